@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Lays out the runtime root of the simulated board: the application and data
+# partitions, /dev entries for the simulated links and the stand-in commands.
+# Nothing outside the root is written.
+set -euo pipefail
+root=${1:-run-root}
+build=${2:-build}
+src=$(cd "$(dirname "$0")/.." && pwd)
+
+mkdir -p "$root"/run/media/mmcblk0p7 "$root"/run/media/mmcblk0p8 "$root"/var/run \
+         "$root"/dev "$root"/sys/class "$root"/mnt "$root"/tmp "$root"/etc "$root"/sim-bin
+# Stand-in commands answer for the board's system tools.
+if [ -d "$src/sim/bin" ]; then
+  cp -f "$src"/sim/bin/* "$root"/sim-bin/
+  chmod +x "$root"/sim-bin/*
+fi
+# Language packages, pictures and font mapping.
+if [ -x "$src/assets/install-assets.sh" ]; then
+  bash "$src/assets/install-assets.sh" "$root"
+fi
