@@ -8,7 +8,9 @@
 namespace osc {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 void wipe(char* from, char* to) {
     if (to > from)
@@ -108,7 +110,7 @@ bool equal_nocase(const char* a, const char* b) {
 
 // Walks the split strings of the buffer, never past its end.
 class Strings {
-public:
+  public:
     explicit Strings(const IniData* ini) : p_(ini->text), end_(ini->end) {}
     // Next non-empty string, or null past the end.
     const char* next() {
@@ -121,7 +123,7 @@ public:
         return s;
     }
 
-private:
+  private:
     const char* p_;
     const char* end_;
 };

@@ -18,7 +18,9 @@ constexpr std::uint32_t kSine[64] = {
 
 constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-inline std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline std::uint32_t rotl(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 inline std::uint32_t load_le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -82,6 +84,8 @@ void md5_init(Md5Context* ctx) {
 }
 
 void md5_update(Md5Context* ctx, const void* data, std::size_t length) {
+    if (length == 0)
+        return;
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint64_t total = (std::uint64_t(ctx->count[1]) << 32 | ctx->count[0]) + length;
     ctx->count[0] = std::uint32_t(total);

@@ -33,8 +33,7 @@ double fold_phase(double phase) {
 
 // The C library's rand() sequence after srand(kNoiseSeed), on a private state so callers'
 // own use of rand() is neither disturbed nor disturbs the table.
-template <typename Sample>
-void noise(int A, int N, Sample* s) {
+template <typename Sample> void noise(int A, int N, Sample* s) {
     if (N < 1)
         return;
     // 128 bytes of state select the same generator type as the library's default rand().
@@ -95,10 +94,18 @@ void wave_half_square(int A, int N, std::uint16_t* s) {
         s[i] = i < N / 2 ? static_cast<std::uint16_t>(A) : 0;
 }
 
-void wave_ramp_up(int A, int N, std::uint16_t* s) { wave_ramp(A, N, s, true, false); }
-void wave_ramp_down(int A, int N, std::uint16_t* s) { wave_ramp(A, N, s, false, false); }
-void wave_exp_rise(int A, int N, std::uint16_t* s) { wave_ramp(A, N, s, true, true); }
-void wave_exp_fall(int A, int N, std::uint16_t* s) { wave_ramp(A, N, s, false, true); }
+void wave_ramp_up(int A, int N, std::uint16_t* s) {
+    wave_ramp(A, N, s, true, false);
+}
+void wave_ramp_down(int A, int N, std::uint16_t* s) {
+    wave_ramp(A, N, s, false, false);
+}
+void wave_exp_rise(int A, int N, std::uint16_t* s) {
+    wave_ramp(A, N, s, true, true);
+}
+void wave_exp_fall(int A, int N, std::uint16_t* s) {
+    wave_ramp(A, N, s, false, true);
+}
 
 void wave_ramp(int A, int N, std::uint16_t* s, bool rising, bool exponential) {
     if (N < 2)
@@ -120,8 +127,12 @@ void wave_ramp(int A, int N, std::uint16_t* s, bool rising, bool exponential) {
         s[last - i] = to_u16((std::pow(10.0, i * kLog10of200 / last) - 1) * A / 100 - A);
 }
 
-void wave_noise(int A, int N, std::int16_t* s) { noise(A, N, s); }
-void wave_noise(int A, int N, std::uint16_t* s) { noise(A, N, s); }
+void wave_noise(int A, int N, std::int16_t* s) {
+    noise(A, N, s);
+}
+void wave_noise(int A, int N, std::uint16_t* s) {
+    noise(A, N, s);
+}
 
 void wave_rotate_phase(int N, std::int16_t* s, double phase_deg) {
     double phase = fold_phase(phase_deg);

@@ -8,13 +8,17 @@
 namespace osc {
 namespace {
 
-float identity_round(float value, int, int, bool) { return value; }
+float identity_round(float value, int, int, bool) {
+    return value;
+}
 
 std::atomic<MeasStatistics::RoundFn> g_round{&identity_round};
 
 } // namespace
 
-void MeasStatistics::set_round_fn(RoundFn fn) { g_round.store(fn ? fn : &identity_round); }
+void MeasStatistics::set_round_fn(RoundFn fn) {
+    g_round.store(fn ? fn : &identity_round);
+}
 
 MeasStatistics::MeasStatistics(int digits_, int digits2_, bool flag_)
     : digits(digits_), digits2(digits2_), flag(flag_) {}

@@ -11,7 +11,7 @@
 namespace osc {
 
 class MeasStatistics {
-public:
+  public:
     // Rounds a reading to the text the value formatter shows for (digits, digits2, flag) and
     // reads it back. Until the formatter is connected readings are taken as they are.
     using RoundFn = float (*)(float value, int digits, int digits2, bool flag);
@@ -48,11 +48,11 @@ public:
     std::int32_t digits;
     std::int32_t digits2;
     bool flag;
-    std::deque<float> window;                 // oldest first
-    std::map<float, std::int32_t> histogram;  // value -> occurrences in the window
-    std::deque<TrendPoint> trend;             // oldest first
+    std::deque<float> window;                // oldest first
+    std::map<float, std::int32_t> histogram; // value -> occurrences in the window
+    std::deque<TrendPoint> trend;            // oldest first
 
-private:
+  private:
     void recompute();
     void publish();
 

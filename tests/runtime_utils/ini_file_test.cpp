@@ -48,7 +48,9 @@ const Case kCases[] = {
       {"", "remote_port", -1, std::nullopt}}},
     {"semicolon starts a comment",
      "; key = value\nkey2 = v ; kept\n",
-     {{nullptr, "key", -1, std::nullopt}, {nullptr, "; key", -1, std::nullopt}, {nullptr, "key2", -1, "v ; kept"}}},
+     {{nullptr, "key", -1, std::nullopt},
+      {nullptr, "; key", -1, std::nullopt},
+      {nullptr, "key2", -1, "v ; kept"}}},
     {"number sign is part of the key",
      "# key = value\n",
      {{nullptr, "# key", -1, "value"}, {nullptr, "key", -1, std::nullopt}}},
@@ -61,7 +63,8 @@ TEST(IniFile, Cases) {
         osc::IniData* ini = osc::ini_open(root.host("/cfg.ini").c_str());
         ASSERT_NE(ini, nullptr) << c.name;
         for (const auto& l : c.lookups) {
-            const char* got = l.nth < 0 ? osc::ini_find(ini, l.section, l.key) : osc::ini_find_nth(ini, l.nth, l.key);
+            const char* got =
+                l.nth < 0 ? osc::ini_find(ini, l.section, l.key) : osc::ini_find_nth(ini, l.nth, l.key);
             if (l.expected)
                 EXPECT_STREQ(got, l.expected->c_str()) << c.name << ": " << l.key;
             else

@@ -64,8 +64,9 @@ const std::vector<Vector>& vectors() {
         {"alphabet", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
         {"alphanumeric", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
          "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"80 digits", std::string("1234567890") + "1234567890" + "1234567890" + "1234567890" +
-                          "1234567890" + "1234567890" + "1234567890" + "1234567890",
+        {"80 digits",
+         std::string("1234567890") + "1234567890" + "1234567890" + "1234567890" + "1234567890" +
+             "1234567890" + "1234567890" + "1234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
         {"55 bytes", std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
         {"56 bytes", std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},

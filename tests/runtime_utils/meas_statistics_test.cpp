@@ -151,7 +151,9 @@ TEST(MeasStatistics, MatchesPlainReferenceOverSlidingWindow) {
     }
 }
 
-float round_to_tenths(float v, int, int, bool) { return std::round(v * 10) / 10; }
+float round_to_tenths(float v, int, int, bool) {
+    return std::round(v * 10) / 10;
+}
 
 TEST(MeasStatistics, RoundsReadingsBeforeCounting) {
     osc::ScopedFakeClock clock;
