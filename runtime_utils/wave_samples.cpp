@@ -10,7 +10,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr unsigned kNoiseSeed = 31415926;
 
-// Conversion to an unsigned sample: negative (and NaN) gives 0, as the generator's hardware does.
+// Conversion to an unsigned sample: negative values and NaN give 0, as the board's saturating
+// float-to-unsigned conversion does.
 std::uint16_t to_u16(double v) {
     if (!(v > 0))
         return 0;
