@@ -1,0 +1,5 @@
+# Numeric kernels of the jitter library: spline, fits, transforms, integration.
+set(JITTER_NUMERIC_SOURCES
+  cubicspline/TriDiagonalMatrixF.cpp
+  cubicspline/CubicSpline.cpp
+)

@@ -1,0 +1,5 @@
+# Numeric kernels: unit cases plus a cross-check against independent numpy computations.
+osc_add_gtest(jitter_numeric_test
+  SOURCES
+    cubic_spline_test.cpp
+  LIBS osc_jitter)
