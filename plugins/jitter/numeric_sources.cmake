@@ -2,4 +2,6 @@
 set(JITTER_NUMERIC_SOURCES
   cubicspline/TriDiagonalMatrixF.cpp
   cubicspline/CubicSpline.cpp
+  QuadraticFit.cpp
+  FitPrimitives.cpp
 )
