@@ -4,4 +4,6 @@ set(JITTER_NUMERIC_SOURCES
   cubicspline/CubicSpline.cpp
   QuadraticFit.cpp
   FitPrimitives.cpp
+  RadixFft.cpp
+  WindowFunctions.cpp
 )

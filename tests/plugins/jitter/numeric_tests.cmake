@@ -3,4 +3,5 @@ osc_add_gtest(jitter_numeric_test
   SOURCES
     cubic_spline_test.cpp
     fit_test.cpp
+    fft_window_test.cpp
   LIBS osc_jitter)
