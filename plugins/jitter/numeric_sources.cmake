@@ -6,4 +6,5 @@ set(JITTER_NUMERIC_SOURCES
   FitPrimitives.cpp
   RadixFft.cpp
   WindowFunctions.cpp
+  SpectrumEstimate.cpp
 )

@@ -4,4 +4,5 @@ osc_add_gtest(jitter_numeric_test
     cubic_spline_test.cpp
     fit_test.cpp
     fft_window_test.cpp
+    spectrum_test.cpp
   LIBS osc_jitter)
