@@ -7,4 +7,6 @@ set(JITTER_NUMERIC_SOURCES
   RadixFft.cpp
   WindowFunctions.cpp
   SpectrumEstimate.cpp
+  Integrator.cpp
+  StatisticalAnalyzer.cpp
 )

@@ -5,4 +5,5 @@ osc_add_gtest(jitter_numeric_test
     fit_test.cpp
     fft_window_test.cpp
     spectrum_test.cpp
+    integration_test.cpp
   LIBS osc_jitter)
