@@ -44,8 +44,6 @@ public:
     // shorter than 2^-23 and NaN components are left as they are.
     static void normalizeDirection(float& dx, float& dy);
 
-    bool isFitted() const { return !a.empty(); }
-
 private:
     void checkFitted() const;
     int nextIntervalIndex(float x);
