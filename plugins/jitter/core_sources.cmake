@@ -1,0 +1,1 @@
+set(JITTER_CORE_SOURCES)
