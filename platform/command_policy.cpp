@@ -204,6 +204,10 @@ std::string check_shell_line(std::string_view line) {
                 why = check_path_word(toks[i].text, toks[i].glob);
                 if (!why.empty())
                     return why;
+            } else if (toks[i].text != "-" &&
+                       !std::all_of(toks[i].text.begin(), toks[i].text.end(),
+                                    [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+                return "descriptor redirection to a file";
             }
             break;
         case Token::word:

@@ -42,6 +42,8 @@ TEST_F(CommandRunner, ShellLinesOutsideTheStandInsOrTheRootAreRefused) {
         {"rm -rf " + R("/../x"), false},
         {"cp a ../../x", false},
         {"echo x > /etc/passwd", false},
+        {"echo x >&/etc/passwd", false},
+        {"echo x 2>&1 >|" + R("/log"), true},
         {"dd if=/dev/zero of=/etc/x", false},
         {"cat $(ls)", false},
         {"echo `id`", false},
