@@ -1,0 +1,1 @@
+# Tests of the numeric kernels of the jitter library.
