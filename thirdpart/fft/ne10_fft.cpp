@@ -11,6 +11,7 @@ struct ne10_fft_r2c_state_float32_t {
 
 namespace {
 std::atomic<bool> g_fail_init{false};
+std::atomic<long> g_transforms{0};
 }
 
 ne10_result_t ne10_init(void) { return g_fail_init.load() ? NE10_ERR : NE10_OK; }
@@ -26,6 +27,7 @@ void ne10_fft_r2c_1d_float32(ne10_fft_cpx_float32_t* fout, ne10_float32_t* fin, 
     if (!fout || !fin || !cfg)
         return;
     static_assert(sizeof(ne10_fft_cpx_float32_t) == 2 * sizeof(float), "bins are interleaved pairs");
+    g_transforms.fetch_add(1, std::memory_order_relaxed);
     FftPlanCache::instance().execute(cfg->log2n, fin, reinterpret_cast<float*>(fout));
 }
 
@@ -34,4 +36,5 @@ void ne10_fft_destroy_r2c_float32(ne10_fft_r2c_cfg_float32_t cfg) { delete cfg; 
 namespace osc {
 void fft_fail_init_for_test(bool fail) { g_fail_init.store(fail); }
 int fft_plans_created() { return FftPlanCache::instance().plans_created(); }
+long fft_transforms_run() { return g_transforms.load(); }
 } // namespace osc

@@ -42,4 +42,6 @@ namespace osc {
 void fft_fail_init_for_test(bool fail);
 // Number of plans the layer has created so far (each length and memory alignment once).
 int fft_plans_created();
+// Number of transforms run so far.
+long fft_transforms_run();
 } // namespace osc
