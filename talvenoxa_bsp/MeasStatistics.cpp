@@ -1,0 +1,125 @@
+#include "MeasStatistics.h"
+
+#include "mono_clock.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace osc {
+namespace {
+
+float identity_round(float value, int, int, bool) {
+    return value;
+}
+
+std::atomic<MeasStatistics::RoundFn> g_round{&identity_round};
+
+} // namespace
+
+void MeasStatistics::set_round_fn(RoundFn fn) {
+    g_round.store(fn ? fn : &identity_round);
+}
+
+MeasStatistics::MeasStatistics(int digits_, int digits2_, bool flag_)
+    : digits(digits_), digits2(digits2_), flag(flag_) {}
+
+void MeasStatistics::reset(int new_limit) {
+    count = 0;
+    limit = new_limit < 1 ? 1 : new_limit;
+    current = max = min = mean = deviation = sum = sum_sq = 0;
+    window.clear();
+    histogram.clear();
+    trend.clear();
+    sum_d_ = mean_d_ = m2_d_ = 0;
+    updates_since_recompute_ = 0;
+}
+
+float MeasStatistics::add(float value) {
+    const float r = g_round.load()(value, digits, digits2, flag);
+    // NaN has no place in the ordered histogram and infinities poison every sum.
+    if (!std::isfinite(r))
+        return deviation;
+
+    current = r;
+    ++count;
+    bool left = false;
+    float v = 0;
+    if (count > limit && !window.empty()) {
+        v = window.front();
+        window.pop_front();
+        auto it = histogram.find(v);
+        if (it != histogram.end() && --it->second <= 0)
+            histogram.erase(it);
+        --count;
+        left = true;
+    }
+    window.push_back(r);
+    ++histogram[r];
+
+    const std::int64_t now = mono_ms();
+    if (!trend.empty() && now - trend.front().time_ms > kTrendSpanMs - 1)
+        trend.pop_front();
+    trend.push_back({r, now});
+
+    if (count < 2 || window.size() < 2 || histogram.size() < 2) {
+        // Every value in the window equals r.
+        sum_d_ = double(count) * r;
+        mean_d_ = r;
+        m2_d_ = 0;
+        updates_since_recompute_ = 0;
+        publish();
+        return r * r;
+    }
+
+    const double n = count;
+    const double x = r;
+    if (left) {
+        // Replace v by x in a window of constant size n.
+        const double old_mean = mean_d_;
+        const double delta = x - double(v);
+        mean_d_ = old_mean + delta / n;
+        m2_d_ += delta * ((x - mean_d_) + (double(v) - old_mean));
+        sum_d_ += delta;
+    } else {
+        const double old_mean = mean_d_;
+        mean_d_ = old_mean + (x - old_mean) / n;
+        m2_d_ += (x - old_mean) * (x - mean_d_);
+        sum_d_ += x;
+    }
+    // Sliding updates drift slowly; a fresh pass once the window has turned over keeps the
+    // cost constant per reading and the error bounded.
+    if (++updates_since_recompute_ >= count)
+        recompute();
+    publish();
+    return deviation;
+}
+
+void MeasStatistics::recompute() {
+    double s = 0;
+    for (float w : window)
+        s += w;
+    const double m = s / double(window.size());
+    double m2 = 0;
+    for (float w : window)
+        m2 += (w - m) * (w - m);
+    sum_d_ = s;
+    mean_d_ = m;
+    m2_d_ = m2;
+    updates_since_recompute_ = 0;
+}
+
+void MeasStatistics::publish() {
+    if (histogram.empty())
+        return;
+    min = histogram.begin()->first;
+    max = histogram.rbegin()->first;
+    const double n = count;
+    const double m2 = m2_d_ > 0 ? m2_d_ : 0;
+    mean = float(mean_d_);
+    sum = float(sum_d_);
+    sum_sq = float(m2 + n * mean_d_ * mean_d_);
+    const double dev = std::sqrt(m2 / n);
+    deviation = std::isfinite(dev) ? float(dev) : 0.0f;
+}
+
+} // namespace osc

@@ -1,0 +1,67 @@
+#pragma once
+// Running statistics of one measured quantity over a sliding window of its latest readings:
+// current, minimum, maximum, mean, standard deviation, a histogram of the window and a
+// 20-second trend. Readings are rounded to their displayed precision first, so that the
+// histogram counts the values the user sees. No lock of its own: owners add and readers copy
+// under the owner's lock.
+#include <cstdint>
+#include <deque>
+#include <map>
+
+namespace osc {
+
+class MeasStatistics {
+  public:
+    // Rounds a reading to the text the value formatter shows for (digits, digits2, flag) and
+    // reads it back. Until the formatter is connected readings are taken as they are.
+    using RoundFn = float (*)(float value, int digits, int digits2, bool flag);
+    static void set_round_fn(RoundFn fn);
+
+    struct TrendPoint {
+        float value;
+        std::int64_t time_ms; // monotonic clock
+    };
+
+    static constexpr int kDefaultLimit = 100;
+    static constexpr std::int64_t kTrendSpanMs = 20'000;
+
+    MeasStatistics(int digits, int digits2, bool flag);
+
+    // Adds one reading; returns the new deviation, or the square of the value while the
+    // window holds fewer than two distinct values. Non-finite readings are skipped (the record
+    // is left as it is).
+    float add(float value);
+    // Empties the record and sets the window length (at least 1).
+    void reset(int limit);
+    // Empties the record, keeping the window length.
+    void clear() { reset(limit); }
+
+    std::int32_t count = 0;
+    std::int32_t limit = kDefaultLimit;
+    float current = 0;
+    float max = 0;
+    float min = 0;
+    float mean = 0;
+    float deviation = 0;
+    float sum = 0;
+    float sum_sq = 0;
+    std::int32_t digits;
+    std::int32_t digits2;
+    bool flag;
+    std::deque<float> window;                // oldest first
+    std::map<float, std::int32_t> histogram; // value -> occurrences in the window
+    std::deque<TrendPoint> trend;            // oldest first
+
+  private:
+    void recompute();
+    void publish();
+
+    // The window's moments in double precision: single-precision running sums cancel for
+    // large values with small spread.
+    double sum_d_ = 0;
+    double mean_d_ = 0;
+    double m2_d_ = 0; // sum of squared deviations from the mean
+    std::int64_t updates_since_recompute_ = 0;
+};
+
+} // namespace osc
