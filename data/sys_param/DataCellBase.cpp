@@ -6,7 +6,7 @@
 #include "eeprom_region.h"
 #include "kel_obj.h"
 #include "sys_param.h"
-#include "sys_param_log.h"
+#include "console_log.h"
 #include "sys_path.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ DataCellBase::~DataCellBase() {
         std::printf("%s is forbidden to destroy\r\n", name_.c_str());
         // Registered cells are meant to live for the process; one destroyed anyway must
         // not stay reachable through the registry.
-        std::lock_guard<std::mutex> g(param_mtx);
+        named_lock g(param_mtx, "DataCellBase::param_mtx", "~DataCellBase");
         auto it = param.find(name_);
         if (it != param.end() && it->second == this)
             param.erase(it);
@@ -166,18 +166,18 @@ bool ensure_dir(const char* dir) {
 bool DataCellBase::save_param_file(const char* dir, const char* name) {
     std::string path;
     if (!param_file_path(dir, name, &path)) {
-        SP_LOG_ERROR("File name too long\r\n");
+        LOG_ERROR("File name too long\r\n");
         return false;
     }
     if (!ensure_dir(dir)) {
-        SP_LOG_ERROR("Create dir failed\r\n");
+        LOG_ERROR("Create dir failed\r\n");
         return false;
     }
     std::uint32_t len = 2u * (size_ + 512u);
     if (len == 0)
         return false;
     if (len / 2 < size_) {
-        SP_LOG_ERROR("strbuf overflow\r\n");
+        LOG_ERROR("strbuf overflow\r\n");
         return false;
     }
     std::unique_ptr<char[]> buf(new char[len]());
@@ -186,7 +186,7 @@ bool DataCellBase::save_param_file(const char* dir, const char* name) {
         n = std::strlen(buf.get());
     int err = write_file_atomic(osc::sys_path(path), buf.get(), n);
     if (err != 0) {
-        SP_LOG_ERROR("Open file failed\r\n");
+        LOG_ERROR("Open file failed\r\n");
         return false;
     }
     return true;
@@ -197,7 +197,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         return false;
     std::string path;
     if (!param_file_path(dir, name, &path)) {
-        SP_LOG_ERROR("File name too long\r\n");
+        LOG_ERROR("File name too long\r\n");
         return false;
     }
     struct stat st;
@@ -209,7 +209,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         return false;
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) {
-        SP_LOG_ERROR("Failed to open file\r\n");
+        LOG_ERROR("Failed to open file\r\n");
         return false;
     }
     std::unique_ptr<char[]> buf(new char[size + 1]());
@@ -217,11 +217,11 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
     bool read_error = got != size && std::ferror(f);
     std::fclose(f);
     if (read_error) {
-        SP_LOG_ERROR("Error reading file\r\n");
+        LOG_ERROR("Error reading file\r\n");
         return false;
     }
     if (size / 2 < size_) {
-        SP_LOG_ERROR("Buffer overflow detected\r\n");
+        LOG_ERROR("Buffer overflow detected\r\n");
         return false;
     }
     char* p = buf.get();
@@ -234,7 +234,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         }
         char* cursor = p;
         if (!loadstr(&cursor, notify))
-            SP_LOG_ERROR("Failed to process line\r\n");
+            LOG_ERROR("Failed to process line\r\n");
         if (!next)
             break;
         p = next;

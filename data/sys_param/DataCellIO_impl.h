@@ -3,7 +3,7 @@
 #include "DataCellIO.h"
 #include "cell_lock.h"
 #include "cell_value_traits.h"
-#include "sys_param_log.h"
+#include "console_log.h"
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,6 @@
 #pragma once
-// Every hold of the one cell mutex goes through here, labelled with the operation.
+// Every hold of the one cell mutex goes through the labelled lock guard.
 #include "DataCellBase.h"
+#include "named_lock.h"
 
-#include <mutex>
-
-#define CELL_LOCK(site) std::unique_lock<std::recursive_mutex> cell_lock_(DataCellBase::mtx)
+#define CELL_LOCK(site) named_lock cell_lock_(DataCellBase::mtx, "DataCellBase::mtx", site)

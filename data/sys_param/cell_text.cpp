@@ -1,6 +1,6 @@
 #include "cell_text.h"
 
-#include "sys_param_log.h"
+#include "console_log.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,7 +34,7 @@ unsigned get_file_size(const char* path) {
         return 0;
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
-        SP_LOG_ERROR("Cannot Open '%s' file for read.\n", path);
+        LOG_ERROR("Cannot Open '%s' file for read.\n", path);
         return 0;
     }
     unsigned size = 0;

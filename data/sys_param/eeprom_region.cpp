@@ -1,7 +1,7 @@
 #include "eeprom_region.h"
 
 #include "DataCellBase.h"
-#include "sys_param_log.h"
+#include "console_log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -67,12 +67,12 @@ const std::string& eeprom_layout_text() { return g_layout_text; }
 bool eeprom_data_check(bool* read_failed) {
     if (read_failed)
         *read_failed = true;
-    SP_LOG_ERROR("eeprom is null\r\n");
+    LOG_ERROR("eeprom is null\r\n");
     return false;
 }
 
 bool update_checksum() {
-    SP_LOG_ERROR("eeprom is null\r\n");
+    LOG_ERROR("eeprom is null\r\n");
     return false;
 }
 

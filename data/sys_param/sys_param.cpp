@@ -1,14 +1,14 @@
 #include "sys_param.h"
 
 #include "DataCellBase.h"
+#include "ElapseTimer.h"
 #include "cell_text.h"
 #include "eeprom_region.h"
 #include "kel_obj.h"
-#include "sys_param_log.h"
+#include "console_log.h"
 #include "sys_path.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,23 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Logs the elapsed time of a setup-file operation when it returns.
-class ScopeTimer {
-public:
-    explicit ScopeTimer(const char* func)
-        : func_(func), start_(std::chrono::steady_clock::now()) {}
-    ~ScopeTimer() {
-        float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() -
-                                                             start_)
-                       .count();
-        SP_LOG_ERROR("%s:%s(%d) Elapse: %.4fms\r\n", "", func_, 0, static_cast<double>(ms));
-    }
-
-private:
-    const char* func_;
-    std::chrono::steady_clock::time_point start_;
-};
 
 bool path_exists(const std::string& host) {
     struct stat st;
@@ -44,12 +27,12 @@ bool path_exists(const std::string& host) {
 int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
     unsigned size = get_file_size(host.c_str());
     if (size == 0) {
-        SP_LOG_ERROR("File is empty or error occurred\r\n");
+        LOG_ERROR("File is empty or error occurred\r\n");
         return -1;
     }
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) {
-        SP_LOG_ERROR("Failed to open file\r\n");
+        LOG_ERROR("Failed to open file\r\n");
         return -1;
     }
     out->reset(new char[size + 1]());
@@ -57,7 +40,7 @@ int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
     bool err = got != size && std::ferror(f);
     std::fclose(f);
     if (err) {
-        SP_LOG_ERROR("Error reading file\r\n");
+        LOG_ERROR("Error reading file\r\n");
         return -1;
     }
     return 0;
@@ -69,11 +52,11 @@ void DataCellAppend(DataCellBase* cell) {
     if (!cell)
         return;
     if (DataCellBase::param_loaded.load()) {
-        SP_LOG_ERROR("<%s> DataCellAppend failed, please check param init position\r\n",
+        LOG_ERROR("<%s> DataCellAppend failed, please check param init position\r\n",
                      cell->name());
         return;
     }
-    std::lock_guard<std::mutex> g(DataCellBase::param_mtx);
+    named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
     DataCellBase::param.emplace(cell->name(), cell);
 }
 
@@ -95,7 +78,7 @@ void sys_param_init() {
         std::string path;
         if (!param_file_path(PARAM_FILE_DIR, cell->name(), &path)) {
             // No file can hold this cell: it runs on its default in memory.
-            SP_LOG_ERROR("File name too long\r\n");
+            LOG_ERROR("File name too long\r\n");
             cell->set_memory_only();
             continue;
         }
@@ -110,7 +93,7 @@ void load_default_all(bool notify) {
 }
 
 int export_data_file(const char* dir, const char* name) {
-    ScopeTimer timer("export_data_file");
+    ElapseTimer timer("", "export_data_file", __LINE__);
     if (!dir || !name || DataCellBase::param.empty())
         return -1;
     std::string host_dir = osc::sys_path(dir);
@@ -118,12 +101,12 @@ int export_data_file(const char* dir, const char* name) {
         ::mkdir(host_dir.c_str(), 0777);
     std::string path;
     if (!param_file_path(dir, name, &path)) {
-        SP_LOG_ERROR("File name too long\r\n");
+        LOG_ERROR("File name too long\r\n");
         return -1;
     }
     std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "w+");
     if (!f) {
-        SP_LOG_ERROR("Open file failed\r\n");
+        LOG_ERROR("Open file failed\r\n");
         return -1;
     }
     int err = 0;
@@ -133,7 +116,7 @@ int export_data_file(const char* dir, const char* name) {
         DataCellBase* cell = kv.second;
         std::uint32_t n = 2u * (cell->size() + 5u);
         if (n == 0) {
-            SP_LOG_ERROR("param error\r\n");
+            LOG_ERROR("param error\r\n");
             std::fclose(f);
             return -1;
         }
@@ -164,7 +147,7 @@ int export_data_file(const char* dir, const char* name) {
 }
 
 int import_data_file(const char* path, bool notify) {
-    ScopeTimer timer("import_data_file");
+    ElapseTimer timer("", "import_data_file", __LINE__);
     if (!path || DataCellBase::param.empty())
         return -1;
     std::unique_ptr<char[]> buf;
@@ -181,7 +164,7 @@ int import_data_file(const char* path, bool notify) {
         if (*p || next) {
             char* colon = std::strchr(p, ':');
             if (!colon) {
-                SP_LOG_ERROR("Invalid line format\r\n");
+                LOG_ERROR("Invalid line format\r\n");
             } else {
                 auto it = DataCellBase::param.find(std::string(p, colon));
                 if (it != DataCellBase::param.end()) {
@@ -226,7 +209,7 @@ void bind_cell_to_obj(kel_obj* obj, DataCellBase* cell) {
 
 void sys_param_reset_for_restart() {
     {
-        std::lock_guard<std::mutex> g(DataCellBase::param_mtx);
+        named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
         DataCellBase::param.clear();
     }
     DataCellBase::param_loaded.store(false);

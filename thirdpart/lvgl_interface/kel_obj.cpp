@@ -1,9 +1,9 @@
 #include "kel_obj.h"
 
 kel_obj::~kel_obj() {
-    std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+    named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "~kel_obj");
     {
-        std::lock_guard<std::mutex> lg(kel_obj_list_mtx);
+        named_lock lg(kel_obj_list_mtx, "kel_obj_list_mtx", "~kel_obj");
         unbind_all_locked();
     }
     auto& l = deferred_list();
@@ -22,13 +22,13 @@ void kel_obj::unbind_all_locked() {
 }
 
 void kel_obj::unbind_all() {
-    std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
-    std::lock_guard<std::mutex> lg(kel_obj_list_mtx);
+    named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "unbind_all");
+    named_lock lg(kel_obj_list_mtx, "kel_obj_list_mtx", "unbind_all");
     unbind_all_locked();
 }
 
 void kel_obj::drain_deferred() {
-    std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+    named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "drain_deferred");
     auto& l = deferred_list();
     while (!l.empty()) {
         kel_obj* o = l.front();

@@ -5,6 +5,7 @@
 // the cell library can use it; the toolkit side (attachment, events, geometry) builds
 // on it.
 #include "DataCellBase.h"
+#include "named_lock.h"
 
 #include <algorithm>
 #include <deque>
@@ -41,13 +42,13 @@ public:
     void add_bound_cell(DataCellBase* cell) {
         if (!cell)
             return;
-        std::lock_guard<std::mutex> g(kel_obj_list_mtx);
+        named_lock g(kel_obj_list_mtx, "kel_obj_list_mtx", "add_bound_cell");
         if (std::find(cells.begin(), cells.end(), cell) == cells.end())
             cells.push_back(cell);
     }
     // A cell that goes away forgets this object and tells it.
     void remove_bound_cell(DataCellBase* cell) {
-        std::lock_guard<std::mutex> g(kel_obj_list_mtx);
+        named_lock g(kel_obj_list_mtx, "kel_obj_list_mtx", "remove_bound_cell");
         cells.erase(std::remove(cells.begin(), cells.end(), cell), cells.end());
     }
     // Unbinds from every bound cell and drops this object's queued updates.
@@ -57,19 +58,19 @@ public:
     void send_update(bool refresh) {
         if (!obj)
             return;
-        std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+        named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "send_update");
         update_queue().push_back({this, refresh});
     }
 
     // Puts this object on the deferred-destruction list (once).
     void queue_destroy() {
-        std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+        named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "queue_destroy");
         auto& l = deferred_list();
         if (std::find(l.begin(), l.end(), this) == l.end())
             l.push_back(this);
     }
     bool is_pending_destroy() const {
-        std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+        named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "is_pending_destroy");
         const auto& l = deferred_list();
         return std::find(l.begin(), l.end(), this) != l.end();
     }
@@ -79,7 +80,7 @@ public:
     // Takes the first queued update; false when the queue is empty. The caller holds
     // "DataCellBase::mtx" for the whole drain, so a target stays valid while it runs.
     static bool pop_update(update_entry* out) {
-        std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+        named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "pop_update");
         auto& q = update_queue();
         if (q.empty())
             return false;
@@ -88,7 +89,7 @@ public:
         return true;
     }
     static std::size_t queued_updates() {
-        std::lock_guard<std::recursive_mutex> g(DataCellBase::mtx);
+        named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "queued_updates");
         return update_queue().size();
     }
 
