@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -321,6 +323,31 @@ TEST_F(CellTest, EveryValueTypeRoundTrips) {
 #define ROUND_TRIP(T) round_trip<T>(#T);
     OSC_CELL_ALL_TYPES(ROUND_TRIP)
 #undef ROUND_TRIP
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CellTest, BufferReadIsNeverTorn) {
+    char text[64] = {};
+    auto* c = keep(newDataCellArray<char>(-1, "torn", sizeof text, text, nullptr, nullptr));
+    std::string a(60, 'a'), b(30, 'b');
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            const std::string& s = (i & 1) ? a : b;
+            c->set(const_cast<char*>(s.c_str()), static_cast<std::uint32_t>(s.size() + 1), false);
+        }
+    });
+    char out[64];
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(c->get_buffer(out, sizeof out));
+        std::string got(out);
+        ASSERT_TRUE(got.empty() || got == a || got == b) << got;
+    }
+    stop = true;
+    writer.join();
 }
 
 } // namespace
