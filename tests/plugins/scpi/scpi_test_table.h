@@ -25,6 +25,23 @@ struct Answer {
     int unit = 0;
     std::string text;
     int ret = 1; // value the handler returns
+
+    static Answer of_enum(int v) { return make(Enum, v, 0.0, 0, ""); }
+    static Answer of_double(double x, int unit = 0) { return make(Double, 0, x, unit, ""); }
+    static Answer of_int(int v) { return make(Int, v, 0.0, 0, ""); }
+    static Answer of_string(const std::string& s) { return make(String, 0, 0.0, 0, s); }
+    static Answer unset() { return make(Unset, 0, 0.0, 0, ""); }
+
+private:
+    static Answer make(Kind k, int i, double x, int unit, const std::string& s) {
+        Answer a;
+        a.kind = k;
+        a.integer = i;
+        a.number = x;
+        a.unit = unit;
+        a.text = s;
+        return a;
+    }
 };
 
 struct Recorder {
