@@ -12,9 +12,11 @@ size_t scpi_result_text(scpi_context_t* ctx, const char* data, size_t len) {
     size_t n = 0;
     if (ctx->output_count > 0)
         n += scpi_write_out(ctx, ",", 1);
-    n += scpi_write_out(ctx, data, len);
-    ++ctx->output_count;
-    return n;
+    const size_t taken = scpi_write_out(ctx, data, len);
+    // A refused item is no reply: the next command then writes no separator for it.
+    if (taken == len)
+        ++ctx->output_count;
+    return n + taken;
 }
 
 size_t scpi_result_raw(scpi_context_t* ctx, const char* data, size_t len) {

@@ -6,6 +6,7 @@
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
 #include "scpi_port.h"
+#include "scpi_reply.h"
 #include "scpi_value.h"
 
 namespace scpi_test {
@@ -101,10 +102,7 @@ int scpi_test_fill(scpi_context_t* ctx, int, scpi_value_t*) {
         return -1;
     std::string s(static_cast<size_t>(n), 'x');
     s += "\r\n";
-    scpi_value_t v;
-    scpi_value_set_string(&v, s.data(), static_cast<unsigned>(s.size()));
-    ctx->cb->write(ctx, v.data, v.length);
-    scpi_value_release(&v);
+    scpi_result_text(ctx, s.data(), s.size());
     return 2;
 }
 
