@@ -98,7 +98,7 @@ int scpi_test_block(scpi_context_t* ctx, int, scpi_value_t*) {
 // Writes a reply of the length given as its parameter, to fill the reply buffer.
 int scpi_test_fill(scpi_context_t* ctx, int, scpi_value_t*) {
     int n = 0;
-    if (!scpi_param_get_int(ctx, 0, &n) || n < 0)
+    if (!scpi_param_get_int(ctx, 0, &n) || n < 0 || n > static_cast<int>(SCPI_SEND_SIZE) + 16)
         return -1;
     std::string s(static_cast<size_t>(n), 'x');
     s += "\r\n";
