@@ -198,7 +198,7 @@ void scpi_error_push_info(scpi_context_t* ctx, int code, const char* text, size_
 
     char* info = nullptr;
     if (text) {
-        size_t n = len == 0 ? strnlen(text, kInfoMax) : len;
+        size_t n = strnlen(text, len == 0 ? kInfoMax : len);
         info = static_cast<char*>(malloc(n + 1));
         if (info) {
             memcpy(info, text, n);
