@@ -24,6 +24,7 @@ static void BM_ScpiMixedMessage(benchmark::State& state) {
         scpi_error_clear(ctx);
         scpi_test::recorder().calls.clear();
     }
+    port.release();
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScpiMixedMessage);

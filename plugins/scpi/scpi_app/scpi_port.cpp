@@ -24,7 +24,9 @@ void report_full(scpi_context_t* ctx) {
 
 SCPI_Port::SCPI_Port() : ctx_(static_cast<scpi_context_t*>(calloc(1, sizeof(scpi_context_t)))) {}
 
-SCPI_Port::~SCPI_Port() {
+SCPI_Port::~SCPI_Port() = default;
+
+void SCPI_Port::release() {
     if (!ctx_)
         return;
     scpi_deinit(ctx_);
@@ -33,6 +35,7 @@ SCPI_Port::~SCPI_Port() {
     free(ctx_->saved_cmd);
     free(ctx_->block_buf);
     free(ctx_);
+    ctx_ = nullptr;
 }
 
 int SCPI_Port::init() { return 0; }

@@ -25,7 +25,8 @@ typedef int (*scpi_read_handler_t)(scpi_context_t* ctx, char* data, int len);
 class SCPI_Port {
 public:
     SCPI_Port();
-    // Releases the context and its buffers.
+    // Releases nothing: a session lives as long as the process, and its transport thread may
+    // still be running while static objects are destroyed at exit.
     virtual ~SCPI_Port();
     SCPI_Port(const SCPI_Port&) = delete;
     SCPI_Port& operator=(const SCPI_Port&) = delete;
@@ -38,6 +39,8 @@ public:
     // a context, else 0 (a buffer that cannot be had is logged and left NULL).
     int init_context(int port_type);
     int set_handlers(scpi_write_handler_t write_handler, scpi_read_handler_t read_handler);
+    // Frees the context and every buffer of a session no thread uses any more (tests).
+    void release();
 
 private:
     scpi_context_t* ctx_;

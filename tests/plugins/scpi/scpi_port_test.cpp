@@ -84,6 +84,10 @@ TEST_F(PortTest, MissingContextOrBuffers) {
     SCPI_Port bare;
     EXPECT_EQ(bare.init(), 0);
     EXPECT_EQ(bare.set_handlers(nullptr, nullptr), 0);
+    bare.release();
+    EXPECT_EQ(bare.context(), nullptr);
+    EXPECT_EQ(bare.init_context(SCPI_PORT_LAN), -1);
+    EXPECT_EQ(bare.set_handlers(nullptr, nullptr), -1);
     EXPECT_EQ(send("NOSUCH\n"), "");
     EXPECT_EQ(scpi_port_input(ctx(), 0, "*IDN?\n", 6), 0);
     EXPECT_EQ(scpi_port_input(ctx(), 0, "NOSUCH\n", 7), -1);

@@ -19,6 +19,8 @@ protected:
         ASSERT_EQ(port_.init_context(SCPI_PORT_LAN), 0);
     }
 
+    void TearDown() override { port_.release(); }
+
     scpi_context_t* ctx() { return port_.context(); }
     scpi_test::Recorder& rec() { return scpi_test::recorder(); }
 
