@@ -27,7 +27,11 @@ struct BulkReader {
     std::uint8_t reserved2[24] = {};
     const std::uint8_t* mapping = nullptr;  // the 1 MiB read-only shared mapping
 };
-static_assert(sizeof(void*) != 8 || sizeof(BulkReader) == 64, "bulk record layout");
+static_assert(offsetof(BulkReader, total) == 16 && offsetof(BulkReader, chunk) == 20 &&
+                  offsetof(BulkReader, request) == 28,
+              "bulk record layout");
+static_assert(sizeof(void*) != 8 || (offsetof(BulkReader, mapping) == 56 && sizeof(BulkReader) == 64),
+              "bulk record layout");
 
 // Requests of the bulk driver.
 inline constexpr unsigned long kBulkAskChunk = 0xc0044508UL;
