@@ -188,7 +188,7 @@ bool hw_push_command(int id) {
         std::printf("clear_fpga\r\n");
     HW_TaskManager* m = get_hw_manager();
     if (!m) {
-        LOG_ERROR("hardware manager not init..\r\n");
+        ERROR_PRINT("hardware manager not init..\r\n");
         return false;
     }
     return m->push_command(id);
@@ -197,7 +197,7 @@ bool hw_push_command(int id) {
 bool hw_execute(bool rst) {
     HW_TaskManager* m = get_hw_manager();
     if (!m) {
-        LOG_ERROR("hardware manager not init..\r\n");
+        ERROR_PRINT("hardware manager not init..\r\n");
         return false;
     }
     return m->execute(rst);
@@ -206,7 +206,7 @@ bool hw_execute(bool rst) {
 bool hw_execute_cmd(int id) {
     HW_TaskManager* m = get_hw_manager();
     if (!m) {
-        LOG_ERROR("hardware manager not init..\r\n");
+        ERROR_PRINT("hardware manager not init..\r\n");
         return false;
     }
     return m->exe_this_command(id);

@@ -2,7 +2,7 @@
 // Register numbers of the acquisition FPGA used by the hardware command pass. Registers
 // are 16 bits wide at even numbers; a wider value spreads over several registers, lowest
 // word first (see FPGA_Ctrl's write32/write48/write64). Names for traces come from
-// fpga_register_name().
+// fpga_register_names[].
 #include <cstdint>
 
 namespace fpga_reg {

@@ -51,7 +51,7 @@ bool FPGA_Ctrl::instance_init(FPGA_Ctrl* object) {
 FPGA_Ctrl* FPGA_Ctrl::get_instance() {
     if (FPGA_Ctrl* f = g_instance.load())
         return f;
-    LOG_ERROR("FPGA_Ctrl instance is nullptr\n");
+    ERROR_PRINT("FPGA_Ctrl instance is nullptr\n");
     static UnregisteredFpgaLink none;
     return &none;
 }

@@ -10,7 +10,7 @@ namespace {
 TEST(FpgaRegisterNames, NamedRegistersAreEvenAndCounted) {
     int named = 0;
     for (std::uint32_t r = 0; r <= 0xFFFF; ++r) {
-        const char* n = fpga_register_name(r);
+        const char* n = fpga_register_names[r];
         ASSERT_NE(n, nullptr);
         if (*n) {
             ++named;
@@ -35,9 +35,9 @@ TEST(FpgaRegisterNames, NamesAsStored) {
         {0xFFFF, ""},
     };
     for (const Row& r : rows)
-        EXPECT_STREQ(fpga_register_name(r.reg), r.name) << r.reg;
+        EXPECT_STREQ(fpga_register_names[r.reg], r.name) << r.reg;
     for (std::uint32_t reg = 2854; reg <= 2862; reg += 2)
-        EXPECT_EQ(fpga_register_name(reg)[0], ' ') << reg;
+        EXPECT_EQ(fpga_register_names[reg][0], ' ') << reg;
 }
 
 } // namespace
