@@ -46,6 +46,12 @@ TEST_F(FpgaLink, RegistersTheFirstLinkOnly) {
     EXPECT_EQ(FPGA_Ctrl::get_instance(), &link);
 }
 
+TEST_F(FpgaLink, ReloadsTheBulkDriverThroughTheStandIns) {
+    // rmmod finds nothing loaded on a fresh board; insmod then loads the partition's copy.
+    std::string modules = link_rig().root.read("/sim-state/modules");
+    EXPECT_EQ(modules.rfind("fpga_emmc ", 0), 0u) << modules;
+}
+
 TEST_F(FpgaLink, WriteAndEchoReadGoOutAsFramesWithTheirDirection) {
     EXPECT_EQ(link.write16(148, 0x1234), 0);
     EXPECT_EQ(link.read16(0x1394), 0x1234);

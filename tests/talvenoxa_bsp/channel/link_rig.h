@@ -13,6 +13,7 @@ struct LinkRig {
     sim::SimFpga fpga;
     bool stand_ins = install_stand_ins(root);
     bool attached = fpga.attach();
+    bool driver = (root.write("/run/media/mmcblk0p7/oscillograph/driver/fpga_emmc.ko", "module"), true);
     BRISKA_FPGA link;
 };
 
