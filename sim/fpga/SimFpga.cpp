@@ -282,4 +282,9 @@ int SimFpga::bulk_fetch(std::uint8_t* mapping, std::size_t capacity) {
     return static_cast<int>(n);
 }
 
+SimFpga& sim_fpga() {
+    static SimFpga fpga;
+    return fpga;
+}
+
 } // namespace osc::sim

@@ -163,4 +163,8 @@ private:
     bool pacing_ = false;
 };
 
+// The simulated board's FPGA in the running program. The process entry attaches it and
+// starts its pacing before the FPGA link is built; modules find it here to extend it.
+SimFpga& sim_fpga();
+
 } // namespace osc::sim
