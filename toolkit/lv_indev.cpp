@@ -398,6 +398,8 @@ void lv_indev_read_timer_cb(lv_timer_t* timer) {
         indev_obj_act = nullptr;
         if (indev->driver->read_cb) indev->driver->read_cb(indev->driver, &data);
         indev_act = indev;
+        // The object in use may have been deleted while the driver read.
+        reset_query_handler(indev);
         indev->proc.state = data.state;
         if (data.state == LV_INDEV_STATE_PRESSED) indev->driver->disp->last_activity_time = lv_tick_get();
         if (indev->driver->type == LV_INDEV_TYPE_POINTER) pointer_proc(indev, &data);
