@@ -127,6 +127,16 @@ TEST_F(LanguageTest, MenuSections) {
     EXPECT_EQ(win.load_menu_str("LONG", &lng), 1);
     EXPECT_EQ(std::string(lng.title), long_text.substr(0, 126)) << "cut before the split character";
     EXPECT_EQ(win.load_menu_str("TRIG", nullptr), 0);
+
+    // The other order: the shorter name first.
+    write(0, "Menu.txt",
+          "<MENU TRIG>\nL1><Trigger>\nL2><Type>\n</MENU TRIG>\n"
+          "<MENU TRIG_EDGE>\nL1><Edge>\nL2><Slope>\n</MENU TRIG_EDGE>\n");
+    for (auto [name, title] : {std::pair{"TRIG", "Trigger"}, std::pair{"TRIG_EDGE", "Edge"}}) {
+        menu_text m;
+        EXPECT_EQ(win.load_menu_str(name, &m), 1) << name;
+        EXPECT_STREQ(m.title, title) << name;
+    }
 }
 
 // The shipped packages: the pairs our loader reads equal what Python's XML parser reads.
