@@ -56,7 +56,7 @@ std::uint8_t FpgaWriteRecord::note_write(std::uint32_t reg, std::uint32_t value)
         return record();
     last_[reg] = value;
     if (csv())
-        system_printf("echo \"[0x%03x<%s>:0x%x]\" >> '%s'", reg, fpga_register_name(reg), value,
+        system_printf("echo \"[0x%03x<%s>:0x%x]\" >> '%s'", reg, fpga_register_names[reg], value,
                       osc::sys_path(kFpgaDebugNewCsv).c_str());
     return record();
 }

@@ -30,44 +30,44 @@ void log_header(LogKind kind, const char* file, const char* func, int line);
     do { if (OSC_LOG_ON()) log_header(LogKind::warning, __FILE__, __func__, __LINE__); } while (0)
 
 // Whole lines.
-#define LOG_DEBUG(...)                                                      \
+#define DEBUG_PRINT(...)                                                      \
     do {                                                                    \
         if (OSC_LOG_ON()) {                                                 \
             log_header(LogKind::debug, __FILE__, __func__, __LINE__);       \
             std::printf(__VA_ARGS__);                                       \
         }                                                                   \
     } while (0)
-#define LOG_DEBUG_YELLOW(...)                                               \
+#define DEBUG_PRINT_YELLOW(...)                                               \
     do {                                                                    \
         if (OSC_LOG_ON()) {                                                 \
             log_header(LogKind::debug_yellow, __FILE__, __func__, __LINE__);\
             std::printf(__VA_ARGS__);                                       \
         }                                                                   \
     } while (0)
-#define LOG_ERROR(...)                                                      \
+#define ERROR_PRINT(...)                                                      \
     do {                                                                    \
         ERROR_HEADER();                                                     \
         log_error(__VA_ARGS__);                                             \
     } while (0)
-#define LOG_WARNING(...)                                                    \
+#define WARNING_PRINT(...)                                                    \
     do {                                                                    \
         WARNING_HEADER();                                                   \
         log_warning(__VA_ARGS__);                                           \
     } while (0)
 // The SCPI parser prints its debug lines whatever the switch says.
-#define SCPI_DEBUG(...)                                                     \
+#define SCPI_DEBUG_PRINT(...)                                                     \
     do {                                                                    \
         log_header(LogKind::scpi_debug, __FILE__, __func__, __LINE__);      \
         std::printf(__VA_ARGS__);                                           \
     } while (0)
-#define SCPI_WARNING(...)                                                   \
+#define SCPI_WARNING_PRINT(...)                                                   \
     do {                                                                    \
         if (OSC_LOG_ON()) {                                                 \
             log_header(LogKind::scpi_warning, __FILE__, __func__, __LINE__);\
             std::printf(__VA_ARGS__);                                       \
         }                                                                   \
     } while (0)
-#define SCPI_ERROR(...)                                                     \
+#define SCPI_ERROR_PRINT(...)                                                     \
     do {                                                                    \
         if (OSC_LOG_ON()) {                                                 \
             log_header(LogKind::scpi_error, __FILE__, __func__, __LINE__);  \

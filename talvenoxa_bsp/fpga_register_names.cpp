@@ -21,7 +21,7 @@ static_assert(sorted_and_unique(), "FPGA register names must be sorted by regist
 
 } // namespace
 
-const char* fpga_register_name(std::uint32_t reg) {
+const char* FpgaRegisterNameTable::operator[](std::uint32_t reg) const {
     auto it = std::lower_bound(kFpgaRegisterNames.begin(), kFpgaRegisterNames.end(), reg,
                                [](const FpgaRegisterName& n, std::uint32_t r) { return n.reg < r; });
     if (it != kFpgaRegisterNames.end() && it->reg == reg && it->name)

@@ -1,5 +1,6 @@
 #pragma once
-// Names of the FPGA registers for debug traces. Registers without a name give "".
+// Names of the FPGA registers for debug traces, indexed by register number:
+// fpga_register_names[reg] is "" for a register without a name.
 #include <cstdint>
 
 struct FpgaRegisterName {
@@ -7,4 +8,8 @@ struct FpgaRegisterName {
     const char* name;
 };
 
-const char* fpga_register_name(std::uint32_t reg);
+struct FpgaRegisterNameTable {
+    const char* operator[](std::uint32_t reg) const;
+};
+
+inline constexpr FpgaRegisterNameTable fpga_register_names{};

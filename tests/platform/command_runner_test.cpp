@@ -163,3 +163,31 @@ TEST_F(CommandRunner, SystemPrintfResults) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandRunner, BoardStandInsAnswerAndKeepStateUnderTheRoot) {
+    root.write("/pkg/app_1.2_arm.ipk", "ipk");
+    struct Case {
+        std::string line;
+        std::string expect_in_output;  // "" : only the exit status 0 is checked
+    } cases[] = {
+        {"mount " + R("/dev/sda1") + " " + R("/mnt/usb") + "; mount", R("/mnt/usb")},
+        {"umount " + R("/mnt/usb") + "; mount", ""},
+        {"systemctl start webd; systemctl is-active webd", "active"},
+        {"opkg install " + R("/pkg/app_1.2_arm.ipk") + "; opkg list-installed", "app - 1.2"},
+        {"timedatectl set-timezone Europe/Oslo; timedatectl", "Europe/Oslo"},
+        {"hwclock -w; modetest -M drm; sync; wpa_cli -i wlan0 status", "wpa_state="},
+        {"poweroff; halt; shutdown -h now", ""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        auto r = osc::run_shell(c.line, &out);
+        EXPECT_EQ(r.exit_status, 0) << c.line << "\n" << out;
+        EXPECT_NE(out.find(c.expect_in_output), std::string::npos) << c.line << "\n" << out;
+    }
+    EXPECT_TRUE(root.exists("/mnt/usb"));
+    EXPECT_EQ(root.read("/sim-state/power.log"), "poweroff \nhalt \nshutdown -h now\n");
+}
+
+} // namespace

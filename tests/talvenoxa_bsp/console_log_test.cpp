@@ -29,15 +29,15 @@ TEST(ConsoleLog, HeadersPrintOnlyWithConsoleOutputOn) {
     {
         UartSwitch off(0);
         testing::internal::CaptureStdout();
-        LOG_DEBUG("dbg");
-        LOG_ERROR("e%d", 1);
+        DEBUG_PRINT("dbg");
+        ERROR_PRINT("e%d", 1);
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "\033[1;31me1\033[m");
     }
     {
         UartSwitch on(1);
         testing::internal::CaptureStdout();
-        LOG_WARNING("w");
+        WARNING_PRINT("w");
         std::fflush(stdout);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind("\033[1;33m", 0), 0u);
