@@ -166,18 +166,18 @@ bool ensure_dir(const char* dir) {
 bool DataCellBase::save_param_file(const char* dir, const char* name) {
     std::string path;
     if (!param_file_path(dir, name, &path)) {
-        LOG_ERROR("File name too long\r\n");
+        ERROR_PRINT("File name too long\r\n");
         return false;
     }
     if (!ensure_dir(dir)) {
-        LOG_ERROR("Create dir failed\r\n");
+        ERROR_PRINT("Create dir failed\r\n");
         return false;
     }
     std::uint32_t len = 2u * (size_ + 512u);
     if (len == 0)
         return false;
     if (len / 2 < size_) {
-        LOG_ERROR("strbuf overflow\r\n");
+        ERROR_PRINT("strbuf overflow\r\n");
         return false;
     }
     std::unique_ptr<char[]> buf(new char[len]());
@@ -186,7 +186,7 @@ bool DataCellBase::save_param_file(const char* dir, const char* name) {
         n = std::strlen(buf.get());
     int err = write_file_atomic(osc::sys_path(path), buf.get(), n);
     if (err != 0) {
-        LOG_ERROR("Open file failed\r\n");
+        ERROR_PRINT("Open file failed\r\n");
         return false;
     }
     return true;
@@ -197,7 +197,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         return false;
     std::string path;
     if (!param_file_path(dir, name, &path)) {
-        LOG_ERROR("File name too long\r\n");
+        ERROR_PRINT("File name too long\r\n");
         return false;
     }
     struct stat st;
@@ -209,7 +209,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         return false;
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) {
-        LOG_ERROR("Failed to open file\r\n");
+        ERROR_PRINT("Failed to open file\r\n");
         return false;
     }
     std::unique_ptr<char[]> buf(new char[size + 1]());
@@ -217,11 +217,11 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
     bool read_error = got != size && std::ferror(f);
     std::fclose(f);
     if (read_error) {
-        LOG_ERROR("Error reading file\r\n");
+        ERROR_PRINT("Error reading file\r\n");
         return false;
     }
     if (size / 2 < size_) {
-        LOG_ERROR("Buffer overflow detected\r\n");
+        ERROR_PRINT("Buffer overflow detected\r\n");
         return false;
     }
     char* p = buf.get();
@@ -234,7 +234,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         }
         char* cursor = p;
         if (!loadstr(&cursor, notify))
-            LOG_ERROR("Failed to process line\r\n");
+            ERROR_PRINT("Failed to process line\r\n");
         if (!next)
             break;
         p = next;

@@ -34,7 +34,7 @@ unsigned get_file_size(const char* path) {
         return 0;
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
-        LOG_ERROR("Cannot Open '%s' file for read.\n", path);
+        ERROR_PRINT("Cannot Open '%s' file for read.\n", path);
         return 0;
     }
     unsigned size = 0;

@@ -67,12 +67,12 @@ const std::string& eeprom_layout_text() { return g_layout_text; }
 bool eeprom_data_check(bool* read_failed) {
     if (read_failed)
         *read_failed = true;
-    LOG_ERROR("eeprom is null\r\n");
+    ERROR_PRINT("eeprom is null\r\n");
     return false;
 }
 
 bool update_checksum() {
-    LOG_ERROR("eeprom is null\r\n");
+    ERROR_PRINT("eeprom is null\r\n");
     return false;
 }
 

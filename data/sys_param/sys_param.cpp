@@ -27,12 +27,12 @@ bool path_exists(const std::string& host) {
 int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
     unsigned size = get_file_size(host.c_str());
     if (size == 0) {
-        LOG_ERROR("File is empty or error occurred\r\n");
+        ERROR_PRINT("File is empty or error occurred\r\n");
         return -1;
     }
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) {
-        LOG_ERROR("Failed to open file\r\n");
+        ERROR_PRINT("Failed to open file\r\n");
         return -1;
     }
     out->reset(new char[size + 1]());
@@ -40,7 +40,7 @@ int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
     bool err = got != size && std::ferror(f);
     std::fclose(f);
     if (err) {
-        LOG_ERROR("Error reading file\r\n");
+        ERROR_PRINT("Error reading file\r\n");
         return -1;
     }
     return 0;
@@ -52,7 +52,7 @@ void DataCellAppend(DataCellBase* cell) {
     if (!cell)
         return;
     if (DataCellBase::param_loaded.load()) {
-        LOG_ERROR("<%s> DataCellAppend failed, please check param init position\r\n",
+        ERROR_PRINT("<%s> DataCellAppend failed, please check param init position\r\n",
                      cell->name());
         return;
     }
@@ -78,7 +78,7 @@ void sys_param_init() {
         std::string path;
         if (!param_file_path(PARAM_FILE_DIR, cell->name(), &path)) {
             // No file can hold this cell: it runs on its default in memory.
-            LOG_ERROR("File name too long\r\n");
+            ERROR_PRINT("File name too long\r\n");
             cell->set_memory_only();
             continue;
         }
@@ -101,12 +101,12 @@ int export_data_file(const char* dir, const char* name) {
         ::mkdir(host_dir.c_str(), 0777);
     std::string path;
     if (!param_file_path(dir, name, &path)) {
-        LOG_ERROR("File name too long\r\n");
+        ERROR_PRINT("File name too long\r\n");
         return -1;
     }
     std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "w+");
     if (!f) {
-        LOG_ERROR("Open file failed\r\n");
+        ERROR_PRINT("Open file failed\r\n");
         return -1;
     }
     int err = 0;
@@ -116,7 +116,7 @@ int export_data_file(const char* dir, const char* name) {
         DataCellBase* cell = kv.second;
         std::uint32_t n = 2u * (cell->size() + 5u);
         if (n == 0) {
-            LOG_ERROR("param error\r\n");
+            ERROR_PRINT("param error\r\n");
             std::fclose(f);
             return -1;
         }
@@ -164,7 +164,7 @@ int import_data_file(const char* path, bool notify) {
         if (*p || next) {
             char* colon = std::strchr(p, ':');
             if (!colon) {
-                LOG_ERROR("Invalid line format\r\n");
+                ERROR_PRINT("Invalid line format\r\n");
             } else {
                 auto it = DataCellBase::param.find(std::string(p, colon));
                 if (it != DataCellBase::param.end()) {

@@ -74,7 +74,7 @@ int kel_language_win::load_menu_str(const char* menu_name, menu_text* table) {
     if (!*pkg && t[0].valid)
         pkg = t[0].path;
     std::string path = std::string(pkg) + "/Menu.txt";
-    LOG_DEBUG("menu file path = %s\r\n", path.c_str());
+    DEBUG_PRINT("menu file path = %s\r\n", path.c_str());
     std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "r");
     if (!f) {
         std::perror("cant open Menu file\r\n");

@@ -27,12 +27,12 @@ int open_table(const char* pkg_path, const char* file, std::FILE** out) {
     if (!pkg_path || !*pkg_path)
         return -1;
     std::string path = std::string(pkg_path) + "/" + file;
-    LOG_DEBUG("File Path >>%s\r\n", path.c_str());
+    DEBUG_PRINT("File Path >>%s\r\n", path.c_str());
     std::string host = osc::sys_path(path);
     unsigned size = get_file_size(host.c_str());
     if (size == 0)
         return -1;
-    LOG_DEBUG("file size = %lu\r\n", static_cast<unsigned long>(size) * 2);
+    DEBUG_PRINT("file size = %lu\r\n", static_cast<unsigned long>(size) * 2);
     *out = std::fopen(host.c_str(), "r");
     return *out ? 0 : -2;
 }
@@ -54,7 +54,7 @@ int load_three(const char* pkg_path, const char* file, std::vector<KeyedText>* t
     std::FILE* f = nullptr;
     int r = open_table(pkg_path, file, &f);
     if (r == -2 && open_error)
-        LOG_ERROR("%s", open_error);
+        ERROR_PRINT("%s", open_error);
     if (r != 0)
         return r;
     char line[1024];

@@ -49,7 +49,7 @@ void scan_language_packages() {
         std::fclose(f);
         if (!got || size <= 1)
             continue;
-        LOG_DEBUG("buf = %s..strlen = %lu path = %s. path len = %d\r\n", buf,
+        DEBUG_PRINT("buf = %s..strlen = %lu path = %s. path len = %d\r\n", buf,
                   static_cast<unsigned long>(std::strlen(buf)), dir,
                   static_cast<int>(std::strlen(dir)));
         if (product_language_hidden(buf) == 1)
@@ -71,14 +71,14 @@ const char* current_language_path() {
 bool load_prompt_messages() {
     const char* pkg = current_language_path();
     std::string path = *pkg ? std::string(pkg) + "/PromptMessage.xml" : std::string();
-    LOG_DEBUG("prompt_path:%s\r\n", path.c_str());
+    DEBUG_PRINT("prompt_path:%s\r\n", path.c_str());
     return LanguagePromptMessage::instance().load(path.empty() ? path : osc::sys_path(path));
 }
 
 bool load_dialog_content() {
     const char* pkg = current_language_path();
     std::string path = *pkg ? std::string(pkg) + "/Dialog.xml" : std::string();
-    LOG_DEBUG("dialog_path:%s\r\n", path.c_str());
+    DEBUG_PRINT("dialog_path:%s\r\n", path.c_str());
     return LanguageDialogContent::instance().load(path.empty() ? path : osc::sys_path(path));
 }
 

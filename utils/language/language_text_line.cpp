@@ -50,7 +50,7 @@ int parse_param(const char* line, std::string* key, std::string* text) {
         return -2;
     std::size_t klen = static_cast<std::size_t>(sep - (lt + 1));
     if (klen >= MAX_KEYWORD_SIZE) {
-        LOG_ERROR("size >= MAX_KEYWORD_SIZE\r\n");
+        ERROR_PRINT("size >= MAX_KEYWORD_SIZE\r\n");
         return -1;
     }
     const char* start = sep + 2;
@@ -75,7 +75,7 @@ int parse_three_fields(const char* line, std::size_t name_limit, const char* nam
         return -2;
     std::size_t klen = static_cast<std::size_t>(sep1 - (lt + 1));
     if (klen >= MAX_KEYWORD_SIZE) {
-        LOG_ERROR("size >= MAX_KEYWORD_SIZE\r\n");
+        ERROR_PRINT("size >= MAX_KEYWORD_SIZE\r\n");
         return -1;
     }
     const char* nstart = sep1 + 2;
@@ -84,7 +84,7 @@ int parse_three_fields(const char* line, std::size_t name_limit, const char* nam
         return -3;
     std::size_t nlen = static_cast<std::size_t>(sep2 - nstart);
     if (nlen >= name_limit) {
-        LOG_ERROR("%s", name_error);
+        ERROR_PRINT("%s", name_error);
         return -2;
     }
     const char* tstart = sep2 + 2;
