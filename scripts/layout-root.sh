@@ -14,6 +14,8 @@ if [ -d "$src/sim/bin" ]; then
   cp -f "$src"/sim/bin/* "$root"/sim-bin/
   chmod +x "$root"/sim-bin/*
 fi
+# The simulated board's I2C bus answers on its device node (the EEPROM lives in sim/).
+touch "$root"/dev/i2c-1
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root"

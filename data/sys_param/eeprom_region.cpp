@@ -1,6 +1,8 @@
 #include "eeprom_region.h"
 
 #include "DataCellBase.h"
+#include "dev_eeprom.h"
+#include "md5.h"
 #include "console_log.h"
 
 #include <atomic>
@@ -64,16 +66,44 @@ void eeprom_layout_md5_append(const DataCellBase* cell) {
 
 const std::string& eeprom_layout_text() { return g_layout_text; }
 
+void eeprom_layout_digest(std::uint8_t out[16]) {
+    osc::md5_digest(g_layout_text.data(), g_layout_text.size(), out);
+}
+
 bool eeprom_data_check(bool* read_failed) {
     if (read_failed)
-        *read_failed = true;
-    ERROR_PRINT("eeprom is null\r\n");
-    return false;
+        *read_failed = false;
+    dev_eeprom* dev = get_dev_eeprom();
+    if (!dev) {
+        ERROR_PRINT("eeprom is null\r\n");
+        if (read_failed)
+            *read_failed = true;
+        return false;
+    }
+    std::uint8_t stored[EEPROM_DIGEST_LEN] = {};
+    if (dev->read(EEPROM_DIGEST_ADDR, stored, EEPROM_DIGEST_LEN) <= 0) {
+        // Unreadable is not the same as changed: nothing may be renewed on a bus fault.
+        if (read_failed)
+            *read_failed = true;
+        return false;
+    }
+    static const std::uint8_t zero[EEPROM_DIGEST_LEN] = {};
+    if (std::memcmp(stored, zero, EEPROM_DIGEST_LEN) == 0)
+        return false;
+    std::uint8_t digest[EEPROM_DIGEST_LEN];
+    eeprom_layout_digest(digest);
+    return std::memcmp(stored, digest, EEPROM_DIGEST_LEN) == 0;
 }
 
 bool update_checksum() {
-    ERROR_PRINT("eeprom is null\r\n");
-    return false;
+    dev_eeprom* dev = get_dev_eeprom();
+    if (!dev) {
+        ERROR_PRINT("eeprom is null\r\n");
+        return false;
+    }
+    std::uint8_t digest[EEPROM_DIGEST_LEN];
+    eeprom_layout_digest(digest);
+    return dev->write(EEPROM_DIGEST_ADDR, digest, EEPROM_DIGEST_LEN) > 0;
 }
 
 void eeprom_startup_load() {
@@ -85,18 +115,40 @@ void eeprom_startup_load() {
                 kv.second->load_eeprom();
         return;
     }
-    if (!read_failed)
+    if (read_failed)
+        return;
+    // A new layout: every EEPROM cell's bytes are rewritten (with its default) before the
+    // digest says the layout is valid, so no cell ever loads another layout's bytes.
+    bool all_written = true;
+    for (auto& kv : DataCellBase::param) {
+        DataCellBase* cell = kv.second;
+        if (cell->storage() != CELL_STORE_EEPROM || cell->eeprom_addr() == EEPROM_NO_ADDR)
+            continue;
+        if (eeprom_cell_write(cell->eeprom_addr(), cell->data(), cell->size()))
+            cell->mark_stored_from_value();
+        else
+            all_written = false;
+    }
+    if (all_written)
         update_checksum();
 }
 
-bool eeprom_cell_write(std::uint32_t, const void*, std::uint32_t) {
-    report_null_device();
-    return false;
+bool eeprom_cell_write(std::uint32_t addr, const void* src, std::uint32_t len) {
+    dev_eeprom* dev = get_dev_eeprom();
+    if (!dev) {
+        report_null_device();
+        return false;
+    }
+    return dev->write(addr, src, len) > 0;
 }
 
-bool eeprom_cell_read(std::uint32_t, void*, std::uint32_t) {
-    report_null_device();
-    return false;
+bool eeprom_cell_read(std::uint32_t addr, void* dst, std::uint32_t len) {
+    dev_eeprom* dev = get_dev_eeprom();
+    if (!dev) {
+        report_null_device();
+        return false;
+    }
+    return dev->read(addr, dst, len) > 0;
 }
 
 void eeprom_region_reset() {

@@ -23,6 +23,8 @@ std::uint32_t eeprom_alloc_cell(const DataCellBase* cell, std::uint32_t* counter
 
 // Adds an EEPROM cell's name and decimal size to the layout digest.
 void eeprom_layout_md5_append(const DataCellBase* cell);
+// The digest of the layout accumulated so far.
+void eeprom_layout_digest(std::uint8_t out[16]);
 // The text fed to the digest so far (names and sizes in creation order).
 const std::string& eeprom_layout_text();
 
