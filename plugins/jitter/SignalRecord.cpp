@@ -1,5 +1,7 @@
 #include "SignalRecord.h"
 
+#include "ClockRecovery.h"
+
 #include <algorithm>
 
 namespace osc::jitter {
@@ -46,5 +48,7 @@ void SignalRecord::ReleaseResults()
     std::vector<double>().swap(recoveredClock);
     std::vector<std::int32_t>().swap(edgeUiIndex);
 }
+
+bool SignalRecord::RecoverClockEdges() { return ClockRecovery::RecoverClockEdges(*this); }
 
 } // namespace osc::jitter

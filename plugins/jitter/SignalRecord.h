@@ -49,6 +49,10 @@ public:
     // Releases every per-run result vector together with its storage.
     void ReleaseResults();
 
+    // Clock recovery on this record's samples and levels (see ClockRecovery); true when a
+    // clock was recovered, the record unchanged otherwise.
+    bool RecoverClockEdges();
+
     // --- settings copies, per-run results (written in place by the stages) ----------
     std::int32_t trackingMethod = 0;
     std::int32_t signalKind = 0;

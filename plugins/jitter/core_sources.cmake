@@ -9,4 +9,8 @@ set(JITTER_CORE_SOURCES
   SampleFile.cpp
   RecordPreparation.cpp
   JitterAnalysis.cpp
+  EdgeFinder.cpp
+  UnitInterval.cpp
+  SampledClock.cpp
+  ClockRecovery.cpp
 )

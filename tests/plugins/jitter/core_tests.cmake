@@ -1,6 +1,7 @@
 # Record, settings, histogram, sample files and record preparation.
 set(JITTER_SAMPLE_DIR ${CMAKE_CURRENT_BINARY_DIR}/samples)
-set(JITTER_SAMPLE_FILES ${JITTER_SAMPLE_DIR}/two_level.txt ${JITTER_SAMPLE_DIR}/prbs7_nrz.txt)
+set(JITTER_SAMPLE_FILES ${JITTER_SAMPLE_DIR}/two_level.txt ${JITTER_SAMPLE_DIR}/prbs7_nrz.txt
+    ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt)
 add_custom_command(
   OUTPUT ${JITTER_SAMPLE_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${JITTER_SAMPLE_DIR}
@@ -8,6 +9,9 @@ add_custom_command(
           --count 2000 --out ${JITTER_SAMPLE_DIR}/two_level.txt
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
           --ui 20 --bits 508 --low -0.4 --high 0.4 --rise 4 --out ${JITTER_SAMPLE_DIR}/prbs7_nrz.txt
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
+          --ui 12.5 --bits 4064 --rise 3 --rj 0.3 --pj-amp 0.5 --pj-period 37 --noise 0.01
+          --out ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py
   COMMENT "Generating jitter sample files")
 add_custom_target(jitter_core_samples DEPENDS ${JITTER_SAMPLE_FILES})
@@ -20,6 +24,10 @@ set(JITTER_CORE_TEST_SOURCES
   HistogramStatisticsTest.cpp
   SampleFileTest.cpp
   RecordPreparationTest.cpp
+  EdgeFinderTest.cpp
+  UnitIntervalTest.cpp
+  SampledClockTest.cpp
+  ClockRecoveryTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)
@@ -34,3 +42,11 @@ add_test(NAME jitter_core_xcheck
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_core_xcheck.py
           $<TARGET_FILE:jitter_core_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck)
 set_tests_properties(jitter_core_xcheck PROPERTIES TIMEOUT 120)
+
+add_executable(jitter_clock_xcheck_tool jitter_clock_xcheck_tool.cpp)
+target_link_libraries(jitter_clock_xcheck_tool PRIVATE osc_jitter)
+set_target_properties(jitter_clock_xcheck_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME jitter_clock_xcheck
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_clock_xcheck.py
+          $<TARGET_FILE:jitter_clock_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_clock)
+set_tests_properties(jitter_clock_xcheck PROPERTIES TIMEOUT 120)
