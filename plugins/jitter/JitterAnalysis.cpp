@@ -39,6 +39,11 @@ bool JitterAnalysis::SetRawSamples(const std::uint16_t* values, float sampleInte
 
 void JitterAnalysis::PrepareRecord() { RecordPreparation::Prepare(record_, settings_); }
 
+void JitterAnalysis::ComputeTie()
+{
+    if (!record_.ComputeTieCore()) record_.tieHistogram.clear();
+}
+
 void JitterAnalysis::FindSignalLevels() { RecordPreparation::FindSignalLevels(record_, settings_); }
 
 } // namespace osc::jitter

@@ -46,6 +46,12 @@ public:
     void PrepareRecord();
     void FindSignalLevels();
 
+    // --- stages ----------------------------------------------------------------------------
+    // TIE of the record; a failure also empties the accumulated TIE histogram.
+    void ComputeTie();
+    JitterCurve ComputeTrend() const { return record_.TrendView(); }
+    JitterCurve ComputeHistogram() const { return record_.TieHistogramView(); }
+
 private:
     SampleFileStatus ReplaceSamples(const std::string& path, std::int32_t maxCount, bool convertNextLine);
 

@@ -1,6 +1,8 @@
 #include "SignalRecord.h"
 
 #include "ClockRecovery.h"
+#include "TieGrid.h"
+#include "TimeIntervalError.h"
 
 #include <algorithm>
 
@@ -50,5 +52,10 @@ void SignalRecord::ReleaseResults()
 }
 
 bool SignalRecord::RecoverClockEdges() { return ClockRecovery::RecoverClockEdges(*this); }
+bool SignalRecord::ComputeTieCore() { return TimeIntervalError::ComputeTieCore(*this); }
+void SignalRecord::GrowTieGrid() { TieGrid::GrowTieGrid(*this); }
+void SignalRecord::AccumulateTie() { TieGrid::AccumulateTie(*this); }
+JitterCurve SignalRecord::TieHistogramView() const { return TieGrid::TieHistogramView(*this); }
+JitterCurve SignalRecord::TrendView() const { return TimeIntervalError::TrendView(*this); }
 
 } // namespace osc::jitter

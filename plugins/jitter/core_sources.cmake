@@ -13,4 +13,8 @@ set(JITTER_CORE_SOURCES
   UnitInterval.cpp
   SampledClock.cpp
   ClockRecovery.cpp
+  ValueHistogram.cpp
+  JitterCurve.cpp
+  TieGrid.cpp
+  TimeIntervalError.cpp
 )

@@ -1,7 +1,7 @@
 # Record, settings, histogram, sample files and record preparation.
 set(JITTER_SAMPLE_DIR ${CMAKE_CURRENT_BINARY_DIR}/samples)
 set(JITTER_SAMPLE_FILES ${JITTER_SAMPLE_DIR}/two_level.txt ${JITTER_SAMPLE_DIR}/prbs7_nrz.txt
-    ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt)
+    ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt ${JITTER_SAMPLE_DIR}/prbs7_rj.txt ${JITTER_SAMPLE_DIR}/prbs7_ddj.txt)
 add_custom_command(
   OUTPUT ${JITTER_SAMPLE_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${JITTER_SAMPLE_DIR}
@@ -12,6 +12,10 @@ add_custom_command(
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
           --ui 12.5 --bits 4064 --rise 3 --rj 0.3 --pj-amp 0.5 --pj-period 37 --noise 0.01
           --out ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
+          --ui 16 --bits 6350 --rise 4 --rj 0.5 --seed 5 --out ${JITTER_SAMPLE_DIR}/prbs7_rj.txt
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
+          --ui 32 --bits 2540 --rise 4 --ddj-amp 1 --out ${JITTER_SAMPLE_DIR}/prbs7_ddj.txt
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py
   COMMENT "Generating jitter sample files")
 add_custom_target(jitter_core_samples DEPENDS ${JITTER_SAMPLE_FILES})
@@ -28,6 +32,8 @@ set(JITTER_CORE_TEST_SOURCES
   UnitIntervalTest.cpp
   SampledClockTest.cpp
   ClockRecoveryTest.cpp
+  TieChainTest.cpp
+  TieEndToEndTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)

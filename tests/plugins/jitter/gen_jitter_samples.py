@@ -27,11 +27,14 @@ def prbs7(n, seed=0x7F):
     return bits
 
 
-def edge_times(nbits, ui, rj, pj_amp, pj_period, rng):
-    """Boundary k (start of bit k) at k*ui, moved by random and periodic jitter (samples)."""
+def edge_times(nbits, ui, rj, pj_amp, pj_period, rng, bits=None, ddj_amp=0.0):
+    """Boundary k (start of bit k) at k*ui, moved by random and periodic jitter (samples)
+    and, with ddj_amp, late by ddj_amp after every 1 bit (repeats with the pattern)."""
     times = []
     for k in range(nbits + 1):
         t = k * ui
+        if ddj_amp and bits is not None and 0 < k <= len(bits) and bits[k - 1]:
+            t += ddj_amp
         if rj > 0:
             t += rng.gauss(0.0, rj)
         if pj_amp > 0 and pj_period > 0:
@@ -40,8 +43,8 @@ def edge_times(nbits, ui, rj, pj_amp, pj_period, rng):
     return times
 
 
-def nrz_samples(bits, ui, low, high, rise, rj, pj_amp, pj_period, noise, rng, offset):
-    times = edge_times(len(bits), ui, rj, pj_amp, pj_period, rng)
+def nrz_samples(bits, ui, low, high, rise, rj, pj_amp, pj_period, noise, rng, offset, ddj_amp=0.0):
+    times = edge_times(len(bits), ui, rj, pj_amp, pj_period, rng, bits, ddj_amp)
     times = [t + offset for t in times]
     level = [high if b else low for b in bits]
     count = int(math.floor(times[-1]))
@@ -96,6 +99,8 @@ def main():
     ap.add_argument("--rj", type=float, default=0.0, help="random jitter sigma, samples")
     ap.add_argument("--pj-amp", type=float, default=0.0, help="periodic jitter amplitude, samples")
     ap.add_argument("--pj-period", type=float, default=0.0, help="periodic jitter period, unit intervals")
+    ap.add_argument("--ddj-amp", type=float, default=0.0,
+                    help="data-dependent jitter: boundaries after a 1 bit are late by this, samples")
     ap.add_argument("--noise", type=float, default=0.0, help="level noise sigma, normalised units")
     ap.add_argument("--offset", type=float, default=0.0, help="prbs7: time of the first boundary, samples")
     ap.add_argument("--seed", type=int, default=1)
@@ -109,7 +114,7 @@ def main():
     else:
         bits = prbs7(a.bits) if a.kind == "prbs7" else [k % 2 for k in range(a.bits)]
         values = nrz_samples(bits, a.ui, a.low, a.high, a.rise, a.rj, a.pj_amp, a.pj_period,
-                             a.noise, rng, a.offset)
+                             a.noise, rng, a.offset, a.ddj_amp)
     with open(a.out, "w") as f:
         f.write("".join("%.9g\n" % v for v in values))
 
