@@ -56,3 +56,11 @@ add_test(NAME jitter_clock_xcheck
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_clock_xcheck.py
           $<TARGET_FILE:jitter_clock_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_clock)
 set_tests_properties(jitter_clock_xcheck PROPERTIES TIMEOUT 120)
+
+add_executable(jitter_tie_xcheck_tool jitter_tie_xcheck_tool.cpp)
+target_link_libraries(jitter_tie_xcheck_tool PRIVATE osc_jitter)
+set_target_properties(jitter_tie_xcheck_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME jitter_tie_xcheck
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_tie_xcheck.py
+          $<TARGET_FILE:jitter_tie_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_tie)
+set_tests_properties(jitter_tie_xcheck PROPERTIES TIMEOUT 120)
