@@ -17,4 +17,9 @@ set(JITTER_CORE_SOURCES
   JitterCurve.cpp
   TieGrid.cpp
   TimeIntervalError.cpp
+  EyeRaster.cpp
+  EyeMeasure.cpp
+  EyeMatrix.cpp
+  EyeDiagram.cpp
+  EyeDiagramMatrix.cpp
 )
