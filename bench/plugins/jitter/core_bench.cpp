@@ -1,5 +1,6 @@
 // Costs of the record-level stages of the jitter library on full-size records.
 #include "ClockRecovery.h"
+#include "EyeDiagram.h"
 #include "Histogram.h"
 #include "JitterAnalysis.h"
 
@@ -23,6 +24,8 @@ std::vector<float> Prbs7Record(std::size_t n, double ui)
     int bit = 0;
     int previous = 0;
     double boundary = 0.0;
+    std::int64_t bitIndex = 1;
+    // Boundary k at k * ui plus random jitter (not accumulated: no phase drift).
     double next = ui + rj(rng);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i);
@@ -32,7 +35,8 @@ std::vector<float> Prbs7Record(std::size_t n, double ui)
             state = ((state << 1) | b) & 0x7Fu;
             bit = static_cast<int>(b);
             boundary = next;
-            next = boundary + ui + rj(rng);
+            ++bitIndex;
+            next = static_cast<double>(bitIndex) * ui + rj(rng);
         }
         const double level = [&] {
             const double since = t - boundary;
@@ -82,5 +86,29 @@ void BM_HistogramMillion(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HistogramMillion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The eye of a 1,000,000-sample record at 25 samples per UI (upsampled ten times).
+void BM_ComputeEye(benchmark::State& state)
+{
+    JitterAnalysis a;
+    a.Record().SetSamples(Prbs7Record(1000000, 25.0));
+    a.Record().SetSampleRate(1e10f);
+    a.PrepareRecord();
+    if (!a.Record().RecoverClockEdges() || !a.Record().ComputeTieCore()) {
+        state.SkipWithError("the record gave no clock or TIE");
+        return;
+    }
+    EyeDiagram eye(0.1f);
+    for (auto _ : state) {
+        SignalRecord r = a.Record();
+        benchmark::DoNotOptimize(eye.ComputeEye(r));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_ComputeEye)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 # Record, settings, histogram, sample files and record preparation.
 set(JITTER_SAMPLE_DIR ${CMAKE_CURRENT_BINARY_DIR}/samples)
 set(JITTER_SAMPLE_FILES ${JITTER_SAMPLE_DIR}/two_level.txt ${JITTER_SAMPLE_DIR}/prbs7_nrz.txt
-    ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt ${JITTER_SAMPLE_DIR}/prbs7_rj.txt ${JITTER_SAMPLE_DIR}/prbs7_ddj.txt)
+    ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt ${JITTER_SAMPLE_DIR}/prbs7_rj.txt ${JITTER_SAMPLE_DIR}/prbs7_ddj.txt
+    ${JITTER_SAMPLE_DIR}/prbs7_eye.txt ${JITTER_SAMPLE_DIR}/prbs7_eye_rj.txt)
 add_custom_command(
   OUTPUT ${JITTER_SAMPLE_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${JITTER_SAMPLE_DIR}
@@ -16,6 +17,10 @@ add_custom_command(
           --ui 16 --bits 6350 --rise 4 --rj 0.5 --seed 5 --out ${JITTER_SAMPLE_DIR}/prbs7_rj.txt
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
           --ui 32 --bits 2540 --rise 4 --ddj-amp 1 --out ${JITTER_SAMPLE_DIR}/prbs7_ddj.txt
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
+          --ui 25 --bits 1270 --rise 5 --out ${JITTER_SAMPLE_DIR}/prbs7_eye.txt
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
+          --ui 25 --bits 1270 --rise 5 --rj 1.0 --seed 9 --out ${JITTER_SAMPLE_DIR}/prbs7_eye_rj.txt
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py
   COMMENT "Generating jitter sample files")
 add_custom_target(jitter_core_samples DEPENDS ${JITTER_SAMPLE_FILES})
@@ -35,6 +40,7 @@ set(JITTER_CORE_TEST_SOURCES
   TieChainTest.cpp
   TieEndToEndTest.cpp
   EyeTest.cpp
+  EyeEndToEndTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)
@@ -65,3 +71,11 @@ add_test(NAME jitter_tie_xcheck
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_tie_xcheck.py
           $<TARGET_FILE:jitter_tie_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_tie)
 set_tests_properties(jitter_tie_xcheck PROPERTIES TIMEOUT 120)
+
+add_executable(jitter_eye_xcheck_tool jitter_eye_xcheck_tool.cpp)
+target_link_libraries(jitter_eye_xcheck_tool PRIVATE osc_jitter)
+set_target_properties(jitter_eye_xcheck_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME jitter_eye_xcheck
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_eye_xcheck.py
+          $<TARGET_FILE:jitter_eye_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_eye)
+set_tests_properties(jitter_eye_xcheck PROPERTIES TIMEOUT 120)
