@@ -22,4 +22,12 @@ set(JITTER_CORE_SOURCES
   EyeMatrix.cpp
   EyeDiagram.cpp
   EyeDiagramMatrix.cpp
+  StatisticSeries.cpp
+  StatisticEntry.cpp
+  StatisticTable.cpp
+  MJSQAnalyzer.cpp
+  NQScaleAnalyzer.cpp
+  SpectrumAnalyzer.cpp
+  DecompositionSet.cpp
+  ValueFormat.cpp
 )

@@ -41,6 +41,7 @@ set(JITTER_CORE_TEST_SOURCES
   TieEndToEndTest.cpp
   EyeTest.cpp
   EyeEndToEndTest.cpp
+  AnalysisObjectTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)
@@ -79,3 +80,22 @@ add_test(NAME jitter_eye_xcheck
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_eye_xcheck.py
           $<TARGET_FILE:jitter_eye_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_eye)
 set_tests_properties(jitter_eye_xcheck PROPERTIES TIMEOUT 120)
+
+add_executable(jitter_stats_xcheck_tool jitter_stats_xcheck_tool.cpp)
+target_link_libraries(jitter_stats_xcheck_tool PRIVATE osc_jitter)
+set_target_properties(jitter_stats_xcheck_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME jitter_stats_xcheck
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_stats_xcheck.py
+          $<TARGET_FILE:jitter_stats_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_stats)
+set_tests_properties(jitter_stats_xcheck PROPERTIES TIMEOUT 120)
+
+# The statistic series under the thread sanitizer, built from its own source so the
+# instrumented code is the series itself.
+add_executable(jitter_statistics_tsan StatisticsConcurrencyTest.cpp ${CMAKE_SOURCE_DIR}/plugins/jitter/StatisticSeries.cpp)
+target_include_directories(jitter_statistics_tsan PRIVATE ${CMAKE_SOURCE_DIR}/plugins/jitter)
+target_compile_options(jitter_statistics_tsan PRIVATE -fsanitize=thread -O1 -g)
+target_link_options(jitter_statistics_tsan PRIVATE -fsanitize=thread)
+target_link_libraries(jitter_statistics_tsan PRIVATE Threads::Threads)
+set_target_properties(jitter_statistics_tsan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME jitter_statistics_tsan COMMAND jitter_statistics_tsan)
+set_tests_properties(jitter_statistics_tsan PROPERTIES TIMEOUT 120 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
