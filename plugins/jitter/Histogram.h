@@ -61,6 +61,7 @@ public:
     void SetTwoLevelThreshold(float v) { twoLevelThreshold_ = v; }
     float TwoLevelFraction() const { return twoLevelFraction_; }
     std::int32_t WindowLength() const { return windowLength_; }
+    void SetWindowLength(std::int32_t v) { windowLength_ = v; }
     std::int32_t BinCount() const { return static_cast<std::int32_t>(counts_.size()); }
     const std::vector<std::int32_t>& Counts() const { return counts_; }
     const std::vector<float>& Samples() const { return samples_; }

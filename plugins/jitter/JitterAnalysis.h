@@ -1,21 +1,31 @@
 #pragma once
-// The entry object of the jitter and eye analysis: it owns the record under analysis and
-// the settings, takes samples in from files or a raw list, and runs the stages on the
-// caller's thread. One thread uses an object at a time.
+// The entry object of the jitter and eye analysis: it owns the record under analysis, the
+// settings, the decomposition analyzers, the eye diagram and the places where results
+// are kept by name (statistic tables feeding running statistics, result texts). It runs
+// on the caller's thread; one thread uses an object at a time.
+#include "DecompositionSet.h"
+#include "EyeDiagram.h"
 #include "JitterSettings.h"
 #include "SampleFile.h"
 #include "SignalRecord.h"
+#include "SpectrumAnalyzer.h"
+#include "StatisticTable.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace osc::jitter {
 
+using ResultTextMap = std::map<std::string, std::string>;
+
 class JitterAnalysis {
 public:
     static constexpr const char* kDefaultDataFile = "/4gdata.txt";
+    static constexpr float kEyeKeyTolerance = 0.1f;
 
-    JitterAnalysis() = default;
+    JitterAnalysis();
 
     JitterSettings& Settings() { return settings_; }
     const JitterSettings& Settings() const { return settings_; }
@@ -46,12 +56,70 @@ public:
     void PrepareRecord();
     void FindSignalLevels();
 
+    // --- stages ----------------------------------------------------------------------------
+    // TIE of the record; a failure also empties the accumulated TIE histogram.
+    void ComputeTie();
+    JitterCurve ComputeTrend() const { return record_.TrendView(); }
+    JitterCurve ComputeHistogram() const { return record_.TieHistogramView(); }
+
+    // --- results by name -------------------------------------------------------------------
+    // Copies of the first entry of a name; no value when the table has none.
+    std::optional<StatisticEntry> FindDecompositionStat(const std::string& name) const;
+    std::optional<StatisticEntry> FindTieStat(const std::string& name) const;
+    std::optional<StatisticEntry> FindComponentStat(const std::string& name) const;
+    static float EntryMaximum(const StatisticEntry& e);
+    static float EntryMinimum(const StatisticEntry& e);
+    static std::int32_t EntryCount(const StatisticEntry& e);
+    static double EntryValue(const StatisticEntry& e) { return e.Value(); }
+    StatisticTable& DecompositionStats() { return decompositionStats_; }
+    StatisticTable& TieStats() { return tieStats_; }
+    StatisticTable& ComponentStats() { return componentStats_; }
+    const ResultTextMap& EyeResultTexts() const { return eyeResultTexts_; }
+    ResultTextMap& EyeResultTexts() { return eyeResultTexts_; }
+    const ResultTextMap& JitterResultTexts() const { return jitterResultTexts_; }
+    ResultTextMap& JitterResultTexts() { return jitterResultTexts_; }
+    const std::string& MissingValueText() const { return missingValueText_; }
+    // Titles of the trend, histogram, eye, spectrum, bathtub and Q views.
+    const std::string& ViewTitle(std::size_t view) const;
+
+    // The analyzer chosen by decompositionMethod, turned into a result in seconds.
+    JitterResult CollectJitterResult() const;
+
+    // --- members -------------------------------------------------------------------------------
+    EyeDiagram GetEyeDiagram() const { return eyeDiagram_; }
+    void SetEyeDiagram(const EyeDiagram& eye) { eyeDiagram_ = eye; }
+    EyeDiagram& Eye() { return eyeDiagram_; }
+    SpectrumAnalyzer GetSpectrumAnalyzer() const { return spectrumAnalyzer_; }
+    void SetSpectrumAnalyzer(const SpectrumAnalyzer& a);
+    SpectrumAnalyzer& Spectrum() { return spectrumAnalyzer_; }
+    Histogram GetDecompositionHistogram() const { return decomposition_.jitterHistogram; }
+    void SetDecompositionSet(const DecompositionSet& set) { decomposition_ = set; }
+    DecompositionSet& Decomposition() { return decomposition_; }
+    std::int32_t DecompositionMethod() const { return decompositionMethod_; }
+    void SetDecompositionMethod(std::int32_t m) { decompositionMethod_ = m; }
+    std::int32_t AuxMode() const { return auxMode_; }
+    void SetAuxMode(std::int32_t m) { auxMode_ = m; }
+    std::int32_t AnalysisType() const { return analysisType_; }
+    void SetAnalysisType(std::int32_t t);
+
 private:
     SampleFileStatus ReplaceSamples(const std::string& path, std::int32_t maxCount, bool convertNextLine);
 
     JitterSettings settings_;
+    StatisticTable decompositionStats_;
+    StatisticTable tieStats_;
+    StatisticTable componentStats_;
     SignalRecord record_;
+    std::int32_t decompositionMethod_ = 0;
+    std::int32_t auxMode_ = 0;
+    std::int32_t analysisType_ = 1;
+    SpectrumAnalyzer spectrumAnalyzer_;
+    DecompositionSet decomposition_;
+    EyeDiagram eyeDiagram_{kEyeKeyTolerance};
+    ResultTextMap eyeResultTexts_;
+    ResultTextMap jitterResultTexts_;
     std::string dataFilePath_ = kDefaultDataFile;
+    std::string missingValueText_ = "------";
 };
 
 } // namespace osc::jitter

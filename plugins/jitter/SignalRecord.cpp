@@ -1,5 +1,9 @@
 #include "SignalRecord.h"
 
+#include "ClockRecovery.h"
+#include "TieGrid.h"
+#include "TimeIntervalError.h"
+
 #include <algorithm>
 
 namespace osc::jitter {
@@ -46,5 +50,12 @@ void SignalRecord::ReleaseResults()
     std::vector<double>().swap(recoveredClock);
     std::vector<std::int32_t>().swap(edgeUiIndex);
 }
+
+bool SignalRecord::RecoverClockEdges() { return ClockRecovery::RecoverClockEdges(*this); }
+bool SignalRecord::ComputeTieCore() { return TimeIntervalError::ComputeTieCore(*this); }
+void SignalRecord::GrowTieGrid() { TieGrid::GrowTieGrid(*this); }
+void SignalRecord::AccumulateTie() { TieGrid::AccumulateTie(*this); }
+JitterCurve SignalRecord::TieHistogramView() const { return TieGrid::TieHistogramView(*this); }
+JitterCurve SignalRecord::TrendView() const { return TimeIntervalError::TrendView(*this); }
 
 } // namespace osc::jitter

@@ -5,6 +5,7 @@
 //
 // Copies share the sample buffer (it is never changed in place, only replaced), so copying
 // a record of millions of samples is cheap and either copy may outlive the other.
+#include "JitterCurve.h"
 #include "JitterResult.h"
 #include "TieBin.h"
 
@@ -48,6 +49,19 @@ public:
 
     // Releases every per-run result vector together with its storage.
     void ReleaseResults();
+
+    // Clock recovery on this record's samples and levels (see ClockRecovery); true when a
+    // clock was recovered, the record unchanged otherwise.
+    bool RecoverClockEdges();
+    // TIE of the recovered clock with its per-UI series and pattern split (see
+    // TimeIntervalError); true when the TIE was replaced and accumulated.
+    bool ComputeTieCore();
+    // The accumulated TIE histogram (see TieGrid).
+    void GrowTieGrid();
+    void AccumulateTie();
+    JitterCurve TieHistogramView() const;
+    // The TIE per UI over time.
+    JitterCurve TrendView() const;
 
     // --- settings copies, per-run results (written in place by the stages) ----------
     std::int32_t trackingMethod = 0;

@@ -9,4 +9,25 @@ set(JITTER_CORE_SOURCES
   SampleFile.cpp
   RecordPreparation.cpp
   JitterAnalysis.cpp
+  EdgeFinder.cpp
+  UnitInterval.cpp
+  SampledClock.cpp
+  ClockRecovery.cpp
+  ValueHistogram.cpp
+  JitterCurve.cpp
+  TieGrid.cpp
+  TimeIntervalError.cpp
+  EyeRaster.cpp
+  EyeMeasure.cpp
+  EyeMatrix.cpp
+  EyeDiagram.cpp
+  EyeDiagramMatrix.cpp
+  StatisticSeries.cpp
+  StatisticEntry.cpp
+  StatisticTable.cpp
+  MJSQAnalyzer.cpp
+  NQScaleAnalyzer.cpp
+  SpectrumAnalyzer.cpp
+  DecompositionSet.cpp
+  ValueFormat.cpp
 )

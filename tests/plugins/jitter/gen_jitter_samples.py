@@ -2,6 +2,9 @@
 """Writes jitter sample files: one normalised reading (-0.5 .. 0.5) per line.
 
   two-level  runs of -0.5 and 0.5 in equal numbers (levels 0 and 256 after scaling)
+  square     a clock: alternating bits, otherwise as prbs7
+  sine       a sine clock between --low and --high, zero crossings --ui apart starting
+             at --offset, with the same optional jitter on the crossings
   prbs7      NRZ data of the PRBS7 sequence (x^7 + x^6 + 1) at a chosen unit interval,
              with linear transitions, optional Gaussian random jitter and sinusoidal
              periodic jitter on the edges and Gaussian noise on the levels.
@@ -24,11 +27,14 @@ def prbs7(n, seed=0x7F):
     return bits
 
 
-def edge_times(nbits, ui, rj, pj_amp, pj_period, rng):
-    """Boundary k (start of bit k) at k*ui, moved by random and periodic jitter (samples)."""
+def edge_times(nbits, ui, rj, pj_amp, pj_period, rng, bits=None, ddj_amp=0.0):
+    """Boundary k (start of bit k) at k*ui, moved by random and periodic jitter (samples)
+    and, with ddj_amp, late by ddj_amp after every 1 bit (repeats with the pattern)."""
     times = []
     for k in range(nbits + 1):
         t = k * ui
+        if ddj_amp and bits is not None and 0 < k <= len(bits) and bits[k - 1]:
+            t += ddj_amp
         if rj > 0:
             t += rng.gauss(0.0, rj)
         if pj_amp > 0 and pj_period > 0:
@@ -37,8 +43,8 @@ def edge_times(nbits, ui, rj, pj_amp, pj_period, rng):
     return times
 
 
-def nrz_samples(bits, ui, low, high, rise, rj, pj_amp, pj_period, noise, rng, offset):
-    times = edge_times(len(bits), ui, rj, pj_amp, pj_period, rng)
+def nrz_samples(bits, ui, low, high, rise, rj, pj_amp, pj_period, noise, rng, offset, ddj_amp=0.0):
+    times = edge_times(len(bits), ui, rj, pj_amp, pj_period, rng, bits, ddj_amp)
     times = [t + offset for t in times]
     level = [high if b else low for b in bits]
     count = int(math.floor(times[-1]))
@@ -61,9 +67,27 @@ def nrz_samples(bits, ui, low, high, rise, rj, pj_amp, pj_period, noise, rng, of
     return out
 
 
+def sine_samples(nbits, ui, low, high, rj, pj_amp, pj_period, noise, rng, offset):
+    """A sine whose zero crossings are the jittered boundaries (half a period per UI)."""
+    times = [t + offset for t in edge_times(nbits, ui, rj, pj_amp, pj_period, rng)]
+    mid, half = (high + low) / 2.0, (high - low) / 2.0
+    out = []
+    k = 0
+    for n in range(int(math.floor(times[-1]))):
+        while k + 1 < len(times) - 1 and n >= times[k + 1]:
+            k += 1
+        # Phase runs linearly from one crossing to the next; the sign alternates per UI.
+        frac = (n - times[k]) / (times[k + 1] - times[k])
+        v = mid + half * math.sin(math.pi * (k + frac))
+        if noise > 0:
+            v += rng.gauss(0.0, noise)
+        out.append(min(0.5, max(-0.5, v)))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("kind", choices=["two-level", "prbs7"])
+    ap.add_argument("kind", choices=["two-level", "prbs7", "square", "sine"])
     ap.add_argument("--out", required=True)
     ap.add_argument("--count", type=int, default=2000, help="two-level: number of samples")
     ap.add_argument("--run", type=int, default=10, help="two-level: samples per run")
@@ -75,6 +99,8 @@ def main():
     ap.add_argument("--rj", type=float, default=0.0, help="random jitter sigma, samples")
     ap.add_argument("--pj-amp", type=float, default=0.0, help="periodic jitter amplitude, samples")
     ap.add_argument("--pj-period", type=float, default=0.0, help="periodic jitter period, unit intervals")
+    ap.add_argument("--ddj-amp", type=float, default=0.0,
+                    help="data-dependent jitter: boundaries after a 1 bit are late by this, samples")
     ap.add_argument("--noise", type=float, default=0.0, help="level noise sigma, normalised units")
     ap.add_argument("--offset", type=float, default=0.0, help="prbs7: time of the first boundary, samples")
     ap.add_argument("--seed", type=int, default=1)
@@ -83,9 +109,12 @@ def main():
     rng = random.Random(a.seed)
     if a.kind == "two-level":
         values = [(-0.5 if (i // a.run) % 2 == 0 else 0.5) for i in range(a.count)]
+    elif a.kind == "sine":
+        values = sine_samples(a.bits, a.ui, a.low, a.high, a.rj, a.pj_amp, a.pj_period, a.noise, rng, a.offset)
     else:
-        values = nrz_samples(prbs7(a.bits), a.ui, a.low, a.high, a.rise, a.rj, a.pj_amp, a.pj_period,
-                             a.noise, rng, a.offset)
+        bits = prbs7(a.bits) if a.kind == "prbs7" else [k % 2 for k in range(a.bits)]
+        values = nrz_samples(bits, a.ui, a.low, a.high, a.rise, a.rj, a.pj_amp, a.pj_period,
+                             a.noise, rng, a.offset, a.ddj_amp)
     with open(a.out, "w") as f:
         f.write("".join("%.9g\n" % v for v in values))
 
