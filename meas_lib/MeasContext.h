@@ -75,5 +75,3 @@ inline bool meas_sample_missing(float x) { return x == FLT_MAX || !std::isfinite
 // Library-internal steps shared between the source files.
 void meas_clear_work_area(uint8_t src);
 void meas_plateau_search(uint8_t src, const float* sorted, uint32_t count);
-void meas_count_pos_pulses(uint8_t src);
-void meas_count_neg_pulses(uint8_t src);
