@@ -211,7 +211,12 @@ Value compute(MeasContext& c, const Src& a, const Src& b, int type) {
         const double t = std::fabs(double(p[35]) - p[37]) * a.in.dt;
         if (t == 0.0)
             return kInvalid;
-        const double centi = std::trunc(delay * 36000.0 / t);
+        // Hundredths of a degree, truncated; a value within rounding noise of a whole
+        // hundredth counts as that hundredth.
+        double raw = delay * 36000.0 / t;
+        if (std::fabs(raw - std::round(raw)) < 1e-6)
+            raw = std::round(raw);
+        const double centi = std::trunc(raw);
         if (!std::isfinite(centi))
             return kInvalid;
         long h = long(centi);
