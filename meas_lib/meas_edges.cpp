@@ -46,9 +46,15 @@ public:
 
     // Rising transition from LOW starting at i; returns the index the scan continues at
     // (HIGH), or -1 when the data never reaches the middle level again.
+    // Comparisons are written so that a missing sample (FLT_MAX, infinite or not a number)
+    // is only looked at when it would end a loop, keeping the common path to one compare.
     long rising(long i, EdgeWriter& out) const {
         long q = i;
-        for (q = next(q); q < end_ && d_[q] < w_; q = next(q + 1)) {
+        for (; q < end_; ++q) {
+            const float x = d_[q];
+            if (x < w_ || meas_sample_missing(x))
+                continue;
+            break;
         }
         if (q >= end_)
             return -1;
@@ -56,13 +62,14 @@ public:
         if (d_[q] > up_ && after < end_ && d_[after] < w_ && q > start_)
             --q; // a one-sample spike: its edge is where the data left the low level
         long s = q, p = q;
-        for (p = q; p < end_; p = next(p + 1)) {
-            if (meas_sample_missing(d_[p]))
-                continue;
-            if (d_[p] >= up_)
-                break;
-            if (d_[p] <= w_)
+        for (; p < end_; ++p) {
+            const float x = d_[p];
+            if (x >= up_) {
+                if (!meas_sample_missing(x))
+                    break;
+            } else if (x <= w_ && x >= -FLT_MAX) {
                 s = p;
+            }
         }
         out.add(MEAS_EDGE_RISING, (q + s) / 2);
         return p;
@@ -70,21 +77,26 @@ public:
 
     long falling(long i, EdgeWriter& out) const {
         long q = i;
-        for (q = next(q); q < end_ && d_[q] > w_; q = next(q + 1)) {
+        for (; q < end_; ++q) {
+            const float x = d_[q];
+            if (x > w_ || meas_sample_missing(x))
+                continue;
+            break;
         }
         if (q >= end_)
             return -1;
         const long after = next(q + 1);
-        if (d_[q] < down_ && after < end_ && d_[after] > w_ && q > start_)
+        if (d_[q] < down_ && after < end_ && d_[after] > w_ && d_[after] < FLT_MAX && q > start_)
             --q;
         long s = q, p = q;
-        for (p = q; p < end_; p = next(p + 1)) {
-            if (meas_sample_missing(d_[p]))
-                continue;
-            if (d_[p] <= down_)
-                break;
-            if (d_[p] >= w_)
+        for (; p < end_; ++p) {
+            const float x = d_[p];
+            if (x <= down_) {
+                if (!meas_sample_missing(x))
+                    break;
+            } else if (x >= w_ && x < FLT_MAX) {
                 s = p;
+            }
         }
         out.add(MEAS_EDGE_FALLING, (q + s) / 2);
         return p;
