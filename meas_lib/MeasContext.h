@@ -50,6 +50,11 @@ struct MeasContext {
 
     // Scratch of one analysis call, sized once.
     std::vector<float> sorted;
+    // Interleaved partial histograms of the code pass (kHistLanes x codes), so that
+    // neighbouring samples of one code do not wait on each other's update.
+    static constexpr int kHistLanes = 4;
+    std::vector<int32_t> lane_count;
+    std::vector<double> lane_sum;
 
     // The per-cycle value list, shared by all sources.
     std::vector<meas_cycle_entry> cycle_list;
@@ -75,5 +80,3 @@ inline bool meas_sample_missing(float x) { return x == FLT_MAX || !std::isfinite
 // Library-internal steps shared between the source files.
 void meas_clear_work_area(uint8_t src);
 void meas_plateau_search(uint8_t src, const float* sorted, uint32_t count);
-void meas_count_pos_pulses(uint8_t src);
-void meas_count_neg_pulses(uint8_t src);

@@ -42,6 +42,8 @@ bool allocate_tables(MeasContext& c, const meas_common_resources& res) {
     c.params.assign(n, std::array<float, MEAS_PARAM_COUNT>{});
     c.results.assign(n, std::array<meas_result_slot, MEAS_TYPE_COUNT>{});
     c.sorted.reserve(MEAS_MAX_DATA_LEN);
+    c.lane_count.assign(codes * MeasContext::kHistLanes, 0);
+    c.lane_sum.assign(codes * MeasContext::kHistLanes, 0.0);
     c.cycle_list.reserve(MEAS_MAX_EDGES);
     return true;
 }

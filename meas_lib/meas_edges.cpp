@@ -1,14 +1,216 @@
-// Edge list and time parameters of a source.
+// The edge list of a source: a comparator with hysteresis around the middle threshold for
+// analog sources, the 0/1 transitions for digital lines.
 #include "MeasContext.h"
 
-int meas_find_edges(uint8_t s, const float* data, uint32_t start, uint32_t end) { return 0; }
+#include <cmath>
 
-int meas_find_digital_edges(uint8_t s, const float* data, uint32_t start, uint32_t end) { return 0; }
+namespace {
 
-void meas_calc_time_params(uint8_t s) {}
+bool set(float v) { return v != FLT_MAX; }
 
-void meas_count_pos_pulses(uint8_t s) {}
+struct EdgeWriter {
+    meas_work_area& w;
+    bool full() const { return w.edge_count >= MEAS_MAX_EDGES; }
+    void add(int32_t kind, long pos) {
+        if (full())
+            return;
+        w.edges[w.edge_count++] = meas_edge{kind, uint32_t(pos < 0 ? 0 : pos)};
+        if (kind == MEAS_EDGE_RISING)
+            ++w.rise_count;
+        else
+            ++w.fall_count;
+    }
+    int finish() {
+        w.cycle_count = w.edge_count > 0 ? (w.edge_count - 1) / 2 : 0;
+        return w.edge_count >= 3 && w.edge_count <= MEAS_MAX_EDGES - 1 ? 1 : 0;
+    }
+};
 
-void meas_count_neg_pulses(uint8_t s) {}
+// Comparator scan over the non-missing samples of [start, end).
+class EdgeScan {
+public:
+    EdgeScan(const float* d, long start, long end, double w, double up, double down)
+        : d_(d), start_(start), end_(end), w_(w), up_(up), down_(down) {}
 
-int calcu_digital_time_params(uint8_t s) { return 0; }
+    // Index of the first usable sample at or after i, or end.
+    long next(long i) const {
+        while (i < end_ && meas_sample_missing(d_[i]))
+            ++i;
+        return i;
+    }
+    long prev(long i) const {
+        while (i >= start_ && meas_sample_missing(d_[i]))
+            --i;
+        return i;
+    }
+
+    // Rising transition from LOW starting at i; returns the index the scan continues at
+    // (HIGH), or -1 when the data never reaches the middle level again.
+    // Comparisons are written so that a missing sample (FLT_MAX, infinite or not a number)
+    // is only looked at when it would end a loop, keeping the common path to one compare.
+    long rising(long i, EdgeWriter& out) const {
+        long q = i;
+        for (; q < end_; ++q) {
+            const float x = d_[q];
+            if (x < w_ || meas_sample_missing(x))
+                continue;
+            break;
+        }
+        if (q >= end_)
+            return -1;
+        const long after = next(q + 1);
+        if (d_[q] > up_ && after < end_ && d_[after] < w_ && q > start_)
+            --q; // a one-sample spike: its edge is where the data left the low level
+        long s = q, p = q;
+        for (; p < end_; ++p) {
+            const float x = d_[p];
+            if (x >= up_) {
+                if (!meas_sample_missing(x))
+                    break;
+            } else if (x <= w_ && x >= -FLT_MAX) {
+                s = p;
+            }
+        }
+        out.add(MEAS_EDGE_RISING, (q + s) / 2);
+        return p;
+    }
+
+    long falling(long i, EdgeWriter& out) const {
+        long q = i;
+        for (; q < end_; ++q) {
+            const float x = d_[q];
+            if (x > w_ || meas_sample_missing(x))
+                continue;
+            break;
+        }
+        if (q >= end_)
+            return -1;
+        const long after = next(q + 1);
+        if (d_[q] < down_ && after < end_ && d_[after] > w_ && d_[after] < FLT_MAX && q > start_)
+            --q;
+        long s = q, p = q;
+        for (; p < end_; ++p) {
+            const float x = d_[p];
+            if (x <= down_) {
+                if (!meas_sample_missing(x))
+                    break;
+            } else if (x >= w_ && x < FLT_MAX) {
+                s = p;
+            }
+        }
+        out.add(MEAS_EDGE_FALLING, (q + s) / 2);
+        return p;
+    }
+
+    void run(EdgeWriter& out) const {
+        long i = next(start_);
+        if (i >= end_)
+            return;
+        bool high = false;
+        const double x = d_[i];
+        if (x >= up_) {
+            high = true;
+        } else if (x <= down_) {
+            high = false;
+        } else {
+            // Starting inside the band: the first edge is where the data crossed the middle
+            // level on its way out of the band.
+            long k = i;
+            while (k < end_ && (meas_sample_missing(d_[k]) || (d_[k] > down_ && d_[k] < up_)))
+                ++k;
+            if (k >= end_) {
+                high = false;
+            } else if (d_[k] >= up_) {
+                long j = prev(k);
+                while (j >= i && (meas_sample_missing(d_[j]) || d_[j] >= w_))
+                    --j;
+                if (j >= i)
+                    out.add(MEAS_EDGE_RISING, j);
+                high = true;
+                i = k;
+            } else {
+                long j = prev(k);
+                while (j >= i && (meas_sample_missing(d_[j]) || d_[j] <= w_))
+                    --j;
+                if (j >= i)
+                    out.add(MEAS_EDGE_FALLING, j);
+                high = false;
+                i = k;
+            }
+        }
+        while (i >= 0 && i < end_ && !out.full()) {
+            i = high ? falling(i, out) : rising(i, out);
+            high = !high;
+        }
+    }
+
+private:
+    const float* d_;
+    long start_, end_;
+    double w_, up_, down_;
+};
+
+} // namespace
+
+int meas_find_edges(uint8_t s, const float* data, uint32_t start, uint32_t end) {
+    MeasContext& c = meas_ctx();
+    if (!c.source_ok(s) || !data || start >= end)
+        return 0;
+    const meas_level_stats& st = c.stats[s];
+    if (!set(st.top) || !set(st.base) || !set(st.max) || !set(st.min))
+        return 0;
+    const meas_source_info& in = c.src[s];
+    const meas_thresh_cfg& th = c.thresh[s];
+    const double lo = st.base, hi = st.top, span = hi - lo;
+    const double u = meas_adc_unit();
+    // Too little swing: no edges. Tested before the middle level is expressed in percent of
+    // the swing, which would divide by a zero span.
+    if (double(st.max) - st.min < 10.0 * u || span < 6.0 * u)
+        return 0;
+    double w;
+    int v;
+    if (th.absolute) {
+        if (in.scale == 0.0)
+            return 0;
+        w = in.zero + th.middle / in.scale;
+        if (st.max < w)
+            return 0;
+        v = int(std::lround((w - lo) / span * 100.0));
+    } else {
+        v = int(th.middle);
+        w = lo + span * th.middle / 100.0;
+    }
+    const int h = th.hysteresis;
+    double up;
+    int j;
+    if (v + h < 100 || v < 96) {
+        up = v + h < 100 ? w + span * h / 100.0 : w + span * (98 - v) / 100.0;
+        j = h;
+        if (h >= v)
+            j = v < 5 ? v - 1 : v - 3;
+    } else {
+        up = w + span * (100 - v) / 100.0;
+        j = h >= v ? v - 3 : h;
+    }
+    const double down = w - span * j / 100.0;
+    EdgeWriter out{c.wa(s)};
+    EdgeScan(data, long(start), long(end), w, up, down).run(out);
+    return out.finish();
+}
+
+int meas_find_digital_edges(uint8_t s, const float* data, uint32_t start, uint32_t end) {
+    MeasContext& c = meas_ctx();
+    if (!c.source_ok(s) || !data || start >= end)
+        return 0;
+    EdgeWriter out{c.wa(s)};
+    bool high = data[start] > 0.0f;
+    for (uint32_t l = start + 1; l < end && !out.full(); ++l) {
+        const bool now = data[l] > 0.0f;
+        if (now == high)
+            continue;
+        const long at = long(l) - 1 > long(start) ? long(l) - 1 : long(l);
+        out.add(now ? MEAS_EDGE_RISING : MEAS_EDGE_FALLING, at);
+        high = now;
+    }
+    return out.finish();
+}

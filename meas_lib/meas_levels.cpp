@@ -3,7 +3,9 @@
 #include "MeasContext.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -129,20 +131,29 @@ int calcu_statis_histogram(uint8_t s) {
     // The extremes come from the first MEAS_MAX_DATA_LEN samples; missing points (and
     // values that are no number at all) are left out before anything is ordered.
     const uint32_t n = std::min<uint32_t>(in.end - in.start, MEAS_MAX_DATA_LEN);
-    c.sorted.clear();
+    const float* first = in.data + in.start;
     bool any_flt_max = false;
-    float lo = FLT_MAX, hi = -FLT_MAX;
-    for (uint32_t i = 0; i < n; ++i) {
-        const float x = in.data[in.start + i];
-        if (meas_sample_missing(x)) {
+    uint32_t valid = 0;
+    // Independent extremes per lane keep the pass from waiting on one compare chain.
+    float lo_a = FLT_MAX, lo_b = FLT_MAX, hi_a = -FLT_MAX, hi_b = -FLT_MAX;
+    auto take = [&](float x, float& lo_x, float& hi_x) {
+        if (!(x < FLT_MAX && x >= -FLT_MAX)) {
             any_flt_max |= x == FLT_MAX;
-            continue;
+            return;
         }
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-        c.sorted.push_back(x);
+        lo_x = x < lo_x ? x : lo_x;
+        hi_x = x > hi_x ? x : hi_x;
+        ++valid;
+    };
+    uint32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        take(first[i], lo_a, hi_a);
+        take(first[i + 1], lo_b, hi_b);
     }
-    if (c.sorted.empty()) {
+    if (i < n)
+        take(first[i], lo_a, hi_a);
+    const float lo = std::min(lo_a, lo_b), hi = std::max(hi_a, hi_b);
+    if (valid == 0) {
         if (any_flt_max)
             MEAS_ERROR("ch%d min value is invalid", s);
         else
@@ -157,6 +168,11 @@ int calcu_statis_histogram(uint8_t s) {
         if (!code_path(c, s))
             return 0;
     } else {
+        // Only the float path needs the samples in order.
+        c.sorted.clear();
+        for (uint32_t k = 0; k < n; ++k)
+            if (!meas_sample_missing(first[k]))
+                c.sorted.push_back(first[k]);
         float_path(c, s);
     }
     meas_find_edges(s, in.data, in.start, in.end);
@@ -172,23 +188,72 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     meas_work_area& w = c.wa(s);
     const double zv = meas_src_zero_volt_code(s);
     const float limit = float(c.max_adc);
+    const size_t codes = size_t(c.max_adc) + 1;
+    constexpr int lanes = MeasContext::kHistLanes;
+    int32_t* lc = c.lane_count.data();
+    double* ls = c.lane_sum.data();
+    // The areas about the zero-volt code come from the per-code sums, except for the codes
+    // whose samples may lie on both sides of it (the code holding it, and code 0 where
+    // negative samples are clamped); those are summed sample by sample.
+    const double zfloor = std::floor(zv);
+    const uint32_t straddle_a = zfloor >= 0.0 && zfloor < limit ? uint32_t(zfloor) : UINT32_MAX;
+    const uint32_t straddle_b = zv < 1.0 ? 0u : UINT32_MAX;
     double pos = 0.0, neg = 0.0;
+    bool refused = false;
     for (uint32_t i = first; i < end; ++i) {
         const float x = data[i];
-        if (meas_sample_missing(x))
-            continue;
-        if (x >= limit) {
-            MEAS_ERROR("ch = %d, Curr_ADC[%d] = %.2f, ADC = %d", s, int(i), double(x), int(c.max_adc));
-            meas_clear_work_area(s);
-            return 0;
+        uint32_t code;
+        if (x >= 0.0f && x < limit) {
+            code = uint32_t(x);
+        } else {
+            if (meas_sample_missing(x))
+                continue;
+            if (x >= limit) {
+                MEAS_ERROR("ch = %d, Curr_ADC[%d] = %.2f, ADC = %d", s, int(i), double(x), int(c.max_adc));
+                refused = true;
+                break;
+            }
+            code = sample_code(x);
         }
-        const uint32_t code = sample_code(x);
-        w.code_count[code] += 1;
-        w.code_sum[code] += x;
-        const double d = double(x) - zv;
-        if (d > 0.0)
+        const size_t lane = size_t(i % lanes) * codes;
+        lc[lane + code] += 1;
+        ls[lane + code] += x;
+        if (code == straddle_a || code == straddle_b) {
+            const double d = double(x) - zv;
+            if (d > 0.0)
+                pos += d;
+            else
+                neg += d;
+        }
+    }
+    // Within the sorted part every code lies between its extremes; a longer record may
+    // reach any code.
+    size_t k_lo = 0, k_hi = codes - 1;
+    if (end - first <= uint32_t(MEAS_MAX_DATA_LEN) && w.min >= 0.0f && w.max < limit) {
+        k_lo = size_t(w.min);
+        k_hi = size_t(w.max);
+    }
+    for (int l = 0; l < lanes; ++l) {
+        int32_t* cnt = lc + size_t(l) * codes;
+        double* sum = ls + size_t(l) * codes;
+        for (size_t k = k_lo; k <= k_hi; ++k) {
+            w.code_count[k] += cnt[k];
+            w.code_sum[k] += sum[k];
+            cnt[k] = 0;
+            sum[k] = 0.0;
+        }
+    }
+    if (refused) {
+        meas_clear_work_area(s);
+        return 0;
+    }
+    for (uint32_t k = 0; k < uint32_t(c.max_adc); ++k) {
+        if (w.code_count[k] == 0 || k == straddle_a || k == straddle_b)
+            continue;
+        const double d = w.code_sum[k] - double(w.code_count[k]) * zv;
+        if (double(k) >= zv)
             pos += d;
-        else if (d < 0.0)
+        else
             neg += d;
     }
     c.sums[s].area_pos = pos;

@@ -95,6 +95,71 @@ int meas_find_edges(uint8_t src, const float* data, uint32_t start, uint32_t end
 int meas_find_digital_edges(uint8_t src, const float* data, uint32_t start, uint32_t end);
 void meas_calc_time_params(uint8_t src);
 int calcu_digital_time_params(uint8_t src);
+// Entry of that kind at the middle of the edge list, or -1; its position and the positions of
+// its neighbours (the source's start and end index at the ends of the list).
+int meas_middle_edge(uint8_t src, int kind, float* pos, float* prev, float* next);
+float meas_edge_at_ref(uint8_t src, int kind, float ref_pos);
+// Interpolated crossing of `level` searching from `from` towards `to` (excluded); -1 when none.
+float meas_rise_crossing(const float* data, int from, int to, float level, float guard);
+float meas_fall_crossing(const float* data, int from, int to, float level, float guard);
+int meas_edge_details(uint8_t src, int kind);
+void meas_pick_cycle(uint8_t src, float* start, float* middle, float* end);
+void meas_count_pos_pulses(uint8_t src);
+void meas_count_neg_pulses(uint8_t src);
+// First burst start, its end, start of the idle gap after it, next burst start.
+int meas_find_burst(uint8_t src, float out[4]);
+
+// ---- Results by library type, indicator lines, per-cycle lists ------------------------
+int meas_calc_item(uint8_t src1, uint8_t src2, int type, float* out);
+int meas_calc_indicator(uint8_t src1, uint8_t src2, int type, float x[4], float y[4]);
+
+// Edge positions used by the time and two-source types (and their indicator lines); -1
+// when there is none.
+struct meas_pulse_marks {
+    float start;
+    float end;
+};
+meas_pulse_marks meas_pos_pulse_marks(uint8_t src);
+meas_pulse_marks meas_neg_pulse_marks(uint8_t src);
+struct meas_edge_pair {
+    float clock;       // tA, the clock edge of source 1
+    float data_before; // tB, the data edge of source 2 at or before it
+    float data_after;  // tN, the opposite data edge at or after it
+};
+// Setup/hold pairing for the configured edge codes; 0 when no combination pairs.
+int meas_pair_edges(uint8_t clock_src, int clock_kind, uint8_t data_src, int data_kind, meas_edge_pair* out);
+int meas_setup_hold_pair(uint8_t clock_src, uint8_t data_src, meas_edge_pair* out);
+float meas_first_edge_in(uint8_t src, int kind);
+// Edge of source 1 and of source 2 that the edge-to-edge types 46..53 measure between.
+int meas_edge_to_edge_marks(uint8_t src1, uint8_t src2, int type, float* t1, float* t2);
+float meas_last_edge_in(uint8_t src, int kind);
+float meas_nearest_rise_delay(uint8_t src, float pos);
+float meas_nearest_fall_delay(uint8_t src, float pos);
+
+enum : int {
+    MEAS_LIST_PERIOD = 0,
+    MEAS_LIST_FREQUENCY = 1,
+    MEAS_LIST_RISE_TIME = 2,
+    MEAS_LIST_FALL_TIME = 3,
+    MEAS_LIST_POS_WIDTH = 4,
+    MEAS_LIST_NEG_WIDTH = 5,
+    MEAS_LIST_POS_DUTY = 6,
+    MEAS_LIST_NEG_DUTY = 7,
+};
+int meas_calc_cycle_list(uint8_t src1, uint8_t src2, int list_type);
+void meas_cycle_list_clear();
+int meas_cycle_list_count();
+const meas_cycle_entry* meas_cycle_list_data();
+void meas_cycle_list_extremes(meas_cycle_entry* largest, meas_cycle_entry* smallest, float* mean);
+int meas_cycle_list_period(uint8_t src, int frequency);
+int meas_cycle_list_edge_time(uint8_t src, int falling);
+int meas_cycle_list_width(uint8_t src, int negative);
+int meas_cycle_list_duty(uint8_t src, int negative);
+// Names the trend of the measurement settings calls the same list by.
+int meas_trend_calc(uint8_t src1, uint8_t src2, int trend_index);
+int meas_trend_count();
+const meas_cycle_entry* meas_trend_points();
+void meas_trend_extremes(meas_cycle_entry* first, meas_cycle_entry* second, float* summary);
 
 // ---- Spectral routines, shape classification, sine fit -------------------------------
 constexpr int MEAS_SHAPE_FFT_LEN = 8192;

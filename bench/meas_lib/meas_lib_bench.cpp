@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,7 +62,62 @@ void BM_PlainPassOverOneMillionSamples(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(x.size()));
 }
 
+// Four 25,000-point sources as the driver measures them: reset, describe, analyse, then
+// every library type (two-source types against the next source).
+std::vector<std::vector<float>> four_sources() {
+    std::vector<std::vector<float>> recs;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<float> x = noisy_square(25000);
+        std::rotate(x.begin(), x.begin() + 37 * s, x.end());
+        recs.push_back(std::move(x));
+    }
+    return recs;
+}
+
+void describe(uint8_t s, const std::vector<float>& x) {
+    meas_source_info in{};
+    in.data = x.data();
+    in.end = uint32_t(x.size());
+    in.ref_pos = uint32_t(x.size() / 2);
+    in.dt = 1e-9;
+    in.scale = 0.01;
+    in.zero = 2048.0f;
+    meas_set_source(s, &in);
+}
+
+void BM_FullCycleFourSources(benchmark::State& state) {
+    Library lib;
+    const auto recs = four_sources();
+    float v;
+    for (auto _ : state) {
+        for (uint8_t s = 0; s < 24; ++s)
+            meas_reset_source(s);
+        for (uint8_t s = 0; s < 4; ++s) {
+            describe(s, recs[s]);
+            meas_statistics(s);
+        }
+        for (uint8_t s = 0; s < 4; ++s)
+            for (int type = 0; type < MEAS_TYPE_COUNT; ++type)
+                benchmark::DoNotOptimize(meas_calc_item(s, uint8_t((s + 1) % 4), type, &v));
+    }
+}
+
+void BM_TwoSourceType(benchmark::State& state) {
+    Library lib;
+    const auto recs = four_sources();
+    for (uint8_t s = 0; s < 2; ++s) {
+        describe(s, recs[s]);
+        meas_statistics(s);
+    }
+    const int type = int(state.range(0));
+    float v;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(meas_calc_item(0, 1, type, &v));
+}
+
 } // namespace
 
+BENCHMARK(BM_FullCycleFourSources)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoSourceType)->Arg(43)->Arg(46)->Arg(56);
 BENCHMARK(BM_AnalyseOneMillionSamples)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainPassOverOneMillionSamples)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,18 @@
 #include <deque>
 #include <vector>
 
+struct Seg {
+    float level;
+    size_t len;
+};
+// A record of flat segments {level, samples}.
+inline std::vector<float> segments(std::initializer_list<Seg> segs) {
+    std::vector<float> x;
+    for (const Seg& s : segs)
+        x.insert(x.end(), s.len, s.level);
+    return x;
+}
+
 class MeasFixture : public ::testing::Test {
 protected:
     static constexpr uint8_t kSources = 24;

@@ -1,0 +1,181 @@
+#include "meas_fixture.h"
+
+namespace {
+
+// Low 1000, high 3000: plateaus long enough for the histogram to settle both levels. The
+// excursion comes first: one that stays inside the hysteresis band only delays the next
+// edge, one that leaves it makes an edge pair of its own.
+std::vector<float> with_excursion(float excursion, bool from_high) {
+    if (!from_high)
+        return segments({{1000, 3000}, {excursion, 40}, {1000, 3000}, {3000, 3000}, {1000, 3000}});
+    return segments({{3000, 3000}, {excursion, 40}, {3000, 3000}, {1000, 3000}, {3000, 3000}});
+}
+
+} // namespace
+
+using MeasEdges = MeasFixture;
+
+TEST_F(MeasEdges, HysteresisLevelsFollowTheThresholds) {
+    struct Case {
+        const char* name;
+        meas_thresh_cfg th;
+        float excursion;
+        bool from_high;
+        int extra_edges;
+    };
+    const meas_thresh_cfg def = default_thresholds();
+    const meas_thresh_cfg high_mid{15, 0, 95.0, 90.0, 10.0};
+    const Case cases[] = {
+        {"just below 65 %", def, 2290, false, 0},
+        {"just above 65 %", def, 2310, false, 2},
+        {"just above 35 %", def, 1710, true, 0},
+        {"just below 35 %", def, 1690, true, 2},
+        {"90 % middle, below 98 %", high_mid, 2950, false, 0},
+        {"90 % middle, above 98 %", high_mid, 2970, false, 2},
+    };
+    for (const Case& c : cases) {
+        meas_set_thresh_cfg(0, &c.th);
+        load(0, with_excursion(c.excursion, c.from_high));
+        ASSERT_EQ(meas_statistics(0), 1) << c.name;
+        ASSERT_EQ(meas_param_get(0, 3), 3000.0f) << c.name;
+        ASSERT_EQ(meas_param_get(0, 4), 1000.0f) << c.name;
+        EXPECT_EQ(meas_param_get(0, 32), float(2 + c.extra_edges)) << c.name;
+    }
+}
+
+TEST_F(MeasEdges, PulseTrainCountsEdgesAndPulses) {
+    load(0, segments({{1000, 500}, {3000, 500}, {1000, 500}, {3000, 500}, {1000, 500}, {3000, 500}, {1000, 500}}));
+    ASSERT_EQ(meas_statistics(0), 1);
+    EXPECT_EQ(meas_param_get(0, 32), 6.0f);
+    EXPECT_EQ(meas_param_get(0, 54), 3.0f);
+    EXPECT_EQ(meas_param_get(0, 55), 3.0f);
+    EXPECT_EQ(meas_param_get(0, 56), 3.0f);
+    EXPECT_EQ(meas_param_get(0, 57), 2.0f);
+    const meas_work_area* w = meas_work_area_of(0);
+    const uint32_t expected[] = {500, 1000, 1500, 2000, 2500, 3000};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(w->edges[i].pos, expected[i]) << i;
+        EXPECT_EQ(w->edges[i].kind, i % 2 ? MEAS_EDGE_FALLING : MEAS_EDGE_RISING) << i;
+    }
+    EXPECT_EQ(meas_param_get(0, 33), 500.0f);
+    EXPECT_EQ(meas_param_get(0, 34), 3000.0f);
+    EXPECT_EQ(meas_param_get(0, 35), 1000.0f);
+    EXPECT_EQ(meas_param_get(0, 36), 1500.0f);
+    EXPECT_EQ(meas_param_get(0, 37), 2000.0f);
+    EXPECT_EQ(meas_param_get(0, 50), 1500.0f);
+    EXPECT_EQ(meas_param_get(0, 51), 3.0f);
+    EXPECT_EQ(meas_param_get(0, 53), 2.0f);
+}
+
+TEST_F(MeasEdges, OneSampleSpikeRisesOneSampleEarlier) {
+    std::vector<float> x = segments({{1000, 3000}, {3000, 3000}, {1000, 3000}});
+    x[7000] = 3000.0f;
+    load(0, x);
+    ASSERT_EQ(meas_statistics(0), 1);
+    const meas_work_area* w = meas_work_area_of(0);
+    ASSERT_EQ(w->edge_count, 4);
+    EXPECT_EQ(w->edges[2].kind, MEAS_EDGE_RISING);
+    EXPECT_EQ(w->edges[2].pos, 6999u);
+}
+
+TEST_F(MeasEdges, OneEdgePairHasNoCycle) {
+    load(0, segments({{1000, 3000}, {3000, 3000}, {1000, 3000}}));
+    ASSERT_EQ(meas_statistics(0), 1);
+    EXPECT_EQ(meas_param_get(0, 32), 2.0f);
+    EXPECT_EQ(meas_param_get(0, 35), 3000.0f);
+    EXPECT_EQ(meas_param_get(0, 37), -1.0f);
+    EXPECT_EQ(meas_param_get(0, 8), FLT_MAX);
+    EXPECT_EQ(meas_param_get(0, 10), FLT_MAX);
+}
+
+TEST_F(MeasEdges, MissingSamplesMakeNoEdges) {
+    const std::vector<float> clean = square(8000, 400, 1000.0f, 3000.0f);
+    std::vector<float> holed = clean;
+    for (size_t i = 37; i < holed.size(); i += 53)
+        holed[i] = FLT_MAX;
+    load(0, clean);
+    ASSERT_EQ(meas_statistics(0), 1);
+    load(1, holed);
+    ASSERT_EQ(meas_statistics(1), 1);
+    const meas_work_area* a = meas_work_area_of(0);
+    const meas_work_area* b = meas_work_area_of(1);
+    ASSERT_EQ(b->edge_count, a->edge_count);
+    for (int i = 0; i < a->edge_count; ++i) {
+        EXPECT_EQ(b->edges[i].kind, a->edges[i].kind) << i;
+        // A missing first sample of a new level moves the edge to the next sample.
+        EXPECT_NEAR(double(b->edges[i].pos), double(a->edges[i].pos), 1.0) << i;
+    }
+    for (int i : {41, 43, 46, 48})
+        EXPECT_NEAR(meas_param_get(1, i), meas_param_get(0, i), 1.0f) << i;
+}
+
+TEST_F(MeasEdges, FlatRecordWithAbsoluteThresholdsFindsNoEdges) {
+    meas_thresh_cfg abs{15, 1, 1.0, 0.0, -1.0};
+    meas_set_thresh_cfg(0, &abs);
+    load(0, std::vector<float>(2000, 2048.0f));
+    ASSERT_EQ(meas_statistics(0), 1);
+    EXPECT_EQ(meas_param_get(0, 32), 0.0f);
+}
+
+TEST_F(MeasEdges, BurstNeedsAnIdleEndWithoutLongGaps) {
+    struct Case {
+        const char* name;
+        float tail;
+        uint32_t polarity;
+        bool found;
+    };
+    const Case cases[] = {
+        {"ends low, low idle", 1000, 0, true},
+        {"ends high, low idle", 3000, 0, false},
+        {"ends high, high idle", 3000, 1, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> x = square(4000, 100, 1000.0f, 3000.0f); // gaps of 50 us
+        x.insert(x.end(), 2000, c.tail);                          // 2 ms tail
+        meas_set_burst_cfg(0.001, c.polarity);
+        load(0, x, 1e-6);
+        ASSERT_EQ(meas_statistics(0), 1) << c.name;
+        float v = 0;
+        EXPECT_EQ(meas_calc_item(0, 0, 37, &v), c.found ? 1 : 0) << c.name;
+        if (c.found) {
+            EXPECT_EQ(meas_param_get(0, 58), meas_param_get(0, 33)) << c.name;
+            EXPECT_EQ(meas_param_get(0, 59), meas_param_get(0, 34)) << c.name;
+        }
+    }
+}
+
+TEST_F(MeasEdges, BurstsSeparatedByIdleGaps) {
+    // Bursts of 5 pulses (period 100 samples) separated by 3000 low samples at 1 us.
+    std::vector<float> x(1000, 1000.0f);
+    for (int b = 0; b < 3; ++b) {
+        const std::vector<float> burst = square(500, 100, 1000.0f, 3000.0f);
+        x.insert(x.end(), burst.begin(), burst.end());
+        x.insert(x.end(), 3000, 1000.0f);
+    }
+    load(0, x, 1e-6);
+    ASSERT_EQ(meas_statistics(0), 1);
+    float v = 0;
+    ASSERT_EQ(meas_calc_item(0, 0, 37, &v), 1);
+    EXPECT_NEAR(v, 450e-6, 1e-9); // first to last edge of one burst
+    ASSERT_EQ(meas_calc_item(0, 0, 39, &v), 1);
+    EXPECT_NEAR(v, 3500e-6, 1e-9);
+    ASSERT_EQ(meas_calc_item(0, 0, 40, &v), 1);
+    EXPECT_EQ(v, 2.0f);
+}
+
+TEST_F(MeasEdges, DigitalLineEdgesSitBeforeTheFirstNewSample) {
+    meas_source_info& in = load(8, segments({{0, 100}, {1, 50}, {0, 50}, {1, 50}, {0, 50}}));
+    in.digital = 1;
+    meas_set_source(8, &in);
+    ASSERT_EQ(meas_statistics(8), 1);
+    const meas_work_area* w = meas_work_area_of(8);
+    ASSERT_EQ(w->edge_count, 4);
+    EXPECT_EQ(w->edges[0].pos, 99u);
+    EXPECT_EQ(w->edges[1].pos, 149u);
+    EXPECT_EQ(meas_param_get(8, 56), 2.0f);
+    EXPECT_EQ(meas_param_get(8, 57), 1.0f);
+    EXPECT_EQ(meas_param_get(8, 42), 199.0f);
+    EXPECT_EQ(meas_param_get(8, 47), 149.0f);
+    EXPECT_EQ(meas_param_get(8, 0), FLT_MAX) << "no levels for digital lines";
+    EXPECT_EQ(meas_param_get(8, 54), -1.0f);
+}
