@@ -29,7 +29,19 @@ public:
     };
 
     kel_obj() = default;
-    virtual ~kel_obj();
+    // Unbinds from every cell and leaves no queued update or deferred entry behind. Kept
+    // inline (as every virtual of this class) so that the cell library, which only sees
+    // this header, needs nothing of the UI library at link time.
+    virtual ~kel_obj() {
+        named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "~kel_obj");
+        {
+            named_lock lg(kel_obj_list_mtx, "kel_obj_list_mtx", "~kel_obj");
+            unbind_all_locked();
+        }
+        auto& l = deferred_list();
+        l.erase(std::remove(l.begin(), l.end(), this), l.end());
+        obj = nullptr;
+    }
     kel_obj(const kel_obj&) = delete;
     kel_obj& operator=(const kel_obj&) = delete;
 
@@ -108,5 +120,13 @@ protected:
     }
 
 private:
-    void unbind_all_locked();
+    void unbind_all_locked() {
+        for (DataCellBase* c : cells)
+            c->unbind(this);
+        cells.clear();
+        auto& q = update_queue();
+        q.erase(std::remove_if(q.begin(), q.end(),
+                               [this](const update_entry& e) { return e.target == this; }),
+                q.end());
+    }
 };

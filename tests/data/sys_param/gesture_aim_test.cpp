@@ -15,6 +15,7 @@ TEST_F(EepromTest, GestureAimSwitchOn) {
     GestureAimModel* holder = nullptr;
     GestureAimModel::create_into(holder);
     std::unique_ptr<GestureAimModel> owner(holder);
+    keep(holder->cell()); // model cells live for the process; this test frees it
     bool scan_roll = false;
     int acq_mode = 0;
     holder->set_mode_queries([&] { return scan_roll; }, [&] { return acq_mode; });

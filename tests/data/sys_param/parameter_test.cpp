@@ -60,3 +60,31 @@ TEST_F(ParameterTest, AddressesInNameOrderAndSelfTest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParameterTest, ResetAndSetupFiles) {
+    auto* keepme = create_parameter(0, "kept", 3, 0, 9, false);
+    auto* reset = create_parameter(0, "reset", 3, 0, 9, true);
+    keepme->set(7, false);
+    reset->set(7, false);
+    EXPECT_TRUE(keepme->reset_default(true));
+    EXPECT_EQ(keepme->get(), 7) << "not resettable";
+    EXPECT_TRUE(keepme->reset_default(false));
+    EXPECT_EQ(keepme->get(), 3);
+    EXPECT_TRUE(reset->reset_default(true));
+    EXPECT_EQ(reset->get(), 3);
+
+    reset->set(5, false);
+    ASSERT_TRUE(ParameterManager::instance().save_to_file("/mnt/setups/p.txt"));
+    EXPECT_EQ(root.read("/mnt/setups/p.txt"), "kept:03;\nreset:05;\n");
+    reset->set(1, false);
+    EXPECT_TRUE(ParameterManager::instance().load_from_file("/mnt/setups/p.txt"));
+    EXPECT_EQ(reset->get(), 5);
+    EXPECT_EQ(root.read("/run_parameter/reset"), "reset:05;\n") << "loaded with persistence";
+    root.write("/mnt/setups/bad.txt", "reset:02;\nno colon\n");
+    EXPECT_FALSE(ParameterManager::instance().load_from_file("/mnt/setups/bad.txt"));
+    EXPECT_EQ(reset->get(), 2);
+}
+
+} // namespace
