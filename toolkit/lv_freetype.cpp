@@ -1,5 +1,7 @@
 #include "lv_freetype.h"
 
+#include "lv_freetype_cache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
@@ -246,4 +248,40 @@ void lv_ft_font_destroy(lv_font_t* font) {
         lv_mem_free(dsc);
     }
     lv_mem_free(font);
+}
+
+bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes) {
+    memset(set, 0, sizeof *set);
+    if (!g_library) return false;
+    if (FTC_Manager_New(g_library, max_faces, max_sizes, max_bytes, face_requester, nullptr, &set->manager)) {
+        LV_LOG_ERROR("Failed to open cache manager");
+        set->manager = nullptr;
+        return false;
+    }
+    if (FTC_CMapCache_New(set->manager, &set->cmap)) {
+        LV_LOG_ERROR("Failed to open Cmap Cache");
+        _lv_ft_cache_set_close(set);
+        return false;
+    }
+    if (FTC_SBitCache_New(set->manager, &set->sbit)) {
+        LV_LOG_ERROR("Failed to open sbit cache");
+        _lv_ft_cache_set_close(set);
+        return false;
+    }
+    return true;
+}
+
+void _lv_ft_cache_set_close(lv_ft_cache_set_t* set) {
+    if (set->manager) FTC_Manager_Done(set->manager);
+    memset(set, 0, sizeof *set);
+}
+
+FTC_FaceID _lv_ft_font_face_id(const lv_font_t* font) {
+    if (!font || font->get_glyph_dsc != get_glyph_dsc_cb_cache || !font->dsc) return nullptr;
+    return (FTC_FaceID)((const FontDsc*)font->dsc)->face_id;
+}
+
+uint16_t _lv_ft_font_size(const lv_font_t* font) {
+    if (!font || font->get_glyph_dsc != get_glyph_dsc_cb_cache || !font->dsc) return 0;
+    return ((const FontDsc*)font->dsc)->size;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lv_freetype_cache.h"
 #include "render_fixture.h"
 
 namespace osc::test {
@@ -170,6 +171,22 @@ TEST_F(FontTest, WrappedTextAndDefaultFont) {
     EXPECT_EQ(def->line_height, f->line_height);
     uint32_t n = _lv_txt_get_next_line("hello world again", def, 0, lv_txt_get_width("hello wor", 9, def, 0, 0), 0);
     EXPECT_EQ(n, 6u); // "hello " stays on the first line
+    lv_ft_font_destroy(f);
+}
+
+TEST_F(FontTest, SecondCacheSetSharesFacesOfTheBinding) {
+    lv_font_t* f = make_font(kDejaVu, 16);
+    ASSERT_NE(f, nullptr);
+    lv_ft_cache_set_t set;
+    ASSERT_TRUE(_lv_ft_cache_set_open(&set, 0, 0, 0));
+    FTC_FaceID id = _lv_ft_font_face_id(f);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(_lv_ft_font_size(f), 16);
+    FT_Face face;
+    ASSERT_EQ(FTC_Manager_LookupFace(set.manager, id, &face), 0);
+    FT_UInt gi = FTC_CMapCache_Lookup(set.cmap, id, 0, 'A');
+    EXPECT_GT(gi, 0u);
+    _lv_ft_cache_set_close(&set);
     lv_ft_font_destroy(f);
 }
 
