@@ -225,8 +225,9 @@ void _lv_disp_screen_remove(lv_disp_t* disp, lv_obj_t* scr) {
     if (disp->sys_layer == scr) disp->sys_layer = nullptr;
 }
 
-void _lv_disp_refr_timer(lv_timer_t* timer) {
-    auto* disp = (lv_disp_t*)timer->user_data;
+void _lv_disp_refr_timer(lv_timer_t* timer) { _lv_disp_refresh((lv_disp_t*)timer->user_data); }
+
+void _lv_disp_refresh(lv_disp_t* disp) {
     if (!disp) return;
     if (disp->act_scr) lv_obj_update_layout(disp->act_scr);
     if (disp->prev_scr) lv_obj_update_layout(disp->prev_scr);

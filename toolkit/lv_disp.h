@@ -21,6 +21,7 @@ typedef struct _lv_disp_draw_buf_t {
     volatile int flushing_last;
     volatile uint32_t last_area : 1;
     volatile uint32_t last_part : 1;
+    void* buf_flushing; // the buffer handed to the driver last
 } lv_disp_draw_buf_t;
 
 typedef struct _lv_disp_drv_t {
@@ -97,6 +98,7 @@ inline lv_coord_t lv_dpx(lv_coord_t n) { return LV_DPX(n); }
 
 // Periodic refresh of a display (layout, then drawing when a renderer is installed).
 void _lv_disp_refr_timer(lv_timer_t* timer);
+void _lv_disp_refresh(lv_disp_t* disp);
 // Hooks of the renderer: invalidate an area of a display and redraw what is invalid.
 typedef void (*_lv_disp_inv_area_cb_t)(lv_disp_t* disp, const lv_area_t* area);
 typedef void (*_lv_disp_refr_cb_t)(lv_disp_t* disp);

@@ -6,6 +6,7 @@
 
 #include "lv_anim.h"
 #include "lv_disp.h"
+#include "lv_draw.h"
 #include "lv_group.h"
 #include "lv_indev.h"
 #include "lv_ll.h"
@@ -64,6 +65,7 @@ void lv_init(void) {
     if (LV_GC_ROOT(_lv_indev_ll).n_size == 0) _lv_ll_init(&LV_GC_ROOT(_lv_indev_ll), sizeof(lv_indev_t));
     if (LV_GC_ROOT(_lv_disp_ll).n_size == 0) _lv_ll_init(&LV_GC_ROOT(_lv_disp_ll), sizeof(lv_disp_t));
     _lv_anim_core_init();
+    _lv_refr_init();
     g_initialized = true;
 }
 
@@ -423,6 +425,8 @@ void lv_obj_event_cb_base(const lv_obj_class_t*, lv_event_t* e) {
         uint16_t layout = lv_obj_get_style_layout(obj, LV_PART_MAIN);
         if (layout || align) lv_obj_mark_layout_as_dirty(obj);
         for (lv_obj_t* child : obj->spec_attr->children) lv_obj_mark_layout_as_dirty(child);
+    } else if (code == LV_EVENT_DRAW_MAIN || code == LV_EVENT_DRAW_POST || code == LV_EVENT_REFR_EXT_DRAW_SIZE) {
+        _lv_obj_draw_event(&lv_obj_class, e);
     } else if (code == LV_EVENT_CHILD_CHANGED) {
         lv_coord_t w = lv_obj_get_style_width(obj, LV_PART_MAIN);
         lv_coord_t h = lv_obj_get_style_height(obj, LV_PART_MAIN);

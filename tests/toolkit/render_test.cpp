@@ -1,0 +1,370 @@
+// Rendering to a memory display, compared pixel by pixel.
+#include <cstdlib>
+#include <fstream>
+
+#include "render_fixture.h"
+
+namespace osc::test {
+namespace {
+
+TEST_F(RenderTest, RoundedRectWithTopLeftBorderAndOutline) {
+    lv_obj_t* o = rect(scr_, 20, 20, 60, 40, 0xFF0000);
+    lv_obj_set_style_radius(o, 8, 0);
+    lv_obj_set_style_border_width(o, 2, 0);
+    lv_obj_set_style_border_color(o, lv_color_hex(0x0000FF), 0);
+    lv_obj_set_style_border_side(o, LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_LEFT, 0);
+    lv_obj_set_style_outline_width(o, 1, 0);
+    lv_obj_set_style_outline_color(o, lv_color_hex(0x00FF00), 0);
+    refresh();
+    struct Probe {
+        lv_coord_t x, y;
+        uint32_t rgb;
+        uint8_t alpha;
+    };
+    const Probe probes[] = {
+        {50, 20, 0x0000FF, 255}, {50, 21, 0x0000FF, 255}, {50, 22, 0xFF0000, 255}, // top border, 2 px
+        {20, 40, 0x0000FF, 255}, {21, 40, 0x0000FF, 255}, {22, 40, 0xFF0000, 255}, // left border
+        {79, 40, 0xFF0000, 255}, {50, 59, 0xFF0000, 255},                          // no right/bottom border
+        {50, 19, 0x00FF00, 255}, {80, 40, 0x00FF00, 255}, {50, 60, 0x00FF00, 255}, // outline all round
+        {50, 18, 0, 0},          {20, 20, 0, 0},           {19, 19, 0, 0},         // outside, rounded corner
+    };
+    for (const Probe& p : probes) {
+        lv_color_t c = px(p.x, p.y);
+        EXPECT_EQ(c.ch.alpha, p.alpha) << p.x << "," << p.y;
+        if (p.alpha) {
+            EXPECT_EQ(rgb(c), p.rgb) << p.x << "," << p.y;
+        }
+    }
+    // The corner is anti-aliased: partly covered pixels on the arc.
+    lv_color_t edge = px(22, 23);
+    EXPECT_GT(edge.ch.alpha, 0);
+}
+
+TEST_F(RenderTest, HalfRedOverTransparentScreenKeepsColourAndAlpha) {
+    lv_obj_t* o = rect(scr_, 0, 0, 10, 10, 0xFF0000);
+    lv_obj_set_style_bg_opa(o, 128, 0);
+    refresh();
+    lv_color_t c = px(5, 5);
+    EXPECT_EQ(c.ch.red, 255);
+    EXPECT_EQ(c.ch.green, 0);
+    EXPECT_EQ(c.ch.blue, 0);
+    EXPECT_EQ(c.ch.alpha, 128);
+    EXPECT_EQ(px(15, 5).ch.alpha, 0);
+}
+
+TEST_F(RenderTest, ParentOpacityHalvesChildUnlessChildSetsItsOwn) {
+    lv_obj_t* parent = lv_obj_create(scr_);
+    lv_obj_set_pos(parent, 0, 0);
+    lv_obj_set_size(parent, 100, 50);
+    lv_obj_set_style_opa(parent, 128, 0);
+    lv_obj_set_scrollbar_mode(parent, LV_SCROLLBAR_MODE_OFF);
+    rect(parent, 0, 0, 20, 20, 0x0000FF);
+    lv_obj_t* opaque = rect(parent, 40, 0, 20, 20, 0x0000FF);
+    lv_obj_set_style_opa(opaque, 255, 0);
+    refresh();
+    EXPECT_EQ(px(10, 10).ch.alpha, 128);
+    EXPECT_EQ(px(50, 10).ch.alpha, 255);
+}
+
+TEST_F(RenderTest, ChildCutAtParentEdgeAndHiddenChildDrawsNothing) {
+    lv_obj_t* parent = rect(scr_, 10, 10, 50, 50, 0x000000);
+    lv_obj_set_style_bg_opa(parent, 0, 0);
+    rect(parent, 20, 20, 50, 50, 0xFF0000);
+    lv_obj_t* hidden = rect(scr_, 100, 10, 20, 20, 0x00FF00);
+    lv_obj_add_flag(hidden, LV_OBJ_FLAG_HIDDEN);
+    refresh();
+    EXPECT_EQ(rgb(px(59, 59)), 0xFF0000u);
+    EXPECT_EQ(px(60, 60).ch.alpha, 0);
+    EXPECT_EQ(px(75, 40).ch.alpha, 0);
+    EXPECT_EQ(ink(100, 10, 119, 29), 0);
+}
+
+struct ImgDraw {
+    const lv_img_dsc_t* src;
+    lv_draw_img_dsc_t dsc;
+};
+
+// An object that draws a picture at its position.
+lv_obj_t* picture_obj(lv_obj_t* parent, lv_coord_t x, lv_coord_t y, ImgDraw* d) {
+    lv_obj_t* o = lv_obj_create(parent);
+    lv_obj_set_pos(o, x, y);
+    lv_obj_set_size(o, (lv_coord_t)d->src->header.w, (lv_coord_t)d->src->header.h);
+    lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_add_event_cb(o, [](lv_event_t* e) {
+        auto* d = (ImgDraw*)lv_event_get_user_data(e);
+        lv_obj_t* obj = lv_event_get_target(e);
+        lv_draw_img(&obj->coords, lv_event_get_clip_area(e), d->src, &d->dsc);
+    }, LV_EVENT_DRAW_MAIN, d);
+    return o;
+}
+
+TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
+    lv_obj_t* bg = rect(scr_, 0, 0, 200, 100, 0xFFFFFF);
+    Picture plain(4, 4, LV_IMG_CF_TRUE_COLOR, 0x0000FF00); // green, alpha byte 0
+    Picture alpha(4, 4, LV_IMG_CF_TRUE_COLOR_ALPHA, 0x800000FF); // blue at alpha 128
+    ImgDraw d1{&plain.dsc, {}}, d2{&alpha.dsc, {}};
+    lv_draw_img_dsc_init(&d1.dsc);
+    lv_draw_img_dsc_init(&d2.dsc);
+    picture_obj(bg, 10, 10, &d1);
+    picture_obj(bg, 30, 10, &d2);
+    refresh();
+    EXPECT_EQ(px(11, 11).full, 0xFF00FF00u);
+    lv_color_t b = px(31, 11);
+    EXPECT_EQ(b.ch.alpha, 255);
+    EXPECT_EQ(b.ch.red, 127);
+    EXPECT_EQ(b.ch.blue, 255);
+}
+
+TEST_F(RenderTest, PictureTurnedByNinetyDegrees) {
+    Picture p(2, 2, LV_IMG_CF_TRUE_COLOR, 0);
+    p.at(0, 0).full = 0xFFFF0000; // red, top left
+    p.at(1, 0).full = 0xFF00FF00; // green, top right
+    p.at(0, 1).full = 0xFF0000FF; // blue, bottom left
+    p.at(1, 1).full = 0xFFFFFFFF; // white, bottom right
+    ImgDraw d{&p.dsc, {}};
+    lv_draw_img_dsc_init(&d.dsc);
+    d.dsc.angle = 900;
+    d.dsc.pivot = {1, 1};
+    picture_obj(scr_, 50, 50, &d);
+    refresh();
+    EXPECT_EQ(rgb(px(51, 50)), 0xFF0000u); // top left went to top right
+    EXPECT_EQ(rgb(px(51, 51)), 0x00FF00u);
+    EXPECT_EQ(rgb(px(50, 51)), 0xFFFFFFu);
+    EXPECT_EQ(rgb(px(50, 50)), 0x0000FFu);
+    d.dsc.angle = -900;
+    lv_obj_invalidate(scr_);
+    refresh();
+    EXPECT_EQ(rgb(px(50, 51)), 0xFF0000u); // turned the other way: top left went to bottom left
+}
+
+TEST_F(RenderTest, PixelsChangedInPlaceShowAfterInvalidate) {
+    Picture p(4, 4, LV_IMG_CF_TRUE_COLOR, 0xFF112233);
+    ImgDraw d{&p.dsc, {}};
+    lv_draw_img_dsc_init(&d.dsc);
+    lv_obj_t* o = picture_obj(scr_, 5, 5, &d);
+    refresh();
+    EXPECT_EQ(rgb(px(6, 6)), 0x112233u);
+    for (auto& c : p.px) c.full = 0xFF445566;
+    lv_obj_invalidate(o);
+    refresh();
+    EXPECT_EQ(rgb(px(6, 6)), 0x445566u);
+}
+
+TEST_F(RenderTest, ImageHeaderWordAndSourceTypes) {
+    lv_img_dsc_t d;
+    memset(&d, 0, sizeof d);
+    d.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    d.header.w = 1024;
+    d.header.h = 600;
+    uint32_t word;
+    memcpy(&word, &d.header, 4);
+    EXPECT_EQ(word, (uint32_t)LV_IMG_CF_TRUE_COLOR_ALPHA | (1024u << 10) | (600u << 21));
+    EXPECT_EQ(LV_IMG_CF_TRUE_COLOR, 4);
+    EXPECT_EQ(LV_IMG_CF_TRUE_COLOR_ALPHA, 5);
+    EXPECT_EQ(lv_img_src_get_type(&d), LV_IMG_SRC_VARIABLE);
+    EXPECT_EQ(lv_img_src_get_type("a.png"), LV_IMG_SRC_FILE);
+    EXPECT_EQ(lv_img_src_get_type("\xEF\x80\x8C"), LV_IMG_SRC_SYMBOL);
+}
+
+std::vector<lv_opa_t> g_hook_opas;
+
+TEST_F(RenderTest, RowBlendHookTakesOnlyUnmaskedRowsOfMiddleOpacity) {
+    tk_draw_set_img_row_blend([](const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t n, lv_opa_t opa) {
+        g_hook_opas.push_back(opa);
+        for (uint32_t i = 0; i < n; i++) out[i] = dest[i].ch.alpha ? dest[i] : img[i];
+    });
+    g_hook_opas.clear();
+    Picture plain(3, 2, LV_IMG_CF_TRUE_COLOR, 0xFF808080);
+    Picture masked(3, 2, LV_IMG_CF_TRUE_COLOR_ALPHA, 0x80808080);
+    struct Row {
+        const lv_img_dsc_t* src;
+        lv_opa_t opa;
+        size_t rows;
+    };
+    const Row rows[] = {{&plain.dsc, 1, 0}, {&plain.dsc, 2, 2}, {&plain.dsc, 253, 2},
+                        {&plain.dsc, 254, 0}, {&masked.dsc, 128, 0}, {&masked.dsc, 2, 0}};
+    for (const Row& r : rows) {
+        g_hook_opas.clear();
+        lv_obj_clean(scr_);
+        ImgDraw d{r.src, {}};
+        lv_draw_img_dsc_init(&d.dsc);
+        d.dsc.opa = r.opa;
+        picture_obj(scr_, 0, 0, &d);
+        refresh();
+        EXPECT_EQ(g_hook_opas.size(), r.rows) << "opa " << (int)r.opa;
+        for (lv_opa_t o : g_hook_opas) EXPECT_EQ(o, r.opa);
+        lv_obj_clean(scr_);
+        refresh();
+    }
+    tk_draw_set_img_row_blend(nullptr);
+    // The built-in blend mixes the image into what lies below.
+    lv_obj_t* bg = rect(scr_, 0, 0, 50, 50, 0x000000);
+    ImgDraw d{&plain.dsc, {}};
+    lv_draw_img_dsc_init(&d.dsc);
+    d.dsc.opa = 128;
+    picture_obj(bg, 0, 0, &d);
+    refresh();
+    EXPECT_EQ(px(1, 1).ch.red, (0x80 * 128 + 128) >> 8);
+    EXPECT_EQ(px(1, 1).ch.alpha, 255);
+}
+
+TEST_F(RenderTest, DrawPartBeginChangesTheRectangle) {
+    lv_obj_t* o = rect(scr_, 10, 10, 20, 20, 0xFF0000);
+    lv_obj_add_event_cb(o, [](lv_event_t* e) {
+        lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+        if (d->part == LV_PART_MAIN && d->rect_dsc) d->rect_dsc->bg_color = lv_color_hex(0x00FF00);
+    }, LV_EVENT_DRAW_PART_BEGIN, nullptr);
+    refresh();
+    EXPECT_EQ(rgb(px(15, 15)), 0x00FF00u);
+}
+
+TEST_F(RenderTest, MovingToForegroundInDrawMainEndTakesEffectNextRefresh) {
+    lv_obj_t* a = rect(scr_, 10, 10, 40, 40, 0xFF0000);
+    rect(scr_, 30, 30, 40, 40, 0x0000FF);
+    static int draws = 0;
+    draws = 0;
+    lv_obj_add_event_cb(a, [](lv_event_t* e) {
+        draws++;
+        lv_obj_move_foreground(lv_event_get_target(e));
+    }, LV_EVENT_DRAW_MAIN_END, nullptr);
+    refresh();
+    EXPECT_EQ(rgb(px(40, 40)), 0x0000FFu); // the order of this refresh stands
+    int after_first = draws;
+    EXPECT_GE(after_first, 1);
+    refresh();
+    EXPECT_EQ(rgb(px(40, 40)), 0xFF0000u); // new order at the next refresh
+    int after_second = draws;
+    refresh();
+    EXPECT_EQ(draws, after_second); // already in front: nothing more to redraw
+}
+
+TEST_F(RenderTest, SmallInvalidatedAreasFlushOnlyThemselves) {
+    lv_obj_t* a = rect(scr_, 10, 10, 5, 5, 0xFF0000);
+    lv_obj_t* b = rect(scr_, 150, 80, 5, 5, 0x00FF00);
+    refresh();
+    mem_->clear_flushes();
+    lv_obj_invalidate(a);
+    lv_obj_invalidate(b);
+    refresh();
+    ASSERT_EQ(mem_->flushes().size(), 2u);
+    std::vector<lv_area_t> got = {mem_->flushes()[0].area, mem_->flushes()[1].area};
+    auto same = [](lv_area_t p, lv_area_t q) { return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2; };
+    lv_area_t ea = {10, 10, 14, 14}, eb = {150, 80, 154, 84};
+    EXPECT_TRUE((same(got[0], ea) && same(got[1], eb)) || (same(got[0], eb) && same(got[1], ea)));
+}
+
+TEST_F(RenderTest, TwoBuffersAlternateAndFlushedBufferIsCleared) {
+    make_display(200, 100, true, 200 * 10);
+    rect(scr_, 0, 0, 200, 100, 0x123456);
+    mem_->refresh_all();
+    const auto& f = mem_->flushes();
+    ASSERT_GE(f.size(), 10u);
+    for (size_t i = 1; i < f.size(); i++) EXPECT_NE(f[i].buf, f[i - 1].buf) << i;
+    for (const void* b : {mem_->draw_buf()->buf1, mem_->draw_buf()->buf2}) {
+        const auto* c = (const lv_color_t*)b;
+        bool zero = true;
+        for (uint32_t i = 0; i < mem_->draw_buf()->size; i++) zero &= c[i].full == 0;
+        EXPECT_TRUE(zero);
+    }
+    EXPECT_EQ(lv_disp_get_default(), mem_->disp());
+}
+
+TEST_F(RenderTest, WhereAnObjectMovedAwayTheFrameTurnsTransparent) {
+    lv_obj_t* o = rect(scr_, 10, 10, 20, 20, 0xFF0000);
+    refresh();
+    EXPECT_EQ(px(15, 15).ch.alpha, 255);
+    lv_obj_set_pos(o, 100, 50);
+    lv_obj_update_layout(o);
+    refresh();
+    EXPECT_EQ(px(15, 15).full, 0u);
+    EXPECT_EQ(rgb(px(105, 55)), 0xFF0000u);
+}
+
+TEST_F(RenderTest, LinesAndArcs) {
+    static lv_point_t pts[1002];
+    for (int i = 0; i < 1002; i++) pts[i] = {(lv_coord_t)(i % 190 + 5), (lv_coord_t)(50 + (i % 2) * 10)};
+    lv_obj_t* o = lv_obj_create(scr_);
+    lv_obj_set_size(o, 200, 100);
+    lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_add_event_cb(o, [](lv_event_t* e) {
+        lv_draw_line_dsc_t l;
+        lv_draw_line_dsc_init(&l);
+        l.width = 2;
+        l.color = lv_color_hex(0x00FF00);
+        lv_draw_polyline(pts, 1002, lv_event_get_clip_area(e), &l);
+        lv_point_t a = {5, 5}, b = {100, 5};
+        l.width = 1;
+        l.color = lv_color_hex(0xFF0000);
+        lv_draw_line(&a, &b, lv_event_get_clip_area(e), &l);
+        lv_draw_arc_dsc_t arc;
+        lv_draw_arc_dsc_init(&arc);
+        arc.width = 4;
+        arc.color = lv_color_hex(0x0000FF);
+        lv_draw_arc(160, 30, 20, 270, 0, lv_event_get_clip_area(e), &arc); // top to right, clockwise
+    }, LV_EVENT_DRAW_MAIN, nullptr);
+    refresh();
+    EXPECT_EQ(px(50, 5).full, 0xFFFF0000u); // a 1-pixel line is crisp
+    EXPECT_EQ(px(50, 4).ch.alpha, 0);
+    EXPECT_EQ(px(50, 6).ch.alpha, 0);
+    EXPECT_GT(ink(5, 45, 195, 65), 300);
+    EXPECT_EQ(rgb(px(161, 11)), 0x0000FFu); // top of the ring, inside the arc
+    EXPECT_EQ(px(141, 30).ch.alpha, 0);     // the left of the ring is outside the arc
+    EXPECT_EQ(rgb(px(178, 30)), 0x0000FFu); // the right end
+}
+
+TEST_F(RenderTest, DemoScreenRendersToAValidPng) {
+    make_display(480, 272, false, 0);
+    lv_obj_set_style_bg_color(scr_, lv_color_hex(0x202020), 0);
+    lv_obj_set_style_bg_opa(scr_, LV_OPA_COVER, 0);
+    lv_obj_t* panel = rect(scr_, 10, 10, 200, 120, 0x3C414B);
+    lv_obj_set_style_radius(panel, 10, 0);
+    lv_obj_set_style_border_width(panel, 2, 0);
+    lv_obj_set_style_border_color(panel, lv_color_hex(0x3399FF), 0);
+    static lv_ft_info_t cjk;
+    cjk.name = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    cjk.weight = 18;
+    cjk.style = FT_FONT_STYLE_NORMAL;
+    ASSERT_TRUE(lv_ft_font_init(&cjk));
+    lv_obj_add_event_cb(scr_, [](lv_event_t* e) {
+        const lv_area_t* clip = lv_event_get_clip_area(e);
+        lv_draw_label_dsc_t t;
+        lv_draw_label_dsc_init(&t);
+        t.color = lv_color_white();
+        lv_area_t a1 = {20, 150, 460, 170};
+        lv_draw_label(&a1, clip, &t, "Frequency 1.000 kHz  Ωµ°", nullptr);
+        t.font = cjk.font;
+        t.color = lv_color_hex(0xFFD700);
+        lv_area_t a2 = {20, 180, 460, 205};
+        lv_draw_label(&a2, clip, &t, "通道一 触发 中文", nullptr);
+        lv_draw_arc_dsc_t arc;
+        lv_draw_arc_dsc_init(&arc);
+        arc.width = 8;
+        arc.rounded = 1;
+        arc.color = lv_palette_main(LV_PALETTE_BLUE);
+        lv_draw_arc(350, 70, 50, 135, 45, clip, &arc);
+        static lv_point_t wave[100];
+        for (int i = 0; i < 100; i++) wave[i] = {(lv_coord_t)(230 + i * 2), (lv_coord_t)(240 + (i % 10 < 5 ? -15 : 15))};
+        lv_draw_line_dsc_t l;
+        lv_draw_line_dsc_init(&l);
+        l.width = 2;
+        l.color = lv_color_hex(0xFFFF00);
+        lv_draw_polyline(wave, 100, clip, &l);
+    }, LV_EVENT_DRAW_MAIN_END, nullptr);
+    static Picture pic(16, 16, LV_IMG_CF_TRUE_COLOR_ALPHA, 0);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) pic.at(x, y).full = ((uint32_t)(x * 16) << 24) | 0x00FF4040;
+    static ImgDraw d{&pic.dsc, {}};
+    lv_draw_img_dsc_init(&d.dsc);
+    picture_obj(panel, 20, 20, &d);
+    mem_->refresh_all();
+    EXPECT_GT(ink(20, 150, 300, 205), 200);
+    std::string path = ::testing::TempDir() + "toolkit_demo_screen.png";
+    ASSERT_TRUE(mem_->write_png(path));
+    EXPECT_EQ(std::system(("pngcheck -q " + path + " > /dev/null").c_str()), 0);
+    std::remove(path.c_str());
+    lv_obj_remove_event_cb(scr_, nullptr);
+    lv_ft_font_destroy(cjk.font);
+}
+
+} // namespace
+} // namespace osc::test
