@@ -42,6 +42,7 @@ set(JITTER_CORE_TEST_SOURCES
   EyeTest.cpp
   EyeEndToEndTest.cpp
   AnalysisObjectTest.cpp
+  DecompositionTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)
