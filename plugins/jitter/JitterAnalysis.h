@@ -61,6 +61,8 @@ public:
     void ComputeTie();
     JitterCurve ComputeTrend() const { return record_.TrendView(); }
     JitterCurve ComputeHistogram() const { return record_.TieHistogramView(); }
+    // Jitter spectrum, periodic and random jitter of the record.
+    void ComputeSpectrum() { spectrumAnalyzer_.SpectrumView(record_); }
 
     // --- results by name -------------------------------------------------------------------
     // Copies of the first entry of a name; no value when the table has none.

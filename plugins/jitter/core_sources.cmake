@@ -30,4 +30,8 @@ set(JITTER_CORE_SOURCES
   SpectrumAnalyzer.cpp
   DecompositionSet.cpp
   ValueFormat.cpp
+  TailFitBer.cpp
+  QScale.cpp
+  TailFit.cpp
+  NQScale.cpp
 )

@@ -42,6 +42,7 @@ set(JITTER_CORE_TEST_SOURCES
   EyeTest.cpp
   EyeEndToEndTest.cpp
   AnalysisObjectTest.cpp
+  DecompositionTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)
@@ -99,3 +100,11 @@ target_link_libraries(jitter_statistics_tsan PRIVATE Threads::Threads)
 set_target_properties(jitter_statistics_tsan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_test(NAME jitter_statistics_tsan COMMAND jitter_statistics_tsan)
 set_tests_properties(jitter_statistics_tsan PROPERTIES TIMEOUT 120 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+
+add_executable(jitter_decomposition_xcheck_tool jitter_decomposition_xcheck_tool.cpp)
+target_link_libraries(jitter_decomposition_xcheck_tool PRIVATE osc_jitter)
+set_target_properties(jitter_decomposition_xcheck_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME jitter_decomposition_xcheck
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/jitter_decomposition_xcheck.py
+          $<TARGET_FILE:jitter_decomposition_xcheck_tool> ${CMAKE_CURRENT_BINARY_DIR}/xcheck_decomposition)
+set_tests_properties(jitter_decomposition_xcheck PROPERTIES TIMEOUT 120)
