@@ -55,6 +55,10 @@ struct MeasContext {
     static constexpr int kHistLanes = 4;
     std::vector<int32_t> lane_count;
     std::vector<double> lane_sum;
+    // Occupied bins of the float path's plateau grid (at most one per sorted sample).
+    std::vector<long> grid_bin;
+    std::vector<double> grid_count_prefix;
+    std::vector<double> grid_sum_prefix;
 
     // The per-cycle value list, shared by all sources.
     std::vector<meas_cycle_entry> cycle_list;

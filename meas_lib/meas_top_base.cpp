@@ -230,7 +230,8 @@ float meas_bin_peak_level(uint8_t s, int upper_region, uint32_t method) {
 
 // Plateau search of the float path over 5-unit grid bins of the sorted samples: for every
 // grid bin a window of W bins around it; per level region the window with the fullest
-// centre bin and the densest window.
+// centre bin and the densest window. The grid is walked through its occupied bins only:
+// a window without samples can neither win a region nor count.
 void meas_plateau_search(uint8_t s, const float* sorted, uint32_t count) {
     MeasContext& c = meas_ctx();
     meas_work_area& w = c.wa(s);
@@ -244,7 +245,7 @@ void meas_plateau_search(uint8_t s, const float* sorted, uint32_t count) {
     if (width < 1)
         return;
     const double g = std::floor(mn);
-    const long last = long(std::floor((mx - g) / 5.0));
+    const long last = long(std::min(std::floor((mx - g) / 5.0), 1e15));
     const double run_limit = range / 5.0 + 10.0;
     // A grid that wide cannot be walked within an analysis cycle; such a record has no
     // plateau worth finding.
@@ -253,58 +254,74 @@ void meas_plateau_search(uint8_t s, const float* sorted, uint32_t count) {
         MEAS_ERROR("max_run_nums = %d, run_nums = %ld", int(std::min(run_limit, 2147483647.0)), last + 1);
         return;
     }
-    // Per grid bin: samples and their sum, as prefix sums for the window queries.
-    std::vector<double> cnt(size_t(last) + 2, 0.0), sum(size_t(last) + 2, 0.0);
+    // Occupied grid bins in ascending order with prefix sums of their samples.
+    std::vector<long>& kb = c.grid_bin;
+    std::vector<double>& cp = c.grid_count_prefix;
+    std::vector<double>& sp = c.grid_sum_prefix;
+    kb.clear();
+    cp.assign(1, 0.0);
+    sp.assign(1, 0.0);
     for (uint32_t i = 0; i < count; ++i) {
         const long k = std::min(last, long(std::floor((double(sorted[i]) - g) / 5.0)));
-        cnt[size_t(k) + 1] += 1.0;
-        sum[size_t(k) + 1] += sorted[i];
+        if (kb.empty() || kb.back() != k) {
+            kb.push_back(k);
+            cp.push_back(cp.back());
+            sp.push_back(sp.back());
+        }
+        cp.back() += 1.0;
+        sp.back() += sorted[i];
     }
-    std::vector<double> bin_count(size_t(last) + 1);
-    for (long k = 0; k <= last; ++k)
-        bin_count[size_t(k)] = cnt[size_t(k) + 1];
-    for (long k = 1; k <= last + 1; ++k) {
-        cnt[size_t(k)] += cnt[size_t(k) - 1];
-        sum[size_t(k)] += sum[size_t(k) - 1];
-    }
-    const meas_level_stats& st = c.stats[s];
-    const double smax = set(st.max) ? st.max : mx, smin = set(st.min) ? st.min : mn;
-    const double mid = (smax + smin) / 2.0;
-    const double upper = (9.0 * mid + smax) / 10.0, lower = (9.0 * mid + smin) / 10.0;
+    const size_t m = kb.size();
+    auto first_at_or_after = [&](long k) { return size_t(std::lower_bound(kb.begin(), kb.end(), k) - kb.begin()); };
+
+    const double mid = (mx + mn) / 2.0;
+    const double upper = (9.0 * mid + mx) / 10.0, lower = (9.0 * mid + mn) / 10.0;
     const long half = width / 2;
+    const long reach_left = width - half - 1; // a bin k lies in the windows of k - reach_left .. k + half
     double n_peak = 0.0, n_density = 0.0;
-    for (long k = 0; k < std::min(width - half, last + 1); ++k)
-        n_peak += bin_count[size_t(k)] > 0.0;
-    for (long cb = 0; cb <= last; ++cb) {
-        const long from = std::max(0L, cb - half), to = std::min(last, cb + width - half - 1);
-        const double samples = cnt[size_t(to) + 1] - cnt[size_t(from)];
-        if (samples <= 0.0)
-            continue; // an empty window can neither win a region nor count
-        const double density = samples / double(to - from + 1);
-        const double mean = (sum[size_t(to) + 1] - sum[size_t(from)]) / samples;
-        const double centre_count = bin_count[size_t(cb)];
-        if (cb > 0 && centre_count > 0.0)
-            n_peak += 1.0;
-        n_density += 1.0;
-        // Centre of the bin as (lower edge + upper edge) / 2 in integer arithmetic.
-        const double lo_edge = g + 5.0 * double(cb);
-        const double centre = std::trunc((2.0 * lo_edge + 5.0) / 2.0);
-        meas_plateau_region* r = nullptr;
-        if (smin <= centre && centre <= lower)
-            r = &w.plateau.lower;
-        else if (upper <= centre && centre <= smax)
-            r = &w.plateau.upper;
-        if (!r)
-            continue;
-        if (!r->set || centre_count > r->peak_count) {
-            r->peak_count = float(centre_count);
-            r->peak_mean = float(mean);
+    n_peak += double(first_at_or_after(std::min(width - half, last + 1)));
+    long cb = 0;
+    size_t j = 0; // first occupied bin whose windows may still come
+    while (j < m) {
+        cb = std::max(cb, kb[j] - reach_left);
+        const long stop = std::min(last, kb[j] + half);
+        for (; cb <= stop; ++cb) {
+            const long from = std::max(0L, cb - half), to = std::min(last, cb + width - half - 1);
+            const size_t lo_i = first_at_or_after(from), hi_i = first_at_or_after(to + 1);
+            const double samples = cp[hi_i] - cp[lo_i];
+            if (samples <= 0.0)
+                continue;
+            const double density = samples / double(to - from + 1);
+            const double mean = (sp[hi_i] - sp[lo_i]) / samples;
+            const size_t ci = first_at_or_after(cb);
+            const double centre_count = ci < m && kb[ci] == cb ? cp[ci + 1] - cp[ci] : 0.0;
+            if (cb > 0 && centre_count > 0.0)
+                n_peak += 1.0;
+            n_density += 1.0;
+            // Centre of the bin as (lower edge + upper edge) / 2 in integer arithmetic.
+            const double lo_edge = g + 5.0 * double(cb);
+            const double centre = std::trunc((2.0 * lo_edge + 5.0) / 2.0);
+            meas_plateau_region* r = nullptr;
+            if (mn <= centre && centre <= lower)
+                r = &w.plateau.lower;
+            else if (upper <= centre && centre <= mx)
+                r = &w.plateau.upper;
+            if (!r)
+                continue;
+            if (!r->set || centre_count > r->peak_count) {
+                r->peak_count = float(centre_count);
+                r->peak_mean = float(mean);
+            }
+            if (!r->set || density > r->density) {
+                r->density = float(density);
+                r->density_mean = float(mean);
+            }
+            r->set = 1;
         }
-        if (!r->set || density > r->density) {
-            r->density = float(density);
-            r->density_mean = float(mean);
-        }
-        r->set = 1;
+        if (cb > last)
+            break;
+        while (j < m && kb[j] + half < cb)
+            ++j;
     }
     w.plateau.n_peak = float(n_peak);
     w.plateau.n_density = float(n_density);

@@ -1,5 +1,7 @@
 #include "meas_fixture.h"
 
+#include <random>
+
 namespace {
 
 constexpr double kDt = 1e-6;
@@ -283,4 +285,51 @@ TEST_F(MeasResults, CycleLists) {
     EXPECT_NEAR(mean, 80 * kDt, kDt);
     EXPECT_EQ(meas_calc_cycle_list(3, 3, 8), 0);
     EXPECT_EQ(meas_calc_cycle_list(3, kSources, MEAS_LIST_PERIOD), 0);
+}
+
+TEST_F(MeasResults, ArbitraryRecordsGiveFiniteResultsOrNone) {
+    // Seeded records of every kind the driver may hand over: short, long, flat, noisy,
+    // out of the code range, with missing points and non-numbers. Nothing may crash, and a
+    // valid result is always a finite number.
+    std::mt19937 gen(2026);
+    for (int round = 0; round < 40; ++round) {
+        std::uniform_int_distribution<int> len_d(1, round % 5 == 0 ? 40000 : 3000);
+        const size_t n = size_t(len_d(gen));
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        const float lo = round % 3 == 0 ? -5000.0f * u(gen) : 4000.0f * u(gen);
+        const float hi = lo + (round % 4 == 0 ? 0.0f : 20000.0f * u(gen) * u(gen));
+        const size_t period = 2 + size_t(u(gen) * 500);
+        std::vector<float> x(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float base = (i % period) < period / 2 ? lo : hi;
+            x[i] = base + (hi - lo) * 0.05f * (u(gen) - 0.5f);
+            if (round % 2 && u(gen) < 0.01f)
+                x[i] = u(gen) < 0.5f ? FLT_MAX : std::nanf("");
+        }
+        if (round % 7 == 0)
+            for (float& v : x)
+                v = std::min(std::max(std::round(v), 0.0f), 4095.0f);
+        meas_source_info& in = load(0, x, 1e-6 * (1 + round));
+        in.ref_pos = uint32_t(u(gen) * float(n));
+        meas_set_source(0, &in);
+        set_mid_line(0, std::vector<float>(x.begin(), x.begin() + std::min<size_t>(n, 1000)), 1e-6);
+        load(1, square(5000, 100, 1000.0f, 3000.0f));
+        testing::internal::CaptureStdout();
+        meas_statistics(0);
+        meas_statistics(1);
+        testing::internal::GetCapturedStdout();
+        for (int type = 0; type < MEAS_TYPE_COUNT; ++type) {
+            for (auto [a, b] : {std::pair<uint8_t, uint8_t>{0, 0}, {0, 1}, {1, 0}}) {
+                float v = 0, xs[4], ys[4];
+                if (meas_calc_item(a, b, type, &v)) {
+                    ASSERT_TRUE(std::isfinite(v)) << "round " << round << " type " << type;
+                }
+                ASSERT_EQ(meas_calc_indicator(a, b, type, xs, ys), 1);
+            }
+        }
+        for (int list = 0; list < 8; ++list)
+            if (meas_calc_cycle_list(0, 0, list)) {
+                ASSERT_TRUE(std::isfinite(meas_cycle_list_data()[0].value)) << round;
+            }
+    }
 }
