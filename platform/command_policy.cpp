@@ -1,0 +1,260 @@
+#include "command_policy.h"
+
+#include "sys_path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace osc {
+namespace {
+
+// Host programs allowed besides the stand-ins. Those that write files are safe because every
+// path they are given is checked to lie inside the root and they run inside it.
+constexpr std::string_view kHostTools[] = {
+    "[",      "basename", "cat",    "chmod", "clear",    "cmp",   "cp",     "cut",  "dd",
+    "df",     "diff",     "dirname", "du",   "echo",     "egrep", "exit",   "expr", "false",
+    "fgrep",  "grep",     "head",   "ls",    "md5sum",   "mkdir", "mv",     "od",   "printf",
+    "pwd",    "readlink", "realpath", "rm",  "rmdir",    "seq",   "sha256sum", "sleep", "sort",
+    "stat",   "tail",     "tee",    "test",  "touch",    "tr",    "true",   "truncate", "uniq",
+    "wc",     "ln",       ":",
+};
+
+// Host files that any command may name: reading or writing them changes nothing.
+constexpr std::string_view kHostFiles[] = {
+    "/dev/null", "/dev/zero", "/dev/urandom", "/dev/random", "/dev/stdin", "/dev/stdout", "/dev/stderr",
+};
+
+bool is_host_tool(std::string_view name) {
+    return std::find(std::begin(kHostTools), std::end(kHostTools), name) != std::end(kHostTools);
+}
+
+bool is_stand_in(std::string_view name) {
+    if (sys_root().empty() || name.empty())
+        return false;
+    std::string p = sys_root() + "/sim-bin/" + std::string(name);
+    return ::access(p.c_str(), X_OK) == 0;
+}
+
+// A pattern component that starts with '.' or holds a bracket expression may match "..".
+bool pattern_may_climb(std::string_view w) {
+    size_t i = 0;
+    while (i <= w.size()) {
+        size_t j = w.find('/', i);
+        if (j == std::string_view::npos)
+            j = w.size();
+        std::string_view part = w.substr(i, j - i);
+        bool pattern = part.find_first_of("*?[") != std::string_view::npos;
+        if (pattern && (part.front() == '.' || part.find('[') != std::string_view::npos))
+            return true;
+        i = j + 1;
+    }
+    return false;
+}
+
+// "" when the word names no path outside the root. `glob` tells that the shell will expand
+// pattern characters in it.
+std::string check_path_word(std::string_view w, bool glob = false) {
+    if (glob && pattern_may_climb(w))
+        return "pattern that may name a path outside the runtime root: " + std::string(w);
+    if (w.find('/') == std::string_view::npos && w != ".." && w.rfind("../", 0) != 0)
+        return {};
+    if (w.find("://") != std::string_view::npos)
+        return {};
+    std::string abs;
+    size_t slash = w.find('/');
+    if (w.front() == '/') {
+        abs = std::string(w);
+    } else if (w.front() == '-' || w.substr(0, slash).find('=') != std::string_view::npos) {
+        // Option or assignment carrying a path: "--dir=/x", "of=/x", "-o/x".
+        abs = std::string(w.substr(slash));
+    } else {
+        abs = sys_root() + "/" + std::string(w);
+    }
+    if (std::find(std::begin(kHostFiles), std::end(kHostFiles), abs) != std::end(kHostFiles))
+        return {};
+    if (!path_inside_root(abs))
+        return "path outside the runtime root: " + std::string(w);
+    return {};
+}
+
+std::string check_command_name(std::string_view name) {
+    if (name.find('/') != std::string_view::npos) {
+        if (name.front() == '/' && path_inside_root(name))
+            return {};
+        return "program outside the runtime root: " + std::string(name);
+    }
+    if (is_stand_in(name) || is_host_tool(name))
+        return {};
+    return "program not among the stand-ins: " + std::string(name);
+}
+
+struct Token {
+    enum Kind { word, separator, redirect, redirect_fd } kind;
+    std::string text;
+    bool glob = false;  // holds unquoted pattern characters
+};
+
+// Splits a shell line into words, separators and redirections, refusing what cannot be checked.
+std::string tokenize(std::string_view s, std::vector<Token>& out) {
+    std::string cur;
+    bool have_word = false;
+    bool glob = false;
+    auto flush = [&] {
+        if (have_word)
+            out.push_back({Token::word, cur, glob});
+        cur.clear();
+        have_word = false;
+        glob = false;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\'') {
+            size_t j = s.find('\'', i + 1);
+            if (j == std::string_view::npos)
+                return "unterminated quote";
+            cur.append(s.substr(i + 1, j - i - 1));
+            have_word = true;
+            i = j;
+        } else if (c == '"') {
+            size_t j = i + 1;
+            for (; j < s.size() && s[j] != '"'; ++j) {
+                if (s[j] == '$' || s[j] == '`')
+                    return "shell expansion";
+                if (s[j] == '\\' && j + 1 < s.size() &&
+                    (s[j + 1] == '"' || s[j + 1] == '\\' || s[j + 1] == '$' || s[j + 1] == '`')) {
+                    cur += s[++j];
+                    continue;
+                }
+                cur += s[j];
+            }
+            if (j >= s.size())
+                return "unterminated quote";
+            have_word = true;
+            i = j;
+        } else if (c == '\\') {
+            if (i + 1 < s.size())
+                cur += s[++i];
+            have_word = true;
+        } else if (c == '$' || c == '`') {
+            return "shell expansion";
+        } else if (c == '~' && !have_word) {
+            return "home folder expansion";
+        } else if (c == ' ' || c == '\t') {
+            flush();
+        } else if (c == ';' || c == '|' || c == '&' || c == '(' || c == ')' || c == '\n' || c == '{' ||
+                   c == '}') {
+            if ((c == '{' || c == '}') && have_word) {
+                cur += c;
+                continue;
+            }
+            flush();
+            out.push_back({Token::separator, std::string(1, c)});
+        } else if (c == '>' || c == '<') {
+            // A word of digits right before is the descriptor number, not a word.
+            bool fd_prefix = have_word && !cur.empty() &&
+                             std::all_of(cur.begin(), cur.end(), [](char d) { return std::isdigit(static_cast<unsigned char>(d)); });
+            if (fd_prefix) {
+                cur.clear();
+                have_word = false;
+            } else {
+                flush();
+            }
+            std::string op(1, c);
+            if (i + 1 < s.size() && (s[i + 1] == '>' || s[i + 1] == '<' || s[i + 1] == '&' || s[i + 1] == '|'))
+                op += s[++i];
+            if (op == "<<")
+                return "here-document";
+            out.push_back({(op == ">&" || op == "<&") ? Token::redirect_fd : Token::redirect, op});
+        } else {
+            if (c == '*' || c == '?' || c == '[')
+                glob = true;
+            cur += c;
+            have_word = true;
+        }
+    }
+    flush();
+    return {};
+}
+
+} // namespace
+
+std::string check_shell_line(std::string_view line) {
+    if (sys_root().empty())
+        return "no runtime root";
+    std::vector<Token> toks;
+    std::string why = tokenize(line, toks);
+    if (!why.empty())
+        return why;
+    bool command_position = true;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        switch (t.kind) {
+        case Token::separator:
+            command_position = true;
+            break;
+        case Token::redirect:
+        case Token::redirect_fd:
+            if (i + 1 >= toks.size() || toks[i + 1].kind != Token::word)
+                return "redirection without a target";
+            ++i;
+            if (t.kind == Token::redirect) {
+                why = check_path_word(toks[i].text, toks[i].glob);
+                if (!why.empty())
+                    return why;
+            } else if (toks[i].text != "-" &&
+                       !std::all_of(toks[i].text.begin(), toks[i].text.end(),
+                                    [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+                return "descriptor redirection to a file";
+            }
+            break;
+        case Token::word:
+            if (t.text.empty() && command_position)
+                return "empty program name";
+            if (command_position) {
+                if (t.text.find('=') != std::string::npos && t.text.front() != '=' &&
+                    t.text.find('/') > t.text.find('='))
+                    return "variable assignment";
+                why = check_command_name(t.text);
+                command_position = false;
+            } else {
+                why = check_path_word(t.text, t.glob);
+            }
+            if (!why.empty())
+                return why;
+            break;
+        }
+    }
+    return {};
+}
+
+std::string check_argv(const std::vector<std::string>& argv) {
+    if (sys_root().empty())
+        return "no runtime root";
+    if (argv.empty() || argv[0].empty())
+        return "empty program name";
+    std::string why = check_command_name(argv[0]);
+    for (size_t i = 1; why.empty() && i < argv.size(); ++i)
+        if (!argv[i].empty())
+            why = check_path_word(argv[i]);
+    return why;
+}
+
+void log_command_refusal(std::string_view reason, std::string_view command) {
+    std::fprintf(stderr, "command refused (%.*s): %.*s\n", static_cast<int>(reason.size()), reason.data(),
+                 static_cast<int>(command.size()), command.data());
+    if (sys_root().empty())
+        return;
+    std::string log = sys_path(kCommandRefusalLog);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(log).parent_path(), ec);
+    if (FILE* f = std::fopen(log.c_str(), "a")) {
+        std::fprintf(f, "%.*s: %.*s\n", static_cast<int>(reason.size()), reason.data(),
+                     static_cast<int>(command.size()), command.data());
+        std::fclose(f);
+    }
+}
+
+} // namespace osc

@@ -1,0 +1,23 @@
+#pragma once
+// What the simulated board lets a command do. Commands run with the runtime root as working
+// folder and the stand-ins of $OSC_ROOT/sim-bin first on PATH; a command is refused when it
+// names a program outside the stand-ins and the short list of host tools that cannot change
+// the host outside the root, when it names a path outside the root, or when it uses shell
+// features whose effect cannot be checked before it runs (expansions, assignments, here-documents).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace osc {
+
+// "" when the shell line may run, else the reason it is refused.
+std::string check_shell_line(std::string_view line);
+// "" when the argument vector may run, else the reason it is refused.
+std::string check_argv(const std::vector<std::string>& argv);
+
+// Writes a refusal to standard error and to the root's refusal log.
+void log_command_refusal(std::string_view reason, std::string_view command);
+// Instrument path of the refusal log.
+inline constexpr const char* kCommandRefusalLog = "/var/log/command_refusals.log";
+
+} // namespace osc

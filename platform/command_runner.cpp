@@ -1,0 +1,183 @@
+#include "command_runner.h"
+
+#include "command_policy.h"
+#include "mono_clock.h"
+#include "sys_path.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace osc {
+namespace {
+
+#ifdef OSC_BOARD_HW
+constexpr bool kSimulated = false;
+#else
+constexpr bool kSimulated = true;
+#endif
+
+// Environment of a command: ours, with the stand-ins first on PATH and the root exported
+// so that the stand-ins keep their state below it.
+struct ChildEnv {
+    std::vector<std::string> vars;
+    std::vector<char*> ptrs;
+    std::string path;
+
+    ChildEnv() {
+        const char* host_path = std::getenv("PATH");
+        path = host_path ? host_path : "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
+        if (kSimulated)
+            path = sys_root() + "/sim-bin:" + path;
+        for (char** e = environ; e && *e; ++e) {
+            if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "OSC_ROOT=", 9) == 0)
+                continue;
+            vars.emplace_back(*e);
+        }
+        vars.push_back("PATH=" + path);
+        if (kSimulated)
+            vars.push_back("OSC_ROOT=" + sys_root());
+        for (auto& v : vars)
+            ptrs.push_back(v.data());
+        ptrs.push_back(nullptr);
+    }
+};
+
+std::string find_program(const std::string& name, const std::string& path) {
+    if (name.find('/') != std::string::npos)
+        return name;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find(':', i);
+        if (j == std::string::npos)
+            j = path.size();
+        std::string dir = path.substr(i, j - i);
+        if (dir.empty())
+            dir = ".";
+        std::string cand = dir + "/" + name;
+        if (::access(cand.c_str(), X_OK) == 0)
+            return cand;
+        i = j + 1;
+    }
+    return {};
+}
+
+CommandResult spawn_and_read(const std::string& program, const std::vector<std::string>& args,
+                             std::string* output, const CommandOptions& opt) {
+    CommandResult res;
+    ChildEnv env;
+    std::string exe = program.empty() ? find_program(args[0], env.path) : program;
+    if (exe.empty()) {
+        if (output)
+            *output += kCommandStartFailure;
+        return res;
+    }
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int fds[2] = {-1, -1};
+    if (output && ::pipe2(fds, O_CLOEXEC) != 0) {
+        *output += kCommandStartFailure;
+        return res;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (output) {
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        if (opt.merge_stderr)
+            posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+    }
+    std::string cwd = kSimulated ? sys_root() : std::string();
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+
+    std::fflush(nullptr);  // our buffered output must not come after the command's
+    pid_t pid = -1;
+    int err = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.ptrs.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (output)
+        ::close(fds[1]);
+    if (err != 0) {
+        if (output) {
+            ::close(fds[0]);
+            *output += kCommandStartFailure;
+        }
+        return res;
+    }
+
+    bool timed_out = false;
+    if (output) {
+        const std::int64_t start = mono_ms();
+        FILE* in = ::fdopen(fds[0], "r");
+        if (!in) {
+            ::close(fds[0]);
+        } else {
+            char buf[128];
+            while (std::fgets(buf, sizeof buf, in)) {
+                *output += buf;
+                if (opt.timeout_ms != 0 &&
+                    mono_ms() - start > static_cast<std::int64_t>(opt.timeout_ms)) {
+                    timed_out = true;
+                    break;
+                }
+            }
+            std::fclose(in);
+        }
+    }
+    int status = 0;
+    pid_t w;
+    do {
+        w = ::waitpid(pid, &status, 0);
+    } while (w < 0 && errno == EINTR);
+    if (w == pid && WIFEXITED(status))
+        res.exit_status = WEXITSTATUS(status);
+    res.timed_out = timed_out;
+    res.rc = timed_out ? -1 : 0;
+    return res;
+}
+
+CommandResult refuse(const std::string& why, const std::string& shown, std::string* output) {
+    log_command_refusal(why, shown);
+    if (output)
+        *output += kCommandStartFailure;
+    CommandResult r;
+    r.refused = true;
+    return r;
+}
+
+} // namespace
+
+CommandResult run_shell(const std::string& line, std::string* output, const CommandOptions& opt) {
+    if (kSimulated) {
+        std::string why = check_shell_line(line);
+        if (!why.empty())
+            return refuse(why, line, output);
+    }
+    return spawn_and_read("/bin/sh", {"sh", "-c", line}, output, opt);
+}
+
+CommandResult run_argv(const std::vector<std::string>& argv, std::string* output, const CommandOptions& opt) {
+    std::string shown;
+    for (const auto& a : argv)
+        shown += (shown.empty() ? "" : " ") + a;
+    if (argv.empty() || argv[0].empty())
+        return refuse("empty program name", shown, output);
+    if (kSimulated) {
+        std::string why = check_argv(argv);
+        if (!why.empty())
+            return refuse(why, shown, output);
+    }
+    return spawn_and_read({}, argv, output, opt);
+}
+
+} // namespace osc

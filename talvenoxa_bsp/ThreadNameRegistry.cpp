@@ -1,0 +1,31 @@
+#include "ThreadNameRegistry.h"
+
+#include <cstdio>
+#include <mutex>
+#include <pthread.h>
+
+namespace {
+std::uint64_t self_id() { return static_cast<std::uint64_t>(pthread_self()); }
+} // namespace
+
+void ThreadNameRegistry::register_name(const char* name) {
+    const std::uint64_t id = self_id();
+    std::printf("<%s> thread_id>>%lu..\r\n", name ? name : "", static_cast<unsigned long>(id));
+    std::unique_lock<std::shared_mutex> g(mtx_);
+    names_.emplace(id, name);
+}
+
+const char* ThreadNameRegistry::name() const {
+    // Later threads insert while earlier ones look up: the map is read under the lock.
+    std::shared_lock<std::shared_mutex> g(mtx_);
+    auto it = names_.find(self_id());
+    return it != names_.end() && it->second ? it->second : "unknow";
+}
+
+ThreadNameRegistry& thread_name_registry() {
+    static ThreadNameRegistry registry;
+    return registry;
+}
+
+void register_thread_name(const char* name) { thread_name_registry().register_name(name); }
+const char* get_thread_name() { return thread_name_registry().name(); }

@@ -1,0 +1,193 @@
+#include "command_policy.h"
+#include "command_runner.h"
+#include "mono_clock.h"
+#include "runSystemCMD.h"
+#include "stand_ins.h"
+#include "sys_path.h"
+#include "system_printf.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using osc::test::TempRoot;
+
+class CommandRunner : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(osc::test::install_stand_ins(root)); }
+    std::string R(const std::string& p) const { return root.host(p); }
+    TempRoot root;
+};
+
+TEST_F(CommandRunner, ShellLinesOutsideTheStandInsOrTheRootAreRefused) {
+    struct Case {
+        std::string line;
+        bool allowed;
+    } cases[] = {
+        {"echo hi | grep h; true && ls " + R("/") + " 2>/dev/null", true},
+        {"reboot", true},  // the stand-in
+        {"insmod " + R("/drv/x.ko") + " interrupt_mode=0", true},
+        {"rm -rf " + R("/run/media/mmcblk0p8/fpga_debug_new.csv"), true},
+        {"echo \"[0x08f<reg>:0x5]\" >> " + R("/x.csv"), true},
+        {"echo 'a$b'", true},
+        {"ls " + R("/dev") + "/xdma0_*", true},
+        {"/sbin/reboot", false},
+        {"mkfs.ext4 /dev/sda1", false},
+        {"sh -c reboot", false},
+        {"rm -rf /etc/x", false},
+        {"rm -rf " + R("/../x"), false},
+        {"cp a ../../x", false},
+        {"echo x > /etc/passwd", false},
+        {"echo x >&/etc/passwd", false},
+        {"echo x 2>&1 >|" + R("/log"), true},
+        {"dd if=/dev/zero of=/etc/x", false},
+        {"cat $(ls)", false},
+        {"echo `id`", false},
+        {"echo \"$HOME\"", false},
+        {"PATH=/tmp ls", false},
+        {"ls .*", false},
+        {"cat <<EOF", false},
+        {"cd ~", false},
+        {"echo ok; poweroff; kill 1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(osc::check_shell_line(c.line).empty(), c.allowed) << c.line << " -> " << osc::check_shell_line(c.line);
+}
+
+TEST_F(CommandRunner, ArgumentVectorsPassOutsideTextWithoutAShell) {
+    EXPECT_FALSE(osc::check_argv({"insmod", "/etc/evil.ko"}).empty());
+    EXPECT_FALSE(osc::check_argv({"bash"}).empty());
+    std::string out;
+    osc::CommandOptions opt;
+    opt.merge_stderr = true;
+    // A name full of shell syntax reaches the program as one word and does nothing else.
+    auto r = osc::run_argv({"rmmod", "x; reboot"}, &out, opt);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(out.find("not currently loaded"), std::string::npos) << out;
+    EXPECT_FALSE(root.exists("/sim-state/power.log"));
+}
+
+TEST_F(CommandRunner, RefusalDoesNotRunAndIsLogged) {
+    std::string out;
+    auto r = osc::run_shell("touch " + R("/made") + "; /sbin/reboot", &out);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_EQ(out, "Failed to execute command");
+    EXPECT_FALSE(root.exists("/made"));
+    EXPECT_NE(root.read(osc::kCommandRefusalLog).find("/sbin/reboot"), std::string::npos);
+
+    std::string saved = osc::sys_root();
+    osc::set_sys_root("");
+    EXPECT_TRUE(osc::run_shell("echo hi", &out).refused);  // no root: nothing runs at all
+    osc::set_sys_root(saved);
+}
+
+TEST_F(CommandRunner, StandInsKeepTheirStateInsideTheRoot) {
+    std::string out;
+    EXPECT_EQ(osc::run_shell("reboot; touch made-here", &out).rc, 0);
+    EXPECT_NE(root.read("/sim-state/power.log").find("reboot"), std::string::npos);
+    EXPECT_TRUE(root.exists("/made-here"));  // commands run inside the root
+}
+
+TEST_F(CommandRunner, ReportsExitStatusAndCanMergeStandardError) {
+    std::string out = "kept:";
+    osc::CommandOptions opt;
+    opt.merge_stderr = true;
+    auto r = osc::run_shell("echo a; echo b >&2; exit 3", &out, opt);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_EQ(out, "kept:a\nb\n");
+}
+
+// Moves 600 ms on every reading, as if a line arrived every 600 ms.
+class TickingClock : public osc::Clock {
+public:
+    std::int64_t now_ns() override { return t_ += 600'000'000; }
+    void sleep_ns(std::int64_t) override {}
+
+private:
+    std::int64_t t_ = 0;
+};
+
+TEST_F(CommandRunner, TimeOutStopsReadingAfterThePieceThatPassedIt) {
+    osc::test::add_stand_in(root, "ticker", "echo one; echo two; echo three");
+    TickingClock clk;
+    osc::set_clock(&clk);
+    std::string out;
+    int rc = runSystemCMD::runSystemsCMD("ticker", out, 1000);
+    osc::set_clock(nullptr);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(out, "one\ntwo\n");
+
+    std::string all;
+    EXPECT_EQ(runSystemCMD::runSystemsCMD("ticker; exit 1", all, 0), 0);  // exit status is not looked at
+    EXPECT_EQ(all, "one\ntwo\nthree\n");
+}
+
+TEST_F(CommandRunner, LongLinesArriveWhole) {
+    std::string line(300, 'z');
+    std::string out;
+    EXPECT_EQ(runSystemCMD::runSystemsCMD("echo " + line, out, 0), 0);
+    EXPECT_EQ(out, line + "\n");
+}
+
+TEST_F(CommandRunner, EchoHookSeesCommandAndOutput) {
+    std::vector<std::string> seen;
+    runSystemCMD::set_echo([&](const std::string& s) { seen.push_back(s); });
+    std::string out;
+    runSystemCMD::runSystemsCMD("echo hi", out, 0);
+    runSystemCMD::runArgv({"echo", "a b"}, out, 0);
+    runSystemCMD::set_echo(nullptr);
+    runSystemCMD::runSystemsCMD("echo quiet", out, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"cmd =echo hi\n", "hi\n", "cmd =echo a b\n", "hi\na b\n"}));
+}
+
+TEST_F(CommandRunner, SystemPrintfResults) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(system_printf("exit %d", 2), 0);
+    EXPECT_EQ(system_printf("exit %d", 0), 1);
+    EXPECT_EQ(system_printf("echo %s", "shown"), 1);
+    EXPECT_EQ(system_printf("/sbin/reboot"), -1);
+    std::string target = R("/long");
+    std::string pad(520, 'p');
+    // Cut to 511 characters the command would still be valid: it must not run at all.
+    EXPECT_EQ(system_printf("touch %s # %s", target.c_str(), pad.c_str()), -1);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "shown\n");
+    EXPECT_FALSE(root.exists("/long"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandRunner, BoardStandInsAnswerAndKeepStateUnderTheRoot) {
+    root.write("/pkg/app_1.2_arm.ipk", "ipk");
+    struct Case {
+        std::string line;
+        std::string expect_in_output;  // "" : only the exit status 0 is checked
+    } cases[] = {
+        {"mount " + R("/dev/sda1") + " " + R("/mnt/usb") + "; mount", R("/mnt/usb")},
+        {"umount " + R("/mnt/usb") + "; mount", ""},
+        {"systemctl start webd; systemctl is-active webd", "active"},
+        {"opkg install " + R("/pkg/app_1.2_arm.ipk") + "; opkg list-installed", "app - 1.2"},
+        {"timedatectl set-timezone Europe/Oslo; timedatectl", "Europe/Oslo"},
+        {"hwclock -w; modetest -M drm; sync; wpa_cli -i wlan0 status", "wpa_state="},
+        {"poweroff; halt; shutdown -h now", ""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        auto r = osc::run_shell(c.line, &out);
+        EXPECT_EQ(r.exit_status, 0) << c.line << "\n" << out;
+        EXPECT_NE(out.find(c.expect_in_output), std::string::npos) << c.line << "\n" << out;
+    }
+    EXPECT_TRUE(root.exists("/mnt/usb"));
+    EXPECT_EQ(root.read("/sim-state/power.log"), "poweroff \nhalt \nshutdown -h now\n");
+}
+
+} // namespace
