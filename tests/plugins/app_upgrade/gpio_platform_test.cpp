@@ -83,6 +83,25 @@ TEST_F(Gpio, BoardVersionInputs) {
     EXPECT_EQ(get_hw_version(), 101u) << "missing lines read low";
 }
 
+TEST_F(Gpio, VersionLinesPreparedAsInputsByTheUpgradeProgramOnly) {
+    const int lines[] = {97, 98, 99, 100, 101, 102, 103};
+    auto all_out = [&] {
+        for (int pin : lines)
+            root.write("/sys/class/gpio/gpio" + std::to_string(pin) + "/direction", "out");
+    };
+    all_out();
+    {
+        osc::test::ScopedBuild instrument(UpgradeBuild::oscillograph);
+        version_ctrl_init();
+        EXPECT_EQ(line(97, "direction"), "out");
+    }
+    version_ctrl_init();
+    for (int pin : lines)
+        EXPECT_EQ(line(pin, "direction"), pin == 101 ? "out" : "in\n") << pin;
+    EXPECT_EQ(root.read("/sys/class/gpio/export"), "103\n");
+    EXPECT_EQ(root.read("/sys/class/gpio/unexport"), "103\n");
+}
+
 TEST(WideText, BoundedCopyAndAppendCut) {
     wchar_t four[4];
     EXPECT_STREQ(wc_scpy(four, 4, L"abcdef"), L"abc");
