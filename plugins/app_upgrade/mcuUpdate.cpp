@@ -67,10 +67,10 @@ mcuUpdate::mcuUpdate() {
     keyMcuInfo_ = from_defaults(kUpdaterTargets[0]);
     probeMcuInfo_ = from_defaults(kUpdaterTargets[1]);
     CSimpleIniA ini;
-    if (!load_update_config(ini))
-        return;
-    read_target(ini, kUpdaterTargets[0].section, keyMcuInfo_);
-    read_target(ini, kUpdaterTargets[1].section, probeMcuInfo_);
+    if (load_update_config(ini)) {
+        read_target(ini, kUpdaterTargets[0].section, keyMcuInfo_);
+        read_target(ini, kUpdaterTargets[1].section, probeMcuInfo_);
+    }
     upgrade_log("\nkey_mcu uart_boot0_pin = %d\n", keyMcuInfo_.mcuBoot0Pin);
     upgrade_log("key_mcu uart_nrst_pin = %d\n", keyMcuInfo_.mcuNrstPin);
     upgrade_log("key_mcu uart_name = %s\n", keyMcuInfo_.mcuUartName.c_str());

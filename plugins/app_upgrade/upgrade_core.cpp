@@ -217,7 +217,7 @@ int upgrade_core::after_install(int kind) {
 
 int upgrade_core::install_file(const std::string& shown_path, int kind, const char* success_word) {
     std::string shown = "opkg install " + shown_path;
-    upgrade_log("cmd pakege =%s\r\n", shown.c_str());
+    progress("cmd pakege =%s\r\n", shown.c_str());
     std::string out;
     if (run_args({"opkg", "install", osc::sys_path(shown_path)}, out, profile().install_timeout_ms) != 0)
         return TIMEROUT;
@@ -255,7 +255,7 @@ int upgrade_core::update_all_ipk() {
     if (run_args({"python3", osc::sys_path("/update_packege/update.py"), osc::sys_path("/update_packege")}, out,
                  profile().install_timeout_ms) != 0)
         return TIMEROUT;
-    upgrade_log("result =%s\r\n", out.c_str());
+    progress("result =%s\r\n", out.c_str());
     return contains(out, "error") ? ERROR : DONE;
 }
 
