@@ -10,6 +10,7 @@
 #include "upgrade_log.h"
 
 #include <cstdio>
+#include <iterator>
 #include <fcntl.h>
 #include <regex>
 #include <sstream>
@@ -98,10 +99,12 @@ void upgrade_core::init_applist() {
     if (instrument()) {
         for (const auto& p : kInstrumentPackages)
             app_map[p.id] = p.default_name;
+        package_count_ = static_cast<int>(std::size(kInstrumentPackages));
         return;
     }
     for (const auto& p : kUpdaterPackages)
         app_map[p.id] = p.default_name;
+    package_count_ = static_cast<int>(std::size(kUpdaterPackages));
     CSimpleIniA ini;
     if (!load_update_config(ini))
         return;

@@ -50,8 +50,11 @@ public:
     int update_mcu();
     int update_online();
 
-    int package_count() const { return static_cast<int>(app_map.size()); }
-    std::string package_name(int ipk_id) { return app_map[ipk_id]; }
+    int package_count() const { return package_count_; }
+    std::string package_name(int ipk_id) const {
+        auto it = app_map.find(ipk_id);
+        return it == app_map.end() ? std::string() : it->second;
+    }
 
     // Parts used by the operations above, open for the programs' own checks.
     int find_app_map_index(const std::string& text);
@@ -70,6 +73,8 @@ private:
     void flash_microcontrollers();
     static std::string version_of(std::map<int, std::string>& map, int ipk_id);
 
+    // Fixed at construction: lookups of other ids in app_map must not add package ids.
+    int package_count_ = 0;
     std::map<int, std::string> app_map;
     std::map<int, std::string> install_map;
     std::map<int, std::string> remote_map;

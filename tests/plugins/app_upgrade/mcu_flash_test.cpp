@@ -99,7 +99,11 @@ TEST_F(McuFlash, FailingBootloaderKeepsTheFlagAfterTenAttempts) {
         SCOPED_TRACE(c.name);
         sim->set_faults(c.faults);
         int erases_before = sim->global_erases();
+        int syncs_before = log.count("start read\n");
         EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_FAILED);
+        if (c.erases == 0) {
+            EXPECT_EQ(log.count("start read\n") - syncs_before, 10) << "one synchronisation per attempt";
+        }
         EXPECT_TRUE(root.exists(kKeyboardRunFlag));
         EXPECT_TRUE(log.has("ret = 1\r\n"));
         EXPECT_EQ(sim->global_erases() - erases_before, c.erases);

@@ -121,6 +121,12 @@ TEST_F(UpgradeCore, VersionsFromOpkgLinesAndFileNames) {
     EXPECT_EQ(core.get_file_ipk_id("/a/b"), -1);
 
     using V = std::vector<std::string>;
+    // Ids outside the table find nothing and add no package.
+    EXPECT_EQ(core.pakege_remove(9), upgrade_core::ERROR);
+    EXPECT_EQ(core.get_installed_version(-1), "ERROR");
+    EXPECT_EQ(core.find_app_map_index("no package here"), -1);
+    EXPECT_EQ(core.package_count(), 6);
+
     EXPECT_EQ(upgrade_core::splitString("a  b", ' '), (V{"a", "", "b"}));
     EXPECT_EQ(upgrade_core::splitString("a ", ' '), (V{"a", ""}));
     EXPECT_EQ(upgrade_core::splitString("ab", ' '), (V{"ab"}));
