@@ -21,7 +21,9 @@ std::array<int, kGpioTableSize> fd_gpio = [] {
     return a;
 }();
 
-bool in_table(int pin) { return pin >= 0 && pin < kGpioTableSize; }
+bool in_table(int pin) {
+    return pin >= 0 && pin < kGpioTableSize;
+}
 
 // Host path of a formatted instrument path; the instrument path itself fits 64 bytes.
 std::string gpio_path(const char* fmt, int pin) {
@@ -48,7 +50,8 @@ WriteOutcome write_word(const std::string& path, const char* word) {
     return n == static_cast<ssize_t>(len) ? WriteOutcome::ok : WriteOutcome::write_failed;
 }
 
-int write_with_messages(const std::string& path, const char* word, const char* open_msg, const char* write_msg) {
+int write_with_messages(const std::string& path, const char* word, const char* open_msg,
+                        const char* write_msg) {
     switch (write_word(path, word)) {
     case WriteOutcome::ok:
         return 0;
@@ -79,7 +82,9 @@ int parse_level(const char* buf, ssize_t n) {
     return std::atoi(text);
 }
 
-bool read_high(int pin) { return gpio_read(pin) > 0; }
+bool read_high(int pin) {
+    return gpio_read(pin) > 0;
+}
 
 } // namespace
 
@@ -88,8 +93,8 @@ int gpio_export(int pin) {
         return 0;
     char num[16];
     std::snprintf(num, sizeof num, "%d", pin);
-    return write_with_messages(osc::sys_path("/sys/class/gpio/export"), num, "Failed to open export for writing!",
-                               "Failed to export gpio!\n");
+    return write_with_messages(osc::sys_path("/sys/class/gpio/export"), num,
+                               "Failed to open export for writing!", "Failed to export gpio!\n");
 }
 
 int gpio_unexport(int pin) {

@@ -7,6 +7,7 @@
 #include "upgrade_build.h"
 #include "upgrade_log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -39,7 +39,9 @@ constexpr TargetDefaults kInstrumentTargets[] = {
     {"power_mcu", 128, 129, "/dev/ttyS9", "/mcu_bin/channel_board.bin"},
 };
 
-mcu_info from_defaults(const TargetDefaults& d) { return {d.uart, d.boot0, d.nrst, d.image}; }
+mcu_info from_defaults(const TargetDefaults& d) {
+    return {d.uart, d.boot0, d.nrst, d.image};
+}
 
 void read_target(const CSimpleIniA& ini, const char* section, mcu_info& t) {
     t.mcuBoot0Pin = static_cast<int>(ini.GetLongValue(section, "uart_boot0_pin", t.mcuBoot0Pin));
@@ -91,9 +93,12 @@ void mcuUpdate::setPinNumber(int boot0, int PinNumber) {
     nrstPinNumber = PinNumber;
 }
 
-bool mcuUpdate::checkPramIsOk() const { return serialPort != -1 && boot0PinNumber != -1 && nrstPinNumber != -1; }
+bool mcuUpdate::checkPramIsOk() const {
+    return serialPort != -1 && boot0PinNumber != -1 && nrstPinNumber != -1;
+}
 
-bool mcuUpdate::load_image(const std::string& filename, std::vector<std::uint8_t>& image, std::uint32_t& length) {
+bool mcuUpdate::load_image(const std::string& filename, std::vector<std::uint8_t>& image,
+                           std::uint32_t& length) {
     image.clear();
     length = 0;
     FILE* f = std::fopen(osc::sys_path(filename).c_str(), "rb");
@@ -257,7 +262,8 @@ bool mcuUpdate::ISP_EraseNPages() {
     return ISP_Wait_Ack();
 }
 
-bool mcuUpdate::ISP_WriteBytes(std::uint32_t address, const std::uint8_t* pWriteData, std::uint16_t writeLength) {
+bool mcuUpdate::ISP_WriteBytes(std::uint32_t address, const std::uint8_t* pWriteData,
+                               std::uint16_t writeLength) {
     if (writeLength == 0 || writeLength > kMcuBlockSize || !pWriteData)
         return false;
     write_byte(0x31);
@@ -268,8 +274,9 @@ bool mcuUpdate::ISP_WriteBytes(std::uint32_t address, const std::uint8_t* pWrite
         upgrade_log("写FLASH请求失败\n");
         return false;
     }
-    std::uint8_t addr[4] = {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
-                            static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
+    std::uint8_t addr[4] = {static_cast<std::uint8_t>(address >> 24),
+                            static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 8),
+                            static_cast<std::uint8_t>(address)};
     for (std::uint8_t a : addr) {
         write_byte(a);
         osc::hw_delay_ms(2);

@@ -21,7 +21,7 @@ inline constexpr std::uint16_t kMcuBlockSize = 256;
 inline constexpr std::uint32_t kMcuMaxImage = 65535;
 
 class mcuUpdate {
-public:
+  public:
     // Targets from the defaults, then (upgrade program) from "/update/config.ini".
     mcuUpdate();
 
@@ -54,9 +54,10 @@ public:
 
     // Reads an image that can be flashed (1..65535 bytes) and pads it with 0xFF to whole
     // blocks; false, with the reason logged, for any other file.
-    static bool load_image(const std::string& filename, std::vector<std::uint8_t>& image, std::uint32_t& length);
+    static bool load_image(const std::string& filename, std::vector<std::uint8_t>& image,
+                           std::uint32_t& length);
 
-private:
+  private:
     bool write_byte(std::uint8_t b);
     void pace_data_byte();
 

@@ -14,9 +14,9 @@ namespace {
 
 enum class Target { key_panel, power_board };
 enum class Link {
-    open_own,      // open the target's device, close it afterwards
-    borrow,        // the instrument application's open link, its reader stopped for good
-    open_restart,  // open the device, stop the reader meanwhile and let it run again afterwards
+    open_own,     // open the target's device, close it afterwards
+    borrow,       // the instrument application's open link, its reader stopped for good
+    open_restart, // open the device, stop the reader meanwhile and let it run again afterwards
 };
 
 bool exists(const char* instrument_path) {
@@ -70,7 +70,9 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
     return result;
 }
 
-bool instrument() { return upgrade_build() == UpgradeBuild::oscillograph; }
+bool instrument() {
+    return upgrade_build() == UpgradeBuild::oscillograph;
+}
 
 } // namespace
 

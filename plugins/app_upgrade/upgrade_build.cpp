@@ -10,8 +10,12 @@ UpgradeHooks hooks;
 
 } // namespace
 
-void set_upgrade_build(UpgradeBuild b) { build.store(b); }
-UpgradeBuild upgrade_build() { return build.load(); }
+void set_upgrade_build(UpgradeBuild b) {
+    build.store(b);
+}
+UpgradeBuild upgrade_build() {
+    return build.load();
+}
 
 void set_upgrade_hooks(const UpgradeHooks& h) {
     std::lock_guard<std::mutex> g(hooks_mtx);

@@ -10,8 +10,8 @@
 #include "upgrade_log.h"
 
 #include <cstdio>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -37,8 +37,9 @@ constexpr PackageEntry kUpdaterPackages[] = {
 
 // Instrument application: a fixed table of its own.
 constexpr PackageEntry kInstrumentPackages[] = {
-    {0, nullptr, "talvenoxa_app"},     {1, nullptr, "talvenoxa_fpga_bit"}, {2, nullptr, "talvenoxa_keyboard"},
-    {3, nullptr, "talvenoxa_powerboard"}, {4, nullptr, "system_upgrade"},  {5, nullptr, "talvenoxa_kernel"},
+    {0, nullptr, "talvenoxa_app"},      {1, nullptr, "talvenoxa_fpga_bit"},
+    {2, nullptr, "talvenoxa_keyboard"}, {3, nullptr, "talvenoxa_powerboard"},
+    {4, nullptr, "system_upgrade"},     {5, nullptr, "talvenoxa_kernel"},
     {6, nullptr, "talvenoxa_all"},
 };
 
@@ -51,8 +52,12 @@ struct BuildProfile {
 constexpr BuildProfile kUpdaterProfile{KAE_IPK_ALL, {KAE_IPK_KEYBOARD, KAE_IPK_POWERBOARD}, 180000, 1800000};
 constexpr BuildProfile kInstrumentProfile{6, {2, 3}, 300000, 3000000};
 
-bool instrument() { return upgrade_build() == UpgradeBuild::oscillograph; }
-const BuildProfile& profile() { return instrument() ? kInstrumentProfile : kUpdaterProfile; }
+bool instrument() {
+    return upgrade_build() == UpgradeBuild::oscillograph;
+}
+const BuildProfile& profile() {
+    return instrument() ? kInstrumentProfile : kUpdaterProfile;
+}
 
 constexpr const char* kUpdateFlag = "/run/media/mmcblk0p8/updateflag";
 constexpr const char* kUnknownVersion = "ERROR";
@@ -62,7 +67,9 @@ constexpr const char* kDone = "done";
 constexpr const char* kFeedLine = "[a-z0-9A-Z_]+ - [0-9.]+ - [a-z0-9A-Z_]";
 constexpr const char* kWifiModules[] = {"wlan_mt7961_usb", "wlan_mt7961_usb_prealloc"};
 
-bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
 
 // Progress lines: the upgrade program's screen log; in the instrument application debug lines
 // that show only with console output on.
@@ -92,7 +99,9 @@ int run_args(const std::vector<std::string>& argv, std::string& out, std::uint64
 
 } // namespace
 
-upgrade_core::upgrade_core() { init_applist(); }
+upgrade_core::upgrade_core() {
+    init_applist();
+}
 
 void upgrade_core::init_applist() {
     app_map.clear();
@@ -241,7 +250,8 @@ int upgrade_core::pakege_local_install(std::string path_name) {
     progress("local =%s\r\n", installed.c_str());
     progress("cur =%s\r\n", file_version.c_str());
     // Versions are compared for equality only: an older file is installed like a newer one.
-    if (!instrument() && installed != kUnknownVersion && file_version != kUnknownVersion && installed == file_version)
+    if (!instrument() && installed != kUnknownVersion && file_version != kUnknownVersion &&
+        installed == file_version)
         return EXIST;
     return install_file(path_name, kind, kInstallDone);
 }
@@ -255,8 +265,8 @@ int upgrade_core::pakege_local_install(std::string path, std::string name) {
 
 int upgrade_core::update_all_ipk() {
     std::string out;
-    if (run_args({"python3", osc::sys_path("/update_packege/update.py"), osc::sys_path("/update_packege")}, out,
-                 profile().install_timeout_ms) != 0)
+    if (run_args({"python3", osc::sys_path("/update_packege/update.py"), osc::sys_path("/update_packege")},
+                 out, profile().install_timeout_ms) != 0)
         return TIMEROUT;
     progress("result =%s\r\n", out.c_str());
     return contains(out, "error") ? ERROR : DONE;
@@ -305,7 +315,9 @@ void upgrade_core::usart_close(std::string dev) {
     ::close(fd);
 }
 
-bool upgrade_core::isTFTPEnable(std::string) { return true; }
+bool upgrade_core::isTFTPEnable(std::string) {
+    return true;
+}
 
 void upgrade_core::print_all_map() {
     for (const auto* m : {&remote_map, &app_map, &install_map}) {
@@ -346,7 +358,9 @@ bool upgrade_core::run_update_remote() {
     return true;
 }
 
-bool upgrade_core::update_remote_list() { return run_update_remote(); }
+bool upgrade_core::update_remote_list() {
+    return run_update_remote();
+}
 
 std::string upgrade_core::get_remote_version(int ipk_id) {
     run_update_remote();

@@ -22,7 +22,7 @@ enum kae_ipk_type_t {
 };
 
 class upgrade_core {
-public:
+  public:
     enum APP_INSTALL_STATUS {
         DONE = 0,     // ran, success word present, follow-up steps done
         ERROR = 1,    // no package id, not installed/offered, no success word, bundle script error
@@ -66,7 +66,7 @@ public:
     static std::string get_remote_ipk(const std::string& text);
     int update_all_ipk();
 
-private:
+  private:
     void init_applist();
     int install_file(const std::string& shown_path, int kind, const char* success_word);
     int after_install(int kind);

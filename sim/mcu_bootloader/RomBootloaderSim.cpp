@@ -54,7 +54,9 @@ std::uint8_t xor_of(const std::vector<std::uint8_t>& v, size_t from, size_t to) 
 
 RomBootloaderSim::RomBootloaderSim(Config cfg) : cfg_(std::move(cfg)), flash_(cfg_.flash_size, 0xFF) {}
 
-RomBootloaderSim::~RomBootloaderSim() { stop(); }
+RomBootloaderSim::~RomBootloaderSim() {
+    stop();
+}
 
 bool RomBootloaderSim::start() {
     if (running_)
@@ -161,9 +163,13 @@ int RomBootloaderSim::global_erases() const {
     return global_erases_;
 }
 
-bool RomBootloaderSim::in_bootloader() const { return mode_ == Mode::bootloader; }
+bool RomBootloaderSim::in_bootloader() const {
+    return mode_ == Mode::bootloader;
+}
 
-std::string RomBootloaderSim::slave_name() const { return slave_name_; }
+std::string RomBootloaderSim::slave_name() const {
+    return slave_name_;
+}
 
 int RomBootloaderSim::read_level(int pin) const {
     std::string p = sys_path("/sys/class/gpio/gpio" + std::to_string(pin) + "/value");

@@ -21,7 +21,7 @@
 namespace osc::sim {
 
 class RomBootloaderSim {
-public:
+  public:
     struct Config {
         std::string tty_path = "/dev/ttyS4"; // instrument path of the link
         int boot0_pin = 65;
@@ -33,10 +33,10 @@ public:
         std::uint8_t version = 0x31;
     };
     struct Faults {
-        bool silent = false;  // answers nothing at all
-        int nack_block = -1;  // refuses the data of the write at flash_base + 256 * nack_block
-        int nack_times = -1;  // how often it refuses that block (-1: always)
-        int late_ms = 0;      // every answer comes this much later
+        bool silent = false; // answers nothing at all
+        int nack_block = -1; // refuses the data of the write at flash_base + 256 * nack_block
+        int nack_times = -1; // how often it refuses that block (-1: always)
+        int late_ms = 0;     // every answer comes this much later
     };
 
     explicit RomBootloaderSim(Config cfg);
@@ -63,11 +63,21 @@ public:
     // Host path of the pseudo-terminal's slave.
     std::string slave_name() const;
 
-private:
+  private:
     enum class Mode { held, application, bootloader };
     enum class State {
-        unsynced, command, complement, address, read_length, write_count, write_data, write_checksum,
-        erase_count, erase_global, erase_pages, erase_checksum
+        unsynced,
+        command,
+        complement,
+        address,
+        read_length,
+        write_count,
+        write_data,
+        write_checksum,
+        erase_count,
+        erase_global,
+        erase_pages,
+        erase_checksum
     };
 
     void run();

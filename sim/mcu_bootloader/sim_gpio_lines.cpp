@@ -24,7 +24,9 @@ bool ensure_file(const std::string& instrument_path, const char* content) {
     return std::fclose(f) == 0;
 }
 
-std::string line_dir(int pin) { return "/sys/class/gpio/gpio" + std::to_string(pin); }
+std::string line_dir(int pin) {
+    return "/sys/class/gpio/gpio" + std::to_string(pin);
+}
 
 template <class Pins> bool create_lines(const Pins& pins) {
     bool ok = ensure_file("/sys/class/gpio/export", "") && ensure_file("/sys/class/gpio/unexport", "");
@@ -38,8 +40,12 @@ template <class Pins> bool create_lines(const Pins& pins) {
 
 } // namespace
 
-bool create_sim_gpio_lines() { return create_lines(kBoardGpioLines); }
-bool create_sim_gpio_lines(std::initializer_list<int> pins) { return create_lines(pins); }
+bool create_sim_gpio_lines() {
+    return create_lines(kBoardGpioLines);
+}
+bool create_sim_gpio_lines(std::initializer_list<int> pins) {
+    return create_lines(pins);
+}
 
 bool set_sim_gpio_level(int pin, bool high) {
     FILE* f = std::fopen(sys_path(line_dir(pin) + "/value").c_str(), "w");

@@ -14,8 +14,10 @@ namespace {
 using osc::sim::set_sim_gpio_level;
 
 class Gpio : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(osc::sim::create_sim_gpio_lines({10, 65, 66, 97, 98, 99, 100, 102, 103})); }
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(osc::sim::create_sim_gpio_lines({10, 65, 66, 97, 98, 99, 100, 102, 103}));
+    }
     std::string line(int pin, const char* leaf) const {
         return root.read("/sys/class/gpio/gpio" + std::to_string(pin) + "/" + leaf);
     }

@@ -28,10 +28,12 @@ Bytes pattern(size_t n, unsigned seed = 7) {
     return b;
 }
 
-std::string as_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string as_text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 class McuFlash : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(osc::sim::create_sim_gpio_lines());
         sim = std::make_unique<RomBootloaderSim>(RomBootloaderSim::Config{});

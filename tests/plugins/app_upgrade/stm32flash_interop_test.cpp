@@ -59,8 +59,8 @@ TEST(Stm32flashInterop, ReadsBackTheImageWeWrote) {
 
     const std::string out = root.host("/readback.bin");
     const std::string tool_log = root.host("/stm32flash.log");
-    int rc = run_tool({"/usr/bin/timeout", "30", "/usr/bin/stm32flash", "-b", "115200", "-m", "8n1", "-S", "0x08000000:1000", "-r",
-                       out, root.host("/dev/ttyS4")},
+    int rc = run_tool({"/usr/bin/timeout", "30", "/usr/bin/stm32flash", "-b", "115200", "-m", "8n1", "-S",
+                       "0x08000000:1000", "-r", out, root.host("/dev/ttyS4")},
                       tool_log);
     EXPECT_EQ(rc, 0) << root.read("/stm32flash.log");
     EXPECT_EQ(root.read("/readback.bin"), image) << root.read("/stm32flash.log");

@@ -50,7 +50,7 @@ struct Boards {
 };
 
 class UpgradeCore : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(osc::test::install_stand_ins(root));
         root.write("/sbin/rmmod", source_file("sim/bin/rmmod"));
@@ -75,14 +75,20 @@ TEST_F(UpgradeCore, LocalInstallDecisions) {
         int result;
         bool runs_install;
     } cases[] = {
-        {"same version", "corvan_app - 1.2.3\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk", upgrade_core::EXIST, false},
-        {"older installed", "corvan_app - 1.2.2\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk", upgrade_core::DONE, true},
-        {"newer installed", "corvan_app - 1.2.4\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk", upgrade_core::DONE, true},
-        {"no package id", "corvan_app - 1.2.3\n", "/run/media/sda1/other_1.0_aarch64.ipk", upgrade_core::ERROR, false},
-        {"id from the folder", "corvan_app - 1.0\n", "/run/media/sda1/corvan_app/other_1.0_aarch64.ipk", upgrade_core::DONE, true},
+        {"same version", "corvan_app - 1.2.3\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk",
+         upgrade_core::EXIST, false},
+        {"older installed", "corvan_app - 1.2.2\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk",
+         upgrade_core::DONE, true},
+        {"newer installed", "corvan_app - 1.2.4\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk",
+         upgrade_core::DONE, true},
+        {"no package id", "corvan_app - 1.2.3\n", "/run/media/sda1/other_1.0_aarch64.ipk",
+         upgrade_core::ERROR, false},
+        {"id from the folder", "corvan_app - 1.0\n", "/run/media/sda1/corvan_app/other_1.0_aarch64.ipk",
+         upgrade_core::DONE, true},
         {"nothing installed", "", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk", upgrade_core::DONE, true},
         {"name without version", "corvan_app - 1.2.3\n", "/x/corvan_app.ipk", upgrade_core::DONE, true},
-        {"line of two fields", "corvan_app -\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk", upgrade_core::DONE, true},
+        {"line of two fields", "corvan_app -\n", "/run/media/sda1/corvan_app_1.2.3_aarch64.ipk",
+         upgrade_core::DONE, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,10 +208,12 @@ TEST_F(UpgradeCore, OpkgFaultsAndRemoval) {
         SCOPED_TRACE(fault);
         root.write("/sim-state/opkg-fault", fault);
         EXPECT_EQ(core.pakege_local_install(file), upgrade_core::ERROR);
-        EXPECT_EQ(core.pakege_local_install("/run/media/sda1/", "corvan_app_2.0_aarch64.ipk"), upgrade_core::ERROR);
+        EXPECT_EQ(core.pakege_local_install("/run/media/sda1/", "corvan_app_2.0_aarch64.ipk"),
+                  upgrade_core::ERROR);
     }
     fs::remove(root.host("/sim-state/opkg-fault"));
-    EXPECT_EQ(core.pakege_local_install("/run/media/sda1/", "corvan_app_2.0_aarch64.ipk"), upgrade_core::DONE);
+    EXPECT_EQ(core.pakege_local_install("/run/media/sda1/", "corvan_app_2.0_aarch64.ipk"),
+              upgrade_core::DONE);
     EXPECT_FALSE(log.has("local =2.0\r\n")) << "the two-part install does not compare versions";
 
     EXPECT_EQ(core.pakege_remove(KAE_IPK_APP), upgrade_core::DONE);
@@ -219,7 +227,8 @@ TEST_F(UpgradeCore, OnlineInstallFromTheFeed) {
     installed("corvan_app - 1.2\n");
     feed("corvan_app - 1.3 - instrument application\ncorvan_kernel - 5.10 - \nnot a package line\n");
     upgrade_core core;
-    EXPECT_EQ(upgrade_core::get_remote_ipk("a_b - 1.0 - d\nx - 1.0 -\nc - 2 - e f\n"), "a_b - 1.0 - d\nc - 2 - e f\n");
+    EXPECT_EQ(upgrade_core::get_remote_ipk("a_b - 1.0 - d\nx - 1.0 -\nc - 2 - e f\n"),
+              "a_b - 1.0 - d\nc - 2 - e f\n");
     EXPECT_EQ(core.get_remote_version(KAE_IPK_APP), "1.3");
     EXPECT_EQ(core.get_remote_version(KAE_IPK_KERNEL), "ERROR") << "a line without description is no package";
 

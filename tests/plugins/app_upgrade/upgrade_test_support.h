@@ -11,7 +11,7 @@
 namespace osc::test {
 
 class LogCapture {
-public:
+  public:
     LogCapture() {
         set_upgrade_log_sink([this](const std::string& line) {
             std::lock_guard<std::mutex> g(mtx_);
@@ -41,13 +41,13 @@ public:
         return all;
     }
 
-private:
+  private:
     mutable std::mutex mtx_;
     std::vector<std::string> lines_;
 };
 
 class ScopedBuild {
-public:
+  public:
     explicit ScopedBuild(UpgradeBuild b) : before_(upgrade_build()) { set_upgrade_build(b); }
     ~ScopedBuild() {
         set_upgrade_build(before_);
@@ -56,7 +56,7 @@ public:
     ScopedBuild(const ScopedBuild&) = delete;
     ScopedBuild& operator=(const ScopedBuild&) = delete;
 
-private:
+  private:
     UpgradeBuild before_;
 };
 

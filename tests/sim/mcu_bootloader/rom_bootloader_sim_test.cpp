@@ -18,7 +18,7 @@ using osc::sim::set_sim_gpio_level;
 constexpr std::uint8_t ACK = 0x79, NACK = 0x1F;
 
 class RomBootloader : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(osc::sim::create_sim_gpio_lines({65, 66}));
         ASSERT_TRUE(sim.start());
