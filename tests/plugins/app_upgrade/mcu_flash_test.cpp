@@ -1,5 +1,6 @@
 #include "RomBootloaderSim.h"
 #include "mcuUpdate.h"
+#include "mono_clock.h"
 #include "mcu_upgrade.h"
 #include "sim_gpio_lines.h"
 #include "temp_root.h"
@@ -83,6 +84,17 @@ TEST_F(McuFlash, OneBlockImageAndRetriedBlock) {
     EXPECT_TRUE(log.has("retry_count = 3\n"));
     EXPECT_FALSE(log.has("retry_count = 4\n"));
     EXPECT_EQ(sim->global_erases(), 1);
+}
+
+TEST_F(McuFlash, BoardTimingAsOnTheRealLine) {
+    // The board's own settling waits (300 ms reset, byte pacing) change nothing for the part.
+    struct FullDelays {
+        FullDelays() { osc::set_hw_delay_scale(1.0); }
+        ~FullDelays() { osc::set_hw_delay_scale(0.0); }
+    } full;
+    put_image(pattern(256));
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_EQ(sim->written_blocks().size(), 1u);
 }
 
 TEST_F(McuFlash, FailingBootloaderKeepsTheFlagAfterTenAttempts) {
