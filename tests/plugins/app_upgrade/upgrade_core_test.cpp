@@ -1,6 +1,6 @@
 #include "RomBootloaderSim.h"
+#include "UpgradeBoardSim.h"
 #include "mcu_upgrade.h"
-#include "sim_gpio_lines.h"
 #include "stand_ins.h"
 #include "sys_path.h"
 #include "temp_root.h"
@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -32,21 +31,15 @@ std::string source_file(const std::string& rel) {
 // Both microcontrollers on their bootloaders, each with an image and its flag file.
 struct Boards {
     explicit Boards(const osc::test::TempRoot& root) {
-        osc::sim::create_sim_gpio_lines();
-        RomBootloaderSim::Config power_cfg;
-        power_cfg.tty_path = "/dev/ttyS5";
-        power_cfg.boot0_pin = 128;
-        power_cfg.nrst_pin = 129;
-        key = std::make_unique<RomBootloaderSim>(RomBootloaderSim::Config{});
-        power = std::make_unique<RomBootloaderSim>(power_cfg);
-        key->start();
-        power->start();
+        EXPECT_TRUE(board.start());
         root.write("/mcu_bin/CORVAN_QB.bin", std::string(300, 'k'));
         root.write("/mcu_bin/channel_board.bin", std::string(200, 'p'));
         root.write(kKeyboardRunFlag, "");
         root.write(kPowerboardRunFlag, "");
     }
-    std::unique_ptr<RomBootloaderSim> key, power;
+    osc::sim::UpgradeBoardSim board;
+    RomBootloaderSim* key = &board.key_panel();
+    RomBootloaderSim* power = &board.power_board();
 };
 
 class UpgradeCore : public testing::Test {
