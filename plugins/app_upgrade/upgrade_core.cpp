@@ -284,7 +284,13 @@ int upgrade_core::pakege_remove(int ipk_id) {
 
 void upgrade_core::clean_opkg_cache() {
     std::string out;
-    run_line("rm -rf " + osc::sys_path("/var/cache/opkg") + "/*", out, 0);
+    // A runtime root with blanks or shell characters in it is quoted; the pattern stays for
+    // the shell.
+    std::string folder = osc::sys_path("/var/cache/opkg");
+    if (folder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") !=
+        std::string::npos)
+        folder = "'" + folder + "'";
+    run_line("rm -rf " + folder + "/*", out, 0);
 }
 
 bool upgrade_core::run_reboot() {
