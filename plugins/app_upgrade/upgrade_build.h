@@ -1,0 +1,35 @@
+#pragma once
+// The engine, the flasher and the GPIO helpers are one library linked into both programs;
+// each program states at start-up which of the two it is, and the few places where the two
+// differ (package table, time-outs, flashing targets, board-version reads) follow it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class UpgradeBuild {
+    boot_updater, // power-on upgrade program: configurable tables, screen log, echoed commands
+    oscillograph, // instrument application: fixed tables, its own serial links and restart notice
+};
+
+void set_upgrade_build(UpgradeBuild b);
+UpgradeBuild upgrade_build();
+
+// What the instrument application lends the flasher and the engine. Unset hooks count as
+// "link not open" (descriptor -1) or "nothing to do".
+struct UpgradeHooks {
+    // Key-panel serial link and its reader's run flag.
+    std::function<int()> key_panel_get_fd;
+    std::function<std::string()> key_panel_get_device;
+    std::atomic<std::uint8_t>* key_panel_read_enable = nullptr;
+    // Channel-board serial link and its handler's run flag.
+    std::function<int()> ch_board_get_fd;
+    std::function<std::string()> ch_board_get_device;
+    std::atomic<std::uint8_t>* ch_board_read_enable = nullptr;
+    // Restart notice to the power board, sent before a reboot.
+    std::function<void()> send_restart;
+};
+
+// Copies the hooks; the atomics they point to must outlive their use.
+void set_upgrade_hooks(const UpgradeHooks& hooks);
+UpgradeHooks upgrade_hooks();

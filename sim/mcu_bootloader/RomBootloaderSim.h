@@ -1,0 +1,86 @@
+#pragma once
+// A microcontroller's ROM serial bootloader on a pseudo-terminal. The host opens the slave
+// through the board's device path (a link below the runtime root) and resets the
+// microcontroller through two simulated GPIO lines: when nRST is written high while BOOT0 reads
+// 1 the bootloader runs, otherwise the application runs and the line is ignored. Resets are
+// noticed from the writes to the value files themselves, so no wait of the host is needed.
+// What the bootloader answers is RomBootloaderProtocol's; this class is the line around it.
+#include "RomBootloaderProtocol.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace osc::sim {
+
+class RomBootloaderSim {
+  public:
+    struct Config {
+        std::string tty_path = "/dev/ttyS4"; // instrument path of the link
+        int boot0_pin = 65;
+        int nrst_pin = 66;
+        RomBootloaderProtocol::Config part;
+    };
+    struct Faults {
+        bool silent = false; // answers nothing at all
+        int nack_block = -1; // refuses the data of the write at flash_base + 256 * nack_block
+        int nack_times = -1; // how often it refuses that block (-1: always)
+        int late_ms = 0;     // every answer comes this much later
+    };
+    using WrittenBlock = RomBootloaderProtocol::WrittenBlock;
+
+    explicit RomBootloaderSim(Config cfg);
+    ~RomBootloaderSim();
+    RomBootloaderSim(const RomBootloaderSim&) = delete;
+    RomBootloaderSim& operator=(const RomBootloaderSim&) = delete;
+
+    // Opens the pseudo-terminal, links the device path to it and starts answering.
+    bool start();
+    void stop();
+
+    void set_faults(const Faults& f);
+    std::vector<std::uint8_t> flash() const { return part_.flash(); }
+    void set_flash(const std::vector<std::uint8_t>& content) { part_.set_flash(content); }
+    std::vector<WrittenBlock> written_blocks() const { return part_.written_blocks(); }
+    int global_erases() const { return part_.global_erases(); }
+    bool in_bootloader() const;
+    // Host path of the pseudo-terminal's slave.
+    std::string slave_name() const;
+
+  private:
+    enum class Mode { held, application, bootloader };
+
+    void run();
+    void drain_gpio_events();
+    void check_reset();
+    int read_level(int pin) const;
+    void send(std::vector<std::uint8_t> bytes);
+    void flush_due();
+
+    const Config cfg_;
+    RomBootloaderProtocol part_;
+    int master_ = -1;
+    int slave_ = -1;
+    int inotify_ = -1;
+    int wake_[2] = {-1, -1};
+    std::string slave_name_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<Mode> mode_{Mode::application};
+
+    mutable std::mutex faults_mtx_;
+    Faults faults_;
+
+    // Answers on their way (thread only).
+    struct Pending {
+        std::int64_t due_ms;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<Pending> pending_;
+};
+
+} // namespace osc::sim

@@ -1,0 +1,226 @@
+#include "RomBootloaderSim.h"
+#include "mcuUpdate.h"
+#include "mono_clock.h"
+#include "mcu_upgrade.h"
+#include "sim_gpio_lines.h"
+#include "temp_root.h"
+#include "upgrade_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+using osc::sim::RomBootloaderSim;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kKeyImage = "/mcu_bin/CORVAN_QB.bin";
+
+Bytes pattern(size_t n, unsigned seed = 7) {
+    std::mt19937 gen(seed);
+    Bytes b(n);
+    for (auto& x : b)
+        x = static_cast<std::uint8_t>(gen());
+    return b;
+}
+
+std::string as_text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+
+class McuFlash : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(osc::sim::create_sim_gpio_lines());
+        sim = std::make_unique<RomBootloaderSim>(RomBootloaderSim::Config{});
+        ASSERT_TRUE(sim->start());
+        root.write(kKeyboardRunFlag, "");
+    }
+    void put_image(const Bytes& b) { root.write(kKeyImage, as_text(b)); }
+
+    osc::test::TempRoot root;
+    osc::test::LogCapture log;
+    std::unique_ptr<RomBootloaderSim> sim;
+};
+
+TEST_F(McuFlash, WritesTheImageInWholeBlocksAndRemovesTheFlag) {
+    const Bytes image = pattern(1000);
+    put_image(image);
+
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+
+    EXPECT_TRUE(log.has("boot0 = 65,nrst = 66\n"));
+    EXPECT_EQ(log.count("writeLength+++++++++++++++++= 256\n"), 4);
+    EXPECT_TRUE(log.has("ret = 0\r\n"));
+    EXPECT_FALSE(root.exists(kKeyboardRunFlag));
+
+    auto blocks = sim->written_blocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].address, 0x08000000u + 0x100u * i);
+        EXPECT_EQ(blocks[i].data.size(), 256u);
+    }
+    // The last block's tail beyond the image goes out as erased flash.
+    EXPECT_EQ(Bytes(blocks[3].data.begin() + 232, blocks[3].data.end()), Bytes(24, 0xFF));
+    Bytes flash = sim->flash();
+    EXPECT_EQ(Bytes(flash.begin(), flash.begin() + 1000), image);
+    EXPECT_FALSE(sim->in_bootloader()) << "the part is reset into its application at the end";
+}
+
+TEST_F(McuFlash, OneBlockImageAndRetriedBlock) {
+    put_image(pattern(256));
+    RomBootloaderSim::Faults f;
+    f.nack_block = 0;
+    f.nack_times = 3;
+    sim->set_faults(f);
+
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_EQ(sim->written_blocks().size(), 1u);
+    EXPECT_TRUE(log.has("retry_count = 3\n"));
+    EXPECT_FALSE(log.has("retry_count = 4\n"));
+    EXPECT_EQ(sim->global_erases(), 1);
+}
+
+TEST_F(McuFlash, BoardTimingAsOnTheRealLine) {
+    // The board's own settling waits (300 ms reset, byte pacing) change nothing for the part.
+    struct FullDelays {
+        FullDelays() { osc::set_hw_delay_scale(1.0); }
+        ~FullDelays() { osc::set_hw_delay_scale(0.0); }
+    } full;
+    put_image(pattern(256));
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_EQ(sim->written_blocks().size(), 1u);
+}
+
+TEST_F(McuFlash, FailingBootloaderKeepsTheFlagAfterTenAttempts) {
+    struct Case {
+        const char* name;
+        RomBootloaderSim::Faults faults;
+        int erases; // global erases the part saw
+    };
+    RomBootloaderSim::Faults silent, late, refuses_block;
+    silent.silent = true;
+    late.late_ms = 150; // past the line's 0.1 s read time-out
+    refuses_block.nack_block = 2;
+    const Case cases[] = {{"silent", silent, 0}, {"late", late, 0}, {"refuses block 2", refuses_block, 10}};
+    put_image(pattern(1000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->set_faults(c.faults);
+        int erases_before = sim->global_erases();
+        int syncs_before = log.count("start read\n");
+        EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_FAILED);
+        if (c.erases == 0) {
+            EXPECT_EQ(log.count("start read\n") - syncs_before, 10) << "one synchronisation per attempt";
+        }
+        EXPECT_TRUE(root.exists(kKeyboardRunFlag));
+        EXPECT_TRUE(log.has("ret = 1\r\n"));
+        EXPECT_EQ(sim->global_erases() - erases_before, c.erases);
+    }
+    // A refused block is tried 11 times per attempt.
+    EXPECT_EQ(log.count("retry_count = 10\n"), 10);
+}
+
+TEST_F(McuFlash, UnusableImageNeverTouchesThePart) {
+    const Bytes old_firmware = pattern(512, 3);
+    struct Case {
+        const char* name;
+        bool present;
+        size_t size;
+    } cases[] = {{"missing", false, 0}, {"empty", true, 0}, {"64 KiB", true, 65536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->set_flash(old_firmware);
+        ::unlink(root.host(kKeyImage).c_str());
+        if (c.present)
+            put_image(pattern(c.size));
+        EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_FAILED);
+        EXPECT_TRUE(root.exists(kKeyboardRunFlag));
+        EXPECT_EQ(sim->global_erases(), 0);
+        Bytes flash = sim->flash();
+        EXPECT_EQ(Bytes(flash.begin(), flash.begin() + 512), old_firmware);
+    }
+}
+
+TEST_F(McuFlash, NothingToDoWithoutFlagAndNoLinkWithoutDevice) {
+    ::unlink(root.host(kKeyboardRunFlag).c_str());
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_IGNORE);
+    EXPECT_EQ(probe_board_upgrade(), MCU_UPDATE_IGNORE);
+    EXPECT_TRUE(log.lines().empty());
+
+    root.write(kKeyboardRunFlag, "");
+    put_image(pattern(300));
+    root.write("/update/config.ini", "[key_mcu]\nuart_port = /dev/ttyS77\n");
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_FAILED);
+    EXPECT_FALSE(log.has("boot0 = 65,nrst = 66\n"));
+    EXPECT_TRUE(sim->written_blocks().empty());
+    EXPECT_TRUE(root.exists(kKeyboardRunFlag));
+}
+
+TEST_F(McuFlash, ConfigurationMovesTheTarget) {
+    RomBootloaderSim::Config cfg;
+    cfg.tty_path = "/dev/ttyS5";
+    cfg.boot0_pin = 128;
+    cfg.nrst_pin = 129;
+    RomBootloaderSim power(cfg);
+    ASSERT_TRUE(power.start());
+    root.write("/update/config.ini", "[POWER_MCU]\nUART_port = /dev/ttyS5\nfile_path = /mcu_bin/pb.bin\n");
+    root.write("/mcu_bin/pb.bin", as_text(pattern(700)));
+    root.write(kPowerboardRunFlag, "");
+
+    EXPECT_EQ(probe_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_TRUE(log.has("boot0 = 128,nrst = 129\n"));
+    EXPECT_TRUE(log.has("power_mcu uart_file_path = /mcu_bin/pb.bin\n"));
+    EXPECT_EQ(power.written_blocks().size(), 3u);
+    EXPECT_TRUE(sim->written_blocks().empty());
+    EXPECT_FALSE(root.exists(kPowerboardRunFlag));
+}
+
+TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
+    osc::test::ScopedBuild build(UpgradeBuild::oscillograph);
+    RomBootloaderSim::Config cfg;
+    cfg.tty_path = "/dev/ttyS3";
+    cfg.boot0_pin = 21;
+    cfg.nrst_pin = 13;
+    RomBootloaderSim panel(cfg);
+    ASSERT_TRUE(panel.start());
+    put_image(pattern(600));
+
+    int link = ::open(root.host("/dev/ttyS3").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(link, 0);
+    std::atomic<std::uint8_t> reader{1};
+    UpgradeHooks hooks;
+    hooks.key_panel_get_fd = [link] { return link; };
+    hooks.key_panel_get_device = [] { return std::string("/dev/ttyS3"); };
+    hooks.key_panel_read_enable = &reader;
+    set_upgrade_hooks(hooks);
+
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_EQ(reader.load(), 0) << "the reader stays stopped";
+    EXPECT_NE(::fcntl(link, F_GETFD), -1) << "the borrowed link stays open";
+    EXPECT_EQ(panel.written_blocks().size(), 3u);
+    ::close(link);
+
+    // Start-up form: its own open of the link, the reader let run again afterwards.
+    root.write(kKeyboardRunFlag, "");
+    hooks.key_panel_get_device = [] { return std::string(); };
+    set_upgrade_hooks(hooks);
+    EXPECT_EQ(key_board_upgrade_power_on(), MCU_UPDATE_SUCCESS);
+    EXPECT_EQ(reader.load(), 1);
+    EXPECT_EQ(probe_board_upgrade_power_on(), MCU_UPDATE_SUCCESS);
+}
+
+TEST(McuChecksum, SingleByteIsComplemented) {
+    const std::uint8_t one[] = {0x5A};
+    const std::uint8_t four[] = {0x08, 0x00, 0x01, 0x00};
+    EXPECT_EQ(mcuUpdate::ISP_GetCheckSum(one, 1), 0xA5);
+    EXPECT_EQ(mcuUpdate::ISP_GetCheckSum(four, 0), 0);
+    EXPECT_EQ(mcuUpdate::ISP_GetCheckSum(four, 4), 0x09);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The simulated ROM bootloader spoken to byte by byte, as a host on its serial line would.
+#include "RomBootloaderSim.h"
+#include "sim_gpio_lines.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using osc::sim::RomBootloaderSim;
+using osc::sim::set_sim_gpio_level;
+
+constexpr std::uint8_t ACK = 0x79, NACK = 0x1F;
+
+class RomBootloader : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(osc::sim::create_sim_gpio_lines({65, 66}));
+        ASSERT_TRUE(sim.start());
+        fd = ::open(root.host("/dev/ttyS4").c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        termios t{};
+        ::tcgetattr(fd, &t);
+        ::cfmakeraw(&t);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 3;
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+    void TearDown() override { ::close(fd); }
+
+    // Sends bytes and collects the answer (stops after `expect` bytes or 0.3 s of silence).
+    Bytes xfer(const Bytes& out, size_t expect) {
+        if (!out.empty() && ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+            return {};
+        Bytes in;
+        std::uint8_t b;
+        while (in.size() < expect && ::read(fd, &b, 1) == 1)
+            in.push_back(b);
+        return in;
+    }
+    void reset(bool bootloader) {
+        set_sim_gpio_level(65, bootloader);
+        set_sim_gpio_level(66, false);
+        set_sim_gpio_level(66, true);
+    }
+    static Bytes address(std::uint32_t a, bool good_sum = true) {
+        Bytes b{std::uint8_t(a >> 24), std::uint8_t(a >> 16), std::uint8_t(a >> 8), std::uint8_t(a)};
+        b.push_back(std::uint8_t((b[0] ^ b[1] ^ b[2] ^ b[3]) ^ (good_sum ? 0 : 1)));
+        return b;
+    }
+
+    osc::test::TempRoot root;
+    RomBootloaderSim sim{RomBootloaderSim::Config{}};
+    int fd = -1;
+};
+
+TEST_F(RomBootloader, AnswersOnlyAfterAResetWithBoot0High) {
+    EXPECT_EQ(xfer({0x7F}, 1), Bytes{}) << "the application ignores the line";
+    reset(false);
+    EXPECT_EQ(xfer({0x7F}, 1), Bytes{});
+    reset(true);
+    EXPECT_EQ(xfer({0x7F}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0x00, 0xFF}, 10), (Bytes{ACK, 6, 0x31, 0x00, 0x01, 0x02, 0x11, 0x31, 0x43, ACK}));
+    EXPECT_EQ(xfer({0x02, 0xFD}, 5), (Bytes{ACK, 1, 0x04, 0x40, ACK}));
+    EXPECT_EQ(xfer({0x31, 0x00}, 1), Bytes{NACK}) << "command without its complement";
+}
+
+TEST_F(RomBootloader, RefusesBadChecksumsAndAddresses) {
+    reset(true);
+    ASSERT_EQ(xfer({0x7F}, 1), Bytes{ACK});
+    struct Case {
+        const char* name;
+        Bytes address;
+    } bad_addresses[] = {
+        {"address checksum", address(0x08000000, false)},
+        {"below flash", address(0x07FFFF00)},
+        {"past 64 KiB", address(0x08010000)},
+    };
+    for (const auto& c : bad_addresses) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xfer({0x31, 0xCE}, 1), Bytes{ACK});
+        EXPECT_EQ(xfer(c.address, 1), Bytes{NACK});
+    }
+
+    // Four data bytes: count byte 3, data, XOR of both.
+    const Bytes data{0x11, 0x22, 0x33, 0x44};
+    const std::uint8_t sum = 3 ^ 0x11 ^ 0x22 ^ 0x33 ^ 0x44;
+    for (bool good : {false, true}) {
+        EXPECT_EQ(xfer({0x31, 0xCE}, 1), Bytes{ACK});
+        EXPECT_EQ(xfer(address(0x08000100), 1), Bytes{ACK});
+        Bytes block{3};
+        block.insert(block.end(), data.begin(), data.end());
+        block.push_back(good ? sum : sum ^ 0xFF);
+        EXPECT_EQ(xfer(block, 1), Bytes{std::uint8_t(good ? ACK : NACK)});
+        EXPECT_EQ(sim.written_blocks().size(), good ? 1u : 0u);
+    }
+    // A block running past the end of flash is refused too.
+    EXPECT_EQ(xfer({0x31, 0xCE}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer(address(0x0800FFFE), 1), Bytes{ACK});
+    EXPECT_EQ(xfer({3, 1, 2, 3, 4, 3 ^ 1 ^ 2 ^ 3 ^ 4}, 1), Bytes{NACK});
+
+    // Read back what was written.
+    EXPECT_EQ(xfer({0x11, 0xEE}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer(address(0x08000100), 1), Bytes{ACK});
+    EXPECT_EQ(xfer({3, 0xFC}, 5), (Bytes{ACK, 0x11, 0x22, 0x33, 0x44}));
+
+    // Erase of page 0 (1 KiB) by number leaves the rest; global erase clears everything.
+    EXPECT_EQ(xfer({0x43, 0xBC}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0x00, 0x00, 0x00}, 1), Bytes{ACK});
+    EXPECT_EQ(sim.flash()[0x100], 0xFF);
+    EXPECT_EQ(xfer({0x43, 0xBC}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0xFF, 0x00}, 1), Bytes{ACK});
+    EXPECT_EQ(sim.global_erases(), 1);
+}
+
+} // namespace
