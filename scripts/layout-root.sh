@@ -19,6 +19,8 @@ fi
 mkdir -p "$root"/sbin "$root"/update_packege "$root"/mcu_bin
 ln -sfn ../sim-bin/rmmod "$root"/sbin/rmmod
 [ -f "$root"/update_packege/update.py ] || cp "$src"/sim/fixtures/update_packege/update.py "$root"/update_packege/
+# The simulated board's I2C bus answers on its device node (the EEPROM lives in sim/).
+touch "$root"/dev/i2c-1
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root"

@@ -1,0 +1,111 @@
+#pragma once
+// The base of every setting cell: one named setting of a model, with its persistence
+// (own text file, EEPROM bytes or none), the bytes last persisted and the UI objects
+// that show it. The typed part (value, default, limits, hooks) is DataCellIO<T>.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class kel_obj;
+
+// Storage kinds of a cell.
+constexpr int CELL_STORE_FILE = 0;
+constexpr int CELL_STORE_EEPROM = 1;
+constexpr int CELL_STORE_VOLATILE = -1;
+
+// No EEPROM address.
+constexpr std::uint32_t EEPROM_NO_ADDR = 2048;
+
+// Directory of the per-cell files (instrument path).
+constexpr const char* PARAM_FILE_DIR = "/run/media/mmcblk0p7/run_param_test/";
+
+// Instrument paths (directory + name + NUL) must fit this many bytes.
+constexpr std::size_t PARAM_PATH_MAX = 128;
+
+class DataCellBase {
+public:
+    DataCellBase(int storage, const char* name, std::uint32_t size, bool has_default, bool raw,
+                 bool resettable, bool detached, void* value);
+    virtual ~DataCellBase();
+    DataCellBase(const DataCellBase&) = delete;
+    DataCellBase& operator=(const DataCellBase&) = delete;
+
+    virtual bool tostr(char* buf, std::uint32_t capacity) = 0;
+    virtual bool loadstr(char** cursor, bool notify) = 0;
+    virtual bool load_default(bool notify) = 0;
+    // loadstr, then the value is written through to the cell's store (setup import).
+    virtual bool loadstr_persist(char** cursor, bool notify) = 0;
+    virtual const char* name() const { return name_.c_str(); }
+    virtual void* data() const { return value_; }
+    virtual std::uint32_t size() const { return size_; }
+    virtual int storage() const { return storage_; }
+    virtual int bind(kel_obj* obj);
+    virtual int unbind(kel_obj* obj);
+    // Loads value and shadow from the cell's EEPROM bytes; 1 when read.
+    virtual int load_eeprom();
+    // Takes the cell's EEPROM address from the counter; the advanced counter, or
+    // EEPROM_NO_ADDR when the cell gets no address.
+    virtual std::uint32_t alloc_eeprom(std::uint32_t* counter);
+    virtual char* find_value(char** cursor, char* text, std::uint32_t* length, const char* prefix,
+                             const char* suffix);
+    virtual void send_update(bool notify);
+
+    bool is_raw() const { return raw_; }
+    bool is_resettable() const { return resettable_; }
+    bool is_detached() const { return detached_; }
+    bool has_default() const { return has_default_; }
+    std::uint32_t eeprom_addr() const { return eeprom_addr_; }
+    // Bytes last written to or read from the store, and whether there are any yet.
+    const std::vector<std::uint8_t>& shadow() const { return shadow_; }
+    bool stored() const { return stored_; }
+    // Copy of the observer list (in bind order).
+    std::vector<kel_obj*> observers() const;
+
+    // Per-cell text file of this cell.
+    bool save_param_file(const char* dir, const char* name);
+    bool load_param_file(const char* dir, const char* name, bool notify);
+    bool save_param(const char* dir, const char* name);
+    // Writes the value through to the cell's store when its bytes differ from the last
+    // stored ones (only after the start-up load). The shadow follows only a write that
+    // succeeded, so a failed write is retried at the next change.
+    void persist_if_changed();
+
+    // A value read from the cell's own store: the shadow takes the bytes, nothing is written.
+    void mark_stored_from_value();
+
+    // The one mutex of all cells and of the UI update queue (recursive: hooks may set
+    // other cells, notifications re-enter it).
+    static std::recursive_mutex mtx;
+    // Registry by name, its insertion lock and the loaded flag.
+    static std::unordered_map<std::string, DataCellBase*> param;
+    static std::mutex param_mtx;
+    static std::atomic<bool> param_loaded;
+
+    // The file cell's path does not fit: it lives in memory only.
+    void set_memory_only() { memory_only_ = true; }
+    bool memory_only() const { return memory_only_; }
+
+protected:
+    void register_and_allocate();
+
+    int storage_;
+    std::string name_;
+    std::uint32_t size_;
+    bool has_default_;
+    bool raw_;
+    bool resettable_;
+    bool detached_;
+    void* value_;
+    std::vector<kel_obj*> observers_;
+    std::uint32_t eeprom_addr_ = EEPROM_NO_ADDR;
+    std::vector<std::uint8_t> shadow_;
+    bool stored_ = false;
+    bool memory_only_ = false;
+};
+
+// Builds the instrument path of dir + name ("%s%s" when dir ends in '/', else "%s/%s");
+// false when it does not fit in PARAM_PATH_MAX bytes.
+bool param_file_path(const char* dir, const char* name, std::string* out);

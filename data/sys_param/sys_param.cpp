@@ -1,0 +1,217 @@
+#include "sys_param.h"
+
+#include "DataCellBase.h"
+#include "ElapseTimer.h"
+#include "cell_text.h"
+#include "eeprom_region.h"
+#include "kel_obj.h"
+#include "console_log.h"
+#include "sys_path.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool path_exists(const std::string& host) {
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0;
+}
+
+// Reads a whole file (NUL-terminated); -1 with the message of the failing step.
+int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
+    unsigned size = get_file_size(host.c_str());
+    if (size == 0) {
+        ERROR_PRINT("File is empty or error occurred\r\n");
+        return -1;
+    }
+    std::FILE* f = std::fopen(host.c_str(), "rb");
+    if (!f) {
+        ERROR_PRINT("Failed to open file\r\n");
+        return -1;
+    }
+    out->reset(new char[size + 1]());
+    std::size_t got = std::fread(out->get(), 1, size, f);
+    bool err = got != size && std::ferror(f);
+    std::fclose(f);
+    if (err) {
+        ERROR_PRINT("Error reading file\r\n");
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void DataCellAppend(DataCellBase* cell) {
+    if (!cell)
+        return;
+    if (DataCellBase::param_loaded.load()) {
+        ERROR_PRINT("<%s> DataCellAppend failed, please check param init position\r\n",
+                     cell->name());
+        return;
+    }
+    named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
+    DataCellBase::param.emplace(cell->name(), cell);
+}
+
+void sys_param_init() {
+    if (DataCellBase::param_loaded.exchange(true))
+        return;
+    if (DataCellBase::param.empty()) {
+        std::printf("data io empty\r");
+        return;
+    }
+    for (auto& kv : DataCellBase::param)
+        kv.second->load_default(false);
+    // EEPROM cells: digest check, loads, renewal.
+    eeprom_startup_load();
+    for (auto& kv : DataCellBase::param) {
+        DataCellBase* cell = kv.second;
+        if (cell->storage() != CELL_STORE_FILE)
+            continue;
+        std::string path;
+        if (!param_file_path(PARAM_FILE_DIR, cell->name(), &path)) {
+            // No file can hold this cell: it runs on its default in memory.
+            ERROR_PRINT("File name too long\r\n");
+            cell->set_memory_only();
+            continue;
+        }
+        if (path_exists(osc::sys_path(path)))
+            cell->load_param_file(PARAM_FILE_DIR, cell->name(), true);
+    }
+}
+
+void load_default_all(bool notify) {
+    for (auto& kv : DataCellBase::param)
+        kv.second->load_default(notify);
+}
+
+int export_data_file(const char* dir, const char* name) {
+    ElapseTimer timer("", "export_data_file", __LINE__);
+    if (!dir || !name || DataCellBase::param.empty())
+        return -1;
+    std::string host_dir = osc::sys_path(dir);
+    if (!path_exists(host_dir))
+        ::mkdir(host_dir.c_str(), 0777);
+    std::string path;
+    if (!param_file_path(dir, name, &path)) {
+        ERROR_PRINT("File name too long\r\n");
+        return -1;
+    }
+    std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "w+");
+    if (!f) {
+        ERROR_PRINT("Open file failed\r\n");
+        return -1;
+    }
+    int err = 0;
+    std::uint32_t cap = 1024;
+    std::unique_ptr<char[]> buf(new char[cap]());
+    for (auto& kv : DataCellBase::param) {
+        DataCellBase* cell = kv.second;
+        std::uint32_t n = 2u * (cell->size() + 5u);
+        if (n == 0) {
+            ERROR_PRINT("param error\r\n");
+            std::fclose(f);
+            return -1;
+        }
+        if (n >= cap) {
+            cap = n + 10;
+            buf.reset(new char[cap]());
+        }
+        std::memset(buf.get(), 0, cap);
+        if (!cell->tostr(buf.get(), cap))
+            continue;
+        std::size_t len = std::strlen(buf.get());
+        if (err == 0 && std::fwrite(buf.get(), 1, len, f) != len)
+            err = errno ? errno : EIO;
+    }
+    if (err == 0 && std::fflush(f) != 0)
+        err = errno;
+    if (err == 0 && ::fsync(fileno(f)) != 0)
+        err = errno;
+    if (std::fclose(f) != 0 && err == 0)
+        err = errno;
+    if (err == 0)
+        return 0;
+    if (err == ENOSPC) {
+        errno = 0;
+        return 2;
+    }
+    return -1;
+}
+
+int import_data_file(const char* path, bool notify) {
+    ElapseTimer timer("", "import_data_file", __LINE__);
+    if (!path || DataCellBase::param.empty())
+        return -1;
+    std::unique_ptr<char[]> buf;
+    if (read_whole(osc::sys_path(path), &buf) != 0)
+        return -1;
+    char* p = buf.get();
+    while (true) {
+        char* nl = std::strchr(p, '\n');
+        char* next = nullptr;
+        if (nl) {
+            *nl = '\0';
+            next = nl + 1;
+        }
+        if (*p || next) {
+            char* colon = std::strchr(p, ':');
+            if (!colon) {
+                ERROR_PRINT("Invalid line format\r\n");
+            } else {
+                auto it = DataCellBase::param.find(std::string(p, colon));
+                if (it != DataCellBase::param.end()) {
+                    char* cursor = p;
+                    it->second->loadstr_persist(&cursor, notify);
+                }
+            }
+        }
+        if (!next || !*next)
+            break;
+        p = next;
+    }
+    return 0;
+}
+
+char* str_format(char* buf, std::size_t size, const char* fmt, ...) {
+    if (!buf || size == 0)
+        return buf;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, size, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+void notify_observers(bool notify, const std::vector<kel_obj*>& list) {
+    if (!notify)
+        return;
+    for (kel_obj* o : list)
+        if (!observer_is_destroyed(o))
+            o->send_update(false);
+}
+
+bool observer_is_destroyed(kel_obj* obj) {
+    return !obj || obj->is_pending_destroy();
+}
+
+void bind_cell_to_obj(kel_obj* obj, DataCellBase* cell) {
+    if (obj && cell)
+        obj->add_bound_cell(cell);
+}
+
+void sys_param_reset_for_restart() {
+    {
+        named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
+        DataCellBase::param.clear();
+    }
+    DataCellBase::param_loaded.store(false);
+    eeprom_region_reset();
+}

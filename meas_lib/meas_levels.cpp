@@ -1,0 +1,314 @@
+// Analysis entry of an analog source: extremes, histograms, sums and the level entries of
+// the parameter table.
+#include "MeasContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The ADC code of a sample: negative values clamp to code 0.
+uint32_t sample_code(float x) { return x <= 0.0f ? 0u : uint32_t(x); }
+
+bool set(float v) { return v != FLT_MAX; }
+
+void store_sums(MeasContext& c, uint8_t s, double n, double sum, double sum_sq) {
+    MeasSums& m = c.sums[s];
+    meas_level_stats& st = c.stats[s];
+    if (n >= 1.0) {
+        m.count = n;
+        m.sum = sum;
+        m.sum_sq = sum_sq;
+        st.count = float(n);
+        st.sum = float(sum);
+        st.sum_sq = float(sum_sq);
+    }
+}
+
+void float_path_areas(MeasContext& c, uint8_t s) {
+    const meas_source_info& in = c.src[s];
+    const double zv = meas_src_zero_volt_code(s);
+    double pos = 0.0, neg = 0.0;
+    for (uint32_t i = in.start; i < in.end; ++i) {
+        const float x = in.data[i];
+        if (meas_sample_missing(x))
+            continue;
+        const double d = double(x) - zv;
+        if (d > 0.0)
+            pos += d;
+        else if (d < 0.0)
+            neg += d;
+    }
+    c.sums[s].area_pos = pos;
+    c.sums[s].area_neg = neg;
+}
+
+int code_path(MeasContext& c, uint8_t s) {
+    const meas_source_info& in = c.src[s];
+    meas_work_area& w = c.wa(s);
+    const int lo = int(w.min), hi = int(w.max);
+    if (!wave_statistics(s, in.data, in.start, in.end))
+        return 0;
+    meas_level_stats& st = c.stats[s];
+    int max_code = -1, min_code = -1;
+    for (int k = 0; k < int(c.max_adc); ++k)
+        if (w.code_count[k] > 0) {
+            if (min_code < 0)
+                min_code = k;
+            max_code = k;
+        }
+    if (max_code >= 0) {
+        st.max = float(max_code);
+        st.min = float(min_code);
+        st.pk_pk = float(max_code - min_code);
+    }
+    meas_calc_top_base(s);
+    if (set(st.top) && set(st.base) && st.top >= 0.0f && st.base >= 0.0f && st.top >= st.base)
+        st.amplitude = st.top - st.base;
+    double n = 0.0, sum = 0.0, sum_sq = 0.0;
+    for (int k = lo; k <= hi; ++k) {
+        const int32_t cnt = w.code_count[k];
+        if (cnt <= 0)
+            continue;
+        n += cnt;
+        sum += w.code_sum[k];
+        const double m = w.code_sum[k] / cnt;
+        sum_sq += m * m * cnt;
+    }
+    store_sums(c, s, n, sum, sum_sq);
+    return 1;
+}
+
+void float_path(MeasContext& c, uint8_t s) {
+    meas_work_area& w = c.wa(s);
+    meas_level_stats& st = c.stats[s];
+    std::sort(c.sorted.begin(), c.sorted.end());
+    infinite_wave_statistics(s, c.sorted.data(), 0, uint32_t(c.sorted.size()));
+    if (set(w.max) && set(w.min) && w.max >= w.min) {
+        st.max = w.max;
+        st.min = w.min;
+        st.pk_pk = w.max - w.min;
+    }
+    meas_calc_top_base_float(s);
+    if (set(st.top) && set(st.base) && st.top >= st.base)
+        st.amplitude = st.top - st.base;
+    double n = 0.0, sum = 0.0, sum_sq = 0.0;
+    for (uint32_t b = 0; b < w.bin_count; ++b) {
+        const meas_float_bin& bin = w.bins[b];
+        if (bin.count <= 0)
+            continue;
+        n += bin.count;
+        sum += bin.sum;
+        const double m = bin.sum / bin.count;
+        sum_sq += m * m * bin.count;
+    }
+    store_sums(c, s, n, sum, sum_sq);
+    float_path_areas(c, s);
+}
+
+} // namespace
+
+int meas_statistics(uint8_t s) { return calcu_statis_histogram(s); }
+
+int calcu_statis_histogram(uint8_t s) {
+    MeasContext& c = meas_ctx();
+    if (c.source_ok(s) && c.src[s].digital)
+        return calcu_digital_time_params(s);
+    if (c.max_adc == 0 || c.channel_count == 0 || s >= c.channel_count) {
+        MEAS_ERROR("ch = %d, max_adc_val = %d, max_ch_cnt = %d", s, c.max_adc, c.channel_count);
+        return 0;
+    }
+    meas_reset_analysis(s);
+    const meas_source_info& in = c.src[s];
+    if (in.start >= in.end || !in.data) {
+        MEAS_ERROR("ch = %d, pdata = %p, start = %d, end = %d", s, static_cast<const void*>(in.data), int(in.start),
+                   int(in.end));
+        return 0;
+    }
+
+    // The extremes come from the first MEAS_MAX_DATA_LEN samples; missing points (and
+    // values that are no number at all) are left out before anything is ordered.
+    const uint32_t n = std::min<uint32_t>(in.end - in.start, MEAS_MAX_DATA_LEN);
+    c.sorted.clear();
+    bool any_flt_max = false;
+    float lo = FLT_MAX, hi = -FLT_MAX;
+    for (uint32_t i = 0; i < n; ++i) {
+        const float x = in.data[in.start + i];
+        if (meas_sample_missing(x)) {
+            any_flt_max |= x == FLT_MAX;
+            continue;
+        }
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        c.sorted.push_back(x);
+    }
+    if (c.sorted.empty()) {
+        if (any_flt_max)
+            MEAS_ERROR("ch%d min value is invalid", s);
+        else
+            MEAS_ERROR("ch%d sort data is empty", s);
+        return 0;
+    }
+    meas_work_area& w = c.wa(s);
+    w.max = hi;
+    w.min = lo;
+
+    if (hi < float(c.max_adc) && lo >= 0.0f) {
+        if (!code_path(c, s))
+            return 0;
+    } else {
+        float_path(c, s);
+    }
+    meas_find_edges(s, in.data, in.start, in.end);
+    meas_calc_level_params(s);
+    meas_calc_time_params(s);
+    return 1;
+}
+
+int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) {
+    MeasContext& c = meas_ctx();
+    if (!c.source_ok(s) || !data)
+        return 0;
+    meas_work_area& w = c.wa(s);
+    const double zv = meas_src_zero_volt_code(s);
+    const float limit = float(c.max_adc);
+    double pos = 0.0, neg = 0.0;
+    for (uint32_t i = first; i < end; ++i) {
+        const float x = data[i];
+        if (meas_sample_missing(x))
+            continue;
+        if (x >= limit) {
+            MEAS_ERROR("ch = %d, Curr_ADC[%d] = %.2f, ADC = %d", s, int(i), double(x), int(c.max_adc));
+            meas_clear_work_area(s);
+            return 0;
+        }
+        const uint32_t code = sample_code(x);
+        w.code_count[code] += 1;
+        w.code_sum[code] += x;
+        const double d = double(x) - zv;
+        if (d > 0.0)
+            pos += d;
+        else if (d < 0.0)
+            neg += d;
+    }
+    c.sums[s].area_pos = pos;
+    c.sums[s].area_neg = neg;
+    const int lo = int(w.min), hi = int(w.max);
+    if (lo < 0 || hi < 0 || hi >= int(c.max_adc)) {
+        MEAS_ERROR("ch = %d, min = %d, max = %d", s, lo, hi);
+        meas_clear_work_area(s);
+        return 0;
+    }
+    const int width = int(3 * meas_adc_unit());
+    if (lo < hi && hi - lo >= width)
+        meas_moving_average(w.code_count, w.code_smoothed, lo, hi, width);
+    return 1;
+}
+
+void meas_moving_average(const int32_t* counts, float* smoothed, int lo, int hi, int w) {
+    if (!counts || !smoothed || lo > hi || w <= 0)
+        return;
+    const int h = w / 2;
+    // Window sum of counts[max(lo, i - h) .. min(hi, i + h)], kept running.
+    double sum = 0.0;
+    for (int k = lo; k <= std::min(hi, lo + h); ++k)
+        sum += counts[k];
+    for (int i = lo; i <= hi; ++i) {
+        if (i > lo) {
+            if (i + h <= hi)
+                sum += counts[i + h];
+            if (i - h - 1 >= lo)
+                sum -= counts[i - h - 1];
+        }
+        int divisor;
+        if (i <= lo + h)
+            divisor = i - lo + h + 1;
+        else if (i <= hi - h)
+            divisor = w;
+        else
+            divisor = w + hi - h - i;
+        smoothed[i] = divisor > 0 ? float(sum / divisor) : 0.0f;
+    }
+}
+
+int infinite_wave_statistics(uint8_t s, const float* sorted, uint32_t first, uint32_t count) {
+    MeasContext& c = meas_ctx();
+    if (!c.source_ok(s) || !sorted)
+        return 0;
+    meas_work_area& w = c.wa(s);
+    uint32_t used = 0;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const float v = sorted[i];
+        const double bin = std::floor(double(v) / 5.0);
+        if (used == 0 || !(w.bins[used - 1].bin == bin)) {
+            if (used == MEAS_MAX_DATA_LEN) {
+                MEAS_ERROR("sort >= MEAS_MAX_DATA_LEN");
+                std::fill(w.bins, w.bins + used, meas_float_bin{});
+                w.bin_count = 0;
+                w.plateau = meas_plateau_results{};
+                return 0;
+            }
+            w.bins[used] = meas_float_bin{bin, 0, 0.0};
+            ++used;
+        }
+        w.bins[used - 1].count += 1;
+        w.bins[used - 1].sum += v;
+    }
+    w.bin_count = used;
+    meas_plateau_search(s, sorted + first, count);
+    return 1;
+}
+
+void meas_calc_level_params(uint8_t s) {
+    MeasContext& c = meas_ctx();
+    if (!c.source_ok(s))
+        return;
+    const meas_level_stats& st = c.stats[s];
+    const meas_source_info& in = c.src[s];
+    const meas_thresh_cfg& th = c.thresh[s];
+    float* p = c.p(s);
+    p[0] = st.max;
+    p[1] = st.min;
+    p[2] = st.pk_pk;
+    p[3] = st.top;
+    p[4] = st.base;
+    p[5] = st.amplitude;
+    if (set(st.top) && set(st.base))
+        p[6] = (st.top + st.base) / 2.0f;
+    if (set(st.top) && set(st.amplitude))
+        p[19] = (10.0f * st.top - st.amplitude) / 10.0f;
+    if (set(st.base) && set(st.amplitude))
+        p[20] = (10.0f * st.base + st.amplitude) / 10.0f;
+    if (th.absolute) {
+        if (in.scale != 0.0) {
+            p[21] = float(in.zero + th.upper / in.scale);
+            p[22] = float(in.zero + th.middle / in.scale);
+            p[23] = float(in.zero + th.lower / in.scale);
+        }
+    } else if (set(st.top) && set(st.base)) {
+        const double span = double(st.top) - double(st.base);
+        p[21] = float(st.base + span * th.upper / 100.0);
+        p[22] = float(st.base + span * th.middle / 100.0);
+        p[23] = float(st.base + span * th.lower / 100.0);
+    }
+    const MeasSums& m = c.sums[s];
+    if (m.count > 0.0) {
+        const double n = m.count, sum = m.sum, q = m.sum_sq;
+        const double zv = meas_src_zero_volt_code(s);
+        const double mean = sum / n;
+        const double r_zero = (n * zv * zv - 2.0 * zv * sum + q) / n;
+        const double r_mean = (n * mean * mean - 2.0 * mean * sum + q) / n;
+        p[7] = float(mean);
+        p[9] = r_zero > 0.0 ? float(std::sqrt(r_zero)) : 0.0f;
+        p[11] = r_mean > 0.0 ? float(std::sqrt(r_mean)) : 0.0f;
+        p[13] = float(sum - n * zv);
+        p[14] = float(m.area_pos);
+        p[15] = float(m.area_neg);
+    }
+    const meas_work_area& w = c.wa(s);
+    p[32] = float(w.edge_count);
+    p[54] = float(w.rise_count);
+    p[55] = float(w.fall_count);
+    meas_count_pos_pulses(s);
+    meas_count_neg_pulses(s);
+}

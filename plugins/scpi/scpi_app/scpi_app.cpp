@@ -1,0 +1,81 @@
+#include "scpi_app.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "scpi_error.h"
+
+namespace {
+
+std::atomic<bool> g_debug{false};
+
+
+size_t trailing_line_end(const char* end, uint32_t len) {
+    if (len >= 2 && end[-2] == '\r' && end[-1] == '\n')
+        return 2;
+    if (len >= 1 && (end[-1] == '\r' || end[-1] == '\n'))
+        return 1;
+    return 0;
+}
+
+void report_full(scpi_context_t* ctx) {
+    if (ctx->reply_full_reported)
+        return;
+    ctx->reply_full_reported = 1;
+    scpi_error_push(ctx, -225);
+}
+
+} // namespace
+
+void scpi_set_debug(bool on) { g_debug = on; }
+bool scpi_debug_enabled() { return g_debug; }
+
+int SCPI_Error(scpi_context_t*, int16_t code) {
+    if (g_debug)
+        printf("\033[1;37mscpi_debug:**ERROR: %d, \"%s\"\033[0m\n", code, scpi_error_text(code));
+    return 0;
+}
+
+int SCPI_Control(scpi_context_t*, int ctrl, int value) {
+    if (g_debug) {
+        if (ctrl == SCPI_CTRL_SRQ)
+            printf("\033[1;37mscpi_debug:**SRQ: 0x%X (%d)\033[0m\n", value, value);
+        else
+            printf("\033[1;37mscpi_debug:**CTRL %02x: 0x%X (%d)\033[0m\n", ctrl, value, value);
+    }
+    return 1;
+}
+
+int SCPI_Reset(scpi_context_t*) {
+    if (g_debug)
+        printf("\033[1;37mscpi_debug:**Reset\033[0m\n");
+    return 1;
+}
+
+int scpi_flush(scpi_context_t*) { return 1; }
+
+size_t scpi_write(scpi_context_t* ctx, const char* data, size_t len) {
+    if (!ctx || !ctx->send_pos || !ctx->send_len_ptr || !ctx->send_buf)
+        return len;
+    uint32_t& sent = *ctx->send_len_ptr;
+    const size_t strip = trailing_line_end(ctx->send_pos, sent);
+    const size_t used = static_cast<size_t>(ctx->send_pos - ctx->send_buf) - strip;
+    // Room for the item and the NUL kept behind the reply.
+    if (used > ctx->send_cap || ctx->send_cap - used < len + 1) {
+        report_full(ctx);
+        return 0;
+    }
+    ctx->send_pos -= strip;
+    sent -= static_cast<uint32_t>(strip);
+    if (len)
+        memcpy(ctx->send_pos, data, len);
+    ctx->send_pos += len;
+    sent += static_cast<uint32_t>(len);
+    *ctx->send_pos = '\0';
+    return len;
+}
+
+const scpi_session_callbacks scpi_session_callbacks_default = {
+    SCPI_Error, scpi_write, SCPI_Control, scpi_flush, SCPI_Reset,
+};

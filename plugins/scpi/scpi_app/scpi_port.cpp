@@ -1,0 +1,133 @@
+#include "scpi_port.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "scpi_app.h"
+#include "scpi_error.h"
+#include "scpi_parser.h"
+#include "scpi_units.h"
+
+namespace {
+
+void log_memory_error() { fprintf(stderr, "\033[1;31mscpi_error: memory error \r\n\033[0m"); }
+
+void report_full(scpi_context_t* ctx) {
+    if (ctx->reply_full_reported)
+        return;
+    ctx->reply_full_reported = 1;
+    scpi_error_push(ctx, -225);
+}
+
+} // namespace
+
+SCPI_Port::SCPI_Port() : ctx_(static_cast<scpi_context_t*>(calloc(1, sizeof(scpi_context_t)))) {}
+
+SCPI_Port::~SCPI_Port() = default;
+
+void SCPI_Port::release() {
+    if (!ctx_)
+        return;
+    scpi_deinit(ctx_);
+    free(ctx_->recv_buf);
+    free(ctx_->send_buf);
+    free(ctx_->saved_cmd);
+    free(ctx_->block_buf);
+    free(ctx_);
+    ctx_ = nullptr;
+}
+
+int SCPI_Port::init() { return 0; }
+
+int SCPI_Port::init_context(int port_type) {
+    if (!ctx_)
+        return -1;
+    if (!scpi_init(ctx_, port_type, &scpi_session_callbacks_default, scpi_units, SCPI_INPUT_INITIAL,
+                   ctx_->err_storage, SCPI_ERROR_QUEUE_SIZE))
+        log_memory_error();
+    ctx_->recv_buf = static_cast<char*>(malloc(SCPI_RECV_SIZE));
+    if (ctx_->recv_buf) {
+        ctx_->recv_cap = SCPI_RECV_SIZE;
+        ctx_->recv_size = 0;
+    } else {
+        log_memory_error();
+    }
+    ctx_->send_buf = static_cast<char*>(malloc(SCPI_SEND_SIZE));
+    if (ctx_->send_buf) {
+        ctx_->send_cap = SCPI_SEND_SIZE;
+        ctx_->send_len = 0;
+        ctx_->send_buf[0] = '\0';
+    } else {
+        log_memory_error();
+    }
+    return 0;
+}
+
+int SCPI_Port::set_handlers(scpi_write_handler_t write_handler, scpi_read_handler_t read_handler) {
+    if (!ctx_)
+        return -1;
+    ctx_->write_handler = write_handler;
+    ctx_->read_handler = read_handler;
+    return 0;
+}
+
+int scpi_port_input(scpi_context_t* ctx, unsigned offset, const char* data, int length) {
+    if (!ctx)
+        return -1;
+    ctx->send_pos = ctx->send_buf && offset < ctx->send_cap ? ctx->send_buf + offset : nullptr;
+    ctx->send_len_ptr = &ctx->send_len;
+    ctx->send_len = 0;
+    bool ok;
+    if (ctx->block_pending && ctx->block_state == SCPI_BLOCK_COMPLETE) {
+        ok = scpi_input(ctx, ctx->saved_cmd, ctx->saved_cmd ? ctx->saved_len : 0);
+        ctx->block_pending = 0;
+        ctx->block_state = SCPI_BLOCK_IDLE;
+        ctx->block_len = 0;
+    } else {
+        ok = scpi_input(ctx, data, length > 0 && data ? static_cast<size_t>(length) : 0);
+    }
+    return ok ? 0 : -1;
+}
+
+int scpi_block_header(char* dst, int length) {
+    if (!dst || length < 0 || length > 999999999)
+        return 0;
+    return snprintf(dst, scpi_block_header_len + 1, "#9%09d", length);
+}
+
+size_t scpi_reply_room(const scpi_context_t* ctx) {
+    if (!ctx || !ctx->send_buf || !ctx->send_pos || !ctx->send_len_ptr)
+        return 0;
+    const size_t used = static_cast<size_t>(ctx->send_pos - ctx->send_buf);
+    return used + 1 <= ctx->send_cap ? ctx->send_cap - used - 1 : 0;
+}
+
+char* scpi_block_begin(scpi_context_t* ctx, size_t data_len) {
+    if (!ctx)
+        return nullptr;
+    if (data_len > 999999999 || scpi_reply_room(ctx) < scpi_block_header_len + data_len + 2) {
+        report_full(ctx);
+        return nullptr;
+    }
+    return ctx->send_pos + scpi_block_header_len;
+}
+
+int scpi_block_end(scpi_context_t* ctx, size_t data_len, bool line_end) {
+    const size_t total = scpi_block_header_len + data_len + (line_end ? 2 : 0);
+    if (!ctx || scpi_reply_room(ctx) < total)
+        return -1;
+    char head[scpi_block_header_len + 1];
+    scpi_block_header(head, static_cast<int>(data_len));
+    memcpy(ctx->send_pos, head, scpi_block_header_len);
+    char* p = ctx->send_pos + scpi_block_header_len + data_len;
+    if (line_end) {
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    *p = '\0';
+    ctx->send_pos = p;
+    *ctx->send_len_ptr += static_cast<uint32_t>(total);
+    ++ctx->output_count;
+    return 2;
+}

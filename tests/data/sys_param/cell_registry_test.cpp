@@ -1,0 +1,237 @@
+// Registry, start-up load, restart and setup files.
+#include "cell_factory.h"
+#include "cell_fixture.h"
+#include "cell_hooks.h"
+#include "eeprom_region.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// A small settings model: cells of the three storage kinds and a text.
+struct Model {
+    int count = 0;
+    double level = 0;
+    eDecodeType type{};
+    char label[16] = {};
+    int scratch = 0;
+    DataCellIO<int>* count_cell;
+    DataCellIO<double>* level_cell;
+    DataCellIO<eDecodeType>* type_cell;
+    DataCellIO<char>* label_cell;
+    DataCellIO<int>* scratch_cell;
+
+    Model() {
+        count_cell = newDataCellIO<int>(0, "count", &count, 1, 0, 100, clamp_to_limits<int>);
+        level_cell = newDataCellIO<double>(0, "level", &level, 0.5, -10.0, 10.0,
+                                           clamp_to_limits<double>);
+        type_cell = newDataCellIO<eDecodeType>(0, "[0]decode_type", &type, eDecodeType(0),
+                                               eDecodeType(0), eDecodeType(16),
+                                               clamp_to_limits<eDecodeType>);
+        label_cell = newDataCellArray<char>(0, "[0]channel_label", sizeof label, label,
+                                            accept_any<char>, nullptr);
+        scratch_cell = newDataCellIO<int>(-1, "scratch", &scratch, 0, 0, 9, nullptr);
+    }
+    ~Model() {
+        delete count_cell;
+        delete level_cell;
+        delete type_cell;
+        delete label_cell;
+        delete scratch_cell;
+    }
+};
+
+TEST_F(CellTest, RestartBringsEveryValueBack) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    m->count_cell->set(42, false);
+    m->level_cell->set(-2.25, false);
+    m->type_cell->set(eDecodeType(5), false);
+    char text[] = "CH1";
+    m->label_cell->set(text, 4, false);
+    m->scratch_cell->set(7, false);
+
+    sys_param_reset_for_restart();
+    m.reset();
+    m = std::make_unique<Model>();
+    EXPECT_EQ(m->count, 1) << "defaults until the load";
+    sys_param_init();
+    EXPECT_EQ(m->count, 42);
+    EXPECT_EQ(m->level, -2.25);
+    EXPECT_EQ(m->type, eDecodeType(5));
+    EXPECT_STREQ(m->label, "CH1");
+    EXPECT_EQ(m->scratch, 0) << "volatile cells start from their default";
+    // The load writes nothing back and a second init changes nothing.
+    m->count = 3;
+    sys_param_init();
+    EXPECT_EQ(m->count, 3);
+    EXPECT_EQ(cell_file("count"), "count:42;\n");
+}
+
+TEST_F(CellTest, ImportedSetupSurvivesARestart) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    m->count_cell->set(10, false);
+    root.write("/mnt/setup.txt", "count:77;\n[0]decode_type:14;\nunknown:1;\n");
+    EXPECT_EQ(import_data_file("/mnt/setup.txt", true), 0);
+    EXPECT_EQ(m->count, 77);
+    EXPECT_EQ(m->type, eDecodeType(20)) << "imported as read: 0x14";
+    EXPECT_EQ(m->type_cell->get(), eDecodeType(0));
+
+    sys_param_reset_for_restart();
+    m.reset();
+    m = std::make_unique<Model>();
+    sys_param_init();
+    EXPECT_EQ(m->count, 77);
+    EXPECT_EQ(m->type, eDecodeType(20));
+}
+
+TEST_F(CellTest, ExportAndImportRoundTrip) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    m->count_cell->set(9, false);
+    m->level_cell->set(1.125, false);
+    char text[] = "x";
+    m->label_cell->set(text, 2, false);
+    EXPECT_EQ(export_data_file("/run/media/mmcblk0p7/setups", "a.set"), 0);
+    std::string exported = root.read("/run/media/mmcblk0p7/setups/a.set");
+    EXPECT_NE(exported.find("count:9;\n"), std::string::npos);
+    EXPECT_EQ(exported.find("scratch"), std::string::npos) << "volatile cells have no line";
+
+    m->count_cell->set(1, false);
+    m->level_cell->set(0, false);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(import_data_file("/run/media/mmcblk0p7/setups/a.set", true), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Invalid line format"), std::string::npos);
+    EXPECT_EQ(m->count, 9);
+    EXPECT_EQ(m->level, 1.125);
+    EXPECT_STREQ(m->label, "x");
+}
+
+TEST_F(CellTest, ImportEdgeCases) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    m->count_cell->set(9, false);
+    root.write("/mnt/bad.txt", "level:2;\n\ncount:;\nnobody:3;\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(import_data_file("/mnt/bad.txt", true), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    size_t first = out.find("Invalid line format");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(out.find("Invalid line format", first + 1), std::string::npos);
+    EXPECT_EQ(m->level, 2.0);
+    EXPECT_EQ(m->count, 1) << "empty value: reset to the default";
+
+    root.write("/mnt/empty.txt", "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(import_data_file("/mnt/empty.txt", true), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("File is empty or error occurred"),
+              std::string::npos);
+}
+
+TEST_F(CellTest, RegistryRules) {
+    EXPECT_EQ(export_data_file("/run/media/mmcblk0p7", "none.set"), -1);
+    EXPECT_FALSE(root.exists("/run/media/mmcblk0p7/none.set"));
+
+    int a = 0, b = 0;
+    auto* first = keep(newDataCellIO<int>(0, "dup", &a, 1, 0, 9, nullptr));
+    auto* second = keep(newDataCellIO<int>(0, "dup", &b, 2, 0, 9, nullptr));
+    EXPECT_EQ(DataCellBase::param.at("dup"), first);
+    (void)second;
+    sys_param_init();
+    int late_v = 0;
+    testing::internal::CaptureStdout();
+    keep(newDataCellIO<int>(0, "late", &late_v, 0, 0, 9, nullptr));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "<late> DataCellAppend failed, please check param init position\r\n"),
+              std::string::npos);
+    EXPECT_EQ(export_data_file("/run/media/mmcblk0p7", "r.set"), 0);
+    EXPECT_EQ(root.read("/run/media/mmcblk0p7/r.set"), "dup:1;\n");
+    root.write("/mnt/i.txt", "dup:5;\n");
+    import_data_file("/mnt/i.txt", false);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 2);
+}
+
+TEST_F(CellTest, ExportReportsAFullMedium) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    ASSERT_EQ(::symlink("/dev/full", root.host("/run/media/mmcblk0p7/full.set").c_str()), 0);
+    EXPECT_EQ(export_data_file("/run/media/mmcblk0p7", "full.set"), 2);
+}
+
+TEST_F(CellTest, LongFileCellNameLivesInMemory) {
+    std::string name(92, 'n');
+    int v = 0;
+    auto* c = keep(newDataCellIO<int>(0, name.c_str(), &v, 0, 0, 9, nullptr));
+    testing::internal::CaptureStdout();
+    sys_param_init();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("File name too long\r\n"),
+              std::string::npos);
+    c->set(3, false);
+    EXPECT_EQ(v, 3);
+    EXPECT_FALSE(has_cell_file(name));
+}
+
+TEST_F(CellTest, LoadDefaultAllPersistsWithNotify) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    m->count_cell->set(50, false);
+    load_default_all(false);
+    EXPECT_EQ(m->count, 1);
+    EXPECT_EQ(cell_file("count"), "count:50;\n");
+    m->count_cell->set(50, false);
+    load_default_all(true);
+    EXPECT_EQ(cell_file("count"), "count:1;\n");
+}
+
+TEST_F(CellTest, EepromAddressesInCreationOrder) {
+    unsigned char a;
+    int b;
+    double c;
+    auto* ca = keep(newDataCellIO<unsigned char>(1, "ea", &a, 0, 0, 9, nullptr));
+    auto* cb = keep(newDataCellIO<int>(1, "eb", &b, 0, 0, 9, nullptr));
+    auto* cf = keep(newDataCellIO<int>(0, "file", &b, 0, 0, 9, nullptr));
+    auto* cc = keep(newDataCellIO<double>(1, "ec", &c, 0, 0, 9, nullptr, true));
+    EXPECT_EQ(ca->eeprom_addr(), 80u);
+    EXPECT_EQ(cb->eeprom_addr(), 81u);
+    EXPECT_EQ(cf->eeprom_addr(), EEPROM_NO_ADDR);
+    EXPECT_EQ(cc->eeprom_addr(), 85u) << "detached cells take addresses too";
+    EXPECT_EQ(eeprom_next_addr(), 93u);
+    EXPECT_EQ(eeprom_layout_text(), "ea1eb4ec8");
+
+    eeprom_next_addr() = 2040;
+    testing::internal::CaptureStdout();
+    auto* big = keep(newDataCellIO<double>(1, "big", &c, 0, 0, 9, nullptr));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("EEPROM ERROR:big:addr = 2048, size = 8 --1"), std::string::npos);
+    EXPECT_EQ(big->eeprom_addr(), EEPROM_NO_ADDR);
+    EXPECT_EQ(eeprom_next_addr(), 2040u);
+    auto* four = keep(newDataCellIO<int>(1, "four", &b, 0, 0, 9, nullptr));
+    EXPECT_EQ(four->eeprom_addr(), 2040u);
+    eeprom_next_addr() = 2040;
+    char seven[7];
+    auto* s7 = keep(newDataCellArray<char>(1, "seven", 7, seven, nullptr, nullptr));
+    EXPECT_EQ(s7->eeprom_addr(), 2040u);
+}
+
+TEST_F(CellTest, StrFormatStopsAtTheBuffer) {
+    char buf[8];
+    EXPECT_STREQ(str_format(buf, sizeof buf, "[%d]M_xScale", 3), "[3]M_xS");
+}
+
+TEST_F(CellTest, DeveloperSelfTestRuns) {
+    root.write("/run/media/mmcblk0p7/oscillograph/param.txt", "int_val:41;\n");
+    testing::internal::CaptureStdout();
+    data_io_test();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("DataCellBase::param.size() = 14\r\n"), std::string::npos);
+    std::string file = root.read("/run/media/mmcblk0p7/oscillograph/param.txt");
+    EXPECT_NE(file.find("int_val:42;\n"), std::string::npos);
+    EXPECT_NE(file.find("char_val:0b;\n"), std::string::npos);
+    EXPECT_NE(file.find("uint_array:01000000"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The cell line and the per-cell files.
+#include "cell_factory.h"
+#include "cell_fixture.h"
+#include "cell_hooks.h"
+#include "cell_text.h"
+
+#include <cstring>
+
+namespace {
+
+std::string line_of(DataCellBase* c) {
+    char buf[1200];
+    if (!c->tostr(buf, sizeof buf))
+        return "<none>";
+    return buf;
+}
+
+// Feeds one line to loadstr; returns its result.
+bool load_line(DataCellBase* c, std::string line, bool notify = false) {
+    std::vector<char> buf(line.begin(), line.end());
+    buf.push_back('\0');
+    char* cursor = buf.data();
+    return c->loadstr(&cursor, notify);
+}
+
+TEST_F(CellTest, OneByteCellsAreHexBytes) {
+    eAcqStatus s;
+    auto* c = keep(newDataCellIO<eAcqStatus>(0, "AcqStatus", &s, eAcqStatus(1), eAcqStatus(0),
+                                             eAcqStatus(20), clamp_to_limits<eAcqStatus>));
+    c->set(eAcqStatus(10), false);
+    EXPECT_EQ(line_of(c), "AcqStatus:0a;\n");
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"0A", 10}, {"a", 10}, {"10", 16}, {"5", 5}, {"123", 0x12}};
+    for (const auto& k : cases) {
+        EXPECT_TRUE(load_line(c, std::string("AcqStatus:") + k.text + ";\n")) << k.text;
+        EXPECT_EQ(int(s), k.value) << k.text;
+    }
+    // A missing value or a missing ';' resets to the default and reports false.
+    s = eAcqStatus(9);
+    auto shadow = c->shadow();
+    EXPECT_FALSE(load_line(c, "AcqStatus:;\n"));
+    EXPECT_EQ(int(s), 1);
+    s = eAcqStatus(9);
+    EXPECT_FALSE(load_line(c, "AcqStatus:5"));
+    EXPECT_EQ(int(s), 1);
+    EXPECT_EQ(c->shadow(), shadow);
+    s = eAcqStatus(9);
+    EXPECT_FALSE(load_line(c, "analyze_type:3;\n")) << "another cell's line";
+    EXPECT_EQ(int(s), 9);
+}
+
+TEST_F(CellTest, SignedBytesBooleansAndWideEnums) {
+    eYScale y;
+    auto* yc = keep(newDataCellIO<eYScale>(0, "[0]yScale", &y, eYScale(-17), eYScale(-17),
+                                           eYScale(20), clamp_to_limits<eYScale>));
+    EXPECT_EQ(line_of(yc), "[0]yScale:ef;\n");
+    y = eYScale(3);
+    EXPECT_TRUE(load_line(yc, "[0]yScale:ef;"));
+    EXPECT_EQ(int(y), -17);
+
+    bool b;
+    auto* bc = keep(newDataCellIO<bool>(0, "[0]Active", &b, false, false, true, nullptr));
+    for (const char* t : {"TRUE", "1", "True"}) {
+        load_line(bc, std::string("[0]Active:") + t + ";");
+        EXPECT_FALSE(b) << t;
+    }
+    load_line(bc, "[0]Active:true;");
+    EXPECT_TRUE(b);
+    EXPECT_EQ(line_of(bc), "[0]Active:true;\n");
+
+    Math_FILTER_TYPE f;
+    auto* fc = keep(newDataCellIO<Math_FILTER_TYPE>(0, "[M1]filter_type", &f, Math_FILTER_TYPE(0),
+                                                    Math_FILTER_TYPE(0), Math_FILTER_TYPE(3),
+                                                    clamp_to_limits<Math_FILTER_TYPE>));
+    fc->set(Math_FILTER_TYPE(3), false);
+    EXPECT_EQ(line_of(fc), "[M1]filter_type:3;\n");
+
+    eUartDataBits u;
+    auto* uc = keep(newDataCellIO<eUartDataBits>(0, "[0]decode_uart_data_bit", &u,
+                                                 eUartDataBits(0), eUartDataBits(0),
+                                                 eUartDataBits(3), clamp_to_limits<eUartDataBits>));
+    EXPECT_TRUE(load_line(uc, "[0]decode_uart_data_bit:12;"));
+    EXPECT_EQ(int(u), 18) << "loading does not clamp";
+    EXPECT_EQ(int(uc->get()), 0);
+}
+
+TEST_F(CellTest, NumbersInDecimal) {
+    double d;
+    auto* dc = keep(newDataCellIO<double>(0, "dv", &d, 0.0, -1e300, 1e300, nullptr));
+    struct Case {
+        double v;
+        const char* text;
+    } cases[] = {
+        {1e16, "10000000000000000"}, {999.5, "999.500000000000"},
+        {0, "0.000000000000"},       {-7e15, "-7000000000000000"},
+        {1.5, "1.500000000000"},     {12345.678, "12345.67800000000"},
+    };
+    for (const auto& k : cases) {
+        d = k.v;
+        EXPECT_EQ(line_of(dc), std::string("dv:") + k.text + ";\n") << k.v;
+        d = 42;
+        load_line(dc, line_of(dc));
+        EXPECT_TRUE(load_line(dc, std::string("dv:") + k.text + ";"));
+        EXPECT_EQ(d, k.v);
+    }
+    short s;
+    auto* sc = keep(newDataCellIO<short>(0, "sv", &s, -3, -5, 5, nullptr));
+    EXPECT_EQ(line_of(sc), "sv:-3;\n");
+    float f;
+    auto* fc = keep(newDataCellIO<float>(0, "fv", &f, 0.25f, 0.0f, 1.0f, nullptr));
+    EXPECT_EQ(line_of(fc), "fv:0.250000;\n");
+    int v;
+    auto* vol = keep(newDataCellIO<int>(CELL_STORE_VOLATILE, "vol", &v, 0, 0, 1, nullptr));
+    EXPECT_EQ(line_of(vol), "<none>");
+}
+
+TEST_F(CellTest, RawCellsInUpperCaseHex) {
+    char label[16] = {};
+    auto* c = keep(newDataCellArray<char>(0, "[0]channel_label", sizeof label, label,
+                                          accept_any<char>, nullptr));
+    char ch1[] = "CH1";
+    c->set(ch1, 4, false);
+    EXPECT_EQ(line_of(c), "[0]channel_label:434831" + std::string(26, '0') + ";\n");
+    EXPECT_FALSE(load_line(c, "[0]channel_label:" + std::string(34, '4') + ";"));
+    EXPECT_EQ(std::string(label, 16), std::string(16, '\0'));
+    EXPECT_TRUE(load_line(c, "[0]channel_label:4142;"));
+    EXPECT_STREQ(label, "AB");
+    // Exactly the buffer's size: the terminator is kept.
+    EXPECT_FALSE(load_line(c, "[0]channel_label:" + std::string(32, '4') + ";"));
+    EXPECT_EQ(std::strlen(label), 15u);
+}
+
+TEST_F(CellTest, HexBytesSkipOtherCharacters) {
+    unsigned char out[4] = {};
+    EXPECT_EQ(hex_str_to_bytes("1a:2B", out, 4), 2u);
+    EXPECT_EQ(out[0], 0x1A);
+    EXPECT_EQ(out[1], 0x2B);
+    EXPECT_EQ(hex_str_to_bytes(nullptr, out, 4), 0u);
+}
+
+TEST_F(CellTest, PerCellFileLines) {
+    int v;
+    auto* c = keep(newDataCellIO<int>(0, "lines", &v, 0, -100, 100, nullptr));
+    const std::string dir = PARAM_FILE_DIR;
+    struct Case {
+        const char* what;
+        std::string content;
+        int value;
+        bool logs_failure;
+    } cases[] = {
+        {"later line wins", "lines:1;\nlines:2;\n", 2, false},
+        {"crlf", "lines:3;\r\nlines:4;\r\n", 4, false},
+        {"blank line is refused, the rest is read", "lines:5;\n\nlines:6;\n", 6, true},
+        {"text ends at a NUL", std::string("lines:7;\n\0lines:8;\n", 19), 7, false},
+        {"last line without line feed", "lines:9;\nlines:10;", 10, false},
+    };
+    for (const auto& k : cases) {
+        root.write(dir + "lines", k.content);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(c->load_param_file(PARAM_FILE_DIR, "lines", false)) << k.what;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(v, k.value) << k.what;
+        EXPECT_EQ(out.find("Failed to process line") != std::string::npos, k.logs_failure)
+            << k.what;
+    }
+    root.write(dir + "lines", "lines:1");
+    v = 50;
+    double d;
+    auto* dc = keep(newDataCellIO<double>(0, "dd", &d, 0.0, 0.0, 1.0, nullptr));
+    root.write(dir + "dd", "dd:1;\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(dc->load_param_file(PARAM_FILE_DIR, "dd", false));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Buffer overflow detected"),
+              std::string::npos);
+    // The directory without its trailing '/' gets one.
+    root.write(dir + "lines", "lines:-4;\n");
+    EXPECT_TRUE(c->load_param_file("/run/media/mmcblk0p7/run_param_test", "lines", false));
+    EXPECT_EQ(v, -4);
+}
+
+TEST_F(CellTest, SaveParamWritesOneLine) {
+    int v;
+    auto* c = keep(newDataCellIO<int>(0, "saved", &v, 12, 0, 100, nullptr));
+    EXPECT_TRUE(c->save_param("/run/media/mmcblk0p7/other", "saved"));
+    EXPECT_EQ(root.read("/run/media/mmcblk0p7/other/saved"), "saved:12;\n");
+    EXPECT_FALSE(c->save_param(nullptr, "x"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c->save_param_file(PARAM_FILE_DIR, std::string(100, 'n').c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("File name too long"),
+              std::string::npos);
+}
+
+} // namespace

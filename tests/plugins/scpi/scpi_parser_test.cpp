@@ -1,0 +1,111 @@
+// Message framing, units, relative headers and the parser's own errors.
+#include <string>
+
+#include "scpi_session_fixture.h"
+
+using ParserTest = ScpiSession;
+
+TEST_F(ParserTest, RelativeHeaderTakesThePreviousPath) {
+    send(":CHAN1:SCAL 1;OFFS 0\n");
+    ASSERT_EQ(rec().calls.size(), 2u);
+    EXPECT_EQ(rec().calls[0].handler, "scpi_channel_scale");
+    EXPECT_EQ(rec().calls[1].handler, "scpi_channel_offset");
+    EXPECT_EQ(rec().calls[1].values[0].integer, 1);
+    EXPECT_EQ(rec().calls[1].values[1].number, 0.0);
+    EXPECT_TRUE(error_codes().empty());
+}
+
+TEST_F(ParserTest, NoRelativeHeaderAfterCommonCommand) {
+    send("*OPC;SCAL 1\n");
+    ASSERT_EQ(rec().calls.size(), 1u);
+    EXPECT_EQ(rec().calls[0].handler, "scpi_test_opc");
+    auto errs = take_errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0].first, -113);
+    EXPECT_EQ(errs[0].second, "SCAL 1");
+}
+
+// An undefined unit between two relative ones must not change the path the third one gets.
+TEST_F(ParserTest, UndefinedUnitLeavesPreviousHeaderIntact) {
+    send(":CHANnel1:SCALe 1;XYZ;OFFSet 0\n");
+    ASSERT_EQ(rec().calls.size(), 2u);
+    EXPECT_EQ(rec().calls[1].handler, "scpi_channel_offset");
+    EXPECT_EQ(rec().calls[1].values[0].integer, 1);
+    auto errs = take_errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0].second, ":CHANnel1:XYZ");
+}
+
+TEST_F(ParserTest, MessageWaitsForItsLineEnd) {
+    EXPECT_EQ(send(":CHAN1:SCAL 1"), "");
+    EXPECT_TRUE(rec().calls.empty());
+    send("\n");
+    EXPECT_EQ(rec().calls.size(), 1u);
+    send(":CHAN1:SCAL 2\r");
+    ASSERT_EQ(rec().calls.size(), 2u);
+    EXPECT_EQ(rec().calls[1].values[1].number, 2.0);
+    EXPECT_EQ(send("   *IDN?\n"), "0\r\n") << "leading blanks are accepted";
+}
+
+TEST_F(ParserTest, LineFeedsInsideABlockDoNotEndTheMessage) {
+    send("TEST:NUMB #15a\nb");
+    EXPECT_TRUE(rec().calls.empty());
+    send("\nc\n");
+    ASSERT_EQ(rec().calls.size(), 1u);
+    const scpi_value_t& v = rec().calls[0].values[0];
+    EXPECT_EQ(v.kind, SCPI_VAL_BLOCK);
+    EXPECT_EQ(v.length, 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.raw), 5), "a\nb\nc");
+
+    send("TEST:NUMB #210abc\n");
+    send("def");
+    EXPECT_EQ(rec().calls.size(), 1u) << "a longer announced length keeps the message waiting";
+    send("ghi\n");
+    ASSERT_EQ(rec().calls.size(), 2u);
+    EXPECT_EQ(rec().calls[1].values[0].length, 10u);
+    EXPECT_TRUE(error_codes().empty());
+}
+
+TEST_F(ParserTest, OverlongInputIsDroppedWithOverrun) {
+    const std::string chunk(300000, 'A');
+    send(chunk);
+    send(chunk);
+    EXPECT_EQ(error_codes(), std::vector<int>{-363});
+    EXPECT_EQ(ctx()->in_pos, 0u);
+    EXPECT_EQ(send("*IDN?\n"), "0\r\n") << "the session works on after an overrun";
+}
+
+TEST_F(ParserTest, UndefinedHeaderCarriesUnitTextAndNextUnitRuns) {
+    send("FOO:BAR 1\r\n");
+    auto errs = take_errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0].first, -113);
+    EXPECT_EQ(errs[0].second, "FOO:BAR 1");
+
+    EXPECT_EQ(send("FOO;*IDN?\n"), "0\r\n");
+    errs = take_errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0].second, "FOO");
+}
+
+TEST_F(ParserTest, UnitErrors) {
+    struct Case {
+        const char* msg;
+        std::vector<int> errors;
+    } cases[] = {
+        {"*IDN? @\n", {-101}},             // something after the data that is no separator
+        {"TEST:NOCallback 5\n", {-108}},  // parameter left unread
+        {"TEST:NONE 5\n", {-200}},        // entry takes no parameter
+        {"BODE:X?\n", {-113}},            // claimed by an empty group
+        {":*IDN?\n", {-113}},             // a common command never follows a colon
+        {"*IDN?;;*IDN?\n", {}},           // an empty unit executes nothing
+    };
+    for (const Case& c : cases) {
+        send(c.msg);
+        EXPECT_EQ(error_codes(), c.errors) << c.msg;
+    }
+}
+
+TEST_F(ParserTest, RepliesOfOneMessageAreJoined) {
+    EXPECT_EQ(send(":TEST:A?;:TEST:B?;:TEST:A?\n"), "a;b;a\r\n");
+}

@@ -1,0 +1,19 @@
+#include "meas_rounding.h"
+
+#include "Assistant.h"
+#include "MeasStatistics.h"
+
+#include <cstring>
+
+float meas_display_round(float value, int digits, int digits2, bool flag) {
+    Assistant a;
+    a.set_value(value, UNIT_NONE, MULTIPLE_UNITY);
+    char text[20];
+    if (!a.LogicValueToStr(text, sizeof text, digits, digits2, flag))
+        return value;
+    Assistant back;
+    back.set_value(0, UNIT_NONE, MULTIPLE_UNITY);
+    return static_cast<float>(back.parse_value(text, static_cast<int>(std::strlen(text))));
+}
+
+void install_meas_statistics_rounding() { osc::MeasStatistics::set_round_fn(meas_display_round); }

@@ -1,0 +1,139 @@
+#include "language_keyed_texts.h"
+
+#include "cell_text.h"
+#include "console_log.h"
+#include "language_text_line.h"
+#include "sys_path.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct KeyedText {
+    std::string key;
+    std::string name;
+    std::string tip; // the text of two-field tables
+};
+
+std::vector<KeyedText> g_awg;
+std::vector<KeyedText> g_measure;
+std::vector<KeyedText> g_power;
+
+// Opens pkg_path/file: -1 missing or empty, -2 cannot open.
+int open_table(const char* pkg_path, const char* file, std::FILE** out) {
+    if (!pkg_path || !*pkg_path)
+        return -1;
+    std::string path = std::string(pkg_path) + "/" + file;
+    DEBUG_PRINT("File Path >>%s\r\n", path.c_str());
+    std::string host = osc::sys_path(path);
+    unsigned size = get_file_size(host.c_str());
+    if (size == 0)
+        return -1;
+    DEBUG_PRINT("file size = %lu\r\n", static_cast<unsigned long>(size) * 2);
+    *out = std::fopen(host.c_str(), "r");
+    return *out ? 0 : -2;
+}
+
+// Reads the next line (at most 1023 bytes), without its line feed and comment.
+bool next_line(std::FILE* f, char (&line)[1024]) {
+    if (!std::fgets(line, sizeof line, f))
+        return false;
+    std::size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n')
+        line[n - 1] = '\0';
+    cut_comment(line);
+    return true;
+}
+
+int load_three(const char* pkg_path, const char* file, std::vector<KeyedText>* table, int max,
+               const char* name_error, const char* overflow, const char* open_error) {
+    table->clear();
+    std::FILE* f = nullptr;
+    int r = open_table(pkg_path, file, &f);
+    if (r == -2 && open_error)
+        ERROR_PRINT("%s", open_error);
+    if (r != 0)
+        return r;
+    char line[1024];
+    while (next_line(f, line)) {
+        KeyedText t;
+        if (parse_three_fields(line, 128, name_error, &t.key, &t.name, &t.tip) != 1)
+            continue;
+        if (static_cast<int>(table->size()) >= max) {
+            std::printf("%s", overflow);
+            break;
+        }
+        table->push_back(std::move(t));
+    }
+    std::fclose(f);
+    return static_cast<int>(table->size());
+}
+
+const KeyedText* find(const std::vector<KeyedText>& table, const char* key) {
+    if (!key)
+        return nullptr;
+    for (const auto& t : table)
+        if (t.key == key)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+int load_awg_texts(const char* pkg_path) {
+    g_awg.clear();
+    std::FILE* f = nullptr;
+    int r = open_table(pkg_path, "AWG.txt", &f);
+    if (r != 0)
+        return r;
+    char line[1024];
+    while (next_line(f, line)) {
+        KeyedText t;
+        if (parse_param(line, &t.key, &t.tip) != 1)
+            continue;
+        if (static_cast<int>(g_awg.size()) < AWG_TEXT_MAX)
+            g_awg.push_back(std::move(t));
+    }
+    std::fclose(f);
+    return static_cast<int>(g_awg.size());
+}
+
+int load_meassure_info(const char* pkg_path) {
+    return load_three(pkg_path, "MeasureParam.txt", &g_measure, MEASURE_TEXT_MAX,
+                      "size >= MEASSURE_PARAM_SIZE\r\n", "mso_text_meassure Overflow\r",
+                      "Messure File Error!\r\n");
+}
+
+int load_power_analysis_info(const char* pkg_path) {
+    return load_three(pkg_path, "PowerAnalysis.txt", &g_power, POWER_ANALYSIS_TEXT_MAX,
+                      "size >= POWER_ANALYSIS_PARAM_SIZE\r\n", "power_analysis_language Overflow\r",
+                      nullptr);
+}
+
+const char* get_awg_text(const char* key) {
+    const KeyedText* t = find(g_awg, key);
+    return t ? t->tip.c_str() : "awg.txt error";
+}
+
+const char* get_measure_name(const char* key) {
+    const KeyedText* t = find(g_measure, key);
+    return t ? t->name.c_str() : "NULL";
+}
+
+const char* get_measure_tip(const char* key) {
+    const KeyedText* t = find(g_measure, key);
+    return t ? t->tip.c_str() : "NULL";
+}
+
+const char* get_power_analysis_name(const char* key) {
+    const KeyedText* t = find(g_power, key);
+    return t ? t->name.c_str() : nullptr;
+}
+
+const char* get_power_analysis_tip(const char* key) {
+    const KeyedText* t = find(g_power, key);
+    return t ? t->tip.c_str() : nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The installed language packages and the loading of the active language's texts.
+#include <cstdint>
+
+constexpr const char* LANGUAGE_ROOT = "/run/media/mmcblk0p7/oscillograph/language";
+constexpr int LANGUAGE_PACKAGE_MAX = 10;
+
+struct language_package {
+    std::uint8_t valid;
+    char name[128]; // first line of name.txt as read
+    char path[128]; // instrument path of the package directory
+};
+
+// The ten entries, filled in discovery order (the language index counts valid entries).
+language_package* get_language_table();
+// Rebuilds the table from the language root.
+void scan_language_packages();
+// Scans the packages and loads every text table of the current language.
+void load_language_texts();
+// Each loader for the current language; results as in the keyed-table loaders (1 / <0).
+bool load_prompt_messages();
+bool load_dialog_content();
+// Instrument path of the current package ("" when there is none).
+const char* current_language_path();
