@@ -14,13 +14,13 @@ if [ -d "$src/sim/bin" ]; then
   cp -f "$src"/sim/bin/* "$root"/sim-bin/
   chmod +x "$root"/sim-bin/*
 fi
-# The simulated board's I2C bus answers on its device node (the EEPROM lives in sim/).
-touch "$root"/dev/i2c-1
 # The upgrade engine names rmmod by its board path; the all-in-one bundle's update script
 # is a fixture of the simulated board.
 mkdir -p "$root"/sbin "$root"/update_packege "$root"/mcu_bin
 ln -sfn ../sim-bin/rmmod "$root"/sbin/rmmod
 [ -f "$root"/update_packege/update.py ] || cp "$src"/sim/fixtures/update_packege/update.py "$root"/update_packege/
+# The simulated board's I2C bus answers on its device node (the EEPROM lives in sim/).
+touch "$root"/dev/i2c-1
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root"
