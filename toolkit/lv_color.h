@@ -94,3 +94,13 @@ typedef enum {
 lv_color_t lv_palette_main(lv_palette_t p);
 lv_color_t lv_palette_lighten(lv_palette_t p, uint8_t lvl); // lvl 1..5
 lv_color_t lv_palette_darken(lv_palette_t p, uint8_t lvl);  // lvl 1..4
+
+typedef struct {
+    uint16_t h; // 0..359
+    uint8_t s;  // 0..100
+    uint8_t v;  // 0..100
+} lv_color_hsv_t;
+
+lv_color_t lv_color_hsv_to_rgb(uint16_t h, uint8_t s, uint8_t v);
+lv_color_hsv_t lv_color_rgb_to_hsv(uint8_t r8, uint8_t g8, uint8_t b8);
+lv_color_hsv_t lv_color_to_hsv(lv_color_t color);

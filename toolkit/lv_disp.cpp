@@ -11,6 +11,7 @@
 #include "lv_obj_private.h"
 #include "lv_obj_scroll.h"
 #include "lv_obj_style.h"
+#include "lv_theme_default.h"
 
 namespace {
 lv_ll_t g_disp_ll;
@@ -57,6 +58,11 @@ lv_disp_t* lv_disp_drv_register(lv_disp_drv_t* driver) {
     disp->refr_timer = lv_timer_create(_lv_disp_refr_timer, LV_DISP_DEF_REFR_PERIOD, disp);
     disp->last_activity_time = lv_tick_get();
 
+    // Every display gets the default theme, as the stock configuration does.
+    disp->theme = lv_theme_default_is_inited()
+                      ? lv_theme_default_get()
+                      : lv_theme_default_init(disp, lv_palette_main(LV_PALETTE_BLUE), lv_palette_main(LV_PALETTE_RED),
+                                              false, LV_FONT_DEFAULT);
     g_creating = disp;
     disp->act_scr = lv_obj_create(nullptr);
     disp->top_layer = lv_obj_create(nullptr);

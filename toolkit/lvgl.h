@@ -26,3 +26,5 @@
 #include "lv_timer.h"
 #include "lv_txt.h"
 #include "lv_types.h"
+#include "lv_theme_default.h"
+#include "lv_widgets.h"

@@ -121,7 +121,7 @@ TEST(DeviceThreadTest, OwnThreadProcessesOneKeyPerEventAndIsNeverActiveWhileWait
         lv_disp_drv_init(&disp_drv);
         disp_drv.hor_res = 1024;
         disp_drv.ver_res = 600;
-        lv_disp_drv_register(&disp_drv);
+        lv_disp_set_theme(lv_disp_drv_register(&disp_drv), nullptr);
         dev.install();
         EXPECT_EQ(lv_indev_get_next(nullptr), dev.indev);
         lv_group_t* g = lv_group_create();

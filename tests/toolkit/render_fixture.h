@@ -23,7 +23,12 @@ protected:
         lv_deinit();
         mem_ = std::make_unique<osc::toolkit::MemDisplay>(w, h, two, buf_px);
         scr_ = lv_disp_get_scr_act(mem_->disp());
+        if (!themed_) {
+            lv_disp_set_theme(mem_->disp(), nullptr);
+            lv_obj_remove_style_all(scr_);
+        }
     }
+    bool themed_ = false;
     void refresh() { lv_refr_now(mem_->disp()); }
     lv_color_t px(lv_coord_t x, lv_coord_t y) const { return mem_->pixel(x, y); }
     static uint32_t rgb(lv_color_t c) { return c.full & 0xFFFFFF; }

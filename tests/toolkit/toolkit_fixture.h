@@ -40,6 +40,9 @@ protected:
         disp_drv_.ver_res = 600;
         disp_ = lv_disp_drv_register(&disp_drv_);
         scr_ = lv_disp_get_scr_act(disp_);
+        // Geometry and input tests run on bare objects: no theme.
+        lv_disp_set_theme(disp_, nullptr);
+        lv_obj_remove_style_all(scr_);
 
         lv_indev_drv_init(&ptr_drv_);
         ptr_drv_.type = LV_INDEV_TYPE_POINTER;
