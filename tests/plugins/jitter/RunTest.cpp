@@ -69,7 +69,6 @@ TEST(Publishing, UndeterminedComponentsStayOutOfTheirSeries)
     a.PublishResults();
     for (const char* name : {"Tj", "Dj", "TjBER"}) {
         EXPECT_EQ(SeriesCount(a, "decomposition", name), 0) << name;
-        EXPECT_TRUE(std::isnan(a.FindDecompositionStat(name)->Value()) || true);
     }
     const auto rj = a.FindDecompositionStat("Rj");
     ASSERT_TRUE(rj.has_value());
