@@ -60,14 +60,46 @@ SampleSource::SampleSource(const float* samples, std::int64_t count, std::int32_
 {
 }
 
-float SampleSource::At(std::int64_t s) const
+float SampleSource::At(std::int64_t s) const { return At(s / factor_, static_cast<std::int32_t>(s % factor_)); }
+
+float SampleSource::At(std::int64_t m, std::int32_t r) const
 {
-    if (factor_ == 1 || s == size_ - 1) return samples_[s / factor_];
-    const std::int64_t m = s / factor_;
-    const auto i = static_cast<float>(s % factor_);
+    if (r == 0) return samples_[m];
     const float step = (samples_[m + 1] - samples_[m]) / static_cast<float>(factor_);
-    return std::fmaf(i, step, samples_[m]);
+    return std::fmaf(static_cast<float>(r), step, samples_[m]);
 }
+
+namespace {
+
+// One coordinate along a segment: base + trunc(j * delta / steps) for j = 0, 1, ...,
+// kept incrementally (the quotient of a non-negative numerator grows by at most one per
+// step because |delta| <= steps).
+class SegmentAxis {
+public:
+    SegmentAxis(std::int32_t base, std::int32_t delta, std::int32_t steps)
+        : base_(base), sign_(delta < 0 ? -1 : 1), magnitude_(delta < 0 ? -delta : delta), steps_(steps)
+    {
+    }
+    std::int32_t Value() const { return base_ + sign_ * quotient_; }
+    void Next()
+    {
+        remainder_ += magnitude_;
+        if (remainder_ >= steps_) {
+            remainder_ -= steps_;
+            ++quotient_;
+        }
+    }
+
+private:
+    std::int32_t base_;
+    std::int32_t sign_;
+    std::int32_t magnitude_;
+    std::int32_t steps_;
+    std::int32_t quotient_ = 0;
+    std::int32_t remainder_ = 0;
+};
+
+} // namespace
 
 EyeRaster BuildEyeRaster(std::int32_t rows, std::int32_t columns, std::int32_t levels, std::int32_t d,
                          const SampleSource& x, const std::vector<float>& p, float offset, float scale,
@@ -95,10 +127,19 @@ EyeRaster BuildEyeRaster(std::int32_t rows, std::int32_t columns, std::int32_t l
         bool havePrevious = false;
         std::int32_t c0 = 0;
         std::int32_t r0 = 0;
-        for (std::int64_t i = 0; i <= stop - start + 2; ++i) {
+        // Upsampled index s = m * factor + r, advanced without dividing.
+        const std::int32_t factor = x.Factor();
+        const std::int64_t first = std::max<std::int64_t>(start, 0);
+        std::int64_t index = first / factor;
+        auto r = static_cast<std::int32_t>(first % factor);
+        for (std::int64_t i = first - start; i <= stop - start + 2; ++i) {
             const std::int64_t s = start + i;
-            if (s < 0 || s >= n) continue;
-            const float value = x.At(s);
+            if (s >= n) break;
+            const float value = x.At(index, r);
+            if (++r == factor) {
+                r = 0;
+                ++index;
+            }
             const float rowF = ((value - offset) / scale) * rowScale;
             if (!(rowF > -1.0f) || !(rowF < static_cast<float>(std::numeric_limits<std::int32_t>::max()))) continue;
             const auto row = static_cast<std::int32_t>(rowF);
@@ -116,10 +157,13 @@ EyeRaster BuildEyeRaster(std::int32_t rows, std::int32_t columns, std::int32_t l
                 if (steps == 0) {
                     raster.Increment(row, column);
                 } else {
+                    // Both ends lie inside the raster, so every cell between them does.
+                    SegmentAxis cc(c0, dc, steps);
+                    SegmentAxis rr(r0, dr, steps);
                     for (std::int32_t j = 0; j <= steps; ++j) {
-                        const std::int32_t cc = c0 + (j * dc) / steps;
-                        const std::int32_t rr = r0 + (j * dr) / steps;
-                        if (cc >= 0 && cc < columns && rr >= 0 && rr < rows) raster.Increment(rr, cc);
+                        raster.Increment(rr.Value(), cc.Value());
+                        cc.Next();
+                        rr.Next();
                     }
                 }
             }

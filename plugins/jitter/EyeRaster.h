@@ -43,6 +43,9 @@ public:
     SampleSource(const float* samples, std::int64_t count, std::int32_t factor = 1);
     std::int64_t Size() const { return size_; }
     float At(std::int64_t s) const;
+    std::int32_t Factor() const { return factor_; }
+    // The value at upsampled index m * factor + r (0 <= r < factor), without dividing.
+    float At(std::int64_t m, std::int32_t r) const;
 
 private:
     const float* samples_;

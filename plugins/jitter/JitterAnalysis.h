@@ -5,6 +5,7 @@
 // on the caller's thread; one thread uses an object at a time.
 #include "DecompositionSet.h"
 #include "EyeDiagram.h"
+#include "EyeSummary.h"
 #include "JitterSettings.h"
 #include "SampleFile.h"
 #include "SignalRecord.h"
@@ -62,7 +63,18 @@ public:
     JitterCurve ComputeTrend() const { return record_.TrendView(); }
     JitterCurve ComputeHistogram() const { return record_.TieHistogramView(); }
     // Jitter spectrum, periodic and random jitter of the record.
-    void ComputeSpectrum() { spectrumAnalyzer_.SpectrumView(record_); }
+    void ComputeSpectrum();
+    // Clock recovery and the reset rule of the accumulated TIE histogram.
+    void RecoverClock();
+    void ComputeEyeDiagram();
+    // Tail-fit decomposition with its views, then PublishResults.
+    void ComputeBathAndQWave();
+    void PublishResults();
+    EyeSummary CollectEyeSummary() const;
+    // Every stage in one call (the file-driven and remote runs use this).
+    void AnalyzeAll();
+    // The eye texts of a summary, one per result name.
+    static void FormatEyeTexts(const EyeSummary& e, ResultTextMap& texts);
 
     // --- results by name -------------------------------------------------------------------
     // Copies of the first entry of a name; no value when the table has none.
@@ -105,6 +117,9 @@ public:
     void SetAnalysisType(std::int32_t t);
 
 private:
+    // Keeps the accumulated TIE histogram only while rate and unit interval stay and the
+    // record has enough edges; false when the run should stop.
+    bool ApplyResetRule(bool stopOnChangeWithFewEdges);
     SampleFileStatus ReplaceSamples(const std::string& path, std::int32_t maxCount, bool convertNextLine);
 
     JitterSettings settings_;

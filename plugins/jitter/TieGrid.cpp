@@ -40,6 +40,8 @@ void TieGrid::GrowTieGrid(SignalRecord& r)
 {
     if (r.tie.empty()) return;
     const Span s = TieSpan(r);
+    // A record without a usable rate (0 or NaN) has no TIE in seconds to cover.
+    if (!std::isfinite(s.lo) || !std::isfinite(s.hi)) return;
     auto& grid = r.tieHistogram;
     const auto w = static_cast<double>(r.tieBinWidth);
     // A grid of zero width (made from a record of equal values) cannot be widened.
@@ -100,8 +102,8 @@ void TieGrid::AccumulateTie(SignalRecord& r)
     const Span s = TieSpan(r);
     const double range = s.hi - s.lo;
     const auto w = static_cast<double>(r.tieBinWidth);
-    // Equal values span no bin: nothing to count.
-    if (!(range > 0.0) || !(w > 0.0)) return;
+    // Equal values span no bin: nothing to count (nor without a usable rate).
+    if (!(range > 0.0) || !std::isfinite(range) || !(w > 0.0)) return;
     const auto k = static_cast<std::int64_t>(std::ceil(range / w));
 
     std::vector<double> seconds(r.tie.size());

@@ -34,4 +34,6 @@ set(JITTER_CORE_SOURCES
   QScale.cpp
   TailFit.cpp
   NQScale.cpp
+  JitterAnalysisRun.cpp
+  JitterFileTest.cpp
 )

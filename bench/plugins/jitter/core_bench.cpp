@@ -112,3 +112,46 @@ void BM_ComputeEye(benchmark::State& state)
 BENCHMARK(BM_ComputeEye)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The stages of one analysis of a 5,000,000-sample PRBS7 record (20 samples per UI),
+// each measured after the stages before it have run once, as the file test times them.
+enum Stage { kRecoverClock, kTie, kTrend, kHist, kEye, kSpectrum, kBathAndQ, kStageCount };
+
+void RunStage(JitterAnalysis& a, int stage)
+{
+    switch (stage) {
+    case kRecoverClock: a.RecoverClock(); break;
+    case kTie: a.ComputeTie(); break;
+    case kTrend: benchmark::DoNotOptimize(a.ComputeTrend()); break;
+    case kHist: benchmark::DoNotOptimize(a.ComputeHistogram()); break;
+    case kEye: a.ComputeEyeDiagram(); break;
+    case kSpectrum: a.ComputeSpectrum(); break;
+    default: a.ComputeBathAndQWave(); break;
+    }
+}
+
+void BM_AnalysisStage(benchmark::State& state)
+{
+    static const std::vector<float> record = Prbs7Record(5000000, 20.0);
+    JitterAnalysis a;
+    a.Record().SetSamples(record);
+    a.PrepareRecord();
+    const auto stage = static_cast<int>(state.range(0));
+    for (int s = 0; s < stage; ++s) RunStage(a, s);
+    for (auto _ : state) RunStage(a, stage);
+}
+BENCHMARK(BM_AnalysisStage)->DenseRange(kRecoverClock, kStageCount - 1)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyzeAll(benchmark::State& state)
+{
+    static const std::vector<float> record = Prbs7Record(5000000, 20.0);
+    JitterAnalysis a;
+    a.Record().SetSamples(record);
+    for (auto _ : state) a.AnalyzeAll();
+    state.SetItemsProcessed(state.iterations() * 5000000);
+}
+BENCHMARK(BM_AnalyzeAll)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -119,6 +119,11 @@ TEST(TieGrid, UnusableWidthMakesTheGridAfresh)
     r.tie = {-1e6, 1e6};
     r.AccumulateTie();
     EXPECT_LE(r.tieHistogram.size(), TieGrid::kMaxBins);
+
+    // Without a usable rate nothing is grown or counted.
+    SignalRecord noRate = TieRecord({-0.1, 0.1}, 0.0f);
+    noRate.AccumulateTie();
+    EXPECT_TRUE(noRate.tieHistogram.empty());
     EXPECT_FLOAT_EQ(r.tieBinWidth, static_cast<float>(2e6 / 1e10 / 2000));
 }
 

@@ -2,7 +2,7 @@
 set(JITTER_SAMPLE_DIR ${CMAKE_CURRENT_BINARY_DIR}/samples)
 set(JITTER_SAMPLE_FILES ${JITTER_SAMPLE_DIR}/two_level.txt ${JITTER_SAMPLE_DIR}/prbs7_nrz.txt
     ${JITTER_SAMPLE_DIR}/prbs7_jitter.txt ${JITTER_SAMPLE_DIR}/prbs7_rj.txt ${JITTER_SAMPLE_DIR}/prbs7_ddj.txt
-    ${JITTER_SAMPLE_DIR}/prbs7_eye.txt ${JITTER_SAMPLE_DIR}/prbs7_eye_rj.txt)
+    ${JITTER_SAMPLE_DIR}/prbs7_eye.txt ${JITTER_SAMPLE_DIR}/prbs7_eye_rj.txt ${JITTER_SAMPLE_DIR}/prbs7_run.txt)
 add_custom_command(
   OUTPUT ${JITTER_SAMPLE_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${JITTER_SAMPLE_DIR}
@@ -21,6 +21,9 @@ add_custom_command(
           --ui 25 --bits 1270 --rise 5 --out ${JITTER_SAMPLE_DIR}/prbs7_eye.txt
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
           --ui 25 --bits 1270 --rise 5 --rj 1.0 --seed 9 --out ${JITTER_SAMPLE_DIR}/prbs7_eye_rj.txt
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py prbs7
+          --ui 20 --bits 50800 --rise 4 --rj 0.5 --pj-amp 0.75 --pj-period 37 --noise 0.005 --seed 13
+          --out ${JITTER_SAMPLE_DIR}/prbs7_run.txt
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gen_jitter_samples.py
   COMMENT "Generating jitter sample files")
 add_custom_target(jitter_core_samples DEPENDS ${JITTER_SAMPLE_FILES})
@@ -43,6 +46,7 @@ set(JITTER_CORE_TEST_SOURCES
   EyeEndToEndTest.cpp
   AnalysisObjectTest.cpp
   DecompositionTest.cpp
+  RunTest.cpp
 )
 osc_add_gtest(jitter_core_test SOURCES ${JITTER_CORE_TEST_SOURCES} LIBS osc_jitter osc_test_support)
 add_dependencies(jitter_core_test jitter_core_samples)
