@@ -74,7 +74,12 @@ void VGA_LMH6518_SPI::set_gain(int ch, const CHANNEL_HW_INFO* info) {
     log_error("vga_level = %d  ch = %d\n", level, ch);
     if (!valid(ch))
         ch = 0;
-    set_gain_value(ch, static_cast<float>(kGainTable[level]));
+    // The gain step goes out with filter code 0 first, and only when the gain changes: a
+    // repeated call with the same settings must leave the chip alone.
+    const int g = kGainTable[level];
+    const int gain_bits = (g & 0x10) | std::min(g & 0xF, kMaxAttenuation);
+    if ((vga_word[ch] & kGainField) != gain_bits)
+        set_gain_value(ch, static_cast<float>(g));
     configure(ch, 1, 0, info->bandwidth_limit == 1 ? 1 : 4);
 }
 
