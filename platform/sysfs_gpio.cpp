@@ -4,6 +4,8 @@
 #include "sys_path.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -16,17 +18,17 @@ void run_logged(const char* func, int line, const std::string& cmd) {
     osc::run_shell(cmd, nullptr);
 }
 
-// Writes a short text to a sysfs file; the two messages tell an open failure from a
-// failed write.
+// Writes a short text to an existing sysfs attribute (never creates one); the two messages
+// tell an open failure from a failed write.
 void write_attr(const std::string& instrument_path, const std::string& text, const char* open_msg,
                 const char* write_msg) {
-    std::FILE* f = std::fopen(osc::sys_path(instrument_path).c_str(), "w");
-    if (!f) {
+    int fd = ::open(osc::sys_path(instrument_path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
         std::printf("%s", open_msg);
         return;
     }
-    bool ok = std::fputs(text.c_str(), f) >= 0;
-    ok = (std::fclose(f) == 0) && ok;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = (::close(fd) == 0) && ok;
     if (!ok)
         std::printf("%s", write_msg);
 }
