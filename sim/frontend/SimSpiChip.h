@@ -1,0 +1,53 @@
+#pragma once
+// Base of the simulated front-end chips: one spidev node each. It keeps a log of every
+// message the node received, can be made to fail like an unreachable chip, and hands each
+// message to the chip's decoder under the chip's lock.
+#include "spi_device_transport.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace osc::sim {
+
+struct SpiChipMessage {
+    std::vector<std::uint8_t> tx;
+    std::uint32_t speed_hz = 0;       // as the request asked (0: the node's own)
+    std::uint32_t node_speed_hz = 0;  // the node's maximum speed at that time
+    std::uint32_t mode = 0;
+    bool plain_write = false;  // write(2) rather than a transfer request
+};
+
+class SimSpiChip : public SpiChipPort {
+public:
+    explicit SimSpiChip(std::string path);
+    ~SimSpiChip() override;
+    SimSpiChip(const SimSpiChip&) = delete;
+    SimSpiChip& operator=(const SimSpiChip&) = delete;
+
+    const std::string& path() const { return path_; }
+    void attach();
+    void detach();
+
+    std::vector<SpiChipMessage> log() const;
+    void clear_log();
+    // While set, every message fails (-1) and reaches neither the log nor the chip.
+    void set_failing(bool failing);
+
+    int spi_transfer(const SpiMessage& m, std::uint32_t mode, std::uint32_t node_speed_hz) override;
+    long spi_write(const std::uint8_t* data, std::size_t len, std::uint32_t mode) override;
+
+protected:
+    // Decodes one message (called with mtx_ held); rx, when not null, takes the answer.
+    virtual void receive(const std::uint8_t* tx, std::size_t len, std::uint8_t* rx) = 0;
+
+    mutable std::mutex mtx_;
+
+private:
+    std::string path_;
+    std::vector<SpiChipMessage> log_;
+    bool failing_ = false;
+};
+
+} // namespace osc::sim
