@@ -21,6 +21,9 @@ ln -sfn ../sim-bin/rmmod "$root"/sbin/rmmod
 [ -f "$root"/update_packege/update.py ] || cp "$src"/sim/fixtures/update_packege/update.py "$root"/update_packege/
 # The simulated board's I2C bus answers on its device node (the EEPROM lives in sim/).
 touch "$root"/dev/i2c-1
+# The FPGA loader lies on the application partition on the board.
+mkdir -p "$root"/run/media/mmcblk0p7/oscillograph
+ln -sfn ../../../../sim-bin/fpga_load "$root"/run/media/mmcblk0p7/oscillograph/fpga_load
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root"
