@@ -115,6 +115,10 @@ std::uint16_t ChannelOrder::get_channel_order() {
     return static_cast<std::uint16_t>(R);
 }
 
+void bind_channel_order_to_pass() {
+    hw_pass_hooks().channel_order = [] { return ChannelOrder::instance().get_channel_order(); };
+}
+
 void reset_channel_view() {
     AcqCoreProvider& p = acq_core();
     for (int ref = 8; ref <= 11; ++ref)

@@ -51,6 +51,9 @@ private:
     std::atomic<std::int16_t> analog_[kAnalogCount] = {};
 };
 
+// Makes the hardware-command pass write this order to ch_order (core initialisation).
+void bind_channel_order_to_pass();
+
 // Resets the reference channels, selects the first active analog channel and refreshes
 // the measurement and area-histogram views, then re-syncs the front end (command 26).
 void reset_channel_view();

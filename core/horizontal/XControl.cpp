@@ -47,6 +47,8 @@ double XControl::point_to_time(int x, double scale) {
 
 int XControl::time_to_point(double scale, double time) {
     const double p = time * kPointsPerDiv / scale;
+    if (!std::isfinite(p))
+        return kScreenCentre;  // no scale: no position to convert to
     if (p > 0)
         return kScreenCentre + static_cast<int>(std::trunc(-0.5 - p));
     return kScreenCentre + static_cast<int>(std::trunc(0.5 - p));
