@@ -154,8 +154,10 @@ TEST(AcqDisplaySettingsCells, SevenEepromCellsInLayoutOrder) {
         ASSERT_NE(c, nullptr);
         EXPECT_STREQ(c->name(), names[i]);
         EXPECT_EQ(c->storage(), CELL_STORE_EEPROM);
-        if (i > 0 && c->eeprom_addr() != EEPROM_NO_ADDR)
+        EXPECT_NE(c->eeprom_addr(), EEPROM_NO_ADDR);
+        if (i > 0) {
             EXPECT_EQ(c->eeprom_addr(), s->cell(i - 1)->eeprom_addr() + 1) << names[i];
+        }
         EXPECT_EQ(s->value(i), AcqDisplaySettings::kCells[i].def);
     }
     s->cell(1)->set(60, false);
