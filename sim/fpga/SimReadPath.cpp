@@ -186,4 +186,9 @@ std::uint16_t SimReadPath::record_fifo(int ch) {
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(waiting, kFifoMax));
 }
 
+SimReadPath& sim_read_path() {
+    static SimReadPath path(sim_fpga());
+    return path;
+}
+
 } // namespace osc::sim

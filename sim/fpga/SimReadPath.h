@@ -86,4 +86,8 @@ private:
     bool stalled_ = false;
 };
 
+// The read paths of the running program's simulated FPGA (sim_fpga()), made on first use;
+// the acquisition engine fills its records.
+SimReadPath& sim_read_path();
+
 } // namespace osc::sim

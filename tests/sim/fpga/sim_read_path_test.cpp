@@ -89,3 +89,19 @@ TEST(SimReadPath, DecoderQueueServesStreamTwelve) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SimReadPath, TheProgramsPathServesTheProgramsFpga) {
+    osc::sim::SimReadPath& rp = osc::sim::sim_read_path();
+    EXPECT_EQ(&rp, &osc::sim::sim_read_path());
+    rp.set_record(2, {7, 8, 9});
+    SimFpga& f = osc::sim::sim_fpga();
+    f.write(170, 0x0707);
+    open_window(f, 1, 16);
+    auto got = pull(f, 16);
+    EXPECT_EQ(word(got, 0), 8);
+    EXPECT_EQ(word(got, 1), 9);
+}
+
+} // namespace
