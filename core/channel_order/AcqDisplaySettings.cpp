@@ -14,7 +14,7 @@ std::atomic<AcqDisplaySettings*> g_settings{nullptr};
 
 AcqDisplaySettings::AcqDisplaySettings() {
     for (int i = 0; i < kCellCount; ++i) {
-        const CellSpec& s = kCells[i];
+        const CellDef& s = kCells[i];
         cells_[i] = newDataCellIO<unsigned char>(CELL_STORE_EEPROM, s.name, &values_[i], s.def, s.min, s.max,
                                                  clamp_to_limits<unsigned char>);
     }

@@ -7,14 +7,14 @@
 
 class AcqDisplaySettings {
 public:
-    struct CellSpec {
+    struct CellDef {
         const char* name;
         std::uint8_t def;
         std::uint8_t min;
         std::uint8_t max;
     };
     // In creation (EEPROM) order.
-    static constexpr CellSpec kCells[] = {
+    static constexpr CellDef kCells[] = {
         {"acq_mode", 0, 0, 3},   {"acq_aver_num", 5, 5, 50}, {"disp_mode", 0, 0, 1},
         {"persist_time", 0, 0, 1}, {"backlight", 0, 0, 1},   {"zoom", 0, 0, 1},
         {"multi_scope", 0, 0, 1},
