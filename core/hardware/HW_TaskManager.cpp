@@ -1,7 +1,7 @@
 #include "HW_TaskManager.h"
 
 #include "FPGA_Ctrl.h"
-#include "HwPassRegisters.h"
+#include "hw_interface.h"
 #include "console_log.h"
 #include "dev_time.h"
 #include "global_mutexes.h"
@@ -9,6 +9,16 @@
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+// The register operations are stateless, so before the instance is published (tests of
+// the table alone) any instance writes the same registers.
+hw_interface& pass_hw() {
+    static hw_interface stand_in;
+    hw_interface* h = get_hw_interface();
+    return h ? *h : stand_in;
+}
+} // namespace
 
 HW_TaskManager::HW_TaskManager(HwPassHooks* hooks) : hooks_(hooks ? hooks : &hw_pass_hooks()) {
     for (auto& p : pending_)
@@ -122,7 +132,7 @@ bool HW_TaskManager::execute(bool rst) {
         std::printf("\r\n\r\n###############################################################################\r\n");
     }
     const bool running = h.running();
-    hw_pass_regs::set_system_reset(running);
+    pass_hw().set_system_reset(running ? 1 : 0);
     if (OSC_LOG_ON())
         std::printf("exe_list.size = %lu..\r\n", static_cast<unsigned long>(exe_list_.size()));
     for (const HwTaskItem* it : exe_list_) {
@@ -134,19 +144,19 @@ bool HW_TaskManager::execute(bool rst) {
     }
     std::uint16_t order = h.channel_order ? h.channel_order() : 0;
     std::printf("ch_order.get_order_value() = %x\r\n", order);
-    hw_pass_regs::set_ch_order(order);
+    pass_hw().set_ch_order(order);
     std::uint16_t sel0 = h.square_sel ? h.square_sel(0) : 0;
     std::uint16_t sel1 = h.square_sel ? h.square_sel(1) : 0;
-    hw_pass_regs::set_square_sel(static_cast<std::uint16_t>(sel1 * 256 + sel0));
+    pass_hw().set_square_sel(sel1 * 256 + sel0);
     if (running && !(h.is_scan_or_roll && h.is_scan_or_roll()) && h.set_draw_image_param)
         h.set_draw_image_param(false);
     if (h.mso_io_send_cmd)
         h.mso_io_send_cmd();
     FPGA_Ctrl::get_instance()->wait_irq(0, false);
     std::printf("set_acquire_clean...\r\n");
-    hw_pass_regs::set_acq_en(rst ? 1 : 0);
-    hw_pass_regs::set_ad_data_en(0);
-    hw_pass_regs::set_system_reset(false);
+    pass_hw().set_acq_en(rst ? 1 : 0);
+    pass_hw().set_ad_data_en(0);
+    pass_hw().set_system_reset(0);
     finish_pass();
     return true;
 }
@@ -165,8 +175,10 @@ std::atomic<HW_TaskManager*> g_manager{nullptr};
 } // namespace
 
 void bind_register_callbacks(HwCallbackRegistry& registry) {
-    registry.bind_function("set_acquire_clean", &hw_pass_regs::acq_clean);
-    registry.bind_function("set_aux_output", &hw_pass_regs::update_aux_output);
+    registry.bind_function("set_acquire_clean", [] { pass_hw().acq_clean(); });
+    registry.bind_function("set_aux_output", [] { pass_hw().update_aux_output(); });
+    registry.bind_function("update_command_to_mso_io", [] { pass_hw().update_command_to_mso_io(); });
+    registry.bind_function("update_led_status", [] { pass_hw().update_led_command(); });
 }
 
 HW_TaskManager* create_hw_manager() {

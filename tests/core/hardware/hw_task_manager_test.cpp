@@ -168,7 +168,8 @@ TEST_F(HwTable, UnboundTargetsGetNoItems) {
     m.register_commands(partial);
     EXPECT_EQ(m.item_count(42), 1u);
     EXPECT_EQ(m.item_count(37), 1u);
-    EXPECT_EQ(m.item_count(5), 0u);
+    // The front-end and LED updates are register operations too; the vertical gain is not.
+    EXPECT_EQ(m.item_count(5), 2u);
     EXPECT_FALSE(partial.bind_function("not_a_table_callback", &record<0>));
     EXPECT_EQ(mgr.item_count(13), 8u);
     EXPECT_EQ(mgr.item_count(39), 0u);

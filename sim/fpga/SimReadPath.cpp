@@ -1,0 +1,194 @@
+#include "SimReadPath.h"
+
+#include "mono_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace osc::sim {
+
+namespace {
+constexpr std::uint16_t kAdDataEn = 776;
+constexpr std::uint16_t kOffset0 = 286, kOffset1 = 288, kOffset2 = 304;
+constexpr std::uint16_t kStepLow = 174, kStepHigh = 176;
+constexpr std::uint16_t kCountLow = 1020, kCountHigh = 1022;
+constexpr std::uint16_t kInterpEn = 828, kInterpDrop = 826, kInterpStepLow = 830, kInterpStepHigh = 832;
+constexpr std::uint16_t kFifoMax = 0x7FFF;
+} // namespace
+
+SimReadPath::SimReadPath(SimFpga& fpga) : fpga_(fpga) {
+    fpga_.claim(kAdDataEn, kAdDataEn, nullptr, [this](std::uint16_t a, std::uint16_t v) { on_write(a, v); });
+    for (int ch = 0; ch < 4; ++ch) {
+        const auto key = static_cast<std::uint8_t>(kFirstRecordStream + ch);
+        fpga_.set_stream(key, [this, ch](std::uint8_t* dst, std::size_t n) { return fill_record(ch, dst, n); });
+        fpga_.set_fifo_count(key, [this, ch] { return record_fifo(ch); });
+    }
+    fpga_.set_stream(kDecoderStream, [this](std::uint8_t* dst, std::size_t n) { return fill_decoder(dst, n); });
+    fpga_.set_fifo_count(kDecoderStream, [this] {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (stalled_)
+            return std::uint16_t{0};
+        return static_cast<std::uint16_t>(std::min<std::size_t>(decoder_.size() / 2, kFifoMax));
+    });
+}
+
+void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples) {
+    if (ch < 0 || ch > 3)
+        return;
+    std::lock_guard<std::mutex> lk(mtx_);
+    records_[ch] = std::move(samples);
+}
+
+void SimReadPath::push_decoder_bytes(const std::uint8_t* bytes, std::size_t n) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    decoder_.insert(decoder_.end(), bytes, bytes + n);
+}
+
+std::size_t SimReadPath::decoder_bytes_waiting() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return decoder_.size();
+}
+
+void SimReadPath::set_interp_offset_unit(double points) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    interp_unit_ = points > 0 ? points : 1.0;
+}
+
+void SimReadPath::set_realtime_rate(double sample_rate) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    realtime_rate_ = sample_rate > 0 ? sample_rate : 0;
+}
+
+void SimReadPath::set_stalled(bool stalled) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    stalled_ = stalled;
+}
+
+SimReadWindow SimReadPath::window() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return win_;
+}
+
+std::uint64_t SimReadPath::words_delivered() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return cursor_bytes_ / 2;
+}
+
+void SimReadPath::on_write(std::uint16_t, std::uint16_t value) {
+    const bool on = value != 0;
+    bool rising = false;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        rising = on && !ad_data_en_;
+        ad_data_en_ = on;
+    }
+    if (rising)
+        latch();
+}
+
+void SimReadPath::latch() {
+    // Called from the FPGA's write hook, which holds the FPGA's own lock: peek is safe.
+    SimReadWindow w;
+    const std::uint64_t off = static_cast<std::uint64_t>(fpga_.peek(kOffset0)) |
+                              static_cast<std::uint64_t>(fpga_.peek(kOffset1)) << 16 |
+                              static_cast<std::uint64_t>(fpga_.peek(kOffset2)) << 32;
+    // The offset register is 48 bits wide and signed.
+    w.offset = static_cast<std::int64_t>(off << 16) >> 16;
+    w.step_code = fpga_.peek(kStepLow) | static_cast<std::uint32_t>(fpga_.peek(kStepHigh)) << 16;
+    w.byte_count = fpga_.peek(kCountLow) | static_cast<std::uint32_t>(fpga_.peek(kCountHigh)) << 16;
+    w.interpolating = fpga_.peek(kInterpEn) == 1;
+    if (w.interpolating) {
+        w.drop = static_cast<std::int16_t>(fpga_.peek(kInterpDrop));
+        const std::uint32_t inv = fpga_.peek(kInterpStepLow) | static_cast<std::uint32_t>(fpga_.peek(kInterpStepHigh)) << 16;
+        w.step = inv / 65536.0 / 100.0;
+        if (!(w.step > 0))
+            w.step = 1.0;
+    } else {
+        const double s = (w.step_code >> 4) + (w.step_code & 0xF) / 10.0;
+        w.step = s > 0 ? s : 1.0;
+    }
+    std::lock_guard<std::mutex> lk(mtx_);
+    win_ = w;
+    cursor_bytes_ = 0;
+    latch_ns_ = osc::mono_ns();
+}
+
+double SimReadPath::position(std::uint64_t k) const {
+    if (win_.interpolating)
+        return static_cast<double>(win_.offset) * interp_unit_ + (static_cast<double>(k) + win_.drop) * win_.step;
+    return static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step);
+}
+
+std::uint16_t SimReadPath::word_at(int ch, std::uint64_t k) const {
+    const std::vector<std::uint16_t>& rec = records_[ch];
+    const double x = position(k);
+    if (!(x >= 0) || x >= static_cast<double>(rec.size()))
+        return kFiller;
+    const auto i = static_cast<std::size_t>(x);
+    const double frac = x - static_cast<double>(i);
+    if (frac == 0 || i + 1 >= rec.size())
+        return rec[i];
+    return static_cast<std::uint16_t>(std::lround(rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * frac));
+}
+
+std::uint64_t SimReadPath::words_in_window(int ch) const {
+    const double size = static_cast<double>(records_[ch].size());
+    const double first = position(0);
+    if (first >= size)
+        return 0;
+    // Words whose position lies inside the record (the position grows with k).
+    double k = std::ceil((size - first) / win_.step);
+    auto n = static_cast<std::uint64_t>(std::max(0.0, k));
+    while (n > 0 && position(n - 1) >= size)
+        --n;
+    while (position(n) < size)
+        ++n;
+    return n;
+}
+
+std::size_t SimReadPath::fill_record(int ch, std::uint8_t* dst, std::size_t n) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    for (std::size_t b = 0; b < n; ++b, ++cursor_bytes_) {
+        const std::uint16_t w = word_at(ch, cursor_bytes_ / 2);
+        dst[b] = static_cast<std::uint8_t>((cursor_bytes_ & 1) ? w >> 8 : w & 0xFF);
+    }
+    return n;
+}
+
+std::size_t SimReadPath::fill_decoder(std::uint8_t* dst, std::size_t n) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    for (std::size_t b = 0; b < n; ++b) {
+        if (!decoder_.empty()) {
+            dst[b] = decoder_.front();
+            decoder_.pop_front();
+        } else {
+            dst[b] = 0;
+        }
+    }
+    return n;
+}
+
+std::uint16_t SimReadPath::record_fifo(int ch) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    if (stalled_)
+        return 0;
+    const std::uint64_t delivered = cursor_bytes_ / 2;
+    const std::uint64_t total = words_in_window(ch);
+    if (delivered >= total)
+        return 0;
+    std::uint64_t waiting = total - delivered;
+    if (realtime_rate_ > 0) {
+        const double elapsed_s = static_cast<double>(osc::mono_ns() - latch_ns_) / 1e9;
+        const auto filled = static_cast<std::uint64_t>(elapsed_s * realtime_rate_ / win_.step);
+        const std::uint64_t ready = filled > delivered ? filled - delivered : 0;
+        waiting = std::max<std::uint64_t>(1, std::min(waiting, ready));
+    }
+    return static_cast<std::uint16_t>(std::min<std::uint64_t>(waiting, kFifoMax));
+}
+
+SimReadPath& sim_read_path() {
+    static SimReadPath path(sim_fpga());
+    return path;
+}
+
+} // namespace osc::sim

@@ -1,0 +1,93 @@
+#pragma once
+// The read paths of the simulated FPGA: the per-channel DDR records behind streams 5..8,
+// the decoder-record queue behind stream 12, and the FIFO fill counts register 4914
+// reports for them.
+//
+// A read window is latched on the rising edge of ad_data_en (776), not on writes of
+// data_float_sel (170): a polled read rewrites 170 before every chunk while one window
+// runs. The latch takes the start offset (286, 288, 304), the step code (174, 176: 16 for
+// every point, else integer part << 4 | tenths), the byte count (1020, 1022) and, when 828
+// is 1, the interpolating read (826 points dropped at the left, 830/832 the step as 16.16
+// fixed point of 100 x step). Word k of the window is record[offset + trunc(k x step)]
+// (linearly interpolated on the interpolating read); past the record end the stream gives
+// filler words, so a chunked transfer always completes.
+//
+// 4914 reports, for the source in 170's low byte, the words still to come (at most
+// 0x7FFF, never 0 while data remains). In real-time mode the FIFO fills at the decimated
+// rate on the instrument's clock; a stalled FIFO reports 0.
+#include "SimFpga.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace osc::sim {
+
+struct SimReadWindow {
+    std::int64_t offset = 0;       // as latched (interpolating reads: in offset units)
+    std::uint32_t step_code = 16;
+    std::uint32_t byte_count = 0;
+    bool interpolating = false;
+    std::int16_t drop = 0;         // points dropped at the left (826)
+    double step = 1.0;             // source points per delivered word
+};
+
+class SimReadPath {
+public:
+    static constexpr std::uint8_t kFirstRecordStream = 5;
+    static constexpr std::uint8_t kDecoderStream = 12;
+    static constexpr std::uint16_t kFiller = 0;
+
+    // Claims the read registers and serves streams 5..8 and 12 of the given FPGA.
+    explicit SimReadPath(SimFpga& fpga);
+    SimReadPath(const SimReadPath&) = delete;
+    SimReadPath& operator=(const SimReadPath&) = delete;
+
+    // The DDR record of analog channel 0..3 (12-bit codes in 16-bit words).
+    void set_record(int ch, std::vector<std::uint16_t> samples);
+    // Appends decoder records (raw bytes) to the queue of stream 12.
+    void push_decoder_bytes(const std::uint8_t* bytes, std::size_t n);
+    std::size_t decoder_bytes_waiting() const;
+
+    // Record points per offset unit of an interpolating read (the FPGA counts its offset
+    // in clock groups that depend on the sample rate).
+    void set_interp_offset_unit(double points);
+    // Real-time filling: words become available at sample_rate / step per second from
+    // the latch on; 0 switches it off (every remaining word is available at once).
+    void set_realtime_rate(double sample_rate);
+    // A stalled FIFO reports 0 words.
+    void set_stalled(bool stalled);
+
+    SimReadWindow window() const;
+    // Words delivered since the last latch.
+    std::uint64_t words_delivered() const;
+
+private:
+    void on_write(std::uint16_t addr, std::uint16_t value);
+    void latch();
+    std::size_t fill_record(int ch, std::uint8_t* dst, std::size_t n);
+    std::size_t fill_decoder(std::uint8_t* dst, std::size_t n);
+    std::uint16_t record_fifo(int ch);
+    std::uint16_t word_at(int ch, std::uint64_t k) const;
+    std::uint64_t words_in_window(int ch) const;
+    double position(std::uint64_t k) const;
+
+    SimFpga& fpga_;
+    mutable std::mutex mtx_;
+    std::vector<std::uint16_t> records_[4];
+    std::deque<std::uint8_t> decoder_;
+    SimReadWindow win_;
+    bool ad_data_en_ = false;
+    std::uint64_t cursor_bytes_ = 0;   // bytes of the window delivered
+    std::int64_t latch_ns_ = 0;
+    double interp_unit_ = 1.0;
+    double realtime_rate_ = 0;
+    bool stalled_ = false;
+};
+
+// The read paths of the running program's simulated FPGA (sim_fpga()), made on first use;
+// the acquisition engine fills its records.
+SimReadPath& sim_read_path();
+
+} // namespace osc::sim
