@@ -93,6 +93,8 @@ public:
     bool set_time_width(int set, int k, std::uint64_t counts, bool notify);
     int bind_time_width(int set, kel_obj* view);
     int unbind_time_width(int set, kel_obj* view);
+    // The name the pulse-width boxes of the trigger views use.
+    int bind_trigger_timewidth(int set, kel_obj* view) { return bind_time_width(set, view); }
 
     // Source rows of set 0.
     std::uint8_t get_trigger_src(int set, int row) const;
