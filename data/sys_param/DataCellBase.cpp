@@ -19,6 +19,7 @@
 std::recursive_mutex DataCellBase::mtx;
 std::unordered_map<std::string, DataCellBase*> DataCellBase::param;
 std::mutex DataCellBase::param_mtx;
+std::vector<DataCellBase*> DataCellBase::unnamed;
 std::atomic<bool> DataCellBase::param_loaded{false};
 
 DataCellBase::DataCellBase(int storage, const char* name, std::uint32_t size, bool has_default,
@@ -36,6 +37,7 @@ DataCellBase::~DataCellBase() {
         auto it = param.find(name_);
         if (it != param.end() && it->second == this)
             param.erase(it);
+        unnamed.erase(std::remove(unnamed.begin(), unnamed.end(), this), unnamed.end());
     }
     // Observers keep a list of the cells they show; drop this one so that their own
     // clean-up does not reach a destroyed cell.
@@ -52,6 +54,16 @@ void DataCellBase::register_and_allocate() {
     if (storage_ == CELL_STORE_EEPROM)
         alloc_eeprom(&eeprom_next_addr());
     eeprom_layout_md5_append(this);
+}
+
+std::vector<DataCellBase*> DataCellBase::registered() {
+    named_lock g(param_mtx, "DataCellBase::param_mtx", "registered");
+    std::vector<DataCellBase*> all;
+    all.reserve(param.size() + unnamed.size());
+    for (auto& kv : param)
+        all.push_back(kv.second);
+    all.insert(all.end(), unnamed.begin(), unnamed.end());
+    return all;
 }
 
 std::vector<kel_obj*> DataCellBase::observers() const {
@@ -262,7 +274,7 @@ void DataCellBase::persist_if_changed() {
     if (storage_ == CELL_STORE_FILE) {
         if (name_.empty())
             return;
-        ok = save_param_file(PARAM_FILE_DIR, name_.c_str());
+        ok = save_param_file(PARAM_FILE_DIR, store_name());
     } else if (storage_ == CELL_STORE_EEPROM) {
         if (eeprom_addr_ == EEPROM_NO_ADDR)
             return;

@@ -39,6 +39,12 @@ public:
     // loadstr, then the value is written through to the cell's store (setup import).
     virtual bool loadstr_persist(char** cursor, bool notify) = 0;
     virtual const char* name() const { return name_.c_str(); }
+    // Name of the cell's per-cell file: the cell's own name unless one is set before the
+    // start-up load (a cell that repeats an earlier cell's name needs a file of its own).
+    const char* store_name() const {
+        return store_name_.empty() ? name_.c_str() : store_name_.c_str();
+    }
+    void set_store_name(const char* name) { store_name_ = name ? name : ""; }
     virtual void* data() const { return value_; }
     virtual std::uint32_t size() const { return size_; }
     virtual int storage() const { return storage_; }
@@ -82,6 +88,11 @@ public:
     // Registry by name, its insertion lock and the loaded flag.
     static std::unordered_map<std::string, DataCellBase*> param;
     static std::mutex param_mtx;
+    // Cells whose name an earlier cell already holds: a lookup by name never finds them,
+    // but the start-up load loads them like every other cell (guarded by param_mtx).
+    static std::vector<DataCellBase*> unnamed;
+    // Every registered cell: the named ones, then the unnamed ones.
+    static std::vector<DataCellBase*> registered();
     static std::atomic<bool> param_loaded;
 
     // The file cell's path does not fit: it lives in memory only.
@@ -104,6 +115,7 @@ protected:
     std::vector<std::uint8_t> shadow_;
     bool stored_ = false;
     bool memory_only_ = false;
+    std::string store_name_;
 };
 
 // Builds the instrument path of dir + name ("%s%s" when dir ends in '/', else "%s/%s");

@@ -109,10 +109,11 @@ bool update_checksum() {
 void eeprom_startup_load() {
     bool read_failed = false;
     bool match = eeprom_data_check(&read_failed);
+    const std::vector<DataCellBase*> all = DataCellBase::registered();
     if (match) {
-        for (auto& kv : DataCellBase::param)
-            if (kv.second->storage() == CELL_STORE_EEPROM)
-                kv.second->load_eeprom();
+        for (DataCellBase* cell : all)
+            if (cell->storage() == CELL_STORE_EEPROM)
+                cell->load_eeprom();
         return;
     }
     if (read_failed)
@@ -120,8 +121,7 @@ void eeprom_startup_load() {
     // A new layout: every EEPROM cell's bytes are rewritten (with its default) before the
     // digest says the layout is valid, so no cell ever loads another layout's bytes.
     bool all_written = true;
-    for (auto& kv : DataCellBase::param) {
-        DataCellBase* cell = kv.second;
+    for (DataCellBase* cell : all) {
         if (cell->storage() != CELL_STORE_EEPROM || cell->eeprom_addr() == EEPROM_NO_ADDR)
             continue;
         if (eeprom_cell_write(cell->eeprom_addr(), cell->data(), cell->size()))

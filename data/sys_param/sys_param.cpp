@@ -57,7 +57,8 @@ void DataCellAppend(DataCellBase* cell) {
         return;
     }
     named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
-    DataCellBase::param.emplace(cell->name(), cell);
+    if (!DataCellBase::param.emplace(cell->name(), cell).second)
+        DataCellBase::unnamed.push_back(cell);
 }
 
 void sys_param_init() {
@@ -67,29 +68,29 @@ void sys_param_init() {
         std::printf("data io empty\r");
         return;
     }
-    for (auto& kv : DataCellBase::param)
-        kv.second->load_default(false);
+    const std::vector<DataCellBase*> all = DataCellBase::registered();
+    for (DataCellBase* cell : all)
+        cell->load_default(false);
     // EEPROM cells: digest check, loads, renewal.
     eeprom_startup_load();
-    for (auto& kv : DataCellBase::param) {
-        DataCellBase* cell = kv.second;
+    for (DataCellBase* cell : all) {
         if (cell->storage() != CELL_STORE_FILE)
             continue;
         std::string path;
-        if (!param_file_path(PARAM_FILE_DIR, cell->name(), &path)) {
+        if (!param_file_path(PARAM_FILE_DIR, cell->store_name(), &path)) {
             // No file can hold this cell: it runs on its default in memory.
             ERROR_PRINT("File name too long\r\n");
             cell->set_memory_only();
             continue;
         }
         if (path_exists(osc::sys_path(path)))
-            cell->load_param_file(PARAM_FILE_DIR, cell->name(), true);
+            cell->load_param_file(PARAM_FILE_DIR, cell->store_name(), true);
     }
 }
 
 void load_default_all(bool notify) {
-    for (auto& kv : DataCellBase::param)
-        kv.second->load_default(notify);
+    for (DataCellBase* cell : DataCellBase::registered())
+        cell->load_default(notify);
 }
 
 int export_data_file(const char* dir, const char* name) {
@@ -211,6 +212,7 @@ void sys_param_reset_for_restart() {
     {
         named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
         DataCellBase::param.clear();
+        DataCellBase::unnamed.clear();
     }
     DataCellBase::param_loaded.store(false);
     eeprom_region_reset();
