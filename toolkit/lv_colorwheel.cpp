@@ -85,7 +85,8 @@ bool set_from_point(lv_obj_t* obj, const lv_point_t* p) {
     lv_colorwheel_t* cw = CW(obj);
     float cx, cy, ro, ri;
     geometry(obj, &cx, &cy, &ro, &ri);
-    float dx = (float)p->x + 0.5f - cx, dy = (float)p->y + 0.5f - cy;
+    // Measured from the centre pixel, so the points straight right of it are exactly hue 0.
+    float dx = (float)p->x - std::floor(cx), dy = (float)p->y - std::floor(cy);
     float d = std::sqrt(dx * dx + dy * dy);
     // Presses inside the ring's hole are for switching the mode only.
     if (d < ri - (ro - ri)) return false;

@@ -176,7 +176,25 @@ bool lv_group_get_wrap(lv_group_t* g) { return g ? g->wrap : false; }
 uint32_t lv_group_get_obj_count(lv_group_t* g) { return g ? (uint32_t)g->members->objs.size() : 0; }
 
 void _lv_group_obj_deleted(lv_obj_t* obj) {
-    if (obj->spec_attr->group_p) lv_group_remove_obj(obj);
+    lv_group_t* g = obj->spec_attr->group_p;
+    if (!g) return;
+    auto& v = g->members->objs;
+    size_t idx = (size_t)(std::find(v.begin(), v.end(), obj) - v.begin());
+    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+    obj->spec_attr->group_p = nullptr;
+    if (g->obj_focus != obj) return;
+    // The object being deleted gets no DEFOCUSED (its children are already gone); the next
+    // member takes the focus.
+    g->obj_focus = nullptr;
+    g->frozen = 0;
+    for (size_t k = 0; k < v.size(); k++) {
+        lv_obj_t* cand = v[(idx + k) % v.size()];
+        if (lv_obj_has_flag(cand, LV_OBJ_FLAG_HIDDEN)) continue;
+        g->obj_focus = cand;
+        if (lv_event_send(cand, LV_EVENT_FOCUSED, lv_indev_get_act()) != LV_RES_OK) return;
+        if (g->focus_cb) g->focus_cb(g);
+        return;
+    }
 }
 
 void _lv_group_core_deinit(void) {

@@ -18,7 +18,7 @@ void draw_main(lv_obj_t* obj, const lv_area_t* clip) {
     lv_area_t content;
     lv_obj_get_content_coords(obj, &content);
     lv_area_t c;
-    if (!_lv_area_intersect(&c, &content, clip)) return;
+    if (!_lv_area_intersect(&c, &content, clip) && img->angle == 0) return;
     lv_draw_img_dsc_t d;
     lv_draw_img_dsc_init(&d);
     lv_obj_init_draw_img_dsc(obj, LV_PART_MAIN, &d);
@@ -32,8 +32,9 @@ void draw_main(lv_obj_t* obj, const lv_area_t* clip) {
     d.angle = (int16_t)img->angle;
     d.pivot = img->pivot;
     if (img->angle != 0) {
+        // A turned picture may reach past the content area (the extra draw size covers it).
         lv_area_t a = {content.x1, content.y1, (lv_coord_t)(content.x1 + img->w - 1), (lv_coord_t)(content.y1 + img->h - 1)};
-        lv_draw_img(&a, &c, img->src, &d);
+        lv_draw_img(&a, clip, img->src, &d);
         return;
     }
     // The picture is repeated over the whole content area.

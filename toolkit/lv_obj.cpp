@@ -189,17 +189,19 @@ void del_core(lv_obj_t* obj) {
     (void)res; // the deletion goes on even when a handler reported the object gone
     while (!obj->spec_attr->children.empty()) del_core(obj->spec_attr->children.front());
 
+    // Out of the tree first: focus handed on below may run a layout, which must not visit a
+    // half-deleted object.
+    lv_obj_t* parent = obj->parent;
+    if (parent) {
+        auto& ch = parent->spec_attr->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), obj), ch.end());
+    }
     _lv_group_obj_deleted(obj);
     _lv_indev_obj_deleted(obj);
     lv_anim_del(obj, nullptr);
     _lv_event_mark_deleted(obj);
     destruct(obj);
-
-    lv_obj_t* parent = obj->parent;
-    if (parent) {
-        auto& ch = parent->spec_attr->children;
-        ch.erase(std::remove(ch.begin(), ch.end(), obj), ch.end());
-    } else {
+    if (!parent) {
         lv_disp_t* d = lv_obj_get_disp(obj);
         if (d) _lv_disp_screen_remove(d, obj);
     }

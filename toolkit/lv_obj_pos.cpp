@@ -79,6 +79,7 @@ lv_coord_t calc_content_height(lv_obj_t* obj) {
 }
 
 void layout_update_core(lv_obj_t* obj) {
+    if (obj->spec_attr->deleting) return;
     // Children may be added or removed by handlers; walk by index.
     for (size_t i = 0; i < obj->spec_attr->children.size(); i++) layout_update_core(obj->spec_attr->children[i]);
     if (!obj->layout_inv) return;
