@@ -152,8 +152,8 @@ const lv_obj_class_t lv_colorwheel_class = {&lv_obj_class, constructor, nullptr,
 
 lv_obj_t* lv_colorwheel_create(lv_obj_t* parent, bool knob_recolor) {
     lv_obj_t* obj = lv_obj_class_create_obj(&lv_colorwheel_class, parent);
-    CW(obj)->knob.recolor = knob_recolor ? 1 : 0;
     lv_obj_class_init_obj(obj);
+    CW(obj)->knob.recolor = knob_recolor ? 1 : 0;
     return obj;
 }
 

@@ -31,9 +31,16 @@ void set_ofs_x_anim(void* obj, int32_t v) {
     lv_obj_invalidate((lv_obj_t*)obj);
 }
 
+void drop_line_cache(lv_label_t* l) {
+    lv_mem_free(l->line_starts);
+    l->line_starts = nullptr;
+    l->line_cnt = 0;
+}
+
 // Restarts the scrolling of the long modes after a change of text, size or style.
 void refr_text(lv_obj_t* obj) {
     lv_label_t* l = L(obj);
+    drop_line_cache(l);
     if (!l->text) return;
     lv_anim_del(obj, set_ofs_x_anim);
     l->offset = {0, 0};
@@ -149,6 +156,7 @@ void constructor(const lv_obj_class_t*, lv_obj_t* obj) {
 void destructor(const lv_obj_class_t*, lv_obj_t* obj) {
     lv_label_t* l = L(obj);
     lv_anim_del(obj, set_ofs_x_anim);
+    drop_line_cache(l);
     if (!l->static_txt) lv_mem_free(l->text);
     l->text = nullptr;
 }
@@ -255,24 +263,43 @@ void lv_label_get_letter_pos(const lv_obj_t* obj, uint32_t char_id, lv_point_t* 
     if (char_id > total) char_id = total;
     uint32_t byte_id = byte_of(txt, char_id);
 
-    uint32_t line_start = 0, new_line_start = 0;
-    int32_t y = 0;
-    while (txt[new_line_start] != '\0') {
-        uint32_t n = _lv_txt_get_next_line(&txt[line_start], font, ls, max_w, flag);
-        new_line_start = line_start + n;
-        if (n == 0) break;
-        if (byte_id < new_line_start || txt[new_line_start] == '\0') {
-            // A text ending in a line break puts its end at the start of the next line.
-            if (byte_id == new_line_start && txt[new_line_start] == '\0' &&
-                (txt[new_line_start - 1] == '\n' || txt[new_line_start - 1] == '\r')) {
-                y += line_h;
-                line_start = new_line_start;
+    // Line starts are computed once per text, width and style (cleared on any change).
+    auto* lm = (lv_label_t*)l;
+    if (!lm->line_starts || lm->line_cache_w != max_w) {
+        drop_line_cache(lm);
+        uint32_t cap = 16, cnt = 0, start = 0;
+        auto* starts = (uint32_t*)lv_mem_alloc(sizeof(uint32_t) * cap);
+        starts[cnt++] = 0;
+        while (txt[start] != '\0') {
+            uint32_t n = _lv_txt_get_next_line(&txt[start], font, ls, max_w, flag);
+            if (n == 0) break;
+            start += n;
+            if (cnt == cap) {
+                cap *= 2;
+                starts = (uint32_t*)lv_mem_realloc(starts, sizeof(uint32_t) * cap);
             }
-            break;
+            starts[cnt++] = start; // the last entry is the end of the text
         }
-        y += line_h;
-        line_start = new_line_start;
+        lm->line_starts = starts;
+        lm->line_cnt = cnt;
+        lm->line_cache_w = max_w;
     }
+    // The line holding byte_id: the last start at or before it; the end of a text that ends in a
+    // line break lies on the following (empty) line.
+    uint32_t line = 0;
+    {
+        uint32_t lo = 0, hi = lm->line_cnt - 1;
+        while (lo < hi) {
+            uint32_t mid = (lo + hi + 1) / 2;
+            if (lm->line_starts[mid] <= byte_id) lo = mid;
+            else hi = mid - 1;
+        }
+        line = lo;
+        bool at_end = byte_id == lm->line_starts[lm->line_cnt - 1];
+        if (at_end && line > 0 && byte_id > 0 && txt[byte_id - 1] != '\n' && txt[byte_id - 1] != '\r') line--;
+    }
+    uint32_t line_start = lm->line_starts[line];
+    int32_t y = (int32_t)line * line_h;
     int32_t x = lv_txt_get_width(&txt[line_start], byte_id - line_start, font, ls, flag);
     if (byte_id > line_start && x > 0) x += ls; // the letter starts after the space of the one before
     if (align == LV_TEXT_ALIGN_CENTER || align == LV_TEXT_ALIGN_RIGHT) {

@@ -23,6 +23,9 @@ typedef struct {
     uint32_t sel_end;
     lv_point_t offset; // scroll offset of the text in the scrolling modes
     lv_point_t size_cache;
+    uint32_t* line_starts; // byte offsets of the wrapped lines, for letter positions
+    uint32_t line_cnt;
+    lv_coord_t line_cache_w;
     lv_label_long_mode_t long_mode : 3;
     uint8_t static_txt : 1;
     uint8_t recolor : 1;

@@ -8,7 +8,7 @@ namespace {
 struct Styles {
     lv_style_t scr, scrollbar, scrollbar_scrolled, card, outline_primary, pad_small, pad_zero, pad_normal;
     lv_style_t bg_color_primary, bg_color_grey, circle, arc_indic, arc_indic_primary, knob, anim, line_space_large;
-    lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text;
+    lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text, colorwheel_main;
 };
 
 Styles g_styles;
@@ -25,7 +25,7 @@ void style_init(lv_theme_t* th) {
     lv_style_t* all[] = {&s.scr, &s.scrollbar, &s.scrollbar_scrolled, &s.card, &s.outline_primary, &s.pad_small,
                          &s.pad_zero, &s.pad_normal, &s.bg_color_primary, &s.bg_color_grey, &s.circle, &s.arc_indic,
                          &s.arc_indic_primary, &s.knob, &s.anim, &s.line_space_large, &s.table_cell, &s.ta_cursor,
-                         &s.list_sel, &s.calendar_day, &s.btnm_item, &s.white_text};
+                         &s.list_sel, &s.calendar_day, &s.btnm_item, &s.white_text, &s.colorwheel_main};
     for (lv_style_t* st : all) {
         lv_style_reset(st);
         lv_style_init(st);
@@ -116,6 +116,7 @@ void style_init(lv_theme_t* th) {
     lv_style_set_radius(&s.btnm_item, LV_DPX(8));
     lv_style_set_text_color(&s.btnm_item, color_text());
     lv_style_set_text_color(&s.white_text, lv_color_white());
+    lv_style_set_arc_width(&s.colorwheel_main, LV_DPX(10));
 }
 
 void apply(lv_theme_t*, lv_obj_t* obj) {
@@ -176,9 +177,10 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
         lv_obj_add_style(obj, &s.scrollbar, LV_PART_SCROLLBAR);
         lv_obj_add_style(obj, &s.ta_cursor, LV_PART_CURSOR);
     } else if (lv_obj_check_type(obj, &lv_colorwheel_class)) {
-        lv_obj_add_style(obj, &s.card, 0);
+        lv_obj_add_style(obj, &s.colorwheel_main, 0);
         lv_obj_add_style(obj, &s.pad_small, 0);
-        lv_obj_add_style(obj, &s.knob, LV_PART_KNOB);
+        lv_obj_add_style(obj, &s.bg_color_grey, LV_PART_KNOB);
+        lv_obj_add_style(obj, &s.circle, LV_PART_KNOB);
     }
     lv_obj_add_style(obj, &s.outline_primary, LV_STATE_FOCUS_KEY);
 }
