@@ -69,7 +69,14 @@ void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_c
     fill_area(&mid, &a, color, opa);
     for (int32_t y = a.y1; y <= a.y2; y++) {
         if (y >= mid.y1 && y <= mid.y2) continue;
+        // Only the corner columns need coverage; the span between them is plain.
+        lv_area_t span = {(lv_coord_t)(area->x1 + r), (lv_coord_t)y, (lv_coord_t)(area->x2 - r), (lv_coord_t)y};
         for (int32_t x = a.x1; x <= a.x2; x++) {
+            if (x >= span.x1 && x <= span.x2) {
+                fill_area(&span, &a, color, opa);
+                x = span.x2;
+                continue;
+            }
             uint32_t cov = rrect_cov(area, r, x, y);
             if (cov) blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
         }
