@@ -41,7 +41,12 @@ uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
     if (py < t) cy = t;
     else if (py > b) cy = b;
     else return 255;
-    float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+    float d2 = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+    // Only the pixels on the arc itself need the root.
+    float in = (float)r - 0.5f, out = (float)r + 0.5f;
+    if (in > 0 && d2 <= in * in) return 255;
+    if (d2 >= out * out) return 0;
+    float d = std::sqrt(d2);
     float cov = (float)r - d + 0.5f;
     if (cov <= 0) return 0;
     if (cov >= 1) return 255;
