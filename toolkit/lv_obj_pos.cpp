@@ -81,11 +81,17 @@ lv_coord_t calc_content_height(lv_obj_t* obj) {
 void layout_update_core(lv_obj_t* obj) {
     if (obj->spec_attr->deleting) return;
     // Children may be added or removed by handlers; walk by index.
-    for (size_t i = 0; i < obj->spec_attr->children.size(); i++) layout_update_core(obj->spec_attr->children[i]);
+    for (size_t i = 0; i < obj->spec_attr->children.size(); i++) {
+        layout_update_core(obj->spec_attr->children[i]);
+        if (!lv_obj_is_valid(obj)) return;
+    }
     if (!obj->layout_inv) return;
     obj->layout_inv = 0;
+    // Size and position handlers may delete the object.
     lv_obj_refr_size(obj);
+    if (!lv_obj_is_valid(obj)) return;
     lv_obj_refr_pos(obj);
+    if (!lv_obj_is_valid(obj)) return;
     if (!obj->spec_attr->children.empty()) {
         uint32_t layout = lv_obj_get_style_layout(obj, LV_PART_MAIN);
         if (layout == LV_LAYOUT_FLEX) _lv_flex_update(obj);
@@ -162,7 +168,7 @@ void lv_obj_update_layout(const lv_obj_t* obj) {
     g_layout_running = true;
     lv_obj_t* scr = lv_obj_get_screen(obj);
     int passes = 0;
-    while (scr->scr_layout_inv) {
+    while (lv_obj_is_valid(scr) && scr->scr_layout_inv) {
         if (++passes > kMaxLayoutPasses) {
             LV_LOG_WARN("layout does not settle; left as it is after %d passes", kMaxLayoutPasses);
             scr->scr_layout_inv = 0;

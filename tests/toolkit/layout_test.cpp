@@ -188,6 +188,20 @@ TEST_F(LayoutTest, ResizingHandlersAreHonouredUntilStable) {
     EXPECT_EQ(lv_obj_get_width(parent), 200);
 }
 
+TEST_F(LayoutTest, ObjectDeletedByItsSizeHandlerLeavesTheLayoutSound) {
+    lv_obj_t* row = lv_obj_create(scr_);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_set_size(row, 300, 50);
+    lv_obj_t* doomed = item(row, 50, 20);
+    lv_obj_t* kept = item(row, 50, 20);
+    lv_obj_add_event_cb(doomed, [](lv_event_t* e) { lv_obj_del(lv_event_get_target(e)); }, LV_EVENT_SIZE_CHANGED, nullptr);
+    lv_obj_update_layout(row);
+    EXPECT_FALSE(lv_obj_is_valid(doomed));
+    EXPECT_EQ(lv_obj_get_child_cnt(row), 1u);
+    lv_obj_update_layout(row);
+    EXPECT_EQ(lv_obj_get_x(kept), 0);
+}
+
 TEST_F(LayoutTest, TreeOperations) {
     lv_obj_t* p = lv_obj_create(scr_);
     lv_obj_t* a = lv_obj_create(p);
