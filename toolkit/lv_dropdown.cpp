@@ -104,6 +104,21 @@ void list_event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         lv_draw_rect_dsc_init(&rd);
         lv_obj_init_draw_rect_dsc(list, LV_PART_SELECTED, &rd);
         lv_draw_rect(&band, clip, &rd);
+    } else if (code == LV_EVENT_DRAW_POST) {
+        // The highlighted option's text again, in the SELECTED part's text colour.
+        const lv_area_t* clip = lv_event_get_clip_area(e);
+        uint16_t id = d->pr_opt_id != LV_DROPDOWN_POS_LAST ? d->pr_opt_id : d->sel_opt_id;
+        lv_coord_t rh = row_h(list);
+        lv_coord_t lsp = lv_obj_get_style_text_line_space(list, LV_PART_MAIN);
+        lv_area_t band = {list->coords.x1, (lv_coord_t)(l->label->coords.y1 + id * rh - lsp / 2), list->coords.x2,
+                          (lv_coord_t)(l->label->coords.y1 + (id + 1) * rh - lsp / 2 - 1)};
+        lv_area_t bclip;
+        if (!_lv_area_intersect(&bclip, &band, clip)) return;
+        lv_draw_label_dsc_t ld;
+        lv_draw_label_dsc_init(&ld);
+        lv_obj_init_draw_label_dsc(l->label, LV_PART_MAIN, &ld);
+        ld.color = lv_obj_get_style_text_color(list, LV_PART_SELECTED);
+        lv_draw_label(&l->label->coords, &bclip, &ld, lv_label_get_text(l->label), nullptr);
     } else if (code == LV_EVENT_DELETE) {
         d->list = nullptr;
     }
