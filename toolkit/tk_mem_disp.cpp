@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lv_obj_pos.h"
@@ -21,6 +22,7 @@ MemDisplay::MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers, uint32_t bu
     drv_.ver_res = h;
     drv_.draw_buf = &draw_buf_;
     drv_.flush_cb = flush_cb;
+    drv_.wait_cb = wait_cb;
     drv_.screen_transp = screen_transp ? 1 : 0;
     drv_.user_data = this;
     disp_ = lv_disp_drv_register(&drv_);
@@ -45,7 +47,23 @@ void MemDisplay::flush_cb(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t*
         std::copy(src, src + w, self->frame_.begin() + (ptrdiff_t)((size_t)y * self->w_ + area->x1));
     }
     self->flushes_.push_back({*area, px});
-    if (!self->deferred_) lv_disp_flush_ready(drv);
+    if (!self->deferred_) {
+        lv_disp_flush_ready(drv);
+        return;
+    }
+    self->in_flight_.assign(px, px + (size_t)w * lv_area_get_height(area));
+    self->in_flight_buf_ = px;
+}
+
+void MemDisplay::wait_cb(lv_disp_drv_t* drv) {
+    auto* self = (MemDisplay*)drv->user_data;
+    if (!self->deferred_ || !self->in_flight_buf_) return;
+    // The "transfer" ends now: the buffer must still hold what was handed over.
+    if (!std::equal(self->in_flight_.begin(), self->in_flight_.end(), self->in_flight_buf_,
+                    [](lv_color_t a, lv_color_t b) { return a.full == b.full; }))
+        self->touched_++;
+    self->in_flight_buf_ = nullptr;
+    lv_disp_flush_ready(drv);
 }
 
 void MemDisplay::refresh_all() {

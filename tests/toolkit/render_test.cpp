@@ -269,6 +269,19 @@ TEST_F(RenderTest, TwoBuffersAlternateAndFlushedBufferIsCleared) {
     EXPECT_EQ(lv_disp_get_default(), mem_->disp());
 }
 
+TEST_F(RenderTest, ABufferIsNotDrawnIntoBeforeItsFlushIsReported) {
+    make_display(200, 100, true, 200 * 10);
+    mem_->set_deferred_ready(true);
+    rect(scr_, 0, 0, 200, 100, 0x123456);
+    rect(scr_, 20, 20, 50, 50, 0xFF0000);
+    mem_->refresh_all();
+    mem_->set_deferred_ready(false);
+    EXPECT_GE(mem_->flushes().size(), 10u);
+    EXPECT_EQ(mem_->buffers_touched_while_flushing(), 0);
+    EXPECT_EQ(rgb(px(30, 30)), 0xFF0000u);
+    EXPECT_EQ(rgb(px(100, 90)), 0x123456u);
+}
+
 TEST_F(RenderTest, WhereAnObjectMovedAwayTheFrameTurnsTransparent) {
     lv_obj_t* o = rect(scr_, 10, 10, 20, 20, 0xFF0000);
     refresh();
