@@ -282,11 +282,33 @@ bool lv_obj_has_flag(const lv_obj_t* obj, lv_obj_flag_t f) { return obj && (obj-
 bool lv_obj_has_flag_any(const lv_obj_t* obj, lv_obj_flag_t f) { return obj && (obj->flags & f) != 0; }
 
 namespace {
+// What a state change needs: nothing, a redraw, or a full style refresh (layout may change).
+enum class StateImpact { None, Redraw, Layout };
+
+StateImpact state_impact(const lv_obj_t* obj, lv_state_t changed) {
+    StateImpact res = StateImpact::None;
+    for (uint32_t i = 0; i < obj->style_cnt; i++) {
+        lv_state_t st = lv_obj_style_get_selector_state(obj->styles[i].selector);
+        if ((st & changed) == 0) continue;
+        const lv_style_t* style = obj->styles[i].style;
+        for (uint16_t k = 0; style && k < style->prop_cnt; k++) {
+            lv_style_prop_t p = style->props[k].prop;
+            if (p & (LV_STYLE_PROP_LAYOUT_REFR | LV_STYLE_PROP_EXT_DRAW | LV_STYLE_PROP_INHERIT)) return StateImpact::Layout;
+            res = StateImpact::Redraw;
+        }
+    }
+    return res;
+}
+
 void set_state(lv_obj_t* obj, lv_state_t new_state) {
     if (obj->state == new_state) return;
+    lv_state_t changed = (lv_state_t)(obj->state ^ new_state);
     obj->state = new_state;
-    // Styles of other states may change any property.
-    lv_obj_refresh_style(obj, LV_PART_ANY, LV_STYLE_PROP_ANY);
+    switch (state_impact(obj, changed)) {
+    case StateImpact::Layout: lv_obj_refresh_style(obj, LV_PART_ANY, LV_STYLE_PROP_ANY); break;
+    case StateImpact::Redraw: lv_obj_invalidate(obj); break;
+    case StateImpact::None: break;
+    }
 }
 } // namespace
 

@@ -154,7 +154,8 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         if (k == LV_KEY_DOWN || k == LV_KEY_RIGHT) select_step(obj, 1);
         else if (k == LV_KEY_UP || k == LV_KEY_LEFT) select_step(obj, -1);
     } else if (code == LV_EVENT_SIZE_CHANGED || code == LV_EVENT_STYLE_CHANGED) {
-        if (r->label) lv_obj_set_y(r->label, label_y_for(obj, r->sel_opt_id));
+        // Not while a drag moves the label.
+        if (r->label && !lv_obj_has_state(obj, LV_STATE_PRESSED)) lv_obj_set_y(r->label, label_y_for(obj, r->sel_opt_id));
     } else if (code == LV_EVENT_DRAW_MAIN) {
         draw_band(obj, lv_event_get_clip_area(e), false);
     } else if (code == LV_EVENT_DRAW_POST) {

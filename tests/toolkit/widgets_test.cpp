@@ -253,6 +253,7 @@ TEST_F(WidgetTest, TableCellsAreDrawnPartsAHandlerCanRecolour) {
         d->rect_dsc->outline_opa = LV_OPA_COVER;
         if (row == 1) d->rect_dsc->bg_color = lv_color_hex(0x3399FF);
         d->label_dsc->align = LV_TEXT_ALIGN_LEFT;
+        if (d->id == 0) d->label_dsc->color = lv_color_hex(0xFF0000);
     }, LV_EVENT_DRAW_PART_BEGIN, nullptr);
     lv_obj_update_layout(t);
     refresh();
@@ -265,6 +266,11 @@ TEST_F(WidgetTest, TableCellsAreDrawnPartsAHandlerCanRecolour) {
     EXPECT_EQ(rgb(px(60, (lv_coord_t)(y_row1 + 1))), 0x3399FFu);
     EXPECT_EQ(rgb(px(60, (lv_coord_t)(y_row2 + 1))), 0x3C414Bu);
     EXPECT_EQ(rgb(px(60, (lv_coord_t)(y_row1 - 1))), 0xFFFFFFu); // the outline of the next row
+    // The text colour set by the handler: cell 0 holds "0" in red.
+    int red = 0;
+    for (lv_coord_t y = t->coords.y1; y < y_row1; y++)
+        for (lv_coord_t x = t->coords.x1; x < t->coords.x1 + 60; x++) red += px(x, y).ch.red > 200 && px(x, y).ch.green < 100;
+    EXPECT_GT(red, 3);
 }
 
 TEST_F(WidgetTest, TablePressSelectsTheCellBeforeValueChanged) {
@@ -343,6 +349,25 @@ TEST_F(WidgetTest, InfiniteRollerWrapsPastTheLastOption) {
     EXPECT_STREQ(small, "0");
     lv_obj_update_layout(r);
     EXPECT_NEAR(rl->label->coords.y1 + rl->sel_opt_id * rh + LV_FONT_DEFAULT->line_height / 2, mid, 1);
+}
+
+TEST_F(WidgetTest, RollerDragSnapsToARowOnRelease) {
+    lv_obj_t* r = lv_roller_create(scr_);
+    lv_roller_set_options(r, "a\nb\nc\nd\ne", LV_ROLLER_MODE_NORMAL);
+    lv_roller_set_visible_row_count(r, 3);
+    lv_obj_update_layout(r);
+    static int changes;
+    changes = 0;
+    lv_obj_add_event_cb(r, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_coord_t rh = (lv_coord_t)(LV_FONT_DEFAULT->line_height + lv_obj_get_style_text_line_space(r, 0));
+    lv_coord_t x = (lv_coord_t)(r->coords.x1 + 5), y0 = (lv_coord_t)(r->coords.y1 + lv_obj_get_height(r) / 2);
+    // Up by about 1.4 rows: the next but one row is nearer than the next but two.
+    pointer_read(x, y0, true);
+    for (int k = 1; k <= 7; k++) pointer_read(x, (lv_coord_t)(y0 - rh * 14 * k / 70), true);
+    pointer_read(x, (lv_coord_t)(y0 - rh * 14 / 10), false);
+    run_for(500);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(lv_roller_get_selected(r), 1);
 }
 
 // ---- calendar -------------------------------------------------------------------------------
@@ -503,6 +528,14 @@ TEST_F(WidgetTest, ColourWheelDragToRedAndFixedMode) {
     }
     pointer_read(50, 50, false);
     EXPECT_EQ(lv_colorwheel_get_color_mode(cw), LV_COLORWHEEL_MODE_HUE);
+    lv_colorwheel_set_mode_fixed(cw, false);
+    pointer_read(50, 50, true);
+    for (int i = 0; i < 60; i++) {
+        lv_tick_inc(10);
+        pointer_read(50, 50, true);
+    }
+    pointer_read(50, 50, false);
+    EXPECT_EQ(lv_colorwheel_get_color_mode(cw), LV_COLORWHEEL_MODE_SATURATION);
 }
 
 // ---- bar and dropdown -----------------------------------------------------------------------
