@@ -498,9 +498,7 @@ lv_obj_t* lv_indev_search_obj(lv_obj_t* obj, lv_point_t* point) {
             if (found) return found;
         }
     }
-    // A disabled object takes the press away from what lies below, and gets no events.
-    if (hit && lv_obj_has_flag(obj, LV_OBJ_FLAG_CLICKABLE)) return obj;
-    return nullptr;
+    return hit ? obj : nullptr;
 }
 
 void tk_indev_set_pointer_read_hook(tk_pointer_read_hook_t hook) { g_read_hook = hook; }

@@ -275,6 +275,27 @@ TEST_F(InputTest, DeletingTheFocusedMemberMovesFocusOn) {
     EXPECT_EQ(lv_group_get_obj_count(g), 0u);
 }
 
+TEST_F(InputTest, DisabledOrNotClickableObjectsLeaveThePressToTheirParent) {
+    lv_obj_t* parent = box(scr_, 0, 0, 200, 200);
+    lv_obj_t* child = box(parent, 10, 10, 50, 50);
+    lv_obj_update_layout(scr_);
+    EventLog pl, cl;
+    record(parent, &pl, LV_EVENT_CLICKED);
+    record(child, &cl, LV_EVENT_CLICKED);
+    tap(20, 20);
+    EXPECT_EQ(cl.entries.size(), 1u);
+    EXPECT_EQ(pl.entries.size(), 0u);
+    lv_obj_add_state(child, LV_STATE_DISABLED);
+    tap(20, 20);
+    EXPECT_EQ(cl.entries.size(), 1u);
+    EXPECT_EQ(pl.entries.size(), 1u);
+    lv_obj_clear_state(child, LV_STATE_DISABLED);
+    lv_obj_clear_flag(child, LV_OBJ_FLAG_CLICKABLE);
+    tap(20, 20);
+    EXPECT_EQ(cl.entries.size(), 1u);
+    EXPECT_EQ(pl.entries.size(), 2u);
+}
+
 TEST_F(InputTest, CursorLivesOnSystemLayerAndFollowsThePoint) {
     lv_obj_t* cur = lv_obj_create(scr_);
     lv_obj_set_size(cur, 4, 4);
