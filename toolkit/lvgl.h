@@ -3,6 +3,7 @@
 // graphics library, implemented by this project. Everything runs under the caller's UI lock
 // except lv_tick_inc.
 #include "lv_anim.h"
+#include "lv_async.h"
 #include "lv_color.h"
 #include "lv_disp.h"
 #include "lv_draw.h"

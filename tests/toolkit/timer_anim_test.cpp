@@ -119,5 +119,21 @@ TEST_F(TimerAnimTest, TimerDeletingItselfAndUnlinkedTimers) {
     lv_timer_del(loose); // only freed
 }
 
+TEST_F(TimerAnimTest, AsyncCallRunsOnceOnTheNextTimerRun) {
+    static int calls = 0;
+    static void* seen = nullptr;
+    calls = 0;
+    int token = 7;
+    EXPECT_EQ(lv_async_call([](void* p) {
+        calls++;
+        seen = p;
+    }, &token), LV_RES_OK);
+    EXPECT_EQ(calls, 0);
+    run_for(50, 10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, &token);
+    EXPECT_EQ(lv_async_call(nullptr, nullptr), LV_RES_INV);
+}
+
 } // namespace
 } // namespace osc::test
