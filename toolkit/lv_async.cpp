@@ -19,9 +19,11 @@ void async_timer(lv_timer_t* t) {
 } // namespace
 
 lv_res_t lv_async_call(lv_async_cb_t async_xcb, void* user_data) {
-    if (!async_xcb) return LV_RES_INV;
+    if (!async_xcb)
+        return LV_RES_INV;
     auto* call = (AsyncCall*)lv_mem_alloc(sizeof(AsyncCall));
-    if (!call) return LV_RES_INV;
+    if (!call)
+        return LV_RES_INV;
     call->cb = async_xcb;
     call->user_data = user_data;
     lv_timer_t* t = lv_timer_create(async_timer, 0, call);

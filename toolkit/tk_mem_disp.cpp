@@ -12,10 +12,13 @@ namespace osc::toolkit {
 MemDisplay::MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers, uint32_t buf_px, bool screen_transp)
     : w_(w), h_(h), frame_((size_t)w * h) {
     lv_init();
-    if (buf_px == 0) buf_px = (uint32_t)w * h;
+    if (buf_px == 0)
+        buf_px = (uint32_t)w * h;
     buf1_.resize(buf_px);
-    if (two_buffers) buf2_.resize(buf_px);
-    for (auto& c : frame_) c.full = 0;
+    if (two_buffers)
+        buf2_.resize(buf_px);
+    for (auto& c : frame_)
+        c.full = 0;
     lv_disp_draw_buf_init(&draw_buf_, buf1_.data(), two_buffers ? buf2_.data() : nullptr, buf_px);
     lv_disp_drv_init(&drv_);
     drv_.hor_res = w;
@@ -57,7 +60,8 @@ void MemDisplay::flush_cb(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t*
 
 void MemDisplay::wait_cb(lv_disp_drv_t* drv) {
     auto* self = (MemDisplay*)drv->user_data;
-    if (!self->deferred_ || !self->in_flight_buf_) return;
+    if (!self->deferred_ || !self->in_flight_buf_)
+        return;
     // The "transfer" ends now: the buffer must still hold what was handed over.
     if (!std::equal(self->in_flight_.begin(), self->in_flight_.end(), self->in_flight_buf_,
                     [](lv_color_t a, lv_color_t b) { return a.full == b.full; }))
@@ -73,11 +77,14 @@ void MemDisplay::refresh_all() {
     lv_refr_now(disp_);
 }
 
-bool MemDisplay::write_png(const std::string& path) const { return osc::toolkit::write_png(path, frame_.data(), w_, h_); }
+bool MemDisplay::write_png(const std::string& path) const {
+    return osc::toolkit::write_png(path, frame_.data(), w_, h_);
+}
 
 bool write_png(const std::string& path, const lv_color_t* px, lv_coord_t w, lv_coord_t h) {
     FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {

@@ -9,9 +9,10 @@
 namespace osc::toolkit {
 
 class MemDisplay {
-public:
+  public:
     // A display of w x h pixels with one or two draw buffers of buf_px pixels (0: full screen).
-    MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers = false, uint32_t buf_px = 0, bool screen_transp = true);
+    MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers = false, uint32_t buf_px = 0,
+               bool screen_transp = true);
     ~MemDisplay();
     MemDisplay(const MemDisplay&) = delete;
     MemDisplay& operator=(const MemDisplay&) = delete;
@@ -38,7 +39,7 @@ public:
     // Flushed buffers that changed before their flush was reported done (0 when sound).
     int buffers_touched_while_flushing() const { return touched_; }
 
-private:
+  private:
     static void flush_cb(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t* px);
     static void wait_cb(lv_disp_drv_t* drv);
     lv_coord_t w_, h_;

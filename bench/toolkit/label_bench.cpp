@@ -19,7 +19,8 @@ void BM_LetterPosOfEveryLetter4000Bytes(benchmark::State& state) {
     lv_obj_set_style_text_line_space(l, 5, 0);
     lv_obj_set_width(l, 794);
     std::string text;
-    while (text.size() < 4000) text += "The trigger level sets the voltage at which a sweep starts. ";
+    while (text.size() < 4000)
+        text += "The trigger level sets the voltage at which a sweep starts. ";
     text.resize(4000);
     lv_label_set_text(l, text.c_str());
     lv_obj_update_layout(l);

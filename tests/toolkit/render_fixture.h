@@ -12,7 +12,7 @@
 namespace osc::test {
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { make_display(200, 100, false, 0); }
     void TearDown() override {
         mem_.reset();
@@ -81,7 +81,8 @@ protected:
     int ink(lv_coord_t x1, lv_coord_t y1, lv_coord_t x2, lv_coord_t y2) const {
         int n = 0;
         for (lv_coord_t y = y1; y <= y2; y++)
-            for (lv_coord_t x = x1; x <= x2; x++) n += px(x, y).ch.alpha != 0;
+            for (lv_coord_t x = x1; x <= x2; x++)
+                n += px(x, y).ch.alpha != 0;
         return n;
     }
 
@@ -94,7 +95,8 @@ struct Picture {
     std::vector<lv_color_t> px;
     lv_img_dsc_t dsc;
     Picture(uint16_t w, uint16_t h, lv_img_cf_t cf, uint32_t argb) : px((size_t)w * h) {
-        for (auto& p : px) p.full = argb;
+        for (auto& p : px)
+            p.full = argb;
         memset(&dsc, 0, sizeof dsc);
         dsc.header.cf = cf;
         dsc.header.w = w;

@@ -55,7 +55,8 @@ TEST_F(WidgetTest, LabelSelectionIsHighlighted) {
     lv_label_set_text_sel_end(l, 0);
     refresh();
     int blue = 0;
-    for (lv_coord_t xx = l->coords.x1; xx <= l->coords.x2; xx++) blue += rgb(px(xx, l->coords.y1)) == 0x3399FFu;
+    for (lv_coord_t xx = l->coords.x1; xx <= l->coords.x2; xx++)
+        blue += rgb(px(xx, l->coords.y1)) == 0x3399FFu;
     EXPECT_EQ(blue, 0);
 }
 
@@ -69,7 +70,8 @@ TEST_F(WidgetTest, LetterPositionsAfterWrappingAndPastTheEnd) {
     lv_obj_set_style_text_line_space(l, 5, 0);
     lv_obj_set_width(l, 794);
     std::string text;
-    for (int i = 0; i < 30; i++) text += "word" + std::to_string(i) + " ";
+    for (int i = 0; i < 30; i++)
+        text += "word" + std::to_string(i) + " ";
     lv_label_set_text(l, text.c_str());
     lv_obj_update_layout(l);
     uint32_t n = _lv_txt_get_encoded_length(text.c_str());
@@ -153,7 +155,8 @@ TEST_F(WidgetTest, SetSourceRereadsAStretchedDescriptorAndTurns) {
     lv_obj_set_pos(img, 50, 30);
     lv_img_set_src(img, &p.dsc);
     p.px.resize(20 * 10);
-    for (auto& c : p.px) c.full = 0xFF00FF00;
+    for (auto& c : p.px)
+        c.full = 0xFF00FF00;
     p.dsc.header.w = 20;
     p.dsc.data = (const uint8_t*)p.px.data();
     lv_img_set_src(img, &p.dsc);
@@ -193,7 +196,8 @@ TEST_F(WidgetTest, LineDrawsTheCallersArrayAsItIsNow) {
     refresh();
     EXPECT_EQ(px(30, 10).ch.alpha, 0);
     EXPECT_EQ(rgb(px(30, 30)), 0xFF0000u);
-    for (int i = 0; i < 1002; i++) g_line_pts[i] = {(lv_coord_t)(i % 180), (lv_coord_t)(40 + (i / 180) * 8)};
+    for (int i = 0; i < 1002; i++)
+        g_line_pts[i] = {(lv_coord_t)(i % 180), (lv_coord_t)(40 + (i / 180) * 8)};
     lv_line_set_points(line, g_line_pts, 1002);
     lv_obj_set_style_line_width(line, 2, 0);
     lv_obj_update_layout(line);
@@ -210,7 +214,8 @@ TEST_F(WidgetTest, TextAreaShowsAShortTextFromItsFirstLine) {
     lv_obj_set_style_border_width(ta, 0, 0);
     lv_obj_set_scrollbar_mode(ta, LV_SCROLLBAR_MODE_OFF);
     std::string lng;
-    for (int i = 0; i < 40; i++) lng += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; i++)
+        lng += "line " + std::to_string(i) + "\n";
     lv_textarea_set_text(ta, lng.c_str());
     lv_obj_update_layout(ta);
     EXPECT_GT(lv_obj_get_scroll_y(ta), 0); // the cursor at the end was scrolled into view
@@ -235,26 +240,33 @@ TEST_F(WidgetTest, TableCellsAreDrawnPartsAHandlerCanRecolour) {
     lv_table_set_col_cnt(t, 2);
     lv_table_set_row_cnt(t, 3);
     for (uint16_t r = 0; r < 3; r++)
-        for (uint16_t c = 0; c < 2; c++) lv_table_set_cell_value_fmt(t, r, c, "%u", r * 2u + c);
+        for (uint16_t c = 0; c < 2; c++)
+            lv_table_set_cell_value_fmt(t, r, c, "%u", r * 2u + c);
     lv_table_set_col_width(t, 0, 60);
     lv_table_set_col_width(t, 1, 60);
     lv_obj_set_style_pad_all(t, 2, LV_PART_ITEMS);
     lv_obj_set_pos(t, 5, 5);
     g_ids.clear();
-    lv_obj_add_event_cb(t, [](lv_event_t* e) {
-        lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
-        if (d->part != LV_PART_ITEMS) return;
-        g_ids.push_back(d->id);
-        uint32_t row = d->id / 2;
-        d->rect_dsc->bg_opa = LV_OPA_COVER;
-        d->rect_dsc->bg_color = lv_color_hex(row % 2 ? 0x282D37 : 0x3C414B);
-        d->rect_dsc->outline_color = lv_color_white();
-        d->rect_dsc->outline_width = 1;
-        d->rect_dsc->outline_opa = LV_OPA_COVER;
-        if (row == 1) d->rect_dsc->bg_color = lv_color_hex(0x3399FF);
-        d->label_dsc->align = LV_TEXT_ALIGN_LEFT;
-        if (d->id == 0) d->label_dsc->color = lv_color_hex(0xFF0000);
-    }, LV_EVENT_DRAW_PART_BEGIN, nullptr);
+    lv_obj_add_event_cb(
+        t,
+        [](lv_event_t* e) {
+            lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+            if (d->part != LV_PART_ITEMS)
+                return;
+            g_ids.push_back(d->id);
+            uint32_t row = d->id / 2;
+            d->rect_dsc->bg_opa = LV_OPA_COVER;
+            d->rect_dsc->bg_color = lv_color_hex(row % 2 ? 0x282D37 : 0x3C414B);
+            d->rect_dsc->outline_color = lv_color_white();
+            d->rect_dsc->outline_width = 1;
+            d->rect_dsc->outline_opa = LV_OPA_COVER;
+            if (row == 1)
+                d->rect_dsc->bg_color = lv_color_hex(0x3399FF);
+            d->label_dsc->align = LV_TEXT_ALIGN_LEFT;
+            if (d->id == 0)
+                d->label_dsc->color = lv_color_hex(0xFF0000);
+        },
+        LV_EVENT_DRAW_PART_BEGIN, nullptr);
     lv_obj_update_layout(t);
     refresh();
     std::vector<uint32_t> first(g_ids.begin(), g_ids.begin() + std::min<size_t>(6, g_ids.size()));
@@ -269,7 +281,8 @@ TEST_F(WidgetTest, TableCellsAreDrawnPartsAHandlerCanRecolour) {
     // The text colour set by the handler: cell 0 holds "0" in red.
     int red = 0;
     for (lv_coord_t y = t->coords.y1; y < y_row1; y++)
-        for (lv_coord_t x = t->coords.x1; x < t->coords.x1 + 60; x++) red += px(x, y).ch.red > 200 && px(x, y).ch.green < 100;
+        for (lv_coord_t x = t->coords.x1; x < t->coords.x1 + 60; x++)
+            red += px(x, y).ch.red > 200 && px(x, y).ch.green < 100;
     EXPECT_GT(red, 3);
 }
 
@@ -283,10 +296,13 @@ TEST_F(WidgetTest, TablePressSelectsTheCellBeforeValueChanged) {
     static uint16_t seen_r, seen_c;
     static int changes;
     changes = 0;
-    lv_obj_add_event_cb(t, [](lv_event_t* e) {
-        lv_table_get_selected_cell(lv_event_get_target(e), &seen_r, &seen_c);
-        changes++;
-    }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        t,
+        [](lv_event_t* e) {
+            lv_table_get_selected_cell(lv_event_get_target(e), &seen_r, &seen_c);
+            changes++;
+        },
+        LV_EVENT_VALUE_CHANGED, nullptr);
     uint16_t r, c;
     lv_table_get_selected_cell(t, &r, &c);
     EXPECT_EQ(r, LV_TABLE_CELL_NONE);
@@ -320,7 +336,8 @@ TEST_F(WidgetTest, TableGrowsAndCropsText) {
 
 TEST_F(WidgetTest, InfiniteRollerWrapsPastTheLastOption) {
     std::string hours = "00";
-    for (int h = 1; h < 24; h++) hours += "\n" + std::to_string(h);
+    for (int h = 1; h < 24; h++)
+        hours += "\n" + std::to_string(h);
     lv_obj_t* r = lv_roller_create(scr_);
     lv_roller_set_options(r, hours.c_str(), LV_ROLLER_MODE_INFINITE);
     lv_roller_set_visible_row_count(r, 3);
@@ -335,7 +352,8 @@ TEST_F(WidgetTest, InfiniteRollerWrapsPastTheLastOption) {
     EXPECT_NEAR(rl->label->coords.y1 + rl->sel_opt_id * rh + LV_FONT_DEFAULT->line_height / 2, mid, 1);
     static int changes;
     changes = 0;
-    lv_obj_add_event_cb(r, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        r, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
     uint32_t key = LV_KEY_DOWN;
     lv_event_send(r, LV_EVENT_KEY, &key);
     run_for(500);
@@ -358,12 +376,14 @@ TEST_F(WidgetTest, RollerDragSnapsToARowOnRelease) {
     lv_obj_update_layout(r);
     static int changes;
     changes = 0;
-    lv_obj_add_event_cb(r, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        r, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
     lv_coord_t rh = (lv_coord_t)(LV_FONT_DEFAULT->line_height + lv_obj_get_style_text_line_space(r, 0));
     lv_coord_t x = (lv_coord_t)(r->coords.x1 + 5), y0 = (lv_coord_t)(r->coords.y1 + lv_obj_get_height(r) / 2);
     // Up by about 1.4 rows: the next but one row is nearer than the next but two.
     pointer_read(x, y0, true);
-    for (int k = 1; k <= 7; k++) pointer_read(x, (lv_coord_t)(y0 - rh * 14 * k / 70), true);
+    for (int k = 1; k <= 7; k++)
+        pointer_read(x, (lv_coord_t)(y0 - rh * 14 * k / 70), true);
     pointer_read(x, (lv_coord_t)(y0 - rh * 14 / 10), false);
     run_for(500);
     EXPECT_EQ(changes, 1);
@@ -386,7 +406,8 @@ TEST_F(WidgetTest, CalendarMonthLayoutAndToday) {
     EXPECT_FALSE(lv_btnmatrix_has_btn_ctrl(cal, 11, LV_BTNMATRIX_CTRL_DISABLED));
     EXPECT_TRUE(lv_btnmatrix_has_btn_ctrl(cal, 17, LV_BTNMATRIX_CTRL_CUSTOM_1));
     lv_calendar_set_today_date(cal, 2024, 3, 2);
-    for (uint16_t b = 0; b < 49; b++) EXPECT_FALSE(lv_btnmatrix_has_btn_ctrl(cal, b, LV_BTNMATRIX_CTRL_CUSTOM_1)) << b;
+    for (uint16_t b = 0; b < 49; b++)
+        EXPECT_FALSE(lv_btnmatrix_has_btn_ctrl(cal, b, LV_BTNMATRIX_CTRL_CUSTOM_1)) << b;
     lv_calendar_date_t hl[] = {{2024, 2, 14}};
     lv_calendar_set_highlighted_dates(cal, hl, 1);
     EXPECT_TRUE(lv_btnmatrix_has_btn_ctrl(cal, 24, LV_BTNMATRIX_CTRL_CUSTOM_2));
@@ -403,7 +424,8 @@ TEST_F(WidgetTest, CalendarTapsGiveThePressedDate) {
     lv_obj_set_size(cal, 350, 350);
     static int changes;
     changes = 0;
-    lv_obj_add_event_cb(cal, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        cal, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
     lv_obj_update_layout(cal);
     refresh();
     lv_calendar_date_t d;
@@ -431,19 +453,24 @@ TEST_F(WidgetTest, CalendarButtonsAreDrawnParts) {
     lv_obj_set_size(cal, 350, 350);
     lv_calendar_set_showed_date(cal, 2024, 2);
     g_ids.clear();
-    lv_obj_add_event_cb(cal, [](lv_event_t* e) {
-        lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
-        if (d->part != LV_PART_ITEMS) return;
-        g_ids.push_back(d->id);
-        if (d->id == 17) {
-            d->rect_dsc->bg_color = lv_color_hex(0x3A9AFC);
-            d->rect_dsc->bg_opa = LV_OPA_COVER;
-        }
-    }, LV_EVENT_DRAW_PART_BEGIN, nullptr);
+    lv_obj_add_event_cb(
+        cal,
+        [](lv_event_t* e) {
+            lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+            if (d->part != LV_PART_ITEMS)
+                return;
+            g_ids.push_back(d->id);
+            if (d->id == 17) {
+                d->rect_dsc->bg_color = lv_color_hex(0x3A9AFC);
+                d->rect_dsc->bg_opa = LV_OPA_COVER;
+            }
+        },
+        LV_EVENT_DRAW_PART_BEGIN, nullptr);
     lv_obj_update_layout(cal);
     refresh();
     ASSERT_GE(g_ids.size(), 49u);
-    for (uint32_t i = 0; i < 49; i++) EXPECT_EQ(g_ids[i], i);
+    for (uint32_t i = 0; i < 49; i++)
+        EXPECT_EQ(g_ids[i], i);
     const lv_area_t& a = ((lv_btnmatrix_t*)cal)->button_areas[17];
     EXPECT_EQ(rgb(px((lv_coord_t)(a.x1 + 2), (lv_coord_t)(a.y1 + 2))), 0x3A9AFCu);
 }
@@ -485,7 +512,8 @@ TEST_F(WidgetTest, ArcKnobRemovedAndPressesPassedToTheParent) {
     auto primary_px = [&]() {
         int n = 0;
         for (lv_coord_t y = knob_probe.y1; y <= knob_probe.y2; y++)
-            for (lv_coord_t x = knob_probe.x1; x <= knob_probe.x2; x++) n += rgb(px(x, y)) == (lv_palette_main(LV_PALETTE_BLUE).full & 0xFFFFFF);
+            for (lv_coord_t x = knob_probe.x1; x <= knob_probe.x2; x++)
+                n += rgb(px(x, y)) == (lv_palette_main(LV_PALETTE_BLUE).full & 0xFFFFFF);
         return n;
     };
     EXPECT_GT(primary_px(), 0);
@@ -496,7 +524,8 @@ TEST_F(WidgetTest, ArcKnobRemovedAndPressesPassedToTheParent) {
 
     static int parent_presses;
     parent_presses = 0;
-    lv_obj_add_event_cb(parent, [](lv_event_t*) { parent_presses++; }, LV_EVENT_PRESSED, nullptr);
+    lv_obj_add_event_cb(
+        parent, [](lv_event_t*) { parent_presses++; }, LV_EVENT_PRESSED, nullptr);
     lv_obj_clear_flag(arc, LV_OBJ_FLAG_CLICKABLE);
     tap(50, 15);
     EXPECT_EQ(parent_presses, 1);
@@ -513,7 +542,8 @@ TEST_F(WidgetTest, ColourWheelDragToRedAndFixedMode) {
     lv_obj_update_layout(cw);
     static int changes;
     changes = 0;
-    lv_obj_add_event_cb(cw, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        cw, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
     // Centre (50, 50), ring from 25 to 45: hue 0 lies to the right.
     pointer_read(50, 15, true);
     pointer_read(80, 30, true);
@@ -548,7 +578,8 @@ TEST_F(WidgetTest, BarAnimatesToTheValueOverItsAnimTime) {
     lv_obj_set_style_anim_time(bar, 200, 0);
     static int part_ends;
     part_ends = 0;
-    lv_obj_add_event_cb(bar, [](lv_event_t*) { part_ends++; }, LV_EVENT_DRAW_PART_END, nullptr);
+    lv_obj_add_event_cb(
+        bar, [](lv_event_t*) { part_ends++; }, LV_EVENT_DRAW_PART_END, nullptr);
     lv_obj_update_layout(bar);
     lv_bar_set_value(bar, 40, LV_ANIM_ON);
     EXPECT_EQ(lv_bar_get_value(bar), 40);
@@ -582,11 +613,13 @@ TEST_F(WidgetTest, DropdownOptionsListAndChoice) {
     EXPECT_EQ(lv_dropdown_get_list(dd), nullptr);
     static bool list_in_clicked;
     list_in_clicked = false;
-    lv_obj_add_event_cb(dd, [](lv_event_t* e) { list_in_clicked = lv_dropdown_get_list(lv_event_get_target(e)) != nullptr; },
-                        LV_EVENT_CLICKED, nullptr);
+    lv_obj_add_event_cb(
+        dd, [](lv_event_t* e) { list_in_clicked = lv_dropdown_get_list(lv_event_get_target(e)) != nullptr; },
+        LV_EVENT_CLICKED, nullptr);
     static int changes;
     changes = 0;
-    lv_obj_add_event_cb(dd, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        dd, [](lv_event_t*) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
     lv_obj_update_layout(dd);
     tap((lv_coord_t)(dd->coords.x1 + 10), (lv_coord_t)(dd->coords.y1 + 5));
     EXPECT_TRUE(list_in_clicked);
@@ -618,13 +651,19 @@ TEST_F(WidgetTest, WidgetsTakingKeyFocusJoinTheDefaultGroup) {
         lv_obj_t* obj;
         bool in_group;
     };
-    Row rows[] = {{"label", lv_label_create(scr_), false},      {"img", lv_img_create(scr_), false},
-                  {"line", lv_line_create(scr_), false},        {"bar", lv_bar_create(scr_), false},
-                  {"arc", lv_arc_create(scr_), true},           {"table", lv_table_create(scr_), true},
-                  {"roller", lv_roller_create(scr_), true},     {"dropdown", lv_dropdown_create(scr_), true},
-                  {"textarea", lv_textarea_create(scr_), true}, {"btnmatrix", lv_btnmatrix_create(scr_), true},
+    Row rows[] = {{"label", lv_label_create(scr_), false},
+                  {"img", lv_img_create(scr_), false},
+                  {"line", lv_line_create(scr_), false},
+                  {"bar", lv_bar_create(scr_), false},
+                  {"arc", lv_arc_create(scr_), true},
+                  {"table", lv_table_create(scr_), true},
+                  {"roller", lv_roller_create(scr_), true},
+                  {"dropdown", lv_dropdown_create(scr_), true},
+                  {"textarea", lv_textarea_create(scr_), true},
+                  {"btnmatrix", lv_btnmatrix_create(scr_), true},
                   {"colorwheel", lv_colorwheel_create(scr_, false), true}};
-    for (const Row& r : rows) EXPECT_EQ(lv_obj_get_group(r.obj) == g, r.in_group) << r.name;
+    for (const Row& r : rows)
+        EXPECT_EQ(lv_obj_get_group(r.obj) == g, r.in_group) << r.name;
     lv_group_set_default(nullptr);
 }
 

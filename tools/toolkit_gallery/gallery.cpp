@@ -32,15 +32,16 @@ lv_calendar_date_t g_marked[] = {{2024, 2, 14}, {2024, 2, 20}};
 void make_picture() {
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
-            g_pic_px[(size_t)y * 32 + x].full = ((uint32_t)(255 - (x + y) * 3) << 24) | ((uint32_t)(x * 8) << 16) |
-                                               ((uint32_t)(y * 8) << 8) | 0xA0;
+            g_pic_px[(size_t)y * 32 + x].full = ((uint32_t)(255 - (x + y) * 3) << 24) |
+                                                ((uint32_t)(x * 8) << 16) | ((uint32_t)(y * 8) << 8) | 0xA0;
     memset(&g_pic, 0, sizeof g_pic);
     g_pic.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
     g_pic.header.w = 32;
     g_pic.header.h = 32;
     g_pic.data_size = (uint32_t)(g_pic_px.size() * 4);
     g_pic.data = (const uint8_t*)g_pic_px.data();
-    for (int i = 0; i < 200; i++) g_wave[i] = {(lv_coord_t)(i * 2), (lv_coord_t)(40 + ((i / 10) % 2 ? -30 : 30) * (i % 10) / 10)};
+    for (int i = 0; i < 200; i++)
+        g_wave[i] = {(lv_coord_t)(i * 2), (lv_coord_t)(40 + ((i / 10) % 2 ? -30 : 30) * (i % 10) / 10)};
 }
 
 const std::vector<Page>& pages() {
@@ -108,10 +109,13 @@ const std::vector<Page>& pages() {
              lv_obj_t* t = lv_table_create(s);
              lv_obj_set_pos(t, 20, 20);
              lv_obj_set_size(t, 400, 250);
-             const char* cells[4][3] = {{"Name", "Freq", "Amp"}, {"CH1", "1.000 kHz", "2.00 V"},
-                                        {"CH2", "50.00 Hz", "500 mV"}, {"CH3", "a long text that is cropped", "-"}};
+             const char* cells[4][3] = {{"Name", "Freq", "Amp"},
+                                        {"CH1", "1.000 kHz", "2.00 V"},
+                                        {"CH2", "50.00 Hz", "500 mV"},
+                                        {"CH3", "a long text that is cropped", "-"}};
              for (uint16_t r = 0; r < 4; r++)
-                 for (uint16_t c = 0; c < 3; c++) lv_table_set_cell_value(t, r, c, cells[r][c]);
+                 for (uint16_t c = 0; c < 3; c++)
+                     lv_table_set_cell_value(t, r, c, cells[r][c]);
              lv_table_add_cell_ctrl(t, 3, 1, LV_TABLE_CELL_CTRL_TEXT_CROP);
              lv_table_set_col_width(t, 1, 140);
          }},
