@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "lv_draw.h"
 #include "lv_obj_pos.h"
+#include "lv_theme.h"
 
 namespace {
 lv_calendar_t* C(const lv_obj_t* o) {
@@ -52,6 +54,38 @@ void refresh_marks(lv_obj_t* obj) {
     }
 }
 
+// The calendar's own look of its buttons; handlers of the caller run after this one.
+void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
+    if (lv_obj_event_base(cls, e) != LV_RES_OK)
+        return;
+    lv_obj_t* obj = lv_event_get_current_target(e);
+    if (lv_event_get_code(e) != LV_EVENT_DRAW_PART_BEGIN || lv_event_get_target(e) != obj)
+        return;
+    lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+    if (!d || d->part != LV_PART_ITEMS || !d->rect_dsc || !d->label_dsc)
+        return;
+    if (d->id < 7) {
+        d->rect_dsc->bg_opa = LV_OPA_TRANSP;
+        d->rect_dsc->border_opa = LV_OPA_TRANSP;
+        return;
+    }
+    uint16_t id = (uint16_t)d->id;
+    if (lv_btnmatrix_has_btn_ctrl(obj, id, LV_BTNMATRIX_CTRL_DISABLED)) {
+        d->rect_dsc->bg_opa = LV_OPA_TRANSP;
+        d->label_dsc->opa = LV_OPA_40;
+    }
+    if (lv_btnmatrix_has_btn_ctrl(obj, id, LV_BTNMATRIX_CTRL_CUSTOM_2)) {
+        d->rect_dsc->bg_color = lv_theme_get_color_primary(obj);
+        d->rect_dsc->bg_opa = LV_OPA_40;
+    }
+    if (lv_btnmatrix_has_btn_ctrl(obj, id, LV_BTNMATRIX_CTRL_CUSTOM_1)) {
+        d->rect_dsc->border_color = lv_theme_get_color_primary(obj);
+        d->rect_dsc->border_width = (lv_coord_t)LV_MAX(d->rect_dsc->border_width, 2);
+        d->rect_dsc->border_opa = LV_OPA_COVER;
+        d->rect_dsc->border_side = LV_BORDER_SIDE_FULL;
+    }
+}
+
 void constructor(const lv_obj_class_t*, lv_obj_t* obj) {
     lv_calendar_t* c = C(obj);
     c->today = {2020, 1, 1};
@@ -83,7 +117,7 @@ const lv_obj_class_t lv_calendar_class = {&lv_btnmatrix_class,
                                           constructor,
                                           nullptr,
                                           nullptr,
-                                          nullptr,
+                                          event_cb,
                                           (lv_coord_t)(LV_DPI_DEF * 3),
                                           (lv_coord_t)(LV_DPI_DEF * 3),
                                           LV_OBJ_CLASS_EDITABLE_INHERIT,

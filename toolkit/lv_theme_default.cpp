@@ -9,7 +9,8 @@ struct Styles {
     lv_style_t scr, scrollbar, scrollbar_scrolled, card, outline_primary, pad_small, pad_zero, pad_normal;
     lv_style_t bg_color_primary, bg_color_grey, circle, arc_indic, arc_indic_primary, knob, anim,
         line_space_large;
-    lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text, colorwheel_main;
+    lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text, colorwheel_main, pressed,
+        disabled;
 };
 
 Styles g_styles;
@@ -138,11 +139,14 @@ void style_init(lv_theme_t* th) {
     lv_style_set_border_color(&s.calendar_day, color_grey());
 
     lv_style_set_bg_opa(&s.btnm_item, LV_OPA_COVER);
-    lv_style_set_bg_color(&s.btnm_item, lv_color_white());
+    lv_style_set_bg_color(&s.btnm_item, color_grey());
     lv_style_set_radius(&s.btnm_item, LV_DPX(8));
     lv_style_set_text_color(&s.btnm_item, color_text());
     lv_style_set_text_color(&s.white_text, lv_color_white());
     lv_style_set_arc_width(&s.colorwheel_main, LV_DPX(10));
+    lv_style_set_bg_color(&s.pressed, lv_palette_main(LV_PALETTE_GREY));
+    lv_style_set_text_opa(&s.disabled, LV_OPA_50);
+    lv_style_set_bg_opa(&s.disabled, LV_OPA_50);
 }
 
 void apply(lv_theme_t*, lv_obj_t* obj) {
@@ -196,7 +200,9 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
         lv_obj_add_style(obj, &s.card, 0);
         lv_obj_add_style(obj, &s.pad_small, 0);
         lv_obj_add_style(obj, &s.btnm_item, LV_PART_ITEMS);
+        lv_obj_add_style(obj, &s.pressed, LV_PART_ITEMS | LV_STATE_PRESSED);
         lv_obj_add_style(obj, &s.bg_color_primary, LV_PART_ITEMS | LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &s.disabled, LV_PART_ITEMS | LV_STATE_DISABLED);
     } else if (lv_obj_check_type(obj, &lv_textarea_class)) {
         lv_obj_add_style(obj, &s.card, 0);
         lv_obj_add_style(obj, &s.pad_small, 0);

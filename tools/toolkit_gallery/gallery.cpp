@@ -135,6 +135,20 @@ const std::vector<Page>& pages() {
              lv_dropdown_set_selected(o, 1);
              lv_dropdown_open(o);
          }},
+        {"btnmatrix",
+         [](lv_obj_t* s) {
+             static const char* map[] = {"Normal", "Checked", "\n", "Disabled", "Wide", "Pressed", ""};
+             lv_obj_t* m = lv_btnmatrix_create(s);
+             lv_obj_set_pos(m, 20, 20);
+             lv_obj_set_size(m, 400, 150);
+             lv_btnmatrix_set_map(m, map);
+             lv_btnmatrix_set_btn_ctrl_all(m, LV_BTNMATRIX_CTRL_CHECKABLE);
+             lv_btnmatrix_set_btn_ctrl(m, 1, LV_BTNMATRIX_CTRL_CHECKED);
+             lv_btnmatrix_set_btn_ctrl(m, 2, LV_BTNMATRIX_CTRL_DISABLED);
+             lv_btnmatrix_set_btn_width(m, 3, 2);
+             lv_btnmatrix_set_selected_btn(m, 4);
+             lv_obj_add_state(m, LV_STATE_PRESSED);
+         }},
         {"calendar",
          [](lv_obj_t* s) {
              lv_obj_t* c = lv_calendar_create(s);
