@@ -48,6 +48,7 @@ void drop_line_cache(lv_label_t* l) {
 void refr_text(lv_obj_t* obj) {
     lv_label_t* l = L(obj);
     drop_line_cache(l);
+    l->size_cache.x = -1;
     if (!l->text)
         return;
     lv_anim_del(obj, set_ofs_x_anim);
@@ -152,7 +153,11 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         if ((f & LV_TEXT_FLAG_FIT) || l->long_mode == LV_LABEL_LONG_SCROLL ||
             l->long_mode == LV_LABEL_LONG_SCROLL_CIRCULAR)
             w = LV_COORD_MAX;
-        lv_txt_get_size(&l->size_cache, l->text, font, ls, lsp, w, f);
+        // Asked often (scroll limits, layout); the text is measured again only after a change.
+        if (l->size_cache.x < 0 || l->size_cache_w != w) {
+            lv_txt_get_size(&l->size_cache, l->text, font, ls, lsp, w, f);
+            l->size_cache_w = w;
+        }
         p->x = LV_MAX(p->x, l->size_cache.x);
         p->y = LV_MAX(p->y, l->size_cache.y);
     } else if (code == LV_EVENT_DRAW_MAIN) {
