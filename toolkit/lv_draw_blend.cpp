@@ -1,6 +1,7 @@
 // Render target, fills, rounded rectangles and rectangle drawing.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "lv_draw_sw.h"
 
@@ -33,41 +34,47 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
     }
 }
 
+namespace {
+// Coverage of the pixels of one corner square of radius r (the top-left one; the others are
+// its mirror images), kept per radius: rounded rectangles are drawn with few distinct radii.
+const uint8_t* corner_table(lv_coord_t r) {
+    static std::vector<std::vector<uint8_t>> tables;
+    if ((size_t)r >= tables.size())
+        tables.resize((size_t)r + 1);
+    std::vector<uint8_t>& t = tables[(size_t)r];
+    if (t.empty()) {
+        t.resize((size_t)r * r);
+        for (int32_t j = 0; j < r; j++) {
+            for (int32_t i = 0; i < r; i++) {
+                float dx = (float)i + 0.5f - r, dy = (float)j + 0.5f - r;
+                float cov = (float)r - std::sqrt(dx * dx + dy * dy) + 0.5f;
+                t[(size_t)j * r + i] = cov <= 0 ? 0 : cov >= 1 ? 255 : (uint8_t)(cov * 255.0f + 0.5f);
+            }
+        }
+    }
+    return t.data();
+}
+} // namespace
+
 uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
     if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2)
         return 0;
     if (r <= 0)
         return 255;
-    // Pixel centres against the corner circles of the continuous rectangle [x1, x2 + 1).
-    float px = (float)x + 0.5f, py = (float)y + 0.5f;
-    float cx, cy;
-    float l = (float)a->x1 + r, rr = (float)a->x2 + 1 - r, t = (float)a->y1 + r, b = (float)a->y2 + 1 - r;
-    if (px < l)
-        cx = l;
-    else if (px > rr)
-        cx = rr;
+    int32_t i, j;
+    if (x < a->x1 + r)
+        i = x - a->x1;
+    else if (x > a->x2 - r)
+        i = a->x2 - x;
     else
         return 255;
-    if (py < t)
-        cy = t;
-    else if (py > b)
-        cy = b;
+    if (y < a->y1 + r)
+        j = y - a->y1;
+    else if (y > a->y2 - r)
+        j = a->y2 - y;
     else
         return 255;
-    float d2 = (px - cx) * (px - cx) + (py - cy) * (py - cy);
-    // Only the pixels on the arc itself need the root.
-    float in = (float)r - 0.5f, out = (float)r + 0.5f;
-    if (in > 0 && d2 <= in * in)
-        return 255;
-    if (d2 >= out * out)
-        return 0;
-    float d = std::sqrt(d2);
-    float cov = (float)r - d + 0.5f;
-    if (cov <= 0)
-        return 0;
-    if (cov >= 1)
-        return 255;
-    return (uint32_t)(cov * 255.0f + 0.5f);
+    return corner_table(r)[(size_t)j * r + i];
 }
 
 namespace {

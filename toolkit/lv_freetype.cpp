@@ -6,7 +6,10 @@
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 #include FT_SIZES_H
+#include FT_MODULE_H
+#include FT_SYSTEM_H
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,6 +38,29 @@ bool g_default_failed = false;
 // Glyph rows copied out when FreeType pads them.
 uint8_t* g_unpadded = nullptr;
 size_t g_unpadded_size = 0;
+
+// FreeType's cache manager leaves some of its counters as the allocator found them (the
+// manager record is allocated without clearing); with stale counters it may flush every cache
+// on each look-up. The library therefore gets an allocator that hands out cleared memory.
+void* ft_alloc(FT_Memory, long size) {
+    return calloc(1, (size_t)size);
+}
+void ft_free(FT_Memory, void* block) {
+    free(block);
+}
+void* ft_realloc(FT_Memory, long, long new_size, void* block) {
+    return realloc(block, (size_t)new_size);
+}
+FT_MemoryRec_ g_ft_memory = {nullptr, ft_alloc, ft_free, ft_realloc};
+
+FT_Error new_library(FT_Library* lib) {
+    FT_Error err = FT_New_Library(&g_ft_memory, lib);
+    if (err)
+        return err;
+    FT_Add_Default_Modules(*lib);
+    FT_Set_Default_Properties(*lib);
+    return 0;
+}
 
 FT_Error face_requester(FTC_FaceID face_id, FT_Library library, FT_Pointer, FT_Face* aface) {
     auto* id = (FaceId*)face_id;
@@ -146,7 +172,7 @@ void tk_font_set_default_path(const char* path) {
 bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes) {
     if (g_manager)
         return true;
-    FT_Error err = FT_Init_FreeType(&g_library);
+    FT_Error err = new_library(&g_library);
     if (err) {
         LV_LOG_ERROR("init freeType error(%d)", err);
         g_library = nullptr;
@@ -154,7 +180,7 @@ bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes
     }
     err = FTC_Manager_New(g_library, max_faces, max_sizes, max_bytes, face_requester, nullptr, &g_manager);
     if (err) {
-        FT_Done_FreeType(g_library);
+        FT_Done_Library(g_library);
         g_library = nullptr;
         LV_LOG_ERROR("Failed to open cache manager");
         return false;
@@ -172,7 +198,7 @@ bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes
     return true;
 fail:
     FTC_Manager_Done(g_manager);
-    FT_Done_FreeType(g_library);
+    FT_Done_Library(g_library);
     g_manager = nullptr;
     g_library = nullptr;
     return false;
@@ -186,7 +212,7 @@ void lv_freetype_destroy(void) {
     if (g_manager)
         FTC_Manager_Done(g_manager);
     if (g_library)
-        FT_Done_FreeType(g_library);
+        FT_Done_Library(g_library);
     g_manager = nullptr;
     g_library = nullptr;
     g_cmap = nullptr;
