@@ -136,9 +136,22 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
             skip_from = inner->x1 + r_in;
             skip_to = inner->x2 - r_in;
         }
+        // Rows above or below the inner shape are solid between the outer corners.
+        int32_t solid_from = INT32_MAX, solid_to = INT32_MIN;
+        if (y < inner->y1 || y > inner->y2) {
+            solid_from = outer->x1 + r_out;
+            solid_to = outer->x2 - r_out;
+        }
         for (int32_t x = a.x1; x <= a.x2; x++) {
             if (x >= skip_from && x <= skip_to) {
                 x = skip_to;
+                continue;
+            }
+            if (x >= solid_from && x <= solid_to) {
+                lv_area_t span = {(lv_coord_t)x, (lv_coord_t)y, (lv_coord_t)LV_MIN(solid_to, a.x2),
+                                  (lv_coord_t)y};
+                fill_area(&span, &a, color, opa);
+                x = span.x2;
                 continue;
             }
             uint32_t co = rrect_cov(outer, r_out, x, y);
