@@ -27,10 +27,23 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
             std::fill_n(px_at(a.x1, (lv_coord_t)y), w, color);
         return;
     }
+    // Over opaque pixels (the usual case) the mix is done with the colour's share precomputed;
+    // (v * 0x8081) >> 23 equals v / 255 for every v below 65536.
+    uint32_t ia = 255u - opa;
+    uint32_t cr = color.ch.red * (uint32_t)opa + 127, cg = color.ch.green * (uint32_t)opa + 127,
+             cb = color.ch.blue * (uint32_t)opa + 127;
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        for (int32_t x = 0; x < w; x++)
-            blend_px(row + x, color, opa);
+        for (int32_t x = 0; x < w; x++) {
+            lv_color_t* d = row + x;
+            if (d->ch.alpha == 0xFF) {
+                d->ch.red = (uint8_t)(((cr + d->ch.red * ia) * 0x8081u) >> 23);
+                d->ch.green = (uint8_t)(((cg + d->ch.green * ia) * 0x8081u) >> 23);
+                d->ch.blue = (uint8_t)(((cb + d->ch.blue * ia) * 0x8081u) >> 23);
+            } else {
+                blend_px(d, color, opa);
+            }
+        }
     }
 }
 
