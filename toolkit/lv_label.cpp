@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "lv_anim.h"
 #include "lv_mem.h"
@@ -116,6 +117,38 @@ void draw_main(lv_obj_t* obj, const lv_area_t* clip) {
         d.flag |= LV_TEXT_FLAG_EXPAND;
         d.ofs_x = l->offset.x;
         d.ofs_y = l->offset.y;
+    }
+    if (l->long_mode == LV_LABEL_LONG_DOT && d.font) {
+        // Text that does not fit the height ends in "..." on the last line that does.
+        lv_coord_t line_h = (lv_coord_t)(d.font->line_height + d.line_space);
+        int32_t max_lines = line_h > 0 ? (lv_area_get_height(&txt) + d.line_space) / line_h : 0;
+        lv_coord_t w = lv_area_get_width(&txt);
+        uint32_t start = 0;
+        int32_t line = 0;
+        while (l->text[start] != '\0' && line < max_lines - 1) {
+            uint32_t n = _lv_txt_get_next_line(&l->text[start], d.font, d.letter_space, w, d.flag);
+            if (n == 0)
+                break;
+            start += n;
+            line++;
+        }
+        uint32_t rest = _lv_txt_get_next_line(&l->text[start], d.font, d.letter_space, w, d.flag);
+        if (max_lines > 0 && l->text[start] != '\0' && l->text[start + rest] != '\0') {
+            std::string cut(l->text, start);
+            std::string last(&l->text[start], rest);
+            while (!last.empty() && (last.back() == '\n' || last.back() == '\r'))
+                last.pop_back();
+            // Letters are dropped from the end until the line and the dots fit.
+            while (!last.empty() && lv_txt_get_width((last + "...").c_str(), (uint32_t)last.size() + 3,
+                                                     d.font, d.letter_space, d.flag) > w) {
+                uint32_t i = (uint32_t)last.size();
+                _lv_txt_encoded_prev(last.c_str(), &i);
+                last.resize(i);
+            }
+            cut += last + "...";
+            lv_draw_label(&txt, &txt_clip, &d, cut.c_str(), nullptr);
+            return;
+        }
     }
     lv_draw_label(&txt, &txt_clip, &d, l->text, nullptr);
     if (l->long_mode == LV_LABEL_LONG_SCROLL_CIRCULAR && l->offset.x != 0) {

@@ -130,6 +130,19 @@ TEST_F(WidgetTest, WrapBreaksAtTheWidth) {
     EXPECT_LE(((lv_label_t*)l)->size_cache.x, 150);
 }
 
+TEST_F(WidgetTest, DotModeEndsCutTextWithDots) {
+    lv_obj_t* l = lv_label_create(scr_);
+    lv_label_set_long_mode(l, LV_LABEL_LONG_DOT);
+    lv_obj_set_size(l, 100, LV_FONT_DEFAULT->line_height);
+    lv_label_set_text(l, "A text far too long for one line of a hundred pixels");
+    lv_obj_update_layout(l);
+    refresh();
+    // The dots end the visible line near its right edge; nothing below the one line.
+    EXPECT_GT(ink(80, l->coords.y1, 99, l->coords.y2), 0);
+    EXPECT_EQ(ink(0, (lv_coord_t)(l->coords.y2 + 1), 199, 99), 0);
+    EXPECT_STREQ(lv_label_get_text(l), "A text far too long for one line of a hundred pixels");
+}
+
 // ---- img and line ----------------------------------------------------------------------
 
 TEST_F(WidgetTest, PictureRepeatsOverALargerObject) {
