@@ -656,6 +656,17 @@ TEST_F(WidgetTest, DropdownOptionsListAndChoice) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(WidgetTest, DeletingAnOpenDropdownTakesItsListAlong) {
+    lv_obj_t* dd = lv_dropdown_create(scr_);
+    lv_dropdown_open(dd);
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    ASSERT_NE(list, nullptr);
+    lv_obj_del(dd);
+    EXPECT_FALSE(lv_obj_is_valid(list));
+    EXPECT_FALSE(lv_obj_has_flag(lv_layer_top(), LV_OBJ_FLAG_CLICKABLE));
+    tap(10, 10); // the top layer no longer takes presses
+}
+
 TEST_F(WidgetTest, WidgetsTakingKeyFocusJoinTheDefaultGroup) {
     lv_group_t* g = lv_group_create();
     lv_group_set_default(g);
