@@ -1,4 +1,5 @@
 #include "ChannelSet.h"
+#include "FrontEndCoreProvider.h"
 #include "PhyParamCal.h"
 #include "SimAdcCodeModel.h"
 #include "SimFrontEnd.h"
@@ -49,6 +50,19 @@ protected:
     void TearDown() override {
         set_mso_io_sources({});
         fe.detach();
+    }
+    // Registers a channel set on this fixture's objects, which then live for the process
+    // as the registered set does.
+    ChannelSet* register_for_process() {
+        if (ChannelSet* existing = get_channel_set())
+            return existing;
+        relay.release();
+        chan.release();
+        cali.release();
+        auto* registered = new TALVENOXA_ChannelSet(cal.release(), adc.release(), new VGA_LMH6518_SPI,
+                                                     new DAC_MS5268_DUAL_CHIP, io.release());
+        EXPECT_EQ(channel_set_instantiate(registered), 1);
+        return registered;
     }
     int dac_words() const { return static_cast<int>(fe.dac_low.words().size() + fe.dac_high.words().size()); }
 
@@ -169,15 +183,19 @@ TEST_F(ChannelSetTest, UpdateTakesTheChannelModels) {
 
 TEST_F(ChannelSetTest, OneChannelSetPerProcess) {
     EXPECT_EQ(channel_set_instantiate(nullptr), 0);
-    ChannelSet* first = get_channel_set();
-    if (!first) {
-        EXPECT_EQ(channel_set_instantiate(set.get()), 1);
-        first = set.get();
-    }
     TALVENOXA_ChannelSet other(cal.get(), adc.get(), &vga, &dac, io.get());
+    ChannelSet* first = register_for_process();
     EXPECT_EQ(channel_set_instantiate(&other), 0);
     EXPECT_EQ(get_channel_set(), first);
-    set.release();  // stays registered for the rest of the process
+}
+
+TEST_F(ChannelSetTest, AcquisitionCoreAsksTheRegisteredFrontEnd) {
+    struct Core : FrontEndCoreProvider {
+        bool is_data_valid(int ch) override { return ch == 0 || ch == 3; }
+    } core;
+    register_for_process();
+    EXPECT_EQ(core.front_end_sample_rate(), 625e6);
+    core.front_end_update();  // no channel records yet: the update refuses, nothing breaks
 }
 
 } // namespace
