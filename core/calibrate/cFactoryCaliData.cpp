@@ -16,9 +16,8 @@ namespace {
 constexpr const char* kScaleNames[12] = {"1mV  ", "2mV  ", "5mV  ", "10mV ", "20mV ", "50mV ",
                                          "100mV", "200mV", "500mV", "1V   ", "2V   ", "5V   "};
 
-template <typename T, std::size_t N>
+template <typename T>
 int set_element(T* row, int element, int limit, T v) {
-    static_cast<void>(N);
     if (!row || element < 0 || element >= limit)
         return 0;
     row[element] = v;
@@ -158,50 +157,50 @@ std::int16_t* cFactoryCaliData::get_adc_fs(int ch, int scale) {
 
 int cFactoryCaliData::set_vga_gain(int ch, int scale, int e, std::int16_t v) {
     FactoryGainRow* r = get_gain_row(ch, scale);
-    return set_element<std::int16_t, 4>(r ? r->vga_gain : nullptr, e, 4, v);
+    return set_element<std::int16_t>(r ? r->vga_gain : nullptr, e, 4, v);
 }
 int cFactoryCaliData::set_adc_gain_margeX1(int ch, int scale, int e, std::int16_t v) {
     FactoryGainRow* r = get_gain_row(ch, scale);
-    return set_element<std::int16_t, 2>(r ? r->adc_gain_margeX1 : nullptr, e, 2, v);
+    return set_element<std::int16_t>(r ? r->adc_gain_margeX1 : nullptr, e, 2, v);
 }
 int cFactoryCaliData::set_adc_gain_margeX2(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 2>(get_adc_gain_margeX2(ch, s), e, 2, v);
+    return set_element<std::int16_t>(get_adc_gain_margeX2(ch, s), e, 2, v);
 }
 int cFactoryCaliData::set_hgain(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 4>(get_hgain(ch, s), e, 4, v);
+    return set_element<std::int16_t>(get_hgain(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_aux_gain_a(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 2>(get_aux_gain_a(ch, s), e, 2, v);
+    return set_element<std::int16_t>(get_aux_gain_a(ch, s), e, 2, v);
 }
 int cFactoryCaliData::set_aux_gain_b(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 2>(get_aux_gain_b(ch, s), e, 2, v);
+    return set_element<std::int16_t>(get_aux_gain_b(ch, s), e, 2, v);
 }
 int cFactoryCaliData::set_qport_offset(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 4>(get_qport_offset(ch, s), e, 4, v);
+    return set_element<std::int16_t>(get_qport_offset(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_aux_word_a(int ch, int s, int e, std::int32_t v) {
-    return set_element<std::int32_t, 2>(get_aux_word_a(ch, s), e, 2, v);
+    return set_element<std::int32_t>(get_aux_word_a(ch, s), e, 2, v);
 }
 int cFactoryCaliData::set_aux_word_b(int ch, int s, int e, std::int32_t v) {
-    return set_element<std::int32_t, 2>(get_aux_word_b(ch, s), e, 2, v);
+    return set_element<std::int32_t>(get_aux_word_b(ch, s), e, 2, v);
 }
 int cFactoryCaliData::set_phase_code(int ch, int s, int e, float v) {
-    return set_element<float, 4>(get_phase_code(ch, s), e, 4, v);
+    return set_element<float>(get_phase_code(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_sport_offset(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 16>(get_sport_offset(ch, s), e, 4, v);
+    return set_element<std::int16_t>(get_sport_offset(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_aux_table(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 16>(get_aux_table(ch, s), e, 4, v);
+    return set_element<std::int16_t>(get_aux_table(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_dport_gain(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 8>(get_dport_gain(ch, s), e, 4, v);
+    return set_element<std::int16_t>(get_dport_gain(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_dport_offset(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 16>(get_dport_offset(ch, s), e, 4, v);
+    return set_element<std::int16_t>(get_dport_offset(ch, s), e, 4, v);
 }
 int cFactoryCaliData::set_adc_fs(int ch, int s, int e, std::int16_t v) {
-    return set_element<std::int16_t, 2>(get_adc_fs(ch, s), e, 2, v);
+    return set_element<std::int16_t>(get_adc_fs(ch, s), e, 2, v);
 }
 
 int cFactoryCaliData::clear_phase_codes(int ch, int scale) {

@@ -213,4 +213,9 @@ double SimAdcBridge::lane_offset(int sample_lane) const {
     return errors_.offset[l] + kLevelPerOffsetCode * code;
 }
 
+SimAdcBridge& sim_adc_bridge() {
+    static SimAdcBridge bridge(sim_fpga());
+    return bridge;
+}
+
 } // namespace osc::sim

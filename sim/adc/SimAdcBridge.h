@@ -103,4 +103,8 @@ private:
     SimAdcErrors errors_;
 };
 
+// The running program's ADC, behind sim_fpga(); the process entry creates it before the
+// ADC control object aligns the lanes.
+SimAdcBridge& sim_adc_bridge();
+
 } // namespace osc::sim
