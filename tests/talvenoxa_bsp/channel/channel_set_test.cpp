@@ -181,6 +181,31 @@ TEST_F(ChannelSetTest, UpdateTakesTheChannelModels) {
     EXPECT_EQ(set->state(3).coupling, 1);
 }
 
+TEST_F(ChannelSetTest, StartUpSetsEveryChannel) {
+    struct Core : AcqCoreProvider {
+        void set_channel_active_checked(int id, bool on) override { active[id] = on; }
+        bool active[4] = {};
+    } core;
+    set_acq_core_provider(&core);
+    set_mso_io_sources({[](int ch, CHANNEL_HW_INFO* info) {
+                            info->v_range = static_cast<std::int8_t>(4 + ch);
+                            return true;
+                        },
+                        nullptr});
+    std::vector<std::pair<int, bool>> model_steps;
+    set->model_init = [&model_steps](int ch, bool on) { model_steps.emplace_back(ch, on); };
+    int sends = io->sends;
+    set->init_channels();
+    set_acq_core_provider(nullptr);
+    EXPECT_TRUE(core.active[0] && !core.active[1] && core.active[2] && !core.active[3]);
+    EXPECT_EQ(model_steps, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}, {3, false}}));
+    EXPECT_EQ(io->sends, sends + 2);
+    for (int ch = 0; ch < 4; ++ch) {
+        EXPECT_EQ(fe.channel_state(ch).filter_code, 1) << ch;
+        EXPECT_EQ(vga.word(ch) & 0x1F, VGA_LMH6518_SPI::gain_of_range(4 + ch) & 0x1F) << ch;
+    }
+}
+
 TEST_F(ChannelSetTest, OneChannelSetPerProcess) {
     EXPECT_EQ(channel_set_instantiate(nullptr), 0);
     TALVENOXA_ChannelSet other(cal.get(), adc.get(), &vga, &dac, io.get());
