@@ -1,0 +1,41 @@
+#pragma once
+// The closed loop of the simulated board: the ADC code of an input voltage from what the
+// front end was told. With E the channel's pre-offset (converter codes), Z the board's zero
+// code and g its converter codes per ADC code for the range and coupling, and V the input:
+//   code = clamp(2048 + (E - Z) / g + V x 500 / Vdiv, 0, 4095)
+// AC coupling removes the input's DC part. The board's Z and g lie near, not at, the
+// calibration defaults, so an uncalibrated instrument is a little off as a real one is;
+// tests that expect exact codes switch to the defaults. With a bridge, each sample lane
+// (index mod 8) gets its gain and level errors, and a lane that lane training left outside
+// its window delivers garbage.
+#include "SimAdcBridge.h"
+#include "SimFrontEnd.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace osc::sim {
+
+class SimAdcCodeModel {
+public:
+    explicit SimAdcCodeModel(const SimFrontEnd& fe, const SimAdcBridge* bridge = nullptr)
+        : fe_(fe), bridge_(bridge) {}
+
+    void use_exact_defaults(bool exact) { exact_ = exact; }
+    // Zero code and gain of the board for a range (0..12) and coupling (0 DC, 1 AC).
+    double board_zero(int range, int coupling) const;
+    double board_gain(int range) const;
+
+    // One sample: dc_volts is dropped under AC coupling. 2048 while the channel's range or
+    // pre-offset was never set.
+    int code(int ch, double volts, double dc_volts, std::int64_t index) const;
+    // A record; its mean is the DC part.
+    std::vector<std::uint16_t> codes(int ch, const std::vector<double>& volts, std::int64_t first_index) const;
+
+private:
+    const SimFrontEnd& fe_;
+    const SimAdcBridge* bridge_;
+    bool exact_ = false;
+};
+
+} // namespace osc::sim
