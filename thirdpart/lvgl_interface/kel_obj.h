@@ -222,6 +222,9 @@ public:
     void refresh_style();
     void set_flex_row();
     void set_flex_column();
+    // Wrappers of the parent and of child index (made on demand, as kel_obj_sample::wrap).
+    kel_obj* get_parent_obj();
+    kel_obj* get_child_obj(int index);
 
     lv_obj_t* obj = nullptr;
     std::vector<kel_event_record*> records;
