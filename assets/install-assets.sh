@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Copies the language packages, pictures and fonts into a runtime root.
 set -euo pipefail
-root=${1:?usage: install-assets.sh <runtime root>}
+root=${1:?usage: install-assets.sh <runtime root> [build folder]}
+build=${2:-}
 src=$(cd "$(dirname "$0")" && pwd)
 app="$root/run/media/mmcblk0p7/oscillograph"
 dest="$app/language"
@@ -24,8 +25,11 @@ place_font "$fonts/dejavu/DejaVuSans-Bold.ttf" "HarmonyOS_Sans_SC/HarmonyOS_Sans
 place_font "$fonts/dejavu/DejaVuSansMono.ttf" "open_24_display_st/Open_24_Display_St.ttf"
 place_font "$fonts/dejavu/DejaVuSansMono-Bold.ttf" "seven_segment/Seven Segment.ttf"
 
-# Pictures made by our own generator (built into the build tree, copied when present).
+# Pictures drawn by our own generator (tools/picture_gen, run by the build).
 pictures=${OSC_PICTURES_DIR:-}
+if [ -z "$pictures" ] && [ -n "$build" ]; then
+  pictures="$build/assets/picture_suc_gen"
+fi
 if [ -n "$pictures" ] && [ -d "$pictures" ]; then
   mkdir -p "$app/picture_suc"
   cp -rf "$pictures"/. "$app/picture_suc"/

@@ -23,5 +23,5 @@ ln -sfn ../sim-bin/rmmod "$root"/sbin/rmmod
 touch "$root"/dev/i2c-1
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
-  bash "$src/assets/install-assets.sh" "$root"
+  bash "$src/assets/install-assets.sh" "$root" "$build"
 fi
