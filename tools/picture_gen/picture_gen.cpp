@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle };
+enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
 
 struct Picture {
     const char* path; // below picture_suc
@@ -32,20 +32,17 @@ constexpr Picture kPictures[] = {
     {"widget/mutu_switch/mutu_on_hold.png", 60, 30, Shape::switch_on, 0xFF1565C0, 0xFF90CAF9, 15},
     {"widget/mutu_switch/mutu_on_hov.png", 60, 30, Shape::switch_on, 0xFF2196F3, 0xFFBBDEFB, 15},
     {"widget/mouse/mouse.png", 16, 24, Shape::arrow, 0xFFFFFFFF, 0xFF000000, 0},
-    {"widget/button/btn.png", 100, 40, Shape::round_rect, 0xFF3C4048, 0xFF5A606B, 6},
-    {"widget/button/btn_hold.png", 100, 40, Shape::round_rect, 0xFF1E88E5, 0xFF64B5F6, 6},
-    {"widget/button/btn_hov.png", 100, 40, Shape::round_rect, 0xFF4A4F57, 0xFF7A818C, 6},
-    {"widget/window/win_bg.png", 64, 64, Shape::round_rect, 0xF0202328, 0xFF4A4F57, 8},
-    {"widget/window/win_title.png", 64, 40, Shape::round_rect, 0xFF2C3038, 0, 8},
-    {"widget/window/close.png", 32, 32, Shape::close_cross, 0x00000000, 0xFFE0E0E0, 0},
-    {"widget/window/close_hold.png", 32, 32, Shape::close_cross, 0xFF1E88E5, 0xFFFFFFFF, 0},
-    {"widget/window/setting.png", 32, 32, Shape::circle, 0x00000000, 0xFFE0E0E0, 0},
-    {"widget/window/help.png", 32, 32, Shape::circle, 0x00000000, 0xFF90CAF9, 0},
-    {"widget/msgbox/msgbox_bg.png", 64, 64, Shape::round_rect, 0xF52A2E35, 0xFF5A606B, 10},
-    {"widget/msgbox/icon_info.png", 40, 40, Shape::circle, 0xFF1E88E5, 0xFFFFFFFF, 0},
-    {"widget/msgbox/icon_warning.png", 40, 40, Shape::circle, 0xFFF9A825, 0xFFFFFFFF, 0},
-    {"widget/msgbox/icon_error.png", 40, 40, Shape::circle, 0xFFE53935, 0xFFFFFFFF, 0},
-    {"widget/msgbox/icon_question.png", 40, 40, Shape::circle, 0xFF43A047, 0xFFFFFFFF, 0},
+    {"widget/window/window_title100.png", 100, 36, Shape::round_rect, 0xFF2C3038, 0, 6},
+    {"widget/window/win_bg100.png", 100, 100, Shape::round_rect, 0xFF202328, 0xFF4A4F57, 6},
+    {"widget/window/close1.png", 32, 32, Shape::close_cross, 0x00000000, 0xFFE0E0E0, 0},
+    {"widget/window/question1.png", 32, 32, Shape::question, 0x00000000, 0xFF90CAF9, 0},
+    {"widget/window/setting.png", 32, 32, Shape::gear, 0x00000000, 0xFFE0E0E0, 0},
+    {"widget/msgbox/prompt.png", 40, 40, Shape::circle, 0xFF1E88E5, 0xFFFFFFFF, 0},
+    {"widget/msgbox/warning.png", 40, 40, Shape::circle, 0xFFF9A825, 0xFFFFFFFF, 0},
+    {"widget/msgbox/error.png", 40, 40, Shape::close_cross, 0xFFE53935, 0xFFFFFFFF, 0},
+    {"widget/msgbox/question.png", 40, 40, Shape::question, 0xFF43A047, 0xFFFFFFFF, 0},
+    {"disabled_bg.png", 16, 16, Shape::rect, 0x80000000, 0, 0},
+    {"main_ui/grid/sel_fill.png", 16, 16, Shape::rect, 0x601E88E5, 0, 0},
 };
 
 struct Canvas {
@@ -165,6 +162,28 @@ void draw(const Picture& p, Canvas& c) {
             draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
         draw_thick_line(c, 9, 9, c.w - 9, c.h - 9, 2.5, p.border);
         draw_thick_line(c, c.w - 9, 9, 9, c.h - 9, 2.5, p.border);
+        break;
+    case Shape::question:
+        if (p.fill >> 24)
+            draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
+        // A hook and a dot.
+        for (int k = 0; k <= 12; k++) {
+            const double a0 = 3.6 + k * 0.3, a1 = a0 + 0.3;
+            const double r = c.w * 0.18;
+            draw_thick_line(c, c.w / 2.0 + r * std::cos(a0), c.h * 0.4 + r * std::sin(a0), c.w / 2.0 + r * std::cos(a1),
+                            c.h * 0.4 + r * std::sin(a1), 2.5, p.border);
+        }
+        draw_thick_line(c, c.w / 2.0, c.h * 0.4 + c.w * 0.18, c.w / 2.0, c.h * 0.65, 2.5, p.border);
+        draw_disc(c, c.w / 2.0, c.h * 0.78, 1.8, p.border);
+        break;
+    case Shape::gear:
+        for (int k = 0; k < 8; k++) {
+            const double a = k * 3.14159265 / 4;
+            draw_thick_line(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 + c.w * 0.38 * std::cos(a),
+                            c.h / 2.0 + c.h * 0.38 * std::sin(a), 4, p.border);
+        }
+        draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.28, p.border);
+        draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.12, 0xFF202328);
         break;
     case Shape::circle:
         if (p.fill >> 24)
