@@ -14,9 +14,12 @@ bool g_run_round = false;
 
 void mark_changed() {
     g_list_changed = true;
-    if (!g_timer) return;
-    if (g_anims.empty()) lv_timer_pause(g_timer);
-    else lv_timer_resume(g_timer);
+    if (!g_timer)
+        return;
+    if (g_anims.empty())
+        lv_timer_pause(g_timer);
+    else
+        lv_timer_resume(g_timer);
 }
 
 void remove_anim(lv_anim_t* a) {
@@ -32,17 +35,20 @@ void remove_anim(lv_anim_t* a) {
 
 // Called when an animation reached its end: repeat, play back or finish it.
 void ready_handler(lv_anim_t* a) {
-    if (a->playback_now == 0 && a->repeat_cnt > 0 && a->repeat_cnt != LV_ANIM_REPEAT_INFINITE) a->repeat_cnt--;
+    if (a->playback_now == 0 && a->repeat_cnt > 0 && a->repeat_cnt != LV_ANIM_REPEAT_INFINITE)
+        a->repeat_cnt--;
     if (a->playback_now == 0 && a->repeat_cnt == 0 && a->playback_time == 0) {
         // Copied out first: the ready callback may start animations of its own.
         lv_anim_t copy = *a;
         remove_anim(a);
-        if (copy.ready_cb) copy.ready_cb(&copy);
+        if (copy.ready_cb)
+            copy.ready_cb(&copy);
         return;
     }
     a->act_time = -(int32_t)a->repeat_delay;
     if (a->playback_time != 0) {
-        if (a->playback_now == 0) a->act_time = -(int32_t)a->playback_delay;
+        if (a->playback_now == 0)
+            a->act_time = -(int32_t)a->playback_delay;
         a->playback_now = a->playback_now == 0 ? 1 : 0;
         int32_t tmp = a->start_value;
         a->start_value = a->end_value;
@@ -70,33 +76,40 @@ void anim_timer(lv_timer_t*) {
             }
             a->act_time += (int32_t)elaps;
             if (a->act_time >= 0) {
-                if (a->act_time > a->time) a->act_time = a->time;
+                if (a->act_time > a->time)
+                    a->act_time = a->time;
                 int32_t v = a->path_cb ? a->path_cb(a) : lv_anim_path_linear(a);
                 if (v != a->current_value) {
                     a->current_value = v;
-                    if (a->exec_cb) a->exec_cb(a->var, v);
+                    if (a->exec_cb)
+                        a->exec_cb(a->var, v);
                 }
                 // The exec callback may have deleted this animation.
-                if (!g_list_changed && a->act_time >= a->time) ready_handler(a);
+                if (!g_list_changed && a->act_time >= a->time)
+                    ready_handler(a);
             }
         }
         // On a list change the walk restarts; done animations carry this round's mark.
-        if (g_list_changed) i = 0;
-        else i++;
+        if (g_list_changed)
+            i = 0;
+        else
+            i++;
     }
     g_last_run = lv_tick_get();
 }
 } // namespace
 
 void _lv_anim_core_init(void) {
-    if (g_timer) return;
+    if (g_timer)
+        return;
     g_timer = lv_timer_create(anim_timer, LV_ANIM_TIMER_PERIOD, nullptr);
     g_last_run = lv_tick_get();
     mark_changed();
 }
 
 void _lv_anim_core_deinit(void) {
-    for (lv_anim_t* a : g_anims) lv_mem_free(a);
+    for (lv_anim_t* a : g_anims)
+        lv_mem_free(a);
     g_anims.clear();
     g_timer = nullptr; // freed with every timer
 }
@@ -113,9 +126,11 @@ void lv_anim_init(lv_anim_t* a) {
 
 lv_anim_t* lv_anim_start(const lv_anim_t* a) {
     lv_anim_del(a->var, a->exec_cb);
-    if (g_anims.empty()) g_last_run = lv_tick_get() - 1;
+    if (g_anims.empty())
+        g_last_run = lv_tick_get() - 1;
     auto* n = (lv_anim_t*)lv_mem_alloc(sizeof(lv_anim_t));
-    if (!n) return nullptr;
+    if (!n)
+        return nullptr;
     *n = *a;
     // Not stepped in the round that is running now.
     n->run_round = g_run_round;
@@ -125,7 +140,8 @@ lv_anim_t* lv_anim_start(const lv_anim_t* a) {
             n->start_value += v;
             n->end_value += v;
         }
-        if (n->exec_cb && n->var) n->exec_cb(n->var, n->start_value);
+        if (n->exec_cb && n->var)
+            n->exec_cb(n->var, n->start_value);
     }
     n->current_value = n->start_value;
     g_anims.push_back(n);
@@ -149,30 +165,41 @@ bool lv_anim_del(void* var, lv_anim_exec_xcb_t exec_cb) {
 }
 
 void lv_anim_del_all(void) {
-    while (!g_anims.empty()) remove_anim(g_anims.back());
+    while (!g_anims.empty())
+        remove_anim(g_anims.back());
 }
 
 lv_anim_t* lv_anim_get(void* var, lv_anim_exec_xcb_t exec_cb) {
     for (lv_anim_t* a : g_anims)
-        if (a->var == var && (a->exec_cb == exec_cb || exec_cb == nullptr)) return a;
+        if (a->var == var && (a->exec_cb == exec_cb || exec_cb == nullptr))
+            return a;
     return nullptr;
 }
 
-uint16_t lv_anim_count_running(void) { return (uint16_t)g_anims.size(); }
+uint16_t lv_anim_count_running(void) {
+    return (uint16_t)g_anims.size();
+}
 
 uint32_t lv_anim_speed_to_time(uint32_t speed, int32_t start, int32_t end) {
     uint32_t d = (uint32_t)LV_ABS(start - end);
-    if (speed == 0) speed = 1;
+    if (speed == 0)
+        speed = 1;
     uint32_t time = (d * 1000) / speed;
-    if (time > UINT16_MAX) time = UINT16_MAX;
-    if (time == 0) time++;
+    if (time > UINT16_MAX)
+        time = UINT16_MAX;
+    if (time == 0)
+        time++;
     return time;
 }
 
-void lv_anim_refr_now(void) { anim_timer(nullptr); }
+void lv_anim_refr_now(void) {
+    anim_timer(nullptr);
+}
 
 namespace {
-int32_t step_of(const lv_anim_t* a) { return lv_map(a->act_time, 0, a->time, 0, LV_ANIM_RESOLUTION); }
+int32_t step_of(const lv_anim_t* a) {
+    return lv_map(a->act_time, 0, a->time, 0, LV_ANIM_RESOLUTION);
+}
 int32_t apply(const lv_anim_t* a, int32_t step) {
     int64_t v = (int64_t)step * (a->end_value - a->start_value);
     v >>= LV_ANIM_RES_SHIFT;
@@ -188,24 +215,33 @@ int32_t bezier3(int32_t t, int32_t u0, int32_t u1, int32_t u2, int32_t u3) {
 } // namespace
 
 int32_t lv_anim_path_linear(const lv_anim_t* a) {
-    if (a->time == 0) return a->end_value;
+    if (a->time == 0)
+        return a->end_value;
     return apply(a, step_of(a));
 }
 int32_t lv_anim_path_ease_in(const lv_anim_t* a) {
-    if (a->time == 0) return a->end_value;
+    if (a->time == 0)
+        return a->end_value;
     return apply(a, bezier3(step_of(a), 0, 50, 100, 1024));
 }
 int32_t lv_anim_path_ease_out(const lv_anim_t* a) {
-    if (a->time == 0) return a->end_value;
+    if (a->time == 0)
+        return a->end_value;
     return apply(a, bezier3(step_of(a), 0, 900, 950, 1024));
 }
 int32_t lv_anim_path_ease_in_out(const lv_anim_t* a) {
-    if (a->time == 0) return a->end_value;
+    if (a->time == 0)
+        return a->end_value;
     return apply(a, bezier3(step_of(a), 0, 50, 952, 1024));
 }
 int32_t lv_anim_path_overshoot(const lv_anim_t* a) {
-    if (a->time == 0) return a->end_value;
+    if (a->time == 0)
+        return a->end_value;
     return apply(a, bezier3(step_of(a), 0, 1000, 1300, 1024));
 }
-int32_t lv_anim_path_bounce(const lv_anim_t* a) { return lv_anim_path_ease_out(a); }
-int32_t lv_anim_path_step(const lv_anim_t* a) { return a->act_time >= a->time ? a->end_value : a->start_value; }
+int32_t lv_anim_path_bounce(const lv_anim_t* a) {
+    return lv_anim_path_ease_out(a);
+}
+int32_t lv_anim_path_step(const lv_anim_t* a) {
+    return a->act_time >= a->time ? a->end_value : a->start_value;
+}

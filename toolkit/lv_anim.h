@@ -40,27 +40,59 @@ typedef struct _lv_anim_t {
 } lv_anim_t;
 
 void lv_anim_init(lv_anim_t* a);
-inline void lv_anim_set_var(lv_anim_t* a, void* var) { a->var = var; }
-inline void lv_anim_set_exec_cb(lv_anim_t* a, lv_anim_exec_xcb_t exec_cb) { a->exec_cb = exec_cb; }
-inline void lv_anim_set_time(lv_anim_t* a, uint32_t duration) { a->time = (int32_t)duration; }
-inline void lv_anim_set_delay(lv_anim_t* a, uint32_t delay) { a->act_time = -(int32_t)delay; }
+inline void lv_anim_set_var(lv_anim_t* a, void* var) {
+    a->var = var;
+}
+inline void lv_anim_set_exec_cb(lv_anim_t* a, lv_anim_exec_xcb_t exec_cb) {
+    a->exec_cb = exec_cb;
+}
+inline void lv_anim_set_time(lv_anim_t* a, uint32_t duration) {
+    a->time = (int32_t)duration;
+}
+inline void lv_anim_set_delay(lv_anim_t* a, uint32_t delay) {
+    a->act_time = -(int32_t)delay;
+}
 inline void lv_anim_set_values(lv_anim_t* a, int32_t start, int32_t end) {
     a->start_value = start;
     a->current_value = start;
     a->end_value = end;
 }
-inline void lv_anim_set_path_cb(lv_anim_t* a, lv_anim_path_cb_t path_cb) { a->path_cb = path_cb; }
-inline void lv_anim_set_start_cb(lv_anim_t* a, lv_anim_start_cb_t cb) { a->start_cb = cb; }
-inline void lv_anim_set_ready_cb(lv_anim_t* a, lv_anim_ready_cb_t cb) { a->ready_cb = cb; }
-inline void lv_anim_set_get_value_cb(lv_anim_t* a, lv_anim_get_value_cb_t cb) { a->get_value_cb = cb; }
-inline void lv_anim_set_playback_time(lv_anim_t* a, uint32_t t) { a->playback_time = t; }
-inline void lv_anim_set_playback_delay(lv_anim_t* a, uint32_t d) { a->playback_delay = d; }
-inline void lv_anim_set_repeat_count(lv_anim_t* a, uint16_t cnt) { a->repeat_cnt = cnt; }
-inline void lv_anim_set_repeat_delay(lv_anim_t* a, uint32_t d) { a->repeat_delay = d; }
-inline void lv_anim_set_early_apply(lv_anim_t* a, bool en) { a->early_apply = en; }
-inline void lv_anim_set_user_data(lv_anim_t* a, void* user_data) { a->user_data = user_data; }
-inline void* lv_anim_get_user_data(lv_anim_t* a) { return a->user_data; }
-inline uint32_t lv_anim_get_delay(lv_anim_t* a) { return (uint32_t)(-a->act_time); }
+inline void lv_anim_set_path_cb(lv_anim_t* a, lv_anim_path_cb_t path_cb) {
+    a->path_cb = path_cb;
+}
+inline void lv_anim_set_start_cb(lv_anim_t* a, lv_anim_start_cb_t cb) {
+    a->start_cb = cb;
+}
+inline void lv_anim_set_ready_cb(lv_anim_t* a, lv_anim_ready_cb_t cb) {
+    a->ready_cb = cb;
+}
+inline void lv_anim_set_get_value_cb(lv_anim_t* a, lv_anim_get_value_cb_t cb) {
+    a->get_value_cb = cb;
+}
+inline void lv_anim_set_playback_time(lv_anim_t* a, uint32_t t) {
+    a->playback_time = t;
+}
+inline void lv_anim_set_playback_delay(lv_anim_t* a, uint32_t d) {
+    a->playback_delay = d;
+}
+inline void lv_anim_set_repeat_count(lv_anim_t* a, uint16_t cnt) {
+    a->repeat_cnt = cnt;
+}
+inline void lv_anim_set_repeat_delay(lv_anim_t* a, uint32_t d) {
+    a->repeat_delay = d;
+}
+inline void lv_anim_set_early_apply(lv_anim_t* a, bool en) {
+    a->early_apply = en;
+}
+inline void lv_anim_set_user_data(lv_anim_t* a, void* user_data) {
+    a->user_data = user_data;
+}
+inline void* lv_anim_get_user_data(lv_anim_t* a) {
+    return a->user_data;
+}
+inline uint32_t lv_anim_get_delay(lv_anim_t* a) {
+    return (uint32_t)(-a->act_time);
+}
 
 // Starts a copy of a; a running animation with the same var and exec_cb is replaced.
 lv_anim_t* lv_anim_start(const lv_anim_t* a);

@@ -9,15 +9,20 @@
 #include "lv_obj_style.h"
 
 namespace {
-lv_arc_t* A(const lv_obj_t* o) { return (lv_arc_t*)o; }
+lv_arc_t* A(const lv_obj_t* o) {
+    return (lv_arc_t*)o;
+}
 
-uint16_t span(uint16_t s, uint16_t e) { return e >= s ? (uint16_t)(e - s) : (uint16_t)(360 - s + e); }
+uint16_t span(uint16_t s, uint16_t e) {
+    return e >= s ? (uint16_t)(e - s) : (uint16_t)(360 - s + e);
+}
 
 // The indicator runs from the background start to the angle of the value.
 void value_update(lv_obj_t* obj) {
     lv_arc_t* a = A(obj);
     uint16_t bg_span = span(a->bg_angle_start, a->bg_angle_end);
-    if (a->bg_angle_start == a->bg_angle_end) bg_span = 360;
+    if (a->bg_angle_start == a->bg_angle_end)
+        bg_span = 360;
     int32_t range = a->max_value - a->min_value;
     int32_t ang = range ? (int32_t)(a->value - a->min_value) * bg_span / range : 0;
     if (a->type == LV_ARC_MODE_REVERSE) {
@@ -31,15 +36,19 @@ void value_update(lv_obj_t* obj) {
     } else {
         a->indic_angle_start = a->bg_angle_start;
         a->indic_angle_end = (uint16_t)((a->bg_angle_start + ang) % 360);
-        if (ang == bg_span && bg_span == 360) a->indic_angle_end = (uint16_t)(a->bg_angle_start + 360);
+        if (ang == bg_span && bg_span == 360)
+            a->indic_angle_end = (uint16_t)(a->bg_angle_start + 360);
     }
     lv_obj_invalidate(obj);
 }
 
 void get_center(lv_obj_t* obj, lv_point_t* center, lv_coord_t* r) {
-    lv_coord_t l = lv_obj_get_style_pad_left(obj, LV_PART_MAIN), rr = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
-    lv_coord_t t = lv_obj_get_style_pad_top(obj, LV_PART_MAIN), b = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
-    lv_coord_t w = (lv_coord_t)(lv_obj_get_width(obj) - l - rr), h = (lv_coord_t)(lv_obj_get_height(obj) - t - b);
+    lv_coord_t l = lv_obj_get_style_pad_left(obj, LV_PART_MAIN),
+               rr = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    lv_coord_t t = lv_obj_get_style_pad_top(obj, LV_PART_MAIN),
+               b = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    lv_coord_t w = (lv_coord_t)(lv_obj_get_width(obj) - l - rr),
+               h = (lv_coord_t)(lv_obj_get_height(obj) - t - b);
     *r = (lv_coord_t)(LV_MIN(w, h) / 2);
     center->x = (lv_coord_t)(obj->coords.x1 + l + w / 2);
     center->y = (lv_coord_t)(obj->coords.y1 + t + h / 2);
@@ -61,8 +70,10 @@ void draw(lv_obj_t* obj, const lv_area_t* clip) {
         pd.arc_dsc = &bg;
         pd.radius = r;
         lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd);
-        uint16_t s = (uint16_t)(a->bg_angle_start + a->rotation), e = (uint16_t)(a->bg_angle_end + a->rotation);
-        if (a->bg_angle_start == a->bg_angle_end) e = (uint16_t)(s + 360);
+        uint16_t s = (uint16_t)(a->bg_angle_start + a->rotation),
+                 e = (uint16_t)(a->bg_angle_end + a->rotation);
+        if (a->bg_angle_start == a->bg_angle_end)
+            e = (uint16_t)(s + 360);
         lv_draw_arc(c.x, c.y, (uint16_t)r, s, e, clip, &bg);
         lv_event_send(obj, LV_EVENT_DRAW_PART_END, &pd);
     }
@@ -84,16 +95,19 @@ void draw(lv_obj_t* obj, const lv_area_t* clip) {
     lv_draw_rect_dsc_t kd;
     lv_draw_rect_dsc_init(&kd);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &kd);
-    if (kd.bg_opa < LV_OPA_MIN && kd.border_opa < LV_OPA_MIN && kd.outline_opa < LV_OPA_MIN) return;
+    if (kd.bg_opa < LV_OPA_MIN && kd.border_opa < LV_OPA_MIN && kd.outline_opa < LV_OPA_MIN)
+        return;
     lv_coord_t iw = lv_obj_get_style_arc_width(obj, LV_PART_INDICATOR);
     float ang = (float)(a->indic_angle_end + a->rotation) * 3.14159265f / 180.0f;
     float rm = (float)ri - (float)iw / 2.0f;
     lv_coord_t kx = (lv_coord_t)std::lround(c.x + rm * std::cos(ang));
     lv_coord_t ky = (lv_coord_t)std::lround(c.y + rm * std::sin(ang));
-    lv_coord_t kl = lv_obj_get_style_pad_left(obj, LV_PART_KNOB), kr = lv_obj_get_style_pad_right(obj, LV_PART_KNOB);
-    lv_coord_t kt = lv_obj_get_style_pad_top(obj, LV_PART_KNOB), kb = lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB);
-    lv_area_t knob = {(lv_coord_t)(kx - iw / 2 - kl), (lv_coord_t)(ky - iw / 2 - kt), (lv_coord_t)(kx + iw / 2 + kr),
-                      (lv_coord_t)(ky + iw / 2 + kb)};
+    lv_coord_t kl = lv_obj_get_style_pad_left(obj, LV_PART_KNOB),
+               kr = lv_obj_get_style_pad_right(obj, LV_PART_KNOB);
+    lv_coord_t kt = lv_obj_get_style_pad_top(obj, LV_PART_KNOB),
+               kb = lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB);
+    lv_area_t knob = {(lv_coord_t)(kx - iw / 2 - kl), (lv_coord_t)(ky - iw / 2 - kt),
+                      (lv_coord_t)(kx + iw / 2 + kr), (lv_coord_t)(ky + iw / 2 + kb)};
     pd.part = LV_PART_KNOB;
     pd.arc_dsc = nullptr;
     pd.rect_dsc = &kd;
@@ -124,14 +138,17 @@ void set_value_from_point(lv_obj_t* obj, const lv_point_t* p) {
 }
 
 void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
-    if (lv_obj_event_base(cls, e) != LV_RES_OK) return;
+    if (lv_obj_event_base(cls, e) != LV_RES_OK)
+        return;
     lv_obj_t* obj = lv_event_get_current_target(e);
-    if (lv_event_get_target(e) != obj) return;
+    if (lv_event_get_target(e) != obj)
+        return;
     lv_event_code_t code = lv_event_get_code(e);
     lv_arc_t* a = A(obj);
     if (code == LV_EVENT_PRESSING) {
         lv_indev_t* indev = lv_indev_get_act();
-        if (!indev || lv_indev_get_type(indev) != LV_INDEV_TYPE_POINTER) return;
+        if (!indev || lv_indev_get_type(indev) != LV_INDEV_TYPE_POINTER)
+            return;
         lv_point_t p;
         lv_indev_get_point(indev, &p);
         a->dragging = 1;
@@ -141,14 +158,18 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
     } else if (code == LV_EVENT_KEY) {
         uint32_t k = lv_event_get_key(e);
         int16_t old = a->value;
-        if (k == LV_KEY_RIGHT || k == LV_KEY_UP) lv_arc_set_value(obj, (int16_t)(a->value + 1));
-        else if (k == LV_KEY_LEFT || k == LV_KEY_DOWN) lv_arc_set_value(obj, (int16_t)(a->value - 1));
-        if (old != a->value) lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+        if (k == LV_KEY_RIGHT || k == LV_KEY_UP)
+            lv_arc_set_value(obj, (int16_t)(a->value + 1));
+        else if (k == LV_KEY_LEFT || k == LV_KEY_DOWN)
+            lv_arc_set_value(obj, (int16_t)(a->value - 1));
+        if (old != a->value)
+            lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
     } else if (code == LV_EVENT_REFR_EXT_DRAW_SIZE) {
         auto* s = (lv_coord_t*)lv_event_get_param(e);
         lv_coord_t kp = (lv_coord_t)LV_MAX(lv_obj_get_style_pad_left(obj, LV_PART_KNOB),
                                            lv_obj_get_style_pad_top(obj, LV_PART_KNOB));
-        if (kp + 2 > *s) *s = (lv_coord_t)(kp + 2);
+        if (kp + 2 > *s)
+            *s = (lv_coord_t)(kp + 2);
     } else if (code == LV_EVENT_DRAW_MAIN) {
         draw(obj, lv_event_get_clip_area(e));
     }
@@ -170,8 +191,16 @@ void constructor(const lv_obj_class_t*, lv_obj_t* obj) {
 }
 } // namespace
 
-const lv_obj_class_t lv_arc_class = {&lv_obj_class, constructor, nullptr, nullptr, event_cb, LV_DPI_DEF, LV_DPI_DEF,
-                                     LV_OBJ_CLASS_EDITABLE_TRUE, LV_OBJ_CLASS_GROUP_DEF_TRUE, sizeof(lv_arc_t)};
+const lv_obj_class_t lv_arc_class = {&lv_obj_class,
+                                     constructor,
+                                     nullptr,
+                                     nullptr,
+                                     event_cb,
+                                     LV_DPI_DEF,
+                                     LV_DPI_DEF,
+                                     LV_OBJ_CLASS_EDITABLE_TRUE,
+                                     LV_OBJ_CLASS_GROUP_DEF_TRUE,
+                                     sizeof(lv_arc_t)};
 
 lv_obj_t* lv_arc_create(lv_obj_t* parent) {
     lv_obj_t* obj = lv_obj_class_create_obj(&lv_arc_class, parent);
@@ -219,16 +248,31 @@ void lv_arc_set_value(lv_obj_t* obj, int16_t value) {
 }
 void lv_arc_set_range(lv_obj_t* obj, int16_t min, int16_t max) {
     lv_arc_t* a = A(obj);
-    if (min > max) return;
+    if (min > max)
+        return;
     a->min_value = min;
     a->max_value = max;
     a->value = LV_CLAMP(min, a->value, max);
     value_update(obj);
 }
-int16_t lv_arc_get_value(const lv_obj_t* obj) { return A(obj)->value; }
-int16_t lv_arc_get_min_value(const lv_obj_t* obj) { return A(obj)->min_value; }
-int16_t lv_arc_get_max_value(const lv_obj_t* obj) { return A(obj)->max_value; }
-uint16_t lv_arc_get_bg_angle_start(lv_obj_t* obj) { return A(obj)->bg_angle_start; }
-uint16_t lv_arc_get_bg_angle_end(lv_obj_t* obj) { return A(obj)->bg_angle_end; }
-uint16_t lv_arc_get_angle_start(lv_obj_t* obj) { return A(obj)->indic_angle_start; }
-uint16_t lv_arc_get_angle_end(lv_obj_t* obj) { return A(obj)->indic_angle_end; }
+int16_t lv_arc_get_value(const lv_obj_t* obj) {
+    return A(obj)->value;
+}
+int16_t lv_arc_get_min_value(const lv_obj_t* obj) {
+    return A(obj)->min_value;
+}
+int16_t lv_arc_get_max_value(const lv_obj_t* obj) {
+    return A(obj)->max_value;
+}
+uint16_t lv_arc_get_bg_angle_start(lv_obj_t* obj) {
+    return A(obj)->bg_angle_start;
+}
+uint16_t lv_arc_get_bg_angle_end(lv_obj_t* obj) {
+    return A(obj)->bg_angle_end;
+}
+uint16_t lv_arc_get_angle_start(lv_obj_t* obj) {
+    return A(obj)->indic_angle_start;
+}
+uint16_t lv_arc_get_angle_end(lv_obj_t* obj) {
+    return A(obj)->indic_angle_end;
+}

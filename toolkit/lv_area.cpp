@@ -31,17 +31,24 @@ void _lv_area_join(lv_area_t* res, const lv_area_t* a1, const lv_area_t* a2) {
 }
 
 bool _lv_area_is_point_on(const lv_area_t* a, const lv_point_t* p, lv_coord_t radius) {
-    if (p->x < a->x1 || p->x > a->x2 || p->y < a->y1 || p->y > a->y2) return false;
-    if (radius <= 0) return true;
+    if (p->x < a->x1 || p->x > a->x2 || p->y < a->y1 || p->y > a->y2)
+        return false;
+    if (radius <= 0)
+        return true;
     // Outside the rounded corners the point is off the area.
     lv_coord_t w = lv_area_get_width(a) / 2, h = lv_area_get_height(a) / 2;
     lv_coord_t r = LV_MIN(radius, LV_MIN(w, h));
     int32_t cx = -1, cy = -1;
-    if (p->x < a->x1 + r) cx = a->x1 + r;
-    else if (p->x > a->x2 - r) cx = a->x2 - r;
-    if (p->y < a->y1 + r) cy = a->y1 + r;
-    else if (p->y > a->y2 - r) cy = a->y2 - r;
-    if (cx < 0 || cy < 0) return true;
+    if (p->x < a->x1 + r)
+        cx = a->x1 + r;
+    else if (p->x > a->x2 - r)
+        cx = a->x2 - r;
+    if (p->y < a->y1 + r)
+        cy = a->y1 + r;
+    else if (p->y > a->y2 - r)
+        cy = a->y2 - r;
+    if (cx < 0 || cy < 0)
+        return true;
     int32_t dx = p->x - cx, dy = p->y - cy;
     return dx * dx + dy * dy <= (int32_t)r * r;
 }
@@ -63,10 +70,14 @@ void lv_area_move(lv_area_t* a, lv_coord_t dx, lv_coord_t dy) {
 }
 
 int32_t lv_map(int32_t x, int32_t min_in, int32_t max_in, int32_t min_out, int32_t max_out) {
-    if (max_in >= min_in && x >= max_in) return max_out;
-    if (max_in >= min_in && x <= min_in) return min_out;
-    if (max_in <= min_in && x <= max_in) return max_out;
-    if (max_in <= min_in && x >= min_in) return min_out;
+    if (max_in >= min_in && x >= max_in)
+        return max_out;
+    if (max_in >= min_in && x <= min_in)
+        return min_out;
+    if (max_in <= min_in && x <= max_in)
+        return max_out;
+    if (max_in <= min_in && x >= min_in)
+        return min_out;
     int64_t delta_in = (int64_t)max_in - min_in;
     int64_t delta_out = (int64_t)max_out - min_out;
     return (int32_t)(((int64_t)x - min_in) * delta_out / delta_in + min_out);

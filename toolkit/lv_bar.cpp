@@ -6,7 +6,9 @@
 #include "lv_obj_style.h"
 
 namespace {
-lv_bar_t* B(const lv_obj_t* o) { return (lv_bar_t*)o; }
+lv_bar_t* B(const lv_obj_t* o) {
+    return (lv_bar_t*)o;
+}
 
 void shown_value_anim(void* obj, int32_t v) {
     B((lv_obj_t*)obj)->shown_value = v;
@@ -30,17 +32,20 @@ void animate(lv_obj_t* obj, int32_t from, int32_t to, lv_anim_exec_xcb_t cb) {
 void calc_indic(lv_obj_t* obj, lv_area_t* ia) {
     lv_bar_t* b = B(obj);
     lv_obj_get_content_coords(obj, ia);
-    lv_coord_t l = lv_obj_get_style_pad_left(obj, LV_PART_MAIN), r = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
-    lv_coord_t t = lv_obj_get_style_pad_top(obj, LV_PART_MAIN), bt = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    lv_coord_t l = lv_obj_get_style_pad_left(obj, LV_PART_MAIN),
+               r = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    lv_coord_t t = lv_obj_get_style_pad_top(obj, LV_PART_MAIN),
+               bt = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
     (void)l;
     (void)r;
     (void)t;
     (void)bt;
     int32_t range = b->max_value - b->min_value;
-    if (range <= 0) range = 1;
+    if (range <= 0)
+        range = 1;
     int32_t start = b->mode == LV_BAR_MODE_SYMMETRICAL ? LV_CLAMP(b->min_value, 0, b->max_value)
-                    : b->mode == LV_BAR_MODE_RANGE    ? b->shown_start
-                                                      : b->min_value;
+                    : b->mode == LV_BAR_MODE_RANGE     ? b->shown_start
+                                                       : b->min_value;
     int32_t v = b->shown_value;
     int32_t lo = LV_MIN(start, v), hi = LV_MAX(start, v);
     bool hor = lv_area_get_width(&obj->coords) >= lv_area_get_height(&obj->coords);
@@ -60,16 +65,20 @@ void calc_indic(lv_obj_t* obj, lv_area_t* ia) {
 }
 
 void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
-    if (lv_obj_event_base(cls, e) != LV_RES_OK) return;
+    if (lv_obj_event_base(cls, e) != LV_RES_OK)
+        return;
     lv_obj_t* obj = lv_event_get_current_target(e);
-    if (lv_event_get_target(e) != obj) return;
-    if (lv_event_get_code(e) != LV_EVENT_DRAW_MAIN) return;
+    if (lv_event_get_target(e) != obj)
+        return;
+    if (lv_event_get_code(e) != LV_EVENT_DRAW_MAIN)
+        return;
     lv_bar_t* b = B(obj);
     const lv_area_t* clip = lv_event_get_clip_area(e);
     lv_area_t ia;
     calc_indic(obj, &ia);
     b->indic_area = ia;
-    if (ia.x2 < ia.x1 || ia.y2 < ia.y1) return;
+    if (ia.x2 < ia.x1 || ia.y2 < ia.y1)
+        return;
     lv_draw_rect_dsc_t d;
     lv_draw_rect_dsc_init(&d);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &d);
@@ -79,7 +88,8 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
     pd.part = LV_PART_INDICATOR;
     pd.rect_dsc = &d;
     pd.draw_area = &ia;
-    if (lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd) != LV_RES_OK) return;
+    if (lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd) != LV_RES_OK)
+        return;
     lv_draw_rect(&ia, clip, &d);
     lv_event_send(obj, LV_EVENT_DRAW_PART_END, &pd);
 }
@@ -102,9 +112,16 @@ void destructor(const lv_obj_class_t*, lv_obj_t* obj) {
 }
 } // namespace
 
-const lv_obj_class_t lv_bar_class = {&lv_obj_class, constructor, destructor, nullptr, event_cb,
-                                     (lv_coord_t)(LV_DPI_DEF * 2), (lv_coord_t)(LV_DPI_DEF / 10),
-                                     LV_OBJ_CLASS_EDITABLE_INHERIT, LV_OBJ_CLASS_GROUP_DEF_INHERIT, sizeof(lv_bar_t)};
+const lv_obj_class_t lv_bar_class = {&lv_obj_class,
+                                     constructor,
+                                     destructor,
+                                     nullptr,
+                                     event_cb,
+                                     (lv_coord_t)(LV_DPI_DEF * 2),
+                                     (lv_coord_t)(LV_DPI_DEF / 10),
+                                     LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                     LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                     sizeof(lv_bar_t)};
 
 lv_obj_t* lv_bar_create(lv_obj_t* parent) {
     lv_obj_t* obj = lv_obj_class_create_obj(&lv_bar_class, parent);
@@ -115,8 +132,10 @@ lv_obj_t* lv_bar_create(lv_obj_t* parent) {
 void lv_bar_set_value(lv_obj_t* obj, int32_t value, lv_anim_enable_t anim) {
     lv_bar_t* b = B(obj);
     value = LV_CLAMP(b->min_value, value, b->max_value);
-    if (b->mode == LV_BAR_MODE_RANGE && value < b->start_value) b->start_value = value;
-    if (b->cur_value == value && b->shown_value == value) return;
+    if (b->mode == LV_BAR_MODE_RANGE && value < b->start_value)
+        b->start_value = value;
+    if (b->cur_value == value && b->shown_value == value)
+        return;
     b->cur_value = value;
     if (anim == LV_ANIM_ON && lv_obj_get_style_anim_time(obj, LV_PART_MAIN) > 0) {
         animate(obj, b->shown_value, value, shown_value_anim);
@@ -129,7 +148,8 @@ void lv_bar_set_value(lv_obj_t* obj, int32_t value, lv_anim_enable_t anim) {
 
 void lv_bar_set_start_value(lv_obj_t* obj, int32_t start, lv_anim_enable_t anim) {
     lv_bar_t* b = B(obj);
-    if (b->mode != LV_BAR_MODE_RANGE) return;
+    if (b->mode != LV_BAR_MODE_RANGE)
+        return;
     start = LV_CLAMP(b->min_value, start, b->cur_value);
     b->start_value = start;
     if (anim == LV_ANIM_ON && lv_obj_get_style_anim_time(obj, LV_PART_MAIN) > 0) {
@@ -143,7 +163,8 @@ void lv_bar_set_start_value(lv_obj_t* obj, int32_t start, lv_anim_enable_t anim)
 
 void lv_bar_set_range(lv_obj_t* obj, int32_t min, int32_t max) {
     lv_bar_t* b = B(obj);
-    if (min > max) return;
+    if (min > max)
+        return;
     b->min_value = min;
     b->max_value = max;
     b->cur_value = b->shown_value = LV_CLAMP(min, b->cur_value, max);
@@ -154,16 +175,27 @@ void lv_bar_set_range(lv_obj_t* obj, int32_t min, int32_t max) {
 void lv_bar_set_mode(lv_obj_t* obj, lv_bar_mode_t mode) {
     lv_bar_t* b = B(obj);
     b->mode = mode;
-    if (mode != LV_BAR_MODE_RANGE) b->start_value = b->shown_start = b->min_value;
+    if (mode != LV_BAR_MODE_RANGE)
+        b->start_value = b->shown_start = b->min_value;
     lv_obj_invalidate(obj);
 }
 
-int32_t lv_bar_get_value(const lv_obj_t* obj) { return B(obj)->cur_value; }
+int32_t lv_bar_get_value(const lv_obj_t* obj) {
+    return B(obj)->cur_value;
+}
 int32_t lv_bar_get_start_value(const lv_obj_t* obj) {
     const lv_bar_t* b = B(obj);
     return b->mode == LV_BAR_MODE_RANGE ? b->start_value : b->min_value;
 }
-int32_t lv_bar_get_min_value(const lv_obj_t* obj) { return B(obj)->min_value; }
-int32_t lv_bar_get_max_value(const lv_obj_t* obj) { return B(obj)->max_value; }
-lv_bar_mode_t lv_bar_get_mode(lv_obj_t* obj) { return B(obj)->mode; }
-void lv_bar_get_indic_area(lv_obj_t* obj, lv_area_t* area) { calc_indic(obj, area); }
+int32_t lv_bar_get_min_value(const lv_obj_t* obj) {
+    return B(obj)->min_value;
+}
+int32_t lv_bar_get_max_value(const lv_obj_t* obj) {
+    return B(obj)->max_value;
+}
+lv_bar_mode_t lv_bar_get_mode(lv_obj_t* obj) {
+    return B(obj)->mode;
+}
+void lv_bar_get_indic_area(lv_obj_t* obj, lv_area_t* area) {
+    calc_indic(obj, area);
+}

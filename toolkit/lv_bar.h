@@ -11,7 +11,7 @@ typedef uint8_t lv_bar_mode_t;
 
 typedef struct {
     lv_obj_t obj;
-    int32_t cur_value;   // the value set
+    int32_t cur_value; // the value set
     int32_t min_value;
     int32_t max_value;
     int32_t start_value;

@@ -26,24 +26,28 @@ constexpr uint32_t kPalette[_LV_PALETTE_LAST][10] = {
 } // namespace
 
 lv_color_t lv_palette_main(lv_palette_t p) {
-    if (p >= _LV_PALETTE_LAST) return lv_color_black();
+    if (p >= _LV_PALETTE_LAST)
+        return lv_color_black();
     return lv_color_hex(kPalette[p][0]);
 }
 
 lv_color_t lv_palette_lighten(lv_palette_t p, uint8_t lvl) {
-    if (p >= _LV_PALETTE_LAST || lvl < 1 || lvl > 5) return lv_color_black();
+    if (p >= _LV_PALETTE_LAST || lvl < 1 || lvl > 5)
+        return lv_color_black();
     return lv_color_hex(kPalette[p][lvl]);
 }
 
 lv_color_t lv_palette_darken(lv_palette_t p, uint8_t lvl) {
-    if (p >= _LV_PALETTE_LAST || lvl < 1 || lvl > 4) return lv_color_black();
+    if (p >= _LV_PALETTE_LAST || lvl < 1 || lvl > 4)
+        return lv_color_black();
     return lv_color_hex(kPalette[p][5 + lvl]);
 }
 
 lv_color_t lv_color_hsv_to_rgb(uint16_t h, uint8_t s, uint8_t v) {
     h = (uint16_t)(h % 360);
     uint32_t sv = (uint32_t)s * 255 / 100, vv = (uint32_t)v * 255 / 100;
-    if (sv == 0) return lv_color_make((uint8_t)vv, (uint8_t)vv, (uint8_t)vv);
+    if (sv == 0)
+        return lv_color_make((uint8_t)vv, (uint8_t)vv, (uint8_t)vv);
     uint32_t region = h / 60;
     uint32_t rem = (h - region * 60) * 255 / 60;
     uint8_t p = (uint8_t)((vv * (255 - sv)) / 255);
@@ -51,12 +55,18 @@ lv_color_t lv_color_hsv_to_rgb(uint16_t h, uint8_t s, uint8_t v) {
     uint8_t t = (uint8_t)((vv * (255 - (sv * (255 - rem)) / 255)) / 255);
     uint8_t V = (uint8_t)vv;
     switch (region) {
-    case 0: return lv_color_make(V, t, p);
-    case 1: return lv_color_make(q, V, p);
-    case 2: return lv_color_make(p, V, t);
-    case 3: return lv_color_make(p, q, V);
-    case 4: return lv_color_make(t, p, V);
-    default: return lv_color_make(V, p, q);
+    case 0:
+        return lv_color_make(V, t, p);
+    case 1:
+        return lv_color_make(q, V, p);
+    case 2:
+        return lv_color_make(p, V, t);
+    case 3:
+        return lv_color_make(p, q, V);
+    case 4:
+        return lv_color_make(t, p, V);
+    default:
+        return lv_color_make(V, p, q);
     }
 }
 
@@ -74,12 +84,18 @@ lv_color_hsv_t lv_color_rgb_to_hsv(uint8_t r8, uint8_t g8, uint8_t b8) {
     }
     hsv.s = (uint8_t)((d * 100 + mx / 2) / mx);
     int32_t h;
-    if (mx == r) h = 60 * (g - b) / d;
-    else if (mx == g) h = 120 + 60 * (b - r) / d;
-    else h = 240 + 60 * (r - g) / d;
-    if (h < 0) h += 360;
+    if (mx == r)
+        h = 60 * (g - b) / d;
+    else if (mx == g)
+        h = 120 + 60 * (b - r) / d;
+    else
+        h = 240 + 60 * (r - g) / d;
+    if (h < 0)
+        h += 360;
     hsv.h = (uint16_t)(h % 360);
     return hsv;
 }
 
-lv_color_hsv_t lv_color_to_hsv(lv_color_t c) { return lv_color_rgb_to_hsv(c.ch.red, c.ch.green, c.ch.blue); }
+lv_color_hsv_t lv_color_to_hsv(lv_color_t c) {
+    return lv_color_rgb_to_hsv(c.ch.red, c.ch.green, c.ch.blue);
+}

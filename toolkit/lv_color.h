@@ -47,12 +47,18 @@ inline lv_color_t lv_color_hex(uint32_t c) {
     return lv_color_make((uint8_t)((c >> 16) & 0xFF), (uint8_t)((c >> 8) & 0xFF), (uint8_t)(c & 0xFF));
 }
 inline lv_color_t lv_color_hex3(uint32_t c) {
-    return lv_color_make((uint8_t)(((c >> 4) & 0xF0) | ((c >> 8) & 0xF)), (uint8_t)((c & 0xF0) | ((c & 0xF0) >> 4)),
-                         (uint8_t)((c & 0xF) | ((c & 0xF) << 4)));
+    return lv_color_make((uint8_t)(((c >> 4) & 0xF0) | ((c >> 8) & 0xF)),
+                         (uint8_t)((c & 0xF0) | ((c & 0xF0) >> 4)), (uint8_t)((c & 0xF) | ((c & 0xF) << 4)));
 }
-inline uint32_t lv_color_to32(lv_color_t c) { return c.full; }
-inline lv_color_t lv_color_white() { return lv_color_make(0xFF, 0xFF, 0xFF); }
-inline lv_color_t lv_color_black() { return lv_color_make(0x00, 0x00, 0x00); }
+inline uint32_t lv_color_to32(lv_color_t c) {
+    return c.full;
+}
+inline lv_color_t lv_color_white() {
+    return lv_color_make(0xFF, 0xFF, 0xFF);
+}
+inline lv_color_t lv_color_black() {
+    return lv_color_make(0x00, 0x00, 0x00);
+}
 inline uint8_t lv_color_brightness(lv_color_t c) {
     return (uint8_t)((c.ch.red * 2 + c.ch.green * 5 + c.ch.blue) >> 3);
 }
@@ -65,7 +71,9 @@ inline lv_color_t lv_color_mix(lv_color_t c1, lv_color_t c2, uint8_t mix) {
     ret.ch.alpha = 0xFF;
     return ret;
 }
-inline bool lv_color_eq(lv_color_t a, lv_color_t b) { return a.full == b.full; }
+inline bool lv_color_eq(lv_color_t a, lv_color_t b) {
+    return a.full == b.full;
+}
 
 typedef enum {
     LV_PALETTE_RED,

@@ -90,11 +90,21 @@ uint32_t lv_disp_get_inactive_time(const lv_disp_t* disp);
 void lv_disp_trig_activity(lv_disp_t* disp);
 lv_timer_t* _lv_disp_get_refr_timer(lv_disp_t* disp);
 
-inline lv_obj_t* lv_scr_act(void) { return lv_disp_get_scr_act(lv_disp_get_default()); }
-inline lv_obj_t* lv_layer_top(void) { return lv_disp_get_layer_top(lv_disp_get_default()); }
-inline lv_obj_t* lv_layer_sys(void) { return lv_disp_get_layer_sys(lv_disp_get_default()); }
-inline void lv_scr_load(lv_obj_t* scr) { lv_disp_load_scr(scr); }
-inline lv_coord_t lv_dpx(lv_coord_t n) { return LV_DPX(n); }
+inline lv_obj_t* lv_scr_act(void) {
+    return lv_disp_get_scr_act(lv_disp_get_default());
+}
+inline lv_obj_t* lv_layer_top(void) {
+    return lv_disp_get_layer_top(lv_disp_get_default());
+}
+inline lv_obj_t* lv_layer_sys(void) {
+    return lv_disp_get_layer_sys(lv_disp_get_default());
+}
+inline void lv_scr_load(lv_obj_t* scr) {
+    lv_disp_load_scr(scr);
+}
+inline lv_coord_t lv_dpx(lv_coord_t n) {
+    return LV_DPX(n);
+}
 
 // Periodic refresh of a display (layout, then drawing when a renderer is installed).
 void _lv_disp_refr_timer(lv_timer_t* timer);

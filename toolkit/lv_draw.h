@@ -91,8 +91,8 @@ void lv_draw_img_dsc_init(lv_draw_img_dsc_t* dsc);
 // The primitives draw into the current target (the draw buffer of the area being refreshed),
 // clipped to `clip`.
 void lv_draw_rect(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_rect_dsc_t* dsc);
-void lv_draw_label(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_label_dsc_t* dsc, const char* txt,
-                   void* hint);
+void lv_draw_label(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_label_dsc_t* dsc,
+                   const char* txt, void* hint);
 void lv_draw_letter(const lv_point_t* pos_p, const lv_area_t* clip, const lv_font_t* font_p, uint32_t letter,
                     lv_color_t color, lv_opa_t opa, lv_blend_mode_t blend_mode);
 void lv_draw_line(const lv_point_t* point1, const lv_point_t* point2, const lv_area_t* clip,
@@ -101,9 +101,10 @@ void lv_draw_line(const lv_point_t* point1, const lv_point_t* point2, const lv_a
 void lv_draw_polyline(const lv_point_t* points, uint32_t point_cnt, const lv_area_t* clip,
                       const lv_draw_line_dsc_t* dsc);
 // Angles in degrees, 0 at the right, growing clockwise; radius is the outer radius.
-void lv_draw_arc(lv_coord_t center_x, lv_coord_t center_y, uint16_t radius, uint16_t start_angle, uint16_t end_angle,
-                 const lv_area_t* clip, const lv_draw_arc_dsc_t* dsc);
-void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src, const lv_draw_img_dsc_t* dsc);
+void lv_draw_arc(lv_coord_t center_x, lv_coord_t center_y, uint16_t radius, uint16_t start_angle,
+                 uint16_t end_angle, const lv_area_t* clip, const lv_draw_arc_dsc_t* dsc);
+void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src,
+                 const lv_draw_img_dsc_t* dsc);
 
 // Where the primitives draw: a buffer holding the pixels of `area` (row length = its width).
 typedef struct {
@@ -115,8 +116,8 @@ const tk_draw_target_t* tk_draw_get_target(void);
 
 // Constant-opacity image rows: unmasked rows of opacity 2..253 go through this blend
 // (destination row, image row, output = destination row, count, opacity).
-typedef void (*tk_img_row_blend_cb_t)(const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t count,
-                                      lv_opa_t opa);
+typedef void (*tk_img_row_blend_cb_t)(const lv_color_t* dest, const lv_color_t* img, lv_color_t* out,
+                                      uint32_t count, lv_opa_t opa);
 // NULL restores the built-in blend.
 void tk_draw_set_img_row_blend(tk_img_row_blend_cb_t cb);
 

@@ -1,6 +1,7 @@
 // Render target, fills, rounded rectangles and rectangle drawing.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "lv_draw_sw.h"
 
@@ -8,44 +9,85 @@ namespace tk_sw {
 tk_draw_target_t g_target = {nullptr, {0, 0, -1, -1}};
 
 bool clip_to_target(const lv_area_t* clip, lv_area_t* res) {
-    if (!g_target.buf) return false;
+    if (!g_target.buf)
+        return false;
     return _lv_area_intersect(res, clip, &g_target.area);
 }
 
 void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, lv_opa_t opa) {
-    if (opa < LV_OPA_MIN) return;
+    if (opa < LV_OPA_MIN)
+        return;
     lv_area_t c, a;
-    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, area, &c)) return;
+    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, area, &c))
+        return;
     int32_t w = lv_area_get_width(&a);
     if (opa > LV_OPA_MAX) {
         color.ch.alpha = 0xFF;
-        for (int32_t y = a.y1; y <= a.y2; y++) std::fill_n(px_at(a.x1, (lv_coord_t)y), w, color);
+        for (int32_t y = a.y1; y <= a.y2; y++)
+            std::fill_n(px_at(a.x1, (lv_coord_t)y), w, color);
         return;
     }
+    // Over opaque pixels (the usual case) the mix is done with the colour's share precomputed;
+    // (v * 0x8081) >> 23 equals v / 255 for every v below 65536.
+    uint32_t ia = 255u - opa;
+    uint32_t cr = color.ch.red * (uint32_t)opa + 127, cg = color.ch.green * (uint32_t)opa + 127,
+             cb = color.ch.blue * (uint32_t)opa + 127;
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        for (int32_t x = 0; x < w; x++) blend_px(row + x, color, opa);
+        for (int32_t x = 0; x < w; x++) {
+            lv_color_t* d = row + x;
+            if (d->ch.alpha == 0xFF) {
+                d->ch.red = (uint8_t)(((cr + d->ch.red * ia) * 0x8081u) >> 23);
+                d->ch.green = (uint8_t)(((cg + d->ch.green * ia) * 0x8081u) >> 23);
+                d->ch.blue = (uint8_t)(((cb + d->ch.blue * ia) * 0x8081u) >> 23);
+            } else {
+                blend_px(d, color, opa);
+            }
+        }
     }
 }
 
+namespace {
+// Coverage of the pixels of one corner square of radius r (the top-left one; the others are
+// its mirror images), kept per radius: rounded rectangles are drawn with few distinct radii.
+const uint8_t* corner_table(lv_coord_t r) {
+    static std::vector<std::vector<uint8_t>> tables;
+    if ((size_t)r >= tables.size())
+        tables.resize((size_t)r + 1);
+    std::vector<uint8_t>& t = tables[(size_t)r];
+    if (t.empty()) {
+        t.resize((size_t)r * r);
+        for (int32_t j = 0; j < r; j++) {
+            for (int32_t i = 0; i < r; i++) {
+                float dx = (float)i + 0.5f - r, dy = (float)j + 0.5f - r;
+                float cov = (float)r - std::sqrt(dx * dx + dy * dy) + 0.5f;
+                t[(size_t)j * r + i] = cov <= 0 ? 0 : cov >= 1 ? 255 : (uint8_t)(cov * 255.0f + 0.5f);
+            }
+        }
+    }
+    return t.data();
+}
+} // namespace
+
 uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
-    if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2) return 0;
-    if (r <= 0) return 255;
-    // Pixel centres against the corner circles of the continuous rectangle [x1, x2 + 1).
-    float px = (float)x + 0.5f, py = (float)y + 0.5f;
-    float cx, cy;
-    float l = (float)a->x1 + r, rr = (float)a->x2 + 1 - r, t = (float)a->y1 + r, b = (float)a->y2 + 1 - r;
-    if (px < l) cx = l;
-    else if (px > rr) cx = rr;
-    else return 255;
-    if (py < t) cy = t;
-    else if (py > b) cy = b;
-    else return 255;
-    float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
-    float cov = (float)r - d + 0.5f;
-    if (cov <= 0) return 0;
-    if (cov >= 1) return 255;
-    return (uint32_t)(cov * 255.0f + 0.5f);
+    if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2)
+        return 0;
+    if (r <= 0)
+        return 255;
+    int32_t i, j;
+    if (x < a->x1 + r)
+        i = x - a->x1;
+    else if (x > a->x2 - r)
+        i = a->x2 - x;
+    else
+        return 255;
+    if (y < a->y1 + r)
+        j = y - a->y1;
+    else if (y > a->y2 - r)
+        j = a->y2 - y;
+    else
+        return 255;
+    return corner_table(r)[(size_t)j * r + i];
 }
 
 namespace {
@@ -56,33 +98,47 @@ lv_coord_t clamp_radius(const lv_area_t* a, lv_coord_t r) {
 } // namespace
 
 void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_color_t color, lv_opa_t opa) {
-    if (opa < LV_OPA_MIN) return;
+    if (opa < LV_OPA_MIN)
+        return;
     r = clamp_radius(area, r);
     if (r == 0) {
         fill_area(area, clip, color, opa);
         return;
     }
     lv_area_t c, a;
-    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, area, &c)) return;
+    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, area, &c))
+        return;
     // Rows between the corners are plain spans.
     lv_area_t mid = {area->x1, (lv_coord_t)(area->y1 + r), area->x2, (lv_coord_t)(area->y2 - r)};
     fill_area(&mid, &a, color, opa);
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        if (y >= mid.y1 && y <= mid.y2) continue;
+        if (y >= mid.y1 && y <= mid.y2)
+            continue;
+        // Only the corner columns need coverage; the span between them is plain.
+        lv_area_t span = {(lv_coord_t)(area->x1 + r), (lv_coord_t)y, (lv_coord_t)(area->x2 - r),
+                          (lv_coord_t)y};
         for (int32_t x = a.x1; x <= a.x2; x++) {
+            if (x >= span.x1 && x <= span.x2) {
+                fill_area(&span, &a, color, opa);
+                x = span.x2;
+                continue;
+            }
             uint32_t cov = rrect_cov(area, r, x, y);
-            if (cov) blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
+            if (cov)
+                blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
         }
     }
 }
 
 void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner, lv_coord_t r_in,
                const lv_area_t* clip, lv_color_t color, lv_opa_t opa) {
-    if (opa < LV_OPA_MIN) return;
+    if (opa < LV_OPA_MIN)
+        return;
     r_out = clamp_radius(outer, r_out);
     r_in = clamp_radius(inner, r_in);
     lv_area_t c, a;
-    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, outer, &c)) return;
+    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, outer, &c))
+        return;
     for (int32_t y = a.y1; y <= a.y2; y++) {
         // Where the inner shape fully covers a row's middle, only its two ends are drawn.
         int32_t skip_from = INT32_MAX, skip_to = INT32_MIN;
@@ -93,16 +149,31 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
             skip_from = inner->x1 + r_in;
             skip_to = inner->x2 - r_in;
         }
+        // Rows above or below the inner shape are solid between the outer corners.
+        int32_t solid_from = INT32_MAX, solid_to = INT32_MIN;
+        if (y < inner->y1 || y > inner->y2) {
+            solid_from = outer->x1 + r_out;
+            solid_to = outer->x2 - r_out;
+        }
         for (int32_t x = a.x1; x <= a.x2; x++) {
             if (x >= skip_from && x <= skip_to) {
                 x = skip_to;
                 continue;
             }
+            if (x >= solid_from && x <= solid_to) {
+                lv_area_t span = {(lv_coord_t)x, (lv_coord_t)y, (lv_coord_t)LV_MIN(solid_to, a.x2),
+                                  (lv_coord_t)y};
+                fill_area(&span, &a, color, opa);
+                x = span.x2;
+                continue;
+            }
             uint32_t co = rrect_cov(outer, r_out, x, y);
-            if (!co) continue;
+            if (!co)
+                continue;
             uint32_t ci = rrect_cov(inner, r_in, x, y);
             uint32_t cov = co * (255 - ci) / 255;
-            if (cov) blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
+            if (cov)
+                blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
         }
     }
 }
@@ -111,11 +182,15 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
 using namespace tk_sw;
 
 void tk_draw_set_target(const tk_draw_target_t* target) {
-    if (target) g_target = *target;
-    else g_target = {nullptr, {0, 0, -1, -1}};
+    if (target)
+        g_target = *target;
+    else
+        g_target = {nullptr, {0, 0, -1, -1}};
 }
 
-const tk_draw_target_t* tk_draw_get_target(void) { return &g_target; }
+const tk_draw_target_t* tk_draw_get_target(void) {
+    return &g_target;
+}
 
 void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc) {
     memset(dsc, 0, sizeof *dsc);
@@ -130,12 +205,15 @@ void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc) {
 }
 
 void lv_draw_rect(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_rect_dsc_t* dsc) {
-    if (lv_area_get_width(coords) <= 0 || lv_area_get_height(coords) <= 0) return;
+    if (lv_area_get_width(coords) <= 0 || lv_area_get_height(coords) <= 0)
+        return;
     lv_coord_t r = dsc->radius;
     lv_coord_t rmax = (lv_coord_t)(LV_MIN(lv_area_get_width(coords), lv_area_get_height(coords)) / 2);
-    if (r > rmax) r = rmax;
+    if (r > rmax)
+        r = rmax;
 
-    if (dsc->bg_opa >= LV_OPA_MIN) fill_rrect(coords, clip, r, dsc->bg_color, dsc->bg_opa);
+    if (dsc->bg_opa >= LV_OPA_MIN)
+        fill_rrect(coords, clip, r, dsc->bg_color, dsc->bg_opa);
 
     if (dsc->bg_img_src && dsc->bg_img_opa >= LV_OPA_MIN) {
         lv_draw_img_dsc_t img;
@@ -154,15 +232,18 @@ void lv_draw_rect(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_
         in.y1 = (lv_coord_t)(dsc->border_side & LV_BORDER_SIDE_TOP ? in.y1 + bw : in.y1 - far);
         in.y2 = (lv_coord_t)(dsc->border_side & LV_BORDER_SIDE_BOTTOM ? in.y2 - bw : in.y2 + far);
         lv_coord_t r_in = (lv_coord_t)LV_MAX(0, r - bw);
-        if (in.x1 > in.x2 || in.y1 > in.y2) fill_rrect(coords, clip, r, dsc->border_color, dsc->border_opa);
-        else fill_ring(coords, r, &in, r_in, clip, dsc->border_color, dsc->border_opa);
+        if (in.x1 > in.x2 || in.y1 > in.y2)
+            fill_rrect(coords, clip, r, dsc->border_color, dsc->border_opa);
+        else
+            fill_ring(coords, r, &in, r_in, clip, dsc->border_color, dsc->border_opa);
     }
 
     if (dsc->outline_width > 0 && dsc->outline_opa >= LV_OPA_MIN) {
         lv_coord_t pad = dsc->outline_pad, ow = dsc->outline_width;
-        lv_area_t in = {(lv_coord_t)(coords->x1 - pad), (lv_coord_t)(coords->y1 - pad), (lv_coord_t)(coords->x2 + pad),
-                        (lv_coord_t)(coords->y2 + pad)};
-        lv_area_t out = {(lv_coord_t)(in.x1 - ow), (lv_coord_t)(in.y1 - ow), (lv_coord_t)(in.x2 + ow), (lv_coord_t)(in.y2 + ow)};
+        lv_area_t in = {(lv_coord_t)(coords->x1 - pad), (lv_coord_t)(coords->y1 - pad),
+                        (lv_coord_t)(coords->x2 + pad), (lv_coord_t)(coords->y2 + pad)};
+        lv_area_t out = {(lv_coord_t)(in.x1 - ow), (lv_coord_t)(in.y1 - ow), (lv_coord_t)(in.x2 + ow),
+                         (lv_coord_t)(in.y2 + ow)};
         lv_coord_t r_in = r > 0 ? (lv_coord_t)(r + pad) : 0;
         lv_coord_t r_out = r > 0 ? (lv_coord_t)(r_in + ow) : 0;
         fill_ring(&out, r_out, &in, r_in, clip, dsc->outline_color, dsc->outline_opa);

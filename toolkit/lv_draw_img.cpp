@@ -9,7 +9,8 @@ using namespace tk_sw;
 namespace {
 // Mixes like the instrument's constant-opacity row blend (rounded); the result alpha keeps
 // whatever the destination had plus the image's share.
-void builtin_row_blend(const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t n, lv_opa_t opa) {
+void builtin_row_blend(const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t n,
+                       lv_opa_t opa) {
     uint32_t a = opa, ia = 255 - opa;
     for (uint32_t i = 0; i < n; i++) {
         lv_color_t d = dest[i], s = img[i], r;
@@ -23,13 +24,18 @@ void builtin_row_blend(const lv_color_t* dest, const lv_color_t* img, lv_color_t
 tk_img_row_blend_cb_t g_row_blend = builtin_row_blend;
 } // namespace
 
-void tk_draw_set_img_row_blend(tk_img_row_blend_cb_t cb) { g_row_blend = cb ? cb : builtin_row_blend; }
+void tk_draw_set_img_row_blend(tk_img_row_blend_cb_t cb) {
+    g_row_blend = cb ? cb : builtin_row_blend;
+}
 
 lv_img_src_t lv_img_src_get_type(const void* src) {
-    if (!src) return LV_IMG_SRC_UNKNOWN;
+    if (!src)
+        return LV_IMG_SRC_UNKNOWN;
     const auto* u8 = (const uint8_t*)src;
-    if (u8[0] >= 0x20 && u8[0] <= 0x7F) return LV_IMG_SRC_FILE;
-    if (u8[0] >= 0x80) return LV_IMG_SRC_SYMBOL;
+    if (u8[0] >= 0x20 && u8[0] <= 0x7F)
+        return LV_IMG_SRC_FILE;
+    if (u8[0] >= 0x80)
+        return LV_IMG_SRC_SYMBOL;
     return LV_IMG_SRC_VARIABLE;
 }
 
@@ -41,8 +47,10 @@ void lv_draw_img_dsc_init(lv_draw_img_dsc_t* dsc) {
     dsc->antialias = 1;
 }
 
-void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src, const lv_draw_img_dsc_t* dsc) {
-    if (!src || dsc->opa < LV_OPA_MIN) return;
+void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src,
+                 const lv_draw_img_dsc_t* dsc) {
+    if (!src || dsc->opa < LV_OPA_MIN)
+        return;
     lv_img_src_t type = lv_img_src_get_type(src);
     if (type == LV_IMG_SRC_SYMBOL) {
         lv_draw_label_dsc_t ld;
@@ -63,18 +71,23 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
         return;
     }
     int32_t iw = img->header.w, ih = img->header.h;
-    if (iw == 0 || ih == 0 || !img->data) return;
+    if (iw == 0 || ih == 0 || !img->data)
+        return;
     const auto* pixels = (const lv_color_t*)img->data;
     bool has_alpha = cf == LV_IMG_CF_TRUE_COLOR_ALPHA;
     lv_area_t c;
-    if (!clip_to_target(clip, &c)) return;
+    if (!clip_to_target(clip, &c))
+        return;
 
     int16_t angle = dsc->angle % 3600;
-    if (angle < 0) angle = (int16_t)(angle + 3600);
+    if (angle < 0)
+        angle = (int16_t)(angle + 3600);
     if (angle == 0) {
-        lv_area_t pic = {coords->x1, coords->y1, (lv_coord_t)(coords->x1 + iw - 1), (lv_coord_t)(coords->y1 + ih - 1)};
+        lv_area_t pic = {coords->x1, coords->y1, (lv_coord_t)(coords->x1 + iw - 1),
+                         (lv_coord_t)(coords->y1 + ih - 1)};
         lv_area_t a;
-        if (!_lv_area_intersect(&a, &pic, &c)) return;
+        if (!_lv_area_intersect(&a, &pic, &c))
+            return;
         int32_t w = lv_area_get_width(&a);
         for (int32_t y = a.y1; y <= a.y2; y++) {
             const lv_color_t* srow = pixels + (size_t)(y - coords->y1) * iw + (a.x1 - coords->x1);
@@ -91,7 +104,8 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
                 }
             } else {
                 // Per-pixel alpha is a mask: mixed here with the mask applied.
-                for (int32_t x = 0; x < w; x++) blend_px(drow + x, srow[x], mul_opa(dsc->opa, srow[x].ch.alpha));
+                for (int32_t x = 0; x < w; x++)
+                    blend_px(drow + x, srow[x], mul_opa(dsc->opa, srow[x].ch.alpha));
             }
         }
         return;
@@ -112,17 +126,19 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
         miny = std::fmin(miny, ty);
         maxy = std::fmax(maxy, ty);
     }
-    lv_area_t box = {(lv_coord_t)std::floor(minx), (lv_coord_t)std::floor(miny), (lv_coord_t)(std::ceil(maxx) - 1),
-                     (lv_coord_t)(std::ceil(maxy) - 1)};
+    lv_area_t box = {(lv_coord_t)std::floor(minx), (lv_coord_t)std::floor(miny),
+                     (lv_coord_t)(std::ceil(maxx) - 1), (lv_coord_t)(std::ceil(maxy) - 1)};
     lv_area_t a;
-    if (!_lv_area_intersect(&a, &box, &c)) return;
+    if (!_lv_area_intersect(&a, &box, &c))
+        return;
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* drow = px_at(a.x1, (lv_coord_t)y);
         for (int32_t x = a.x1; x <= a.x2; x++) {
             float dx = (float)x + 0.5f - pvx, dy = (float)y + 0.5f - pvy;
             float sx = pvx + dx * cs + dy * sn - coords->x1, sy = pvy - dx * sn + dy * cs - coords->y1;
             int32_t ix = (int32_t)std::floor(sx), iy = (int32_t)std::floor(sy);
-            if (ix < 0 || iy < 0 || ix >= iw || iy >= ih) continue;
+            if (ix < 0 || iy < 0 || ix >= iw || iy >= ih)
+                continue;
             lv_color_t p = pixels[(size_t)iy * iw + ix];
             uint32_t pa = has_alpha ? p.ch.alpha : 255;
             blend_px(drow + (x - a.x1), p, mul_opa(dsc->opa, pa));

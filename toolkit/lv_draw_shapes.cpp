@@ -38,9 +38,11 @@ float seg_cov(const Seg& s, float hw, bool round, float px, float py) {
 }
 
 void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv_draw_line_dsc_t* dsc) {
-    if (dsc->width <= 0 || dsc->opa < LV_OPA_MIN || segs.empty()) return;
+    if (dsc->width <= 0 || dsc->opa < LV_OPA_MIN || segs.empty())
+        return;
     lv_area_t c;
-    if (!clip_to_target(clip, &c)) return;
+    if (!clip_to_target(clip, &c))
+        return;
     float hw = (float)dsc->width / 2.0f;
     bool round = dsc->round_start || dsc->round_end;
     // Bounding box of all segments; each pixel takes the best coverage of any segment, so
@@ -55,21 +57,27 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
     lv_area_t box = {(lv_coord_t)std::floor(minx - hw - 1), (lv_coord_t)std::floor(miny - hw - 1),
                      (lv_coord_t)std::ceil(maxx + hw + 1), (lv_coord_t)std::ceil(maxy + hw + 1)};
     lv_area_t a;
-    if (!_lv_area_intersect(&a, &box, &c)) return;
+    if (!_lv_area_intersect(&a, &box, &c))
+        return;
     int32_t w = lv_area_get_width(&a), h = lv_area_get_height(&a);
     std::vector<uint8_t> cov((size_t)w * h, 0);
     for (const Seg& s : segs) {
-        lv_area_t sb = {(lv_coord_t)std::floor(std::fmin(s.ax, s.bx) - hw - 1), (lv_coord_t)std::floor(std::fmin(s.ay, s.by) - hw - 1),
-                        (lv_coord_t)std::ceil(std::fmax(s.ax, s.bx) + hw + 1), (lv_coord_t)std::ceil(std::fmax(s.ay, s.by) + hw + 1)};
+        lv_area_t sb = {(lv_coord_t)std::floor(std::fmin(s.ax, s.bx) - hw - 1),
+                        (lv_coord_t)std::floor(std::fmin(s.ay, s.by) - hw - 1),
+                        (lv_coord_t)std::ceil(std::fmax(s.ax, s.bx) + hw + 1),
+                        (lv_coord_t)std::ceil(std::fmax(s.ay, s.by) + hw + 1)};
         lv_area_t sa;
-        if (!_lv_area_intersect(&sa, &sb, &a)) continue;
+        if (!_lv_area_intersect(&sa, &sb, &a))
+            continue;
         for (int32_t y = sa.y1; y <= sa.y2; y++) {
             for (int32_t x = sa.x1; x <= sa.x2; x++) {
                 float cv = seg_cov(s, hw, round, (float)x + 0.5f, (float)y + 0.5f);
-                if (cv <= 0) continue;
+                if (cv <= 0)
+                    continue;
                 uint8_t v = (uint8_t)(cv * 255.0f + 0.5f);
                 uint8_t& slot = cov[(size_t)(y - a.y1) * w + (x - a.x1)];
-                if (v > slot) slot = v;
+                if (v > slot)
+                    slot = v;
             }
         }
     }
@@ -77,7 +85,8 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
         lv_color_t* row = px_at(a.x1, (lv_coord_t)(a.y1 + y));
         const uint8_t* cr = &cov[(size_t)y * w];
         for (int32_t x = 0; x < w; x++)
-            if (cr[x]) blend_px(row + x, dsc->color, mul_opa(dsc->opa, cr[x]));
+            if (cr[x])
+                blend_px(row + x, dsc->color, mul_opa(dsc->opa, cr[x]));
     }
 }
 } // namespace
@@ -89,19 +98,22 @@ void lv_draw_line_dsc_init(lv_draw_line_dsc_t* dsc) {
     dsc->color = lv_color_black();
 }
 
-void lv_draw_line(const lv_point_t* p1, const lv_point_t* p2, const lv_area_t* clip, const lv_draw_line_dsc_t* dsc) {
+void lv_draw_line(const lv_point_t* p1, const lv_point_t* p2, const lv_area_t* clip,
+                  const lv_draw_line_dsc_t* dsc) {
     lv_point_t pts[2] = {*p1, *p2};
     lv_draw_polyline(pts, 2, clip, dsc);
 }
 
 void lv_draw_polyline(const lv_point_t* points, uint32_t point_cnt, const lv_area_t* clip,
                       const lv_draw_line_dsc_t* dsc) {
-    if (!points || point_cnt < 2) return;
+    if (!points || point_cnt < 2)
+        return;
     std::vector<Seg> segs;
     segs.reserve(point_cnt - 1);
     for (uint32_t i = 0; i + 1 < point_cnt; i++) {
         // Points name pixels; the line runs through their centres.
-        segs.push_back({points[i].x + 0.5f, points[i].y + 0.5f, points[i + 1].x + 0.5f, points[i + 1].y + 0.5f});
+        segs.push_back(
+            {points[i].x + 0.5f, points[i].y + 0.5f, points[i + 1].x + 0.5f, points[i + 1].y + 0.5f});
     }
     draw_segments(segs, clip, dsc);
 }
@@ -115,21 +127,28 @@ void lv_draw_arc_dsc_init(lv_draw_arc_dsc_t* dsc) {
 
 void lv_draw_arc(lv_coord_t cx, lv_coord_t cy, uint16_t radius, uint16_t start_angle, uint16_t end_angle,
                  const lv_area_t* clip, const lv_draw_arc_dsc_t* dsc) {
-    if (dsc->opa < LV_OPA_MIN || dsc->width <= 0 || radius == 0) return;
-    if (start_angle == end_angle) return;
+    if (dsc->opa < LV_OPA_MIN || dsc->width <= 0 || radius == 0)
+        return;
+    if (start_angle == end_angle)
+        return;
     bool full = (int32_t)(end_angle - start_angle) % 360 == 0;
     start_angle %= 360;
     end_angle %= 360;
     lv_area_t c;
-    if (!clip_to_target(clip, &c)) return;
+    if (!clip_to_target(clip, &c))
+        return;
     lv_coord_t w = (lv_coord_t)LV_MIN(dsc->width, (lv_coord_t)radius);
-    lv_area_t box = {(lv_coord_t)(cx - radius), (lv_coord_t)(cy - radius), (lv_coord_t)(cx + radius), (lv_coord_t)(cy + radius)};
+    lv_area_t box = {(lv_coord_t)(cx - radius), (lv_coord_t)(cy - radius), (lv_coord_t)(cx + radius),
+                     (lv_coord_t)(cy + radius)};
     lv_area_t a;
-    if (!_lv_area_intersect(&a, &box, &c)) return;
+    if (!_lv_area_intersect(&a, &box, &c))
+        return;
     float fcx = (float)cx + 0.5f, fcy = (float)cy + 0.5f;
     float r_out = (float)radius, r_in = (float)(radius - w);
     float s = (float)start_angle, e = (float)end_angle;
-    auto in_span = [&](float ang) { return full || (s <= e ? (ang >= s && ang <= e) : (ang >= s || ang <= e)); };
+    auto in_span = [&](float ang) {
+        return full || (s <= e ? (ang >= s && ang <= e) : (ang >= s || ang <= e));
+    };
     // Rounded ends: disks at the middle of the ring at both end angles.
     float rm = (r_out + r_in) / 2, hw = (r_out - r_in) / 2;
     const float deg = 3.14159265f / 180.f;
@@ -146,18 +165,22 @@ void lv_draw_arc(lv_coord_t cx, lv_coord_t cy, uint16_t radius, uint16_t start_a
             ci = ci < 0 ? 0 : (ci > 1 ? 1 : ci);
             if (co * ci > 0) {
                 float ang = std::atan2(py, px) / deg;
-                if (ang < 0) ang += 360;
-                if (in_span(ang)) cov = co * ci;
+                if (ang < 0)
+                    ang += 360;
+                if (in_span(ang))
+                    cov = co * ci;
             }
             if (dsc->rounded && !full && cov < 1) {
                 for (int k = 0; k < 2; k++) {
                     float qx = (float)x + 0.5f - (k ? ex : sx), qy = (float)y + 0.5f - (k ? ey : sy);
                     float cd = hw - std::sqrt(qx * qx + qy * qy) + 0.5f;
                     cd = cd < 0 ? 0 : (cd > 1 ? 1 : cd);
-                    if (cd > cov) cov = cd;
+                    if (cd > cov)
+                        cov = cd;
                 }
             }
-            if (cov > 0) blend_px(row + (x - a.x1), dsc->color, mul_opa(dsc->opa, (uint32_t)(cov * 255.f + 0.5f)));
+            if (cov > 0)
+                blend_px(row + (x - a.x1), dsc->color, mul_opa(dsc->opa, (uint32_t)(cov * 255.f + 0.5f)));
         }
     }
 }

@@ -14,7 +14,8 @@ inline lv_color_t* px_at(lv_coord_t x, lv_coord_t y) {
 // Straight-alpha "over": the destination keeps per-pixel alpha (a transparent screen stays
 // transparent where nothing is drawn).
 inline void blend_px(lv_color_t* d, lv_color_t c, uint32_t a) {
-    if (a == 0) return;
+    if (a == 0)
+        return;
     if (a >= 255) {
         c.ch.alpha = 0xFF;
         *d = c;
@@ -33,8 +34,8 @@ inline void blend_px(lv_color_t* d, lv_color_t c, uint32_t a) {
         d->ch.blue = (uint8_t)((c.ch.blue * a + d->ch.blue * ia + 127) / 255);
         return;
     }
-    uint32_t db = da * (255 - a);          // destination weight * 255
-    uint32_t ao255 = a * 255 + db;         // result alpha * 255
+    uint32_t db = da * (255 - a);  // destination weight * 255
+    uint32_t ao255 = a * 255 + db; // result alpha * 255
     d->ch.red = (uint8_t)((c.ch.red * a * 255 + d->ch.red * db + ao255 / 2) / ao255);
     d->ch.green = (uint8_t)((c.ch.green * a * 255 + d->ch.green * db + ao255 / 2) / ao255);
     d->ch.blue = (uint8_t)((c.ch.blue * a * 255 + d->ch.blue * db + ao255 / 2) / ao255);
@@ -42,7 +43,9 @@ inline void blend_px(lv_color_t* d, lv_color_t c, uint32_t a) {
 }
 
 // Effective alpha of a draw with opacity opa and coverage cov (both 0..255).
-inline uint32_t mul_opa(uint32_t opa, uint32_t cov) { return (opa * cov + 127) / 255; }
+inline uint32_t mul_opa(uint32_t opa, uint32_t cov) {
+    return (opa * cov + 127) / 255;
+}
 
 // Fills area (clipped) with one colour at opacity opa.
 void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, lv_opa_t opa);

@@ -6,7 +6,7 @@
 
 typedef struct {
     lv_obj_t obj;
-    lv_obj_t* list; // exists while open
+    lv_obj_t* list;   // exists while open
     const char* text; // fixed button text, or NULL to show the selected option
     char* options;
     uint16_t option_cnt;

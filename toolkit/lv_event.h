@@ -90,7 +90,8 @@ struct _lv_anim_t* lv_event_get_scroll_anim(lv_event_t* e);
 lv_event_dsc_t* lv_obj_add_event_cb(struct _lv_obj_t* obj, lv_event_cb_t event_cb, lv_event_code_t filter,
                                     void* user_data);
 bool lv_obj_remove_event_cb(struct _lv_obj_t* obj, lv_event_cb_t event_cb);
-bool lv_obj_remove_event_cb_with_user_data(struct _lv_obj_t* obj, lv_event_cb_t event_cb, const void* user_data);
+bool lv_obj_remove_event_cb_with_user_data(struct _lv_obj_t* obj, lv_event_cb_t event_cb,
+                                           const void* user_data);
 bool lv_obj_remove_event_dsc(struct _lv_obj_t* obj, lv_event_dsc_t* event_dsc);
 
 // Calls the event handler of the base class of class_p (the class handlers' chain).

@@ -6,7 +6,10 @@
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 #include FT_SIZES_H
+#include FT_MODULE_H
+#include FT_SYSTEM_H
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,14 +39,39 @@ bool g_default_failed = false;
 uint8_t* g_unpadded = nullptr;
 size_t g_unpadded_size = 0;
 
+// FreeType's cache manager leaves some of its counters as the allocator found them (the
+// manager record is allocated without clearing); with stale counters it may flush every cache
+// on each look-up. The library therefore gets an allocator that hands out cleared memory.
+void* ft_alloc(FT_Memory, long size) {
+    return calloc(1, (size_t)size);
+}
+void ft_free(FT_Memory, void* block) {
+    free(block);
+}
+void* ft_realloc(FT_Memory, long, long new_size, void* block) {
+    return realloc(block, (size_t)new_size);
+}
+FT_MemoryRec_ g_ft_memory = {nullptr, ft_alloc, ft_free, ft_realloc};
+
+FT_Error new_library(FT_Library* lib) {
+    FT_Error err = FT_New_Library(&g_ft_memory, lib);
+    if (err)
+        return err;
+    FT_Add_Default_Modules(*lib);
+    FT_Set_Default_Properties(*lib);
+    return 0;
+}
+
 FT_Error face_requester(FTC_FaceID face_id, FT_Library library, FT_Pointer, FT_Face* aface) {
     auto* id = (FaceId*)face_id;
     FT_Error err = FT_New_Face(library, id->path, 0, aface);
-    if (err) LV_LOG_ERROR("FT_New_Face error:%d\n", err);
+    if (err)
+        LV_LOG_ERROR("FT_New_Face error:%d\n", err);
     return err;
 }
 
-bool get_glyph_dsc_cb_cache(const lv_font_t* font, lv_font_glyph_dsc_t* dsc, uint32_t letter, uint32_t letter_next) {
+bool get_glyph_dsc_cb_cache(const lv_font_t* font, lv_font_glyph_dsc_t* dsc, uint32_t letter,
+                            uint32_t letter_next) {
     (void)letter_next;
     if (letter < 0x20) {
         memset(dsc, 0, sizeof *dsc);
@@ -53,7 +81,8 @@ bool get_glyph_dsc_cb_cache(const lv_font_t* font, lv_font_glyph_dsc_t* dsc, uin
     FT_Face face;
     {
         std::lock_guard<std::mutex> l(_lv_ft_face_mutex());
-        if (FTC_Manager_LookupFace(g_manager, (FTC_FaceID)fd->face_id, &face)) return false;
+        if (FTC_Manager_LookupFace(g_manager, (FTC_FaceID)fd->face_id, &face))
+            return false;
     }
     FT_Int cmap_index = face->charmap ? FT_Get_Charmap_Index(face->charmap) : 0;
     FT_UInt glyph_index = FTC_CMapCache_Lookup(g_cmap, (FTC_FaceID)fd->face_id, cmap_index, letter);
@@ -79,21 +108,26 @@ bool get_glyph_dsc_cb_cache(const lv_font_t* font, lv_font_glyph_dsc_t* dsc, uin
 
 // The bitmap of the last look-up: the renderer asks for it right after the descriptor.
 const uint8_t* ft_glyph_bitmap(const lv_font_t*, uint32_t) {
-    if (!g_last_sbit) return nullptr;
+    if (!g_last_sbit)
+        return nullptr;
     FTC_SBit s = g_last_sbit;
-    if (s->pitch == s->width || s->height == 0) return s->buffer;
+    if (s->pitch == s->width || s->height == 0)
+        return s->buffer;
     size_t need = (size_t)s->width * s->height;
     if (need > g_unpadded_size) {
         g_unpadded = (uint8_t*)lv_mem_realloc(g_unpadded, need);
         g_unpadded_size = g_unpadded ? need : 0;
     }
-    if (!g_unpadded) return nullptr;
-    for (int r = 0; r < s->height; r++) memcpy(g_unpadded + (size_t)r * s->width, s->buffer + (size_t)r * s->pitch, s->width);
+    if (!g_unpadded)
+        return nullptr;
+    for (int r = 0; r < s->height; r++)
+        memcpy(g_unpadded + (size_t)r * s->width, s->buffer + (size_t)r * s->pitch, s->width);
     return g_unpadded;
 }
 
 const lv_font_t* default_font() {
-    if (g_default_font || g_default_failed) return g_default_font;
+    if (g_default_font || g_default_failed)
+        return g_default_font;
     if (!lv_freetype_init(0, 0, 0)) {
         g_default_failed = true;
         return nullptr;
@@ -113,14 +147,18 @@ const lv_font_t* default_font() {
 
 } // namespace
 
-const lv_font_t* _lv_ft_default_font(void) { return default_font(); }
+const lv_font_t* _lv_ft_default_font(void) {
+    return default_font();
+}
 
 std::mutex& _lv_ft_face_mutex() {
     static std::mutex m;
     return m;
 }
 
-void* _lv_ft_first_library() { return g_library; }
+void* _lv_ft_first_library() {
+    return g_library;
+}
 
 void tk_font_set_default_path(const char* path) {
     if (g_default_font) {
@@ -132,8 +170,9 @@ void tk_font_set_default_path(const char* path) {
 }
 
 bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes) {
-    if (g_manager) return true;
-    FT_Error err = FT_Init_FreeType(&g_library);
+    if (g_manager)
+        return true;
+    FT_Error err = new_library(&g_library);
     if (err) {
         LV_LOG_ERROR("init freeType error(%d)", err);
         g_library = nullptr;
@@ -141,7 +180,7 @@ bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes
     }
     err = FTC_Manager_New(g_library, max_faces, max_sizes, max_bytes, face_requester, nullptr, &g_manager);
     if (err) {
-        FT_Done_FreeType(g_library);
+        FT_Done_Library(g_library);
         g_library = nullptr;
         LV_LOG_ERROR("Failed to open cache manager");
         return false;
@@ -159,7 +198,7 @@ bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes
     return true;
 fail:
     FTC_Manager_Done(g_manager);
-    FT_Done_FreeType(g_library);
+    FT_Done_Library(g_library);
     g_manager = nullptr;
     g_library = nullptr;
     return false;
@@ -170,8 +209,10 @@ void lv_freetype_destroy(void) {
         lv_ft_font_destroy(g_default_font);
         g_default_font = nullptr;
     }
-    if (g_manager) FTC_Manager_Done(g_manager);
-    if (g_library) FT_Done_FreeType(g_library);
+    if (g_manager)
+        FTC_Manager_Done(g_manager);
+    if (g_library)
+        FT_Done_Library(g_library);
     g_manager = nullptr;
     g_library = nullptr;
     g_cmap = nullptr;
@@ -180,8 +221,10 @@ void lv_freetype_destroy(void) {
 }
 
 bool lv_ft_font_init(lv_ft_info_t* info) {
-    if (!info || !info->name) return false;
-    if (!g_manager && !lv_freetype_init(0, 0, 0)) return false;
+    if (!info || !info->name)
+        return false;
+    if (!g_manager && !lv_freetype_init(0, 0, 0))
+        return false;
     auto* dsc = (FontDsc*)lv_mem_alloc(sizeof(FontDsc));
     auto* font = (lv_font_t*)lv_mem_alloc(sizeof(lv_font_t));
     auto* id = (FaceId*)lv_mem_alloc(sizeof(FaceId));
@@ -228,7 +271,7 @@ bool lv_ft_font_init(lv_ft_info_t* info) {
     font->get_glyph_bitmap = ft_glyph_bitmap;
     font->subpx = LV_FONT_SUBPX_NONE;
     font->line_height = (lv_coord_t)(size->metrics.height / 64);
-    font->base_line = (lv_coord_t)-(size->metrics.descender / 64);
+    font->base_line = (lv_coord_t) - (size->metrics.descender / 64);
     font->underline_position = (int8_t)(FT_MulFix(face->underline_position, size->metrics.y_scale) / 64);
     int32_t thick = (int32_t)(FT_MulFix(face->underline_thickness, size->metrics.y_scale) / 64);
     font->underline_thickness = (int8_t)(thick < 1 ? 1 : thick);
@@ -238,10 +281,12 @@ bool lv_ft_font_init(lv_ft_info_t* info) {
 }
 
 void lv_ft_font_destroy(lv_font_t* font) {
-    if (!font) return;
+    if (!font)
+        return;
     auto* dsc = (FontDsc*)font->dsc;
     if (dsc) {
-        if (g_manager) FTC_Manager_RemoveFaceID(g_manager, (FTC_FaceID)dsc->face_id);
+        if (g_manager)
+            FTC_Manager_RemoveFaceID(g_manager, (FTC_FaceID)dsc->face_id);
         g_last_sbit = nullptr;
         lv_mem_free(dsc->face_id->path);
         lv_mem_free(dsc->face_id);
@@ -250,7 +295,8 @@ void lv_ft_font_destroy(lv_font_t* font) {
     lv_mem_free(font);
 }
 
-bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes) {
+bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t max_sizes,
+                           uint32_t max_bytes) {
     memset(set, 0, sizeof *set);
     FT_Error err = FT_Init_FreeType(&set->library);
     if (err) {
@@ -284,11 +330,13 @@ void _lv_ft_cache_set_close(lv_ft_cache_set_t* set) {
 }
 
 FTC_FaceID _lv_ft_font_face_id(const lv_font_t* font) {
-    if (!font || font->get_glyph_dsc != get_glyph_dsc_cb_cache || !font->dsc) return nullptr;
+    if (!font || font->get_glyph_dsc != get_glyph_dsc_cb_cache || !font->dsc)
+        return nullptr;
     return (FTC_FaceID)((const FontDsc*)font->dsc)->face_id;
 }
 
 uint16_t _lv_ft_font_size(const lv_font_t* font) {
-    if (!font || font->get_glyph_dsc != get_glyph_dsc_cb_cache || !font->dsc) return 0;
+    if (!font || font->get_glyph_dsc != get_glyph_dsc_cb_cache || !font->dsc)
+        return 0;
     return ((const FontDsc*)font->dsc)->size;
 }

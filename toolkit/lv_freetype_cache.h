@@ -16,7 +16,8 @@ typedef struct {
 } lv_ft_cache_set_t;
 
 // Needs lv_freetype_init first; logs the binding's texts and releases what it made on failure.
-bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes);
+bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t max_sizes,
+                           uint32_t max_bytes);
 void _lv_ft_cache_set_close(lv_ft_cache_set_t* set);
 // The face id and pixel size of a font made by lv_ft_font_init (NULL / 0 for other fonts).
 FTC_FaceID _lv_ft_font_face_id(const lv_font_t* font);

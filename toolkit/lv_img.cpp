@@ -5,20 +5,25 @@
 #include "lv_obj_style.h"
 
 namespace {
-lv_img_t* I(const lv_obj_t* o) { return (lv_img_t*)o; }
+lv_img_t* I(const lv_obj_t* o) {
+    return (lv_img_t*)o;
+}
 
 void free_src(lv_img_t* img) {
-    if (img->src && img->src_type != LV_IMG_SRC_VARIABLE) lv_mem_free((void*)img->src);
+    if (img->src && img->src_type != LV_IMG_SRC_VARIABLE)
+        lv_mem_free((void*)img->src);
     img->src = nullptr;
 }
 
 void draw_main(lv_obj_t* obj, const lv_area_t* clip) {
     lv_img_t* img = I(obj);
-    if (!img->src || img->w <= 0 || img->h <= 0) return;
+    if (!img->src || img->w <= 0 || img->h <= 0)
+        return;
     lv_area_t content;
     lv_obj_get_content_coords(obj, &content);
     lv_area_t c;
-    if (!_lv_area_intersect(&c, &content, clip)) return;
+    if (!_lv_area_intersect(&c, &content, clip) && img->angle == 0)
+        return;
     lv_draw_img_dsc_t d;
     lv_draw_img_dsc_init(&d);
     lv_obj_init_draw_img_dsc(obj, LV_PART_MAIN, &d);
@@ -32,25 +37,34 @@ void draw_main(lv_obj_t* obj, const lv_area_t* clip) {
     d.angle = (int16_t)img->angle;
     d.pivot = img->pivot;
     if (img->angle != 0) {
-        lv_area_t a = {content.x1, content.y1, (lv_coord_t)(content.x1 + img->w - 1), (lv_coord_t)(content.y1 + img->h - 1)};
-        lv_draw_img(&a, &c, img->src, &d);
+        // A turned picture may reach past the content area (the extra draw size covers it).
+        lv_area_t a = {content.x1, content.y1, (lv_coord_t)(content.x1 + img->w - 1),
+                       (lv_coord_t)(content.y1 + img->h - 1)};
+        lv_draw_img(&a, clip, img->src, &d);
         return;
     }
     // The picture is repeated over the whole content area.
-    for (int32_t y = content.y1 + img->offset.y % img->h - (img->offset.y > 0 ? img->h : 0); y <= c.y2; y += img->h) {
-        if (y + img->h - 1 < c.y1) continue;
-        for (int32_t x = content.x1 + img->offset.x % img->w - (img->offset.x > 0 ? img->w : 0); x <= c.x2; x += img->w) {
-            if (x + img->w - 1 < c.x1) continue;
-            lv_area_t a = {(lv_coord_t)x, (lv_coord_t)y, (lv_coord_t)(x + img->w - 1), (lv_coord_t)(y + img->h - 1)};
+    for (int32_t y = content.y1 + img->offset.y % img->h - (img->offset.y > 0 ? img->h : 0); y <= c.y2;
+         y += img->h) {
+        if (y + img->h - 1 < c.y1)
+            continue;
+        for (int32_t x = content.x1 + img->offset.x % img->w - (img->offset.x > 0 ? img->w : 0); x <= c.x2;
+             x += img->w) {
+            if (x + img->w - 1 < c.x1)
+                continue;
+            lv_area_t a = {(lv_coord_t)x, (lv_coord_t)y, (lv_coord_t)(x + img->w - 1),
+                           (lv_coord_t)(y + img->h - 1)};
             lv_draw_img(&a, &c, img->src, &d);
         }
     }
 }
 
 void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
-    if (lv_obj_event_base(cls, e) != LV_RES_OK) return;
+    if (lv_obj_event_base(cls, e) != LV_RES_OK)
+        return;
     lv_obj_t* obj = lv_event_get_current_target(e);
-    if (lv_event_get_target(e) != obj) return;
+    if (lv_event_get_target(e) != obj)
+        return;
     lv_event_code_t code = lv_event_get_code(e);
     lv_img_t* img = I(obj);
     if (code == LV_EVENT_GET_SELF_SIZE) {
@@ -65,7 +79,8 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         // A turned picture reaches past the object's corners.
         auto* s = (lv_coord_t*)lv_event_get_param(e);
         lv_coord_t m = (lv_coord_t)(LV_MAX(img->w, img->h));
-        if (m > *s) *s = m;
+        if (m > *s)
+            *s = m;
     }
 }
 
@@ -85,12 +100,21 @@ void constructor(const lv_obj_class_t*, lv_obj_t* obj) {
     lv_obj_add_flag(obj, LV_OBJ_FLAG_ADV_HITTEST);
 }
 
-void destructor(const lv_obj_class_t*, lv_obj_t* obj) { free_src(I(obj)); }
+void destructor(const lv_obj_class_t*, lv_obj_t* obj) {
+    free_src(I(obj));
+}
 } // namespace
 
-const lv_obj_class_t lv_img_class = {&lv_obj_class, constructor, destructor, nullptr, event_cb,
-                                     LV_SIZE_CONTENT, LV_SIZE_CONTENT, LV_OBJ_CLASS_EDITABLE_INHERIT,
-                                     LV_OBJ_CLASS_GROUP_DEF_INHERIT, sizeof(lv_img_t)};
+const lv_obj_class_t lv_img_class = {&lv_obj_class,
+                                     constructor,
+                                     destructor,
+                                     nullptr,
+                                     event_cb,
+                                     LV_SIZE_CONTENT,
+                                     LV_SIZE_CONTENT,
+                                     LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                     LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                     sizeof(lv_img_t)};
 
 lv_obj_t* lv_img_create(lv_obj_t* parent) {
     lv_obj_t* obj = lv_obj_class_create_obj(&lv_img_class, parent);
@@ -115,7 +139,8 @@ void lv_img_set_src(lv_obj_t* obj, const void* src) {
         w = (lv_coord_t)d->header.w;
         h = (lv_coord_t)d->header.h;
         img->cf = d->header.cf;
-        if (img->src != src) free_src(img);
+        if (img->src != src)
+            free_src(img);
         img->src = src;
     } else {
         // File names and symbols are kept as copies.
@@ -144,10 +169,13 @@ void lv_img_set_src(lv_obj_t* obj, const void* src) {
 }
 
 void lv_img_set_angle(lv_obj_t* obj, int16_t angle) {
-    while (angle >= 3600) angle = (int16_t)(angle - 3600);
-    while (angle < 0) angle = (int16_t)(angle + 3600);
+    while (angle >= 3600)
+        angle = (int16_t)(angle - 3600);
+    while (angle < 0)
+        angle = (int16_t)(angle + 3600);
     lv_img_t* img = I(obj);
-    if (img->angle == (uint16_t)angle) return;
+    if (img->angle == (uint16_t)angle)
+        return;
     lv_obj_invalidate(obj);
     img->angle = (uint16_t)angle;
     lv_obj_refresh_ext_draw_size(obj);
@@ -169,6 +197,12 @@ void lv_img_set_offset_y(lv_obj_t* obj, lv_coord_t y) {
     lv_obj_invalidate(obj);
 }
 
-void lv_img_set_zoom(lv_obj_t* obj, uint16_t zoom) { I(obj)->zoom = zoom; }
-const void* lv_img_get_src(lv_obj_t* obj) { return I(obj)->src; }
-uint16_t lv_img_get_angle(lv_obj_t* obj) { return I(obj)->angle; }
+void lv_img_set_zoom(lv_obj_t* obj, uint16_t zoom) {
+    I(obj)->zoom = zoom;
+}
+const void* lv_img_get_src(lv_obj_t* obj) {
+    return I(obj)->src;
+}
+uint16_t lv_img_get_angle(lv_obj_t* obj) {
+    return I(obj)->angle;
+}

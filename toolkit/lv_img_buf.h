@@ -9,8 +9,8 @@ enum {
     LV_IMG_CF_RAW,
     LV_IMG_CF_RAW_ALPHA,
     LV_IMG_CF_RAW_CHROMA_KEYED,
-    LV_IMG_CF_TRUE_COLOR,              // 4: the alpha byte is stored but not used
-    LV_IMG_CF_TRUE_COLOR_ALPHA,        // 5: per-pixel alpha
+    LV_IMG_CF_TRUE_COLOR,       // 4: the alpha byte is stored but not used
+    LV_IMG_CF_TRUE_COLOR_ALPHA, // 5: per-pixel alpha
     LV_IMG_CF_TRUE_COLOR_CHROMA_KEYED,
     LV_IMG_CF_INDEXED_1BIT,
     LV_IMG_CF_INDEXED_2BIT,

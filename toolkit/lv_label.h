@@ -21,8 +21,12 @@ typedef struct {
     char* text;
     uint32_t sel_start;
     uint32_t sel_end;
-    lv_point_t offset; // scroll offset of the text in the scrolling modes
-    lv_point_t size_cache;
+    lv_point_t offset;     // scroll offset of the text in the scrolling modes
+    lv_point_t size_cache; // text size for size_cache_w; x < 0: not known
+    lv_coord_t size_cache_w;
+    uint32_t* line_starts; // byte offsets of the wrapped lines, for letter positions
+    uint32_t line_cnt;
+    lv_coord_t line_cache_w;
     lv_label_long_mode_t long_mode : 3;
     uint8_t static_txt : 1;
     uint8_t recolor : 1;

@@ -23,8 +23,8 @@ void* _lv_ll_get_prev(const lv_ll_t* ll_p, const void* n_act);
 uint32_t _lv_ll_get_len(const lv_ll_t* ll_p);
 bool _lv_ll_is_empty(lv_ll_t* ll_p);
 
-#define _LV_LL_READ(list, i) for (i = (decltype(i))_lv_ll_get_head(list); i != NULL; \
-                                  i = (decltype(i))_lv_ll_get_next(list, i))
+#define _LV_LL_READ(list, i)                                                                                 \
+    for (i = (decltype(i))_lv_ll_get_head(list); i != NULL; i = (decltype(i))_lv_ll_get_next(list, i))
 
 // Global lists of the toolkit, reached by name.
 #define LV_GC_ROOT(x) (*_lv_gc_root_##x())

@@ -31,12 +31,12 @@ typedef void (*lv_assert_handler_cb_t)(void);
 void lv_assert_set_handler(lv_assert_handler_cb_t cb);
 void _lv_assert_halt(void);
 
-#define LV_ASSERT_MSG(expr, msg)                                                   \
-    do {                                                                           \
-        if (!(expr)) {                                                             \
-            LV_LOG_ERROR("Asserted at expression: %s (%s)", #expr, msg);           \
-            _lv_assert_halt();                                                     \
-        }                                                                          \
+#define LV_ASSERT_MSG(expr, msg)                                                                             \
+    do {                                                                                                     \
+        if (!(expr)) {                                                                                       \
+            LV_LOG_ERROR("Asserted at expression: %s (%s)", #expr, msg);                                     \
+            _lv_assert_halt();                                                                               \
+        }                                                                                                    \
     } while (0)
 #define LV_ASSERT(expr) LV_ASSERT_MSG(expr, "")
 #define LV_ASSERT_NULL(p) LV_ASSERT_MSG(p != NULL, "NULL pointer")

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-void* lv_mem_alloc(size_t size) { return malloc(size ? size : 1); }
+void* lv_mem_alloc(size_t size) {
+    return malloc(size ? size : 1);
+}
 
 void* lv_mem_realloc(void* data_p, size_t new_size) {
     if (new_size == 0) {
@@ -12,4 +14,6 @@ void* lv_mem_realloc(void* data_p, size_t new_size) {
     return realloc(data_p, new_size);
 }
 
-void lv_mem_free(void* data) { free(data); }
+void lv_mem_free(void* data) {
+    free(data);
+}

@@ -157,8 +157,12 @@ void lv_obj_clear_state(lv_obj_t* obj, lv_state_t state);
 lv_state_t lv_obj_get_state(const lv_obj_t* obj);
 bool lv_obj_has_state(const lv_obj_t* obj, lv_state_t state);
 
-inline void lv_obj_set_user_data(lv_obj_t* obj, void* user_data) { obj->user_data = user_data; }
-inline void* lv_obj_get_user_data(lv_obj_t* obj) { return obj->user_data; }
+inline void lv_obj_set_user_data(lv_obj_t* obj, void* user_data) {
+    obj->user_data = user_data;
+}
+inline void* lv_obj_get_user_data(lv_obj_t* obj) {
+    return obj->user_data;
+}
 
 // Tree
 void lv_obj_set_parent(lv_obj_t* obj, lv_obj_t* parent);

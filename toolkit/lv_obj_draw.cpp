@@ -8,7 +8,9 @@
 #include "lv_obj_style.h"
 
 namespace {
-lv_opa_t scale(lv_opa_t opa, lv_opa_t v) { return (lv_opa_t)((opa * v + 127) / 255); }
+lv_opa_t scale(lv_opa_t opa, lv_opa_t v) {
+    return (lv_opa_t)((opa * v + 127) / 255);
+}
 } // namespace
 
 void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t* d) {
@@ -22,7 +24,8 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
         return;
     }
     d->bg_opa = lv_obj_get_style_bg_opa(obj, part);
-    if (d->bg_opa > LV_OPA_MIN) d->bg_color = lv_obj_get_style_bg_color(obj, part);
+    if (d->bg_opa > LV_OPA_MIN)
+        d->bg_color = lv_obj_get_style_bg_color(obj, part);
     d->border_width = lv_obj_get_style_border_width(obj, part);
     if (d->border_width) {
         d->border_opa = lv_obj_get_style_border_opa(obj, part);
@@ -37,7 +40,8 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
         d->outline_pad = lv_obj_get_style_outline_pad(obj, part);
     }
     d->bg_img_src = lv_obj_get_style_bg_img_src(obj, part);
-    if (d->bg_img_src) d->bg_img_opa = lv_obj_get_style_bg_img_opa(obj, part);
+    if (d->bg_img_src)
+        d->bg_img_opa = lv_obj_get_style_bg_img_opa(obj, part);
     if (opa < LV_OPA_MAX) {
         d->bg_opa = scale(opa, d->bg_opa);
         d->border_opa = scale(opa, d->border_opa);
@@ -48,10 +52,13 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
 
 void lv_obj_init_draw_label_dsc(lv_obj_t* obj, uint32_t part, lv_draw_label_dsc_t* d) {
     d->opa = lv_obj_get_style_text_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (d->opa <= LV_OPA_MIN)
+        return;
     lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX) d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (opa < LV_OPA_MAX)
+        d->opa = scale(opa, d->opa);
+    if (d->opa <= LV_OPA_MIN)
+        return;
     d->color = lv_obj_get_style_text_color(obj, part);
     d->letter_space = lv_obj_get_style_text_letter_space(obj, part);
     d->line_space = lv_obj_get_style_text_line_space(obj, part);
@@ -62,24 +69,32 @@ void lv_obj_init_draw_label_dsc(lv_obj_t* obj, uint32_t part, lv_draw_label_dsc_
 
 void lv_obj_init_draw_img_dsc(lv_obj_t* obj, uint32_t part, lv_draw_img_dsc_t* d) {
     d->opa = lv_obj_get_style_img_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (d->opa <= LV_OPA_MIN)
+        return;
     lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX) d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (opa < LV_OPA_MAX)
+        d->opa = scale(opa, d->opa);
+    if (d->opa <= LV_OPA_MIN)
+        return;
     d->angle = 0;
     d->zoom = 256;
     d->recolor_opa = lv_obj_get_style_img_recolor_opa(obj, part);
-    if (d->recolor_opa > 0) d->recolor = lv_obj_get_style_img_recolor(obj, part);
+    if (d->recolor_opa > 0)
+        d->recolor = lv_obj_get_style_img_recolor(obj, part);
 }
 
 void lv_obj_init_draw_line_dsc(lv_obj_t* obj, uint32_t part, lv_draw_line_dsc_t* d) {
     d->width = lv_obj_get_style_line_width(obj, part);
-    if (d->width == 0) return;
+    if (d->width == 0)
+        return;
     d->opa = lv_obj_get_style_line_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (d->opa <= LV_OPA_MIN)
+        return;
     lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX) d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (opa < LV_OPA_MAX)
+        d->opa = scale(opa, d->opa);
+    if (d->opa <= LV_OPA_MIN)
+        return;
     d->color = lv_obj_get_style_line_color(obj, part);
     d->dash_width = lv_obj_get_style_line_dash_width(obj, part);
     d->dash_gap = lv_obj_get_style_line_dash_gap(obj, part);
@@ -89,12 +104,16 @@ void lv_obj_init_draw_line_dsc(lv_obj_t* obj, uint32_t part, lv_draw_line_dsc_t*
 
 void lv_obj_init_draw_arc_dsc(lv_obj_t* obj, uint32_t part, lv_draw_arc_dsc_t* d) {
     d->width = lv_obj_get_style_arc_width(obj, part);
-    if (d->width == 0) return;
+    if (d->width == 0)
+        return;
     d->opa = lv_obj_get_style_arc_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (d->opa <= LV_OPA_MIN)
+        return;
     lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX) d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN) return;
+    if (opa < LV_OPA_MAX)
+        d->opa = scale(opa, d->opa);
+    if (d->opa <= LV_OPA_MIN)
+        return;
     d->color = lv_obj_get_style_arc_color(obj, part);
     d->img_src = lv_obj_get_style_arc_img_src(obj, part);
     d->rounded = lv_obj_get_style_arc_rounded(obj, part);
@@ -116,7 +135,8 @@ void lv_obj_draw_dsc_init(lv_obj_draw_part_dsc_t* dsc, const lv_area_t* clip_are
 }
 
 lv_obj_draw_part_dsc_t* lv_event_get_draw_part_dsc(lv_event_t* e) {
-    if (e->code == LV_EVENT_DRAW_PART_BEGIN || e->code == LV_EVENT_DRAW_PART_END) return (lv_obj_draw_part_dsc_t*)e->param;
+    if (e->code == LV_EVENT_DRAW_PART_BEGIN || e->code == LV_EVENT_DRAW_PART_END)
+        return (lv_obj_draw_part_dsc_t*)e->param;
     return nullptr;
 }
 
@@ -127,8 +147,10 @@ const lv_area_t* lv_event_get_clip_area(lv_event_t* e) {
     case LV_EVENT_DRAW_MAIN_END:
     case LV_EVENT_DRAW_POST_BEGIN:
     case LV_EVENT_DRAW_POST:
-    case LV_EVENT_DRAW_POST_END: return (const lv_area_t*)e->param;
-    default: return nullptr;
+    case LV_EVENT_DRAW_POST_END:
+        return (const lv_area_t*)e->param;
+    default:
+        return nullptr;
     }
 }
 
@@ -138,11 +160,13 @@ void draw_scrollbars(lv_obj_t* obj, const lv_area_t* clip) {
     lv_obj_get_scrollbar_area(obj, &hor, &ver);
     bool has_h = hor.x2 >= hor.x1 && hor.y2 >= hor.y1 && lv_area_get_size(&hor) > 0;
     bool has_v = ver.x2 >= ver.x1 && ver.y2 >= ver.y1 && lv_area_get_size(&ver) > 0;
-    if (!has_h && !has_v) return;
+    if (!has_h && !has_v)
+        return;
     lv_draw_rect_dsc_t d;
     lv_draw_rect_dsc_init(&d);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &d);
-    if (d.bg_opa < LV_OPA_MIN && d.border_opa < LV_OPA_MIN) return;
+    if (d.bg_opa < LV_OPA_MIN && d.border_opa < LV_OPA_MIN)
+        return;
     lv_obj_draw_part_dsc_t pd;
     lv_obj_draw_dsc_init(&pd, clip);
     pd.class_p = &lv_obj_class;
@@ -150,26 +174,31 @@ void draw_scrollbars(lv_obj_t* obj, const lv_area_t* clip) {
     pd.rect_dsc = &d;
     pd.part = LV_PART_SCROLLBAR;
     for (int k = 0; k < 2; k++) {
-        if (k == 0 ? !has_h : !has_v) continue;
+        if (k == 0 ? !has_h : !has_v)
+            continue;
         pd.draw_area = k == 0 ? &hor : &ver;
         pd.id = (uint32_t)k;
-        if (lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd) != LV_RES_OK) return;
+        if (lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd) != LV_RES_OK)
+            return;
         lv_draw_rect(pd.draw_area, clip, &d);
-        if (lv_event_send(obj, LV_EVENT_DRAW_PART_END, &pd) != LV_RES_OK) return;
+        if (lv_event_send(obj, LV_EVENT_DRAW_PART_END, &pd) != LV_RES_OK)
+            return;
     }
 }
 } // namespace
 
 void _lv_obj_draw_event(const lv_obj_class_t*, lv_event_t* e) {
     lv_obj_t* obj = e->current_target;
-    if (e->target != obj) return;
+    if (e->target != obj)
+        return;
     if (e->code == LV_EVENT_DRAW_MAIN) {
         const lv_area_t* clip = lv_event_get_clip_area(e);
         lv_draw_rect_dsc_t d;
         lv_draw_rect_dsc_init(&d);
         lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &d);
         // A border drawn after the children is left to DRAW_POST.
-        if (d.border_post) d.border_opa = LV_OPA_TRANSP;
+        if (d.border_post)
+            d.border_opa = LV_OPA_TRANSP;
         lv_area_t coords = obj->coords;
         lv_obj_draw_part_dsc_t pd;
         lv_obj_draw_dsc_init(&pd, clip);
@@ -178,7 +207,8 @@ void _lv_obj_draw_event(const lv_obj_class_t*, lv_event_t* e) {
         pd.rect_dsc = &d;
         pd.draw_area = &coords;
         pd.part = LV_PART_MAIN;
-        if (lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd) != LV_RES_OK) return;
+        if (lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &pd) != LV_RES_OK)
+            return;
         lv_draw_rect(&coords, clip, &d);
         lv_event_send(obj, LV_EVENT_DRAW_PART_END, &pd);
     } else if (e->code == LV_EVENT_DRAW_POST) {
@@ -196,31 +226,40 @@ void _lv_obj_draw_event(const lv_obj_class_t*, lv_event_t* e) {
     } else if (e->code == LV_EVENT_REFR_EXT_DRAW_SIZE) {
         auto* s = (lv_coord_t*)e->param;
         lv_coord_t mine = lv_obj_calculate_ext_draw_size(obj, LV_PART_MAIN);
-        if (mine > *s) *s = mine;
+        if (mine > *s)
+            *s = mine;
     }
 }
 
 void lv_obj_redraw(const lv_area_t* clip, lv_obj_t* obj) {
-    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) return;
+    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN))
+        return;
     lv_coord_t ext = _lv_obj_get_ext_draw_size(obj);
     lv_area_t oc = {(lv_coord_t)(obj->coords.x1 - ext), (lv_coord_t)(obj->coords.y1 - ext),
                     (lv_coord_t)(obj->coords.x2 + ext), (lv_coord_t)(obj->coords.y2 + ext)};
     lv_area_t obj_clip;
-    if (!_lv_area_intersect(&obj_clip, clip, &oc)) return;
-    if (lv_event_send(obj, LV_EVENT_DRAW_MAIN_BEGIN, &obj_clip) != LV_RES_OK) return;
-    if (lv_event_send(obj, LV_EVENT_DRAW_MAIN, &obj_clip) != LV_RES_OK) return;
-    if (lv_event_send(obj, LV_EVENT_DRAW_MAIN_END, &obj_clip) != LV_RES_OK) return;
+    if (!_lv_area_intersect(&obj_clip, clip, &oc))
+        return;
+    if (lv_event_send(obj, LV_EVENT_DRAW_MAIN_BEGIN, &obj_clip) != LV_RES_OK)
+        return;
+    if (lv_event_send(obj, LV_EVENT_DRAW_MAIN, &obj_clip) != LV_RES_OK)
+        return;
+    if (lv_event_send(obj, LV_EVENT_DRAW_MAIN_END, &obj_clip) != LV_RES_OK)
+        return;
     // Children are clipped to the object. The list is copied: a draw handler may reorder it,
     // which shows at the next refresh.
     lv_area_t child_clip;
     if (_lv_area_intersect(&child_clip, clip, &obj->coords) && !obj->spec_attr->children.empty()) {
         std::vector<lv_obj_t*> children = obj->spec_attr->children;
         for (lv_obj_t* c : children) {
-            if (!lv_obj_is_valid(c) || c->parent != obj) continue;
+            if (!lv_obj_is_valid(c) || c->parent != obj)
+                continue;
             lv_obj_redraw(&child_clip, c);
         }
     }
-    if (lv_event_send(obj, LV_EVENT_DRAW_POST_BEGIN, &obj_clip) != LV_RES_OK) return;
-    if (lv_event_send(obj, LV_EVENT_DRAW_POST, &obj_clip) != LV_RES_OK) return;
+    if (lv_event_send(obj, LV_EVENT_DRAW_POST_BEGIN, &obj_clip) != LV_RES_OK)
+        return;
+    if (lv_event_send(obj, LV_EVENT_DRAW_POST, &obj_clip) != LV_RES_OK)
+        return;
     lv_event_send(obj, LV_EVENT_DRAW_POST_END, &obj_clip);
 }

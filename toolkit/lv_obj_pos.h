@@ -17,8 +17,11 @@ void lv_obj_mark_layout_as_dirty(lv_obj_t* obj);
 void lv_obj_update_layout(const lv_obj_t* obj);
 void lv_obj_set_align(lv_obj_t* obj, lv_align_t align);
 void lv_obj_align(lv_obj_t* obj, lv_align_t align, lv_coord_t x_ofs, lv_coord_t y_ofs);
-void lv_obj_align_to(lv_obj_t* obj, const lv_obj_t* base, lv_align_t align, lv_coord_t x_ofs, lv_coord_t y_ofs);
-inline void lv_obj_center(lv_obj_t* obj) { lv_obj_align(obj, LV_ALIGN_CENTER, 0, 0); }
+void lv_obj_align_to(lv_obj_t* obj, const lv_obj_t* base, lv_align_t align, lv_coord_t x_ofs,
+                     lv_coord_t y_ofs);
+inline void lv_obj_center(lv_obj_t* obj) {
+    lv_obj_align(obj, LV_ALIGN_CENTER, 0, 0);
+}
 
 void lv_obj_get_coords(const lv_obj_t* obj, lv_area_t* coords);
 lv_coord_t lv_obj_get_x(const lv_obj_t* obj);
@@ -44,7 +47,8 @@ void lv_obj_set_ext_click_area(lv_obj_t* obj, lv_coord_t size);
 void lv_obj_get_click_area(const lv_obj_t* obj, lv_area_t* area);
 bool lv_obj_hit_test(lv_obj_t* obj, const lv_point_t* point);
 lv_coord_t lv_clamp_width(lv_coord_t width, lv_coord_t min_width, lv_coord_t max_width, lv_coord_t ref_width);
-lv_coord_t lv_clamp_height(lv_coord_t height, lv_coord_t min_height, lv_coord_t max_height, lv_coord_t ref_height);
+lv_coord_t lv_clamp_height(lv_coord_t height, lv_coord_t min_height, lv_coord_t max_height,
+                           lv_coord_t ref_height);
 
 // Drawing seams completed by the renderer.
 void lv_obj_invalidate(const lv_obj_t* obj);

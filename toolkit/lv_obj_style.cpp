@@ -16,9 +16,12 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
     uint32_t i = 0;
     for (; i < obj->style_cnt; i++) {
         const _lv_obj_style_t* os = &obj->styles[i];
-        if (!os->is_trans) break;
-        if (obj->skip_trans) continue;
-        if (lv_obj_style_get_selector_part(os->selector) != part) continue;
+        if (!os->is_trans)
+            break;
+        if (obj->skip_trans)
+            continue;
+        if (lv_obj_style_get_selector_part(os->selector) != part)
+            continue;
         if (lv_style_get_prop(os->style, prop, &tmp) == LV_RES_OK) {
             *v = tmp;
             return true;
@@ -28,11 +31,14 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
         const _lv_obj_style_t* os = &obj->styles[i];
         lv_part_t part_act = lv_obj_style_get_selector_part(os->selector);
         lv_state_t state_act = lv_obj_style_get_selector_state(os->selector);
-        if (part_act != part) continue;
+        if (part_act != part)
+            continue;
         // A style of a state the object is not in does not apply.
-        if (state_act & state_inv) continue;
+        if (state_act & state_inv)
+            continue;
         // Only a more specific state than the best so far can win; on a tie the earlier entry stays.
-        if ((int32_t)state_act <= weight) continue;
+        if ((int32_t)state_act <= weight)
+            continue;
         if (lv_style_get_prop(os->style, prop, &tmp) == LV_RES_OK) {
             if (state_act == state) {
                 *v = tmp;
@@ -48,7 +54,8 @@ bool get_prop_core(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv
 void refresh_children_style(lv_obj_t* obj, bool layout) {
     for (lv_obj_t* child : obj->spec_attr->children) {
         lv_obj_invalidate(child);
-        if (layout) lv_obj_mark_layout_as_dirty(child);
+        if (layout)
+            lv_obj_mark_layout_as_dirty(child);
         lv_event_send(child, LV_EVENT_STYLE_CHANGED, nullptr);
         lv_obj_invalidate(child);
         refresh_children_style(child, layout);
@@ -63,8 +70,10 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t* obj, lv_part_t part, lv_s
     const lv_obj_t* o = obj;
     while (o) {
         found = get_prop_core(o, part, prop, &value);
-        if (found) break;
-        if (!inherit) break;
+        if (found)
+            break;
+        if (!inherit)
+            break;
         // Parts inherit from the main part first, then from the parent.
         if (part != LV_PART_MAIN) {
             part = LV_PART_MAIN;
@@ -76,7 +85,8 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t* obj, lv_part_t part, lv_s
         if (part == LV_PART_MAIN && (prop == LV_STYLE_WIDTH || prop == LV_STYLE_HEIGHT)) {
             const lv_obj_class_t* cls = obj->class_p;
             while (cls) {
-                if (prop == LV_STYLE_WIDTH ? cls->width_def != 0 : cls->height_def != 0) break;
+                if (prop == LV_STYLE_WIDTH ? cls->width_def != 0 : cls->height_def != 0)
+                    break;
                 cls = cls->base_class;
             }
             value.num = cls ? (prop == LV_STYLE_WIDTH ? cls->width_def : cls->height_def) : 0;
@@ -90,16 +100,19 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t* obj, lv_part_t part, lv_s
 lv_style_t* _lv_obj_get_local_style(lv_obj_t* obj, lv_style_selector_t selector) {
     uint32_t i;
     for (i = 0; i < obj->style_cnt; i++) {
-        if (obj->styles[i].is_local && obj->styles[i].selector == selector) return obj->styles[i].style;
+        if (obj->styles[i].is_local && obj->styles[i].selector == selector)
+            return obj->styles[i].style;
     }
     auto* ns = (_lv_obj_style_t*)lv_mem_realloc(obj->styles, (obj->style_cnt + 1) * sizeof(_lv_obj_style_t));
-    if (!ns) return nullptr;
+    if (!ns)
+        return nullptr;
     obj->styles = ns;
     obj->style_cnt++;
     // Shift the shared entries one place on; the new local entry goes after the last local
     // or transition entry.
     for (i = obj->style_cnt - 1; i > 0; i--) {
-        if (obj->styles[i - 1].is_local || obj->styles[i - 1].is_trans) break;
+        if (obj->styles[i - 1].is_local || obj->styles[i - 1].is_trans)
+            break;
         obj->styles[i] = obj->styles[i - 1];
     }
     lv_memset_00(&obj->styles[i], sizeof(_lv_obj_style_t));
@@ -112,17 +125,21 @@ lv_style_t* _lv_obj_get_local_style(lv_obj_t* obj, lv_style_selector_t selector)
 }
 
 void lv_obj_add_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t selector) {
-    if (!obj || !style) return;
+    if (!obj || !style)
+        return;
     uint32_t i;
     for (i = 0; i < obj->style_cnt; i++) {
-        if (obj->styles[i].is_trans || obj->styles[i].is_local) continue;
+        if (obj->styles[i].is_trans || obj->styles[i].is_local)
+            continue;
         break;
     }
     auto* ns = (_lv_obj_style_t*)lv_mem_realloc(obj->styles, (obj->style_cnt + 1) * sizeof(_lv_obj_style_t));
-    if (!ns) return;
+    if (!ns)
+        return;
     obj->styles = ns;
     obj->style_cnt++;
-    for (uint32_t j = obj->style_cnt - 1; j > i; j--) obj->styles[j] = obj->styles[j - 1];
+    for (uint32_t j = obj->style_cnt - 1; j > i; j--)
+        obj->styles[j] = obj->styles[j - 1];
     lv_memset_00(&obj->styles[i], sizeof(_lv_obj_style_t));
     obj->styles[i].style = style;
     obj->styles[i].selector = selector & 0xFFFFFF;
@@ -130,11 +147,13 @@ void lv_obj_add_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t sele
 }
 
 void lv_obj_remove_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t selector) {
-    if (!obj) return;
+    if (!obj)
+        return;
     lv_state_t state = lv_obj_style_get_selector_state(selector);
     lv_part_t part = lv_obj_style_get_selector_part(selector);
     lv_style_prop_t prop = LV_STYLE_PROP_ANY;
-    if (style && style->prop_cnt == 0) prop = LV_STYLE_PROP_INV;
+    if (style && style->prop_cnt == 0)
+        prop = LV_STYLE_PROP_INV;
     uint32_t i = 0;
     bool deleted = false;
     while (i < obj->style_cnt) {
@@ -150,17 +169,20 @@ void lv_obj_remove_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t s
             lv_mem_free(obj->styles[i].style);
             obj->styles[i].style = nullptr;
         }
-        for (uint32_t j = i; j + 1 < obj->style_cnt; j++) obj->styles[j] = obj->styles[j + 1];
+        for (uint32_t j = i; j + 1 < obj->style_cnt; j++)
+            obj->styles[j] = obj->styles[j + 1];
         obj->style_cnt--;
         if (obj->style_cnt == 0) {
             lv_mem_free(obj->styles);
             obj->styles = nullptr;
         } else {
-            obj->styles = (_lv_obj_style_t*)lv_mem_realloc(obj->styles, obj->style_cnt * sizeof(_lv_obj_style_t));
+            obj->styles =
+                (_lv_obj_style_t*)lv_mem_realloc(obj->styles, obj->style_cnt * sizeof(_lv_obj_style_t));
         }
         deleted = true;
     }
-    if (deleted && prop != LV_STYLE_PROP_INV) lv_obj_refresh_style(obj, part, prop);
+    if (deleted && prop != LV_STYLE_PROP_INV)
+        lv_obj_refresh_style(obj, part, prop);
 }
 
 void _lv_obj_style_remove_all_owned(lv_obj_t* obj) {
@@ -175,10 +197,13 @@ void _lv_obj_style_remove_all_owned(lv_obj_t* obj) {
     obj->style_cnt = 0;
 }
 
-void lv_obj_enable_style_refresh(bool en) { g_style_refr = en; }
+void lv_obj_enable_style_refresh(bool en) {
+    g_style_refr = en;
+}
 
 void lv_obj_refresh_style(lv_obj_t* obj, lv_style_selector_t selector, lv_style_prop_t prop) {
-    if (!g_style_refr || !obj) return;
+    if (!g_style_refr || !obj)
+        return;
     lv_obj_invalidate(obj);
     lv_part_t part = lv_obj_style_get_selector_part(selector);
     bool any = prop == LV_STYLE_PROP_ANY;
@@ -187,13 +212,17 @@ void lv_obj_refresh_style(lv_obj_t* obj, lv_style_selector_t selector, lv_style_
     if (main && layout) {
         lv_obj_mark_layout_as_dirty(obj);
         // Size and position changes move the object within its parent's layout.
-        if (obj->parent) lv_obj_mark_layout_as_dirty(obj->parent);
+        if (obj->parent)
+            lv_obj_mark_layout_as_dirty(obj->parent);
     }
-    if (main || part == LV_PART_ANY) lv_event_send(obj, LV_EVENT_STYLE_CHANGED, nullptr);
-    if (any || (prop & LV_STYLE_PROP_EXT_DRAW)) lv_obj_refresh_ext_draw_size(obj);
+    if (main || part == LV_PART_ANY)
+        lv_event_send(obj, LV_EVENT_STYLE_CHANGED, nullptr);
+    if (any || (prop & LV_STYLE_PROP_EXT_DRAW))
+        lv_obj_refresh_ext_draw_size(obj);
     lv_obj_invalidate(obj);
     if (any || (prop & LV_STYLE_PROP_INHERIT)) {
-        if (part != LV_PART_SCROLLBAR) refresh_children_style(obj, any || (prop & LV_STYLE_PROP_LAYOUT_REFR));
+        if (part != LV_PART_SCROLLBAR)
+            refresh_children_style(obj, any || (prop & LV_STYLE_PROP_LAYOUT_REFR));
     }
 }
 
@@ -201,16 +230,19 @@ void lv_obj_report_style_change(lv_style_t* style) {
     (void)style;
     lv_disp_t* d = lv_disp_get_next(nullptr);
     while (d) {
-        for (uint32_t i = 0; i < d->screen_cnt; i++) lv_obj_refresh_style(d->screens[i], LV_PART_ANY, LV_STYLE_PROP_ANY);
+        for (uint32_t i = 0; i < d->screen_cnt; i++)
+            lv_obj_refresh_style(d->screens[i], LV_PART_ANY, LV_STYLE_PROP_ANY);
         d = lv_disp_get_next(d);
     }
 }
 
 void lv_obj_set_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_style_value_t value,
                                  lv_style_selector_t selector) {
-    if (!obj) return;
+    if (!obj)
+        return;
     lv_style_t* style = _lv_obj_get_local_style(obj, selector);
-    if (!style) return;
+    if (!style)
+        return;
     lv_style_set_prop(style, prop, value);
     lv_obj_refresh_style(obj, selector, prop);
 }
@@ -228,10 +260,10 @@ bool lv_obj_remove_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_styl
     for (uint32_t i = 0; i < obj->style_cnt; i++) {
         if (obj->styles[i].is_local && obj->styles[i].selector == (selector & 0xFFFFFF)) {
             bool r = lv_style_remove_prop(obj->styles[i].style, prop);
-            if (r) lv_obj_refresh_style(obj, selector, prop);
+            if (r)
+                lv_obj_refresh_style(obj, selector, prop);
             return r;
         }
     }
     return false;
 }
-

@@ -5,7 +5,9 @@
 inline lv_state_t lv_obj_style_get_selector_state(lv_style_selector_t selector) {
     return (lv_state_t)(selector & 0xFFFF);
 }
-inline lv_part_t lv_obj_style_get_selector_part(lv_style_selector_t selector) { return selector & 0xFF0000; }
+inline lv_part_t lv_obj_style_get_selector_part(lv_style_selector_t selector) {
+    return selector & 0xFF0000;
+}
 
 // Adds a shared style after the local and transition entries, before older shared ones.
 void lv_obj_add_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t selector);
@@ -27,20 +29,26 @@ bool lv_obj_remove_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_styl
 lv_style_t* _lv_obj_get_local_style(lv_obj_t* obj, lv_style_selector_t selector);
 void _lv_obj_style_remove_all_owned(lv_obj_t* obj);
 
-#define _LV_OBJ_STYLE_ACCESSORS(name, ID, num, flags, type, field)                              \
-    inline type lv_obj_get_style_##name(const lv_obj_t* obj, uint32_t part) {                   \
-        lv_style_value_t v = lv_obj_get_style_prop(obj, part, LV_STYLE_##ID);                   \
-        return (type)_lv_style_from_##field(v);                                                 \
-    }                                                                                           \
-    inline void lv_obj_set_style_##name(lv_obj_t* obj, type value, lv_style_selector_t selector) { \
-        lv_style_value_t v;                                                                     \
-        memset(&v, 0, sizeof v);                                                                \
-        v.field = _lv_style_to_##field(value);                                                  \
-        lv_obj_set_local_style_prop(obj, LV_STYLE_##ID, v, selector);                           \
+#define _LV_OBJ_STYLE_ACCESSORS(name, ID, num, flags, type, field)                                           \
+    inline type lv_obj_get_style_##name(const lv_obj_t* obj, uint32_t part) {                                \
+        lv_style_value_t v = lv_obj_get_style_prop(obj, part, LV_STYLE_##ID);                                \
+        return (type)_lv_style_from_##field(v);                                                              \
+    }                                                                                                        \
+    inline void lv_obj_set_style_##name(lv_obj_t* obj, type value, lv_style_selector_t selector) {           \
+        lv_style_value_t v;                                                                                  \
+        memset(&v, 0, sizeof v);                                                                             \
+        v.field = _lv_style_to_##field(value);                                                               \
+        lv_obj_set_local_style_prop(obj, LV_STYLE_##ID, v, selector);                                        \
     }
-inline int32_t _lv_style_from_num(lv_style_value_t v) { return v.num; }
-inline lv_color_t _lv_style_from_color(lv_style_value_t v) { return v.color; }
-inline const void* _lv_style_from_ptr(lv_style_value_t v) { return v.ptr; }
+inline int32_t _lv_style_from_num(lv_style_value_t v) {
+    return v.num;
+}
+inline lv_color_t _lv_style_from_color(lv_style_value_t v) {
+    return v.color;
+}
+inline const void* _lv_style_from_ptr(lv_style_value_t v) {
+    return v.ptr;
+}
 LV_STYLE_PROP_LIST(_LV_OBJ_STYLE_ACCESSORS)
 #undef _LV_OBJ_STYLE_ACCESSORS
 

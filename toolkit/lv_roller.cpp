@@ -11,7 +11,9 @@
 #include "lv_obj_style.h"
 
 namespace {
-lv_roller_t* R(const lv_obj_t* o) { return (lv_roller_t*)o; }
+lv_roller_t* R(const lv_obj_t* o) {
+    return (lv_roller_t*)o;
+}
 
 lv_coord_t row_h(const lv_obj_t* obj) {
     const lv_font_t* f = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
@@ -28,12 +30,15 @@ lv_coord_t label_y_for(const lv_obj_t* obj, uint16_t id) {
     return (lv_coord_t)(lv_obj_get_content_height(obj) / 2 - (id * row_h(obj) + font_h(obj) / 2));
 }
 
-void label_y_anim(void* obj, int32_t v) { lv_obj_set_y(R((lv_obj_t*)obj)->label, (lv_coord_t)v); }
+void label_y_anim(void* obj, int32_t v) {
+    lv_obj_set_y(R((lv_obj_t*)obj)->label, (lv_coord_t)v);
+}
 
 // In infinite mode the selection is moved back to the middle page.
 void normalize(lv_obj_t* obj) {
     lv_roller_t* r = R(obj);
-    if (r->mode != LV_ROLLER_MODE_INFINITE || r->option_cnt == 0) return;
+    if (r->mode != LV_ROLLER_MODE_INFINITE || r->option_cnt == 0)
+        return;
     uint16_t real = (uint16_t)(r->sel_opt_id % r->option_cnt);
     uint16_t id = (uint16_t)(real + (LV_ROLLER_INF_PAGES / 2) * r->option_cnt);
     if (id != r->sel_opt_id) {
@@ -43,7 +48,9 @@ void normalize(lv_obj_t* obj) {
     }
 }
 
-void anim_ready(lv_anim_t* a) { normalize((lv_obj_t*)a->var); }
+void anim_ready(lv_anim_t* a) {
+    normalize((lv_obj_t*)a->var);
+}
 
 void move_to_sel(lv_obj_t* obj, lv_anim_enable_t anim) {
     lv_roller_t* r = R(obj);
@@ -67,13 +74,15 @@ void move_to_sel(lv_obj_t* obj, lv_anim_enable_t anim) {
 }
 
 uint16_t total_rows(const lv_roller_t* r) {
-    return (uint16_t)(r->mode == LV_ROLLER_MODE_INFINITE ? r->option_cnt * LV_ROLLER_INF_PAGES : r->option_cnt);
+    return (uint16_t)(r->mode == LV_ROLLER_MODE_INFINITE ? r->option_cnt * LV_ROLLER_INF_PAGES
+                                                         : r->option_cnt);
 }
 
 void select_step(lv_obj_t* obj, int dir) {
     lv_roller_t* r = R(obj);
     int32_t id = (int32_t)r->sel_opt_id + dir;
-    if (id < 0 || id >= total_rows(r)) return;
+    if (id < 0 || id >= total_rows(r))
+        return;
     r->sel_opt_id = (uint16_t)id;
     move_to_sel(obj, LV_ANIM_ON);
     lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
@@ -87,7 +96,8 @@ void draw_band(lv_obj_t* obj, const lv_area_t* clip, bool text) {
     lv_area_t band = {obj->coords.x1, (lv_coord_t)(mid - fh / 2 - lsp / 2), obj->coords.x2,
                       (lv_coord_t)(mid - fh / 2 - lsp / 2 + fh + lsp - 1)};
     lv_area_t bclip;
-    if (!_lv_area_intersect(&bclip, &band, clip)) return;
+    if (!_lv_area_intersect(&bclip, &band, clip))
+        return;
     if (!text) {
         lv_draw_rect_dsc_t d;
         lv_draw_rect_dsc_init(&d);
@@ -106,9 +116,11 @@ void draw_band(lv_obj_t* obj, const lv_area_t* clip, bool text) {
 }
 
 void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
-    if (lv_obj_event_base(cls, e) != LV_RES_OK) return;
+    if (lv_obj_event_base(cls, e) != LV_RES_OK)
+        return;
     lv_obj_t* obj = lv_event_get_current_target(e);
-    if (lv_event_get_target(e) != obj) return;
+    if (lv_event_get_target(e) != obj)
+        return;
     lv_event_code_t code = lv_event_get_code(e);
     lv_roller_t* r = R(obj);
     if (code == LV_EVENT_PRESSED) {
@@ -117,7 +129,8 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         r->press_label_y = lv_obj_get_style_y(r->label, LV_PART_MAIN);
     } else if (code == LV_EVENT_PRESSING) {
         lv_indev_t* indev = lv_indev_get_act();
-        if (!indev || lv_indev_get_type(indev) != LV_INDEV_TYPE_POINTER) return;
+        if (!indev || lv_indev_get_type(indev) != LV_INDEV_TYPE_POINTER)
+            return;
         lv_point_t v;
         lv_indev_get_vect(indev, &v);
         if (v.y != 0) {
@@ -128,7 +141,8 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
     } else if (code == LV_EVENT_RELEASED) {
         uint16_t old = r->sel_opt_id;
         lv_coord_t rh = row_h(obj);
-        if (rh <= 0) return;
+        if (rh <= 0)
+            return;
         int32_t id;
         if (r->moved) {
             // Snap to the row nearest to the middle.
@@ -138,7 +152,8 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         } else {
             lv_indev_t* indev = lv_indev_get_act();
             lv_point_t p = {0, 0};
-            if (indev) lv_indev_get_point(indev, &p);
+            if (indev)
+                lv_indev_get_point(indev, &p);
             lv_area_t c;
             lv_obj_get_content_coords(obj, &c);
             int32_t mid = c.y1 + lv_area_get_height(&c) / 2;
@@ -148,13 +163,18 @@ void event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
         id = LV_CLAMP(0, id, total_rows(r) - 1);
         r->sel_opt_id = (uint16_t)id;
         move_to_sel(obj, LV_ANIM_ON);
-        if (r->sel_opt_id != old || r->moved) lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+        if (r->sel_opt_id != old || r->moved)
+            lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
     } else if (code == LV_EVENT_KEY) {
         uint32_t k = lv_event_get_key(e);
-        if (k == LV_KEY_DOWN || k == LV_KEY_RIGHT) select_step(obj, 1);
-        else if (k == LV_KEY_UP || k == LV_KEY_LEFT) select_step(obj, -1);
+        if (k == LV_KEY_DOWN || k == LV_KEY_RIGHT)
+            select_step(obj, 1);
+        else if (k == LV_KEY_UP || k == LV_KEY_LEFT)
+            select_step(obj, -1);
     } else if (code == LV_EVENT_SIZE_CHANGED || code == LV_EVENT_STYLE_CHANGED) {
-        if (r->label) lv_obj_set_y(r->label, label_y_for(obj, r->sel_opt_id));
+        // Not while a drag moves the label.
+        if (r->label && !lv_obj_has_state(obj, LV_STATE_PRESSED))
+            lv_obj_set_y(r->label, label_y_for(obj, r->sel_opt_id));
     } else if (code == LV_EVENT_DRAW_MAIN) {
         draw_band(obj, lv_event_get_clip_area(e), false);
     } else if (code == LV_EVENT_DRAW_POST) {
@@ -175,9 +195,16 @@ void constructor(const lv_obj_class_t*, lv_obj_t* obj) {
 }
 } // namespace
 
-const lv_obj_class_t lv_roller_class = {&lv_obj_class, constructor, nullptr, nullptr, event_cb,
-                                        LV_SIZE_CONTENT, LV_DPI_DEF, LV_OBJ_CLASS_EDITABLE_TRUE,
-                                        LV_OBJ_CLASS_GROUP_DEF_TRUE, sizeof(lv_roller_t)};
+const lv_obj_class_t lv_roller_class = {&lv_obj_class,
+                                        constructor,
+                                        nullptr,
+                                        nullptr,
+                                        event_cb,
+                                        LV_SIZE_CONTENT,
+                                        LV_DPI_DEF,
+                                        LV_OBJ_CLASS_EDITABLE_TRUE,
+                                        LV_OBJ_CLASS_GROUP_DEF_TRUE,
+                                        sizeof(lv_roller_t)};
 
 lv_obj_t* lv_roller_create(lv_obj_t* parent) {
     lv_obj_t* obj = lv_obj_class_create_obj(&lv_roller_class, parent);
@@ -187,16 +214,19 @@ lv_obj_t* lv_roller_create(lv_obj_t* parent) {
 
 void lv_roller_set_options(lv_obj_t* obj, const char* options, lv_roller_mode_t mode) {
     lv_roller_t* r = R(obj);
-    if (!options) return;
+    if (!options)
+        return;
     uint16_t cnt = 1;
     for (const char* p = options; *p; p++)
-        if (*p == '\n') cnt++;
+        if (*p == '\n')
+            cnt++;
     r->option_cnt = cnt;
     r->mode = mode;
     if (mode == LV_ROLLER_MODE_INFINITE) {
         std::string all;
         for (int k = 0; k < LV_ROLLER_INF_PAGES; k++) {
-            if (k) all += '\n';
+            if (k)
+                all += '\n';
             all += options;
         }
         lv_label_set_text(r->label, all.c_str());
@@ -210,8 +240,10 @@ void lv_roller_set_options(lv_obj_t* obj, const char* options, lv_roller_mode_t 
 
 void lv_roller_set_selected(lv_obj_t* obj, uint16_t sel_opt, lv_anim_enable_t anim) {
     lv_roller_t* r = R(obj);
-    if (r->option_cnt == 0) return;
-    if (sel_opt >= r->option_cnt) sel_opt = (uint16_t)(r->option_cnt - 1);
+    if (r->option_cnt == 0)
+        return;
+    if (sel_opt >= r->option_cnt)
+        sel_opt = (uint16_t)(r->option_cnt - 1);
     if (r->mode == LV_ROLLER_MODE_INFINITE) {
         uint16_t cur_page = (uint16_t)(r->sel_opt_id / r->option_cnt);
         r->sel_opt_id = (uint16_t)(cur_page * r->option_cnt + sel_opt);
@@ -223,7 +255,8 @@ void lv_roller_set_selected(lv_obj_t* obj, uint16_t sel_opt, lv_anim_enable_t an
 
 void lv_roller_set_visible_row_count(lv_obj_t* obj, uint8_t row_cnt) {
     lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
-    lv_coord_t pt = lv_obj_get_style_pad_top(obj, LV_PART_MAIN), pb = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    lv_coord_t pt = lv_obj_get_style_pad_top(obj, LV_PART_MAIN),
+               pb = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
     lv_obj_set_height(obj, (lv_coord_t)(row_h(obj) * row_cnt + 2 * bw + pt + pb));
     lv_obj_update_layout(obj);
     move_to_sel(obj, LV_ANIM_OFF);
@@ -235,14 +268,16 @@ uint16_t lv_roller_get_selected(const lv_obj_t* obj) {
 }
 
 void lv_roller_get_selected_str(const lv_obj_t* obj, char* buf, uint32_t buf_size) {
-    if (!buf || buf_size == 0) return;
+    if (!buf || buf_size == 0)
+        return;
     const lv_roller_t* r = R(obj);
     const char* txt = lv_label_get_text(r->label);
     uint16_t sel = lv_roller_get_selected(obj);
     uint16_t line = 0;
     const char* p = txt;
     while (*p && line < sel) {
-        if (*p == '\n') line++;
+        if (*p == '\n')
+            line++;
         p++;
     }
     uint32_t n = 0;
@@ -253,5 +288,9 @@ void lv_roller_get_selected_str(const lv_obj_t* obj, char* buf, uint32_t buf_siz
     buf[n] = '\0';
 }
 
-const char* lv_roller_get_options(const lv_obj_t* obj) { return lv_label_get_text(R(obj)->label); }
-uint16_t lv_roller_get_option_cnt(const lv_obj_t* obj) { return R(obj)->option_cnt; }
+const char* lv_roller_get_options(const lv_obj_t* obj) {
+    return lv_label_get_text(R(obj)->label);
+}
+uint16_t lv_roller_get_option_cnt(const lv_obj_t* obj) {
+    return R(obj)->option_cnt;
+}

@@ -23,7 +23,8 @@ typedef struct {
 extern const lv_obj_class_t lv_roller_class;
 
 lv_obj_t* lv_roller_create(lv_obj_t* parent);
-void lv_roller_set_options(lv_obj_t* obj, const char* options, lv_roller_mode_t mode); // "\n"-separated, copied
+void lv_roller_set_options(lv_obj_t* obj, const char* options,
+                           lv_roller_mode_t mode); // "\n"-separated, copied
 void lv_roller_set_selected(lv_obj_t* obj, uint16_t sel_opt, lv_anim_enable_t anim);
 void lv_roller_set_visible_row_count(lv_obj_t* obj, uint8_t row_cnt);
 uint16_t lv_roller_get_selected(const lv_obj_t* obj);

@@ -7,25 +7,52 @@
 namespace {
 struct Styles {
     lv_style_t scr, scrollbar, scrollbar_scrolled, card, outline_primary, pad_small, pad_zero, pad_normal;
-    lv_style_t bg_color_primary, bg_color_grey, circle, arc_indic, arc_indic_primary, knob, anim, line_space_large;
-    lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text;
+    lv_style_t bg_color_primary, bg_color_grey, circle, arc_indic, arc_indic_primary, knob, anim,
+        line_space_large;
+    lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text, colorwheel_main, pressed,
+        disabled;
 };
 
 Styles g_styles;
 lv_theme_t g_theme;
 bool g_inited = false;
 
-lv_color_t color_scr() { return lv_palette_lighten(LV_PALETTE_GREY, 4); }
-lv_color_t color_text() { return lv_palette_darken(LV_PALETTE_GREY, 4); }
-lv_color_t color_grey() { return lv_palette_lighten(LV_PALETTE_GREY, 2); }
+lv_color_t color_scr() {
+    return lv_palette_lighten(LV_PALETTE_GREY, 4);
+}
+lv_color_t color_text() {
+    return lv_palette_darken(LV_PALETTE_GREY, 4);
+}
+lv_color_t color_grey() {
+    return lv_palette_lighten(LV_PALETTE_GREY, 2);
+}
 
 void style_init(lv_theme_t* th) {
     Styles& s = g_styles;
     lv_coord_t pad_def = LV_DPX(24), pad_small = LV_DPX(14), radius = LV_DPX(12);
-    lv_style_t* all[] = {&s.scr, &s.scrollbar, &s.scrollbar_scrolled, &s.card, &s.outline_primary, &s.pad_small,
-                         &s.pad_zero, &s.pad_normal, &s.bg_color_primary, &s.bg_color_grey, &s.circle, &s.arc_indic,
-                         &s.arc_indic_primary, &s.knob, &s.anim, &s.line_space_large, &s.table_cell, &s.ta_cursor,
-                         &s.list_sel, &s.calendar_day, &s.btnm_item, &s.white_text};
+    lv_style_t* all[] = {&s.scr,
+                         &s.scrollbar,
+                         &s.scrollbar_scrolled,
+                         &s.card,
+                         &s.outline_primary,
+                         &s.pad_small,
+                         &s.pad_zero,
+                         &s.pad_normal,
+                         &s.bg_color_primary,
+                         &s.bg_color_grey,
+                         &s.circle,
+                         &s.arc_indic,
+                         &s.arc_indic_primary,
+                         &s.knob,
+                         &s.anim,
+                         &s.line_space_large,
+                         &s.table_cell,
+                         &s.ta_cursor,
+                         &s.list_sel,
+                         &s.calendar_day,
+                         &s.btnm_item,
+                         &s.white_text,
+                         &s.colorwheel_main};
     for (lv_style_t* st : all) {
         lv_style_reset(st);
         lv_style_init(st);
@@ -112,10 +139,14 @@ void style_init(lv_theme_t* th) {
     lv_style_set_border_color(&s.calendar_day, color_grey());
 
     lv_style_set_bg_opa(&s.btnm_item, LV_OPA_COVER);
-    lv_style_set_bg_color(&s.btnm_item, lv_color_white());
+    lv_style_set_bg_color(&s.btnm_item, color_grey());
     lv_style_set_radius(&s.btnm_item, LV_DPX(8));
     lv_style_set_text_color(&s.btnm_item, color_text());
     lv_style_set_text_color(&s.white_text, lv_color_white());
+    lv_style_set_arc_width(&s.colorwheel_main, LV_DPX(10));
+    lv_style_set_bg_color(&s.pressed, lv_palette_main(LV_PALETTE_GREY));
+    lv_style_set_text_opa(&s.disabled, LV_OPA_50);
+    lv_style_set_bg_opa(&s.disabled, LV_OPA_50);
 }
 
 void apply(lv_theme_t*, lv_obj_t* obj) {
@@ -169,23 +200,26 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
         lv_obj_add_style(obj, &s.card, 0);
         lv_obj_add_style(obj, &s.pad_small, 0);
         lv_obj_add_style(obj, &s.btnm_item, LV_PART_ITEMS);
+        lv_obj_add_style(obj, &s.pressed, LV_PART_ITEMS | LV_STATE_PRESSED);
         lv_obj_add_style(obj, &s.bg_color_primary, LV_PART_ITEMS | LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &s.disabled, LV_PART_ITEMS | LV_STATE_DISABLED);
     } else if (lv_obj_check_type(obj, &lv_textarea_class)) {
         lv_obj_add_style(obj, &s.card, 0);
         lv_obj_add_style(obj, &s.pad_small, 0);
         lv_obj_add_style(obj, &s.scrollbar, LV_PART_SCROLLBAR);
         lv_obj_add_style(obj, &s.ta_cursor, LV_PART_CURSOR);
     } else if (lv_obj_check_type(obj, &lv_colorwheel_class)) {
-        lv_obj_add_style(obj, &s.card, 0);
+        lv_obj_add_style(obj, &s.colorwheel_main, 0);
         lv_obj_add_style(obj, &s.pad_small, 0);
-        lv_obj_add_style(obj, &s.knob, LV_PART_KNOB);
+        lv_obj_add_style(obj, &s.bg_color_grey, LV_PART_KNOB);
+        lv_obj_add_style(obj, &s.circle, LV_PART_KNOB);
     }
     lv_obj_add_style(obj, &s.outline_primary, LV_STATE_FOCUS_KEY);
 }
 } // namespace
 
-lv_theme_t* lv_theme_default_init(lv_disp_t* disp, lv_color_t color_primary, lv_color_t color_secondary, bool dark,
-                                  const lv_font_t* font) {
+lv_theme_t* lv_theme_default_init(lv_disp_t* disp, lv_color_t color_primary, lv_color_t color_secondary,
+                                  bool dark, const lv_font_t* font) {
     (void)dark;
     memset(&g_theme, 0, sizeof g_theme);
     g_theme.disp = disp;
@@ -200,7 +234,13 @@ lv_theme_t* lv_theme_default_init(lv_disp_t* disp, lv_color_t color_primary, lv_
     return &g_theme;
 }
 
-lv_theme_t* lv_theme_default_get(void) { return g_inited ? &g_theme : nullptr; }
-bool lv_theme_default_is_inited(void) { return g_inited; }
+lv_theme_t* lv_theme_default_get(void) {
+    return g_inited ? &g_theme : nullptr;
+}
+bool lv_theme_default_is_inited(void) {
+    return g_inited;
+}
 
-void _lv_theme_default_deinit(void) { g_inited = false; }
+void _lv_theme_default_deinit(void) {
+    g_inited = false;
+}

@@ -21,8 +21,8 @@ typedef uint8_t lv_text_flag_t;
 void lv_txt_get_size(lv_point_t* size_res, const char* text, const lv_font_t* font, lv_coord_t letter_space,
                      lv_coord_t line_space, lv_coord_t max_width, lv_text_flag_t flag);
 // Bytes of the next line of txt when wrapped at max_width (the line break included).
-uint32_t _lv_txt_get_next_line(const char* txt, const lv_font_t* font, lv_coord_t letter_space, lv_coord_t max_width,
-                               lv_text_flag_t flag);
+uint32_t _lv_txt_get_next_line(const char* txt, const lv_font_t* font, lv_coord_t letter_space,
+                               lv_coord_t max_width, lv_text_flag_t flag);
 // Width of the first `length` bytes of txt (no letter space after the last letter).
 lv_coord_t lv_txt_get_width(const char* txt, uint32_t length, const lv_font_t* font, lv_coord_t letter_space,
                             lv_text_flag_t flag);

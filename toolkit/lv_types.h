@@ -30,9 +30,9 @@ typedef uint32_t lv_uintptr_t;
 #define _LV_COORD_TYPE_PX (0 << _LV_COORD_TYPE_SHIFT)
 #define _LV_COORD_TYPE_SPEC (1 << _LV_COORD_TYPE_SHIFT)
 #define _LV_COORD_PLAIN(x) ((x) & (~_LV_COORD_TYPE_MASK))
-#define LV_COORD_IS_PX(x) ((((x) & _LV_COORD_TYPE_MASK) == _LV_COORD_TYPE_PX) || \
-                           (((x) & _LV_COORD_TYPE_MASK) == _LV_COORD_TYPE_MASK))
-#define LV_COORD_IS_SPEC(x) ((((x) & _LV_COORD_TYPE_MASK) == _LV_COORD_TYPE_SPEC))
+#define LV_COORD_IS_PX(x)                                                                                    \
+    ((((x)&_LV_COORD_TYPE_MASK) == _LV_COORD_TYPE_PX) || (((x)&_LV_COORD_TYPE_MASK) == _LV_COORD_TYPE_MASK))
+#define LV_COORD_IS_SPEC(x) ((((x)&_LV_COORD_TYPE_MASK) == _LV_COORD_TYPE_SPEC))
 #define LV_COORD_SET_SPEC(x) ((lv_coord_t)((x) | _LV_COORD_TYPE_SPEC))
 #define LV_COORD_MAX ((lv_coord_t)((uint32_t)((uint32_t)1 << _LV_COORD_TYPE_SHIFT) - 1))
 #define LV_COORD_MIN (-LV_COORD_MAX)
@@ -102,9 +102,15 @@ typedef enum {
 
 // Area helpers.
 void lv_area_set(lv_area_t* area_p, lv_coord_t x1, lv_coord_t y1, lv_coord_t x2, lv_coord_t y2);
-inline lv_coord_t lv_area_get_width(const lv_area_t* a) { return (lv_coord_t)(a->x2 - a->x1 + 1); }
-inline lv_coord_t lv_area_get_height(const lv_area_t* a) { return (lv_coord_t)(a->y2 - a->y1 + 1); }
-inline void lv_area_copy(lv_area_t* dest, const lv_area_t* src) { *dest = *src; }
+inline lv_coord_t lv_area_get_width(const lv_area_t* a) {
+    return (lv_coord_t)(a->x2 - a->x1 + 1);
+}
+inline lv_coord_t lv_area_get_height(const lv_area_t* a) {
+    return (lv_coord_t)(a->y2 - a->y1 + 1);
+}
+inline void lv_area_copy(lv_area_t* dest, const lv_area_t* src) {
+    *dest = *src;
+}
 uint32_t lv_area_get_size(const lv_area_t* area_p);
 bool _lv_area_intersect(lv_area_t* res_p, const lv_area_t* a1_p, const lv_area_t* a2_p);
 void _lv_area_join(lv_area_t* a_res_p, const lv_area_t* a1_p, const lv_area_t* a2_p);

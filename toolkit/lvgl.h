@@ -3,6 +3,7 @@
 // graphics library, implemented by this project. Everything runs under the caller's UI lock
 // except lv_tick_inc.
 #include "lv_anim.h"
+#include "lv_async.h"
 #include "lv_color.h"
 #include "lv_disp.h"
 #include "lv_draw.h"
@@ -11,8 +12,8 @@
 #include "lv_font.h"
 #include "lv_font_default.h"
 #include "lv_freetype.h"
-#include "lv_img_buf.h"
 #include "lv_group.h"
+#include "lv_img_buf.h"
 #include "lv_indev.h"
 #include "lv_ll.h"
 #include "lv_log.h"
@@ -23,8 +24,8 @@
 #include "lv_obj_style.h"
 #include "lv_style.h"
 #include "lv_theme.h"
+#include "lv_theme_default.h"
 #include "lv_timer.h"
 #include "lv_txt.h"
 #include "lv_types.h"
-#include "lv_theme_default.h"
 #include "lv_widgets.h"

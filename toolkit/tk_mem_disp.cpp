@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lv_obj_pos.h"
@@ -11,16 +12,20 @@ namespace osc::toolkit {
 MemDisplay::MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers, uint32_t buf_px, bool screen_transp)
     : w_(w), h_(h), frame_((size_t)w * h) {
     lv_init();
-    if (buf_px == 0) buf_px = (uint32_t)w * h;
+    if (buf_px == 0)
+        buf_px = (uint32_t)w * h;
     buf1_.resize(buf_px);
-    if (two_buffers) buf2_.resize(buf_px);
-    for (auto& c : frame_) c.full = 0;
+    if (two_buffers)
+        buf2_.resize(buf_px);
+    for (auto& c : frame_)
+        c.full = 0;
     lv_disp_draw_buf_init(&draw_buf_, buf1_.data(), two_buffers ? buf2_.data() : nullptr, buf_px);
     lv_disp_drv_init(&drv_);
     drv_.hor_res = w;
     drv_.ver_res = h;
     drv_.draw_buf = &draw_buf_;
     drv_.flush_cb = flush_cb;
+    drv_.wait_cb = wait_cb;
     drv_.screen_transp = screen_transp ? 1 : 0;
     drv_.user_data = this;
     disp_ = lv_disp_drv_register(&drv_);
@@ -45,7 +50,24 @@ void MemDisplay::flush_cb(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t*
         std::copy(src, src + w, self->frame_.begin() + (ptrdiff_t)((size_t)y * self->w_ + area->x1));
     }
     self->flushes_.push_back({*area, px});
-    if (!self->deferred_) lv_disp_flush_ready(drv);
+    if (!self->deferred_) {
+        lv_disp_flush_ready(drv);
+        return;
+    }
+    self->in_flight_.assign(px, px + (size_t)w * lv_area_get_height(area));
+    self->in_flight_buf_ = px;
+}
+
+void MemDisplay::wait_cb(lv_disp_drv_t* drv) {
+    auto* self = (MemDisplay*)drv->user_data;
+    if (!self->deferred_ || !self->in_flight_buf_)
+        return;
+    // The "transfer" ends now: the buffer must still hold what was handed over.
+    if (!std::equal(self->in_flight_.begin(), self->in_flight_.end(), self->in_flight_buf_,
+                    [](lv_color_t a, lv_color_t b) { return a.full == b.full; }))
+        self->touched_++;
+    self->in_flight_buf_ = nullptr;
+    lv_disp_flush_ready(drv);
 }
 
 void MemDisplay::refresh_all() {
@@ -55,11 +77,14 @@ void MemDisplay::refresh_all() {
     lv_refr_now(disp_);
 }
 
-bool MemDisplay::write_png(const std::string& path) const { return osc::toolkit::write_png(path, frame_.data(), w_, h_); }
+bool MemDisplay::write_png(const std::string& path) const {
+    return osc::toolkit::write_png(path, frame_.data(), w_, h_);
+}
 
 bool write_png(const std::string& path, const lv_color_t* px, lv_coord_t w, lv_coord_t h) {
     FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {

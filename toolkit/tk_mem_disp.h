@@ -9,9 +9,10 @@
 namespace osc::toolkit {
 
 class MemDisplay {
-public:
+  public:
     // A display of w x h pixels with one or two draw buffers of buf_px pixels (0: full screen).
-    MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers = false, uint32_t buf_px = 0, bool screen_transp = true);
+    MemDisplay(lv_coord_t w, lv_coord_t h, bool two_buffers = false, uint32_t buf_px = 0,
+               bool screen_transp = true);
     ~MemDisplay();
     MemDisplay(const MemDisplay&) = delete;
     MemDisplay& operator=(const MemDisplay&) = delete;
@@ -32,12 +33,15 @@ public:
     // Writes the frame as an 8-bit RGBA PNG; false on failure.
     bool write_png(const std::string& path) const;
     lv_disp_draw_buf_t* draw_buf() { return &draw_buf_; }
-    // When set, the driver reports a flush done only on flush_done() (as a driver with DMA would).
+    // When set, the driver reports a flush done only when the toolkit waits for it (as a driver
+    // copying by DMA would), and checks that the flushed buffer stayed untouched meanwhile.
     void set_deferred_ready(bool on) { deferred_ = on; }
-    void flush_done() { lv_disp_flush_ready(&drv_); }
+    // Flushed buffers that changed before their flush was reported done (0 when sound).
+    int buffers_touched_while_flushing() const { return touched_; }
 
-private:
+  private:
     static void flush_cb(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t* px);
+    static void wait_cb(lv_disp_drv_t* drv);
     lv_coord_t w_, h_;
     std::vector<lv_color_t> buf1_, buf2_, frame_;
     std::vector<Flush> flushes_;
@@ -45,6 +49,9 @@ private:
     lv_disp_drv_t drv_;
     lv_disp_t* disp_ = nullptr;
     bool deferred_ = false;
+    int touched_ = 0;
+    std::vector<lv_color_t> in_flight_; // copy of the pixels handed to the driver
+    const lv_color_t* in_flight_buf_ = nullptr;
 };
 
 // Writes w x h straight-alpha pixels as an RGBA PNG.

@@ -26,7 +26,8 @@ void build(Screen& s) {
     lv_ft_font_init(&info);
     s.font = info.font;
     static lv_point_t pts[200];
-    for (int i = 0; i < 200; i++) pts[i] = {(lv_coord_t)(i * 5), (lv_coord_t)(20 + (i % 7) * 3)};
+    for (int i = 0; i < 200; i++)
+        pts[i] = {(lv_coord_t)(i * 5), (lv_coord_t)(20 + (i % 7) * 3)};
     for (int i = 0; i < 200; i++) {
         lv_obj_t* o = lv_obj_create(scr);
         lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
@@ -41,30 +42,39 @@ void build(Screen& s) {
         }
         if (i % 4 == 1) {
             lv_obj_set_style_text_font(o, s.font, 0);
-            lv_obj_add_event_cb(o, [](lv_event_t* e) {
-                lv_draw_label_dsc_t t;
-                lv_draw_label_dsc_init(&t);
-                lv_obj_init_draw_label_dsc(lv_event_get_target(e), LV_PART_MAIN, &t);
-                t.color = lv_color_white();
-                lv_draw_label(&lv_event_get_target(e)->coords, lv_event_get_clip_area(e), &t, "1.25 V", nullptr);
-            }, LV_EVENT_DRAW_MAIN_END, nullptr);
+            lv_obj_add_event_cb(
+                o,
+                [](lv_event_t* e) {
+                    lv_draw_label_dsc_t t;
+                    lv_draw_label_dsc_init(&t);
+                    lv_obj_init_draw_label_dsc(lv_event_get_target(e), LV_PART_MAIN, &t);
+                    t.color = lv_color_white();
+                    lv_draw_label(&lv_event_get_target(e)->coords, lv_event_get_clip_area(e), &t, "1.25 V",
+                                  nullptr);
+                },
+                LV_EVENT_DRAW_MAIN_END, nullptr);
         }
-        if (i == 7) s.small = o;
+        if (i == 7)
+            s.small = o;
     }
-    lv_obj_add_event_cb(scr, [](lv_event_t* e) {
-        lv_draw_line_dsc_t l;
-        lv_draw_line_dsc_init(&l);
-        l.width = 2;
-        l.color = lv_color_hex(0xFFFF00);
-        lv_draw_polyline(pts, 200, lv_event_get_clip_area(e), &l);
-    }, LV_EVENT_DRAW_POST_END, nullptr);
+    lv_obj_add_event_cb(
+        scr,
+        [](lv_event_t* e) {
+            lv_draw_line_dsc_t l;
+            lv_draw_line_dsc_init(&l);
+            l.width = 2;
+            l.color = lv_color_hex(0xFFFF00);
+            lv_draw_polyline(pts, 200, lv_event_get_clip_area(e), &l);
+        },
+        LV_EVENT_DRAW_POST_END, nullptr);
     s.mem->refresh_all();
 }
 
 void BM_FullRefresh200Objects(benchmark::State& state) {
     Screen s;
     build(s);
-    for (auto _ : state) s.mem->refresh_all();
+    for (auto _ : state)
+        s.mem->refresh_all();
     s.mem.reset();
     lv_ft_font_destroy(s.font);
     lv_deinit();

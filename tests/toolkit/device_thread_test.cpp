@@ -92,7 +92,8 @@ struct KeyDevice {
         while (true) {
             {
                 std::lock_guard<std::mutex> ql(qm);
-                if (stop && queue.empty()) break;
+                if (stop && queue.empty())
+                    break;
             }
             timer->timer_cb(timer);
         }
@@ -100,7 +101,8 @@ struct KeyDevice {
 };
 
 void wait_until(const std::function<bool()>& cond) {
-    for (int i = 0; i < 2000 && !cond(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !cond(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(DeviceThreadTest, OwnThreadProcessesOneKeyPerEventAndIsNeverActiveWhileWaiting) {
@@ -129,14 +131,22 @@ TEST(DeviceThreadTest, OwnThreadProcessesOneKeyPerEventAndIsNeverActiveWhileWait
         lv_indev_set_group(dev.indev, g);
         target = lv_obj_create(lv_scr_act());
         lv_group_add_obj(g, target);
-        lv_obj_add_event_cb(target, [](lv_event_t* e) {
-            keys++;
-            if (lv_indev_get_act() && lv_indev_get_key(lv_indev_get_act()) == lv_event_get_key(e)) keys_with_device++;
-        }, LV_EVENT_KEY, nullptr);
-        lv_obj_add_event_cb(target, [](lv_event_t*) {
-            ui_events++;
-            if (lv_indev_get_act()) ui_events_with_device++;
-        }, LV_EVENT_VALUE_CHANGED, nullptr);
+        lv_obj_add_event_cb(
+            target,
+            [](lv_event_t* e) {
+                keys++;
+                if (lv_indev_get_act() && lv_indev_get_key(lv_indev_get_act()) == lv_event_get_key(e))
+                    keys_with_device++;
+            },
+            LV_EVENT_KEY, nullptr);
+        lv_obj_add_event_cb(
+            target,
+            [](lv_event_t*) {
+                ui_events++;
+                if (lv_indev_get_act())
+                    ui_events_with_device++;
+            },
+            LV_EVENT_VALUE_CHANGED, nullptr);
     }
 
     std::thread th([&] { dev.run(); });
@@ -177,8 +187,14 @@ TEST(DeviceThreadTest, OwnThreadProcessesOneKeyPerEventAndIsNeverActiveWhileWait
 
 TEST(DeviceThreadTest, TickFromAnotherThreadLosesNoTicks) {
     uint32_t start = lv_tick_get();
-    std::thread a([] { for (int i = 0; i < 100000; i++) lv_tick_inc(1); });
-    std::thread b([] { for (int i = 0; i < 100000; i++) lv_tick_inc(1); });
+    std::thread a([] {
+        for (int i = 0; i < 100000; i++)
+            lv_tick_inc(1);
+    });
+    std::thread b([] {
+        for (int i = 0; i < 100000; i++)
+            lv_tick_inc(1);
+    });
     a.join();
     b.join();
     EXPECT_EQ(lv_tick_get() - start, 200000u);

@@ -10,18 +10,29 @@ namespace {
 std::vector<std::string>* g_order = nullptr;
 
 void tag_cb(lv_event_t* e) {
-    if (lv_event_get_code(e) != LV_EVENT_VALUE_CHANGED) return;
+    if (lv_event_get_code(e) != LV_EVENT_VALUE_CHANGED)
+        return;
     g_order->push_back((const char*)lv_event_get_user_data(e));
 }
 
 void class_event(const lv_obj_class_t* cls, lv_event_t* e) {
-    if (lv_obj_event_base(cls, e) != LV_RES_OK) return;
-    if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED && lv_event_get_current_target(e) == lv_event_get_target(e))
+    if (lv_obj_event_base(cls, e) != LV_RES_OK)
+        return;
+    if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED &&
+        lv_event_get_current_target(e) == lv_event_get_target(e))
         g_order->push_back("class");
 }
 
-const lv_obj_class_t kTestClass = {&lv_obj_class, nullptr, nullptr, nullptr, class_event, 0, 0,
-                                   LV_OBJ_CLASS_EDITABLE_INHERIT, LV_OBJ_CLASS_GROUP_DEF_INHERIT, sizeof(lv_obj_t)};
+const lv_obj_class_t kTestClass = {&lv_obj_class,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   class_event,
+                                   0,
+                                   0,
+                                   LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                   LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                   sizeof(lv_obj_t)};
 
 using EventsTest = ToolkitTest;
 
@@ -44,7 +55,8 @@ TEST_F(EventsTest, CodesHaveTheirFixedValues) {
     EXPECT_EQ(LV_PCT(50), (1 << 13) | 50);
     EXPECT_EQ(LV_INDEV_TYPE_POINTER, 1);
     EXPECT_EQ(LV_INDEV_TYPE_KEYPAD, 2);
-    for (uint32_t expect = 40; expect < 50; expect++) EXPECT_EQ(lv_event_register_id(), expect);
+    for (uint32_t expect = 40; expect < 50; expect++)
+        EXPECT_EQ(lv_event_register_id(), expect);
 }
 
 TEST_F(EventsTest, ClassHandlerThenCallbacksInOrderThenBubbling) {
@@ -79,15 +91,18 @@ TEST_F(EventsTest, ClassHandlerThenCallbacksInOrderThenBubbling) {
     record(parent, &all);
     lv_event_send(other, LV_EVENT_SIZE_CHANGED, nullptr);
     lv_event_send(other, LV_EVENT_DRAW_MAIN, nullptr);
-    for (const auto& e : all.entries) EXPECT_NE(e.target, other);
+    for (const auto& e : all.entries)
+        EXPECT_NE(e.target, other);
 }
 
 TEST_F(EventsTest, SendReportsDeletionByAHandler) {
     lv_obj_t* obj = lv_obj_create(scr_);
-    lv_obj_add_event_cb(obj, [](lv_event_t* e) { lv_obj_del(lv_event_get_target(e)); }, LV_EVENT_CLICKED, nullptr);
+    lv_obj_add_event_cb(
+        obj, [](lv_event_t* e) { lv_obj_del(lv_event_get_target(e)); }, LV_EVENT_CLICKED, nullptr);
     bool later_called = false;
-    lv_obj_add_event_cb(obj, [](lv_event_t* e) { *(bool*)lv_event_get_user_data(e) = true; }, LV_EVENT_CLICKED,
-                        &later_called);
+    lv_obj_add_event_cb(
+        obj, [](lv_event_t* e) { *(bool*)lv_event_get_user_data(e) = true; }, LV_EVENT_CLICKED,
+        &later_called);
     EXPECT_EQ(lv_event_send(obj, LV_EVENT_CLICKED, nullptr), LV_RES_INV);
     EXPECT_FALSE(later_called);
     EXPECT_FALSE(lv_obj_is_valid(obj));
@@ -97,8 +112,9 @@ TEST_F(EventsTest, DeleteReachesParentThenEachSubtreeInOrder) {
     std::vector<std::string> order;
     g_order = &order;
     auto named = [](lv_obj_t* o, const char* name) {
-        lv_obj_add_event_cb(o, [](lv_event_t* e) { g_order->push_back((const char*)lv_event_get_user_data(e)); },
-                            LV_EVENT_DELETE, (void*)name);
+        lv_obj_add_event_cb(
+            o, [](lv_event_t* e) { g_order->push_back((const char*)lv_event_get_user_data(e)); },
+            LV_EVENT_DELETE, (void*)name);
     };
     lv_obj_t* p = lv_obj_create(scr_);
     lv_obj_t* a = lv_obj_create(p);
@@ -112,7 +128,8 @@ TEST_F(EventsTest, DeleteReachesParentThenEachSubtreeInOrder) {
     record(scr_, &scr_log, LV_EVENT_CHILD_CHANGED);
     lv_obj_del(p);
     EXPECT_EQ(order, (std::vector<std::string>{"P", "A", "A1", "B"}));
-    for (lv_obj_t* o : {p, a, a1, b}) EXPECT_FALSE(lv_obj_is_valid(o));
+    for (lv_obj_t* o : {p, a, a1, b})
+        EXPECT_FALSE(lv_obj_is_valid(o));
     EXPECT_EQ(scr_log.entries.size(), 1u);
     EXPECT_EQ(lv_obj_get_child_cnt(scr_), 0u);
 }
@@ -120,10 +137,13 @@ TEST_F(EventsTest, DeleteReachesParentThenEachSubtreeInOrder) {
 TEST_F(EventsTest, ObjectDeletingItselfInDeleteHandlerIsDeletedOnce) {
     int deletes = 0;
     lv_obj_t* obj = lv_obj_create(scr_);
-    lv_obj_add_event_cb(obj, [](lv_event_t* e) {
-        ++*(int*)lv_event_get_user_data(e);
-        lv_obj_del(lv_event_get_target(e));
-    }, LV_EVENT_DELETE, &deletes);
+    lv_obj_add_event_cb(
+        obj,
+        [](lv_event_t* e) {
+            ++*(int*)lv_event_get_user_data(e);
+            lv_obj_del(lv_event_get_target(e));
+        },
+        LV_EVENT_DELETE, &deletes);
     lv_obj_del(obj);
     EXPECT_EQ(deletes, 1);
     EXPECT_FALSE(lv_obj_is_valid(obj));
@@ -151,12 +171,17 @@ Juggler g_j;
 TEST_F(EventsTest, CallbacksAddedOrRemovedDuringDispatchAreSafe) {
     g_j = Juggler{lv_obj_create(scr_)};
     // The first callback removes the second and adds a third in the middle of the dispatch.
-    lv_obj_add_event_cb(g_j.obj, [](lv_event_t*) {
-        g_j.runs_first++;
-        lv_obj_remove_event_cb_with_user_data(g_j.obj, nullptr, (void*)2);
-        lv_obj_add_event_cb(g_j.obj, [](lv_event_t*) { g_j.runs_added++; }, LV_EVENT_CLICKED, (void*)3);
-    }, LV_EVENT_CLICKED, (void*)1);
-    lv_obj_add_event_cb(g_j.obj, [](lv_event_t*) { g_j.runs_removed++; }, LV_EVENT_CLICKED, (void*)2);
+    lv_obj_add_event_cb(
+        g_j.obj,
+        [](lv_event_t*) {
+            g_j.runs_first++;
+            lv_obj_remove_event_cb_with_user_data(g_j.obj, nullptr, (void*)2);
+            lv_obj_add_event_cb(
+                g_j.obj, [](lv_event_t*) { g_j.runs_added++; }, LV_EVENT_CLICKED, (void*)3);
+        },
+        LV_EVENT_CLICKED, (void*)1);
+    lv_obj_add_event_cb(
+        g_j.obj, [](lv_event_t*) { g_j.runs_removed++; }, LV_EVENT_CLICKED, (void*)2);
     lv_event_send(g_j.obj, LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(g_j.runs_first, 1);
     EXPECT_EQ(g_j.runs_removed, 0);
@@ -166,7 +191,8 @@ TEST_F(EventsTest, CallbacksAddedOrRemovedDuringDispatchAreSafe) {
 TEST_F(EventsTest, KeyEventCarriesThe32BitKey) {
     lv_obj_t* obj = lv_obj_create(scr_);
     static uint32_t seen = 0;
-    lv_obj_add_event_cb(obj, [](lv_event_t* e) { seen = lv_event_get_key(e); }, LV_EVENT_KEY, nullptr);
+    lv_obj_add_event_cb(
+        obj, [](lv_event_t* e) { seen = lv_event_get_key(e); }, LV_EVENT_KEY, nullptr);
     uint32_t key = 130u | (7u << 16);
     lv_event_send(obj, LV_EVENT_KEY, &key);
     EXPECT_EQ(seen, key);

@@ -98,15 +98,18 @@ TEST_F(FontTest, MixedRunDrawsInBothFaces) {
     fonts[0] = dv;
     fonts[1] = mh;
     const char* run = "Ωµ°中";
-    lv_obj_add_event_cb(scr_, [](lv_event_t* e) {
-        lv_draw_label_dsc_t t;
-        lv_draw_label_dsc_init(&t);
-        for (int k = 0; k < 2; k++) {
-            t.font = fonts[k];
-            lv_area_t a = {0, (lv_coord_t)(k * 40), 199, (lv_coord_t)(k * 40 + 30)};
-            lv_draw_label(&a, lv_event_get_clip_area(e), &t, "Ωµ°中", nullptr);
-        }
-    }, LV_EVENT_DRAW_MAIN_END, nullptr);
+    lv_obj_add_event_cb(
+        scr_,
+        [](lv_event_t* e) {
+            lv_draw_label_dsc_t t;
+            lv_draw_label_dsc_init(&t);
+            for (int k = 0; k < 2; k++) {
+                t.font = fonts[k];
+                lv_area_t a = {0, (lv_coord_t)(k * 40), 199, (lv_coord_t)(k * 40 + 30)};
+                lv_draw_label(&a, lv_event_get_clip_area(e), &t, "Ωµ°中", nullptr);
+            }
+        },
+        LV_EVENT_DRAW_MAIN_END, nullptr);
     refresh();
     for (int k = 0; k < 2; k++) {
         // Every letter leaves ink in its own advance.
@@ -116,7 +119,9 @@ TEST_F(FontTest, MixedRunDrawsInBothFaces) {
             uint32_t letter = _lv_txt_encoded_next(run, &i);
             int adv = lv_font_get_glyph_width(fonts[k], letter, 0);
             ASSERT_GT(adv, 0);
-            EXPECT_GT(ink((lv_coord_t)x, (lv_coord_t)(k * 40), (lv_coord_t)(x + adv - 1), (lv_coord_t)(k * 40 + 30)), 3)
+            EXPECT_GT(ink((lv_coord_t)x, (lv_coord_t)(k * 40), (lv_coord_t)(x + adv - 1),
+                          (lv_coord_t)(k * 40 + 30)),
+                      3)
                 << "face " << k << " letter " << letter;
             x += adv;
         }
@@ -141,7 +146,9 @@ bool last_dsc(const lv_font_t*, lv_font_glyph_dsc_t* d, uint32_t letter, uint32_
     d->bpp = 8;
     return true;
 }
-const uint8_t* last_bitmap(const lv_font_t*, uint32_t) { return g_last_letter == 'A' ? kFull : kLeft; }
+const uint8_t* last_bitmap(const lv_font_t*, uint32_t) {
+    return g_last_letter == 'A' ? kFull : kLeft;
+}
 
 TEST_F(FontTest, BitmapIsAskedRightAfterItsDescriptor) {
     static lv_font_t font;
@@ -150,13 +157,16 @@ TEST_F(FontTest, BitmapIsAskedRightAfterItsDescriptor) {
     font.get_glyph_bitmap = last_bitmap;
     font.line_height = 4;
     font.base_line = 0;
-    lv_obj_add_event_cb(scr_, [](lv_event_t* e) {
-        lv_draw_label_dsc_t t;
-        lv_draw_label_dsc_init(&t);
-        t.font = &font;
-        lv_area_t a = {10, 10, 100, 20};
-        lv_draw_label(&a, lv_event_get_clip_area(e), &t, "AB", nullptr);
-    }, LV_EVENT_DRAW_MAIN_END, nullptr);
+    lv_obj_add_event_cb(
+        scr_,
+        [](lv_event_t* e) {
+            lv_draw_label_dsc_t t;
+            lv_draw_label_dsc_init(&t);
+            t.font = &font;
+            lv_area_t a = {10, 10, 100, 20};
+            lv_draw_label(&a, lv_event_get_clip_area(e), &t, "AB", nullptr);
+        },
+        LV_EVENT_DRAW_MAIN_END, nullptr);
     refresh();
     EXPECT_EQ(ink(10, 10, 13, 13), 16); // A: full block
     EXPECT_EQ(ink(15, 10, 16, 13), 8);  // B: left half
@@ -169,7 +179,8 @@ TEST_F(FontTest, WrappedTextAndDefaultFont) {
     ASSERT_NE(def, nullptr);
     lv_font_t* f = make_font(kDejaVu, 14);
     EXPECT_EQ(def->line_height, f->line_height);
-    uint32_t n = _lv_txt_get_next_line("hello world again", def, 0, lv_txt_get_width("hello wor", 9, def, 0, 0), 0);
+    uint32_t n =
+        _lv_txt_get_next_line("hello world again", def, 0, lv_txt_get_width("hello wor", 9, def, 0, 0), 0);
     EXPECT_EQ(n, 6u); // "hello " stays on the first line
     lv_ft_font_destroy(f);
 }

@@ -19,8 +19,8 @@ TEST_F(LayoutTest, AlignAndAlignToPlaceAsExpected) {
     lv_obj_t* child = lv_obj_create(parent);
     lv_obj_set_size(child, 100, 50);
     const AlignCase inside[] = {
-        {LV_ALIGN_TOP_LEFT, 3, 4},      {LV_ALIGN_TOP_MID, 153, 4},     {LV_ALIGN_TOP_RIGHT, 303, 4},
-        {LV_ALIGN_LEFT_MID, 3, 129},    {LV_ALIGN_CENTER, 153, 129},    {LV_ALIGN_RIGHT_MID, 303, 129},
+        {LV_ALIGN_TOP_LEFT, 3, 4},      {LV_ALIGN_TOP_MID, 153, 4},      {LV_ALIGN_TOP_RIGHT, 303, 4},
+        {LV_ALIGN_LEFT_MID, 3, 129},    {LV_ALIGN_CENTER, 153, 129},     {LV_ALIGN_RIGHT_MID, 303, 129},
         {LV_ALIGN_BOTTOM_LEFT, 3, 254}, {LV_ALIGN_BOTTOM_MID, 153, 254}, {LV_ALIGN_BOTTOM_RIGHT, 303, 254},
     };
     for (const AlignCase& c : inside) {
@@ -35,8 +35,9 @@ TEST_F(LayoutTest, AlignAndAlignToPlaceAsExpected) {
     lv_obj_set_size(base, 60, 40);
     lv_obj_update_layout(base);
     const AlignCase outside[] = {
-        {LV_ALIGN_OUT_TOP_LEFT, 3, -46},    {LV_ALIGN_OUT_TOP_MID, -17, -46}, {LV_ALIGN_OUT_BOTTOM_LEFT, 3, 44},
-        {LV_ALIGN_OUT_BOTTOM_MID, -17, 44}, {LV_ALIGN_OUT_RIGHT_MID, 63, -1}, {LV_ALIGN_CENTER, -17, -1},
+        {LV_ALIGN_OUT_TOP_LEFT, 3, -46},   {LV_ALIGN_OUT_TOP_MID, -17, -46},
+        {LV_ALIGN_OUT_BOTTOM_LEFT, 3, 44}, {LV_ALIGN_OUT_BOTTOM_MID, -17, 44},
+        {LV_ALIGN_OUT_RIGHT_MID, 63, -1},  {LV_ALIGN_CENTER, -17, -1},
         {LV_ALIGN_TOP_LEFT, 3, 4},
     };
     for (const AlignCase& c : outside) {
@@ -119,7 +120,8 @@ TEST_F(LayoutTest, FlexRowWrapAndNewTrack) {
     lv_obj_set_style_pad_column(cont, 10, 0);
     lv_obj_set_style_pad_row(cont, 5, 0);
     lv_obj_t* it[6];
-    for (auto& o : it) o = item(cont, 90, 20);
+    for (auto& o : it)
+        o = item(cont, 90, 20);
     lv_obj_t* ignored = item(cont, 90, 20);
     lv_obj_add_flag(ignored, LV_OBJ_FLAG_IGNORE_LAYOUT);
     lv_obj_t* hidden = item(cont, 90, 20);
@@ -178,14 +180,32 @@ TEST_F(LayoutTest, ResizingHandlersAreHonouredUntilStable) {
     lv_obj_set_size(parent, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
     lv_obj_t* child = lv_obj_create(parent);
     lv_obj_set_size(child, 200, 10);
-    lv_obj_add_event_cb(child, [](lv_event_t* e) {
-        lv_obj_t* o = lv_event_get_target(e);
-        lv_obj_set_height(o, (lv_coord_t)(lv_obj_get_width(o) / 2));
-    }, LV_EVENT_SIZE_CHANGED, nullptr);
+    lv_obj_add_event_cb(
+        child,
+        [](lv_event_t* e) {
+            lv_obj_t* o = lv_event_get_target(e);
+            lv_obj_set_height(o, (lv_coord_t)(lv_obj_get_width(o) / 2));
+        },
+        LV_EVENT_SIZE_CHANGED, nullptr);
     lv_obj_update_layout(parent);
     EXPECT_EQ(lv_obj_get_height(child), 100);
     EXPECT_EQ(lv_obj_get_height(parent), 100);
     EXPECT_EQ(lv_obj_get_width(parent), 200);
+}
+
+TEST_F(LayoutTest, ObjectDeletedByItsSizeHandlerLeavesTheLayoutSound) {
+    lv_obj_t* row = lv_obj_create(scr_);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_set_size(row, 300, 50);
+    lv_obj_t* doomed = item(row, 50, 20);
+    lv_obj_t* kept = item(row, 50, 20);
+    lv_obj_add_event_cb(
+        doomed, [](lv_event_t* e) { lv_obj_del(lv_event_get_target(e)); }, LV_EVENT_SIZE_CHANGED, nullptr);
+    lv_obj_update_layout(row);
+    EXPECT_FALSE(lv_obj_is_valid(doomed));
+    EXPECT_EQ(lv_obj_get_child_cnt(row), 1u);
+    lv_obj_update_layout(row);
+    EXPECT_EQ(lv_obj_get_x(kept), 0);
 }
 
 TEST_F(LayoutTest, TreeOperations) {
@@ -205,10 +225,11 @@ TEST_F(LayoutTest, TreeOperations) {
     EXPECT_EQ(lv_obj_get_child_cnt(p), 2u);
     EXPECT_EQ(lv_obj_get_screen(a), scr_);
     // Default flags of a new object.
-    const lv_obj_flag_t defaults = LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_CLICK_FOCUSABLE | LV_OBJ_FLAG_SCROLLABLE |
-                                   LV_OBJ_FLAG_SCROLL_ELASTIC | LV_OBJ_FLAG_SCROLL_MOMENTUM |
-                                   LV_OBJ_FLAG_SCROLL_ON_FOCUS | LV_OBJ_FLAG_SNAPPABLE | LV_OBJ_FLAG_SCROLL_CHAIN |
-                                   LV_OBJ_FLAG_PRESS_LOCK | LV_OBJ_FLAG_GESTURE_BUBBLE;
+    const lv_obj_flag_t defaults = LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_CLICK_FOCUSABLE |
+                                   LV_OBJ_FLAG_SCROLLABLE | LV_OBJ_FLAG_SCROLL_ELASTIC |
+                                   LV_OBJ_FLAG_SCROLL_MOMENTUM | LV_OBJ_FLAG_SCROLL_ON_FOCUS |
+                                   LV_OBJ_FLAG_SNAPPABLE | LV_OBJ_FLAG_SCROLL_CHAIN | LV_OBJ_FLAG_PRESS_LOCK |
+                                   LV_OBJ_FLAG_GESTURE_BUBBLE;
     EXPECT_EQ(a->flags, defaults);
     EXPECT_FALSE(lv_obj_has_flag(a, LV_OBJ_FLAG_EVENT_BUBBLE));
 }

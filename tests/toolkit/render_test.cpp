@@ -26,7 +26,7 @@ TEST_F(RenderTest, RoundedRectWithTopLeftBorderAndOutline) {
         {20, 40, 0x0000FF, 255}, {21, 40, 0x0000FF, 255}, {22, 40, 0xFF0000, 255}, // left border
         {79, 40, 0xFF0000, 255}, {50, 59, 0xFF0000, 255},                          // no right/bottom border
         {50, 19, 0x00FF00, 255}, {80, 40, 0x00FF00, 255}, {50, 60, 0x00FF00, 255}, // outline all round
-        {50, 18, 0, 0},          {20, 20, 0, 0},           {19, 19, 0, 0},         // outside, rounded corner
+        {50, 18, 0, 0},          {20, 20, 0, 0},          {19, 19, 0, 0},          // outside, rounded corner
     };
     for (const Probe& p : probes) {
         lv_color_t c = px(p.x, p.y);
@@ -90,17 +90,20 @@ lv_obj_t* picture_obj(lv_obj_t* parent, lv_coord_t x, lv_coord_t y, ImgDraw* d) 
     lv_obj_set_pos(o, x, y);
     lv_obj_set_size(o, (lv_coord_t)d->src->header.w, (lv_coord_t)d->src->header.h);
     lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
-    lv_obj_add_event_cb(o, [](lv_event_t* e) {
-        auto* d = (ImgDraw*)lv_event_get_user_data(e);
-        lv_obj_t* obj = lv_event_get_target(e);
-        lv_draw_img(&obj->coords, lv_event_get_clip_area(e), d->src, &d->dsc);
-    }, LV_EVENT_DRAW_MAIN, d);
+    lv_obj_add_event_cb(
+        o,
+        [](lv_event_t* e) {
+            auto* d = (ImgDraw*)lv_event_get_user_data(e);
+            lv_obj_t* obj = lv_event_get_target(e);
+            lv_draw_img(&obj->coords, lv_event_get_clip_area(e), d->src, &d->dsc);
+        },
+        LV_EVENT_DRAW_MAIN, d);
     return o;
 }
 
 TEST_F(RenderTest, TrueColorCoversWhateverItsAlphaBytesTrueColorAlphaBlends) {
     lv_obj_t* bg = rect(scr_, 0, 0, 200, 100, 0xFFFFFF);
-    Picture plain(4, 4, LV_IMG_CF_TRUE_COLOR, 0x0000FF00); // green, alpha byte 0
+    Picture plain(4, 4, LV_IMG_CF_TRUE_COLOR, 0x0000FF00);       // green, alpha byte 0
     Picture alpha(4, 4, LV_IMG_CF_TRUE_COLOR_ALPHA, 0x800000FF); // blue at alpha 128
     ImgDraw d1{&plain.dsc, {}}, d2{&alpha.dsc, {}};
     lv_draw_img_dsc_init(&d1.dsc);
@@ -144,7 +147,8 @@ TEST_F(RenderTest, PixelsChangedInPlaceShowAfterInvalidate) {
     lv_obj_t* o = picture_obj(scr_, 5, 5, &d);
     refresh();
     EXPECT_EQ(rgb(px(6, 6)), 0x112233u);
-    for (auto& c : p.px) c.full = 0xFF445566;
+    for (auto& c : p.px)
+        c.full = 0xFF445566;
     lv_obj_invalidate(o);
     refresh();
     EXPECT_EQ(rgb(px(6, 6)), 0x445566u);
@@ -169,10 +173,12 @@ TEST_F(RenderTest, ImageHeaderWordAndSourceTypes) {
 std::vector<lv_opa_t> g_hook_opas;
 
 TEST_F(RenderTest, RowBlendHookTakesOnlyUnmaskedRowsOfMiddleOpacity) {
-    tk_draw_set_img_row_blend([](const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t n, lv_opa_t opa) {
-        g_hook_opas.push_back(opa);
-        for (uint32_t i = 0; i < n; i++) out[i] = dest[i].ch.alpha ? dest[i] : img[i];
-    });
+    tk_draw_set_img_row_blend(
+        [](const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t n, lv_opa_t opa) {
+            g_hook_opas.push_back(opa);
+            for (uint32_t i = 0; i < n; i++)
+                out[i] = dest[i].ch.alpha ? dest[i] : img[i];
+        });
     g_hook_opas.clear();
     Picture plain(3, 2, LV_IMG_CF_TRUE_COLOR, 0xFF808080);
     Picture masked(3, 2, LV_IMG_CF_TRUE_COLOR_ALPHA, 0x80808080);
@@ -181,7 +187,7 @@ TEST_F(RenderTest, RowBlendHookTakesOnlyUnmaskedRowsOfMiddleOpacity) {
         lv_opa_t opa;
         size_t rows;
     };
-    const Row rows[] = {{&plain.dsc, 1, 0}, {&plain.dsc, 2, 2}, {&plain.dsc, 253, 2},
+    const Row rows[] = {{&plain.dsc, 1, 0},   {&plain.dsc, 2, 2},    {&plain.dsc, 253, 2},
                         {&plain.dsc, 254, 0}, {&masked.dsc, 128, 0}, {&masked.dsc, 2, 0}};
     for (const Row& r : rows) {
         g_hook_opas.clear();
@@ -192,7 +198,8 @@ TEST_F(RenderTest, RowBlendHookTakesOnlyUnmaskedRowsOfMiddleOpacity) {
         picture_obj(scr_, 0, 0, &d);
         refresh();
         EXPECT_EQ(g_hook_opas.size(), r.rows) << "opa " << (int)r.opa;
-        for (lv_opa_t o : g_hook_opas) EXPECT_EQ(o, r.opa);
+        for (lv_opa_t o : g_hook_opas)
+            EXPECT_EQ(o, r.opa);
         lv_obj_clean(scr_);
         refresh();
     }
@@ -210,10 +217,14 @@ TEST_F(RenderTest, RowBlendHookTakesOnlyUnmaskedRowsOfMiddleOpacity) {
 
 TEST_F(RenderTest, DrawPartBeginChangesTheRectangle) {
     lv_obj_t* o = rect(scr_, 10, 10, 20, 20, 0xFF0000);
-    lv_obj_add_event_cb(o, [](lv_event_t* e) {
-        lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
-        if (d->part == LV_PART_MAIN && d->rect_dsc) d->rect_dsc->bg_color = lv_color_hex(0x00FF00);
-    }, LV_EVENT_DRAW_PART_BEGIN, nullptr);
+    lv_obj_add_event_cb(
+        o,
+        [](lv_event_t* e) {
+            lv_obj_draw_part_dsc_t* d = lv_event_get_draw_part_dsc(e);
+            if (d->part == LV_PART_MAIN && d->rect_dsc)
+                d->rect_dsc->bg_color = lv_color_hex(0x00FF00);
+        },
+        LV_EVENT_DRAW_PART_BEGIN, nullptr);
     refresh();
     EXPECT_EQ(rgb(px(15, 15)), 0x00FF00u);
 }
@@ -223,10 +234,13 @@ TEST_F(RenderTest, MovingToForegroundInDrawMainEndTakesEffectNextRefresh) {
     rect(scr_, 30, 30, 40, 40, 0x0000FF);
     static int draws = 0;
     draws = 0;
-    lv_obj_add_event_cb(a, [](lv_event_t* e) {
-        draws++;
-        lv_obj_move_foreground(lv_event_get_target(e));
-    }, LV_EVENT_DRAW_MAIN_END, nullptr);
+    lv_obj_add_event_cb(
+        a,
+        [](lv_event_t* e) {
+            draws++;
+            lv_obj_move_foreground(lv_event_get_target(e));
+        },
+        LV_EVENT_DRAW_MAIN_END, nullptr);
     refresh();
     EXPECT_EQ(rgb(px(40, 40)), 0x0000FFu); // the order of this refresh stands
     int after_first = draws;
@@ -248,7 +262,9 @@ TEST_F(RenderTest, SmallInvalidatedAreasFlushOnlyThemselves) {
     refresh();
     ASSERT_EQ(mem_->flushes().size(), 2u);
     std::vector<lv_area_t> got = {mem_->flushes()[0].area, mem_->flushes()[1].area};
-    auto same = [](lv_area_t p, lv_area_t q) { return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2; };
+    auto same = [](lv_area_t p, lv_area_t q) {
+        return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2;
+    };
     lv_area_t ea = {10, 10, 14, 14}, eb = {150, 80, 154, 84};
     EXPECT_TRUE((same(got[0], ea) && same(got[1], eb)) || (same(got[0], eb) && same(got[1], ea)));
 }
@@ -259,14 +275,29 @@ TEST_F(RenderTest, TwoBuffersAlternateAndFlushedBufferIsCleared) {
     mem_->refresh_all();
     const auto& f = mem_->flushes();
     ASSERT_GE(f.size(), 10u);
-    for (size_t i = 1; i < f.size(); i++) EXPECT_NE(f[i].buf, f[i - 1].buf) << i;
+    for (size_t i = 1; i < f.size(); i++)
+        EXPECT_NE(f[i].buf, f[i - 1].buf) << i;
     for (const void* b : {mem_->draw_buf()->buf1, mem_->draw_buf()->buf2}) {
         const auto* c = (const lv_color_t*)b;
         bool zero = true;
-        for (uint32_t i = 0; i < mem_->draw_buf()->size; i++) zero &= c[i].full == 0;
+        for (uint32_t i = 0; i < mem_->draw_buf()->size; i++)
+            zero &= c[i].full == 0;
         EXPECT_TRUE(zero);
     }
     EXPECT_EQ(lv_disp_get_default(), mem_->disp());
+}
+
+TEST_F(RenderTest, ABufferIsNotDrawnIntoBeforeItsFlushIsReported) {
+    make_display(200, 100, true, 200 * 10);
+    mem_->set_deferred_ready(true);
+    rect(scr_, 0, 0, 200, 100, 0x123456);
+    rect(scr_, 20, 20, 50, 50, 0xFF0000);
+    mem_->refresh_all();
+    mem_->set_deferred_ready(false);
+    EXPECT_GE(mem_->flushes().size(), 10u);
+    EXPECT_EQ(mem_->buffers_touched_while_flushing(), 0);
+    EXPECT_EQ(rgb(px(30, 30)), 0xFF0000u);
+    EXPECT_EQ(rgb(px(100, 90)), 0x123456u);
 }
 
 TEST_F(RenderTest, WhereAnObjectMovedAwayTheFrameTurnsTransparent) {
@@ -282,26 +313,30 @@ TEST_F(RenderTest, WhereAnObjectMovedAwayTheFrameTurnsTransparent) {
 
 TEST_F(RenderTest, LinesAndArcs) {
     static lv_point_t pts[1002];
-    for (int i = 0; i < 1002; i++) pts[i] = {(lv_coord_t)(i % 190 + 5), (lv_coord_t)(50 + (i % 2) * 10)};
+    for (int i = 0; i < 1002; i++)
+        pts[i] = {(lv_coord_t)(i % 190 + 5), (lv_coord_t)(50 + (i % 2) * 10)};
     lv_obj_t* o = lv_obj_create(scr_);
     lv_obj_set_size(o, 200, 100);
     lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
-    lv_obj_add_event_cb(o, [](lv_event_t* e) {
-        lv_draw_line_dsc_t l;
-        lv_draw_line_dsc_init(&l);
-        l.width = 2;
-        l.color = lv_color_hex(0x00FF00);
-        lv_draw_polyline(pts, 1002, lv_event_get_clip_area(e), &l);
-        lv_point_t a = {5, 5}, b = {100, 5};
-        l.width = 1;
-        l.color = lv_color_hex(0xFF0000);
-        lv_draw_line(&a, &b, lv_event_get_clip_area(e), &l);
-        lv_draw_arc_dsc_t arc;
-        lv_draw_arc_dsc_init(&arc);
-        arc.width = 4;
-        arc.color = lv_color_hex(0x0000FF);
-        lv_draw_arc(160, 30, 20, 270, 0, lv_event_get_clip_area(e), &arc); // top to right, clockwise
-    }, LV_EVENT_DRAW_MAIN, nullptr);
+    lv_obj_add_event_cb(
+        o,
+        [](lv_event_t* e) {
+            lv_draw_line_dsc_t l;
+            lv_draw_line_dsc_init(&l);
+            l.width = 2;
+            l.color = lv_color_hex(0x00FF00);
+            lv_draw_polyline(pts, 1002, lv_event_get_clip_area(e), &l);
+            lv_point_t a = {5, 5}, b = {100, 5};
+            l.width = 1;
+            l.color = lv_color_hex(0xFF0000);
+            lv_draw_line(&a, &b, lv_event_get_clip_area(e), &l);
+            lv_draw_arc_dsc_t arc;
+            lv_draw_arc_dsc_init(&arc);
+            arc.width = 4;
+            arc.color = lv_color_hex(0x0000FF);
+            lv_draw_arc(160, 30, 20, 270, 0, lv_event_get_clip_area(e), &arc); // top to right, clockwise
+        },
+        LV_EVENT_DRAW_MAIN, nullptr);
     refresh();
     EXPECT_EQ(px(50, 5).full, 0xFFFF0000u); // a 1-pixel line is crisp
     EXPECT_EQ(px(50, 4).ch.alpha, 0);
@@ -325,34 +360,39 @@ TEST_F(RenderTest, DemoScreenRendersToAValidPng) {
     cjk.weight = 18;
     cjk.style = FT_FONT_STYLE_NORMAL;
     ASSERT_TRUE(lv_ft_font_init(&cjk));
-    lv_obj_add_event_cb(scr_, [](lv_event_t* e) {
-        const lv_area_t* clip = lv_event_get_clip_area(e);
-        lv_draw_label_dsc_t t;
-        lv_draw_label_dsc_init(&t);
-        t.color = lv_color_white();
-        lv_area_t a1 = {20, 150, 460, 170};
-        lv_draw_label(&a1, clip, &t, "Frequency 1.000 kHz  Ωµ°", nullptr);
-        t.font = cjk.font;
-        t.color = lv_color_hex(0xFFD700);
-        lv_area_t a2 = {20, 180, 460, 205};
-        lv_draw_label(&a2, clip, &t, "通道一 触发 中文", nullptr);
-        lv_draw_arc_dsc_t arc;
-        lv_draw_arc_dsc_init(&arc);
-        arc.width = 8;
-        arc.rounded = 1;
-        arc.color = lv_palette_main(LV_PALETTE_BLUE);
-        lv_draw_arc(350, 70, 50, 135, 45, clip, &arc);
-        static lv_point_t wave[100];
-        for (int i = 0; i < 100; i++) wave[i] = {(lv_coord_t)(230 + i * 2), (lv_coord_t)(240 + (i % 10 < 5 ? -15 : 15))};
-        lv_draw_line_dsc_t l;
-        lv_draw_line_dsc_init(&l);
-        l.width = 2;
-        l.color = lv_color_hex(0xFFFF00);
-        lv_draw_polyline(wave, 100, clip, &l);
-    }, LV_EVENT_DRAW_MAIN_END, nullptr);
+    lv_obj_add_event_cb(
+        scr_,
+        [](lv_event_t* e) {
+            const lv_area_t* clip = lv_event_get_clip_area(e);
+            lv_draw_label_dsc_t t;
+            lv_draw_label_dsc_init(&t);
+            t.color = lv_color_white();
+            lv_area_t a1 = {20, 150, 460, 170};
+            lv_draw_label(&a1, clip, &t, "Frequency 1.000 kHz  Ωµ°", nullptr);
+            t.font = cjk.font;
+            t.color = lv_color_hex(0xFFD700);
+            lv_area_t a2 = {20, 180, 460, 205};
+            lv_draw_label(&a2, clip, &t, "通道一 触发 中文", nullptr);
+            lv_draw_arc_dsc_t arc;
+            lv_draw_arc_dsc_init(&arc);
+            arc.width = 8;
+            arc.rounded = 1;
+            arc.color = lv_palette_main(LV_PALETTE_BLUE);
+            lv_draw_arc(350, 70, 50, 135, 45, clip, &arc);
+            static lv_point_t wave[100];
+            for (int i = 0; i < 100; i++)
+                wave[i] = {(lv_coord_t)(230 + i * 2), (lv_coord_t)(240 + (i % 10 < 5 ? -15 : 15))};
+            lv_draw_line_dsc_t l;
+            lv_draw_line_dsc_init(&l);
+            l.width = 2;
+            l.color = lv_color_hex(0xFFFF00);
+            lv_draw_polyline(wave, 100, clip, &l);
+        },
+        LV_EVENT_DRAW_MAIN_END, nullptr);
     static Picture pic(16, 16, LV_IMG_CF_TRUE_COLOR_ALPHA, 0);
     for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) pic.at(x, y).full = ((uint32_t)(x * 16) << 24) | 0x00FF4040;
+        for (int x = 0; x < 16; x++)
+            pic.at(x, y).full = ((uint32_t)(x * 16) << 24) | 0x00FF4040;
     static ImgDraw d{&pic.dsc, {}};
     lv_draw_img_dsc_init(&d.dsc);
     picture_obj(panel, 20, 20, &d);

@@ -22,14 +22,18 @@ void limiter(lv_event_t* e) {
         g_saw_negative = true;
         lv_obj_scroll_to_y(obj, 0, LV_ANIM_OFF);
     }
-    if (lv_obj_get_scroll_bottom(obj) < 0) lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
-    if (lv_obj_get_scroll_left(obj) < 0) lv_obj_scroll_to_x(obj, 0, LV_ANIM_OFF);
-    if (lv_obj_get_scroll_right(obj) < 0) lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
+    if (lv_obj_get_scroll_bottom(obj) < 0)
+        lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
+    if (lv_obj_get_scroll_left(obj) < 0)
+        lv_obj_scroll_to_x(obj, 0, LV_ANIM_OFF);
+    if (lv_obj_get_scroll_right(obj) < 0)
+        lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
 }
 
 TEST_F(ScrollTest, LimiterInScrollHandlerHoldsTheFirstRow) {
     lv_obj_t* list = box(scr_, 0, 0, 200, 200);
-    for (int i = 0; i < 10; i++) box(list, 0, (lv_coord_t)(i * 50), 200, 50);
+    for (int i = 0; i < 10; i++)
+        box(list, 0, (lv_coord_t)(i * 50), 200, 50);
     lv_obj_add_event_cb(list, limiter, LV_EVENT_SCROLL, nullptr);
     lv_obj_update_layout(scr_);
     g_saw_negative = false;
@@ -53,7 +57,8 @@ struct Tiles {
 Tiles make_tiles(lv_obj_t* scr, lv_scroll_snap_t snap) {
     Tiles t;
     t.strip = box(scr, 0, 0, 300, 100);
-    for (int i = 0; i < 4; i++) t.tiles[i] = box(t.strip, (lv_coord_t)(i * 300), 0, 300, 100);
+    for (int i = 0; i < 4; i++)
+        t.tiles[i] = box(t.strip, (lv_coord_t)(i * 300), 0, 300, 100);
     lv_obj_set_scroll_snap_x(t.strip, snap);
     lv_obj_add_flag(t.strip, LV_OBJ_FLAG_SCROLL_ONE);
     lv_obj_update_layout(scr);
@@ -96,10 +101,14 @@ TEST_F(ScrollTest, ScrollBeginAnimationWithTimeZeroJumps) {
     settle();
     EXPECT_EQ(lv_obj_get_scroll_x(t.strip), 300);
 
-    lv_obj_add_event_cb(t.strip, [](lv_event_t* e) {
-        lv_anim_t* a = lv_event_get_scroll_anim(e);
-        if (a) a->time = 0;
-    }, LV_EVENT_SCROLL_BEGIN, nullptr);
+    lv_obj_add_event_cb(
+        t.strip,
+        [](lv_event_t* e) {
+            lv_anim_t* a = lv_event_get_scroll_anim(e);
+            if (a)
+                a->time = 0;
+        },
+        LV_EVENT_SCROLL_BEGIN, nullptr);
     lv_obj_scroll_to_x(t.strip, 900, LV_ANIM_ON);
     run_for(30, 30);
     EXPECT_EQ(lv_obj_get_scroll_x(t.strip), 900);
@@ -108,7 +117,8 @@ TEST_F(ScrollTest, ScrollBeginAnimationWithTimeZeroJumps) {
 TEST_F(ScrollTest, ScrollGettersAndReadjust) {
     lv_obj_t* list = box(scr_, 0, 0, 200, 200);
     lv_obj_t* last = nullptr;
-    for (int i = 0; i < 10; i++) last = box(list, 0, (lv_coord_t)(i * 50), 200, 50);
+    for (int i = 0; i < 10; i++)
+        last = box(list, 0, (lv_coord_t)(i * 50), 200, 50);
     lv_obj_update_layout(scr_);
     EXPECT_EQ(lv_obj_get_scroll_top(list), 0);
     EXPECT_EQ(lv_obj_get_scroll_bottom(list), 300);
@@ -126,9 +136,11 @@ TEST_F(ScrollTest, ScrollGettersAndReadjust) {
 TEST_F(ScrollTest, FocusScrollsTheObjectIntoView) {
     lv_obj_t* list = box(scr_, 0, 0, 200, 200);
     lv_obj_t* rows[10];
-    for (int i = 0; i < 10; i++) rows[i] = box(list, 0, (lv_coord_t)(i * 50), 200, 50);
+    for (int i = 0; i < 10; i++)
+        rows[i] = box(list, 0, (lv_coord_t)(i * 50), 200, 50);
     lv_group_t* g = lv_group_create();
-    for (lv_obj_t* r : rows) lv_group_add_obj(g, r);
+    for (lv_obj_t* r : rows)
+        lv_group_add_obj(g, r);
     lv_obj_update_layout(scr_);
     lv_group_focus_obj(rows[6]);
     settle();

@@ -10,12 +10,14 @@ using StyleTest = ToolkitTest;
 // array is walked and grown in place with the toolkit's allocator.
 lv_style_t* helper_local_style(lv_obj_t* obj, uint32_t selector) {
     for (uint32_t i = 0; i < obj->style_cnt; i++)
-        if (obj->styles[i].is_local && obj->styles[i].selector == selector) return obj->styles[i].style;
+        if (obj->styles[i].is_local && obj->styles[i].selector == selector)
+            return obj->styles[i].style;
     obj->style_cnt++;
     obj->styles = (_lv_obj_style_t*)lv_mem_realloc(obj->styles, obj->style_cnt * sizeof(_lv_obj_style_t));
     uint32_t i;
     for (i = obj->style_cnt - 1; i > 0; i--) {
-        if (obj->styles[i - 1].is_local || obj->styles[i - 1].is_trans) break;
+        if (obj->styles[i - 1].is_local || obj->styles[i - 1].is_trans)
+            break;
         obj->styles[i] = obj->styles[i - 1];
     }
     lv_memset_00(&obj->styles[i], sizeof(_lv_obj_style_t));
@@ -87,7 +89,8 @@ TEST_F(StyleTest, LocalStylesPrecedeSharedOnesNewestSharedFirst) {
     EXPECT_EQ(o->styles[1].selector, (uint32_t)LV_STATE_CHECKED);
     EXPECT_EQ(o->styles[2].style, &shared2);
     EXPECT_EQ(o->styles[3].style, &shared1);
-    for (uint32_t i = 0; i < o->style_cnt; i++) EXPECT_FALSE(o->styles[i].is_trans);
+    for (uint32_t i = 0; i < o->style_cnt; i++)
+        EXPECT_FALSE(o->styles[i].is_trans);
     EXPECT_FALSE(o->styles[2].is_local);
     lv_style_value_t v;
     ASSERT_EQ(lv_style_get_prop(local, LV_STYLE_OPA, &v), LV_RES_OK);
@@ -108,8 +111,12 @@ TEST_F(StyleTest, MostSpecificMatchingStateWins) {
         uint32_t expect;
     };
     const Row rows[] = {
-        {LV_STATE_DEFAULT, 1}, {LV_STATE_PRESSED, 2}, {LV_STATE_CHECKED, 1},
-        {LV_STATE_PRESSED | LV_STATE_CHECKED, 3}, {LV_STATE_PRESSED | LV_STATE_FOCUSED, 2}, {LV_STATE_FOCUSED, 4},
+        {LV_STATE_DEFAULT, 1},
+        {LV_STATE_PRESSED, 2},
+        {LV_STATE_CHECKED, 1},
+        {LV_STATE_PRESSED | LV_STATE_CHECKED, 3},
+        {LV_STATE_PRESSED | LV_STATE_FOCUSED, 2},
+        {LV_STATE_FOCUSED, 4},
     };
     for (const Row& r : rows) {
         lv_obj_clear_state(o, LV_STATE_ANY);

@@ -36,7 +36,8 @@ TEST_F(TimerAnimTest, BusyArcAnimationRunsEvery30MsUntilItsObjectIsDeleted) {
         EXPECT_LE(d, 60u); // the repeat delay may skip one step
     }
     bool wrapped = false;
-    for (size_t i = 1; i < g_exec_values.size(); i++) wrapped |= g_exec_values[i] < g_exec_values[i - 1];
+    for (size_t i = 1; i < g_exec_values.size(); i++)
+        wrapped |= g_exec_values[i] < g_exec_values[i - 1];
     EXPECT_TRUE(wrapped);
     size_t before = g_exec_ticks.size();
     lv_obj_del(arc);
@@ -104,10 +105,12 @@ TEST_F(TimerAnimTest, TimersRunByPeriodRepeatCountPauseAndReady) {
 TEST_F(TimerAnimTest, TimerDeletingItselfAndUnlinkedTimers) {
     static int runs = 0;
     runs = 0;
-    lv_timer_create([](lv_timer_t* t) {
-        runs++;
-        lv_timer_del(t);
-    }, 10, nullptr);
+    lv_timer_create(
+        [](lv_timer_t* t) {
+            runs++;
+            lv_timer_del(t);
+        },
+        10, nullptr);
     // A record filled by hand and never linked: the handler never runs it.
     auto* loose = (lv_timer_t*)lv_mem_alloc(sizeof(lv_timer_t));
     lv_memset_00(loose, sizeof(lv_timer_t));
@@ -117,6 +120,25 @@ TEST_F(TimerAnimTest, TimerDeletingItselfAndUnlinkedTimers) {
     run_for(100, 10);
     EXPECT_EQ(runs, 1);
     lv_timer_del(loose); // only freed
+}
+
+TEST_F(TimerAnimTest, AsyncCallRunsOnceOnTheNextTimerRun) {
+    static int calls = 0;
+    static void* seen = nullptr;
+    calls = 0;
+    int token = 7;
+    EXPECT_EQ(lv_async_call(
+                  [](void* p) {
+                      calls++;
+                      seen = p;
+                  },
+                  &token),
+              LV_RES_OK);
+    EXPECT_EQ(calls, 0);
+    run_for(50, 10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, &token);
+    EXPECT_EQ(lv_async_call(nullptr, nullptr), LV_RES_INV);
 }
 
 } // namespace

@@ -20,19 +20,21 @@ struct EventLog {
     std::vector<Entry> entries;
     std::vector<lv_event_code_t> codes() const {
         std::vector<lv_event_code_t> c;
-        for (const auto& e : entries) c.push_back(e.code);
+        for (const auto& e : entries)
+            c.push_back(e.code);
         return c;
     }
     std::vector<std::string> tags() const {
         std::vector<std::string> t;
-        for (const auto& e : entries) t.push_back(e.tag);
+        for (const auto& e : entries)
+            t.push_back(e.tag);
         return t;
     }
     void clear() { entries.clear(); }
 };
 
 class ToolkitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lv_init();
         lv_disp_drv_init(&disp_drv_);
@@ -67,14 +69,16 @@ protected:
 
     void TearDown() override {
         // Logs are locals of the test: no recorder may run while the tree is torn down.
-        for (uint32_t i = 0; i < disp_->screen_cnt; i++) strip_recorders(disp_->screens[i]);
+        for (uint32_t i = 0; i < disp_->screen_cnt; i++)
+            strip_recorders(disp_->screens[i]);
         lv_deinit();
     }
 
     static void strip_recorders(lv_obj_t* obj) {
         while (lv_obj_remove_event_cb(obj, record_cb)) {
         }
-        for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); i++) strip_recorders(lv_obj_get_child(obj, (int32_t)i));
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); i++)
+            strip_recorders(lv_obj_get_child(obj, (int32_t)i));
     }
 
     // One read of the pointer at (x, y), pressed or not.
@@ -91,7 +95,8 @@ protected:
     void drag(lv_coord_t x0, lv_coord_t y0, lv_coord_t x1, lv_coord_t y1, int steps) {
         pointer_read(x0, y0, true);
         for (int i = 1; i <= steps; i++)
-            pointer_read((lv_coord_t)(x0 + (x1 - x0) * i / steps), (lv_coord_t)(y0 + (y1 - y0) * i / steps), true);
+            pointer_read((lv_coord_t)(x0 + (x1 - x0) * i / steps), (lv_coord_t)(y0 + (y1 - y0) * i / steps),
+                         true);
         pointer_read(x1, y1, false);
     }
     void key_read(uint32_t key, bool pressed) {
@@ -115,7 +120,8 @@ protected:
 
     static void record_cb(lv_event_t* e) {
         auto* log = (EventLog*)lv_event_get_user_data(e);
-        log->entries.push_back({lv_event_get_target(e), lv_event_get_current_target(e), lv_event_get_code(e), ""});
+        log->entries.push_back(
+            {lv_event_get_target(e), lv_event_get_current_target(e), lv_event_get_code(e), ""});
     }
     void record(lv_obj_t* obj, EventLog* log, lv_event_code_t filter = LV_EVENT_ALL) {
         lv_obj_add_event_cb(obj, record_cb, filter, log);

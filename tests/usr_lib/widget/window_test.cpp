@@ -120,8 +120,9 @@ TEST_F(WindowTest, SettingButtonPlaces) {
         lv_obj_t* s = lv_obj_get_child(w->title_bar->obj, (int32_t)before);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(lv_obj_get_style_x(s, LV_PART_MAIN), c.x) << c.close << c.help;
-        if (c.help)
+        if (c.help) {
             EXPECT_EQ(lv_obj_get_style_x(w->help_btn->obj, LV_PART_MAIN), c.close ? -44 : 0);
+        }
         w->close();
     }
 }
