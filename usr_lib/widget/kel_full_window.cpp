@@ -43,9 +43,12 @@ kel_full_window::kel_full_window(kel_obj* parent, int16_t th, const char* name, 
 
 void kel_full_window::setup() {
     enable_title_drag();
-    if (!preview || !preview->obj || !lv_obj_is_valid(preview->obj)) {
+    if (!preview) {
         preview = new kel_img(gScreen(), kDockPreviewPic);
         preview->clear_flag(LV_OBJ_FLAG_CLICKABLE);
+        // The wrapper goes with its object: forget it then, so a new screen gets a new one.
+        if (preview->obj)
+            lv_obj_add_event_cb(preview->obj, [](lv_event_t*) { preview = nullptr; }, LV_EVENT_DELETE, nullptr);
     }
     preview->set_hidden(true);
     if (title_bar) {
