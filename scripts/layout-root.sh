@@ -26,5 +26,5 @@ mkdir -p "$root"/run/media/mmcblk0p7/oscillograph
 ln -sfn ../../../../sim-bin/fpga_load "$root"/run/media/mmcblk0p7/oscillograph/fpga_load
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
-  bash "$src/assets/install-assets.sh" "$root"
+  bash "$src/assets/install-assets.sh" "$root" "$build"
 fi

@@ -298,11 +298,16 @@ void lv_ft_font_destroy(lv_font_t* font) {
 bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t max_sizes,
                            uint32_t max_bytes) {
     memset(set, 0, sizeof *set);
-    if (!g_library)
+    FT_Error err = FT_Init_FreeType(&set->library);
+    if (err) {
+        LV_LOG_ERROR("init freeType error(%d)", err);
+        set->library = nullptr;
         return false;
-    if (FTC_Manager_New(g_library, max_faces, max_sizes, max_bytes, face_requester, nullptr, &set->manager)) {
+    }
+    if (FTC_Manager_New(set->library, max_faces, max_sizes, max_bytes, face_requester, nullptr, &set->manager)) {
         LV_LOG_ERROR("Failed to open cache manager");
         set->manager = nullptr;
+        _lv_ft_cache_set_close(set);
         return false;
     }
     if (FTC_CMapCache_New(set->manager, &set->cmap)) {
@@ -319,8 +324,8 @@ bool _lv_ft_cache_set_open(lv_ft_cache_set_t* set, uint16_t max_faces, uint16_t 
 }
 
 void _lv_ft_cache_set_close(lv_ft_cache_set_t* set) {
-    if (set->manager)
-        FTC_Manager_Done(set->manager);
+    if (set->manager) FTC_Manager_Done(set->manager);
+    if (set->library) FT_Done_FreeType(set->library);
     memset(set, 0, sizeof *set);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A second FreeType cache set on the binding's face requester, for code that renders glyphs
-// on other threads (faces are opened in the first library under _lv_ft_face_mutex()).
+// on other threads. The set has its own FreeType library: a library may not open faces on two
+// threads at once, so each set opens its faces in its own.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
@@ -8,6 +9,7 @@
 #include "lv_freetype.h"
 
 typedef struct {
+    FT_Library library;
     FTC_Manager manager;
     FTC_CMapCache cmap;
     FTC_SBitCache sbit;

@@ -1,0 +1,218 @@
+// The UI object layer: updates from cells, deferred destruction, shared records, detaching.
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cell_factory.h"
+#include "global_mutexes.h"
+#include "sys_param.h"
+#include "ui_fixture.h"
+
+namespace osc::test {
+namespace {
+
+struct Box : kel_obj {
+    Box(lv_obj_t* parent, std::vector<std::string>* log, std::string name, int* destroyed = nullptr)
+        : log(log), name(std::move(name)), destroyed(destroyed) {
+        set_lv_obj(lv_obj_create(parent), true, true);
+        add_event(get_event_update(), this, &Box::on_update);
+    }
+    ~Box() override {
+        if (destroyed)
+            ++*destroyed;
+    }
+    void on_update(kas_event_t*) {
+        log->push_back(name);
+        if (delete_self)
+            lv_obj_del(obj);
+    }
+    void cb_touch(kas_event_t*) override { log->push_back(name + ":touch"); }
+
+    std::vector<std::string>* log;
+    std::string name;
+    int* destroyed;
+    bool delete_self = false;
+};
+
+class KelObjTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        sys_param_reset_for_restart();
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        sys_param_reset_for_restart();
+    }
+    std::vector<std::string> log;
+    // Outlives the wrappers that the tear-down destroys.
+    int destroyed = 0;
+};
+
+TEST_F(KelObjTest, EveryNotifyingSetGivesOneUpdateInOrder) {
+    int a = 0, b = 0;
+    std::unique_ptr<DataCellBase> ca(newDataCellIO<int>(-1, "ui_a", &a, 0, 0, 100, nullptr));
+    std::unique_ptr<DataCellBase> cb(newDataCellIO<int>(-1, "ui_b", &b, 0, 0, 100, nullptr));
+    auto* A = new Box(scr, &log, "A");
+    auto* B = new Box(scr, &log, "B");
+    ca->bind(A);
+    cb->bind(B);
+    static_cast<DataCellIO<int>*>(ca.get())->set(1, true);
+    static_cast<DataCellIO<int>*>(cb.get())->set(1, true);
+    static_cast<DataCellIO<int>*>(ca.get())->set(2, true);
+    EXPECT_TRUE(log.empty()) << "nothing runs before the UI cycle";
+    cycle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "A"}));
+    EXPECT_EQ(kel_obj::queued_updates(), 0u);
+    A->close();
+    B->close();
+    cycle();
+    EXPECT_TRUE(ca->observers().empty()) << "a destroyed wrapper leaves its cells";
+}
+
+TEST_F(KelObjTest, WrapperClosedByWorkerGetsNoUpdateAndIsDestroyed) {
+
+    auto* A = new Box(scr, &log, "A", &destroyed);
+    A->send_update(false);
+    A->send_update(true);
+    std::thread worker([&] { A->close(); });
+    worker.join();
+    EXPECT_EQ(A->obj, nullptr);
+    EXPECT_EQ(destroyed, 0) << "destruction waits for the UI thread";
+    cycle();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(kel_obj::queued_updates(), 0u);
+}
+
+TEST_F(KelObjTest, DeletingParentDestroysEveryDescendantWrapperOnce) {
+
+    auto* P = new Box(scr, &log, "P", &destroyed);
+    auto* C1 = new Box(P->obj, &log, "C1", &destroyed);
+    auto* C2 = new Box(P->obj, &log, "C2", &destroyed);
+    new Box(C1->obj, &log, "G1", &destroyed);
+    new Box(C2->obj, &log, "G2", &destroyed);
+    lv_obj_del(P->obj);
+    EXPECT_EQ(kel_obj::deferred_count(), 5u);
+    obj_destroy_release();
+    EXPECT_EQ(destroyed, 5);
+    EXPECT_EQ(kel_obj::deferred_count(), 0u);
+    obj_destroy_release();
+    EXPECT_EQ(destroyed, 5);
+}
+
+TEST_F(KelObjTest, OneRecordPerReceiverAndHandler) {
+    auto* A = new Box(scr, &log, "A");
+    // key, touch (four codes), delete and the update handler
+    EXPECT_EQ(A->records.size(), 4u);
+    A->add_event(LV_EVENT_PRESSED, A, &Box::on_update);
+    A->add_event(LV_EVENT_RELEASED, A, &Box::on_update);
+    EXPECT_EQ(A->records.size(), 4u);
+    kel_obj other;
+    A->add_event(LV_EVENT_CLICKED, static_cast<kel_obj*>(&other), &kel_obj::on_extra);
+    EXPECT_EQ(A->records.size(), 5u);
+    lv_event_send(A->obj, LV_EVENT_PRESSED, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:touch", "A"})) << "the override is reached first, then the handler";
+    A->close();
+    obj_destroy_release();
+}
+
+TEST_F(KelObjTest, UpdateHandlerDeletingItsObjectStopsItsRefreshNotTheDrain) {
+
+    auto* P = new Box(scr, &log, "P", &destroyed);
+    new Box(P->obj, &log, "C", &destroyed);
+    auto* Q = new Box(scr, &log, "Q", &destroyed);
+    auto* R = new Box(Q->obj, &log, "R1", &destroyed);
+    new Box(R->obj, &log, "R1a", &destroyed);
+    new Box(Q->obj, &log, "R2", &destroyed);
+    auto* N = new Box(scr, &log, "N", &destroyed);
+    P->delete_self = true;
+    R->delete_self = true;
+    P->send_update(true);
+    Q->send_update(true);
+    N->send_update(false);
+    cycle();
+    // P's children are never refreshed; under Q, R1's subtree comes first, and R1 deleting
+    // itself stops the refresh of its later siblings.
+    EXPECT_EQ(log, (std::vector<std::string>{"P", "Q", "R1a", "R1", "N"}));
+    EXPECT_EQ(destroyed, 4) << "P, C, R1 and R1a";
+}
+
+TEST_F(KelObjTest, WrapperDestroyedBeforeItsObjectLeavesNothingBehind) {
+    auto* A = new Box(scr, &log, "A");
+    lv_obj_t* o = A->obj;
+    EXPECT_EQ(static_cast<kel_obj_backref*>(lv_obj_get_user_data(o))->owner, A);
+    delete A;
+    EXPECT_EQ(lv_obj_get_user_data(o), nullptr);
+    lv_event_send(o, LV_EVENT_PRESSED, nullptr);
+    lv_event_send(o, (lv_event_code_t)get_event_update(), nullptr);
+    lv_obj_del(o); // DELETE reaches no freed record
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(kel_obj::deferred_count(), 0u);
+}
+
+TEST_F(KelObjTest, ReattachedWrapperLeavesTheOldObject) {
+    auto* A = new Box(scr, &log, "A");
+    lv_obj_t* old = A->obj;
+    lv_obj_t* fresh = lv_obj_create(scr);
+    A->set_lv_obj(fresh, false, true);
+    EXPECT_EQ(lv_obj_get_user_data(old), nullptr);
+    lv_event_send(old, LV_EVENT_PRESSED, nullptr);
+    lv_obj_del(old);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(A->is_pending_destroy());
+    lv_event_send(fresh, LV_EVENT_PRESSED, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:touch"}));
+    A->close();
+    obj_destroy_release();
+}
+
+TEST_F(KelObjTest, CloseDeletesTheBackdropWithTheWidget) {
+
+    auto* backdrop = new Box(scr, &log, "backdrop", &destroyed);
+    auto* w = new Box(backdrop->obj, &log, "w", &destroyed);
+    w->add_flag(LV_OBJ_FLAG_WIDGET_1);
+    w->close();
+    EXPECT_EQ(kel_obj::deferred_count(), 2u);
+    EXPECT_EQ(lv_obj_get_child_cnt(scr), 0u);
+    obj_destroy_release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(KelObjTest, GeometryWithoutObjectIsZero) {
+    kel_obj none;
+    int16_t a[4] = {1, 2, 3, 4};
+    none.get_area(a);
+    EXPECT_EQ(a[0] | a[1] | a[2] | a[3], 0);
+    EXPECT_EQ(none.get_x2(), 0);
+    EXPECT_EQ(none.send_event(LV_EVENT_CLICKED, nullptr), LV_RES_INV);
+    auto* A = new Box(scr, &log, "A");
+    A->set_pos(10, 20);
+    A->set_size(30, 40);
+    EXPECT_EQ(A->get_x2(), 40) << "the layout is brought up to date first";
+    EXPECT_EQ(A->get_y2(), 60);
+    lv_area_t c;
+    A->get_coords(&c);
+    EXPECT_EQ(c.x1, 10);
+    EXPECT_EQ(c.y2, 59);
+    A->close();
+    obj_destroy_release();
+}
+
+TEST(CustomEvents, GetterBeforeRegistrationStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(get_event_update(),
+                 "Custom event asserted at expression: custom_event_initialized && \"update event uninitialized\"");
+}
+
+TEST_F(KelObjTest, CustomCodesFollowTheToolkitsInOrder) {
+    EXPECT_GT(get_event_gesture(), (uint32_t)_LV_EVENT_LAST);
+    const uint32_t codes[] = {get_event_gesture(), get_event_update(), get_event_sub(), get_event_add(),
+                              get_event_keyboard(), get_event_close(), get_event_helpinfo(), get_event_exclude(),
+                              get_event_selected(), get_event_layout()};
+    for (int i = 1; i < 10; i++)
+        EXPECT_EQ(codes[i], codes[i - 1] + 1);
+}
+
+} // namespace
+} // namespace osc::test

@@ -1,0 +1,42 @@
+#include "kel_widget.h"
+
+#include "kel_img.h"
+#include "kel_obj_sample.h"
+#include "kel_style.h"
+#include "lvgl.h"
+
+kel_widget::kel_widget(kel_obj* parent) { kel_widget::create(parent); }
+
+void kel_widget::create(kel_obj* parent) {
+    if (parent && parent->obj) {
+        set_lv_obj(lv_img_create(parent->obj), true, true);
+        return;
+    }
+    lv_obj_t* back = lv_obj_create(lv_disp_get_layer_top(lv_disp_get_default()));
+    lv_obj_remove_style_all(back);
+    kel_obj* bw = kel_obj_sample::wrap(back);
+    lv_obj_set_size(back, LV_PCT(100), LV_PCT(100));
+    kel_style s(bw, 0);
+    s.set_prop_color(LV_STYLE_BG_COLOR, 0xFF000000u | lv_palette_main(LV_PALETTE_GREY).full);
+    s.set_prop_num(LV_STYLE_BG_OPA, 229);
+    set_lv_obj(lv_img_create(back), true, true);
+    add_flag(LV_OBJ_FLAG_WIDGET_1);
+}
+
+void kel_widget::set_disabled(bool disabled) {
+    if (!disabled) {
+        if (disabled_overlay) {
+            disabled_overlay->close();
+            disabled_overlay = nullptr;
+        }
+        return;
+    }
+    if (!obj || disabled_overlay)
+        return;
+    update_layout();
+    int16_t a[4];
+    get_area(a);
+    disabled_overlay = new kel_img(this, kDisabledPicture);
+    disabled_overlay->set_pos(0, 0);
+    disabled_overlay->stretch(a[2] - a[0], a[3] - a[1]);
+}

@@ -1,0 +1,60 @@
+#include "ui_startup.h"
+
+#include <vector>
+
+#include "global_mutexes.h"
+#include "kel_custom_events.h"
+#include "kel_obj.h"
+#include "lv_ft_glue.h"
+#include "lv_port_disp.h"
+#include "lv_port_picture.h"
+#include "named_lock.h"
+
+namespace {
+lv_img_dsc_t mouse_dsc[2];
+lv_img_dsc_t mark_dsc;
+void (*prompt_hook)() = nullptr;
+void (*loading_hook)() = nullptr;
+
+std::vector<void (*)()>& extra_steps() {
+    static std::vector<void (*)()> s;
+    return s;
+}
+} // namespace
+
+void ui_init_add_step(void (*step)()) {
+    if (step)
+        extra_steps().push_back(step);
+}
+
+lv_disp_t* ui_init() {
+    lv_init();
+    lv_disp_t* disp = lv_port_disp_init();
+    font_style_init(disp);
+    for (lv_img_dsc_t& d : mouse_dsc)
+        load_picture(&d, "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/mouse/mouse.png");
+    load_picture(&mark_dsc, "/mnt/mark.png");
+    register_custom_events();
+    for (auto step : extra_steps())
+        step();
+    return disp;
+}
+
+void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)()) {
+    prompt_hook = prompt_queue;
+    loading_hook = loading_bar;
+}
+
+void ui_cycle() {
+    named_lock g(mtx_lvgl, "mtx_lvgl", "lvgl_timer_handl_task");
+    kel_obj::exeListUpdate();
+    if (prompt_hook)
+        prompt_hook();
+    if (loading_hook)
+        loading_hook();
+    lv_timer_handler();
+    obj_destroy_release();
+}
+
+const lv_img_dsc_t* mouse_picture(int index) { return index == 0 || index == 1 ? &mouse_dsc[index] : nullptr; }
+const lv_img_dsc_t* watermark_picture() { return &mark_dsc; }

@@ -1,0 +1,247 @@
+// Draws the instrument's widget pictures in a flat style and writes them as PNG files below
+// the output folder (the runtime root's "picture_suc" tree). Every picture is a row of the
+// table below: add new ones there.
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
+
+struct Picture {
+    const char* path; // below picture_suc
+    int w, h;
+    Shape shape;
+    uint32_t fill;   // 0xAARRGGBB
+    uint32_t border; // 0xAARRGGBB, alpha 0: none
+    int radius;
+};
+
+constexpr Picture kPictures[] = {
+    {"widget/disabled.png", 16, 16, Shape::rect, 0x8C2A2A2A, 0, 0},
+    {"widget/mutu_switch/mutu_off.png", 60, 30, Shape::switch_off, 0xFF4A4F57, 0xFF6B717B, 15},
+    {"widget/mutu_switch/mutu_off_hold.png", 60, 30, Shape::switch_off, 0xFF3A3E45, 0xFF8A919C, 15},
+    {"widget/mutu_switch/mutu_off_hov.png", 60, 30, Shape::switch_off, 0xFF565C65, 0xFF9AA1AC, 15},
+    {"widget/mutu_switch/mutu_on.png", 60, 30, Shape::switch_on, 0xFF1E88E5, 0xFF64B5F6, 15},
+    {"widget/mutu_switch/mutu_on_hold.png", 60, 30, Shape::switch_on, 0xFF1565C0, 0xFF90CAF9, 15},
+    {"widget/mutu_switch/mutu_on_hov.png", 60, 30, Shape::switch_on, 0xFF2196F3, 0xFFBBDEFB, 15},
+    {"widget/mouse/mouse.png", 16, 24, Shape::arrow, 0xFFFFFFFF, 0xFF000000, 0},
+    {"widget/window/window_title100.png", 100, 36, Shape::round_rect, 0xFF2C3038, 0, 6},
+    {"widget/window/win_bg100.png", 100, 100, Shape::round_rect, 0xFF202328, 0xFF4A4F57, 6},
+    {"widget/window/close1.png", 32, 32, Shape::close_cross, 0x00000000, 0xFFE0E0E0, 0},
+    {"widget/window/question1.png", 32, 32, Shape::question, 0x00000000, 0xFF90CAF9, 0},
+    {"widget/window/setting.png", 32, 32, Shape::gear, 0x00000000, 0xFFE0E0E0, 0},
+    {"widget/msgbox/prompt.png", 40, 40, Shape::circle, 0xFF1E88E5, 0xFFFFFFFF, 0},
+    {"widget/msgbox/warning.png", 40, 40, Shape::circle, 0xFFF9A825, 0xFFFFFFFF, 0},
+    {"widget/msgbox/error.png", 40, 40, Shape::close_cross, 0xFFE53935, 0xFFFFFFFF, 0},
+    {"widget/msgbox/question.png", 40, 40, Shape::question, 0xFF43A047, 0xFFFFFFFF, 0},
+    {"disabled_bg.png", 16, 16, Shape::rect, 0x80000000, 0, 0},
+    {"main_ui/grid/sel_fill.png", 16, 16, Shape::rect, 0x601E88E5, 0, 0},
+};
+
+struct Canvas {
+    int w, h;
+    std::vector<uint32_t> px;
+    Canvas(int w_, int h_) : w(w_), h(h_), px((size_t)w_ * h_, 0) {}
+    // Straight-alpha "over" with coverage a (0..1).
+    void blend(int x, int y, uint32_t c, double a) {
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0)
+            return;
+        const double sa = ((c >> 24) & 0xFF) / 255.0 * (a > 1 ? 1 : a);
+        uint32_t& d = px[(size_t)y * w + x];
+        const double da = ((d >> 24) & 0xFF) / 255.0;
+        const double oa = sa + da * (1 - sa);
+        if (oa <= 0)
+            return;
+        uint32_t out = (uint32_t)std::lround(oa * 255) << 24;
+        for (int s = 0; s < 24; s += 8) {
+            const double sc = (c >> s) & 0xFF, dc = (d >> s) & 0xFF;
+            out |= (uint32_t)std::lround((sc * sa + dc * da * (1 - sa)) / oa) << s;
+        }
+        d = out;
+    }
+};
+
+// Coverage of pixel (x, y) by a rounded rectangle inset by `inset`, from the signed distance.
+double rrect_cover(double x, double y, double w, double h, double r, double inset) {
+    const double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset;
+    r = std::max(0.0, r - inset);
+    const double cx = std::min(std::max(x, x0 + r), x1 - r), cy = std::min(std::max(y, y0 + r), y1 - r);
+    double d;
+    if (x >= x0 + r && x <= x1 - r)
+        d = std::min(y - y0, y1 - y);
+    else if (y >= y0 + r && y <= y1 - r)
+        d = std::min(x - x0, x1 - x);
+    else
+        d = r - std::hypot(x - cx, y - cy);
+    return std::min(1.0, std::max(0.0, d + 0.5));
+}
+
+uint32_t lerp(uint32_t a, uint32_t b, double t) {
+    uint32_t out = 0;
+    for (int s = 0; s < 32; s += 8) {
+        const double ca = (a >> s) & 0xFF, cb = (b >> s) & 0xFF;
+        out |= (uint32_t)std::lround(ca + (cb - ca) * t) << s;
+    }
+    return out;
+}
+
+// A rounded rectangle filled with fill, with a 1.5 px border when the border is not transparent.
+void draw_rrect(Canvas& c, uint32_t fill, uint32_t border, double r) {
+    const bool framed = (border >> 24) != 0;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double outer = rrect_cover(px, py, c.w, c.h, r, 0);
+            const uint32_t colour = framed ? lerp(border, fill, rrect_cover(px, py, c.w, c.h, r, 1.5)) : fill;
+            c.blend(x, y, colour, outer);
+        }
+}
+
+void draw_disc(Canvas& c, double cx, double cy, double r, uint32_t colour) {
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++)
+            c.blend(x, y, colour, std::min(1.0, std::max(0.0, r - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5)));
+}
+
+void draw_thick_line(Canvas& c, double x0, double y0, double x1, double y1, double width, uint32_t colour) {
+    const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            const double px = x + 0.5, py = y + 0.5;
+            double t = ((px - x0) * dx + (py - y0) * dy) / len2;
+            t = std::min(1.0, std::max(0.0, t));
+            const double d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+            c.blend(x, y, colour, std::min(1.0, std::max(0.0, width / 2 - d + 0.5)));
+        }
+}
+
+void draw(const Picture& p, Canvas& c) {
+    switch (p.shape) {
+    case Shape::rect:
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                c.blend(x, y, p.fill, 1);
+        break;
+    case Shape::round_rect:
+    case Shape::pill:
+    case Shape::frame:
+        draw_rrect(c, p.fill, p.border, p.radius);
+        break;
+    case Shape::switch_off:
+        draw_rrect(c, p.fill, p.border, p.radius);
+        draw_disc(c, c.h / 2.0, c.h / 2.0, c.h / 2.0 - 4, 0xFFE8E8E8);
+        break;
+    case Shape::switch_on:
+        draw_rrect(c, p.fill, p.border, p.radius);
+        draw_disc(c, c.w - c.h / 2.0, c.h / 2.0, c.h / 2.0 - 4, 0xFFFFFFFF);
+        break;
+    case Shape::arrow: {
+        // A pointer: outlined triangle with a short tail.
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                const bool body = y < 17 && x <= y * 0.7 && x >= 0;
+                const bool tail = y >= 12 && y < 23 && x >= 4 + (y - 12) * 0.35 && x <= 7 + (y - 12) * 0.35;
+                if (body || tail)
+                    c.blend(x, y, p.border, 1);
+                const bool inner = y >= 2 && y < 15 && x >= 1 && x <= y * 0.7 - 1.5;
+                const bool itail = y >= 13 && y < 22 && x >= 5 + (y - 12) * 0.35 && x <= 6 + (y - 12) * 0.35;
+                if (inner || itail)
+                    c.blend(x, y, p.fill, 1);
+            }
+        break;
+    }
+    case Shape::close_cross:
+        if (p.fill >> 24)
+            draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
+        draw_thick_line(c, 9, 9, c.w - 9, c.h - 9, 2.5, p.border);
+        draw_thick_line(c, c.w - 9, 9, 9, c.h - 9, 2.5, p.border);
+        break;
+    case Shape::question:
+        if (p.fill >> 24)
+            draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
+        // A hook and a dot.
+        for (int k = 0; k <= 12; k++) {
+            const double a0 = 3.6 + k * 0.3, a1 = a0 + 0.3;
+            const double r = c.w * 0.18;
+            draw_thick_line(c, c.w / 2.0 + r * std::cos(a0), c.h * 0.4 + r * std::sin(a0), c.w / 2.0 + r * std::cos(a1),
+                            c.h * 0.4 + r * std::sin(a1), 2.5, p.border);
+        }
+        draw_thick_line(c, c.w / 2.0, c.h * 0.4 + c.w * 0.18, c.w / 2.0, c.h * 0.65, 2.5, p.border);
+        draw_disc(c, c.w / 2.0, c.h * 0.78, 1.8, p.border);
+        break;
+    case Shape::gear:
+        for (int k = 0; k < 8; k++) {
+            const double a = k * 3.14159265 / 4;
+            draw_thick_line(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 + c.w * 0.38 * std::cos(a),
+                            c.h / 2.0 + c.h * 0.38 * std::sin(a), 4, p.border);
+        }
+        draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.28, p.border);
+        draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.12, 0xFF202328);
+        break;
+    case Shape::circle:
+        if (p.fill >> 24)
+            draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
+        draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 6.0, p.border);
+        break;
+    }
+}
+
+bool write_png(const std::string& path, const Canvas& c) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, c.w, c.h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row((size_t)c.w * 4);
+    for (int y = 0; y < c.h; y++) {
+        for (int x = 0; x < c.w; x++) {
+            const uint32_t p = c.px[(size_t)y * c.w + x];
+            row[x * 4 + 0] = (uint8_t)(p >> 16);
+            row[x * 4 + 1] = (uint8_t)(p >> 8);
+            row[x * 4 + 2] = (uint8_t)p;
+            row[x * 4 + 3] = (uint8_t)(p >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: picture_gen <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    for (const Picture& p : kPictures) {
+        Canvas c(p.w, p.h);
+        draw(p, c);
+        const std::filesystem::path file = out / p.path;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (!write_png(file.string(), c)) {
+            std::fprintf(stderr, "picture_gen: cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The base of settings pages inside windows: a plain widget owning one Menu.txt section of
+// the language active when it was built.
+#include "kel_language_win.h"
+#include "kel_widget.h"
+
+struct page_menu {
+    menu_text* section = nullptr;
+    kel_language_win* loader = nullptr;
+};
+
+class kel_page : public kel_widget {
+public:
+    // menu_name null: no section (menu stays null).
+    kel_page(kel_obj* parent, const char* menu_name);
+    ~kel_page() override;
+
+    page_menu* menu = nullptr;
+};
