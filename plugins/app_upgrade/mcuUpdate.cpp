@@ -137,6 +137,11 @@ bool mcuUpdate::updateMcuBin(const std::string& filename) {
 
     bool ok = checkPramIsOk() && setPinOut() && configSerialPort();
     if (ok) {
+        // Whatever came in before the reset is not an answer to this attempt: the late answer
+        // of an attempt that already gave up, or what the part's application sent on a link
+        // borrowed from its reader. Read as the acknowledgement of the synchronisation it would
+        // put every later answer one step out of place.
+        ::tcflush(serialPort, TCIFLUSH);
         write_byte(0x7F);
         osc::hw_delay_ms(2);
         ok = ISP_Wait_Ack();

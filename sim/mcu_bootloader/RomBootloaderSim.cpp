@@ -79,7 +79,7 @@ bool RomBootloaderSim::start() {
         stop();
         return false;
     }
-    if (::pipe2(wake_, O_CLOEXEC) != 0) {
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         stop();
         return false;
     }
@@ -100,6 +100,11 @@ void RomBootloaderSim::stop() {
     }
     if (thread_.joinable())
         thread_.join();
+    {
+        // Taken so that no observer is between its test of running_ and its wait.
+        std::lock_guard<std::mutex> g(catch_up_mtx_);
+    }
+    catch_up_cv_.notify_all();
     for (int* fd : {&master_, &slave_, &inotify_, &wake_[0], &wake_[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -118,12 +123,49 @@ void RomBootloaderSim::set_faults(const Faults& f) {
     {
         std::lock_guard<std::mutex> g(faults_mtx_);
         faults_ = f;
+        pending_.clear();
     }
     part_.set_refused_block(f.nack_block, f.nack_times);
 }
 
+void RomBootloaderSim::application_sends(const std::vector<std::uint8_t>& bytes) {
+    if (master_ >= 0)
+        write_line(bytes);
+}
+
 bool RomBootloaderSim::in_bootloader() const {
+    catch_up();
     return mode_ == Mode::bootloader;
+}
+
+// A write to a line's value file has queued its event by the time the write returns, so once
+// the thread has drained the events after our request it has seen every reset written before.
+void RomBootloaderSim::catch_up() const {
+    if (!running_)
+        return;
+    std::unique_lock<std::mutex> g(catch_up_mtx_);
+    std::uint64_t mine = ++catch_up_asked_;
+    char c = 'c';
+    if (::write(wake_[1], &c, 1) != 1)
+        return;
+    catch_up_cv_.wait(g, [&] { return catch_up_done_ >= mine || !running_; });
+}
+
+void RomBootloaderSim::serve_catch_up() {
+    char buf[64];
+    while (::read(wake_[0], buf, sizeof buf) == static_cast<ssize_t>(sizeof buf)) {
+    }
+    std::uint64_t asked;
+    {
+        std::lock_guard<std::mutex> g(catch_up_mtx_);
+        asked = catch_up_asked_;
+    }
+    drain_gpio_events();
+    {
+        std::lock_guard<std::mutex> g(catch_up_mtx_);
+        catch_up_done_ = asked;
+    }
+    catch_up_cv_.notify_all();
 }
 
 std::string RomBootloaderSim::slave_name() const {
@@ -145,7 +187,10 @@ int RomBootloaderSim::read_level(int pin) const {
 void RomBootloaderSim::check_reset() {
     int nrst = read_level(cfg_.nrst_pin);
     int boot0 = read_level(cfg_.boot0_pin);
-    pending_.clear();
+    {
+        std::lock_guard<std::mutex> g(faults_mtx_);
+        pending_.clear();
+    }
     part_.reset();
     if (nrst != 1)
         mode_ = Mode::held;
@@ -174,15 +219,14 @@ void RomBootloaderSim::drain_gpio_events() {
 void RomBootloaderSim::run() {
     std::vector<std::uint8_t> answer;
     while (running_) {
-        int timeout = -1;
-        if (!pending_.empty())
-            timeout = static_cast<int>(std::max<std::int64_t>(0, pending_.front().due_ms - now_ms()));
         pollfd fds[3] = {{wake_[0], POLLIN, 0}, {inotify_, POLLIN, 0}, {master_, POLLIN, 0}};
-        int r = ::poll(fds, 3, timeout);
+        int r = ::poll(fds, 3, next_due_timeout());
         if (r < 0 && errno != EINTR)
             break;
         if (!running_)
             break;
+        if (fds[0].revents & POLLIN)
+            serve_catch_up();
         if (fds[1].revents & POLLIN)
             drain_gpio_events();
         if (fds[2].revents & POLLIN) {
@@ -202,32 +246,48 @@ void RomBootloaderSim::run() {
     }
 }
 
+int RomBootloaderSim::next_due_timeout() const {
+    std::lock_guard<std::mutex> g(faults_mtx_);
+    if (pending_.empty())
+        return -1;
+    return static_cast<int>(std::max<std::int64_t>(0, pending_.front().due_ms - now_ms()));
+}
+
 void RomBootloaderSim::send(std::vector<std::uint8_t> bytes) {
     if (bytes.empty())
         return;
-    Faults f;
     {
         std::lock_guard<std::mutex> g(faults_mtx_);
-        f = faults_;
+        if (faults_.silent)
+            return;
+        pending_.push_back({now_ms() + faults_.late_ms, std::move(bytes)});
     }
-    if (f.silent)
-        return;
-    pending_.push_back({now_ms() + f.late_ms, std::move(bytes)});
     flush_due();
 }
 
 void RomBootloaderSim::flush_due() {
-    std::int64_t now = now_ms();
-    while (!pending_.empty() && pending_.front().due_ms <= now) {
-        const auto& b = pending_.front().bytes;
-        size_t off = 0;
-        while (off < b.size()) {
-            ssize_t n = ::write(master_, b.data() + off, b.size() - off);
-            if (n <= 0)
-                break;
-            off += static_cast<size_t>(n);
+    std::vector<std::uint8_t> due;
+    {
+        std::lock_guard<std::mutex> g(faults_mtx_);
+        std::int64_t now = now_ms();
+        while (!pending_.empty() && pending_.front().due_ms <= now) {
+            const auto& b = pending_.front().bytes;
+            due.insert(due.end(), b.begin(), b.end());
+            pending_.pop_front();
         }
-        pending_.pop_front();
+    }
+    write_line(due);
+}
+
+void RomBootloaderSim::write_line(const std::vector<std::uint8_t>& bytes) {
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(master_, bytes.data() + off, bytes.size() - off);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        off += static_cast<size_t>(n);
     }
 }
 

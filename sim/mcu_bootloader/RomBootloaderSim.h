@@ -8,6 +8,7 @@
 #include "RomBootloaderProtocol.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -42,11 +43,17 @@ class RomBootloaderSim {
     bool start();
     void stop();
 
+    // Answers still on their way under the old faults are dropped.
     void set_faults(const Faults& f);
+    // The part's application talking on the line (a key panel sends its key reports), whatever
+    // the host is doing: the bytes go out at once.
+    void application_sends(const std::vector<std::uint8_t>& bytes);
     std::vector<std::uint8_t> flash() const { return part_.flash(); }
     void set_flash(const std::vector<std::uint8_t>& content) { part_.set_flash(content); }
     std::vector<WrittenBlock> written_blocks() const { return part_.written_blocks(); }
     int global_erases() const { return part_.global_erases(); }
+    // The mode after every reset written so far: the thread is let catch up with the lines
+    // first, so a reset the host has just written is never missed.
     bool in_bootloader() const;
     // Host path of the pseudo-terminal's slave.
     std::string slave_name() const;
@@ -60,6 +67,10 @@ class RomBootloaderSim {
     int read_level(int pin) const;
     void send(std::vector<std::uint8_t> bytes);
     void flush_due();
+    void write_line(const std::vector<std::uint8_t>& bytes);
+    int next_due_timeout() const;
+    void catch_up() const;
+    void serve_catch_up();
 
     const Config cfg_;
     RomBootloaderProtocol part_;
@@ -72,10 +83,15 @@ class RomBootloaderSim {
     std::atomic<bool> running_{false};
     std::atomic<Mode> mode_{Mode::application};
 
+    // Requests of observers to catch up with the lines, and how far the thread has served them.
+    mutable std::mutex catch_up_mtx_;
+    mutable std::condition_variable catch_up_cv_;
+    mutable std::uint64_t catch_up_asked_ = 0;
+    std::uint64_t catch_up_done_ = 0;
+
+    // Faults and the answers on their way, which a change of faults drops.
     mutable std::mutex faults_mtx_;
     Faults faults_;
-
-    // Answers on their way (thread only).
     struct Pending {
         std::int64_t due_ms;
         std::vector<std::uint8_t> bytes;

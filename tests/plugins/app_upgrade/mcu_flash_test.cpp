@@ -105,7 +105,11 @@ TEST_F(McuFlash, FailingBootloaderKeepsTheFlagAfterTenAttempts) {
     };
     RomBootloaderSim::Faults silent, late, refuses_block;
     silent.silent = true;
-    late.late_ms = 150; // past the line's 0.1 s read time-out
+    // Far past the line's 0.1 s read time-out. The time-out is the kernel's, so the host may
+    // be scheduled well after it has run out and would then still find an answer that came a
+    // little late; a whole second keeps that out of reach on a busy machine and still tells a
+    // host that waits longer than it should.
+    late.late_ms = 1000;
     refuses_block.nack_block = 2;
     const Case cases[] = {{"silent", silent, 0}, {"late", late, 0}, {"refuses block 2", refuses_block, 10}};
     put_image(pattern(1000));
@@ -193,6 +197,8 @@ TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
 
     int link = ::open(root.host("/dev/ttyS3").c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(link, 0);
+    // Key reports the stopped reader left unread are no answers of the bootloader.
+    panel.application_sends({0x55, 0x1F});
     std::atomic<std::uint8_t> reader{1};
     UpgradeHooks hooks;
     hooks.key_panel_get_fd = [link] { return link; };
@@ -204,6 +210,8 @@ TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
     EXPECT_EQ(reader.load(), 0) << "the reader stays stopped";
     EXPECT_NE(::fcntl(link, F_GETFD), -1) << "the borrowed link stays open";
     EXPECT_EQ(panel.written_blocks().size(), 3u);
+    EXPECT_FALSE(log.has("ack = 55\r\n"));
+    EXPECT_FALSE(log.has("ack = 1f\r\n"));
     ::close(link);
 
     // Start-up form: its own open of the link, the reader let run again afterwards.

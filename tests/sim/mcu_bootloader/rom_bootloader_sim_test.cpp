@@ -28,13 +28,19 @@ class RomBootloader : public testing::Test {
         ::tcgetattr(fd, &t);
         ::cfmakeraw(&t);
         t.c_cc[VMIN] = 0;
-        t.c_cc[VTIME] = 3;
         ::tcsetattr(fd, TCSANOW, &t);
     }
     void TearDown() override { ::close(fd); }
 
-    // Sends bytes and collects the answer (stops after `expect` bytes or 0.3 s of silence).
-    Bytes xfer(const Bytes& out, size_t expect) {
+    // Sends bytes and collects the answer: stops after `expect` bytes, or after a read found
+    // nothing for `silence_ds` tenths of a second. The wait is the kernel's and the simulator's
+    // thread may be scheduled late on a busy machine, so an answer is waited for generously;
+    // only where silence is the expected answer is the wait short.
+    Bytes xfer(const Bytes& out, size_t expect, cc_t silence_ds = 20) {
+        termios t{};
+        ::tcgetattr(fd, &t);
+        t.c_cc[VTIME] = silence_ds;
+        ::tcsetattr(fd, TCSANOW, &t);
         if (!out.empty() && ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
             return {};
         Bytes in;
@@ -60,9 +66,9 @@ class RomBootloader : public testing::Test {
 };
 
 TEST_F(RomBootloader, AnswersOnlyAfterAResetWithBoot0High) {
-    EXPECT_EQ(xfer({0x7F}, 1), Bytes{}) << "the application ignores the line";
+    EXPECT_EQ(xfer({0x7F}, 1, 3), Bytes{}) << "the application ignores the line";
     reset(false);
-    EXPECT_EQ(xfer({0x7F}, 1), Bytes{});
+    EXPECT_EQ(xfer({0x7F}, 1, 3), Bytes{});
     reset(true);
     EXPECT_EQ(xfer({0x7F}, 1), Bytes{ACK});
     EXPECT_EQ(xfer({0x00, 0xFF}, 10), (Bytes{ACK, 6, 0x31, 0x00, 0x01, 0x02, 0x11, 0x31, 0x43, ACK}));
