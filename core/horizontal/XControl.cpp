@@ -348,9 +348,9 @@ bool XControl::set_xy_sources(std::uint8_t x, std::uint8_t y, bool notify) {
         x = get_xy_source_x();
         y = get_xy_source_y();
     }
-    if (!set_xy_source_x(x, notify))
-        return false;
-    const bool ok = set_xy_source_y(y, notify);
+    bool ok = set_xy_source_x(x, notify);
+    if (ok || !refused)
+        ok = ok && set_xy_source_y(y, notify);
     if (refused)
         prompt(44);
     return ok;

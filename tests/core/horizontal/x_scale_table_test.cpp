@@ -5,7 +5,9 @@
 #include "stand_ins.h"
 #include "x_fixture.h"
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -156,6 +158,31 @@ TEST_F(XDepthSync, ZoomAndXySwitches) {
     EXPECT_EQ(fpga().peek(272), 1);
     EXPECT_EQ(fpga().peek(274), 1);
     EXPECT_EQ(fpga().peek(276), (1 << 1) | (1 << 3));
+}
+
+} // namespace
+
+namespace {
+
+// The acquisition thread recalculates entries while the UI thread reads them: every read
+// is one whole entry (merge times interval is its stored-sample interval).
+TEST(XScaleTableThreads, EntriesAreReadWhole) {
+    reset_scale_table();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int n = 0; n < 20000; ++n)
+            calculate_pre_sample_new(27, n % 2 ? 100000 : 1000000, 1000, 125, n % 3 ? 800 : 1600);
+        stop = true;
+    });
+    int torn = 0;
+    while (!stop) {
+        const XScaleEntry e = get_scale_entry(27);
+        if (e.merge > 1 && e.real_sample_time != e.merge * static_cast<double>(e.sample_time))
+            ++torn;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0);
+    reset_scale_table();
 }
 
 } // namespace
