@@ -202,3 +202,49 @@ TEST_F(XTest, Texts) {
 }
 
 } // namespace
+
+#include "SimI2cTransport.h"
+#include "dev_eeprom.h"
+#include "i2c_transport.h"
+
+namespace {
+
+// Settings of CH1..CH4 and the persistent mode cells survive a restart on the EEPROM;
+// the zoom switch and the expansion reference start off again.
+TEST_F(XTest, EepromSettingsSurviveARestart) {
+    root.write(SimI2cTransport::DEVICE_NODE, "");
+    sim_i2c().eeprom().clear_faults();
+    sim_i2c().eeprom().power_on();
+    sim_i2c().eeprom().fill(0xFF);
+    sim_i2c().fail_open(false);
+    sim_install_i2c();
+    create_dev_eeprom();
+    auto restart = [&] {
+        x.reset();
+        sys_param_reset_for_restart();
+        dev_eeprom_reset_for_restart();
+        create_dev_eeprom();
+        x.reset(new XControl());
+        links.x = x.get();
+        sys_param_init();
+    };
+    restart();
+    EXPECT_EQ(x->get_scale_index(0, false), 18);
+    EXPECT_EQ(x->get_xy_source_y(), 1);
+    EXPECT_EQ(x->get_roll_en(), 1);
+    link();
+    x->set_scale_index(0, 21, false, true);
+    x->set_roll_en(0, true);
+    x->set_zoom_enable(true, true);
+    x->set_extend_mode(2, true);
+    restart();
+    EXPECT_EQ(x->get_scale_index(0, false), 21);
+    EXPECT_EQ(x->get_roll_en(), 0);
+    EXPECT_FALSE(x->is_zoom_enabled());
+    EXPECT_EQ(x->get_extend_mode(), 0);
+    x.reset();
+    dev_eeprom_reset_for_restart();
+    osc::set_i2c_transport(nullptr);
+}
+
+} // namespace
