@@ -186,3 +186,29 @@ TEST(XScaleTableThreads, EntriesAreReadWhole) {
 }
 
 } // namespace
+
+#include "HwCallbackRegistry.h"
+#include "HwPassHooks.h"
+
+namespace {
+
+TEST(XSystemInstance, CreatedOnceWithItsTasksBound) {
+    EXPECT_EQ(get_x_controller(), nullptr);
+    EXPECT_EQ(get_x_system(), nullptr);
+    ASSERT_TRUE(create_x_system());
+    XControl* x = get_x_controller();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(create_x_controller(), x);
+    EXPECT_TRUE(create_x_system());
+    EXPECT_EQ(get_x_system()->xcontrol(), x);
+    HwTaskItem item;
+    for (const char* name : {"set_depth_to_hw", "set_sample_to_hw", "set_zoom_mode_to_hw"})
+        EXPECT_TRUE(hw_callbacks().find(name, &item)) << name;
+    EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().refresh_scale_table));
+    get_x_system()->associate_with_acquire_system(nullptr);  // logged, link kept unset
+    EXPECT_EQ(x->acquire_system(), nullptr);
+    get_x_system()->associate_with_acquire_system(fake_acquire_system());
+    EXPECT_EQ(x->acquire_system(), fake_acquire_system());
+}
+
+} // namespace
