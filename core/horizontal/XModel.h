@@ -1,12 +1,56 @@
 #pragma once
-// The timebase of one channel: a main and a zoom scale block.
-struct XScaleBlock {
-    double time_per_div = 0;      // ps per division
-    double sample_interval = 0;   // effective sample interval, ps
-    int decimation = 0;           // decimation factor
+// The timebase of one channel id: a main record ("M") and a zoom record ("Z"), each with
+// its five setting cells (scale index, fine count, time, depth, fine-tuning switch) whose
+// values live in the record, and the values derived from the scale table.
+#include "DataCellIO.h"
+
+#include <cstdint>
+#include <string>
+
+struct XTimebaseRecord {
+    const char* tag = "M";
+    std::int8_t scale_index = 18;     // x-scale index (xScale cell)
+    std::int16_t fine = 0;            // fine-tuning count (xScaleFine cell)
+    double scale_time = 1e6;          // ps per division of scale_index, as last refreshed
+    double real_sample_time = 1.25e9; // stored-sample interval, ps
+    std::int64_t merge = 1;           // ADC samples per stored sample
+    std::int64_t trigger_pos = 0;     // pre-trigger shortfall of the last depth sync
+    bool fine_tuning = false;         // fineTuning cell
+    std::int64_t zoom_position = 500; // trigger point in the zoom view, zoom points
+    std::int16_t zoom_centre = 500;   // zoom window centre on the main screen
+    std::int16_t zoom_width = 1000;   // zoom window width on the main screen
+    double time = 0;                  // xTime cell: centre's offset from the trigger, ps
+    std::int64_t depth = 500;         // xDepth cell: screen point of the trigger
+    float draw_factor = 1.0f;
 };
 
-struct XModel {
-    XScaleBlock main;
-    XScaleBlock zoom;
+struct XRecordCells {
+    DataCellIO<signed char>* scale = nullptr;
+    DataCellIO<short>* fine = nullptr;
+    DataCellIO<double>* time = nullptr;
+    DataCellIO<std::int64_t>* depth = nullptr;
+    DataCellIO<bool>* fine_tuning = nullptr;
+};
+
+class XModel {
+public:
+    XModel(const char* name, int id);
+    ~XModel();
+    XModel(const XModel&) = delete;
+    XModel& operator=(const XModel&) = delete;
+
+    const std::string& name() const { return name_; }
+    std::int16_t id() const { return id_; }
+    XTimebaseRecord& record(bool zoom) { return zoom ? zoom_ : main_; }
+    XRecordCells& cells(bool zoom) { return zoom ? zoom_cells_ : main_cells_; }
+
+private:
+    void create_cells(XRecordCells& c, XTimebaseRecord& r, const char* tag, double depth_limit);
+
+    std::string name_;
+    std::int16_t id_;
+    XRecordCells main_cells_;
+    XRecordCells zoom_cells_;
+    XTimebaseRecord main_;
+    XTimebaseRecord zoom_;
 };
