@@ -69,25 +69,43 @@ const uint8_t* corner_table(lv_coord_t r) {
 }
 } // namespace
 
+namespace {
+// Coverage along one row of a rounded rectangle: the corner table row is looked up once per
+// row, so a pixel costs a compare and a load.
+struct RowCoverage {
+    int32_t x1 = 1, x2 = 0; // empty when the row misses the shape
+    int32_t r = 0;
+    const uint8_t* corner = nullptr; // table row of this row's corners; null between them
+
+    RowCoverage(const lv_area_t* a, lv_coord_t radius, int32_t y) {
+        if (y < a->y1 || y > a->y2)
+            return;
+        x1 = a->x1;
+        x2 = a->x2;
+        if (radius <= 0)
+            return;
+        r = radius;
+        if (y < a->y1 + r)
+            corner = corner_table(radius) + (size_t)(y - a->y1) * r;
+        else if (y > a->y2 - r)
+            corner = corner_table(radius) + (size_t)(a->y2 - y) * r;
+    }
+    uint32_t at(int32_t x) const {
+        if (x < x1 || x > x2)
+            return 0;
+        if (!corner)
+            return 255;
+        if (x < x1 + r)
+            return corner[x - x1];
+        if (x > x2 - r)
+            return corner[x2 - x];
+        return 255;
+    }
+};
+} // namespace
+
 uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
-    if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2)
-        return 0;
-    if (r <= 0)
-        return 255;
-    int32_t i, j;
-    if (x < a->x1 + r)
-        i = x - a->x1;
-    else if (x > a->x2 - r)
-        i = a->x2 - x;
-    else
-        return 255;
-    if (y < a->y1 + r)
-        j = y - a->y1;
-    else if (y > a->y2 - r)
-        j = a->y2 - y;
-    else
-        return 255;
-    return corner_table(r)[(size_t)j * r + i];
+    return RowCoverage(a, r, y).at(x);
 }
 
 namespace {
@@ -115,17 +133,21 @@ void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_c
         if (y >= mid.y1 && y <= mid.y2)
             continue;
         // Only the corner columns need coverage; the span between them is plain.
+        RowCoverage rc(area, r, y);
+        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
+        int32_t left_end = LV_MIN(a.x2, area->x1 + r - 1);
+        for (int32_t x = a.x1; x <= left_end; x++) {
+            uint32_t cov = rc.at(x);
+            if (cov)
+                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
+        }
         lv_area_t span = {(lv_coord_t)(area->x1 + r), (lv_coord_t)y, (lv_coord_t)(area->x2 - r),
                           (lv_coord_t)y};
-        for (int32_t x = a.x1; x <= a.x2; x++) {
-            if (x >= span.x1 && x <= span.x2) {
-                fill_area(&span, &a, color, opa);
-                x = span.x2;
-                continue;
-            }
-            uint32_t cov = rrect_cov(area, r, x, y);
+        fill_area(&span, &a, color, opa);
+        for (int32_t x = LV_MAX(a.x1, area->x2 - r + 1); x <= a.x2; x++) {
+            uint32_t cov = rc.at(x);
             if (cov)
-                blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
+                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
         }
     }
 }
@@ -140,6 +162,8 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, outer, &c))
         return;
     for (int32_t y = a.y1; y <= a.y2; y++) {
+        RowCoverage rc_out(outer, r_out, y), rc_in(inner, r_in, y);
+        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
         // Where the inner shape fully covers a row's middle, only its two ends are drawn.
         int32_t skip_from = INT32_MAX, skip_to = INT32_MIN;
         if (y >= inner->y1 + r_in && y <= inner->y2 - r_in) {
@@ -167,13 +191,12 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
                 x = span.x2;
                 continue;
             }
-            uint32_t co = rrect_cov(outer, r_out, x, y);
+            uint32_t co = rc_out.at(x);
             if (!co)
                 continue;
-            uint32_t ci = rrect_cov(inner, r_in, x, y);
-            uint32_t cov = co * (255 - ci) / 255;
+            uint32_t cov = co * (255 - rc_in.at(x)) / 255;
             if (cov)
-                blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
+                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
         }
     }
 }
