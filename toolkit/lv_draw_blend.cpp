@@ -14,6 +14,13 @@ bool clip_to_target(const lv_area_t* clip, lv_area_t* res) {
     return _lv_area_intersect(res, clip, &g_target.area);
 }
 
+namespace {
+// Blue, green and red of a pixel word, each in its own 16-bit lane.
+inline uint64_t spread_channels(uint32_t px) {
+    return (px & 0xFFu) | ((uint64_t)(px & 0xFF00u) << 8) | ((uint64_t)(px & 0xFF0000u) << 16);
+}
+} // namespace
+
 void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, lv_opa_t opa) {
     if (opa < LV_OPA_MIN)
         return;
@@ -27,19 +34,20 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
             std::fill_n(px_at(a.x1, (lv_coord_t)y), w, color);
         return;
     }
-    // Over opaque pixels (the usual case) the mix is done with the colour's share precomputed;
-    // (v * 0x8081) >> 23 equals v / 255 for every v below 65536.
-    uint32_t ia = 255u - opa;
-    uint32_t cr = color.ch.red * (uint32_t)opa + 127, cg = color.ch.green * (uint32_t)opa + 127,
-             cb = color.ch.blue * (uint32_t)opa + 127;
+    // Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
+    // red are mixed side by side in three 16-bit lanes of one word: every lane stays below
+    // 65536, where (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
+    const uint64_t lanes = 0x00FF00FF00FFull;
+    uint64_t ia = 255u - opa;
+    uint64_t share = spread_channels(color.full) * opa + 0x007F007F007Full + 0x000100010001ull;
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
         for (int32_t x = 0; x < w; x++) {
             lv_color_t* d = row + x;
             if (d->ch.alpha == 0xFF) {
-                d->ch.red = (uint8_t)(((cr + d->ch.red * ia) * 0x8081u) >> 23);
-                d->ch.green = (uint8_t)(((cg + d->ch.green * ia) * 0x8081u) >> 23);
-                d->ch.blue = (uint8_t)(((cb + d->ch.blue * ia) * 0x8081u) >> 23);
+                uint64_t t = share + spread_channels(d->full) * ia;
+                uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
+                d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
             } else {
                 blend_px(d, color, opa);
             }
