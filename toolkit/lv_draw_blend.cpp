@@ -1,9 +1,12 @@
 // Render target, fills, rounded rectangles and rectangle drawing.
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 #include "lv_draw_sw.h"
+
+static_assert(sizeof(wchar_t) == sizeof(lv_color_t), "opaque spans are filled as wide characters");
 
 namespace tk_sw {
 tk_draw_target_t g_target = {nullptr, {0, 0, -1, -1}};
@@ -29,9 +32,11 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
         return;
     int32_t w = lv_area_get_width(&a);
     if (opa > LV_OPA_MAX) {
+        // Opaque spans are filled by the C library's wide-character fill, which stores whole
+        // vector registers per step where a plain loop stores one pixel.
         color.ch.alpha = 0xFF;
         for (int32_t y = a.y1; y <= a.y2; y++)
-            std::fill_n(px_at(a.x1, (lv_coord_t)y), w, color);
+            wmemset(reinterpret_cast<wchar_t*>(px_at(a.x1, (lv_coord_t)y)), (wchar_t)color.full, (size_t)w);
         return;
     }
     // Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
