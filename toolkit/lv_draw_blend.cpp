@@ -4,6 +4,10 @@
 #include <cwchar>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lv_draw_sw.h"
 
 static_assert(sizeof(wchar_t) == sizeof(lv_color_t), "opaque spans are filled as wide characters");
@@ -40,23 +44,48 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
         return;
     }
     // Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
-    // red are mixed side by side in three 16-bit lanes of one word: every lane stays below
-    // 65536, where (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
+    // red are mixed side by side in 16-bit lanes: every lane stays below 65536, where
+    // (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
     const uint64_t lanes = 0x00FF00FF00FFull;
     uint64_t ia = 255u - opa;
     uint64_t share = spread_channels(color.full) * opa + 0x007F007F007Full + 0x000100010001ull;
+    auto mix = [&](lv_color_t* d) {
+        if (d->ch.alpha == 0xFF) {
+            uint64_t t = share + spread_channels(d->full) * ia;
+            uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
+            d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
+        } else {
+            blend_px(d, color, opa);
+        }
+    };
+#if defined(__SSE2__)
+    // The same lanes, four pixels at a time (SSE2 is part of every x86-64).
+    const __m128i v_share = _mm_set_epi16(0, (short)(share >> 32), (short)(share >> 16), (short)share, 0,
+                                          (short)(share >> 32), (short)(share >> 16), (short)share);
+    const __m128i v_ia = _mm_set1_epi16((short)ia);
+    const __m128i v_alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i zero = _mm_setzero_si128();
+#endif
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        for (int32_t x = 0; x < w; x++) {
-            lv_color_t* d = row + x;
-            if (d->ch.alpha == 0xFF) {
-                uint64_t t = share + spread_channels(d->full) * ia;
-                uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
-                d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
-            } else {
-                blend_px(d, color, opa);
+        int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, v_alpha), v_alpha)) != 0xFFFF) {
+                for (int k = 0; k < 4; k++)
+                    mix(row + x + k);
+                continue;
             }
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), v_ia), v_share);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), v_ia), v_share);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), v_alpha));
         }
+#endif
+        for (; x < w; x++)
+            mix(row + x);
     }
 }
 
