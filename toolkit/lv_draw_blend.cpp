@@ -1,9 +1,16 @@
 // Render target, fills, rounded rectangles and rectangle drawing.
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lv_draw_sw.h"
+
+static_assert(sizeof(wchar_t) == sizeof(lv_color_t), "opaque spans are filled as wide characters");
 
 namespace tk_sw {
 tk_draw_target_t g_target = {nullptr, {0, 0, -1, -1}};
@@ -14,6 +21,13 @@ bool clip_to_target(const lv_area_t* clip, lv_area_t* res) {
     return _lv_area_intersect(res, clip, &g_target.area);
 }
 
+namespace {
+// Blue, green and red of a pixel word, each in its own 16-bit lane.
+inline uint64_t spread_channels(uint32_t px) {
+    return (px & 0xFFu) | ((uint64_t)(px & 0xFF00u) << 8) | ((uint64_t)(px & 0xFF0000u) << 16);
+}
+} // namespace
+
 void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, lv_opa_t opa) {
     if (opa < LV_OPA_MIN)
         return;
@@ -22,28 +36,56 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
         return;
     int32_t w = lv_area_get_width(&a);
     if (opa > LV_OPA_MAX) {
+        // Opaque spans are filled by the C library's wide-character fill, which stores whole
+        // vector registers per step where a plain loop stores one pixel.
         color.ch.alpha = 0xFF;
         for (int32_t y = a.y1; y <= a.y2; y++)
-            std::fill_n(px_at(a.x1, (lv_coord_t)y), w, color);
+            wmemset(reinterpret_cast<wchar_t*>(px_at(a.x1, (lv_coord_t)y)), (wchar_t)color.full, (size_t)w);
         return;
     }
-    // Over opaque pixels (the usual case) the mix is done with the colour's share precomputed;
-    // (v * 0x8081) >> 23 equals v / 255 for every v below 65536.
-    uint32_t ia = 255u - opa;
-    uint32_t cr = color.ch.red * (uint32_t)opa + 127, cg = color.ch.green * (uint32_t)opa + 127,
-             cb = color.ch.blue * (uint32_t)opa + 127;
+    // Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
+    // red are mixed side by side in 16-bit lanes: every lane stays below 65536, where
+    // (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
+    const uint64_t lanes = 0x00FF00FF00FFull;
+    uint64_t ia = 255u - opa;
+    uint64_t share = spread_channels(color.full) * opa + 0x007F007F007Full + 0x000100010001ull;
+    auto mix = [&](lv_color_t* d) {
+        if (d->ch.alpha == 0xFF) {
+            uint64_t t = share + spread_channels(d->full) * ia;
+            uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
+            d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
+        } else {
+            blend_px(d, color, opa);
+        }
+    };
+#if defined(__SSE2__)
+    // The same lanes, four pixels at a time (SSE2 is part of every x86-64).
+    const __m128i v_share = _mm_set_epi16(0, (short)(share >> 32), (short)(share >> 16), (short)share, 0,
+                                          (short)(share >> 32), (short)(share >> 16), (short)share);
+    const __m128i v_ia = _mm_set1_epi16((short)ia);
+    const __m128i v_alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i zero = _mm_setzero_si128();
+#endif
     for (int32_t y = a.y1; y <= a.y2; y++) {
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        for (int32_t x = 0; x < w; x++) {
-            lv_color_t* d = row + x;
-            if (d->ch.alpha == 0xFF) {
-                d->ch.red = (uint8_t)(((cr + d->ch.red * ia) * 0x8081u) >> 23);
-                d->ch.green = (uint8_t)(((cg + d->ch.green * ia) * 0x8081u) >> 23);
-                d->ch.blue = (uint8_t)(((cb + d->ch.blue * ia) * 0x8081u) >> 23);
-            } else {
-                blend_px(d, color, opa);
+        int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, v_alpha), v_alpha)) != 0xFFFF) {
+                for (int k = 0; k < 4; k++)
+                    mix(row + x + k);
+                continue;
             }
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), v_ia), v_share);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), v_ia), v_share);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), v_alpha));
         }
+#endif
+        for (; x < w; x++)
+            mix(row + x);
     }
 }
 
@@ -69,25 +111,43 @@ const uint8_t* corner_table(lv_coord_t r) {
 }
 } // namespace
 
+namespace {
+// Coverage along one row of a rounded rectangle: the corner table row is looked up once per
+// row, so a pixel costs a compare and a load.
+struct RowCoverage {
+    int32_t x1 = 1, x2 = 0; // empty when the row misses the shape
+    int32_t r = 0;
+    const uint8_t* corner = nullptr; // table row of this row's corners; null between them
+
+    RowCoverage(const lv_area_t* a, lv_coord_t radius, int32_t y) {
+        if (y < a->y1 || y > a->y2)
+            return;
+        x1 = a->x1;
+        x2 = a->x2;
+        if (radius <= 0)
+            return;
+        r = radius;
+        if (y < a->y1 + r)
+            corner = corner_table(radius) + (size_t)(y - a->y1) * r;
+        else if (y > a->y2 - r)
+            corner = corner_table(radius) + (size_t)(a->y2 - y) * r;
+    }
+    uint32_t at(int32_t x) const {
+        if (x < x1 || x > x2)
+            return 0;
+        if (!corner)
+            return 255;
+        if (x < x1 + r)
+            return corner[x - x1];
+        if (x > x2 - r)
+            return corner[x2 - x];
+        return 255;
+    }
+};
+} // namespace
+
 uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
-    if (x < a->x1 || x > a->x2 || y < a->y1 || y > a->y2)
-        return 0;
-    if (r <= 0)
-        return 255;
-    int32_t i, j;
-    if (x < a->x1 + r)
-        i = x - a->x1;
-    else if (x > a->x2 - r)
-        i = a->x2 - x;
-    else
-        return 255;
-    if (y < a->y1 + r)
-        j = y - a->y1;
-    else if (y > a->y2 - r)
-        j = a->y2 - y;
-    else
-        return 255;
-    return corner_table(r)[(size_t)j * r + i];
+    return RowCoverage(a, r, y).at(x);
 }
 
 namespace {
@@ -115,17 +175,21 @@ void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_c
         if (y >= mid.y1 && y <= mid.y2)
             continue;
         // Only the corner columns need coverage; the span between them is plain.
+        RowCoverage rc(area, r, y);
+        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
+        int32_t left_end = LV_MIN(a.x2, area->x1 + r - 1);
+        for (int32_t x = a.x1; x <= left_end; x++) {
+            uint32_t cov = rc.at(x);
+            if (cov)
+                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
+        }
         lv_area_t span = {(lv_coord_t)(area->x1 + r), (lv_coord_t)y, (lv_coord_t)(area->x2 - r),
                           (lv_coord_t)y};
-        for (int32_t x = a.x1; x <= a.x2; x++) {
-            if (x >= span.x1 && x <= span.x2) {
-                fill_area(&span, &a, color, opa);
-                x = span.x2;
-                continue;
-            }
-            uint32_t cov = rrect_cov(area, r, x, y);
+        fill_area(&span, &a, color, opa);
+        for (int32_t x = LV_MAX(a.x1, area->x2 - r + 1); x <= a.x2; x++) {
+            uint32_t cov = rc.at(x);
             if (cov)
-                blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
+                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
         }
     }
 }
@@ -140,6 +204,8 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, outer, &c))
         return;
     for (int32_t y = a.y1; y <= a.y2; y++) {
+        RowCoverage rc_out(outer, r_out, y), rc_in(inner, r_in, y);
+        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
         // Where the inner shape fully covers a row's middle, only its two ends are drawn.
         int32_t skip_from = INT32_MAX, skip_to = INT32_MIN;
         if (y >= inner->y1 + r_in && y <= inner->y2 - r_in) {
@@ -167,13 +233,12 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
                 x = span.x2;
                 continue;
             }
-            uint32_t co = rrect_cov(outer, r_out, x, y);
+            uint32_t co = rc_out.at(x);
             if (!co)
                 continue;
-            uint32_t ci = rrect_cov(inner, r_in, x, y);
-            uint32_t cov = co * (255 - ci) / 255;
+            uint32_t cov = co * (255 - rc_in.at(x)) / 255;
             if (cov)
-                blend_px(px_at((lv_coord_t)x, (lv_coord_t)y), color, mul_opa(opa, cov));
+                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
         }
     }
 }
