@@ -1,41 +1,14 @@
 #pragma once
-// Results of the tail-fit decomposition: total, deterministic and random jitter, total
-// jitter at a bit error ratio of 1e-12, and the Q-scale and bathtub curve data.
-#include "CurveSet.h"
-#include "JitterAnalyzer.h"
-
-#include <utility>
+// Results of the tail-fit decomposition.
+#include "DecompositionAnalyzer.h"
 
 namespace osc::jitter {
 
-class SignalRecord;
-
-class MJSQAnalyzer : public JitterAnalyzer {
+class MJSQAnalyzer : public DecompositionAnalyzer {
 public:
     JitterComponents GetComponents() const override;
     // Runs the method on a record and keeps its results.
     bool Analyze(SignalRecord& record);
-
-    float Tj() const { return tj_; }
-    float Dj() const { return dj_; }
-    float Rj() const { return rj_; }
-    float TjAtBer() const { return tjAtBer_; }
-    void SetTj(float v) { tj_ = v; }
-    void SetDj(float v) { dj_ = v; }
-    void SetRj(float v) { rj_ = v; }
-    void SetTjAtBer(float v) { tjAtBer_ = v; }
-    const CurveSet& QScaleCurves() const { return qScaleCurves_; }
-    const CurveSet& BathtubCurves() const { return bathtubCurves_; }
-    void SetQScaleCurves(CurveSet c) { qScaleCurves_ = std::move(c); }
-    void SetBathtubCurves(CurveSet c) { bathtubCurves_ = std::move(c); }
-
-private:
-    float tj_ = 0.0f;
-    float dj_ = 0.0f;
-    float rj_ = 0.0f;
-    float tjAtBer_ = 0.0f;
-    CurveSet qScaleCurves_;
-    CurveSet bathtubCurves_;
 };
 
 } // namespace osc::jitter

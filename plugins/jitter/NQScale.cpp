@@ -153,17 +153,7 @@ DecompositionResult NQScale::NQScaleDecompose(const std::vector<double>& tie, fl
 
 bool NQScaleAnalyzer::Analyze(SignalRecord& record)
 {
-    const DecompositionResult r = NQScale::NQScaleDecompose(record.tie, record.histResolution);
-    record.jitterResult.SetTj(r.tj);
-    record.jitterResult.SetTjAtBer(r.tjAtBer);
-    record.jitterResult.SetDj(r.dj);
-    record.jitterResult.SetRj(r.rj);
-    qScaleCurves_ = r.qScale;
-    bathtubCurves_ = r.bathtub;
-    dj_ = r.dj;
-    rj_ = r.rj;
-    tj_ = r.tj;
-    tjAtBer_ = r.tjAtBer;
+    Keep(NQScale::NQScaleDecompose(record.tie, record.histResolution), record);
     return true;
 }
 

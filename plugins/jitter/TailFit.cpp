@@ -164,17 +164,7 @@ DecompositionResult TailFit::TailFitDecompose(const std::vector<TieBin>& bins, f
 
 bool MJSQAnalyzer::Analyze(SignalRecord& record)
 {
-    const DecompositionResult r = TailFit::TailFitDecompose(record.tieHistogram, record.SampleRate(), record.uiSamples);
-    record.jitterResult.SetTj(r.tj);
-    record.jitterResult.SetTjAtBer(r.tjAtBer);
-    record.jitterResult.SetDj(r.dj);
-    record.jitterResult.SetRj(r.rj);
-    qScaleCurves_ = r.qScale;
-    bathtubCurves_ = r.bathtub;
-    tj_ = r.tj;
-    dj_ = r.dj;
-    rj_ = r.rj;
-    tjAtBer_ = r.tjAtBer;
+    Keep(TailFit::TailFitDecompose(record.tieHistogram, record.SampleRate(), record.uiSamples), record);
     return true;
 }
 

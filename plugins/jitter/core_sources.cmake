@@ -25,6 +25,7 @@ set(JITTER_CORE_SOURCES
   StatisticSeries.cpp
   StatisticEntry.cpp
   StatisticTable.cpp
+  DecompositionAnalyzer.cpp
   MJSQAnalyzer.cpp
   NQScaleAnalyzer.cpp
   SpectrumAnalyzer.cpp

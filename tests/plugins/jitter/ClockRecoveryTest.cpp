@@ -1,12 +1,11 @@
 #include "ClockRecovery.h"
 #include "JitterAnalysis.h"
+#include "generated_samples.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace osc::jitter {
 namespace {
@@ -158,12 +157,10 @@ TEST(ClockRecovery, DataRecordGetsAUiGrid)
 // periodic jitter.
 TEST(ClockRecovery, GeneratedPrbs7RecordGivesItsUnitInterval)
 {
-    std::ifstream in(std::string(OSC_JITTER_SAMPLES) + "/prbs7_jitter.txt");
-    ASSERT_TRUE(in);
-    std::stringstream content;
-    content << in.rdbuf();
+    const std::string text = test::GeneratedSamples("/prbs7_jitter.txt");
+    ASSERT_FALSE(text.empty());
     test::TempRoot root;
-    root.write("/prbs7.txt", content.str());
+    root.write("/prbs7.txt", text);
     JitterAnalysis a;
     ASSERT_EQ(a.LoadSamples("/prbs7.txt", 5000000), SampleFileStatus::Ok);
     a.PrepareRecord();

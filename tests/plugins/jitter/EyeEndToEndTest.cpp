@@ -1,11 +1,11 @@
 #include "EyeDiagram.h"
 #include "JitterAnalysis.h"
+#include "generated_samples.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace osc::jitter {
 namespace {
@@ -13,12 +13,10 @@ namespace {
 // Loads a generated PRBS7 file (25 samples per UI at 1e10 samples/s) and folds its eye.
 void FoldEye(const char* file, SignalRecord& record, EyeDiagram& eye)
 {
-    std::ifstream in(std::string(OSC_JITTER_SAMPLES) + file);
-    ASSERT_TRUE(in) << file;
-    std::stringstream content;
-    content << in.rdbuf();
+    const std::string text = test::GeneratedSamples(file);
+    ASSERT_FALSE(text.empty()) << file;
     test::TempRoot root;
-    root.write(file, content.str());
+    root.write(file, text);
     JitterAnalysis a;
     ASSERT_EQ(a.LoadSamples(file, 5000000), SampleFileStatus::Ok);
     a.Record().SetSampleRate(1e10f);

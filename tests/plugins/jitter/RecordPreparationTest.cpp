@@ -1,11 +1,10 @@
 #include "JitterAnalysis.h"
 #include "RecordPreparation.h"
+#include "generated_samples.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace osc::jitter {
@@ -173,12 +172,10 @@ TEST(RecordPreparation, GeneratedSampleFilesGiveTheirLevels)
         {"/prbs7_nrz.txt", 25.6f, 230.4f, 1.1f},
     };
     for (const auto& c : cases) {
-        std::ifstream in(dir + c.file);
-        ASSERT_TRUE(in) << dir + c.file;
-        std::stringstream content;
-        content << in.rdbuf();
+        const std::string text = test::GeneratedSamples(c.file);
+        ASSERT_FALSE(text.empty()) << dir + c.file;
         test::TempRoot root;
-        root.write(c.file, content.str());
+        root.write(c.file, text);
         JitterAnalysis a;
         ASSERT_EQ(a.LoadSamples(c.file, 1000000), SampleFileStatus::Ok) << c.file;
         a.PrepareRecord();

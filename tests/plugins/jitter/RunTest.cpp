@@ -1,13 +1,12 @@
 #include "CurveViews.h"
 #include "JitterAnalysis.h"
 #include "JitterFileTest.h"
+#include "generated_samples.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace osc::jitter {
 namespace {
@@ -166,18 +165,10 @@ TEST(AnalysisRun, AccumulationSurvivesOnlyTheSameRateAndUnitInterval)
     EXPECT_EQ(a.Record().savedSampleRate, 2.5e10f);
 }
 
-std::string GeneratedFile(const char* name)
-{
-    std::ifstream in(std::string(OSC_JITTER_SAMPLES) + name);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 TEST(AnalysisRun, FileTestPrintsEveryStageInOrder)
 {
     test::TempRoot root;
-    root.write("/data4g.txt", GeneratedFile("/prbs7_run.txt"));
+    root.write("/data4g.txt", test::GeneratedSamples("/prbs7_run.txt"));
     testing::internal::CaptureStdout();
     const int rc = jitter_file_test();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -200,7 +191,7 @@ TEST(AnalysisRun, FileTestPrintsEveryStageInOrder)
 TEST(AnalysisRun, EndToEndOnAGeneratedRecord)
 {
     test::TempRoot root;
-    root.write("/run.txt", GeneratedFile("/prbs7_run.txt"));
+    root.write("/run.txt", test::GeneratedSamples("/prbs7_run.txt"));
     JitterAnalysis a;
     a.SetDecompositionMethod(1);
     ASSERT_EQ(a.LoadSamples("/run.txt", 5000000), SampleFileStatus::Ok);

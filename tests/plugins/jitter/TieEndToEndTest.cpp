@@ -1,11 +1,11 @@
 #include "JitterAnalysis.h"
+#include "generated_samples.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace osc::jitter {
 namespace {
@@ -13,12 +13,10 @@ namespace {
 // Loads a generated sample file and runs preparation, clock recovery and the TIE stage.
 void Analyse(JitterAnalysis& a, const char* file)
 {
-    std::ifstream in(std::string(OSC_JITTER_SAMPLES) + file);
-    ASSERT_TRUE(in) << file;
-    std::stringstream content;
-    content << in.rdbuf();
+    const std::string text = test::GeneratedSamples(file);
+    ASSERT_FALSE(text.empty()) << file;
     test::TempRoot root;
-    root.write(file, content.str());
+    root.write(file, text);
     ASSERT_EQ(a.LoadSamples(file, 5000000), SampleFileStatus::Ok);
     a.PrepareRecord();
     ASSERT_TRUE(a.Record().RecoverClockEdges());

@@ -7,25 +7,15 @@ sample.
 Usage: jitter_clock_xcheck.py <tool> <work folder>
 """
 import math
-import os
-import subprocess
 import sys
 
 import numpy as np
 
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+from xcheck_common import check, loader, report, run_tool
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([tool, work], check=True)
-    load = lambda name: np.loadtxt(os.path.join(work, name), ndmin=1)
+    load = loader(run_tool())
 
     edges = load("edges.txt")
     i = np.arange(len(edges), dtype=np.float64)
@@ -60,12 +50,7 @@ def main():
     check(err < 2e-3, "free-running oscillator off by %g" % err)
     check(out[-1] == 0.0, "last oscillator value not 0")
 
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("jitter clock cross-check: all clocks agree with numpy")
-    return 0
+    return report("jitter clock cross-check: all clocks agree with numpy")
 
 
 if __name__ == "__main__":

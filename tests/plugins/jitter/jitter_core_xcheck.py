@@ -4,29 +4,17 @@ statistics and percentiles, and the scaling of readings onto the sample scale.
 
 Usage: jitter_core_xcheck.py <tool> <work folder>
 """
-import os
-import subprocess
 import sys
 
 import numpy as np
 
-failures = []
+from xcheck_common import check, loader, report, run_tool
 
 
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-
-
-def load(path, dtype):
-    return np.loadtxt(path, dtype=dtype, ndmin=1)
-
-
-def check_histogram(work, name):
-    data = load(os.path.join(work, "hist_%s_data.txt" % name), np.float32)
-    counts = load(os.path.join(work, "hist_%s_counts.txt" % name), np.int64)
-    lo, hi, width, mean, std, rms, median, p10, p90, two_level = load(
-        os.path.join(work, "hist_%s_figures.txt" % name), np.float64)
+def check_histogram(load, name):
+    data = load("hist_%s_data.txt" % name, np.float32)
+    counts = load("hist_%s_counts.txt" % name, np.int64)
+    lo, hi, width, mean, std, rms, median, p10, p90, two_level = load("hist_%s_figures.txt" % name, np.float64)
     bins = len(counts)
 
     check(np.float32(lo) == data.min() and np.float32(hi) == data.max(), "%s: range" % name)
@@ -65,24 +53,17 @@ def check_histogram(work, name):
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([tool, work], check=True)
+    load = loader(run_tool())
 
     for name in ("normal", "uniform", "bimodal", "few"):
-        check_histogram(work, name)
+        check_histogram(load, name)
 
-    readings = load(os.path.join(work, "scale_in.txt"), np.float32)
-    scaled = load(os.path.join(work, "scale_out.txt"), np.float32)
+    readings = load("scale_in.txt", np.float32)
+    scaled = load("scale_out.txt", np.float32)
     ref = ((readings.astype(np.float64) + 0.5) * 256.0).astype(np.float32)
     check(np.array_equal(ref, scaled), "sample scaling differs in %d values" % int(np.sum(ref != scaled)))
 
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("jitter core cross-check: all figures agree with numpy")
-    return 0
+    return report("jitter core cross-check: all figures agree with numpy")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,8 @@
 // numpy. Usage: jitter_core_xcheck_tool <output folder>
 #include "Histogram.h"
 #include "SampleFile.h"
+#include "xcheck_write.h"
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,32 +12,16 @@
 namespace {
 
 using osc::jitter::Histogram;
+using osc::jitter::xcheck::Digits;
+using osc::jitter::xcheck::WriteColumn;
 
 bool WriteFloats(const std::string& path, const std::vector<float>& v)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    for (float x : v) std::fprintf(f, "%.9g\n", static_cast<double>(x));
-    return std::fclose(f) == 0;
+    return WriteColumn(path, v, Digits::Float);
 }
 
-bool WriteInts(const std::string& path, const std::vector<std::int32_t>& v)
+bool WriteAll(const std::string& dir)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    for (std::int32_t x : v) std::fprintf(f, "%d\n", x);
-    return std::fclose(f) == 0;
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = argv[1];
     std::mt19937 rng(20260101);
     bool ok = true;
 
@@ -64,7 +48,7 @@ int main(int argc, char** argv)
         const Histogram h(s.bins, data);
         const std::string base = dir + "/hist_" + s.name;
         ok = ok && WriteFloats(base + "_data.txt", data);
-        ok = ok && WriteInts(base + "_counts.txt", h.Counts());
+        ok = ok && WriteColumn(base + "_counts.txt", h.Counts());
         ok = ok && WriteFloats(base + "_figures.txt",
                                {h.MinValue(), h.MaxValue(), h.BinWidth(), h.Mean(), h.StdDev(), h.Rms(),
                                 h.Median(), h.Percentile(10.0f), h.Percentile(90.0f), h.TwoLevelFraction()});
@@ -81,10 +65,12 @@ int main(int argc, char** argv)
     }
     ok = ok && WriteFloats(dir + "/scale_in.txt", readings);
     ok = ok && WriteFloats(dir + "/scale_out.txt", scaled);
+    return ok;
+}
 
-    if (!ok) {
-        std::fprintf(stderr, "cannot write to %s\n", dir.c_str());
-        return 1;
-    }
-    return 0;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return osc::jitter::xcheck::RunTool(argc, argv, WriteAll);
 }

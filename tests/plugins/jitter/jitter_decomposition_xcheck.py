@@ -7,18 +7,11 @@ crossings with np.roots and the NQ-scale total jitter with np.ptp.
 Usage: jitter_decomposition_xcheck.py <tool> <work folder>
 """
 import math
-import os
-import subprocess
 import sys
 
 import numpy as np
 
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+from xcheck_common import check, loader, report, run_tool
 
 
 def q_of(p):
@@ -44,10 +37,7 @@ def line_fit(c, peak, sign, w):
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([tool, work], check=True)
-    load = lambda name: np.loadtxt(os.path.join(work, name), ndmin=1)
+    load = loader(run_tool())
 
     b = load("spectrum_in.txt")
     pj, rj, f = load("spectrum_out.txt")
@@ -88,12 +78,7 @@ def main():
     tj = load("nq_out.txt")[0]
     check(abs(tj - np.float32(np.ptp(tie))) < 1e-6 * np.ptp(tie), "nq tj %r vs %r" % (tj, np.ptp(tie)))
 
-    for f_ in failures:
-        print("FAIL:", f_)
-    if failures:
-        return 1
-    print("jitter decomposition cross-check: all figures agree with numpy")
-    return 0
+    return report("jitter decomposition cross-check: all figures agree with numpy")
 
 
 if __name__ == "__main__":

@@ -5,9 +5,9 @@
 #include "QScale.h"
 #include "SpectrumAnalyzer.h"
 #include "TailFitBer.h"
+#include "xcheck_write.h"
 
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,22 +16,12 @@ namespace {
 
 bool Write(const std::string& path, const std::vector<double>& v)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    for (double x : v) std::fprintf(f, "%.17g\n", x);
-    return std::fclose(f) == 0;
+    return osc::jitter::xcheck::WriteColumn(path, v);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool WriteAll(const std::string& dir)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
     using namespace osc::jitter;
-    const std::string dir = argv[1];
     std::mt19937 rng(41);
     std::normal_distribution<double> noise(0.0, 0.05);
 
@@ -78,9 +68,12 @@ int main(int argc, char** argv)
     for (double& v : tie) v = gauss(rng);
     const DecompositionResult nq = NQScale::NQScaleDecompose(tie, 0.02f);
     ok = ok && Write(dir + "/nq_tie.txt", tie) && Write(dir + "/nq_out.txt", {nq.tj});
-    if (!ok) {
-        std::fprintf(stderr, "cannot write to %s\n", dir.c_str());
-        return 1;
-    }
-    return 0;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return osc::jitter::xcheck::RunTool(argc, argv, WriteAll);
 }

@@ -5,25 +5,16 @@ of the column layout, UpsampleLinear against np.interp.
 
 Usage: jitter_eye_xcheck.py <tool> <work folder>
 """
-import os
-import subprocess
 import sys
 
 import numpy as np
 
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+from xcheck_common import check, loader, report, run_tool
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([tool, work], check=True)
-    load = lambda name: np.loadtxt(os.path.join(work, name), ndmin=2)
+    work = run_tool()
+    load = loader(work, ndmin=2)
 
     a = load("raster.txt")
     check(np.array_equal(load("rotated.txt"), np.rot90(a, k=-1)), "RotateRaster differs from np.rot90(k=-1)")
@@ -33,8 +24,8 @@ def main():
     m = load("matrix.txt")  # one line per column, entries by level
     check(np.array_equal(load("matrix_rotated.txt"), np.rot90(m, k=1)), "RotateMatrix differs from np.rot90(k=1)")
 
-    v = np.loadtxt(os.path.join(work, "values.txt"))
-    up = np.loadtxt(os.path.join(work, "upsampled.txt"))
+    v = loader(work)("values.txt")
+    up = loader(work)("upsampled.txt")
     k = 7
     ref = np.interp(np.arange(k * (len(v) - 1) + 1) / k, np.arange(len(v)), v)
     check(len(up) == len(ref), "UpsampleLinear length")
@@ -42,12 +33,7 @@ def main():
         err = np.max(np.abs(up - ref))
         check(err < 1e-4, "UpsampleLinear off np.interp by %g" % err)
 
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("jitter eye cross-check: all transforms agree with numpy")
-    return 0
+    return report("jitter eye cross-check: all transforms agree with numpy")
 
 
 if __name__ == "__main__":

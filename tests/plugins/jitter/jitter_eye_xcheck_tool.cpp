@@ -4,8 +4,8 @@
 #include "EyeDiagram.h"
 #include "EyeMatrix.h"
 #include "EyeRaster.h"
+#include "xcheck_write.h"
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,43 +15,30 @@ namespace {
 using osc::jitter::EyeMatrix;
 using osc::jitter::EyeRaster;
 
+using osc::jitter::xcheck::Digits;
+
+// One line a raster row.
 bool WriteRaster(const std::string& path, const EyeRaster& r)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
+    std::vector<std::vector<std::int16_t>> rows(static_cast<std::size_t>(r.Height()));
     for (std::int32_t y = 0; y < r.Height(); ++y) {
-        for (std::int32_t c = 0; c < r.Width(); ++c) std::fprintf(f, "%d%c", r.Cell(y, c), c + 1 < r.Width() ? ' ' : '\n');
+        for (std::int32_t c = 0; c < r.Width(); ++c) rows[static_cast<std::size_t>(y)].push_back(r.Cell(y, c));
     }
-    return std::fclose(f) == 0;
+    return osc::jitter::xcheck::WriteRows(path, rows);
 }
 
 bool WriteMatrix(const std::string& path, const EyeMatrix& m)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    for (const auto& list : m) {
-        for (std::size_t i = 0; i < list.size(); ++i) std::fprintf(f, "%.9g%c", list[i], i + 1 < list.size() ? ' ' : '\n');
-    }
-    return std::fclose(f) == 0;
+    return osc::jitter::xcheck::WriteRows(path, m, Digits::Float);
 }
 
 bool WriteList(const std::string& path, const std::vector<float>& v)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    for (float x : v) std::fprintf(f, "%.9g\n", static_cast<double>(x));
-    return std::fclose(f) == 0;
+    return osc::jitter::xcheck::WriteColumn(path, v, Digits::Float);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool WriteAll(const std::string& dir)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = argv[1];
     std::mt19937 rng(21);
     std::uniform_int_distribution<int> cell(0, 500);
 
@@ -74,9 +61,12 @@ int main(int argc, char** argv)
     ok = ok && WriteMatrix(dir + "/matrix_rotated.txt", osc::jitter::RotateMatrix(m));
     ok = ok && WriteList(dir + "/values.txt", v);
     ok = ok && WriteList(dir + "/upsampled.txt", osc::jitter::EyeDiagram::UpsampleLinear(v, 0, n, 7));
-    if (!ok) {
-        std::fprintf(stderr, "cannot write to %s\n", dir.c_str());
-        return 1;
-    }
-    return 0;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return osc::jitter::xcheck::RunTool(argc, argv, WriteAll);
 }

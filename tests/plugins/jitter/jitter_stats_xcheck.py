@@ -5,17 +5,15 @@ np.std(ddof=1) in float32 for random windows of 1 to 1000 values.
 Usage: jitter_stats_xcheck.py <tool> <work folder>
 """
 import os
-import subprocess
 import sys
 
 import numpy as np
 
+from xcheck_common import failures, report, run_tool
+
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([tool, work], check=True)
-    failures = []
+    work = run_tool()
     with open(os.path.join(work, "windows.txt")) as f:
         for line_no, line in enumerate(f):
             fields = [float(v) for v in line.split()]
@@ -27,12 +25,7 @@ def main():
                 failures.append("window %d: mean %r vs %r" % (line_no, mean, ref_mean))
             if abs(std - float(ref_std)) > 1e-4 * max(float(ref_std), 1e-30) + 1e-6 * scale:
                 failures.append("window %d: std %r vs %r" % (line_no, std, ref_std))
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("jitter statistics cross-check: all windows agree with numpy")
-    return 0
+    return report("jitter statistics cross-check: all windows agree with numpy")
 
 
 if __name__ == "__main__":

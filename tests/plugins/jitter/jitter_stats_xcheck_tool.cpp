@@ -2,20 +2,19 @@
 // values with each series' mean and standard deviation, for jitter_stats_xcheck.py.
 // Usage: jitter_stats_xcheck_tool <output folder>
 #include "StatisticSeries.h"
+#include "xcheck_write.h"
 
-#include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
-int main(int argc, char** argv)
+namespace {
+
+// One line a window: the series' mean, its standard deviation, then the values it holds.
+bool WriteAll(const std::string& dir)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = argv[1];
-    std::FILE* f = std::fopen((dir + "/windows.txt").c_str(), "w");
-    if (!f) return 1;
+    std::vector<std::vector<float>> rows;
     std::mt19937 rng(31);
     std::uniform_int_distribution<int> length(1, 1000);
     std::normal_distribution<float> value(3.0f, 1.5f);
@@ -29,9 +28,16 @@ int main(int argc, char** argv)
             all.push_back(value(rng) * (w % 5 == 0 ? 1e-6f : 1.0f));
             s.Add(all.back());
         }
-        std::fprintf(f, "%.9g %.9g", static_cast<double>(s.Mean()), static_cast<double>(s.StdDev()));
-        for (float v : s.Snapshot()) std::fprintf(f, " %.9g", static_cast<double>(v));
-        std::fprintf(f, "\n");
+        std::vector<float> row{s.Mean(), s.StdDev()};
+        for (float v : s.Snapshot()) row.push_back(v);
+        rows.push_back(std::move(row));
     }
-    return std::fclose(f) == 0 ? 0 : 1;
+    return osc::jitter::xcheck::WriteRows(dir + "/windows.txt", rows, osc::jitter::xcheck::Digits::Float);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return osc::jitter::xcheck::RunTool(argc, argv, WriteAll);
 }

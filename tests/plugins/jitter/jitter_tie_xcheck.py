@@ -5,18 +5,11 @@ per-UI series against np.interp between the real edges, and the zero-mean TIE.
 
 Usage: jitter_tie_xcheck.py <tool> <work folder>
 """
-import os
-import subprocess
 import sys
 
 import numpy as np
 
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+from xcheck_common import check, loader, report, run_tool
 
 
 def interp_between(v, idx):
@@ -29,10 +22,7 @@ def interp_between(v, idx):
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([tool, work], check=True)
-    load = lambda name: np.loadtxt(os.path.join(work, name), ndmin=1)
+    load = loader(run_tool())
 
     P = 127
     x = load("x.txt")
@@ -62,12 +52,7 @@ def main():
     check(np.max(np.abs(tie - ref)) < 1e-5, "zero-mean TIE off by %g" % np.max(np.abs(tie - ref)))
     check(abs(tie.mean()) < 1e-5, "TIE mean not removed")
 
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("jitter TIE cross-check: all figures agree with numpy")
-    return 0
+    return report("jitter TIE cross-check: all figures agree with numpy")
 
 
 if __name__ == "__main__":

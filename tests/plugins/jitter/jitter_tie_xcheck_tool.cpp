@@ -2,36 +2,21 @@
 // interpolation and TIE figures, for tests/plugins/jitter/jitter_tie_xcheck.py.
 // Usage: jitter_tie_xcheck_tool <output folder>
 #include "TimeIntervalError.h"
+#include "xcheck_write.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-template <typename T>
-bool Write(const std::string& path, const std::vector<T>& v)
+bool WriteAll(const std::string& dir)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    for (T x : v) std::fprintf(f, "%.17g\n", static_cast<double>(x));
-    return std::fclose(f) == 0;
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
     using osc::jitter::PatternSplit;
     using osc::jitter::SignalRecord;
     using osc::jitter::TimeIntervalError;
-    const std::string dir = argv[1];
+    using osc::jitter::xcheck::WriteColumn;
     std::mt19937 rng(11);
     std::normal_distribution<double> noise(0.0, 0.3);
     std::bernoulli_distribution edgeHere(0.5);
@@ -56,15 +41,18 @@ int main(int argc, char** argv)
     r.uiSamples = 10.0f;
     const bool ok = TimeIntervalError::ComputeTieCore(r);
 
-    bool written = Write(dir + "/x.txt", x) && Write(dir + "/idx.txt", idx);
-    written = written && Write(dir + "/figures.txt", std::vector<double>{s.ddj, s.dcd, s.isi});
-    written = written && Write(dir + "/per_ui.txt", s.perUi) && Write(dir + "/residual.txt", s.residual);
-    written = written && Write(dir + "/edges.txt", r.edges) && Write(dir + "/clock.txt", r.recoveredClock);
-    written = written && Write(dir + "/tie.txt", r.tie);
-    written = written && Write(dir + "/tie_peak.txt", std::vector<double>{ok ? r.tiePeakSamples : -1.0});
-    if (!written) {
-        std::fprintf(stderr, "cannot write to %s\n", dir.c_str());
-        return 1;
-    }
-    return 0;
+    bool written = WriteColumn(dir + "/x.txt", x) && WriteColumn(dir + "/idx.txt", idx);
+    written = written && WriteColumn(dir + "/figures.txt", std::vector<double>{s.ddj, s.dcd, s.isi});
+    written = written && WriteColumn(dir + "/per_ui.txt", s.perUi) && WriteColumn(dir + "/residual.txt", s.residual);
+    written = written && WriteColumn(dir + "/edges.txt", r.edges) && WriteColumn(dir + "/clock.txt", r.recoveredClock);
+    written = written && WriteColumn(dir + "/tie.txt", r.tie);
+    written = written && WriteColumn(dir + "/tie_peak.txt", std::vector<double>{ok ? r.tiePeakSamples : -1.0});
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return osc::jitter::xcheck::RunTool(argc, argv, WriteAll);
 }
