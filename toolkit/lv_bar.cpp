@@ -19,14 +19,21 @@ void shown_start_anim(void* obj, int32_t v) {
     lv_obj_invalidate((lv_obj_t*)obj);
 }
 
-void animate(lv_obj_t* obj, int32_t from, int32_t to, lv_anim_exec_xcb_t cb) {
-    lv_anim_t a;
-    lv_anim_init(&a);
-    lv_anim_set_var(&a, obj);
-    lv_anim_set_exec_cb(&a, cb);
-    lv_anim_set_values(&a, from, to);
-    lv_anim_set_time(&a, lv_obj_get_style_anim_time(obj, LV_PART_MAIN));
-    lv_anim_start(&a);
+// Moves a drawn value to `to`: slides there over the style's animation time when asked,
+// otherwise jumps, cancelling any slide still running.
+void move_shown(lv_obj_t* obj, int32_t* shown, int32_t to, lv_anim_enable_t anim, lv_anim_exec_xcb_t cb) {
+    if (anim == LV_ANIM_ON && lv_obj_get_style_anim_time(obj, LV_PART_MAIN) > 0) {
+        lv_anim_t a;
+        lv_anim_init(&a);
+        lv_anim_set_var(&a, obj);
+        lv_anim_set_exec_cb(&a, cb);
+        lv_anim_set_values(&a, *shown, to);
+        lv_anim_set_time(&a, lv_obj_get_style_anim_time(obj, LV_PART_MAIN));
+        lv_anim_start(&a);
+    } else {
+        lv_anim_del(obj, cb);
+        *shown = to;
+    }
 }
 
 void calc_indic(lv_obj_t* obj, lv_area_t* ia) {
@@ -137,12 +144,7 @@ void lv_bar_set_value(lv_obj_t* obj, int32_t value, lv_anim_enable_t anim) {
     if (b->cur_value == value && b->shown_value == value)
         return;
     b->cur_value = value;
-    if (anim == LV_ANIM_ON && lv_obj_get_style_anim_time(obj, LV_PART_MAIN) > 0) {
-        animate(obj, b->shown_value, value, shown_value_anim);
-    } else {
-        lv_anim_del(obj, shown_value_anim);
-        b->shown_value = value;
-    }
+    move_shown(obj, &b->shown_value, value, anim, shown_value_anim);
     lv_obj_invalidate(obj);
 }
 
@@ -152,12 +154,7 @@ void lv_bar_set_start_value(lv_obj_t* obj, int32_t start, lv_anim_enable_t anim)
         return;
     start = LV_CLAMP(b->min_value, start, b->cur_value);
     b->start_value = start;
-    if (anim == LV_ANIM_ON && lv_obj_get_style_anim_time(obj, LV_PART_MAIN) > 0) {
-        animate(obj, b->shown_start, start, shown_start_anim);
-    } else {
-        lv_anim_del(obj, shown_start_anim);
-        b->shown_start = start;
-    }
+    move_shown(obj, &b->shown_start, start, anim, shown_start_anim);
     lv_obj_invalidate(obj);
 }
 

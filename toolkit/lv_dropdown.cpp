@@ -83,6 +83,17 @@ uint16_t option_at(lv_obj_t* list, lv_coord_t y) {
     return (uint16_t)id;
 }
 
+// The row of the pressed option, or of the selected one when none is pressed.
+lv_area_t highlight_band(lv_obj_t* list) {
+    lv_dropdown_list_t* l = DL(list);
+    lv_dropdown_t* d = D(l->dropdown);
+    uint16_t id = d->pr_opt_id != LV_DROPDOWN_POS_LAST ? d->pr_opt_id : d->sel_opt_id;
+    lv_coord_t rh = row_h(list);
+    lv_coord_t lsp = lv_obj_get_style_text_line_space(list, LV_PART_MAIN);
+    return {list->coords.x1, (lv_coord_t)(l->label->coords.y1 + id * rh - lsp / 2), list->coords.x2,
+            (lv_coord_t)(l->label->coords.y1 + (id + 1) * rh - lsp / 2 - 1)};
+}
+
 void list_event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
     if (lv_obj_event_base(cls, e) != LV_RES_OK)
         return;
@@ -114,11 +125,7 @@ void list_event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
     } else if (code == LV_EVENT_DRAW_MAIN) {
         // The selected (or pressed) option is highlighted.
         const lv_area_t* clip = lv_event_get_clip_area(e);
-        uint16_t id = d->pr_opt_id != LV_DROPDOWN_POS_LAST ? d->pr_opt_id : d->sel_opt_id;
-        lv_coord_t rh = row_h(list);
-        lv_coord_t lsp = lv_obj_get_style_text_line_space(list, LV_PART_MAIN);
-        lv_area_t band = {list->coords.x1, (lv_coord_t)(l->label->coords.y1 + id * rh - lsp / 2),
-                          list->coords.x2, (lv_coord_t)(l->label->coords.y1 + (id + 1) * rh - lsp / 2 - 1)};
+        lv_area_t band = highlight_band(list);
         lv_draw_rect_dsc_t rd;
         lv_draw_rect_dsc_init(&rd);
         lv_obj_init_draw_rect_dsc(list, LV_PART_SELECTED, &rd);
@@ -126,11 +133,7 @@ void list_event_cb(const lv_obj_class_t* cls, lv_event_t* e) {
     } else if (code == LV_EVENT_DRAW_POST) {
         // The highlighted option's text again, in the SELECTED part's text colour.
         const lv_area_t* clip = lv_event_get_clip_area(e);
-        uint16_t id = d->pr_opt_id != LV_DROPDOWN_POS_LAST ? d->pr_opt_id : d->sel_opt_id;
-        lv_coord_t rh = row_h(list);
-        lv_coord_t lsp = lv_obj_get_style_text_line_space(list, LV_PART_MAIN);
-        lv_area_t band = {list->coords.x1, (lv_coord_t)(l->label->coords.y1 + id * rh - lsp / 2),
-                          list->coords.x2, (lv_coord_t)(l->label->coords.y1 + (id + 1) * rh - lsp / 2 - 1)};
+        lv_area_t band = highlight_band(list);
         lv_area_t bclip;
         if (!_lv_area_intersect(&bclip, &band, clip))
             return;

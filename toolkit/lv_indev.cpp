@@ -17,6 +17,20 @@ lv_indev_t* indev_act = nullptr;
 lv_obj_t* indev_obj_act = nullptr;
 tk_pointer_read_hook_t g_read_hook = nullptr;
 
+// A keypad key on press and on repeat: next/previous leave editing and move the focus, any
+// other key goes to the focused object.
+void move_focus_or_send(lv_group_t* g, uint32_t key) {
+    if (key == LV_KEY_NEXT) {
+        lv_group_set_editing(g, false);
+        lv_group_focus_next(g);
+    } else if (key == LV_KEY_PREV) {
+        lv_group_set_editing(g, false);
+        lv_group_focus_prev(g);
+    } else {
+        lv_group_send_data(g, key);
+    }
+}
+
 bool reset_check(_lv_indev_proc_t* proc) {
     if (proc->reset_query)
         indev_obj_act = nullptr;
@@ -306,18 +320,8 @@ void keypad_proc(lv_indev_t* i, lv_indev_data_t* data) {
             lv_event_send(indev_obj_act, LV_EVENT_CANCEL, indev_act);
             if (reset_check(&i->proc))
                 return;
-        } else if (data->key == LV_KEY_NEXT) {
-            lv_group_set_editing(g, false);
-            lv_group_focus_next(g);
-            if (reset_check(&i->proc))
-                return;
-        } else if (data->key == LV_KEY_PREV) {
-            lv_group_set_editing(g, false);
-            lv_group_focus_prev(g);
-            if (reset_check(&i->proc))
-                return;
         } else {
-            lv_group_send_data(g, data->key);
+            move_focus_or_send(g, data->key);
             if (reset_check(&i->proc))
                 return;
         }
@@ -342,18 +346,8 @@ void keypad_proc(lv_indev_t* i, lv_indev_data_t* data) {
                 lv_event_send(indev_obj_act, LV_EVENT_LONG_PRESSED_REPEAT, indev_act);
                 if (reset_check(&i->proc))
                     return;
-            } else if (data->key == LV_KEY_NEXT) {
-                lv_group_set_editing(g, false);
-                lv_group_focus_next(g);
-                if (reset_check(&i->proc))
-                    return;
-            } else if (data->key == LV_KEY_PREV) {
-                lv_group_set_editing(g, false);
-                lv_group_focus_prev(g);
-                if (reset_check(&i->proc))
-                    return;
             } else {
-                lv_group_send_data(g, data->key);
+                move_focus_or_send(g, data->key);
                 if (reset_check(&i->proc))
                     return;
             }

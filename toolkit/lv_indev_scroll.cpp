@@ -9,84 +9,100 @@
 namespace {
 constexpr lv_coord_t kElasticSlowness = 4;
 
-lv_coord_t find_snap_point_x(const lv_obj_t* obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs) {
-    lv_scroll_snap_t align = lv_obj_get_scroll_snap_x(obj);
+// One axis of a scrollable object, so the snap arithmetic is written once for x and y.
+struct SnapAxis {
+    const lv_obj_t* obj;
+    bool ver;
+    lv_coord_t pad_start;
+    lv_coord_t pad_end;
+
+    SnapAxis(const lv_obj_t* o, bool vertical)
+        : obj(o), ver(vertical),
+          pad_start(vertical ? lv_obj_get_style_pad_top(o, LV_PART_MAIN) : lv_obj_get_style_pad_left(o, LV_PART_MAIN)),
+          pad_end(vertical ? lv_obj_get_style_pad_bottom(o, LV_PART_MAIN)
+                           : lv_obj_get_style_pad_right(o, LV_PART_MAIN)) {}
+
+    static lv_scroll_snap_t snap_of(const lv_obj_t* o, bool vertical) {
+        return vertical ? lv_obj_get_scroll_snap_y(o) : lv_obj_get_scroll_snap_x(o);
+    }
+    lv_coord_t lo(const lv_area_t& a) const { return ver ? a.y1 : a.x1; }
+    lv_coord_t hi(const lv_area_t& a) const { return ver ? a.y2 : a.x2; }
+    lv_coord_t len(const lv_area_t& a) const { return ver ? lv_area_get_height(&a) : lv_area_get_width(&a); }
+
+    // The point of `obj` that `align` lines an item up with.
+    int32_t target(lv_scroll_snap_t align) const {
+        switch (align) {
+        case LV_SCROLL_SNAP_START:
+            return lo(obj->coords) + pad_start;
+        case LV_SCROLL_SNAP_END:
+            return hi(obj->coords) - pad_end;
+        case LV_SCROLL_SNAP_CENTER:
+            return lo(obj->coords) + pad_start + (len(obj->coords) - pad_start - pad_end) / 2;
+        default:
+            return 0;
+        }
+    }
+    // The point of an item that `align` lines up.
+    int32_t point(const lv_area_t& item, lv_scroll_snap_t align) const {
+        switch (align) {
+        case LV_SCROLL_SNAP_START:
+            return lo(item);
+        case LV_SCROLL_SNAP_END:
+            return hi(item);
+        case LV_SCROLL_SNAP_CENTER:
+            return lo(item) + len(item) / 2;
+        default:
+            return 0;
+        }
+    }
+};
+
+lv_coord_t find_snap_point(const lv_obj_t* obj, bool ver, lv_coord_t min, lv_coord_t max, lv_coord_t ofs) {
+    lv_scroll_snap_t align = SnapAxis::snap_of(obj, ver);
     if (align == LV_SCROLL_SNAP_NONE)
         return 0;
+    SnapAxis axis(obj, ver);
     int32_t dist = LV_COORD_MAX;
-    lv_coord_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
-    lv_coord_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
     for (lv_obj_t* child : obj->spec_attr->children) {
         if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
             continue;
         if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
             continue;
-        int32_t x_child = 0, x_parent = 0;
-        switch (align) {
-        case LV_SCROLL_SNAP_START:
-            x_child = child->coords.x1;
-            x_parent = obj->coords.x1 + pad_left;
-            break;
-        case LV_SCROLL_SNAP_END:
-            x_child = child->coords.x2;
-            x_parent = obj->coords.x2 - pad_right;
-            break;
-        case LV_SCROLL_SNAP_CENTER:
-            x_child = child->coords.x1 + lv_area_get_width(&child->coords) / 2;
-            x_parent =
-                obj->coords.x1 + pad_left + (lv_area_get_width(&obj->coords) - pad_left - pad_right) / 2;
-            break;
-        default:
-            break;
-        }
-        x_child += ofs;
-        if (x_child >= min && x_child <= max) {
-            int32_t x = x_child - x_parent;
-            if (LV_ABS(x) < LV_ABS(dist))
-                dist = x;
+        int32_t child_point = axis.point(child->coords, align) + ofs;
+        if (child_point >= min && child_point <= max) {
+            int32_t d = child_point - axis.target(align);
+            if (LV_ABS(d) < LV_ABS(dist))
+                dist = d;
         }
     }
     return dist == LV_COORD_MAX ? 0 : (lv_coord_t)-dist;
 }
 
-lv_coord_t find_snap_point_y(const lv_obj_t* obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs) {
-    lv_scroll_snap_t align = lv_obj_get_scroll_snap_y(obj);
-    if (align == LV_SCROLL_SNAP_NONE)
-        return 0;
-    int32_t dist = LV_COORD_MAX;
-    lv_coord_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
-    lv_coord_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
-    for (lv_obj_t* child : obj->spec_attr->children) {
-        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
-            continue;
-        if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
-            continue;
-        int32_t y_child = 0, y_parent = 0;
-        switch (align) {
-        case LV_SCROLL_SNAP_START:
-            y_child = child->coords.y1;
-            y_parent = obj->coords.y1 + pad_top;
-            break;
-        case LV_SCROLL_SNAP_END:
-            y_child = child->coords.y2;
-            y_parent = obj->coords.y2 - pad_bottom;
-            break;
-        case LV_SCROLL_SNAP_CENTER:
-            y_child = child->coords.y1 + lv_area_get_height(&child->coords) / 2;
-            y_parent =
-                obj->coords.y1 + pad_top + (lv_area_get_height(&obj->coords) - pad_top - pad_bottom) / 2;
-            break;
-        default:
-            break;
-        }
-        y_child += ofs;
-        if (y_child >= min && y_child <= max) {
-            int32_t y = y_child - y_parent;
-            if (LV_ABS(y) < LV_ABS(dist))
-                dist = y;
-        }
+// One scroll moves at most to the neighbouring snap point on either side of the object's own.
+void snap_scroll_limits(const lv_obj_t* obj, bool ver, lv_coord_t* lo_limit, lv_coord_t* hi_limit) {
+    SnapAxis axis(obj, ver);
+    lv_coord_t edge;
+    switch (SnapAxis::snap_of(obj, ver)) {
+    case LV_SCROLL_SNAP_START:
+        edge = axis.lo(obj->coords);
+        *lo_limit = find_snap_point(obj, ver, (lv_coord_t)(edge + 1), LV_COORD_MAX, 0);
+        *hi_limit = find_snap_point(obj, ver, LV_COORD_MIN, (lv_coord_t)(edge - 1), 0);
+        break;
+    case LV_SCROLL_SNAP_END:
+        edge = axis.hi(obj->coords);
+        *lo_limit = find_snap_point(obj, ver, edge, LV_COORD_MAX, 0);
+        *hi_limit = find_snap_point(obj, ver, LV_COORD_MIN, edge, 0);
+        break;
+    case LV_SCROLL_SNAP_CENTER:
+        edge = (lv_coord_t)(axis.lo(obj->coords) + axis.len(obj->coords) / 2);
+        *lo_limit = find_snap_point(obj, ver, (lv_coord_t)(edge + 1), LV_COORD_MAX, 0);
+        *hi_limit = find_snap_point(obj, ver, LV_COORD_MIN, (lv_coord_t)(edge - 1), 0);
+        break;
+    default:
+        *lo_limit = LV_COORD_MIN;
+        *hi_limit = LV_COORD_MAX;
+        break;
     }
-    return dist == LV_COORD_MAX ? 0 : (lv_coord_t)-dist;
 }
 
 lv_obj_t* find_scroll_obj(_lv_indev_proc_t* proc) {
@@ -164,47 +180,8 @@ void init_scroll_limits(_lv_indev_proc_t* proc) {
     if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLL_ONE)) {
         lv_area_set(&p.scroll_area, LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX);
     } else {
-        // One scroll moves at most to the neighbouring snap point on either side.
-        switch (lv_obj_get_scroll_snap_y(obj)) {
-        case LV_SCROLL_SNAP_START:
-            p.scroll_area.y1 = find_snap_point_y(obj, (lv_coord_t)(obj->coords.y1 + 1), LV_COORD_MAX, 0);
-            p.scroll_area.y2 = find_snap_point_y(obj, LV_COORD_MIN, (lv_coord_t)(obj->coords.y1 - 1), 0);
-            break;
-        case LV_SCROLL_SNAP_END:
-            p.scroll_area.y1 = find_snap_point_y(obj, obj->coords.y2, LV_COORD_MAX, 0);
-            p.scroll_area.y2 = find_snap_point_y(obj, LV_COORD_MIN, obj->coords.y2, 0);
-            break;
-        case LV_SCROLL_SNAP_CENTER: {
-            lv_coord_t y_mid = (lv_coord_t)(obj->coords.y1 + lv_area_get_height(&obj->coords) / 2);
-            p.scroll_area.y1 = find_snap_point_y(obj, (lv_coord_t)(y_mid + 1), LV_COORD_MAX, 0);
-            p.scroll_area.y2 = find_snap_point_y(obj, LV_COORD_MIN, (lv_coord_t)(y_mid - 1), 0);
-            break;
-        }
-        default:
-            p.scroll_area.y1 = LV_COORD_MIN;
-            p.scroll_area.y2 = LV_COORD_MAX;
-            break;
-        }
-        switch (lv_obj_get_scroll_snap_x(obj)) {
-        case LV_SCROLL_SNAP_START:
-            p.scroll_area.x1 = find_snap_point_x(obj, (lv_coord_t)(obj->coords.x1 + 1), LV_COORD_MAX, 0);
-            p.scroll_area.x2 = find_snap_point_x(obj, LV_COORD_MIN, (lv_coord_t)(obj->coords.x1 - 1), 0);
-            break;
-        case LV_SCROLL_SNAP_END:
-            p.scroll_area.x1 = find_snap_point_x(obj, obj->coords.x2, LV_COORD_MAX, 0);
-            p.scroll_area.x2 = find_snap_point_x(obj, LV_COORD_MIN, obj->coords.x2, 0);
-            break;
-        case LV_SCROLL_SNAP_CENTER: {
-            lv_coord_t x_mid = (lv_coord_t)(obj->coords.x1 + lv_area_get_width(&obj->coords) / 2);
-            p.scroll_area.x1 = find_snap_point_x(obj, (lv_coord_t)(x_mid + 1), LV_COORD_MAX, 0);
-            p.scroll_area.x2 = find_snap_point_x(obj, LV_COORD_MIN, (lv_coord_t)(x_mid - 1), 0);
-            break;
-        }
-        default:
-            p.scroll_area.x1 = LV_COORD_MIN;
-            p.scroll_area.x2 = LV_COORD_MAX;
-            break;
-        }
+        snap_scroll_limits(obj, true, &p.scroll_area.y1, &p.scroll_area.y2);
+        snap_scroll_limits(obj, false, &p.scroll_area.x1, &p.scroll_area.x2);
     }
     // At the ends scrolling goes on; the snap brings it back.
     if (p.scroll_area.x1 == 0)
@@ -237,51 +214,13 @@ lv_coord_t elastic_diff(lv_obj_t* scroll_obj, lv_obj_t* act_obj, lv_coord_t diff
                         lv_coord_t scroll_end, lv_dir_t dir) {
     if (lv_obj_has_flag(scroll_obj, LV_OBJ_FLAG_SCROLL_ELASTIC)) {
         // With snapping the first and last items are scrolled in naturally: no slowing there.
-        lv_scroll_snap_t snap =
-            dir == LV_DIR_HOR ? lv_obj_get_scroll_snap_x(scroll_obj) : lv_obj_get_scroll_snap_y(scroll_obj);
+        bool ver = dir != LV_DIR_HOR;
+        lv_scroll_snap_t snap = SnapAxis::snap_of(scroll_obj, ver);
         int32_t snap_point = 0, act_point = 0;
         if (act_obj) {
-            if (dir == LV_DIR_HOR) {
-                lv_coord_t pl = lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN);
-                lv_coord_t pr = lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN);
-                switch (snap) {
-                case LV_SCROLL_SNAP_CENTER:
-                    snap_point =
-                        pl + (lv_area_get_width(&scroll_obj->coords) - pl - pr) / 2 + scroll_obj->coords.x1;
-                    act_point = lv_area_get_width(&act_obj->coords) / 2 + act_obj->coords.x1;
-                    break;
-                case LV_SCROLL_SNAP_START:
-                    snap_point = scroll_obj->coords.x1 + pl;
-                    act_point = act_obj->coords.x1;
-                    break;
-                case LV_SCROLL_SNAP_END:
-                    snap_point = scroll_obj->coords.x2 - pr;
-                    act_point = act_obj->coords.x2;
-                    break;
-                default:
-                    break;
-                }
-            } else {
-                lv_coord_t pt = lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN);
-                lv_coord_t pb = lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN);
-                switch (snap) {
-                case LV_SCROLL_SNAP_CENTER:
-                    snap_point =
-                        pt + (lv_area_get_height(&scroll_obj->coords) - pt - pb) / 2 + scroll_obj->coords.y1;
-                    act_point = lv_area_get_height(&act_obj->coords) / 2 + act_obj->coords.y1;
-                    break;
-                case LV_SCROLL_SNAP_START:
-                    snap_point = scroll_obj->coords.y1 + pt;
-                    act_point = act_obj->coords.y1;
-                    break;
-                case LV_SCROLL_SNAP_END:
-                    snap_point = scroll_obj->coords.y2 - pb;
-                    act_point = act_obj->coords.y2;
-                    break;
-                default:
-                    break;
-                }
-            }
+            SnapAxis axis(scroll_obj, ver);
+            snap_point = axis.target(snap);
+            act_point = axis.point(act_obj->coords, snap);
         }
         if (scroll_end < 0) {
             if (snap != LV_SCROLL_SNAP_NONE && act_point > snap_point)
@@ -395,7 +334,7 @@ void _lv_indev_scroll_throw_handler(_lv_indev_proc_t* proc) {
             lv_coord_t diff_y = throw_predict(proc, false);
             p.scroll_throw_vect.y = 0;
             scroll_limit_diff(proc, nullptr, &diff_y);
-            lv_coord_t y = find_snap_point_y(scroll_obj, LV_COORD_MIN, LV_COORD_MAX, diff_y);
+            lv_coord_t y = find_snap_point(scroll_obj, true, LV_COORD_MIN, LV_COORD_MAX, diff_y);
             lv_obj_scroll_by(scroll_obj, 0, (lv_coord_t)(diff_y + y), LV_ANIM_ON);
             if (proc->reset_query)
                 return;
@@ -415,7 +354,7 @@ void _lv_indev_scroll_throw_handler(_lv_indev_proc_t* proc) {
             lv_coord_t diff_x = throw_predict(proc, true);
             p.scroll_throw_vect.x = 0;
             scroll_limit_diff(proc, &diff_x, nullptr);
-            lv_coord_t x = find_snap_point_x(scroll_obj, LV_COORD_MIN, LV_COORD_MAX, diff_x);
+            lv_coord_t x = find_snap_point(scroll_obj, false, LV_COORD_MIN, LV_COORD_MAX, diff_x);
             lv_obj_scroll_by(scroll_obj, (lv_coord_t)(diff_x + x), 0, LV_ANIM_ON);
             if (proc->reset_query)
                 return;

@@ -11,6 +11,17 @@ namespace {
 lv_opa_t scale(lv_opa_t opa, lv_opa_t v) {
     return (lv_opa_t)((opa * v + 127) / 255);
 }
+
+// Mixes the part's own opacity with the object's; false when the result is invisible and
+// the rest of the descriptor need not be filled in.
+bool mix_obj_opa(lv_obj_t* obj, uint32_t part, lv_opa_t* own) {
+    if (*own <= LV_OPA_MIN)
+        return false;
+    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
+    if (opa < LV_OPA_MAX)
+        *own = scale(opa, *own);
+    return *own > LV_OPA_MIN;
+}
 } // namespace
 
 void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t* d) {
@@ -52,12 +63,7 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
 
 void lv_obj_init_draw_label_dsc(lv_obj_t* obj, uint32_t part, lv_draw_label_dsc_t* d) {
     d->opa = lv_obj_get_style_text_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN)
-        return;
-    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX)
-        d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN)
+    if (!mix_obj_opa(obj, part, &d->opa))
         return;
     d->color = lv_obj_get_style_text_color(obj, part);
     d->letter_space = lv_obj_get_style_text_letter_space(obj, part);
@@ -69,12 +75,7 @@ void lv_obj_init_draw_label_dsc(lv_obj_t* obj, uint32_t part, lv_draw_label_dsc_
 
 void lv_obj_init_draw_img_dsc(lv_obj_t* obj, uint32_t part, lv_draw_img_dsc_t* d) {
     d->opa = lv_obj_get_style_img_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN)
-        return;
-    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX)
-        d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN)
+    if (!mix_obj_opa(obj, part, &d->opa))
         return;
     d->angle = 0;
     d->zoom = 256;
@@ -88,12 +89,7 @@ void lv_obj_init_draw_line_dsc(lv_obj_t* obj, uint32_t part, lv_draw_line_dsc_t*
     if (d->width == 0)
         return;
     d->opa = lv_obj_get_style_line_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN)
-        return;
-    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX)
-        d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN)
+    if (!mix_obj_opa(obj, part, &d->opa))
         return;
     d->color = lv_obj_get_style_line_color(obj, part);
     d->dash_width = lv_obj_get_style_line_dash_width(obj, part);
@@ -107,12 +103,7 @@ void lv_obj_init_draw_arc_dsc(lv_obj_t* obj, uint32_t part, lv_draw_arc_dsc_t* d
     if (d->width == 0)
         return;
     d->opa = lv_obj_get_style_arc_opa(obj, part);
-    if (d->opa <= LV_OPA_MIN)
-        return;
-    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-    if (opa < LV_OPA_MAX)
-        d->opa = scale(opa, d->opa);
-    if (d->opa <= LV_OPA_MIN)
+    if (!mix_obj_opa(obj, part, &d->opa))
         return;
     d->color = lv_obj_get_style_arc_color(obj, part);
     d->img_src = lv_obj_get_style_arc_img_src(obj, part);

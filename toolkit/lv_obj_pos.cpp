@@ -17,71 +17,57 @@ lv_coord_t border_w(const lv_obj_t* obj) {
     return lv_obj_get_style_border_width(obj, LV_PART_MAIN);
 }
 
-// Width of the content measured from the content start (scroll included), pads added.
-lv_coord_t calc_content_width(lv_obj_t* obj) {
-    lv_coord_t bw = border_w(obj);
-    lv_coord_t pad_left = (lv_coord_t)(lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + bw);
-    lv_coord_t pad_right = (lv_coord_t)(lv_obj_get_style_pad_right(obj, LV_PART_MAIN) + bw);
-    lv_coord_t self_w = (lv_coord_t)(lv_obj_get_self_width(obj) + pad_left + pad_right);
-    lv_coord_t content_x1 = (lv_coord_t)(obj->coords.x1 + pad_left - lv_obj_get_scroll_x(obj));
-    int32_t child_res = LV_COORD_MIN;
-    for (lv_obj_t* child : obj->spec_attr->children) {
-        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
-            continue;
-        if (!lv_obj_is_layout_positioned(child)) {
-            lv_align_t align = lv_obj_get_style_align(child, LV_PART_MAIN);
-            switch (align) {
-            case LV_ALIGN_DEFAULT:
-            case LV_ALIGN_TOP_LEFT:
-            case LV_ALIGN_BOTTOM_LEFT:
-            case LV_ALIGN_LEFT_MID:
-                child_res = LV_MAX(child_res, child->coords.x2 - content_x1 + 1);
-                break;
-            default:
-                // Only an offset-free centred or right aligned child counts by its width;
-                // with an offset the size would depend on itself.
-                if (lv_obj_get_style_x(child, LV_PART_MAIN) == 0)
-                    child_res = LV_MAX(child_res, lv_area_get_width(&child->coords));
-            }
-        } else {
-            child_res = LV_MAX(child_res, child->coords.x2 - content_x1 + 1);
-        }
+// Whether a child aligned this way keeps its start edge on the axis fixed, so its far edge
+// measures the content.
+bool aligned_to_start(lv_align_t align, bool ver) {
+    switch (align) {
+    case LV_ALIGN_DEFAULT:
+    case LV_ALIGN_TOP_LEFT:
+        return true;
+    case LV_ALIGN_BOTTOM_LEFT:
+    case LV_ALIGN_LEFT_MID:
+        return !ver;
+    case LV_ALIGN_TOP_RIGHT:
+    case LV_ALIGN_TOP_MID:
+        return ver;
+    default:
+        return false;
     }
-    if (child_res != LV_COORD_MIN)
-        child_res += pad_left + pad_right;
-    return (lv_coord_t)LV_MAX(child_res, self_w);
 }
 
-lv_coord_t calc_content_height(lv_obj_t* obj) {
+// Width (or height) of the content measured from the content start (scroll included), pads added.
+lv_coord_t calc_content_size(lv_obj_t* obj, bool ver) {
     lv_coord_t bw = border_w(obj);
-    lv_coord_t pad_top = (lv_coord_t)(lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + bw);
-    lv_coord_t pad_bottom = (lv_coord_t)(lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) + bw);
-    lv_coord_t self_h = (lv_coord_t)(lv_obj_get_self_height(obj) + pad_top + pad_bottom);
-    lv_coord_t content_y1 = (lv_coord_t)(obj->coords.y1 + pad_top - lv_obj_get_scroll_y(obj));
+    lv_coord_t pad_start = (lv_coord_t)((ver ? lv_obj_get_style_pad_top(obj, LV_PART_MAIN)
+                                             : lv_obj_get_style_pad_left(obj, LV_PART_MAIN)) +
+                                        bw);
+    lv_coord_t pad_end = (lv_coord_t)((ver ? lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN)
+                                           : lv_obj_get_style_pad_right(obj, LV_PART_MAIN)) +
+                                      bw);
+    lv_coord_t self_size =
+        (lv_coord_t)((ver ? lv_obj_get_self_height(obj) : lv_obj_get_self_width(obj)) + pad_start + pad_end);
+    lv_coord_t content_start = (lv_coord_t)((ver ? obj->coords.y1 : obj->coords.x1) + pad_start -
+                                            (ver ? lv_obj_get_scroll_y(obj) : lv_obj_get_scroll_x(obj)));
     int32_t child_res = LV_COORD_MIN;
     for (lv_obj_t* child : obj->spec_attr->children) {
         if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
             continue;
-        if (!lv_obj_is_layout_positioned(child)) {
-            lv_align_t align = lv_obj_get_style_align(child, LV_PART_MAIN);
-            switch (align) {
-            case LV_ALIGN_DEFAULT:
-            case LV_ALIGN_TOP_RIGHT:
-            case LV_ALIGN_TOP_MID:
-            case LV_ALIGN_TOP_LEFT:
-                child_res = LV_MAX(child_res, child->coords.y2 - content_y1 + 1);
-                break;
-            default:
-                if (lv_obj_get_style_y(child, LV_PART_MAIN) == 0)
-                    child_res = LV_MAX(child_res, lv_area_get_height(&child->coords));
-            }
+        lv_coord_t child_end = ver ? child->coords.y2 : child->coords.x2;
+        if (lv_obj_is_layout_positioned(child) ||
+            aligned_to_start(lv_obj_get_style_align(child, LV_PART_MAIN), ver)) {
+            child_res = LV_MAX(child_res, child_end - content_start + 1);
         } else {
-            child_res = LV_MAX(child_res, child->coords.y2 - content_y1 + 1);
+            // Only an offset-free centred or end aligned child counts by its size;
+            // with an offset the size would depend on itself.
+            lv_coord_t ofs = ver ? lv_obj_get_style_y(child, LV_PART_MAIN) : lv_obj_get_style_x(child, LV_PART_MAIN);
+            if (ofs == 0)
+                child_res = LV_MAX(child_res, ver ? lv_area_get_height(&child->coords)
+                                                  : lv_area_get_width(&child->coords));
         }
     }
     if (child_res != LV_COORD_MIN)
-        child_res += pad_top + pad_bottom;
-    return (lv_coord_t)LV_MAX(child_res, self_h);
+        child_res += pad_start + pad_end;
+    return (lv_coord_t)LV_MAX(child_res, self_size);
 }
 
 void layout_update_core(lv_obj_t* obj) {
@@ -229,7 +215,7 @@ bool lv_obj_refr_size(lv_obj_t* obj) {
         w = lv_obj_get_style_width(obj, LV_PART_MAIN);
         lv_coord_t parent_w = lv_obj_get_content_width(parent);
         if (w == LV_SIZE_CONTENT) {
-            w = calc_content_width(obj);
+            w = calc_content_size(obj, false);
         } else if (LV_COORD_IS_PCT(w)) {
             // A percentage of a parent sized by its content would depend on itself: keep
             // the child at its padding.
@@ -250,7 +236,7 @@ bool lv_obj_refr_size(lv_obj_t* obj) {
         h = lv_obj_get_style_height(obj, LV_PART_MAIN);
         lv_coord_t parent_h = lv_obj_get_content_height(parent);
         if (h == LV_SIZE_CONTENT) {
-            h = calc_content_height(obj);
+            h = calc_content_size(obj, true);
         } else if (LV_COORD_IS_PCT(h)) {
             if (parent->h_layout == 0 && lv_obj_get_style_height(parent, LV_PART_MAIN) == LV_SIZE_CONTENT) {
                 h = (lv_coord_t)(lv_obj_get_style_pad_top(obj, 0) + lv_obj_get_style_pad_bottom(obj, 0) +
