@@ -162,3 +162,43 @@ TEST_F(HotplugFixture, CableAndDevicePortFollowTheirFiles) {
 }
 
 } // namespace
+
+#include "SimHotplug.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(HotplugFixture, SimulatedAttachmentsReachTheMonitorThroughItsSocket) {
+    root.write("/sim-state/.keep", "");
+    int s = open_uevent_socket();
+    ASSERT_GE(s, 0);
+    auto& hc = HotplugCheck::instance();
+    std::uint8_t pending = 0;
+    int state = -1;
+    auto pass = [&] {
+        char buf[1025] = {};
+        long n = ::recv(s, buf, 1024, MSG_DONTWAIT);
+        hc.loop_step(pending, state, n > 0 ? buf : nullptr, n);
+    };
+    osc::sim::attach_stick(0, "sda1", "/mnt/usb0", "STICK");
+    osc::sim::attach_hid(false, 4);
+    pass();
+    EXPECT_TRUE(hc.get_udisk_status());
+    EXPECT_STREQ(infos().at(0).name, "STICK");
+    EXPECT_EQ(state, 1);
+    for (int i = 0; i < 20; ++i)
+        pass();
+    EXPECT_TRUE(hc.get_mouse_status());
+    osc::sim::set_lan_cable(true);
+    pass();
+    EXPECT_TRUE(hc.get_network_status());
+    osc::sim::detach_stick(0, "sda1");
+    pass();
+    EXPECT_FALSE(hc.get_udisk_status());
+    EXPECT_EQ(prompts, (std::vector<int>{2, 4, 3}));
+    ::close(s);
+}
+
+} // namespace
