@@ -1,0 +1,30 @@
+#pragma once
+// Beeps: any thread asks for a tone and a duration without blocking; the buzzer thread turns
+// the request into tone-on and tone-off events on the buzzer's input device.
+#include <atomic>
+#include <cstdint>
+
+constexpr const char* BUZZER_DEVICE = "/dev/input/event0";
+
+class BuzzerControl {
+public:
+    // A beep still sounding is replaced: the new tone at once, the new duration from now.
+    static void beep(std::uint32_t tone_hz, std::int32_t duration_ms);
+
+    // One pass of the buzzer thread: when a beep is requested, sound it to its end. False
+    // when the device could not be opened (the request is dropped; the next one tries again).
+    static bool run_pass();
+    static std::atomic<bool>& run_flag();
+    // The request not yet sounded or still sounding (tone, remaining ms).
+    static std::uint32_t requested_tone();
+    static std::int32_t remaining_ms();
+};
+
+// The controller; null (with an error line) before create_buzzer_controller.
+BuzzerControl* get_buzzer_controller();
+// Clears the request, starts the buzzer thread once and creates the controller.
+BuzzerControl* create_buzzer_controller();
+// Stops and joins the buzzer thread (exit and tests).
+void stop_buzzer_thread();
+
+void* buzzer_execute_thread(void* start_index);
