@@ -197,3 +197,11 @@ bool DrmDisplays::write_screenshot(const char* host_path) {
         c[i].full = px[i];
     return osc::toolkit::write_png(host_path, c.data(), 1024, 600);
 }
+
+void* hdmi_hotplug_task(void*) {
+    for (;;) {
+        DrmDisplays::instance().hdmi_hotplug();
+        osc::sleep_ms(1000);
+    }
+    return nullptr;
+}

@@ -58,3 +58,6 @@ std::string hdmi_modeset_command(unsigned w, unsigned h);
 // Copies a flushed area (inclusive corners, rows of src_stride pixels) into an output's UI
 // plane, clipped to its buffer: a mode smaller than the 1024 x 600 UI has a smaller buffer.
 void drm_flush_area(DrmOutput& out, int x1, int y1, int x2, int y2, const std::uint32_t* src, int src_stride);
+
+// The hot-plug task: one step every second.
+void* hdmi_hotplug_task(void*);

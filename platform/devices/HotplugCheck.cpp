@@ -1,6 +1,7 @@
 #include "HotplugCheck.h"
 
 #include "HidDevCheck.h"
+#include "KeyPanel.h"
 #include "PromptManager.h"
 #include "ThreadNameRegistry.h"
 #include "ThreadStartBarrier.h"
@@ -54,6 +55,14 @@ void pause_ms(unsigned ms) {
         osc::sleep_ms(ms);
 }
 
+// The remote key lock ends when the LAN cable or the USB host link changes.
+void clear_locked_keys() {
+    if (HotplugCheck::port().clear_blocked_keys)
+        HotplugCheck::port().clear_blocked_keys();
+    else if (KeyPanel* k = get_key_panel())
+        k->clear_blocked_keys();
+}
+
 } // namespace
 
 HotplugPort& HotplugCheck::port() {
@@ -96,8 +105,7 @@ bool HotplugCheck::check_network() {
         return false;
     if (!plugged) {
         set_network_status(false, true);
-        if (port().clear_blocked_keys)
-            port().clear_blocked_keys();
+        clear_locked_keys();
     } else {
         set_network_status(true, true);
     }
@@ -115,8 +123,7 @@ bool HotplugCheck::check_usb_device() {
     bool connected = line.find("USB=1") != std::string::npos;
     if (connected != get(USBTMC)) {
         set(USBTMC, connected, true);
-        if (port().clear_blocked_keys)
-            port().clear_blocked_keys();
+        clear_locked_keys();
     }
     return true;
 }

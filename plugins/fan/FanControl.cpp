@@ -1,5 +1,6 @@
 #include "FanControl.h"
 
+#include "TMP464.h"
 #include "kel_temp_control.h"
 #include "mono_clock.h"
 #include "sys_path.h"
@@ -52,7 +53,12 @@ int FanControl::step() {
 }
 
 void* fan_control_thread(void*) {
-    FanControl fc(FanPort{nullptr, [] { kel_temp_control::instance().set_over_temp(true, true); }});
+    get_tmp464();
+    FanControl fc(FanPort{[](int ch, float* t) {
+                              *t = 0.0f;
+                              return get_tmp464()->get_temperature(ch, t) == 1;
+                          },
+                          [] { kel_temp_control::instance().set_over_temp(true, true); }});
     for (;;) {
         fc.step();
         osc::sleep_ms(5000);

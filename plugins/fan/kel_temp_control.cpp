@@ -1,5 +1,6 @@
 #include "kel_temp_control.h"
 
+#include "BuzzerControl.h"
 #include "PromptManager.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
@@ -43,6 +44,8 @@ void kel_temp_control::over_temp_poweroff_thread() {
         std::string text = " " + std::to_string(n) + "s";
         if (p.beep)
             p.beep(6000, 500);
+        else
+            BuzzerControl::beep(6000, 500);
         if (p.prompt_text)
             p.prompt_text(text);
         else
