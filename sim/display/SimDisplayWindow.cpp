@@ -1,0 +1,153 @@
+#include "SimDisplayWindow.h"
+
+#include "DrmDisplays.h"
+
+#include <SDL2/SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 1024, kH = 600;
+constexpr std::uint8_t kKnobA = 95, kKnobB = 96;
+
+constexpr KeyMapEntry kKeyMap[] = {
+    {SDLK_1, 33}, {SDLK_2, 36}, {SDLK_3, 50}, {SDLK_4, 51}, {SDLK_HOME, 85}, {SDLK_LEFT, 130}, {SDLK_RIGHT, 131},
+};
+
+SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
+SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
+SDL_Texture* tex(void* p) { return static_cast<SDL_Texture*>(p); }
+
+} // namespace
+
+std::uint8_t SimDisplayWindow::key_code(int sdl_key) {
+    for (const auto& e : kKeyMap)
+        if (e.sdl_key == sdl_key)
+            return e.code;
+    return 0;
+}
+
+SimDisplayWindow::~SimDisplayWindow() {
+    stop();
+    if (texture_)
+        SDL_DestroyTexture(tex(texture_));
+    if (renderer_)
+        SDL_DestroyRenderer(ren(renderer_));
+    if (window_) {
+        SDL_DestroyWindow(win(window_));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool SimDisplayWindow::open(SimWindowInput input) {
+    in_ = std::move(input);
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    window_ = SDL_CreateWindow("oscillograph", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_)
+        texture_ = SDL_CreateTexture(ren(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    return true;
+}
+
+bool SimDisplayWindow::frame() {
+    if (!window_)
+        return false;
+    handle_events();
+    if (texture_) {
+        std::vector<std::uint32_t> px;
+        if (DrmDisplays::instance().compose_panel(px)) {
+            SDL_UpdateTexture(tex(texture_), nullptr, px.data(), kW * 4);
+            SDL_RenderClear(ren(renderer_));
+            SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, nullptr);
+            SDL_RenderPresent(ren(renderer_));
+        }
+    }
+    return window_ != nullptr;
+}
+
+void SimDisplayWindow::handle_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.repeat)
+                break;
+            if (e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN) {
+                if (in_.turn_knob)
+                    in_.turn_knob(e.key.keysym.sym == SDLK_UP ? kKnobA : kKnobB, 1);
+            } else if (std::uint8_t c = key_code(e.key.keysym.sym); c && in_.press_key) {
+                in_.press_key(c);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (in_.turn_knob && e.wheel.y)
+                in_.turn_knob(e.wheel.y > 0 ? kKnobA : kKnobB, e.wheel.y > 0 ? e.wheel.y : -e.wheel.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (shift) {
+                if (in_.mouse_button)
+                    in_.mouse_button(true);
+            } else {
+                dragging_ = true;
+                if (in_.touch_down)
+                    in_.touch_down(e.button.x, e.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (dragging_) {
+                if (in_.touch_move)
+                    in_.touch_move(e.motion.x, e.motion.y);
+            } else if (shift && in_.mouse_move) {
+                in_.mouse_move(e.motion.xrel, e.motion.yrel);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (dragging_) {
+                dragging_ = false;
+                if (in_.touch_up)
+                    in_.touch_up();
+            } else if (in_.mouse_button) {
+                in_.mouse_button(false);
+            }
+            break;
+        case SDL_QUIT:
+            run_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SimDisplayWindow::start() {
+    if (!window_ || run_.exchange(true))
+        return;
+    thread_ = std::thread([this] {
+        auto next = std::chrono::steady_clock::now();
+        while (run_) {
+            frame();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    });
+}
+
+void SimDisplayWindow::stop() {
+    run_ = false;
+    if (thread_.joinable())
+        thread_.join();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A window on the simulated board's panel: shows the composed planes at 60 Hz and turns the
+// pointer and keyboard into the instrument's inputs. Without a display it stays headless.
+//
+// Key map (keyboard -> front-panel key code):
+//   1..4 CH1..CH4 (33, 36, 50, 51); Home DEFAULT (85); Left/Right TIMEBASE (130, 131);
+//   Up/Down and the mouse wheel: knob steps (95 one way, 96 the other).
+// Pointer: a drag with the left button is a touch (down, moves, up); with Shift held the
+// window sends mouse moves and button presses instead.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+struct SimWindowInput {
+    std::function<void(std::uint8_t code)> press_key;
+    std::function<void(std::uint8_t direction_code, int steps)> turn_knob;
+    std::function<void(int x, int y)> touch_down;
+    std::function<void(int x, int y)> touch_move;
+    std::function<void()> touch_up;
+    std::function<void(int dx, int dy)> mouse_move;
+    std::function<void(bool pressed)> mouse_button;
+};
+
+struct KeyMapEntry {
+    int sdl_key;
+    std::uint8_t code;
+};
+
+class SimDisplayWindow {
+public:
+    ~SimDisplayWindow();
+    // Opens the window when a display (or an SDL video driver) is there; false: headless.
+    bool open(SimWindowInput input);
+    // Shows the panel once and handles the pending window events; false once closed.
+    bool frame();
+    // Runs frame() at 60 Hz on its own thread until stop().
+    void start();
+    void stop();
+    bool is_open() const { return window_ != nullptr; }
+    // Front-panel code of a keyboard key; 0 when unmapped.
+    static std::uint8_t key_code(int sdl_key);
+
+private:
+    void handle_events();
+    SimWindowInput in_;
+    void* window_ = nullptr;
+    void* renderer_ = nullptr;
+    void* texture_ = nullptr;
+    bool dragging_ = false;
+    std::atomic<bool> run_{false};
+    std::thread thread_;
+};

@@ -1,0 +1,83 @@
+#include "DrmDisplays.h"
+#include "SimDisplayWindow.h"
+#include "temp_root.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(SimDisplayWindow, KeyMapAndHeadlessStart) {
+    EXPECT_EQ(SimDisplayWindow::key_code(SDLK_1), 33);
+    EXPECT_EQ(SimDisplayWindow::key_code(SDLK_HOME), 85);
+    EXPECT_EQ(SimDisplayWindow::key_code(SDLK_RIGHT), 131);
+    EXPECT_EQ(SimDisplayWindow::key_code(SDLK_z), 0);
+}
+
+// A private X server for the window; the test is skipped where there is none.
+class Xvfb {
+public:
+    Xvfb() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/usr/bin/Xvfb", "Xvfb", ":87", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(SimDisplayWindow, UnderXvfbTheWindowShowsTheUiAndPassesKeys) {
+    Xvfb x;
+    if (!x.running())
+        GTEST_SKIP() << "Xvfb absent";
+    osc::test::TempRoot root;
+    std::string old = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":87", 1);
+    DrmDisplays::instance().init();
+    std::vector<int> keys;
+    SimDisplayWindow w;
+    bool opened = false;
+    for (int i = 0; i < 50 && !opened; ++i) {  // the server needs a moment to listen
+        opened = w.open({[&](std::uint8_t c) { keys.push_back(c); }, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr});
+        if (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(w.frame());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_2;
+    SDL_PushEvent(&e);
+    w.frame();
+    EXPECT_EQ(keys, std::vector<int>{36});
+    DrmDisplays::instance().shutdown();
+    if (old.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", old.c_str(), 1);
+}
+
+} // namespace
