@@ -23,6 +23,9 @@ struct DrmBuffer {
     std::uint8_t* vaddr = nullptr;
 };
 
+// Copies the boot picture to the start of a new plane buffer when the buffer can hold it.
+void drm_load_boot_picture(DrmBuffer& buf);
+
 class DrmOutput {
 public:
     virtual ~DrmOutput() = default;

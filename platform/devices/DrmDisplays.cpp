@@ -3,12 +3,14 @@
 #include "LinuxDrmBackend.h"
 #include "SimDrmBackend.h"
 #include "console_log.h"
+#include "lv_port_picture.h"
 #include "lv_port_disp.h"
 #include "mono_clock.h"
 #include "sys_path.h"
 #include "system_printf.h"
 #include "tk_mem_disp.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -105,6 +107,16 @@ void DrmDisplays::hdmi_hotplug() {
         if (port().invalidate_screen)
             port().invalidate_screen();
     }
+}
+
+void drm_load_boot_picture(DrmBuffer& buf) {
+    lv_img_dsc_t pic{};
+    if (!load_picture(&pic, "/run/media/mmcblk0p7/oscillograph/picture_suc/big_logo_7inch.png"))
+        return;
+    std::uint64_t bytes = std::uint64_t(pic.header.w) * pic.header.h * 4;
+    if (pic.data && buf.vaddr && buf.size >= bytes)
+        std::memcpy(buf.vaddr, pic.data, bytes);
+    std::free(const_cast<std::uint8_t*>(pic.data));
 }
 
 std::string hdmi_modeset_command(unsigned w, unsigned h) {

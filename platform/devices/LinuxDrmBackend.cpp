@@ -108,6 +108,7 @@ public:
         if (drmModeAddFB2(fd, w, h, kAR24, handles, pitches, offsets, &bufs[i].fb, 0) != 0)
             return false;
         out = {c.pitch, c.size, static_cast<std::uint8_t*>(p)};
+        drm_load_boot_picture(out);
         return true;
     }
     void set_plane(int i, const PlaneRect& crtc, const PlaneRect& src) {

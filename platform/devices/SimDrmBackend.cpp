@@ -16,6 +16,8 @@ public:
         height = h;
         wave = {kWavePitch, wave_px_.size(), wave_px_.data()};
         ui = {w * 4, ui_px_.size(), ui_px_.data()};
+        drm_load_boot_picture(wave);
+        drm_load_boot_picture(ui);
     }
 
 private:

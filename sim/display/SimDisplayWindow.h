@@ -38,6 +38,8 @@ public:
     void start();
     void stop();
     bool is_open() const { return window_ != nullptr; }
+    // The SDL_Window (tests read back what it shows).
+    void* native_window() const { return window_; }
     // Front-panel code of a keyboard key; 0 when unmapped.
     static std::uint8_t key_code(int sdl_key);
 

@@ -1,6 +1,7 @@
 #include "DrmDisplays.h"
 #include "lv_port_disp.h"
 #include "stand_ins.h"
+#include "tk_mem_disp.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,26 @@ struct DrmFixture : testing::Test {
         DrmDisplays::port() = {};
     }
 };
+
+TEST(DrmBootPicture, NewPlanesStartWithTheLogo) {
+    osc::test::TempRoot root;
+    root.write("/run/media/mmcblk0p7/oscillograph/picture_suc/.keep", "");
+    std::vector<lv_color_t> logo(1024 * 600);
+    for (auto& p : logo)
+        p.full = 0xff0000ffu;
+    ASSERT_TRUE(osc::toolkit::write_png(root.host("/run/media/mmcblk0p7/oscillograph/picture_suc/big_logo_7inch.png"),
+                                        logo.data(), 1024, 600));
+    DrmDisplays& d = DrmDisplays::instance();
+    d.init();
+    std::uint32_t first, last, wave;
+    std::memcpy(&first, d.get_ui_buffer(), 4);
+    std::memcpy(&last, d.get_ui_buffer() + (1024 * 600 - 1) * 4, 4);
+    std::memcpy(&wave, d.get_wave_buffer(), 4);
+    EXPECT_EQ(first, 0xff0000ffu);
+    EXPECT_EQ(last, 0xff0000ffu);
+    EXPECT_EQ(wave, 0u);  // the wave plane is cleared; the logo is too large for it anyway
+    d.shutdown();
+}
 
 TEST_F(DrmFixture, HdmiComesAndGoesWithItsStatusFile) {
     ASSERT_NE(d.get_wave_buffer(), nullptr);

@@ -1,4 +1,5 @@
 #include "DrmDisplays.h"
+#include "lv_port_disp.h"
 #include "SimDisplayWindow.h"
 #include "temp_root.h"
 
@@ -66,7 +67,23 @@ TEST(SimDisplayWindow, UnderXvfbTheWindowShowsTheUiAndPassesKeys) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(opened);
+    // A UI flush of one opaque block must show in the window.
+    std::vector<lv_color_t> px(20 * 20);
+    for (auto& p : px)
+        p.full = 0xff20c040u;
+    lv_disp_drv_t drv;
+    lv_disp_drv_init(&drv);
+    lv_area_t a{100, 30, 119, 49};
+    ctrl_disp_flush(&drv, &a, px.data());
     EXPECT_TRUE(w.frame());
+    SDL_Surface* shown = SDL_GetWindowSurface(static_cast<SDL_Window*>(w.native_window()));
+    ASSERT_NE(shown, nullptr);
+    SDL_LockSurface(shown);
+    Uint32 raw = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) + 40 * shown->pitch + 110 * 4);
+    SDL_UnlockSurface(shown);
+    Uint8 r, g, b;
+    SDL_GetRGB(raw, shown->format, &r, &g, &b);
+    EXPECT_EQ((int(r) << 16) | (int(g) << 8) | b, 0x20c040);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_2;
