@@ -2,6 +2,7 @@
 #include "KeyPanel.h"
 #include "MouseReader.h"
 #include "TouchPanelReader.h"
+#include "PromptManager.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
 #include "input_queues.h"
@@ -208,11 +209,26 @@ TEST(TouchReader, EventsBecomePressMoveReleaseReportsAndTouchLockQueuesNothing) 
     EXPECT_EQ(got[2].points[0].state, TOUCH_RELEASED);
     EXPECT_EQ(got[0].sequence + 2, got[2].sequence);
 
+    PromptItem item;
+    for (bool tip : {true, false})
+        while (PromptManager::instance().pop_all(&item, tip)) {
+        }
     touch_lock_cell()->set(1, false);
     testing::internal::CaptureStdout();
     reader.handle_events(down, 4);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(touch_queue().empty());
+    // The lock prompt goes through the prompt queue: 1 s, level 5, priority 5.
+    bool shown = false;
+    for (bool tip : {true, false}) {
+        if (PromptManager::instance().pop_all(&item, tip)) {
+            shown = true;
+            EXPECT_EQ(item.duration_s, 1);
+            EXPECT_EQ(item.level, 5);
+            EXPECT_EQ(item.priority, 5);
+        }
+    }
+    EXPECT_TRUE(shown);
     touch_lock_cell()->set(0, false);
 }
 

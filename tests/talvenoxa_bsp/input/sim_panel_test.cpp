@@ -1,0 +1,109 @@
+#include "BuzzerControl.h"
+#include "ChannelBoard.h"
+#include "KeyPanel.h"
+#include "PanelLedControl.h"
+#include "ProbeControl.h"
+#include "SimInputApi.h"
+#include "SimPanel.h"
+#include "TouchPanelReader.h"
+#include "input_device_transport.h"
+#include "input_queues.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <thread>
+
+namespace {
+
+void wait_for(const std::function<bool()>& cond) {
+    for (int i = 0; i < 2000 && !cond(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+class SimulatedPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        key_queue().clear();
+        touch_queue().clear();
+        ASSERT_TRUE(osc::sim::start_sim_panel());
+    }
+    void TearDown() override {
+        osc::sim::stop_sim_panel();
+        key_queue().clear();
+        touch_queue().clear();
+    }
+    osc::test::TempRoot root;
+};
+
+TEST_F(SimulatedPanel, KeysInLedFramesOutThroughThePseudoTerminal) {
+    KeyPanel* kp = create_key_panel();
+    ASSERT_TRUE(osc::sim::press_key(KAE_KEY_CH1));
+    ASSERT_TRUE(kp->read_once());
+    KeyEvent a, b;
+    ASSERT_TRUE(key_queue().try_pop(&a));
+    ASSERT_TRUE(key_queue().try_pop(&b));
+    EXPECT_EQ(a.code, 33);
+    EXPECT_EQ(a.state, 1);
+    EXPECT_EQ(b.state, 0);
+
+    set_panel_led_state_source([] { return PanelLedState{}; });
+    PanelLedControl leds;
+    wait_for([] { return !osc::sim::sim_panel().led_frames().empty(); });
+    auto frames = osc::sim::sim_panel().led_frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].bytes, (std::vector<std::uint8_t>{0x55, 0x06, 0x00, 0xFF, 0x00, 0x0A}));
+    set_panel_led_state_source({});
+    destroy_key_panel();
+}
+
+TEST_F(SimulatedPanel, PluggedProbeIsIdentifiedOverTheBoardLink) {
+    ChannelBoard* cb = create_channel_board();
+    ProbeControl::instance().set_probe_state(1, 0, false);
+    ASSERT_TRUE(osc::sim::plug_probe(1, "P1,passive,SN9,X10"));
+    ASSERT_TRUE(cb->read_once());  // presence: asks for identification
+    wait_for([] { return osc::sim::sim_panel().board_frames().size() >= 1; });
+    for (int i = 0; i < 50 && !ProbeControl::instance().get_probe_state(1); ++i)
+        cb->read_once();
+    EXPECT_TRUE(ProbeControl::instance().get_probe_state(1));
+    EXPECT_EQ(cb->probe_info(1).serial_number, "SN9");
+    ASSERT_TRUE(osc::sim::probe_key(1, true));
+    cb->read_once();
+    KeyEvent k;
+    ASSERT_TRUE(key_queue().try_pop(&k));
+    EXPECT_EQ(k.code, 90);
+    destroy_channel_board();
+}
+
+TEST_F(SimulatedPanel, TouchNodeIsFoundByNameAndReportsATap) {
+    const std::string path = find_touch_device();
+    ASSERT_EQ(path, osc::sim::SimPanel::kTouchNode);
+    osc::InputDeviceTransport& dev = osc::input_device_transport();
+    const int fd = dev.open(path, O_RDWR);
+    ASSERT_GE(fd, 0);
+    TouchPanelReader reader;
+    ASSERT_TRUE(osc::sim::touch_down(200, 150));
+    ASSERT_TRUE(reader.read_once(fd));
+    TouchReport r;
+    ASSERT_TRUE(touch_queue().try_pop(&r));
+    EXPECT_EQ(r.points[0].state, TOUCH_PRESSED);
+    EXPECT_EQ(r.points[0].x, 200);
+    EXPECT_EQ(r.points[0].y, 150);
+    dev.close(fd);
+}
+
+TEST_F(SimulatedPanel, BuzzerNodeRecordsToneThenSilence) {
+    BuzzerControl::beep(1500, 10);
+    ASSERT_TRUE(BuzzerControl::run_pass());
+    wait_for([] { return osc::sim::sim_panel().tones().size() >= 2; });
+    auto tones = osc::sim::sim_panel().tones();
+    ASSERT_EQ(tones.size(), 2u);
+    EXPECT_EQ(tones[0].value, 1500);
+    EXPECT_EQ(tones[1].value, 0);
+    EXPECT_GE(tones[1].ms - tones[0].ms, 10);
+}
+
+} // namespace
