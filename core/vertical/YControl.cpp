@@ -1,5 +1,6 @@
 #include "YControl.h"
 
+#include "Assistant.h"
 #include "ChannelOrder.h"
 #include "HW_TaskManager.h"
 #include "MathChModel.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <mutex>
 
 namespace {
@@ -167,6 +170,52 @@ bool YControl::set_offset(int id, bool notify, double volts) {
     if (changed)
         push_physical(id);
     return true;
+}
+
+namespace {
+
+bool format_value(double value, int unit, char* buf, int size, int decimals, int sig, bool trim) {
+    if (!buf || size < 1)
+        return false;
+    Assistant a;
+    a.set_value(value, static_cast<short>(unit), 4);
+    return a.LogicValueToStr(buf, size, decimals, sig, trim);
+}
+
+} // namespace
+
+bool YControl::get_scale_str(int id, char* buf, int size) {
+    return format_value(get_scale_value(id), get_unit(id, false), buf, size, 2, 3, false);
+}
+
+bool YControl::get_offset_str(int id, char* buf, int size) {
+    return format_value(get_offset(id), get_unit(id, false), buf, size, 2, 5, false);
+}
+
+bool YControl::get_bias_str(int id, char* buf, int size) {
+    const double bias = is_analog(id) ? static_cast<double>(models_[id]->get_offset()) * models_[id]->get_probe() : 0;
+    return format_value(bias, get_unit(id, false), buf, size, 2, 5, false);
+}
+
+double YControl::get_scale_text(int id) {
+    char text[20] = {};
+    if (!get_scale_str(id, text, sizeof text))
+        return 0;
+    Assistant a;
+    a.set_value(0, static_cast<short>(get_unit(id, false)), 4);
+    return a.parse_value(text, static_cast<int>(std::strlen(text)));
+}
+
+void YControl::show_scale_tip() {
+    char text[128] = {};
+    get_scale_str(ChannelOrder::instance().get_current_channel(), text, sizeof text);
+    PromptManager::instance().push_text(std::string(text) + "/Div", 3, PROMPT_LEVEL_TIP, 5);
+}
+
+void YControl::show_offset_tip() {
+    char text[128] = {};
+    get_offset_str(ChannelOrder::instance().get_current_channel(), text, sizeof text);
+    PromptManager::instance().push_text(text, 3, PROMPT_LEVEL_TIP, 5);
 }
 
 bool YControl::adjust_scale(int id, int steps) {

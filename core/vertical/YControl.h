@@ -35,6 +35,15 @@ public:
     float get_offset(int id);
     bool set_offset(int id, bool notify, double volts);
 
+    // Texts of the scale, the offset and the bias with their unit; true on success.
+    bool get_scale_str(int id, char* buf, int size);
+    bool get_offset_str(int id, char* buf, int size);
+    bool get_bias_str(int id, char* buf, int size);
+    // The scale as its label shows it (formatted, then read back).
+    double get_scale_text(int id);
+    void show_scale_tip();
+    void show_offset_tip();
+
     bool adjust_scale(int id, int steps);
     int set_scale_value(int id, bool notify, double volts);
     int move_position(int id, int delta);

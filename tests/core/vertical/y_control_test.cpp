@@ -290,3 +290,21 @@ TEST_F(YTest, SeamsAnswerFromTheRealModels) {
     EXPECT_EQ(core.bandwidth_limit(1), 2);
     EXPECT_EQ(core.adc_mode(1), 1);
 }
+
+TEST_F(YTest, ScaleAndOffsetTexts) {
+    m(0)->set_scale(7, false);
+    m(0)->set_position(1000, false);
+    char buf[32];
+    ASSERT_TRUE(y->get_scale_str(0, buf, sizeof buf));
+    const std::string scale = buf;
+    EXPECT_NE(scale.find("200"), std::string::npos) << scale;
+    EXPECT_NE(scale.find("mV"), std::string::npos) << scale;
+    ASSERT_TRUE(y->get_offset_str(0, buf, sizeof buf));
+    EXPECT_NE(std::string(buf).find("400"), std::string::npos) << buf;
+    EXPECT_NEAR(y->get_offset(0), 0.4, 1e-6);
+    EXPECT_NEAR(y->get_scale_text(0), 0.2, 1e-9);
+    y->show_scale_tip();
+    PromptItem tip;
+    ASSERT_TRUE(PromptManager::instance().pop_all(&tip, true));
+    EXPECT_EQ(tip.text, scale + "/Div");
+}
