@@ -5,6 +5,7 @@
 #include "ChannelSet.h"
 #include "HwCallbackRegistry.h"
 #include "MSO_IO_Ctrl.h"
+#include "TALVENOXA_ChannelSet.h"
 #include "YControl.h"
 #include "YLinks.h"
 #include "hw_interface.h"
@@ -151,6 +152,17 @@ int create_y_system() {
             return true;
         };
         set_mso_io_sources(src);
+        // The model steps of the front end's start-up set-up.
+        if (auto* board = dynamic_cast<TALVENOXA_ChannelSet*>(get_channel_set()))
+            board->model_init = [c](int ch, bool) {
+                YModel* m = c->get_model(ch);
+                if (!m)
+                    return;
+                m->set_impedance(0, true);
+                c->adjust_scale(ch, 0);
+                c->move_position(ch, 0);
+                m->set_probe(1.0f, true);
+            };
     });
     return 1;
 }
