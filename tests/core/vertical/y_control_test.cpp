@@ -308,3 +308,49 @@ TEST_F(YTest, ScaleAndOffsetTexts) {
     ASSERT_TRUE(PromptManager::instance().pop_all(&tip, true));
     EXPECT_EQ(tip.text, scale + "/Div");
 }
+
+#include "SimI2cTransport.h"
+#include "dev_eeprom.h"
+#include "i2c_transport.h"
+
+// Analog settings live in the EEPROM, the label in its file; reference settings start over.
+TEST_F(YTest, SettingsSurviveARestartWhereTheyAreStored) {
+    root.write(SimI2cTransport::DEVICE_NODE, "");
+    sim_i2c().eeprom().clear_faults();
+    sim_i2c().eeprom().power_on();
+    sim_i2c().eeprom().fill(0xFF);
+    sim_i2c().fail_open(false);
+    sim_install_i2c();
+    create_dev_eeprom();
+    auto restart = [&] {
+        y.reset();
+        sys_param_reset_for_restart();
+        dev_eeprom_reset_for_restart();
+        create_dev_eeprom();
+        y.reset(new YControl());
+        sys_param_init();
+    };
+    restart();
+    EXPECT_EQ(m(2)->get_scale(), 7);
+    EXPECT_FLOAT_EQ(m(2)->get_probe(), 1.0f);
+    m(2)->set_scale(3, true);
+    m(2)->set_fine(-40, true);
+    m(2)->set_probe(10, true);
+    m(2)->set_offset(0.25f, true);
+    m(2)->set_label("bus", 3, true);
+    m(5)->set_position(-1200, true);
+    m(9)->set_scale(4, true);
+    restart();
+    EXPECT_EQ(m(2)->get_scale(), 3);
+    EXPECT_EQ(m(2)->get_fine(), -40);
+    EXPECT_FLOAT_EQ(m(2)->get_probe(), 10.0f);
+    EXPECT_FLOAT_EQ(m(2)->get_offset(), 0.25f);
+    char label[17];
+    EXPECT_EQ(m(2)->get_label(label, sizeof label), 3);
+    EXPECT_STREQ(label, "bus");
+    EXPECT_EQ(m(5)->get_position(), -1200);
+    EXPECT_EQ(m(9)->get_scale(), -17);
+    y.reset();
+    dev_eeprom_reset_for_restart();
+    osc::set_i2c_transport(nullptr);
+}
