@@ -1,5 +1,6 @@
 #include "../hardware/hw_test_rig.h"
 #include "ChannelSet.h"
+#include "HwCallbackRegistry.h"
 #include "YSystem.h"
 #include "y_fixture.h"
 
@@ -130,4 +131,21 @@ TEST_F(YSys, OpenedChannelsLeaveOutStoppedChannelsWithoutData) {
     hw_rig().fpga.clear_logs();
     sys->set_opened_channel_bits(false);
     EXPECT_EQ(hw_rig().fpga.write_log()[0].value, 0b0101);
+}
+
+TEST_F(YSys, CallbacksAreRegisteredUnderTheirNames) {
+    sys->bind_callbacks();
+    m(0)->set_active(true, false);
+    HwTaskItem item;
+    ASSERT_TRUE(hw_callbacks().find("set_opened_channel_bits", &item));
+    hw_rig().fpga.clear_logs();
+    item.run();
+    ASSERT_FALSE(hw_rig().fpga.write_log().empty());
+    EXPECT_EQ(hw_rig().fpga.write_log()[0].addr, 64);
+    ASSERT_TRUE(hw_callbacks().find("adjust_vertical_gain", &item));
+    item.run();
+    EXPECT_EQ(set.gains, 4);
+    EXPECT_TRUE(hw_callbacks().find("adc_auto_calibration", &item));
+    for (const char* name : {"adjust_vertical_gain", "set_opened_channel_bits", "adc_auto_calibration"})
+        hw_callbacks().unbind(name);
 }
