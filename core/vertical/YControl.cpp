@@ -111,14 +111,23 @@ float YControl::get_scale_div_volt(int id) {
     return get_yscale_volt(index) / 1000.0f;
 }
 
-double YControl::get_scale_value(int id) {
+double YControl::get_scale_value(int id, LogicValue* out) {
     if (id < 0 || id > 15 || !get_model(id))
         return 0;
     double v = get_scale_div_volt(id);
-    if (is_analog(id))
+    int unit = get_unit(id, false);
+    if (is_analog(id)) {
         v *= get_model(id)->get_probe();
-    else if ((id >= 4 && id <= 7) || is_fft(id))
+    } else if ((id >= 4 && id <= 7) || is_fft(id)) {
         v *= y_links().math_probe_factor(id);
+        if (is_fft(id))
+            unit = 4; // no FFT feature: a dB scale
+    }
+    if (out) {
+        out->Value = v;
+        out->oUnit.unit = static_cast<std::int16_t>(unit);
+        out->oUnit.Multiple = MULTIPLE_UNITY;
+    }
     return v;
 }
 
@@ -150,11 +159,17 @@ const char* YControl::get_unit_text(int id) {
     }
 }
 
-float YControl::get_offset(int id) {
+float YControl::get_offset(int id, LogicValue* out) {
     YModel* m = get_model(id);
     if (!m || id > 15)
         return 0;
-    return static_cast<float>(m->get_position() * get_scale_value(id) / 500.0);
+    LogicValue scale;
+    const double v = m->get_position() * get_scale_value(id, &scale) / 500.0;
+    if (out) {
+        *out = scale;
+        out->Value = v;
+    }
+    return static_cast<float>(v);
 }
 
 bool YControl::set_offset(int id, bool notify, double volts) {

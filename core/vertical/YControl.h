@@ -3,6 +3,7 @@
 // behalf of the panel, the touch UI, remote commands, autoset and calibration. Setters
 // change the model cells and mark hardware command slots; the acquisition thread brings
 // them to the hardware.
+#include "Assistant.h"
 #include "CHANNEL_HW_INFO.h"
 #include "DataCellIO.h"
 #include "YModel.h"
@@ -29,10 +30,12 @@ public:
     float get_scale_div_volt(int id);
     static float get_yscale_volt_fine(int index, int fine);
     static float get_small_scale_ratio(float mv) { return mv < 1.0f ? mv : 1.0f; }
-    double get_scale_value(int id);
+    // Volts (or the channel's unit) per division as shown; `out` gets value, unit code and
+    // the unity multiplier (ids above 15 give 0 and leave it untouched).
+    double get_scale_value(int id, LogicValue* out = nullptr);
     int get_unit(int id, bool integral);
     const char* get_unit_text(int id);
-    float get_offset(int id);
+    float get_offset(int id, LogicValue* out = nullptr);
     bool set_offset(int id, bool notify, double volts);
 
     // Texts of the scale, the offset and the bias with their unit; true on success.

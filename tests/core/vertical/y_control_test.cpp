@@ -302,6 +302,12 @@ TEST_F(YTest, ScaleAndOffsetTexts) {
     ASSERT_TRUE(y->get_offset_str(0, buf, sizeof buf));
     EXPECT_NE(std::string(buf).find("400"), std::string::npos) << buf;
     EXPECT_NEAR(y->get_offset(0), 0.4, 1e-6);
+    LogicValue v;
+    m(0)->set_unit(1, false);
+    EXPECT_NEAR(y->get_scale_value(0, &v), 0.2, 1e-6);
+    EXPECT_EQ(v.oUnit.unit, 12);
+    EXPECT_EQ(v.oUnit.Multiple, 4);
+    m(0)->set_unit(0, false);
     EXPECT_NEAR(y->get_scale_text(0), 0.2, 1e-9);
     y->show_scale_tip();
     PromptItem tip;
