@@ -277,6 +277,12 @@ void hw_interface::set_ch_order(int value) { w16(fpga_reg::ch_order, static_cast
 void hw_interface::set_average_num(int value) { w16(r::average_num, static_cast<std::uint32_t>(value)); }
 void hw_interface::set_opened_ch(int bits) { w16(r::opened_ch, static_cast<std::uint32_t>(bits)); }
 void hw_interface::set_select_ch(int bits) { w16(r::select_ch, static_cast<std::uint32_t>(bits)); }
+void hw_interface::set_soft_gnd_en(int bits) { w16(r::soft_gnd_en, static_cast<std::uint32_t>(bits)); }
+void hw_interface::set_soft_gnd_levels(const int levels[4]) {
+    const hwreg::R regs[4] = {r::soft_gnd_ch1, r::soft_gnd_ch2, r::soft_gnd_ch3, r::soft_gnd_ch4};
+    for (int ch = 0; ch < 4; ++ch)
+        w16(regs[ch], static_cast<std::uint32_t>(levels[ch]));
+}
 void hw_interface::set_exp_en(std::uint8_t flag) { w16(r::exp_en, flag); }
 void hw_interface::set_xy_en(std::uint8_t flag) { w16(r::xy_en, flag); }
 void hw_interface::set_xy_ch(int value) { w16(r::xy_ch, static_cast<std::uint32_t>(value)); }

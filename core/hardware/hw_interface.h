@@ -94,6 +94,10 @@ public:
     void set_interp_flag(std::uint8_t flag);
     void set_invert_en(int bits);
     void set_fine_gain_en(int value);
+    // Channels whose samples the FPGA replaces by a fixed level (bit n = channel n), and the
+    // four levels in ADC codes.
+    void set_soft_gnd_en(int bits);
+    void set_soft_gnd_levels(const int levels[4]);
     void set_fine_dc(std::uint64_t positions);
     void set_draw_dpx_fine_gain(int ch, std::uint16_t gain);
     void set_draw_dpx_fine_offset(int ch, std::uint32_t offset);

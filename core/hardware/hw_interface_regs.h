@@ -10,6 +10,10 @@ namespace hwreg {
 
 using R = std::uint16_t;
 
+// Software ground of ground-coupled channels: enable mask and the level of each channel.
+inline constexpr R soft_gnd_en = 210, soft_gnd_ch1 = 212, soft_gnd_ch2 = 214, soft_gnd_ch3 = 1044,
+                   soft_gnd_ch4 = 1046;
+
 // Control, sampling and data path.
 inline constexpr R trg_edge = 16, wave_record_en = 38, record_intervalL = 40, record_intervalH = 42, trig_rst = 44,
                    ac_trig_en = 46, trig_ch_select = 48, channel_mode = 50, opened_ch = 64,

@@ -268,6 +268,10 @@ bool XControl::set_scale_time(int ch, bool zoom, bool notify, double t) {
     int i = find_scale_index(t);
     const double e = get_scale_table_time(i);
     if (t > e) {
+        // The time sits on the entry (or above the table's end): a fine count left from an
+        // earlier setting would show a different time than the one asked for.
+        if (get_fine_tuning(ch, zoom))
+            cells(ch, zoom).fine->set(0, notify);
         set_scale_index(ch, i, zoom, notify);
         return false;
     }

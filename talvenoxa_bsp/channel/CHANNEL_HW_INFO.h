@@ -12,7 +12,7 @@ struct CHANNEL_HW_INFO {
     std::uint8_t bandwidth_limit = 0;   // 1 when the bandwidth limit is on
     std::uint8_t impedance = 0;
     std::uint8_t coupling = 0;          // 0 DC, 1 AC
-    std::uint8_t probe_ratio = 1;
+    float probe_ratio = 1;            // probe attenuation (0.5, 1000 ... kept whole)
     std::uint64_t rate_mode3 = 312500000;
     std::uint64_t rate_mode2 = 625000000;
     std::uint64_t rate_mode1 = 1250000000;

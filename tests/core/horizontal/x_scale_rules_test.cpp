@@ -115,6 +115,9 @@ TEST_F(XRules, ScaleByTime) {
     // Above an entry by more than 1 ps: the next entry, reported as not exact.
     EXPECT_FALSE(x->set_scale_time(0, false, true, 2000000.5));
     EXPECT_EQ(index(), 19);
+    // With fine tuning on, the fine count follows the time asked for, not the one before
+    // (-500 here would show 1.5 us for about 2 us).
+    EXPECT_EQ(fine(), 0);
 }
 
 TEST_F(XRules, PositionLimitsFromTheMemory) {

@@ -1,0 +1,49 @@
+#pragma once
+// What the vertical controller and its hardware synchronisation ask of parts built
+// elsewhere (trigger levels, decoders, area zoom, probe calibration, drift compensation,
+// calibration, recording, pass/fail, logic analyzer, acquisition settings). Until a part
+// connects, each answer is the true one for a part that is absent: no probe calibration,
+// drift correction not ready, no calibration running, nothing recording.
+#include <cstdint>
+
+class YLinks {
+public:
+    virtual ~YLinks() = default;
+
+    virtual bool check_record_running() { return false; }
+    virtual bool pass_fail_running() { return false; }
+    virtual bool la_active() { return false; }
+    virtual bool expand_status() { return false; }
+    virtual void update_acquire_status() {}
+    virtual int get_acq_status();
+    virtual bool is_data_valid(int ch);
+    virtual int get_acq_mode();
+    virtual void set_acq_mode(int mode, bool notify) {}
+    virtual int get_acq_depth() { return 0; }
+    virtual void set_acq_depth(int depth, bool notify) {}
+    virtual double bandwidth_hz();
+    virtual double math_probe_factor(int id) { return 1.0; }
+
+    // Refreshes that follow a scale or position change.
+    virtual void update_trigger_position(int id) {}
+    virtual void update_bus_positions(int id) {}
+    virtual void clear_fft_hold(int id) {}
+    virtual void move_area_zoom(bool notify) {}
+
+    // Probe calibration of an analog channel: whether it is switched on, and the offset
+    // its list holds for the fitted probe (volts at the tip).
+    virtual bool probe_state(int ch) { return false; }
+    virtual double probe_offset(int ch) { return 0; }
+
+    // Drift compensation inputs.
+    virtual bool drift_ready() { return false; }
+    virtual double drift_coefficient(int ch) { return -0.0215; }
+    virtual double cal_temperature() { return -100.0; }
+    virtual double board_temperature() { return -100.0; }
+    virtual bool calibration_running() { return false; }
+    virtual bool factory_phase_calibrating() { return false; }
+};
+
+YLinks& y_links();
+// Connects the parts; null reconnects the answers of absent parts.
+void set_y_links(YLinks* links);

@@ -1,0 +1,38 @@
+#pragma once
+// Brings the vertical settings of the four analog channels into the hardware: baseline
+// and gain through the channel set, the software ground of ground-coupled channels, the
+// open-channel mask, and the ADC's auto-calibration. Its operations run as hardware
+// command callbacks on the acquisition thread; calibration calls the baseline directly.
+#include "CHANNEL_HW_INFO.h"
+
+class AcquireSystem;
+class ChannelSet;
+class YControl;
+
+class YSystem {
+public:
+    // `set` may be null (no front end): the channel-set steps are then skipped.
+    YSystem(ChannelSet* set, YControl* control);
+
+    void link_acquire_system(AcquireSystem* a);
+    double get_temperature_delta(int ch);
+    void adjust_channel_vertical_baseline(int ch);
+    void adjust_vertical_gain();
+    void rebaseline_open_channels();
+    void adc_auto_calibration();
+    void set_opened_channel_bits(bool only_with_data);
+    // The registered form of the open-channel mask (every open channel counts).
+    void set_opened_channel_bits_hw() { set_opened_channel_bits(false); }
+
+    // Binds the callbacks under their registered names.
+    void bind_callbacks();
+
+private:
+    ChannelSet* set_;
+    AcquireSystem* acquire_system_ = nullptr;
+    YControl* control_;
+};
+
+// Creates the process's vertical system and controller once (1); later calls keep the first.
+int create_y_system();
+YSystem* get_y_system();
