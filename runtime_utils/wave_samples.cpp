@@ -62,6 +62,13 @@ template <typename Sample> void noise(int A, int N, Sample* s) {
     }
 }
 
+// A percentage kept to 0..100; a NaN counts as 0.
+template <class T>
+T clamp_percent(T v) {
+    if (!(v > 0))
+        return 0;
+    return v > 100 ? T(100) : v;
+}
 } // namespace
 
 void wave_sine(int A, int N, std::int16_t* s) {
@@ -146,10 +153,7 @@ void wave_rotate_phase(int N, std::int16_t* s, double phase_deg) {
 void wave_square_duty(int A, int N, std::int16_t* s, double duty, double phase_deg) {
     if (N < 1)
         return;
-    if (!(duty > 0))
-        duty = 0;
-    if (duty > 100)
-        duty = 100;
+    duty = clamp_percent(duty);
     int k = std::min(N, static_cast<int>(N * duty / 100 + 0.5));
     for (int i = 0; i < N; ++i)
         s[i] = static_cast<std::int16_t>(i < k ? A : -A);
@@ -159,10 +163,7 @@ void wave_square_duty(int A, int N, std::int16_t* s, double duty, double phase_d
 void wave_ramp_symmetry(int A, int N, std::int16_t* s, float symmetry, double phase_deg) {
     if (N < 2)
         return;
-    if (!(symmetry > 0))
-        symmetry = 0;
-    if (symmetry > 100)
-        symmetry = 100;
+    symmetry = clamp_percent(symmetry);
     const int d = N - 1;
     const int e = static_cast<int>(double(float(d) * symmetry) / 100 + 0.5);
     int l, m;

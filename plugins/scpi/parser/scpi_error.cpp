@@ -190,6 +190,13 @@ int scpi_error_count(const scpi_context_t* ctx) { return ctx ? ctx->errq.count :
 
 void scpi_error_push(scpi_context_t* ctx, int code) { scpi_error_push_info(ctx, code, nullptr, 0); }
 
+void scpi_error_push_reply_full(scpi_context_t* ctx) {
+    if (ctx->reply_full_reported)
+        return;
+    ctx->reply_full_reported = 1;
+    scpi_error_push(ctx, -225);
+}
+
 void scpi_error_push_info(scpi_context_t* ctx, int code, const char* text, size_t len) {
     if (!ctx)
         return;

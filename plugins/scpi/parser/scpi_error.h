@@ -4,6 +4,8 @@
 
 void scpi_error_init(scpi_context_t* ctx, scpi_error_entry* storage, int16_t capacity);
 void scpi_error_push(scpi_context_t* ctx, int code);
+// A reply that does not fit its buffer: -225 is queued once per message, not per refused write.
+void scpi_error_push_reply_full(scpi_context_t* ctx);
 // text NULL: no information; len 0: up to the NUL, at most 255 characters.
 void scpi_error_push_info(scpi_context_t* ctx, int code, const char* text, size_t len);
 // Takes the oldest error (code 0 and no information when empty); the caller frees entry->info.

@@ -19,13 +19,6 @@ size_t trailing_line_end(const char* end, uint32_t len) {
     return 0;
 }
 
-void report_full(scpi_context_t* ctx) {
-    if (ctx->reply_full_reported)
-        return;
-    ctx->reply_full_reported = 1;
-    scpi_error_push(ctx, -225);
-}
-
 } // namespace
 
 void scpi_set_debug(bool on) { g_debug = on; }
@@ -63,7 +56,7 @@ size_t scpi_write(scpi_context_t* ctx, const char* data, size_t len) {
     const size_t used = static_cast<size_t>(ctx->send_pos - ctx->send_buf) - strip;
     // Room for the item and the NUL kept behind the reply.
     if (used > ctx->send_cap || ctx->send_cap - used < len + 1) {
-        report_full(ctx);
+        scpi_error_push_reply_full(ctx);
         return 0;
     }
     ctx->send_pos -= strip;

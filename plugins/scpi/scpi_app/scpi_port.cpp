@@ -13,13 +13,6 @@ namespace {
 
 void log_memory_error() { fprintf(stderr, "\033[1;31mscpi_error: memory error \r\n\033[0m"); }
 
-void report_full(scpi_context_t* ctx) {
-    if (ctx->reply_full_reported)
-        return;
-    ctx->reply_full_reported = 1;
-    scpi_error_push(ctx, -225);
-}
-
 } // namespace
 
 SCPI_Port::SCPI_Port() : ctx_(static_cast<scpi_context_t*>(calloc(1, sizeof(scpi_context_t)))) {}
@@ -107,7 +100,7 @@ char* scpi_block_begin(scpi_context_t* ctx, size_t data_len) {
     if (!ctx)
         return nullptr;
     if (data_len > 999999999 || scpi_reply_room(ctx) < scpi_block_header_len + data_len + 2) {
-        report_full(ctx);
+        scpi_error_push_reply_full(ctx);
         return nullptr;
     }
     return ctx->send_pos + scpi_block_header_len;
