@@ -42,10 +42,16 @@ protected:
 TEST_F(SimulatedPanel, KeysInLedFramesOutThroughThePseudoTerminal) {
     KeyPanel* kp = create_key_panel();
     ASSERT_TRUE(osc::sim::press_key(KAE_KEY_CH1));
-    ASSERT_TRUE(kp->read_once());
+    // The panel sends the press and the release as two records: on a busy machine they can
+    // arrive in two reads, so read until both are queued (bounded).
     KeyEvent a, b;
-    ASSERT_TRUE(key_queue().try_pop(&a));
-    ASSERT_TRUE(key_queue().try_pop(&b));
+    int queued = 0;
+    for (int i = 0; i < 10 && queued < 2; ++i) {
+        ASSERT_TRUE(kp->read_once());
+        while (queued < 2 && key_queue().try_pop(queued == 0 ? &a : &b))
+            ++queued;
+    }
+    ASSERT_EQ(queued, 2);
     EXPECT_EQ(a.code, 33);
     EXPECT_EQ(a.state, 1);
     EXPECT_EQ(b.state, 0);
