@@ -144,6 +144,8 @@ kel_temper_fan_set::kel_temper_fan_set() : kel_window(gScreen(), kWindowTitleHei
         lv_obj_t* ta = lv_textarea_create(background->obj);
         lv_obj_set_size(ta, kBoxW, 30);
         lv_obj_set_pos(ta, x, y + 20);
+        lv_obj_set_style_bg_color(ta, lv_color_hex(0x2c3038), 0);
+        lv_obj_set_style_text_color(ta, lv_color_hex(0xffffff), 0);
         std::atomic<float>* v = box_value((Box)i);
         if (i == CurrOut)
             lv_textarea_set_text(ta, value_text(fan_values().fan_duty.load()).c_str());
