@@ -43,6 +43,7 @@ constexpr Picture kPictures[] = {
     {"widget/msgbox/question.png", 40, 40, Shape::question, 0xFF43A047, 0xFFFFFFFF, 0},
     {"disabled_bg.png", 16, 16, Shape::rect, 0x80000000, 0, 0},
     {"main_ui/grid/sel_fill.png", 16, 16, Shape::rect, 0x601E88E5, 0, 0},
+    {"main_ui/status_bar/temp_over.png", 32, 32, Shape::circle, 0xFFE53935, 0xFFFFFFFF, 0},
 };
 
 struct Canvas {

@@ -1,0 +1,19 @@
+#include "kel_temp_over_tip.h"
+
+#include "kel_img.h"
+#include "kel_label.h"
+#include "kel_obj_sample.h"
+#include "lvgl.h"
+
+kel_temp_over_tip::kel_temp_over_tip() : kel_window(gScreen(), kWindowTitleHeight, "DEFAULT_SET", true, true, true) {
+    set_size(560, 240);
+    center();
+    set_title("");
+    text = new kel_label(background, 20, row_text(0));
+    if (text->obj) {
+        lv_obj_set_width(text->obj, 520);
+        lv_label_set_long_mode(text->obj, LV_LABEL_LONG_WRAP);
+        lv_obj_set_style_text_align(text->obj, LV_TEXT_ALIGN_CENTER, 0);
+        lv_obj_align(text->obj, LV_ALIGN_TOP_MID, 0, 30);
+    }
+}

@@ -1,0 +1,18 @@
+#include "kel_temper_state.h"
+
+#include "kel_custom_events.h"
+#include "kel_temp_control.h"
+#include "kel_temp_over_tip.h"
+
+kel_temper_state::kel_temper_state(kel_obj* parent) : kel_img(parent, kTempOverPic) {
+    set_hidden(true);
+    auto& tc = kel_temp_control::instance();
+    tc.bind_over_temp(this);
+    add_event(get_event_update(), this, &kel_temper_state::on_update);
+    // The notice tells the user why the last run ended; a neighbour may have its own.
+    if (!kel_temp_control::port().open_notice)
+        kel_temp_control::port().open_notice = [] { new kel_temp_over_tip(); };
+    tc.on_status_icon_created();
+}
+
+void kel_temper_state::on_update(kas_event_t*) { set_hidden(!kel_temp_control::instance().get_over_temp()); }

@@ -1,0 +1,13 @@
+#pragma once
+// Status-bar icon shown while the instrument is marked over temperature.
+#include "kel_img.h"
+
+inline constexpr const char* kTempOverPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/status_bar/temp_over.png";
+
+class kel_temper_state : public kel_img {
+public:
+    explicit kel_temper_state(kel_obj* parent);
+
+private:
+    void on_update(kas_event_t*);
+};
