@@ -1,4 +1,8 @@
 #include "DrmDisplays.h"
+#include "KeyPanel.h"
+#include "PanelWindowInput.h"
+#include "SimInputApi.h"
+#include "input_queues.h"
 #include "lv_port_disp.h"
 #include "SimDisplayWindow.h"
 #include "temp_root.h"
@@ -91,6 +95,52 @@ TEST(SimDisplayWindow, UnderXvfbTheWindowShowsTheUiAndPassesKeys) {
     w.frame();
     EXPECT_EQ(keys, std::vector<int>{36});
     DrmDisplays::instance().shutdown();
+    if (old.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", old.c_str(), 1);
+}
+
+TEST(SimDisplayWindow, UnderXvfbAKeyReachesTheKeyPanelSimulator) {
+    Xvfb x;
+    if (!x.running())
+        GTEST_SKIP() << "Xvfb absent";
+    osc::test::TempRoot root;
+    std::string old = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":87", 1);
+    key_queue().clear();
+    ASSERT_TRUE(osc::sim::start_sim_panel());
+    KeyPanel* kp = create_key_panel();
+    ASSERT_NE(kp, nullptr);
+    SimDisplayWindow w;
+    bool opened = false;
+    for (int i = 0; i < 50 && !opened; ++i) {  // the server needs a moment to listen
+        opened = w.open(osc::sim::panel_window_input());
+        if (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(opened);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_2;
+    SDL_PushEvent(&e);
+    w.frame();
+    // The key travels as press and release records over the panel's pseudo-terminal.
+    KeyEvent pressed{}, released{};
+    int queued = 0;
+    for (int i = 0; i < 10 && queued < 2; ++i) {
+        ASSERT_TRUE(kp->read_once());
+        while (queued < 2 && key_queue().try_pop(queued == 0 ? &pressed : &released))
+            ++queued;
+    }
+    ASSERT_EQ(queued, 2);
+    EXPECT_EQ(pressed.code, 36);
+    EXPECT_EQ(pressed.state, 1);
+    EXPECT_EQ(released.state, 0);
+    w.stop();
+    destroy_key_panel();
+    osc::sim::stop_sim_panel();
+    key_queue().clear();
     if (old.empty())
         unsetenv("DISPLAY");
     else
