@@ -10,6 +10,7 @@
 // level selections honour it (values 4 and above mean set 0); every other one addresses
 // set 0, the only set the hardware uses. No lock of its own: a sequence of calls is atomic
 // only for a caller holding "mtxMainThread".
+#include "TriggerLevelLinks.h"
 #include "TriggerModel.h"
 
 #include <array>
@@ -125,6 +126,34 @@ public:
     TRIG_CTL_LIST_OBS(voltage1)
 #undef TRIG_CTL_LIST_OBS
 
+    // ---------------------------------------------------------------- levels and positions
+    // Positions are 500 units per division from the source's zero line; voltages are at the
+    // input before the probe factor. Prompt 49 reports a level clamped to its source's range.
+    void set_level_links(const TriggerLevelLinks& links) { links_ = links; }
+    double get_level_unit(int src) const;
+    int get_level_pos_max(int src) const;
+    int get_level_pos_min(int src) const;
+    void get_level_range(int src, double* min_volts, double* max_volts) const;
+    int clamp_level_position(int src, int position) const;
+    bool set_position(int src, int row, int level, int position, bool notify);
+    bool set_position0(int src, int row, int position, bool notify) {
+        return set_position(src, row, 0, position, notify);
+    }
+    bool set_position1(int src, int row, int position, bool notify) {
+        return set_position(src, row, 1, position, notify);
+    }
+    void update_trigger_voltage_by_position(int row);
+    void adjust_position(int src, int row, int delta);
+    void adjust_position1(int src, int row, int delta);
+    void adjust_position_pixels(int src, int row, int pixels) {
+        adjust_position(src, row, pixels * 500 / 53);
+    }
+    void adjust_position1_pixels(int src, int row, int pixels) {
+        adjust_position1(src, row, pixels * 500 / 53);
+    }
+    // After a change of volts per division: positions again from the stored voltages.
+    void update_trigger_position(int channel, int row);
+
     // ---------------------------------------------------------------- sensitivity
     std::int16_t get_trigger_sensitive() const;
     bool set_trigger_sensitive(std::int16_t value, bool notify);
@@ -209,6 +238,10 @@ private:
     std::unique_ptr<DataCellIO<std::int16_t>> sensitive_cell_;
     std::unique_ptr<DataCellIO<bool>> sensitive_en_cell_;
     PushFn push_;
+    TriggerLevelLinks links_;
+
+    TriggerChannelState channel_state(int src) const;
+    void prompt(int id) const;
 };
 
 // Creates the program's instance (once, at start-up); true.
