@@ -4,6 +4,9 @@ BUILD_DIR ?= build
 OSC_ROOT ?= $(CURDIR)/run-root
 JOBS ?= $(shell nproc)
 GENERATOR_FILE := $(BUILD_DIR)/build.ninja
+# Paths below the checkout count as relative for ccache, so a fresh clone in another folder
+# (as CI makes) reuses the cache.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: all deps build test run bench clean root portmapper
 
