@@ -1,3 +1,4 @@
+#include "atomic_file.h"
 #include "kel_indev_net.h"
 
 #include "console_log.h"
@@ -126,20 +127,8 @@ std::string kel_indev_net::static_config_text(bool is_wlan) {
 }
 
 bool write_config_to_file(const std::string& text, bool is_wlan) {
-    std::string path = osc::sys_path(kel_indev_net::config_path(is_wlan));
-    // Written beside the file and renamed over it: a power cut mid-write leaves the old file.
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "w");
-    if (!f) {
-        ERROR_PRINT("Failed to open config file: %s\n", kel_indev_net::config_path(is_wlan));
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    // Replaced whole: a power cut mid-write leaves the old file.
+    if (write_file_atomic(osc::sys_path(kel_indev_net::config_path(is_wlan)), text.data(), text.size()) != 0) {
         ERROR_PRINT("Failed to open config file: %s\n", kel_indev_net::config_path(is_wlan));
         return false;
     }
