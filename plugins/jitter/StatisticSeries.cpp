@@ -15,13 +15,12 @@ StatisticSeries::~StatisticSeries() { Close(true); }
 void StatisticSeries::Add(float v)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    std::int32_t count = count_.load();
-    if (static_cast<std::int32_t>(values_.size()) >= capacity_ && !values_.empty()) {
+    if (static_cast<std::int32_t>(values_.size()) >= capacity_ && !values_.empty())
         values_.pop_front();
-        --count;
-    }
     values_.push_back(v);
-    count_.store(count + 1);
+    // The count is the window's own size: a separate tally drifted past the capacity once a
+    // close discarded the values while adders went on.
+    count_.store(static_cast<std::int32_t>(values_.size()));
     lastValue_.store(v);
 
     const std::vector<float> window(values_.begin(), values_.end());
@@ -72,7 +71,10 @@ void StatisticSeries::Close(bool discard)
     // Under the lock: discarding while another thread adds would free the window under it.
     std::lock_guard<std::mutex> guard(lock_);
     if (closed_.load()) return;
-    if (discard) std::deque<float>().swap(values_);
+    if (discard) {
+        std::deque<float>().swap(values_);
+        count_.store(0);
+    }
     closed_.store(true);
 }
 

@@ -66,6 +66,17 @@ TEST(StatisticSeries, ResetAndClose)
     EXPECT_EQ(s.Snapshot().size(), 1u) << "a closed series ignores further closing";
 }
 
+TEST(StatisticSeries, CountFollowsTheWindowAfterADiscardingClose)
+{
+    StatisticSeries s(3);
+    for (int i = 0; i < 3; ++i) s.Add(1.0f);
+    s.Close(true);
+    EXPECT_EQ(s.Count(), 0);
+    for (int i = 0; i < 5; ++i) s.Add(2.0f);
+    EXPECT_EQ(s.Count(), 3) << "the count never passes the capacity";
+    EXPECT_EQ(s.Snapshot().size(), 3u);
+}
+
 TEST(StatisticTable, EntriesByName)
 {
     StatisticTable t{"A", "B"};
