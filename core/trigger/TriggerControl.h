@@ -223,6 +223,10 @@ public:
     int get_source_count() const;
     // Edge and slope: the row-0 polarity; pulse: 1 for polarity 0, else 0; others -1.
     int get_edge_direction() const;
+    // Pattern type: the first source whose symbol is an edge (0 without one, and for other
+    // types). The row-0 polarity is brought in line with that edge's direction (4 falling,
+    // 3 rising); it is written, with command 11, only when it differs.
+    int get_pattern_edge_source();
 
 private:
     static int any_set(int set) { return set >= 0 && set < TRIG_SET_COUNT ? set : 0; }
