@@ -1,5 +1,6 @@
 #include "TriggerSystem.h"
 
+#include "AcqCoreProvider.h"
 #include "HwCallbackRegistry.h"
 #include "TriggerControl.h"
 #include "TriggerSystemLinks.h"
@@ -17,6 +18,14 @@ constexpr int kAnalogCount = 4;
 constexpr int kPatternSources = TRIG_CODE_COUNT;
 
 } // namespace
+
+TriggerHwChannel TriggerSystemLinks::channel(int c) {
+    TriggerHwChannel ch;
+    ch.on = acq_core().channel_active(c);
+    return ch;
+}
+
+int TriggerSystemLinks::acq_status() { return acq_core().acq_status(); }
 
 TriggerSystemLinks& trigger_system_links() { return *g_links; }
 void set_trigger_system_links(TriggerSystemLinks* links) { g_links = links ? links : &g_default_links; }
