@@ -44,6 +44,8 @@ std::int64_t to_points(double v) {
 } // namespace
 
 void TriggerSystem::trigger_area_hw_sync() {
+    if (!ready())
+        return;
     TriggerSystemLinks& links = trigger_system_links();
     // Both zones off while they are reprogrammed.
     hw_->set_trg_rect_en(0);

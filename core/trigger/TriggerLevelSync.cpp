@@ -137,6 +137,8 @@ void TriggerSystem::sync_source_level(int source, int position_source) {
 }
 
 void TriggerSystem::set_trigger_voltage_to_hw() {
+    if (!ready())
+        return;
     const int a = row_source(0);
     const int b = get_trigger_source();
     const int c = row_source(1);

@@ -492,3 +492,17 @@ TEST_F(TrigSys, PatternPassDoesNotRequeueItself) {
 }
 
 } // namespace
+
+TEST(TrigSysUnattached, CallbacksWriteNothingBeforeTheObjectsExist) {
+    ASSERT_TRUE(hw_rig().attached);
+    hw_rig().fpga.clear_logs();
+    TriggerSystem s;
+    s.set_trigger_mode_to_hw();
+    s.set_trigger_type_to_hw();
+    s.set_trigger_source_to_hw();
+    s.set_trigger_holdoff_to_hw();
+    s.set_trigger_parameter();
+    s.set_trigger_voltage_to_hw();
+    s.trigger_area_hw_sync();
+    EXPECT_TRUE(hw_rig().fpga.write_log().empty());
+}
