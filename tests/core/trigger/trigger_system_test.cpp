@@ -338,6 +338,10 @@ TEST_F(TrigSys, HysteresisFromScaleNoiseRejectAndSensitivity) {
     EXPECT_EQ(sys.get_sensitivity(3), 10);
     tc->set_trigger_sensitive(100, false);
     EXPECT_EQ(sys.get_sensitivity(0), 9);
+    // 65 % of 40 is 26, not the 25 a binary fraction would truncate to.
+    m().set_noise_restrain(0, 1, false);
+    tc->set_trigger_sensitive(50, false);
+    EXPECT_EQ(sys.get_sensitivity(1), 26);
 }
 
 TEST_F(TrigSys, VideoHysteresisZeroReachesAFreshChannel) {
