@@ -73,7 +73,10 @@ enum class SimTriggerType : std::uint8_t {
 
 // One block of samples, all sources on the same sample clock. Index 0 is the block's first
 // sample; a source whose pointer is null is absent (an absent source never fires and reads
-// as "don't care" in patterns).
+// as "don't care" in patterns). The block carries no state between searches: to keep the
+// history a measurement needs (a pulse that began earlier, an idle gap), put those samples
+// at the front and set `start` past them. Zones of the area trigger are checked on the
+// samples of the block, so it should reach as far past a trigger as the zones do.
 struct SimTriggerInput {
     static constexpr std::size_t kAnalog = 4;
     static constexpr std::size_t kDigital = 16;

@@ -515,7 +515,7 @@ TEST_F(SimTriggerTest, SetupAndHoldViolations) {
 TEST_F(SimTriggerTest, BusTypesFireAtTheGivenFrameStarts) {
     const Codes c(1000, 2048);
     auto in = on_ch1(c, 1000);
-    in.frame_starts = {120, 480, 900, 5000};
+    in.frame_starts = {480, 120, 900, 5000, 480};  // the order and repeats do not matter
     for (std::uint16_t code : {2, 12, 13, 16, 18, 20, 30}) {
         f.write(R::kType, code);
         EXPECT_EQ(indices(trig.find_all(in)), (std::vector<std::size_t>{120, 480, 900})) << code;
@@ -573,6 +573,11 @@ TEST_F(SimTriggerTest, EmptyAndDegenerateInputsFindNothing) {
     const Codes p = pulses(100, {{10, 5}, {30, 5}});
     in = on_ch1(p, 0);
     set32(R::kHoldoffLow, 1000);
+    EXPECT_EQ(trig.find_all(in).size(), 2u);
+    timing(1, 1, 1, 0, 100, 2048);  // a pulse width cannot be measured without a clock
+    EXPECT_TRUE(trig.find_all(in).empty());
+    in.sample_period_ps = 1600;
+    set32(R::kHoldoffLow, 0);
     EXPECT_EQ(trig.find_all(in).size(), 2u);
 }
 
