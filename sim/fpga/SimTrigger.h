@@ -154,4 +154,36 @@ private:
     const SimFpga& fpga_;
 };
 
+// Consecutive blocks of one stream, searched as one: the stream keeps the end of what it
+// was fed (enough for crossings and for the time limits the registers hold, at most
+// max_history samples) and the last trigger, so a pulse, a delay or a holdoff that spans
+// a block boundary is measured as if the blocks were one. Results index the block just fed.
+class SimTriggerStream {
+public:
+    static constexpr std::size_t kMinHistory = 4096;
+
+    explicit SimTriggerStream(const SimFpga& fpga, std::size_t max_history = std::size_t{1} << 20);
+
+    // Forgets the past, for a new capture.
+    void restart();
+    // The first trigger at or after block.start (block.last_trigger is ignored: the stream
+    // knows its own). The block's sources, sample period and frame starts are as for
+    // SimTrigger::find; a change of sources or period starts the history afresh.
+    SimTriggerResult feed(const SimTriggerInput& block);
+    std::vector<SimTriggerResult> feed_all(const SimTriggerInput& block,
+                                           std::size_t max_count = SIZE_MAX);
+
+private:
+    static constexpr std::size_t kLanes = 7;  // CH1..CH4, EXT, AC line, digital
+
+    SimTrigger trig_;
+    std::size_t max_history_;
+    std::vector<std::uint16_t> hist_[kLanes];
+    unsigned present_ = 0;     // which lanes the history holds
+    double period_ps_ = 0.0;
+    std::size_t held_ = 0;     // samples in the history
+    std::int64_t fed_ = 0;     // samples fed since the restart
+    std::optional<std::int64_t> last_;  // last trigger, counted like fed_
+};
+
 } // namespace osc::sim

@@ -15,6 +15,7 @@ using osc::sim::SimFpga;
 using osc::sim::SimTrigger;
 using osc::sim::SimTriggerInput;
 using osc::sim::SimTriggerResult;
+using osc::sim::SimTriggerStream;
 using R = osc::sim::SimTriggerReg;
 using Codes = std::vector<std::uint16_t>;
 
@@ -560,6 +561,64 @@ TEST_F(SimTriggerTest, AreaZonesQualifyTheTrigger) {
     // Switched off: the zones no longer matter.
     f.write(R::kRectEnable, 0);
     EXPECT_EQ(trig.find_all(in).size(), 3u);
+}
+
+// Fed in blocks of any size, the stream finds what one search over the whole finds: pulses
+// and holdoffs that span a boundary are measured across it.
+TEST_F(SimTriggerTest, StreamFindsAcrossBlockBoundariesWhatOneSearchFinds) {
+    std::vector<std::pair<std::size_t, std::size_t>> p;
+    for (std::size_t k = 0; k < 40; ++k)
+        p.push_back({100 + 97 * k, 10 + (k * 7) % 50});
+    const Codes c = pulses(4200, p);
+    struct Setup {
+        const char* name;
+        std::uint16_t type, slope, cond;
+        std::uint32_t tmin, tmax, holdoff;
+    } setups[] = {
+        {"edge", 0, 0, 0, 0, 0, 0},
+        {"edge with holdoff", 0, 2, 0, 0, 0, 60},
+        {"pulse in range", 1, 1, 2, 20, 40, 0},
+        {"negative pulse less than", 1, 0, 1, 0, 60, 0},
+        {"timeout", 7, 0, 0, 10, 0, 0},
+        {"nth edge", 10, 0, 0, 10, 0, 0},
+    };
+    for (const auto& st : setups) {
+        timing(st.type, st.slope, st.cond, st.tmin, st.tmax);
+        f.write(R::kEdgeCount, 1);
+        set32(R::kHoldoffLow, st.holdoff);
+        const auto want = indices(trig.find_all(on_ch1(c, 1600)));
+        ASSERT_FALSE(want.empty()) << st.name;
+        for (std::size_t chunk : {7u, 64u, 1000u}) {
+            SimTriggerStream stream(f);
+            std::vector<std::size_t> got;
+            for (std::size_t at = 0; at < c.size(); at += chunk) {
+                auto in = on_ch1(c, 1600);
+                in.analog[0] = c.data() + at;
+                in.count = std::min(chunk, c.size() - at);
+                for (const auto& r : stream.feed_all(in))
+                    got.push_back(at + r.index);
+            }
+            EXPECT_EQ(got, want) << st.name << ", blocks of " << chunk;
+        }
+    }
+}
+
+TEST_F(SimTriggerTest, StreamRestartForgetsThePast) {
+    const Codes c = pulses(200, {{50, 100}});
+    timing(1, 1, 1, 0, 200);  // positive pulses shorter than 200 counts
+    SimTriggerStream stream(f);
+    auto first = on_ch1(c, 1600);
+    first.count = 100;  // the pulse begins in this block ...
+    EXPECT_FALSE(stream.feed(first));
+    auto second = on_ch1(c, 1600);
+    second.analog[0] = c.data() + 100;
+    second.count = 100;
+    EXPECT_EQ(stream.feed(second).index, 50u);  // ... and ends in this one
+    stream.restart();
+    EXPECT_FALSE(stream.feed(second));  // the end alone is no pulse
+    // A block that starts past the end of its samples finds nothing and keeps going.
+    second.start = 500;
+    EXPECT_FALSE(stream.feed(second));
 }
 
 TEST_F(SimTriggerTest, EmptyAndDegenerateInputsFindNothing) {
