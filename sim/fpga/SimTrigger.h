@@ -82,7 +82,9 @@ struct SimTriggerInput {
     static constexpr std::size_t kDigital = 16;
 
     const std::uint16_t* analog[kAnalog] = {};  // 12-bit ADC codes of CH1..CH4
-    // ADC code of each channel's zero line; the AC path compares the distance to it.
+    // The code each channel's AC path measures from: the channel's zero line. AC coupling
+    // blocks the signal's DC, so a caller modelling that passes the signal's mean code here
+    // (the block alone may be too short to tell its DC).
     std::uint16_t zero_code[kAnalog] = {2048, 2048, 2048, 2048};
     const std::uint16_t* ext = nullptr;         // 12-bit codes of the EXT (and EXT/5) input
     std::uint16_t ext_level_code = 2048;        // the EXT comparator's level, set by the front end
