@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr std::uint64_t BIT_PERIOD_PS_SCALE = 160000000000ull;   // 6.25 ps units per second
+constexpr std::uint64_t BIT_PERIOD_PS_SCALE = 160000000000ull; // 6.25 ps units per second
 constexpr int UART_MIN_DATA_BITS = 5;
 constexpr int UART_CONFIG_MASK = 0x7F1F;
 constexpr int I2C_CONFIG_MASK = 0x1F07;
@@ -90,9 +90,10 @@ void TriggerSystem::trigger_spi_hw_sync() {
 
     // Frame mode 0 ends a frame after the idle time; 1 delimits it by chip select.
     const int idle_frames = control_->get_spi_bit_order() == 0 ? 1 : 0;
-    const int polarity = (control_->get_spi_mosi_polarity() & 1) | (control_->get_spi_cs_polarity() & 1) << 2 |
-                         (control_->get_spi_clk_polarity() & 1) << 3 | (control_->get_spi_condition() & 1) << 8 |
-                         idle_frames << 9;
+    const int polarity = (control_->get_spi_mosi_polarity() & 1) |
+                         (control_->get_spi_cs_polarity() & 1) << 2 |
+                         (control_->get_spi_clk_polarity() & 1) << 3 |
+                         (control_->get_spi_condition() & 1) << 8 | idle_frames << 9;
     hw_->set_spi_polarity(polarity & SPI_POLARITY_MASK);
 
     // The cell keeps the idle count within 32 bits.

@@ -13,19 +13,20 @@
 
 namespace {
 
-constexpr int PROMPT_LIMIT = 49;         // a limit was reached; the corrected value is kept
-constexpr short UNIT_VOLT_PER_US = 8;    // "V/µs"
-constexpr double SLOPE_COUNT_NS = 1.6;   // slope time bounds are 1.6 ns counts
+constexpr int PROMPT_LIMIT = 49;       // a limit was reached; the corrected value is kept
+constexpr short UNIT_VOLT_PER_US = 8;  // "V/µs"
+constexpr double SLOPE_COUNT_NS = 1.6; // slope time bounds are 1.6 ns counts
 constexpr float EXTREMUM_THRESHOLD_MIN = 0.1f;
 constexpr std::uint8_t BAUD_INDEX_NONE = 7;
 
-void show_limit_prompt() { show_prompt(PROMPT_LIMIT, 2, PROMPT_LEVEL_AUTO, 5); }
+void show_limit_prompt() {
+    show_prompt(PROMPT_LIMIT, 2, PROMPT_LEVEL_AUTO, 5);
+}
 
 // The ordering rule of the four time-width pairs: a bound moved past the other drags the
 // other to the same value, so the pair is never left crossed. Each write notifies as the
 // caller asks; the result is that of the last write.
-template <typename Get, typename Set>
-bool set_ordered_pair(int k, std::uint64_t v, Get get, Set set) {
+template <typename Get, typename Set> bool set_ordered_pair(int k, std::uint64_t v, Get get, Set set) {
     if (k == 0) {
         if (v > get(1))
             set(1, v);
@@ -42,15 +43,15 @@ bool set_ordered_pair(int k, std::uint64_t v, Get get, Set set) {
 
 // ---------------------------------------------------------------- time-width pairs
 
-#define TRIG_PAIR_SETTER(id)                                                                   \
-    bool TriggerControl::set_##id(int k, std::uint64_t counts, bool notify) {                 \
-        if (k != 0 && k != 1)                                                                  \
-            return false;                                                                      \
-        bool ok = set_ordered_pair(                                                            \
-            k, counts, [this](int b) { return model_->get_##id(b); },                          \
-            [this, notify](int b, std::uint64_t c) { return model_->set_##id(b, c, notify); }); \
-        push(PUSH_11);                                                                         \
-        return ok;                                                                             \
+#define TRIG_PAIR_SETTER(id)                                                                                 \
+    bool TriggerControl::set_##id(int k, std::uint64_t counts, bool notify) {                                \
+        if (k != 0 && k != 1)                                                                                \
+            return false;                                                                                    \
+        bool ok = set_ordered_pair(                                                                          \
+            k, counts, [this](int b) { return model_->get_##id(b); },                                        \
+            [this, notify](int b, std::uint64_t c) { return model_->set_##id(b, c, notify); });              \
+        push(PUSH_11);                                                                                       \
+        return ok;                                                                                           \
     }
 TRIG_PAIR_SETTER(slope_time_width)
 TRIG_PAIR_SETTER(runt_time_width)
@@ -82,12 +83,12 @@ bool TriggerControl::get_slew_rate_str(char* buffer, int length, int k) const {
 
 // A value the cell clamps is stored without a push: the next command of another setter
 // carries it.
-#define TRIG_TAKEN_SETTER(id, T)                                                               \
-    bool TriggerControl::set_##id(T value, bool notify) {                                      \
-        bool ok = model_->set_##id(value, notify);                                             \
-        if (ok)                                                                                \
-            push(PUSH_11);                                                                     \
-        return ok;                                                                             \
+#define TRIG_TAKEN_SETTER(id, T)                                                                             \
+    bool TriggerControl::set_##id(T value, bool notify) {                                                    \
+        bool ok = model_->set_##id(value, notify);                                                           \
+        if (ok)                                                                                              \
+            push(PUSH_11);                                                                                   \
+        return ok;                                                                                           \
     }
 TRIG_TAKEN_SETTER(extremum_polarity, std::uint8_t)
 TRIG_TAKEN_SETTER(extremum_filter_en, std::uint8_t)

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::uint64_t TIME_REGISTER_MAX = 0xFFFFFFFFull;
-constexpr int LAST_PATTERN_SOURCE = 19;   // D15: sources above have no pattern state
+constexpr int LAST_PATTERN_SOURCE = 19; // D15: sources above have no pattern state
 constexpr unsigned char STATE_HIGH = 0;
 
 // The time registers hold 32 bits. The cells keep their counts within that, but a stored
@@ -129,8 +129,7 @@ void TriggerSystem::trigger_nth_edge_hw_sync() {
 void TriggerSystem::trigger_video_hw_sync() {
     if (trigger_type() != TRIG_TYPE_VIDEO)
         return;
-    hw_->set_trigger_video(control_->get_video_std(), control_->get_video_sync(),
-                           control_->get_video_line());
+    hw_->set_trigger_video(control_->get_video_std(), control_->get_video_sync(), control_->get_video_line());
 }
 
 // The extremum settings have no register: the type code and the common source and level

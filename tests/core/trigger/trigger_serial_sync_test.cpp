@@ -20,7 +20,7 @@ std::vector<int> writes_to(const Writes& log, std::uint16_t reg) {
 // ---------------------------------------------------------------- UART
 
 class UartSync : public TriggerSyncTest {
-protected:
+  protected:
     void SetUp() override {
         TriggerSyncTest::SetUp();
         set_type(*tc, TRIG_TYPE_UART);
@@ -54,7 +54,8 @@ TEST_F(UartSync, BitPeriodIsTheBitTimeInSixteenthsOfTheClockWithTenFractionBits)
         std::uint32_t rate;
         std::uint32_t period;
     };
-    for (const Rate& r : {Rate{115200, 1388888}, Rate{100, 1600000000}, Rate{29491200, 5425}, Rate{9600, 16666666}}) {
+    for (const Rate& r :
+         {Rate{115200, 1388888}, Rate{100, 1600000000}, Rate{29491200, 5425}, Rate{9600, 16666666}}) {
         tc->set_uart_baud_rate(r.rate, false);
         const Writes log = run(&TS::trigger_uart_hw_sync);
         const std::uint32_t period = static_cast<std::uint32_t>(writes_to(log, 2604).at(0)) |
@@ -75,7 +76,7 @@ TEST_F(UartSync, MaskIsKeptButReachesNoRegister) {
 // ---------------------------------------------------------------- I2C
 
 class I2cSync : public TriggerSyncTest {
-protected:
+  protected:
     void SetUp() override {
         TriggerSyncTest::SetUp();
         set_type(*tc, TRIG_TYPE_I2C);
@@ -87,7 +88,7 @@ protected:
 };
 
 TEST_F(I2cSync, SevenBitAddressAndOneDataByte) {
-    set_rows(*tc, {0, 2});   // SCL on CH1, SDA on CH3
+    set_rows(*tc, {0, 2}); // SCL on CH1, SDA on CH3
     set_addr(0x50, 0);
     const unsigned char data[1] = {0xA5};
     tc->set_i2c_data(data, 1, false);
@@ -124,8 +125,8 @@ TEST_F(I2cSync, ConfigurationWord) {
     struct Config {
         int condition, data_wide, ten_bit, direction, word;
     };
-    for (const Config& c : {Config{6, 4, 1, 0, 0x1B04}, Config{6, 4, 1, 1, 0x1904}, Config{0, 0, 0, 1, 0x0000},
-                            Config{5, 2, 0, 0, 0x1602}}) {
+    for (const Config& c : {Config{6, 4, 1, 0, 0x1B04}, Config{6, 4, 1, 1, 0x1904},
+                            Config{0, 0, 0, 1, 0x0000}, Config{5, 2, 0, 0, 0x1602}}) {
         tc->set_i2c_condition(static_cast<std::uint8_t>(c.condition), false);
         tc->set_i2c_data_wide(static_cast<std::uint8_t>(c.data_wide), false);
         tc->set_i2c_addr_wide(static_cast<std::uint8_t>(c.ten_bit), false);
@@ -150,7 +151,7 @@ TEST_F(I2cSync, FiveDataBytesFillTheWholeDataWindow) {
 // ---------------------------------------------------------------- SPI
 
 class SpiSync : public TriggerSyncTest {
-protected:
+  protected:
     void SetUp() override {
         TriggerSyncTest::SetUp();
         set_type(*tc, TRIG_TYPE_SPI);
@@ -158,12 +159,12 @@ protected:
 };
 
 TEST_F(SpiSync, LinesModeIdleBitsAndPattern) {
-    set_rows(*tc, {0, 1, 2});   // clock CH1, data CH2, chip select CH3
+    set_rows(*tc, {0, 1, 2}); // clock CH1, data CH2, chip select CH3
     tc->set_spi_bit_wide(8, false);
     const unsigned char pattern[1] = {0x12};
     tc->set_spi_mosi_data(pattern, 1, false);
-    Writes expect = {{2616, 0x0002}, {2618, 1}, {2620, 0x0200}, {2604, 15}, {2606, 0}, {2686, 0x0808},
-                     {2622, 0xFF12}, {2654, 0xFF00}};
+    Writes expect = {{2616, 0x0002}, {2618, 1},      {2620, 0x0200}, {2604, 15},
+                     {2606, 0},      {2686, 0x0808}, {2622, 0xFF12}, {2654, 0xFF00}};
     for (int w = 1; w < 8; ++w) {
         expect.push_back({static_cast<std::uint16_t>(2622 + 2 * w), 0xFFFF});
         expect.push_back({static_cast<std::uint16_t>(2654 + 2 * w), 0xFFFF});
@@ -186,8 +187,9 @@ TEST_F(SpiSync, PolarityAndModeWord) {
     struct Mode {
         int condition, frame_mode, clk, mosi, cs, word;
     };
-    for (const Mode& m : {Mode{0, 1, 0, 0, 0, 0x0000}, Mode{2, 0, 0, 0, 0, 0x0200}, Mode{1, 0, 0, 0, 0, 0x0300},
-                          Mode{0, 1, 1, 1, 1, 0x000D}, Mode{0, 1, 2, 2, 2, 0x0000}}) {
+    for (const Mode& m :
+         {Mode{0, 1, 0, 0, 0, 0x0000}, Mode{2, 0, 0, 0, 0, 0x0200}, Mode{1, 0, 0, 0, 0, 0x0300},
+          Mode{0, 1, 1, 1, 1, 0x000D}, Mode{0, 1, 2, 2, 2, 0x0000}}) {
         tc->set_spi_condition(static_cast<std::uint8_t>(m.condition), false);
         tc->set_spi_bit_order(static_cast<std::uint8_t>(m.frame_mode), false);
         tc->set_spi_clk_polarity(static_cast<std::uint8_t>(m.clk), false);

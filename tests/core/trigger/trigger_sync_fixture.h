@@ -29,7 +29,7 @@ inline void store_raw_pair(DataCellIO<std::uint64_t>* cell, std::uint64_t lower,
 }
 
 class TriggerSyncTest : public TriggerTest {
-protected:
+  protected:
     using Callback = TriggerCallback;
 
     // The simulated FPGA and its link live for the whole program, under their own root.

@@ -18,7 +18,7 @@
 namespace {
 
 class RulesTest : public TriggerTest {
-protected:
+  protected:
     void SetUp() override {
         TriggerTest::SetUp();
         tc.reset(new TriggerControl([this](int id) {
@@ -66,15 +66,15 @@ struct PairCell {
     DataCellIO<std::uint64_t>* (*cell)(TriggerControl&);
 };
 
-#define PAIR_CELL(id)                                                                              \
-    PairCell {                                                                                     \
-        #id, [](TriggerControl& t, int k, std::uint64_t v) { return t.set_##id(k, v, false); },    \
+#define PAIR_CELL(id)                                                                                        \
+    PairCell {                                                                                               \
+#id, [](TriggerControl& t, int k, std::uint64_t v) { return t.set_##id(k, v, false); },    \
             [](TriggerControl& t, int k) { return t.get_##id(k); },                                \
-            [](TriggerControl& t) { return t.model().share().id; }                                  \
+            [](TriggerControl& t) { return t.model().share().id; }                 \
     }
 
-const PairCell kPairs[] = {PAIR_CELL(slope_time_width), PAIR_CELL(runt_time_width), PAIR_CELL(delay_time_width),
-                           PAIR_CELL(duration_time_width)};
+const PairCell kPairs[] = {PAIR_CELL(slope_time_width), PAIR_CELL(runt_time_width),
+                           PAIR_CELL(delay_time_width), PAIR_CELL(duration_time_width)};
 
 TEST_F(RulesTest, PairBoundsDragEachOtherAndNeverCross) {
     struct Step {
@@ -83,8 +83,8 @@ TEST_F(RulesTest, PairBoundsDragEachOtherAndNeverCross) {
         std::uint64_t lower, upper;
     };
     // From (4, 5).
-    const Step steps[] = {{1, 3, 3, 3}, {0, 9, 9, 9}, {1, 20, 9, 20}, {0, 20, 20, 20}, {0, 7, 7, 20},
-                          {1, 7, 7, 7}};
+    const Step steps[] = {{1, 3, 3, 3},    {0, 9, 9, 9},  {1, 20, 9, 20},
+                          {0, 20, 20, 20}, {0, 7, 7, 20}, {1, 7, 7, 7}};
     for (const PairCell& p : kPairs) {
         p.cell(*tc)->load_default(false);
         take_pushed();
@@ -119,7 +119,7 @@ TEST_F(RulesTest, PairWritesNotifyAsAsked) {
     tc->model().share().runt_time_width->load_default(false);
     tc->bind_runt_time_width(&view);
     drain_updates_for(&view);
-    tc->set_runt_time_width(0, 50, true);   // drags the upper bound: two writes
+    tc->set_runt_time_width(0, 50, true); // drags the upper bound: two writes
     EXPECT_EQ(drain_updates_for(&view), 2);
     tc->set_runt_time_width(1, 80, false);
     EXPECT_EQ(drain_updates_for(&view), 0);
@@ -133,11 +133,11 @@ TEST_F(RulesTest, SlewRateOfTheRowZeroLevels) {
     tc->model().set_trigger_src(0, 0, 2, false);
     tc->set_voltage0(0, 0, 0.0f, false);
     tc->set_voltage1(0, 0, 1.0f, false);
-    tc->set_slope_time_width(1, 625, false);   // 1 µs
+    tc->set_slope_time_width(1, 625, false); // 1 µs
     char text[32] = "x";
     ASSERT_TRUE(tc->get_slew_rate_str(text, sizeof text, 1));
     EXPECT_STREQ(text, "1V/\xC2\xB5s");
-    tc->set_slope_time_width(0, 250, false);   // 400 ns
+    tc->set_slope_time_width(0, 250, false); // 400 ns
     ASSERT_TRUE(tc->get_slew_rate_str(text, sizeof text, 0));
     EXPECT_STREQ(text, "2.5V/\xC2\xB5s");
 }
@@ -159,7 +159,7 @@ TEST_F(RulesTest, SlewRateWithoutATimeIsAnEmptyText) {
 // ---------------------------------------------------------------- extremum
 
 class ExtremumTest : public RulesTest {
-protected:
+  protected:
     void SetUp() override {
         RulesTest::SetUp();
         DATA_ZOOM_INFO record;
@@ -179,7 +179,8 @@ TEST_F(ExtremumTest, TimeoutStopsAtHalfTheRecordAfterTheTrigger) {
         double value, stored;
         bool prompt;
     };
-    for (const Case& c : {Case{9000, 5000, true}, Case{-1, 0, true}, Case{3000, 3000, false}, Case{5000, 5000, false}}) {
+    for (const Case& c :
+         {Case{9000, 5000, true}, Case{-1, 0, true}, Case{3000, 3000, false}, Case{5000, 5000, false}}) {
         EXPECT_TRUE(tc->set_extremum_timeout(c.value, true)) << c.value;
         EXPECT_EQ(tc->get_extremum_timeout(), c.stored) << c.value;
         EXPECT_EQ(take_prompt(), c.prompt ? prompt_text(49) : std::string()) << c.value;
