@@ -1,5 +1,6 @@
 #include "TriggerSystem.h"
 
+#include "AcqCoreProvider.h"
 #include "HwCallbackRegistry.h"
 #include "TriggerControl.h"
 #include "TriggerSystemLinks.h"
@@ -17,6 +18,14 @@ constexpr int kAnalogCount = 4;
 constexpr int kPatternSources = TRIG_CODE_COUNT;
 
 } // namespace
+
+TriggerHwChannel TriggerSystemLinks::channel(int c) {
+    TriggerHwChannel ch;
+    ch.on = acq_core().channel_active(c);
+    return ch;
+}
+
+int TriggerSystemLinks::acq_status() { return acq_core().acq_status(); }
 
 TriggerSystemLinks& trigger_system_links() { return *g_links; }
 void set_trigger_system_links(TriggerSystemLinks* links) { g_links = links ? links : &g_default_links; }
@@ -123,12 +132,16 @@ int TriggerSystem::fpga_type_code(int type, int sent_select, int i2s_format) {
 // ---------------------------------------------------------------- command callbacks
 
 void TriggerSystem::set_trigger_mode_to_hw() {
+    if (!ready())
+        return;
     const int mode = control_->get_trigger_mode(0);
     hw_->set_trigger_single(mode == 2 ? 1 : 0);
     hw_->set_trigger_normal(mode == 1 ? 1 : 0);
 }
 
 void TriggerSystem::set_trigger_type_to_hw() {
+    if (!ready())
+        return;
     get_trigger_source();
     const int type = trigger_type();
     const int afterglow = trigger_system_links().afterglow();
@@ -138,11 +151,19 @@ void TriggerSystem::set_trigger_type_to_hw() {
     hw_->set_trigger_type(fpga_type_code(type, control_->get_sent_trg_select(), control_->get_i2s_format()));
 }
 
-void TriggerSystem::set_trigger_source_to_hw() { write_channel(get_trigger_source()); }
+void TriggerSystem::set_trigger_source_to_hw() {
+    if (ready())
+        write_channel(get_trigger_source());
+}
 
-void TriggerSystem::set_trigger_holdoff_to_hw() { hw_->set_holdoff_time(control_->get_trigger_hold_count(0)); }
+void TriggerSystem::set_trigger_holdoff_to_hw() {
+    if (ready())
+        hw_->set_holdoff_time(control_->get_trigger_hold_count(0));
+}
 
 void TriggerSystem::set_trigger_parameter() {
+    if (!ready())
+        return;
     int type = trigger_type();
     if (type == TRIG_TYPE_EDGE || type == TRIG_TYPE_PATTERN) {
         get_trigger_source();

@@ -135,6 +135,9 @@ public:
     void write_bit_period(std::uint32_t count);
 
 private:
+    // The command callbacks do nothing until the controller and the hardware exist.
+    bool ready() const { return control_ && hw_; }
+
     AcquireSystem* acquire_ = nullptr;
     TriggerControl* control_ = nullptr;
     hw_interface* hw_ = nullptr;

@@ -3,8 +3,11 @@
 // the display persistence, the logic analyzer, the channel front end's external-trigger
 // path, the acquisition state and the record mapping of the area trigger. Their owners
 // connect one object with set_trigger_system_links(); until they do, each answer is what is
-// true of a part that does not exist yet (channels on at their defaults, persistence off,
-// digital channels off, acquisition stopped, no record to map).
+// true of a part that does not exist yet: a channel is on as the acquisition core reports it,
+// at 1 V/div, not inverted, zero line centred; persistence off, digital channels off; the
+// acquisition state is the core's; no front end to route the external path to; no record
+// to map. The acquisition system's owner connects the real answers (the external path goes
+// to ChannelSet::set_external_trigger with CH1's record from the vertical controller).
 #include "DATA_ZOOM_INFO.h"
 
 #include <cstdint>
@@ -13,7 +16,7 @@ struct TriggerHwChannel {
     bool on = true;
     bool inverted = false;
     int zero = 0;               // zero-line position, 500 units per division
-    double volts_per_div = 1.0; // at the input, before the probe factor
+    double mv_per_div = 1000.0; // the vertical scale in mV/div, before the probe factor
     double probe = 1.0;
     int scale_index = 9;        // vertical scale index (0 = 1 mV/div, 3 = 10 mV/div, ...)
 };
@@ -30,7 +33,7 @@ public:
     virtual ~TriggerSystemLinks() = default;
 
     // Analog channel c (0..3).
-    virtual TriggerHwChannel channel(int c) { return TriggerHwChannel{}; }
+    virtual TriggerHwChannel channel(int c);
     // The display persistence ("afterglow").
     virtual int afterglow() { return 0; }
     // Whether the digital channels (D0..D15) are on.
@@ -39,7 +42,7 @@ public:
     // line, and the digital lines), with the coupling and the clamped level position.
     virtual void set_external_trigger(int source, int coupling, int position) {}
     // Acquisition status: 0 stopped.
-    virtual int acq_status() { return 0; }
+    virtual int acq_status();
     // Time per division of channel c's timebase in ps, and its horizontal position in points.
     virtual double time_per_div_ps(int c) { return 1e6; }
     virtual std::int64_t depth(int c) { return 0; }
