@@ -4,6 +4,7 @@
 #include "../hardware/hw_test_rig.h"
 #include "TriggerControl.h"
 #include "TriggerSystem.h"
+#include "TriggerSystemLinks.h"
 #include "trigger_fixture.h"
 
 #include <cstdint>
@@ -28,6 +29,19 @@ inline void store_raw_pair(DataCellIO<std::uint64_t>* cell, std::uint64_t lower,
     cell->set(pair, sizeof pair, false);
 }
 
+// Which sources the pattern words may use: analog channels on unless switched off here,
+// digital lines off unless switched on.
+struct SyncLinks : TriggerSystemLinks {
+    bool channel_on[4] = {true, true, true, true};
+    bool digital_on = false;
+    TriggerHwChannel channel(int c) override {
+        TriggerHwChannel ch;
+        ch.on = c >= 0 && c < 4 && channel_on[c];
+        return ch;
+    }
+    bool la_active() override { return digital_on; }
+};
+
 class TriggerSyncTest : public TriggerTest {
   protected:
     using Callback = TriggerCallback;
@@ -43,6 +57,7 @@ class TriggerSyncTest : public TriggerTest {
             return true;
         }));
         sys.attach(tc.get(), hw_rig().hw);
+        set_trigger_system_links(&links);
         // Before the settings load the pair cells hold zero bytes; give every pair its
         // default (4, 5) as the load would.
         for (auto* pair : {tc->model().set_cells(0).trigger_timewidth, tc->model().share().slope_time_width,
@@ -52,6 +67,7 @@ class TriggerSyncTest : public TriggerTest {
         hw_rig().fpga.clear_logs();
     }
     void TearDown() override {
+        set_trigger_system_links(nullptr);
         tc.reset();
         TriggerTest::TearDown();
     }
@@ -80,4 +96,5 @@ class TriggerSyncTest : public TriggerTest {
     std::vector<int> pushed;
     std::unique_ptr<TriggerControl> tc;
     TriggerSystem sys;
+    SyncLinks links;
 };

@@ -239,7 +239,9 @@ class DurationSync : public TriggerSyncTest {
 TEST_F(DurationSync, WritesConditionStatesSlopeAndTimes) {
     set_rows(*tc, {2});
     states[2] = 0; // CH3 high
+    states[1] = 1; // CH2 low, but CH2 is off: the FPGA sees don't care
     states[5] = 1; // D1 low: the digital lines are off, so the FPGA sees don't care
+    links.channel_on[1] = false;
     store_states();
     tc->set_duration_condition(2, false);
 
