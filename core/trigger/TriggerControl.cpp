@@ -4,6 +4,7 @@
 #include "HW_TaskManager.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
+#include "trigger_rule_setters.h"
 
 #include <cstdio>
 
@@ -226,20 +227,22 @@ TRIG_AREA_CELLS(TRIG_CTL_AREA_DEF)
 
 // ---------------------------------------------------------------- shared cells
 
+// Setters listed in trigger_rule_setters.h are written by hand.
 #define TRIG_CD_S(id, name, T, mn, mx, def, st, pushes)                                        \
     T TriggerControl::get_##id() const { return model_->get_##id(); }                          \
-    bool TriggerControl::set_##id(T value, bool notify) {                                      \
+    TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(T value, bool notify) {           \
         bool ok = model_->set_##id(value, notify);                                             \
         push(pushes);                                                                          \
         return ok;                                                                             \
-    }
+    })
 #define TRIG_CD_P(id, name, st, pushes)                                                        \
     std::uint64_t TriggerControl::get_##id(int k) const { return model_->get_##id(k); }        \
-    bool TriggerControl::set_##id(int k, std::uint64_t counts, bool notify) {                 \
+    TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(int k, std::uint64_t counts,      \
+                                                             bool notify) {                    \
         bool ok = model_->set_##id(k, counts, notify);                                         \
         push(pushes);                                                                          \
         return ok;                                                                             \
-    }
+    })
 #define TRIG_CD_B(id, name, n, st, pushes)                                                     \
     std::array<unsigned char, n> TriggerControl::get_##id() const {                            \
         std::array<unsigned char, n> copy{};                                                   \

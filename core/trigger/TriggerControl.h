@@ -214,6 +214,25 @@ public:
         return set_flexray_frame_id(value, notify);
     }
 
+    // ---------------------------------------------------------------- rules of the type cells
+    // (TriggerTypeRules.cpp; the pair and extremum setters above are written there too.)
+    // Slew rate of the slope trigger over time bound k (0 lower, 1 upper), from the two
+    // level voltages of the row-0 source, as "V/us" text. An empty text and false for a k
+    // other than 0 and 1 or a bound of 0 counts; false (nothing written) without a buffer.
+    bool get_slew_rate_str(char* buffer, int length, int k) const;
+    // UART: the index of the current bit rate in the baud map, 7 for a rate outside it.
+    std::uint8_t get_uart_baud_index() const;
+    // Sets the bit rate of a baud-map index (notifying, command 11); false and nothing
+    // changed for an index outside the map.
+    bool set_uart_baud_index(int index);
+    // The video cells with the trigger-set argument the views pass (it has no effect).
+    std::uint8_t get_video_std(int) const { return get_video_std(); }
+    std::uint8_t get_video_sync(int) const { return get_video_sync(); }
+    std::int16_t get_video_line(int) const { return get_video_line(); }
+    bool set_video_std(int, std::uint8_t value, bool notify) { return set_video_std(value, notify); }
+    bool set_video_sync(int, std::uint8_t value, bool notify) { return set_video_sync(value, notify); }
+    bool set_video_line(int, std::int16_t value, bool notify) { return set_video_line(value, notify); }
+
     // ---------------------------------------------------------------- queries of set 0's type
     // Slope, runt, window, MIL-STD-1553B and ARINC 429 have two levels.
     bool is_dual_level_type() const;
