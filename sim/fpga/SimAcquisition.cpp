@@ -71,7 +71,7 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
 
 SimAcquisition::SimAcquisition(SimFpga& fpga, SimReadPath& read_path, SimAdcBridge& adc,
                                const SimAdcCodeModel& codes)
-    : fpga_(fpga), read_path_(read_path), adc_(adc), codes_(codes) {
+    : fpga_(fpga), read_path_(read_path), adc_(adc), codes_(codes), trigger_(fpga) {
     auto wr = [this](std::uint16_t a, std::uint16_t v) { on_write(a, v); };
     auto rd = [this](std::uint16_t a) { return on_read(a); };
     for (std::uint16_t r : {kRegSysRst, kRegAcqEn, kRegClean, kRegRestart, kRegFirDin, kRegFirValid})
@@ -202,8 +202,6 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     std::lock_guard<std::mutex> attempt_lk(attempt_mtx_);
     // Registers first, without the engine's lock (the FPGA's lock comes before it).
     const SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
-    SimAcquisitionTrigger trigger;
-    trigger.configure(fpga_);
 
     std::uint64_t gen = 0;
     std::int64_t start_ps = 0;
@@ -219,7 +217,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         taps = taps_;
     }
 
-    SimCaptureRun run(settings, signals, codes_, trigger, taps);
+    SimCaptureRun run(settings, signals, codes_, trigger_, taps);
     SimCaptureOutcome out = run.run(start_ps, search_ps);
 
     {

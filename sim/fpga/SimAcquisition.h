@@ -145,6 +145,7 @@ private:
     const SimAdcCodeModel& codes_;
 
     std::mutex attempt_mtx_;  // one capture at a time (test thread, pacing thread)
+    SimAcquisitionTrigger trigger_;  // under attempt_mtx_
     mutable std::mutex mtx_;  // the state below; never held while calling the FPGA
     SimBoardSignals signals_;
     std::uint64_t generation_ = 0;  // bumped by every control event that voids a capture

@@ -31,9 +31,9 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
     sample_ps_ = s.adc_rate > 0 ? std::max<std::int64_t>(1, std::llround(1e12 / s.adc_rate)) : 800;
     for (int ch = 0; ch < 4; ++ch)
         mean_v_[static_cast<std::size_t>(ch)] = signals.mean_volts(ch);
-    eval_mask_ = s.channel_mask;
-    if (trigger.source() >= 0)
-        eval_mask_ = static_cast<std::uint8_t>(eval_mask_ | 1u << trigger.source());
+    for (int ch = 0; ch < 4; ++ch)
+        zero_code_[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(codes.code(ch, 0.0, 0.0, 0));
+    trigger_.configure(zero_code_);
 }
 
 int SimCaptureRun::code(int ch, std::int64_t sample) const {
@@ -45,7 +45,7 @@ int SimCaptureRun::code(int ch, std::int64_t sample) const {
 SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int64_t count) {
     Wait w;
     w.sample = first + count;
-    if (trigger_.source() < 0 || count <= 0)
+    if (trigger_.analog_mask() == 0 || count <= 0)
         return w;
     // Long waits are thinned to a budget of samples; a hit is then looked for again sample
     // by sample over the last gap.
@@ -60,7 +60,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
         for (int ch = 0; ch < 4; ++ch) {
             auto& b = buf[static_cast<std::size_t>(ch)];
             ptr[static_cast<std::size_t>(ch)] = nullptr;
-            if (!(eval_mask_ & (1u << ch)))
+            if (!(trigger_.analog_mask() & (1u << ch)))
                 continue;
             b.resize(n);
             for (std::size_t i = 0; i < n; ++i)
@@ -68,12 +68,14 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             ptr[static_cast<std::size_t>(ch)] = b.data();
         }
         SimTriggerHit hit;
-        if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit))
+        const std::int64_t block_first = first + k0 * stride;
+        if (!trigger_.feed(ptr, n, static_cast<double>(block_first * sample_ps_),
+                           static_cast<double>(stride * sample_ps_), &hit))
             continue;
         const std::int64_t at = first + (k0 + static_cast<std::int64_t>(hit.index)) * stride;
         w.found = true;
         w.sample = at;
-        w.fraction = hit.fraction;
+        w.fine = hit.fine;
         w.spacing = stride;
         if (stride > 1 && at - stride >= first) {
             // Sample by sample from the thinned sample before the hit.
@@ -82,7 +84,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             for (int ch = 0; ch < 4; ++ch) {
                 auto& b = buf[static_cast<std::size_t>(ch)];
                 ptr[static_cast<std::size_t>(ch)] = nullptr;
-                if (!(eval_mask_ & (1u << ch)))
+                if (!(trigger_.analog_mask() & (1u << ch)))
                     continue;
                 b.resize(m);
                 for (std::size_t i = 0; i < m; ++i)
@@ -91,9 +93,9 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             }
             trigger_.restart();
             SimTriggerHit fine;
-            if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine)) {
+            if (trigger_.feed(ptr, m, static_cast<double>(from * sample_ps_), static_cast<double>(sample_ps_), &fine)) {
                 w.sample = from + static_cast<std::int64_t>(fine.index);
-                w.fraction = fine.fraction;
+                w.fine = fine.fine;
                 w.spacing = 1;
             }
         }
@@ -209,6 +211,8 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         }
         ++taken;
         last = w;
+        if (w.found)
+            trigger_.set_last_trigger(static_cast<double>(w.sample * sample_ps_));
         armed = w.sample + (len - t) * d;
     }
     o.end_ps = armed * sample_ps_;
@@ -221,7 +225,7 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     o.info.trigger_sample = last.sample;
     if (last.found && d > 0) {
         // Crossing between the record point before the trigger point (0) and it (100).
-        const double before = (1.0 - last.fraction) * static_cast<double>(last.spacing) / static_cast<double>(d);
+        const double before = (100.0 - last.fine) / 100.0 * static_cast<double>(last.spacing) / static_cast<double>(d);
         o.info.fine_position = static_cast<std::uint16_t>(std::clamp<long>(std::lround(100.0 * (1.0 - before)), 0, 100));
     } else {
         o.info.fine_position = 100;

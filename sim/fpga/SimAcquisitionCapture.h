@@ -27,6 +27,7 @@ public:
     SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals& signals, const SimAdcCodeModel& codes,
                   SimAcquisitionTrigger& trigger, const std::vector<std::uint16_t>& taps);
 
+    // Configures the trigger for this capture (it keeps its previous trigger for the holdoff).
     // Arms at start_ps and waits up to search_ps of signal for the trigger.
     SimCaptureOutcome run(std::int64_t start_ps, std::int64_t search_ps);
 
@@ -39,8 +40,8 @@ private:
     struct Wait {
         bool found = false;
         std::int64_t sample = 0;  // trigger sample, or where the wait ended
-        double fraction = 1.0;
-        std::int64_t spacing = 1; // samples between the two the crossing lay between
+        std::uint16_t fine = 100; // hundredths of `spacing` from the event to the sample
+        std::int64_t spacing = 1; // samples between the two the event lay between
     };
 
     int code(int ch, std::int64_t sample) const;
@@ -57,7 +58,7 @@ private:
     const std::vector<std::uint16_t>& taps_;
     std::int64_t sample_ps_ = 800;
     std::array<double, 4> mean_v_{};
-    std::uint8_t eval_mask_ = 0;
+    std::array<std::uint16_t, 4> zero_code_{};
 };
 
 } // namespace osc::sim
