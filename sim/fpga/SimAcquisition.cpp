@@ -10,6 +10,7 @@
 #include "mono_clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace osc::sim {
@@ -58,9 +59,17 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     s.fir = f.peek(SimAcquisition::kRegFirEn) != 0;
     s.border = s.fir ? kFirBorder : 0;
     const SimRecordLayout l = decode_record_layout(f);
-    s.depth = l.depth;
+    s.depth = std::min(l.depth, SimAcquisition::kMaxRecordPoints);
     const auto per_word = static_cast<std::int64_t>(s.adc_rate / kClockWordRate);
-    s.trigger_index = l.trigger_index(per_word) + s.border / 2;
+    // The board's time line counts picoseconds in 64 bits: a record and its trigger
+    // distance stay well inside that, whatever the 32- and 48-bit registers hold.
+    const double sample_ps = s.adc_rate > 0 ? 1e12 / s.adc_rate : 800.0;
+    const double span = std::ldexp(1.0, 60) / sample_ps;
+    const double max_decimation = std::max(1.0, span / std::max(1.0, static_cast<double>(s.record_points())));
+    if (static_cast<double>(s.decimation) > max_decimation)
+        s.decimation = static_cast<std::uint64_t>(max_decimation);
+    const auto far = static_cast<std::int64_t>(std::min(std::ldexp(1.0, 36), span / static_cast<double>(s.decimation)));
+    s.trigger_index = std::clamp<std::int64_t>(l.trigger_index(per_word), -far, far) + s.border / 2;
     if (f.peek(kRegSingle) != 0)
         s.sweep = SimSweep::single;
     else if (f.peek(kRegNormal) != 0)

@@ -94,6 +94,12 @@ public:
     static constexpr std::int64_t kSearchBudget = 1 << 21;
     // Code evaluations one averaged completion may cost; beyond it fewer captures are averaged.
     static constexpr std::int64_t kAverageBudget = 1 << 26;
+    // Code evaluations a capture's high-resolution or peak blocks may cost; beyond it each
+    // block is judged from evenly spread samples instead of all of them.
+    static constexpr std::int64_t kBlockBudget = 1 << 24;
+    // Longest record the engine stores; a depth beyond it keeps its layout, and the points
+    // past this many read as filler.
+    static constexpr std::uint32_t kMaxRecordPoints = 1u << 23;
 
     static constexpr std::uint16_t kRegSysRst = 2;
     static constexpr std::uint16_t kRegAcqEn = 142;

@@ -108,6 +108,10 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
                                    std::vector<std::int64_t>& out) const {
     const auto d = static_cast<std::int64_t>(s_.decimation);
     const std::int64_t t = s_.trigger_index;
+    // Samples looked at per block: all of them while the budget allows.
+    const std::int64_t per_block = std::clamp<std::int64_t>(
+        SimAcquisition::kBlockBudget / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
+    const std::int64_t spread = d / per_block;
     out.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         const std::int64_t i = first + static_cast<std::int64_t>(k);
@@ -115,17 +119,17 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         switch (s_.mode) {
         case 1: {  // high resolution: the block's mean
             std::int64_t sum = 0;
-            for (std::int64_t j = 0; j < d; ++j)
-                sum += code(ch, block + j);
-            out[k] = (2 * sum + d) / (2 * d);
+            for (std::int64_t j = 0; j < per_block; ++j)
+                sum += code(ch, block + j * spread);
+            out[k] = (2 * sum + per_block) / (2 * per_block);
             break;
         }
         case 4: {  // peak: min and max of the two blocks of a pair, paired from the trigger point
             const std::int64_t pair_first = i - (((i - t) % 2) + 2) % 2;
             const std::int64_t from = trigger_sample + (pair_first - t) * d;
             int lo = 4095, hi = 0;
-            for (std::int64_t j = 0; j < 2 * d; ++j) {
-                const int c = code(ch, from + j);
+            for (std::int64_t j = 0; j < 2 * per_block; ++j) {
+                const int c = code(ch, from + j * spread);
                 lo = std::min(lo, c);
                 hi = std::max(hi, c);
             }

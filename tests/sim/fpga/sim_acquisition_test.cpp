@@ -7,6 +7,7 @@
 #include "SimFpga.h"
 #include "SimFrontEnd.h"
 #include "SimReadPath.h"
+#include "mono_clock.h"
 #include "spi_device_transport.h"
 #include "temp_root.h"
 
@@ -14,7 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -374,6 +376,38 @@ TEST(SimAcquisition, DelayedTriggerLiesBeforeTheRecord) {
     EXPECT_EQ(b.acq.record(0)[0], 2048 + 400);
 }
 
+TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTenMillisecondsApart) {
+    osc::ScopedFakeClock clock;
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);  // 0.8 us a record: the 10 ms floor rules
+    b.acq.start_realtime();
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    b.pulse(780, 1, 0);
+    b.fpga.step();
+    clock->advance_ms(9);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 2u);
+
+    b.record(1000, 62, 256, 2000);  // 50000 samples a point: 40 ms a record
+    b.pulse(780, 1, 0);
+    clock->advance_ms(10);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 3u);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(39);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 3u);
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 4u);
+    EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+}
+
 TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {
     struct Case {
         const char* name;
@@ -438,6 +472,32 @@ TEST(SimBoardSignals, LoadsFromTheRootAndShapesTheSignals) {
     for (std::uint64_t k = 0; k < 20000; ++k)
         sq += s.volts(2, 0, 0, k) * s.volts(2, 0, 0, k);
     EXPECT_NEAR(std::sqrt(sq / 20000), 0.1, 0.005);
+}
+
+TEST(SimBoardSignals, TheShippedBoardFileIsTheBuiltInDefault) {
+    std::ifstream in(BOARD_FILE);
+    ASSERT_TRUE(in) << BOARD_FILE;
+    std::ostringstream text;
+    text << in.rdbuf();
+    SimBoardSignals shipped;
+    ASSERT_TRUE(shipped.parse(text.str()));
+    const SimBoardSignals builtin;
+    for (int ch = 0; ch < 4; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(shipped.channel(ch).kind, builtin.channel(ch).kind);
+        EXPECT_EQ(shipped.channel(ch).amplitude_v, builtin.channel(ch).amplitude_v);
+        EXPECT_EQ(shipped.channel(ch).frequency_hz, builtin.channel(ch).frequency_hz);
+    }
+}
+
+TEST(SimAcquisition, TheProgramsEngineTakesTheRootsBoardFile) {
+    osc::test::TempRoot root;
+    root.write("/sim/board.json", R"({"channels":{"CH1":{"type":"dc","offset":0.25}}})");
+    SimAcquisition& acq = sim_acquisition();
+    EXPECT_EQ(&acq, &sim_acquisition());
+    EXPECT_EQ(acq.signals().channel(0).kind, SignalKind::dc);
+    EXPECT_EQ(acq.signals().channel(0).offset_v, 0.25);
+    EXPECT_EQ(acq.signals().channel(1).kind, SignalKind::square);
 }
 
 } // namespace
