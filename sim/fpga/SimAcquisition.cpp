@@ -107,8 +107,7 @@ SimBoardSignals SimAcquisition::signals() const {
 }
 
 void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
-    // Runs under the FPGA's lock; takes only the engine's own.
-    std::vector<int> cleared;
+    // Runs under the FPGA's lock.
     {
         std::lock_guard<std::mutex> lk(mtx_);
         switch (addr) {
@@ -151,7 +150,7 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
                 min_.fill(2048);
                 for (int ch = 0; ch < 4; ++ch) {
                     records_[static_cast<std::size_t>(ch)].clear();
-                    cleared.push_back(ch);
+                    read_path_.set_record(ch, {}, 0);
                 }
                 ++generation_;
             }
@@ -173,8 +172,6 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
             break;
         }
     }
-    for (int ch : cleared)
-        read_path_.set_record(ch, {}, 0);
 }
 
 std::uint16_t SimAcquisition::on_read(std::uint16_t addr) {
@@ -230,34 +227,33 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     SimCaptureOutcome out = run.run(start_ps, search_ps);
 
     {
+        // The records reach the read path under the engine's lock, so a reader that sees the
+        // completion sees its records, and a clear or restart in between voids both.
         std::lock_guard<std::mutex> lk(mtx_);
         now_ps_ = std::max(now_ps_, out.end_ps);
         // A control write while the capture ran (hold, freeze, restart, clear) voids it.
         if (!out.completed || gen != generation_)
             return false;
+        // The read path addresses a record from its trigger point; an interpolating read
+        // counts its offset in quarters of a clock word.
+        read_path_.set_interp_offset_unit(settings.adc_rate / 156250000.0 * 0.25);
+        for (std::size_t ch = 0; ch < 4; ++ch) {
+            records_[ch] = out.records[ch];
+            read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
+            if (settings.channel_mask & (1u << ch)) {
+                mean_[ch] = out.mean[ch];
+                max_[ch] = out.max[ch];
+                min_[ch] = out.min[ch];
+            }
+        }
         done_ = true;
         if (settings.sweep == SimSweep::single)
             single_done_ = true;
         trig_bits_ = out.info.triggered ? 2 : 1;
         fine_pos_ = out.info.fine_position;
-        for (std::size_t ch = 0; ch < 4; ++ch) {
-            if (!(settings.channel_mask & (1u << ch))) {
-                records_[ch].clear();
-                continue;
-            }
-            records_[ch] = out.records[ch];
-            mean_[ch] = out.mean[ch];
-            max_[ch] = out.max[ch];
-            min_[ch] = out.min[ch];
-        }
         ++completions_;
         last_ = out.info;
     }
-    // The read path addresses a record from its trigger point; an interpolating read counts
-    // its offset in groups of a quarter clock word.
-    read_path_.set_interp_offset_unit(settings.adc_rate / 156250000.0 * 0.25);
-    for (int ch = 0; ch < 4; ++ch)
-        read_path_.set_record(ch, std::move(out.records[static_cast<std::size_t>(ch)]), settings.trigger_index);
     fpga_.raise_irq();
     return true;
 }

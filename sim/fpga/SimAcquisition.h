@@ -152,7 +152,9 @@ private:
 
     std::mutex attempt_mtx_;  // one capture at a time (test thread, pacing thread)
     SimAcquisitionTrigger trigger_;  // under attempt_mtx_
-    mutable std::mutex mtx_;  // the state below; never held while calling the FPGA
+    // The state below. Order: the FPGA's lock, then this, then the read path's; never held
+    // while calling the FPGA.
+    mutable std::mutex mtx_;
     SimBoardSignals signals_;
     std::uint64_t generation_ = 0;  // bumped by every control event that voids a capture
     bool held_ = false;

@@ -52,11 +52,7 @@ struct Bench {
         EXPECT_TRUE(fe.attach());
         codes.use_exact_defaults(true);
         // Every channel at 500 mV/div (relay code 1, gain 6), DC, offset at the zero code.
-        int relay = 0x100;
-        const int z_bit[4] = {5, 1, 13, 9};
-        for (int ch = 0; ch < 4; ++ch)
-            relay |= (1 << z_bit[ch]) | (1 << (z_bit[ch] + 1));
-        send("/dev/spidev0.6", {static_cast<std::uint8_t>(relay >> 8), static_cast<std::uint8_t>(relay)});
+        couple(false);
         const char* amps[4] = {"/dev/spidev0.2", "/dev/spidev0.3", "/dev/spidev0.4", "/dev/spidev0.5"};
         const int fine_line[4] = {0, 2, 10, 8};
         const int coarse_line[4] = {4, 6, 12, 14};
@@ -75,6 +71,14 @@ struct Bench {
         trigger(0, 2048);
     }
     ~Bench() { fe.detach(); }
+
+    void couple(bool ac) {
+        int relay = 0x100;
+        const int z_bit[4] = {5, 1, 13, 9};
+        for (int ch = 0; ch < 4; ++ch)
+            relay |= (ac ? 0 : 1 << z_bit[ch]) | (1 << (z_bit[ch] + 1));
+        send("/dev/spidev0.6", {static_cast<std::uint8_t>(relay >> 8), static_cast<std::uint8_t>(relay)});
+    }
 
     void signals(const SignalSpec& ch1, const SignalSpec& others = SignalSpec{}) {
         SimBoardSignals s;
@@ -180,6 +184,26 @@ TEST(SimAcquisition, RateAndRoutingDecideWhatIsSampled) {
     EXPECT_TRUE(b.acq.record(1).empty());
     // Two samples a clock word at this rate.
     EXPECT_EQ(b.acq.last_capture().settings.trigger_index, 124);
+}
+
+TEST(SimAcquisition, AcCouplingDropsTheSignalsDcPart) {
+    for (bool ac : {false, true}) {
+        SCOPED_TRACE(ac ? "AC" : "DC");
+        Bench b;
+        b.couple(ac);
+        SignalSpec s = sine(1000, 2.0);
+        s.offset_v = 1.0;
+        b.signals(s);
+        b.record(1000, 62, 256, 50);
+        b.trigger(0, ac ? 2048 : 3048);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        EXPECT_TRUE(b.acq.last_capture().triggered);
+        const int centre = ac ? 2048 : 3048;
+        EXPECT_NEAR(b.fpga.read(4930), centre, 3);
+        EXPECT_NEAR(b.fpga.read(4934), centre + 1000, 3);
+        EXPECT_NEAR(b.fpga.read(5016), centre - 1000, 3);
+        EXPECT_NEAR(b.acq.record(0)[496], centre, 2);
+    }
 }
 
 TEST(SimAcquisition, SweepModes) {
