@@ -33,8 +33,10 @@ Lane Context::lane(std::uint8_t source, int level) const {
         l.codes = in.line;
         l.level = 2048;
     }
-    if (!in.count)
-        l.codes = nullptr, l.words = nullptr;
+    if (!in.count) {
+        l.codes = nullptr;
+        l.words = nullptr;
+    }
     return l;
 }
 
@@ -151,14 +153,23 @@ namespace {
 // The serial, video and extremum types fire where the simulated board's bus generators
 // start a frame; the caller knows those places.
 std::vector<Hit> eval_frames(const Context& c) {
+    std::vector<std::size_t> starts = c.in.frame_starts;
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     std::vector<Hit> out;
-    for (std::size_t f : c.in.frame_starts)
+    for (std::size_t f : starts)
         if (f < c.in.count)
             out.push_back(Hit{f, 100});
     return out;
 }
 
+bool measures_time(std::uint16_t type) { return type == 1 || (type >= 3 && type <= 10); }
+
 std::vector<Hit> candidates(const Context& c) {
+    // Without a sample clock nothing can be timed: the timed types stay silent rather than
+    // take every width for zero.
+    if (!(c.period() > 0) && measures_time(c.s.type_code))
+        return {};
     switch (c.s.type_code) {
     case 0: return eval_edge(c);
     case 1: return eval_pulse(c);

@@ -73,13 +73,18 @@ enum class SimTriggerType : std::uint8_t {
 
 // One block of samples, all sources on the same sample clock. Index 0 is the block's first
 // sample; a source whose pointer is null is absent (an absent source never fires and reads
-// as "don't care" in patterns).
+// as "don't care" in patterns). The block carries no state between searches: to keep the
+// history a measurement needs (a pulse that began earlier, an idle gap), put those samples
+// at the front and set `start` past them. Zones of the area trigger are checked on the
+// samples of the block, so it should reach as far past a trigger as the zones do.
 struct SimTriggerInput {
     static constexpr std::size_t kAnalog = 4;
     static constexpr std::size_t kDigital = 16;
 
     const std::uint16_t* analog[kAnalog] = {};  // 12-bit ADC codes of CH1..CH4
-    // ADC code of each channel's zero line; the AC path compares the distance to it.
+    // The code each channel's AC path measures from: the channel's zero line. AC coupling
+    // blocks the signal's DC, so a caller modelling that passes the signal's mean code here
+    // (the block alone may be too short to tell its DC).
     std::uint16_t zero_code[kAnalog] = {2048, 2048, 2048, 2048};
     const std::uint16_t* ext = nullptr;         // 12-bit codes of the EXT (and EXT/5) input
     std::uint16_t ext_level_code = 2048;        // the EXT comparator's level, set by the front end
@@ -149,6 +154,38 @@ public:
 
 private:
     const SimFpga& fpga_;
+};
+
+// Consecutive blocks of one stream, searched as one: the stream keeps the end of what it
+// was fed (enough for crossings and for the time limits the registers hold, at most
+// max_history samples) and the last trigger, so a pulse, a delay or a holdoff that spans
+// a block boundary is measured as if the blocks were one. Results index the block just fed.
+class SimTriggerStream {
+public:
+    static constexpr std::size_t kMinHistory = 4096;
+
+    explicit SimTriggerStream(const SimFpga& fpga, std::size_t max_history = std::size_t{1} << 20);
+
+    // Forgets the past, for a new capture.
+    void restart();
+    // The first trigger at or after block.start (block.last_trigger is ignored: the stream
+    // knows its own). The block's sources, sample period and frame starts are as for
+    // SimTrigger::find; a change of sources or period starts the history afresh.
+    SimTriggerResult feed(const SimTriggerInput& block);
+    std::vector<SimTriggerResult> feed_all(const SimTriggerInput& block,
+                                           std::size_t max_count = SIZE_MAX);
+
+private:
+    static constexpr std::size_t kLanes = 7;  // CH1..CH4, EXT, AC line, digital
+
+    SimTrigger trig_;
+    std::size_t max_history_;
+    std::vector<std::uint16_t> hist_[kLanes];
+    unsigned present_ = 0;     // which lanes the history holds
+    double period_ps_ = 0.0;
+    std::size_t held_ = 0;     // samples in the history
+    std::int64_t fed_ = 0;     // samples fed since the restart
+    std::optional<std::int64_t> last_;  // last trigger, counted like fed_
 };
 
 } // namespace osc::sim

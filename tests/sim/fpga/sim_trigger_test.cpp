@@ -15,6 +15,7 @@ using osc::sim::SimFpga;
 using osc::sim::SimTrigger;
 using osc::sim::SimTriggerInput;
 using osc::sim::SimTriggerResult;
+using osc::sim::SimTriggerStream;
 using R = osc::sim::SimTriggerReg;
 using Codes = std::vector<std::uint16_t>;
 
@@ -515,7 +516,7 @@ TEST_F(SimTriggerTest, SetupAndHoldViolations) {
 TEST_F(SimTriggerTest, BusTypesFireAtTheGivenFrameStarts) {
     const Codes c(1000, 2048);
     auto in = on_ch1(c, 1000);
-    in.frame_starts = {120, 480, 900, 5000};
+    in.frame_starts = {480, 120, 900, 5000, 480};  // the order and repeats do not matter
     for (std::uint16_t code : {2, 12, 13, 16, 18, 20, 30}) {
         f.write(R::kType, code);
         EXPECT_EQ(indices(trig.find_all(in)), (std::vector<std::size_t>{120, 480, 900})) << code;
@@ -562,6 +563,64 @@ TEST_F(SimTriggerTest, AreaZonesQualifyTheTrigger) {
     EXPECT_EQ(trig.find_all(in).size(), 3u);
 }
 
+// Fed in blocks of any size, the stream finds what one search over the whole finds: pulses
+// and holdoffs that span a boundary are measured across it.
+TEST_F(SimTriggerTest, StreamFindsAcrossBlockBoundariesWhatOneSearchFinds) {
+    std::vector<std::pair<std::size_t, std::size_t>> p;
+    for (std::size_t k = 0; k < 40; ++k)
+        p.push_back({100 + 97 * k, 10 + (k * 7) % 50});
+    const Codes c = pulses(4200, p);
+    struct Setup {
+        const char* name;
+        std::uint16_t type, slope, cond;
+        std::uint32_t tmin, tmax, holdoff;
+    } setups[] = {
+        {"edge", 0, 0, 0, 0, 0, 0},
+        {"edge with holdoff", 0, 2, 0, 0, 0, 60},
+        {"pulse in range", 1, 1, 2, 20, 40, 0},
+        {"negative pulse less than", 1, 0, 1, 0, 60, 0},
+        {"timeout", 7, 0, 0, 10, 0, 0},
+        {"nth edge", 10, 0, 0, 10, 0, 0},
+    };
+    for (const auto& st : setups) {
+        timing(st.type, st.slope, st.cond, st.tmin, st.tmax);
+        f.write(R::kEdgeCount, 1);
+        set32(R::kHoldoffLow, st.holdoff);
+        const auto want = indices(trig.find_all(on_ch1(c, 1600)));
+        ASSERT_FALSE(want.empty()) << st.name;
+        for (std::size_t chunk : {7u, 64u, 1000u}) {
+            SimTriggerStream stream(f);
+            std::vector<std::size_t> got;
+            for (std::size_t at = 0; at < c.size(); at += chunk) {
+                auto in = on_ch1(c, 1600);
+                in.analog[0] = c.data() + at;
+                in.count = std::min(chunk, c.size() - at);
+                for (const auto& r : stream.feed_all(in))
+                    got.push_back(at + r.index);
+            }
+            EXPECT_EQ(got, want) << st.name << ", blocks of " << chunk;
+        }
+    }
+}
+
+TEST_F(SimTriggerTest, StreamRestartForgetsThePast) {
+    const Codes c = pulses(200, {{50, 100}});
+    timing(1, 1, 1, 0, 200);  // positive pulses shorter than 200 counts
+    SimTriggerStream stream(f);
+    auto first = on_ch1(c, 1600);
+    first.count = 100;  // the pulse begins in this block ...
+    EXPECT_FALSE(stream.feed(first));
+    auto second = on_ch1(c, 1600);
+    second.analog[0] = c.data() + 100;
+    second.count = 100;
+    EXPECT_EQ(stream.feed(second).index, 50u);  // ... and ends in this one
+    stream.restart();
+    EXPECT_FALSE(stream.feed(second));  // the end alone is no pulse
+    // A block that starts past the end of its samples finds nothing and keeps going.
+    second.start = 500;
+    EXPECT_FALSE(stream.feed(second));
+}
+
 TEST_F(SimTriggerTest, EmptyAndDegenerateInputsFindNothing) {
     f.write(R::kLevel0[0], 2048);
     SimTriggerInput in;
@@ -573,6 +632,11 @@ TEST_F(SimTriggerTest, EmptyAndDegenerateInputsFindNothing) {
     const Codes p = pulses(100, {{10, 5}, {30, 5}});
     in = on_ch1(p, 0);
     set32(R::kHoldoffLow, 1000);
+    EXPECT_EQ(trig.find_all(in).size(), 2u);
+    timing(1, 1, 1, 0, 100, 2048);  // a pulse width cannot be measured without a clock
+    EXPECT_TRUE(trig.find_all(in).empty());
+    in.sample_period_ps = 1600;
+    set32(R::kHoldoffLow, 0);
     EXPECT_EQ(trig.find_all(in).size(), 2u);
 }
 
