@@ -8,7 +8,7 @@
 namespace osc::sim {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 14;
+constexpr std::size_t kChunk = 1 << 16;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
@@ -32,8 +32,9 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
     for (int ch = 0; ch < 4; ++ch)
         mean_v_[static_cast<std::size_t>(ch)] = signals.mean_volts(ch);
     for (int ch = 0; ch < 4; ++ch)
-        zero_code_[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(codes.code(ch, 0.0, 0.0, 0));
-    trigger_.configure(zero_code_);
+        ac_reference_[static_cast<std::size_t>(ch)] =
+            static_cast<std::uint16_t>(codes.code(ch, 0.0, mean_v_[static_cast<std::size_t>(ch)], 0));
+    trigger_.configure(ac_reference_);
 }
 
 int SimCaptureRun::code(int ch, std::int64_t sample) const {
@@ -68,9 +69,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             ptr[static_cast<std::size_t>(ch)] = b.data();
         }
         SimTriggerHit hit;
-        const std::int64_t block_first = first + k0 * stride;
-        if (!trigger_.feed(ptr, n, static_cast<double>(block_first * sample_ps_),
-                           static_cast<double>(stride * sample_ps_), &hit))
+        if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit))
             continue;
         const std::int64_t at = first + (k0 + static_cast<std::int64_t>(hit.index)) * stride;
         w.found = true;
@@ -93,7 +92,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             }
             trigger_.restart();
             SimTriggerHit fine;
-            if (trigger_.feed(ptr, m, static_cast<double>(from * sample_ps_), static_cast<double>(sample_ps_), &fine)) {
+            if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine)) {
                 w.sample = from + static_cast<std::int64_t>(fine.index);
                 w.fine = fine.fine;
                 w.spacing = 1;
@@ -192,7 +191,12 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     Wait last;
     for (std::uint32_t c = 0; c < captures; ++c) {
         // The pre-trigger part of the record fills before the trigger may fire.
-        const std::int64_t search_from = armed + std::max<std::int64_t>(t, 0) * d;
+        std::int64_t search_from = armed + std::max<std::int64_t>(t, 0) * d;
+        // The holdoff runs on from the previous capture's trigger.
+        if (const auto last = trigger_.last_trigger_ps()) {
+            const double until = (*last + trigger_.holdoff_ps()) / static_cast<double>(sample_ps_);
+            search_from = std::max(search_from, static_cast<std::int64_t>(std::ceil(until)));
+        }
         if (s_.force) {
             w = Wait{};
             w.sample = search_from;
@@ -216,7 +220,7 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         ++taken;
         last = w;
         if (w.found)
-            trigger_.set_last_trigger(static_cast<double>(w.sample * sample_ps_));
+            trigger_.set_last_trigger_ps(static_cast<double>(w.sample * sample_ps_));
         armed = w.sample + (len - t) * d;
     }
     o.end_ps = armed * sample_ps_;

@@ -58,7 +58,7 @@ private:
     const std::vector<std::uint16_t>& taps_;
     std::int64_t sample_ps_ = 800;
     std::array<double, 4> mean_v_{};
-    std::array<std::uint16_t, 4> zero_code_{};
+    std::array<std::uint16_t, 4> ac_reference_{};
 };
 
 } // namespace osc::sim

@@ -2,11 +2,10 @@
 
 #include "SimFpga.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace osc::sim {
 namespace {
+
+constexpr double kHoldoffCountPs = 3200.0;
 
 // Types the trigger block evaluates on the samples of its source alone; the others that
 // it evaluates on samples may look at every channel.
@@ -26,16 +25,17 @@ bool single_source_type(std::uint16_t type) {
 }
 
 bool sample_type(std::uint16_t type) {
-    return type <= static_cast<std::uint16_t>(SimTriggerType::Pattern) && type != static_cast<std::uint16_t>(SimTriggerType::Video);
+    return type <= static_cast<std::uint16_t>(SimTriggerType::Pattern) &&
+           type != static_cast<std::uint16_t>(SimTriggerType::Video);
 }
 
 } // namespace
 
-SimAcquisitionTrigger::SimAcquisitionTrigger(const SimFpga& fpga) : fpga_(fpga), block_(fpga) {}
+SimAcquisitionTrigger::SimAcquisitionTrigger(const SimFpga& fpga) : fpga_(fpga), stream_(fpga) {}
 
-void SimAcquisitionTrigger::configure(const std::array<std::uint16_t, 4>& zero_code) {
+void SimAcquisitionTrigger::configure(const std::array<std::uint16_t, 4>& ac_reference) {
     settings_ = decode_trigger_settings(fpga_);
-    zero_ = zero_code;
+    reference_ = ac_reference;
     frames_ = !sample_type(settings_.type_code);
     const bool analog_source = settings_.source < 4;
     if (frames_ || single_source_type(settings_.type_code))
@@ -46,57 +46,38 @@ void SimAcquisitionTrigger::configure(const std::array<std::uint16_t, 4>& zero_c
 }
 
 void SimAcquisitionTrigger::restart() {
-    for (auto& h : history_)
-        h.clear();
-    kept_ = 0;
+    stream_.restart();
+    prev_.reset();
 }
 
-bool SimAcquisitionTrigger::feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double first_ps,
-                                 double period_ps, SimTriggerHit* hit) {
+double SimAcquisitionTrigger::holdoff_ps() const { return static_cast<double>(settings_.holdoff) * kHoldoffCountPs; }
+
+bool SimAcquisitionTrigger::feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double period_ps,
+                                 SimTriggerHit* hit) {
     if (n == 0 || mask_ == 0)
         return false;
-    const std::size_t kept = kept_;
-    const std::size_t total = kept + n;
-    std::array<std::vector<std::uint16_t>, 4> block;
     SimTriggerInput in;
     for (std::size_t ch = 0; ch < 4; ++ch) {
-        if (!codes[ch] || !(mask_ & (1u << ch)))
-            continue;
-        block[ch].reserve(total);
-        block[ch].assign(history_[ch].begin(), history_[ch].end());
-        block[ch].resize(kept, codes[ch][0]);
-        block[ch].insert(block[ch].end(), codes[ch], codes[ch] + n);
-        in.analog[ch] = block[ch].data();
+        if (codes[ch] && (mask_ & (1u << ch)))
+            in.analog[ch] = codes[ch];
+        in.zero_code[ch] = reference_[ch];
     }
-    for (std::size_t ch = 0; ch < 4; ++ch)
-        in.zero_code[ch] = zero_[ch];
-    in.count = total;
+    in.count = n;
     in.sample_period_ps = period_ps;
-    in.start = kept;
-    const double block_first_ps = first_ps - static_cast<double>(kept) * period_ps;
-    if (last_ps_ && period_ps > 0)
-        in.last_trigger = static_cast<std::int64_t>(std::floor((*last_ps_ - block_first_ps) / period_ps));
-    if (frames_ && settings_.source < 4 && in.analog[settings_.source]) {
+    if (frames_ && in.analog[settings_.source]) {
         const std::uint16_t* c = in.analog[settings_.source];
         const std::uint16_t word = settings_.level0[settings_.source];
-        const int level = settings_.ac_path() ? zero_[settings_.source] + static_cast<std::int16_t>(word) : word;
-        for (std::size_t i = std::max<std::size_t>(1, kept); i < total; ++i)
-            if (c[i - 1] < level && c[i] >= level)
+        const int level = settings_.ac_path() ? reference_[settings_.source] + static_cast<std::int16_t>(word) : word;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (prev_ && *prev_ < level && c[i] >= level)
                 in.frame_starts.push_back(i);
+            prev_ = c[i];
+        }
     }
-
-    const SimTriggerResult r = block_.find(in);
-
-    // Keep the tail for the next block.
-    kept_ = std::min(kHistory, total);
-    for (std::size_t ch = 0; ch < 4; ++ch) {
-        history_[ch].clear();
-        if (in.analog[ch])
-            history_[ch].assign(block[ch].end() - static_cast<std::ptrdiff_t>(kept_), block[ch].end());
-    }
-    if (!r.found || r.index < kept)
+    const SimTriggerResult r = stream_.feed(in);
+    if (!r.found)
         return false;
-    hit->index = r.index - kept;
+    hit->index = r.index;
     hit->fine = r.fine;
     return true;
 }

@@ -206,6 +206,35 @@ TEST(SimAcquisition, AcCouplingDropsTheSignalsDcPart) {
     }
 }
 
+TEST(SimAcquisition, TheTriggerBlockDecidesSlopeAndHoldoff) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);
+    b.fpga.write(16, 1);  // falling
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    const auto rec = b.acq.record(0);
+    EXPECT_GT(rec[495], 2048);
+    EXPECT_LE(rec[496], 2048);
+    const std::int64_t first = b.acq.last_capture().trigger_sample;
+
+    // Back to back, the next falling crossing comes a period (1.25 M samples) later; a
+    // 1.5 ms holdoff skips it.
+    struct Case {
+        std::uint32_t holdoff;  // 3.2 ns counts
+        std::int64_t periods;
+    } cases[] = {{0, 1}, {468750, 2}};
+    std::int64_t prev = first;
+    for (const Case& c : cases) {
+        b.fpga.write(198, static_cast<std::uint16_t>(c.holdoff));
+        b.fpga.write(200, static_cast<std::uint16_t>(c.holdoff >> 16));
+        b.pulse(780, 1, 0);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        const std::int64_t at = b.acq.last_capture().trigger_sample;
+        EXPECT_NEAR(static_cast<double>(at - prev), c.periods * 1250000.0, 2.0) << c.holdoff;
+        prev = at;
+    }
+}
+
 TEST(SimAcquisition, SweepModes) {
     struct Case {
         const char* name;
