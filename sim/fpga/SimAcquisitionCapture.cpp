@@ -29,18 +29,21 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
     : s_(s), signals_(signals), codes_(codes), trigger_(trigger), taps_(taps) {
     // The three rates of the board are 800, 1600 and 3200 ps per sample: whole picoseconds.
     sample_ps_ = s.adc_rate > 0 ? std::max<std::int64_t>(1, std::llround(1e12 / s.adc_rate)) : 800;
-    for (int ch = 0; ch < 4; ++ch)
+    for (int ch = 0; ch < 4; ++ch) {
         mean_v_[static_cast<std::size_t>(ch)] = signals.mean_volts(ch);
+        transfer_[static_cast<std::size_t>(ch)] = codes.transfer(ch);
+    }
     for (int ch = 0; ch < 4; ++ch)
         ac_reference_[static_cast<std::size_t>(ch)] =
-            static_cast<std::uint16_t>(codes.code(ch, 0.0, mean_v_[static_cast<std::size_t>(ch)], 0));
+            static_cast<std::uint16_t>(SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], 0.0,
+                                                             mean_v_[static_cast<std::size_t>(ch)], 0));
     trigger_.configure(ac_reference_);
 }
 
 int SimCaptureRun::code(int ch, std::int64_t sample) const {
     const double v = signals_.volts(ch, sample * sample_ps_, 0.0, static_cast<std::uint64_t>(sample));
     const double m = mean_v_[static_cast<std::size_t>(ch)];
-    return codes_.code(ch, v - m, m, sample);
+    return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, sample);
 }
 
 SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int64_t count) {
@@ -111,7 +114,8 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
     const std::int64_t per_block = std::clamp<std::int64_t>(
         SimAcquisition::kBlockBudget / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
     const std::int64_t spread = d / per_block;
-    out.resize(n);
+    out.clear();
+    out.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         const std::int64_t i = first + static_cast<std::int64_t>(k);
         const std::int64_t block = trigger_sample + (i - t) * d;
@@ -120,7 +124,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
             std::int64_t sum = 0;
             for (std::int64_t j = 0; j < per_block; ++j)
                 sum += code(ch, block + j * spread);
-            out[k] = (2 * sum + per_block) / (2 * per_block);
+            out.push_back((2 * sum + per_block) / (2 * per_block));
             break;
         }
         case 4: {  // peak: min and max of the two blocks of a pair, paired from the trigger point
@@ -132,11 +136,11 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
                 lo = std::min(lo, c);
                 hi = std::max(hi, c);
             }
-            out[k] = i == pair_first ? lo : hi;
+            out.push_back(i == pair_first ? lo : hi);
             break;
         }
         default:
-            out[k] = code(ch, block);
+            out.push_back(code(ch, block));
             break;
         }
     }
@@ -210,10 +214,12 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         for (int ch = 0; ch < 4; ++ch) {
             if (!(s_.channel_mask & (1u << ch)))
                 continue;
-            capture_points(ch, w.sample, first, span, pts);
             auto& a = acc[static_cast<std::size_t>(ch)];
-            if (a.empty())
-                a.assign(span, 0);
+            if (taken == 0) {
+                capture_points(ch, w.sample, first, span, a);
+                continue;
+            }
+            capture_points(ch, w.sample, first, span, pts);
             for (std::size_t k = 0; k < span; ++k)
                 a[k] += pts[k];
         }
@@ -243,8 +249,9 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         auto& a = acc[static_cast<std::size_t>(ch)];
         if (a.empty())
             continue;
-        for (auto& v : a)
-            v = (2 * v + taken) / (2 * static_cast<std::int64_t>(taken));
+        if (taken > 1)
+            for (auto& v : a)
+                v = (2 * v + taken) / (2 * static_cast<std::int64_t>(taken));
         auto& rec = o.records[static_cast<std::size_t>(ch)];
         if (filtered) {
             rec = fir(a, static_cast<std::size_t>(len), taps_);

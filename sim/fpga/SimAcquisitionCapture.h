@@ -5,6 +5,7 @@
 // of the capture's rate from the board's origin, so noise draws and lane errors fall on
 // the same samples however the capture walks over them.
 #include "SimAcquisition.h"
+#include "SimAdcCodeModel.h"
 
 #include <array>
 #include <cstdint>
@@ -59,6 +60,7 @@ private:
     std::int64_t sample_ps_ = 800;
     std::array<double, 4> mean_v_{};
     std::array<std::uint16_t, 4> ac_reference_{};
+    std::array<SimAdcTransfer, 4> transfer_{};  // the front end as it stood when armed
 };
 
 } // namespace osc::sim
