@@ -187,15 +187,27 @@ TEST(SimAcquisition, RateAndRoutingDecideWhatIsSampled) {
 }
 
 TEST(SimAcquisition, AcCouplingDropsTheSignalsDcPart) {
-    for (bool ac : {false, true}) {
-        SCOPED_TRACE(ac ? "AC" : "DC");
+    struct Case {
+        const char* name;
+        bool channel_ac;
+        bool trigger_ac;  // the comparator measures from the signal's mean
+        int level;
+    } cases[] = {
+        {"DC", false, false, 3048},
+        {"AC channel", true, false, 2048},
+        {"AC trigger path on a DC channel", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ac = c.channel_ac;
         Bench b;
         b.couple(ac);
         SignalSpec s = sine(1000, 2.0);
         s.offset_v = 1.0;
         b.signals(s);
         b.record(1000, 62, 256, 50);
-        b.trigger(0, ac ? 2048 : 3048);
+        b.trigger(0, c.level);
+        b.fpga.write(46, c.trigger_ac ? 0x1111 : 0);
         ASSERT_TRUE(b.acq.complete_acquisition());
         EXPECT_TRUE(b.acq.last_capture().triggered);
         const int centre = ac ? 2048 : 3048;
