@@ -126,4 +126,34 @@ TEST_F(ReadTest, StoppedInstrumentRedrawsWithoutReadingNewData) {
     EXPECT_EQ(span(ctl->get_main_disp_buffer(0)), std::make_pair(1798.0f, 2298.0f));
 }
 
+TEST_F(ReadTest, RawReadOfTheSourceRecordForStorage) {
+    trigger_at_record_start();
+    std::vector<std::uint16_t> rec(10000);
+    for (int i = 0; i < 10000; ++i)
+        rec[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i % 4096);
+    rig.reads.set_record(0, rec);
+    sys->update_source_info(0);
+    std::vector<std::uint16_t> out(128, 0xFFFF);
+    EXPECT_EQ(sys->read_channel_ddr(0, 100, 300, out.data()), 100);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(out[static_cast<std::size_t>(i)], 300 + i) << i;
+    const std::uint16_t* raw = sys->read_channel_ddr_to_wave(0, 50, 0, true);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(ctl->get_main_wave_buffer(0)[49], 49.0f);
+}
+
+// The timebase asks the pipeline for depths and records through its links.
+TEST_F(ReadTest, TimebaseLinksAnswerFromThePipeline) {
+    WithAcquireXLinks<XLinks> x;
+    EXPECT_TRUE(x.pipeline_exists());
+    EXPECT_EQ(x.get_acquire_depth(XSCALE_1US), 10000);
+    sys->update_source_info(0);
+    DATA_ZOOM_INFO s;
+    ASSERT_TRUE(x.get_source_info(0, &s));
+    EXPECT_EQ(s.Right, 10000);
+    EXPECT_EQ(x.get_acq_status(), ACQ_STATUS_ARMED);
+    links.index[0] = XSCALE_200MS;
+    EXPECT_TRUE(x.is_scan_running());
+}
+
 } // namespace
