@@ -21,7 +21,7 @@ std::vector<std::uint16_t> sine(int n, int period, int amplitude) {
 }
 
 class ReadTest : public AcqTest {
-protected:
+  protected:
     void SetUp() override {
         AcqTest::SetUp();
         ASSERT_TRUE(rig.attached);
@@ -45,8 +45,8 @@ protected:
 
 TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
     trigger_at_record_start();
-    rig.reads.set_record(0, sine(10000, 2500, 1000));  // 2 Vpp at 500 mV/div
-    links.yindex[0] = 8;                               // 500 mV/div
+    rig.reads.set_record(0, sine(10000, 2500, 1000)); // 2 Vpp at 500 mV/div
+    links.yindex[0] = 8;                              // 500 mV/div
     sys->update_phy_channel_exe_status(0);
     rig.fpga.poke(kNewAcq, 1);
     sys->read(false);
@@ -67,7 +67,7 @@ TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
 }
 
 TEST_F(ReadTest, ShortReadConvertsOnlyWhatArrived) {
-    links.index[0] = XSCALE_10US;  // 100000 points, every fourth one in the main record
+    links.index[0] = XSCALE_10US; // 100000 points, every fourth one in the main record
     trigger_at_record_start();
     rig.reads.set_record(0, std::vector<std::uint16_t>(100000, 1500));
     sys->acquire_single_channel(0);
@@ -104,7 +104,7 @@ TEST_F(ReadTest, SingleSweepStopsAfterTheFirstAcquisition) {
     trigger_at_record_start();
     links.trig_mode = 2;
     rig.reads.set_record(0, sine(10000, 2500, 500));
-    sys->read(false);  // nothing new yet
+    sys->read(false); // nothing new yet
     EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
     rig.fpga.poke(kNewAcq, 1);
     links.pushes.clear();
@@ -121,7 +121,7 @@ TEST_F(ReadTest, StoppedInstrumentRedrawsWithoutReadingNewData) {
     rig.fpga.poke(kNewAcq, 1);
     sys->read(false);
     ctl->stop();
-    links.vdiv[0] = 2.0;  // 2 V/div: a quarter of the height
+    links.vdiv[0] = 2.0; // 2 V/div: a quarter of the height
     sys->read(true);
     EXPECT_EQ(span(ctl->get_main_disp_buffer(0)), std::make_pair(1798.0f, 2298.0f));
 }
