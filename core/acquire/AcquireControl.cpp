@@ -7,6 +7,7 @@
 #include "acquire_modes.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
+#include "fpga_irq_state.h"
 #include "hw_interface.h"
 
 #include <atomic>
@@ -34,7 +35,7 @@ bool any_open_custom_filter() {
 AcquireControl::AcquireControl(PushFn push) : push_(std::move(push)) {
     for (int id = 0; id < kModelCount; ++id)
         models_[id].reset(new AcquireModel(static_cast<std::uint16_t>(id)));
-    acq_changed_.store(true);
+    set_acq_changed(true);
     roll_data_.store(false);
     acq_status_ = ACQ_STATUS_ARMED;
     sample_time_ = 1.0;
@@ -257,6 +258,17 @@ double AcquireControl::get_eres_bandwidth(int level) const {
     const double bw = kFactor[level - 1] * rate;
     return acq_core().bandwidth_hz() > bw ? bw : -1;
 }
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt handler needs a lock-free flag");
+
+void AcquireControl::set_acq_changed(bool flag) {
+    if (flag)
+        ::set_acq_changed();
+    else
+        clear_acq_changed();
+}
+
+bool AcquireControl::is_acq_changed() const { return get_acq_changed(); }
 
 bool AcquireControl::need_process() {
     if (AcquireSystem::is_scan_running())

@@ -83,13 +83,10 @@ class AcquireControl {
     void set_roll_data(bool flag) {
         roll_data_.store(flag);
     }
-    // Set from the FPGA interrupt handler, so lock-free; cleared by the main iteration.
-    void set_acq_changed(bool flag) {
-        acq_changed_.store(flag, std::memory_order_release);
-    }
-    bool is_acq_changed() const {
-        return acq_changed_.load(std::memory_order_acquire);
-    }
+    // The interrupt handler's flag (one process-wide lock-free atomic, set in signal
+    // context by every FPGA interrupt); the main iteration clears it before it reads.
+    void set_acq_changed(bool flag);
+    bool is_acq_changed() const;
 
     // ---- records (ids 0..21; null or false outside) -------------------------------------
     AcquireModel* get_model(int ch) const;
@@ -136,8 +133,6 @@ class AcquireControl {
     DataCellIO<double>* sample_time_cell_ = nullptr;
     DataCellIO<eEnhancedRes>* enhanced_cell_ = nullptr;
     std::atomic<bool> roll_data_{false};
-    std::atomic<bool> acq_changed_{true};
-    static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt handler needs a lock-free flag");
 };
 
 // Builds the instance once (22 records, then the cells) and publishes it.

@@ -1,4 +1,5 @@
 #include "acq_fixture.h"
+#include "fpga_irq_state.h"
 
 #include <functional>
 #include <thread>
@@ -136,11 +137,15 @@ TEST_F(AcquireControlTest, NeedProcessFollowsInterruptFlagScanAndRecording) {
     EXPECT_FALSE(ctl->need_process());
 }
 
-TEST_F(AcquireControlTest, InterruptFlagIsSeenAcrossThreads) {
+// The FPGA interrupt handler sets the flag the settings model reads.
+TEST_F(AcquireControlTest, InterruptHandlerFlagReachesTheModel) {
     ctl->set_acq_changed(false);
-    std::thread irq([this] { ctl->set_acq_changed(true); });
+    std::thread irq([] { set_acq_changed(); });
     irq.join();
     EXPECT_TRUE(ctl->is_acq_changed());
+    EXPECT_TRUE(ctl->need_process());
+    ctl->set_acq_changed(false);
+    EXPECT_FALSE(get_acq_changed());
 }
 
 TEST_F(AcquireControlTest, EnhancedResBandwidthBelowAnalogBandwidthOnly) {
