@@ -19,7 +19,7 @@ TriggerControl* g_trigger_control = nullptr;
 
 } // namespace
 
-TriggerControl::TriggerControl(PushFn push) : push_(std::move(push)), links_(trigger_core_links()) {
+TriggerControl::TriggerControl(PushFn push) : push_(std::move(push)), links_(trigger_base_links()) {
     if (!push_)
         push_ = [](int id) { return hw_push_command(id); };
     model_.reset(new TriggerModel);

@@ -132,7 +132,8 @@ public:
     // Positions are 500 units per division from the source's zero line; voltages are at the
     // input before the probe factor. Prompt 49 reports a level clamped to its source's range.
     void set_level_links(const TriggerLevelLinks& links) { links_ = links; }
-    double get_level_unit(int src) const;
+    // Volts per 500 position units; also as a value with unit V when out is given.
+    double get_level_unit(int src, LogicValue* out = nullptr) const;
     int get_level_pos_max(int src) const;
     int get_level_pos_min(int src) const;
     void get_level_range(int src, double* min_volts, double* max_volts) const;

@@ -1,16 +1,14 @@
 // The trigger control layer's questions answered by the program's own parts: the vertical
-// controller and its channel models, the timebase, the prompt queue, the FPGA interface and
-// the links of the vertical and horizontal controllers (which know about recording, the
-// pass/fail test and scanning). Features not built yet stay empty links.
+// controller and its channel models, the timebase and the links of the vertical and
+// horizontal controllers (which know about recording, the pass/fail test and scanning), over
+// the base links. Features not built yet stay empty links.
 #include "TriggerLevelLinks.h"
 
 #include "ChannelOrder.h"
-#include "PromptManager.h"
 #include "XControl.h"
 #include "XLinks.h"
 #include "YControl.h"
 #include "YLinks.h"
-#include "hw_interface.h"
 #include "y_scale_table.h"
 
 namespace {
@@ -40,12 +38,8 @@ TriggerChannelState read_channel(YControl* y, int id) {
 } // namespace
 
 TriggerLevelLinks trigger_core_links(YControl* y, XControl* x) {
-    TriggerLevelLinks l;
+    TriggerLevelLinks l = trigger_base_links();
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };
-    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
-    l.tip = [](const char* text) {
-        PromptManager::instance().push_text(text ? text : "", 3, PROMPT_LEVEL_TIP, 5);
-    };
     l.pass_fail_running = [] { return y_links().pass_fail_running(); };
     l.record_running = [] { return y_links().check_record_running(); };
     l.update_acquire_status = [] { y_links().update_acquire_status(); };
@@ -53,21 +47,6 @@ TriggerLevelLinks trigger_core_links(YControl* y, XControl* x) {
     l.roll_enabled = [x] {
         XControl* xc = x ? x : get_x_controller();
         return xc && xc->get_roll_en() == 1;
-    };
-    l.channel_levels = [](int ch, int* average, int* min, int* max) {
-        hw_interface* hw = get_hw_interface();
-        if (!hw || ch < 0 || ch > LAST_ANALOG_ID)
-            return false;
-        std::uint16_t a = 0, lo = 0, hi = 0;
-        hw->read_channel_levels(ch, &a, &lo, &hi);
-        *average = a;
-        *min = lo;
-        *max = hi;
-        return true;
-    };
-    l.force_trigger = [](int flag) {
-        if (hw_interface* hw = get_hw_interface())
-            hw->set_force_trig_timeover(static_cast<std::uint8_t>(flag));
     };
     l.timebase = [x](int ch, bool zoom) {
         TriggerTimebase t;

@@ -3,7 +3,7 @@
 // the prompt queue, the acquisition and the features that may refuse or follow a trigger
 // change. An empty member is a part that does not exist: channel models not created, no
 // prompt or tip shown, no test or recording running, not scanning, no logic analyzer, no
-// counter, no hardware reads or writes. trigger_core_links() answers from the real parts.
+// counter, no hardware reads or writes.
 #include <functional>
 
 class XControl;
@@ -53,6 +53,10 @@ struct TriggerLevelLinks {
     std::function<int()> current_channel;
 };
 
-// Links over the program's parts; a null controller means the process's one, looked up at
-// each call (it may be created after the links).
+// The links every controller starts with: the prompt queue and the FPGA interface.
+TriggerLevelLinks trigger_base_links();
+// The base links and the rest of the core (vertical and timebase controllers, the links
+// those keep for recording, the pass/fail test and scanning); a null controller means the
+// process's one, looked up at each call. In the osc_core_trigger_links library, so that the
+// trigger core itself does not pull in the vertical and timebase parts.
 TriggerLevelLinks trigger_core_links(YControl* y = nullptr, XControl* x = nullptr);

@@ -51,12 +51,18 @@ void TriggerControl::prompt(int id) const {
         links_.prompt(id);
 }
 
-double TriggerControl::get_level_unit(int src) const {
+double TriggerControl::get_level_unit(int src, LogicValue* out) const {
+    double unit = src == SRC_EXT ? 3.306 : 16.53;
     if (is_channel(src)) {
         TriggerChannelState ch = channel_state(src);
-        return ch.probe != 0 ? ch.volts_per_div / ch.probe : ch.volts_per_div;
+        unit = ch.probe != 0 ? ch.volts_per_div / ch.probe : ch.volts_per_div;
     }
-    return src == SRC_EXT ? 3.306 : 16.53;
+    if (out) {
+        out->Value = unit;
+        out->oUnit.unit = UNIT_VOLT;
+        out->oUnit.Multiple = MULTIPLE_UNITY;
+    }
+    return unit;
 }
 
 int TriggerControl::get_level_pos_max(int src) const {

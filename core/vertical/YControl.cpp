@@ -364,8 +364,12 @@ int YControl::set_scale_value(int id, bool notify, double volts) {
         hw_push_command(26);
         if (with_12 && phy)
             hw_push_command(12);
-        if (phy)
+        if (phy) {
+            // The knob keeps the trigger levels' voltages across a scale change; a scale
+            // set by value must too, or the stored level voltages no longer match them.
+            y_links().update_trigger_position(id);
             y_links().update_trigger_area(id);
+        }
     };
     if (e < x) {
         apply_index(true);

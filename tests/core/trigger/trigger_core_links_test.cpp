@@ -166,3 +166,16 @@ TEST_F(CoreLinksTest, TimebaseChangesMarkAnEnabledZone) {
     x->adjust_master_scale(0, 1, true);
     EXPECT_TRUE(marked(29));
 }
+
+TEST_F(CoreLinksTest, ScaleSetByValueKeepsTheLevelVoltageToo) {
+    tc->model().set_level_position(0, 0, 0, 500, false);
+    tc->adjust_position(0, 0, 0);
+    y->set_scale_value(0, true, 0.5);
+    ASSERT_EQ(y->get_model(0)->get_scale(), SCALE_500MV);
+    EXPECT_EQ(tc->get_position0(0, 0), 1000);
+    EXPECT_FLOAT_EQ(tc->get_voltage0(0, 0), 1.0f);
+    LogicValue unit;
+    EXPECT_NEAR(tc->get_level_unit(0, &unit), 0.5, 1e-6);
+    EXPECT_NEAR(unit.Value, 0.5, 1e-6);
+    EXPECT_EQ(unit.oUnit.unit, 3);
+}
