@@ -176,19 +176,6 @@ bool TriggerControl::trigger_area_to_screen(TriggerAreaScreen* screen, int chann
     return true;
 }
 
-bool TriggerControl::get_trigger_area_codes(int area, int* code_y0, int* code_y1) const {
-    TriggerChannelState ch = area_channel(zone_source(model_->get_area_trg_src(area)));
-    if (!code_y0 || !code_y1 || ch.volts_per_div == 0)
-        return false;
-    auto code = [&ch](double volts) {
-        double c = volts / ch.volts_per_div * 500.0 + ADC_CENTRE + ch.zero;
-        return static_cast<int>(std::clamp(c, static_cast<double>(ADC_MIN), static_cast<double>(ADC_MAX)));
-    };
-    *code_y0 = code(model_->get_area_y0(area));
-    *code_y1 = code(model_->get_area_y1(area));
-    return true;
-}
-
 void TriggerControl::update_trigger_area(int channel) {
     for (int zone = 0; zone < TRIG_AREA_COUNT; ++zone) {
         if (model_->get_area_trg_switch(zone) == 0)

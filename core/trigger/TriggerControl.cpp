@@ -4,6 +4,7 @@
 #include "HW_TaskManager.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
+#include "trigger_rule_setters.h"
 
 #include <cstdio>
 
@@ -42,25 +43,15 @@ void TriggerControl::push(const TrigPushSet& ids) const {
 
 // ---------------------------------------------------------------- per-trigger cells
 
-// Cells of set 0 whatever set is given. The type, coupling and sweep setters carry rules of
-// their own (TriggerRules.cpp); the others write and mark their slots.
-#define TRIG_PLAIN_SETTER(id, T, pushes)                                                       \
-    bool TriggerControl::set_##id(int, T value, bool notify) {                                \
+// Cells of set 0 whatever set is given. Setters listed in trigger_rule_setters.h (type,
+// coupling, sweep) carry rules of their own and are written by hand (TriggerRules.cpp).
+#define TRIG_CTL_SET0(id, name, T, mn, mx, def, pushes)                                       \
+    T TriggerControl::get_##id(int) const { return model_->get_##id(0); }                     \
+    TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(int, T value, bool notify) {      \
         bool ok = model_->set_##id(0, value, notify);                                          \
         push(pushes);                                                                          \
         return ok;                                                                             \
-    }
-#define TRIG_RULED_SETTER(id, T, pushes)
-#define TRIG_SETTER_trigger_type TRIG_RULED_SETTER
-#define TRIG_SETTER_trigger_coupling TRIG_RULED_SETTER
-#define TRIG_SETTER_noise_restrain TRIG_PLAIN_SETTER
-#define TRIG_SETTER_trigger_mode TRIG_RULED_SETTER
-#define TRIG_SETTER_trigger_conditions TRIG_PLAIN_SETTER
-#define TRIG_SETTER_trigger_edge_num TRIG_PLAIN_SETTER
-#define TRIG_SETTER_trigger_hold_count TRIG_PLAIN_SETTER
-#define TRIG_CTL_SET0(id, name, T, mn, mx, def, pushes)                                       \
-    T TriggerControl::get_##id(int) const { return model_->get_##id(0); }                     \
-    TRIG_SETTER_##id(id, T, pushes)                                                            \
+    })                                                                                         \
     int TriggerControl::bind_##id(int, kel_obj* view) { return model_->bind_##id(0, view); }   \
     int TriggerControl::unbind_##id(int, kel_obj* view) { return model_->unbind_##id(0, view); }
 // The selections honour their set argument.
@@ -80,8 +71,6 @@ TRIG_SET_SCALARS_A(TRIG_CTL_SET0)
 TRIG_SET_SCALARS_B(TRIG_CTL_SET_OWN)
 #undef TRIG_CTL_SET0
 #undef TRIG_CTL_SET_OWN
-#undef TRIG_PLAIN_SETTER
-#undef TRIG_RULED_SETTER
 
 std::uint8_t TriggerControl::edge_forced_select(DataCellIO<std::uint8_t>* cell) const {
     std::uint8_t v = cell->get();
@@ -228,20 +217,22 @@ TRIG_AREA_CELLS(TRIG_CTL_AREA_DEF)
 
 // ---------------------------------------------------------------- shared cells
 
+// Setters listed in trigger_rule_setters.h are written by hand.
 #define TRIG_CD_S(id, name, T, mn, mx, def, st, pushes)                                        \
     T TriggerControl::get_##id() const { return model_->get_##id(); }                          \
-    bool TriggerControl::set_##id(T value, bool notify) {                                      \
+    TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(T value, bool notify) {           \
         bool ok = model_->set_##id(value, notify);                                             \
         push(pushes);                                                                          \
         return ok;                                                                             \
-    }
+    })
 #define TRIG_CD_P(id, name, st, pushes)                                                        \
     std::uint64_t TriggerControl::get_##id(int k) const { return model_->get_##id(k); }        \
-    bool TriggerControl::set_##id(int k, std::uint64_t counts, bool notify) {                 \
+    TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(int k, std::uint64_t counts,      \
+                                                             bool notify) {                    \
         bool ok = model_->set_##id(k, counts, notify);                                         \
         push(pushes);                                                                          \
         return ok;                                                                             \
-    }
+    })
 #define TRIG_CD_B(id, name, n, st, pushes)                                                     \
     std::array<unsigned char, n> TriggerControl::get_##id() const {                            \
         std::array<unsigned char, n> copy{};                                                   \

@@ -210,9 +210,6 @@ public:
                                 int channel, bool zoom) const;
     bool trigger_area_to_screen(TriggerAreaScreen* screen, int channel, bool zoom, double t_x0,
                                 double v_y0, double t_x1, double v_y1) const;
-    // ADC codes of a zone's upper and lower edge on its source (48..4048); false when the
-    // source has no scale.
-    bool get_trigger_area_codes(int area, int* code_y0, int* code_y1) const;
     // After a timebase (channel -1) or channel scale or position change: the zones' stored
     // sample positions and codes are stale, so the area command is marked while one is on.
     void update_trigger_area(int channel);
@@ -258,6 +255,25 @@ public:
         return set_flexray_frame_id(value, notify);
     }
 
+    // ---------------------------------------------------------------- rules of the type cells
+    // (TriggerTypeRules.cpp; the pair and extremum setters above are written there too.)
+    // Slew rate of the slope trigger over time bound k (0 lower, 1 upper), from the two
+    // level voltages of the row-0 source, as "V/us" text. An empty text and false for a k
+    // other than 0 and 1 or a bound of 0 counts; false (nothing written) without a buffer.
+    bool get_slew_rate_str(char* buffer, int length, int k) const;
+    // UART: the index of the current bit rate in the baud map, 7 for a rate outside it.
+    std::uint8_t get_uart_baud_index() const;
+    // Sets the bit rate of a baud-map index (notifying, command 11); false and nothing
+    // changed for an index outside the map.
+    bool set_uart_baud_index(int index);
+    // The video cells with the trigger-set argument the views pass (it has no effect).
+    std::uint8_t get_video_std(int) const { return get_video_std(); }
+    std::uint8_t get_video_sync(int) const { return get_video_sync(); }
+    std::int16_t get_video_line(int) const { return get_video_line(); }
+    bool set_video_std(int, std::uint8_t value, bool notify) { return set_video_std(value, notify); }
+    bool set_video_sync(int, std::uint8_t value, bool notify) { return set_video_sync(value, notify); }
+    bool set_video_line(int, std::int16_t value, bool notify) { return set_video_line(value, notify); }
+
     // ---------------------------------------------------------------- queries of set 0's type
     // Slope, runt, window, MIL-STD-1553B and ARINC 429 have two levels.
     bool is_dual_level_type() const;
@@ -267,6 +283,10 @@ public:
     int get_source_count() const;
     // Edge and slope: the row-0 polarity; pulse: 1 for polarity 0, else 0; others -1.
     int get_edge_direction() const;
+    // Pattern type: the first source whose symbol is an edge (0 without one, and for other
+    // types). The row-0 polarity is brought in line with that edge's direction (4 falling,
+    // 3 rising); it is written, with command 11, only when it differs.
+    int get_pattern_edge_source();
 
 private:
     static int any_set(int set) { return set >= 0 && set < TRIG_SET_COUNT ? set : 0; }

@@ -4,6 +4,7 @@
 #include "TriggerControl.h"
 
 #include "Assistant.h"
+#include "trigger_pair_order.h"
 
 #include <cmath>
 
@@ -125,16 +126,9 @@ bool TriggerControl::set_trigger_coupling(int, std::uint8_t coupling, bool notif
 // ---------------------------------------------------------------- time widths
 
 bool TriggerControl::set_time_width(int, int k, std::uint64_t counts, bool notify) {
-    std::uint64_t lower = model_->get_trig_time_width(0, 0);
-    std::uint64_t upper = model_->get_trig_time_width(0, 1);
-    bool ok;
-    // A limit never crosses the other: it drags the other along to the same value.
-    if ((k == 0 && counts <= upper) || (k != 0 && counts >= lower)) {
-        ok = model_->set_trig_time_width(0, k == 0 ? 0 : 1, counts, notify);
-    } else {
-        ok = model_->set_trig_time_width(0, 1, counts, notify);
-        ok = model_->set_trig_time_width(0, 0, counts, notify) && ok;
-    }
+    bool ok = set_ordered_pair(
+        k == 0 ? 0 : 1, counts, [this](int b) { return model_->get_trig_time_width(0, b); },
+        [this, notify](int b, std::uint64_t c) { return model_->set_trig_time_width(0, b, c, notify); });
     push(PUSH_11);
     return ok;
 }

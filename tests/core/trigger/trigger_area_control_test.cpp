@@ -1,6 +1,6 @@
 // Area-trigger zones on the control side: storing a rectangle inside the screen's time
-// window and the ADC's volt window, nudging edges, the pixel mappings of the zone views, the
-// ADC codes of the edges, and which changes mark the area command.
+// window and the ADC's volt window, nudging edges, the pixel mappings of the zone views, and
+// which changes mark the area command.
 #include "trigger_fixture.h"
 
 #include <cmath>
@@ -27,39 +27,33 @@ protected:
 
 } // namespace
 
-TEST_F(AreaTest, EdgeCodesFollowScaleZeroAndProbe) {
+// The volt window is what codes 48..4048 of the zone's source show at the probe tip.
+TEST_F(AreaTest, RectangleInsideTheWindowsIsStoredAsGiven) {
     struct Case {
         const char* name;
         double volts_per_div;
         int zero;
         double top, bottom;
-        int want_ymax, want_ymin;
     };
     const Case cases[] = {
-        {"1 V/div, zero 0", 1, 0, 1.0, -0.5, 2548, 1798},
-        {"1 V/div, zero 200", 1, 200, 1.0, -0.5, 2748, 1998},
-        {"x10 probe, 5 V/div at the tip", 5, 0, 5.0, -2.5, 2548, 1798},
+        {"1 V/div, zero 0", 1, 0, 1.0, -0.5},
+        {"x10 probe, 5 V/div at the tip", 5, 0, 19.9, -19.9},
+        {"zero line a division down", 1, -500, 4.99, -3.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         channels[0].volts_per_div = c.volts_per_div;
         channels[0].zero = c.zero;
-        ASSERT_TRUE(tc->set_trigger_area(0, true, -100, c.top, 100, c.bottom));
-        int ymax = 0, ymin = 0;
-        ASSERT_TRUE(tc->get_trigger_area_codes(0, &ymax, &ymin));
-        EXPECT_EQ(ymax, c.want_ymax);
-        EXPECT_EQ(ymin, c.want_ymin);
+        clear_records();
+        ASSERT_TRUE(tc->set_trigger_area(0, true, -4000, c.top, 4000, c.bottom));
+        TriggerAreaInfo r = area(0);
+        EXPECT_DOUBLE_EQ(r.t_x0, -4000);
+        EXPECT_DOUBLE_EQ(r.v_y0, c.top);
+        EXPECT_DOUBLE_EQ(r.t_x1, 4000);
+        EXPECT_DOUBLE_EQ(r.v_y1, c.bottom);
+        EXPECT_TRUE(prompts.empty());
+        EXPECT_EQ(pushed, std::vector<int>{29});
     }
-    // Codes never leave the ADC's range, whatever a later scale change makes of the volts.
-    channels[0] = TriggerChannelState{};
-    channels[0].exists = true;
-    channels[0].volts_per_div = 0.1;
-    int ymax = 0, ymin = 0;
-    ASSERT_TRUE(tc->get_trigger_area_codes(0, &ymax, &ymin));
-    EXPECT_EQ(ymax, 4048);
-    EXPECT_EQ(ymin, 48);
-    channels[0].volts_per_div = 0;
-    EXPECT_FALSE(tc->get_trigger_area_codes(0, &ymax, &ymin));
 }
 
 TEST_F(AreaTest, RectangleIsClampedIntoScreenAndAdcWithOnePrompt) {
