@@ -24,6 +24,9 @@ touch "$root"/dev/i2c-1
 # The FPGA loader lies on the application partition on the board.
 mkdir -p "$root"/run/media/mmcblk0p7/oscillograph
 ln -sfn ../../../../sim-bin/fpga_load "$root"/run/media/mmcblk0p7/oscillograph/fpga_load
+# The simulated board's test signals; a file the user edited is kept.
+mkdir -p "$root"/sim
+[ -f "$root"/sim/board.json ] || cp "$src"/assets/sim/board.json "$root"/sim/board.json
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root" "$build"

@@ -35,20 +35,38 @@ double SimAdcCodeModel::board_gain(int range) const {
     return exact_ ? g : g * (1.0 + 0.004 * ((range % 3) - 1) + 0.006);
 }
 
-int SimAdcCodeModel::code(int ch, double volts, double dc_volts, std::int64_t index) const {
+SimAdcTransfer SimAdcCodeModel::transfer(int ch) const {
+    SimAdcTransfer t;
     FrontEndState s = fe_.channel_state(ch);
     if (s.range_index < 0 || !s.pre_offset_valid || s.volts_per_div <= 0)
+        return t;
+    t.live = true;
+    t.ac = s.coupling == 1;
+    t.zero_codes = (s.pre_offset - board_zero(s.range_index, s.coupling)) / board_gain(s.range_index);
+    t.volts_per_div = s.volts_per_div;
+    for (int lane = 0; lane < 8; ++lane) {
+        const auto l = static_cast<std::size_t>(lane);
+        t.lane_ok[l] = !bridge_ || bridge_->sample_lane_ok(lane);
+        t.lane_gain[l] = bridge_ ? bridge_->lane_gain(lane) : 1.0;
+        t.lane_offset[l] = bridge_ ? bridge_->lane_offset(lane) : 0.0;
+    }
+    return t;
+}
+
+int SimAdcCodeModel::code(const SimAdcTransfer& t, double volts, double dc_volts, std::int64_t index) {
+    if (!t.live)
         return 2048;
-    int lane = static_cast<int>(((index % 8) + 8) % 8);
-    if (bridge_ && !bridge_->sample_lane_ok(lane))
+    const auto lane = static_cast<std::size_t>(((index % 8) + 8) % 8);
+    if (!t.lane_ok[lane])
         return static_cast<int>((index * 2654435761u) & 0xFFF);  // a misaligned lane's bits
-    double v = s.coupling == 1 ? volts : volts + dc_volts;
-    double ideal = (s.pre_offset - board_zero(s.range_index, s.coupling)) / board_gain(s.range_index) +
-                   v * 500.0 / s.volts_per_div;
-    double gain = bridge_ ? bridge_->lane_gain(lane) : 1.0;
-    double offset = bridge_ ? bridge_->lane_offset(lane) : 0.0;
-    double c = std::round(2048.0 + ideal * gain + offset);
+    double v = t.ac ? volts : volts + dc_volts;
+    double ideal = t.zero_codes + v * 500.0 / t.volts_per_div;
+    double c = std::round(2048.0 + ideal * t.lane_gain[lane] + t.lane_offset[lane]);
     return static_cast<int>(c < 0 ? 0 : (c > 4095 ? 4095 : c));
+}
+
+int SimAdcCodeModel::code(int ch, double volts, double dc_volts, std::int64_t index) const {
+    return code(transfer(ch), volts, dc_volts, index);
 }
 
 std::vector<std::uint16_t> SimAdcCodeModel::codes(int ch, const std::vector<double>& volts,
@@ -58,10 +76,11 @@ std::vector<std::uint16_t> SimAdcCodeModel::codes(int ch, const std::vector<doub
         mean += v;
     if (!volts.empty())
         mean /= static_cast<double>(volts.size());
+    const SimAdcTransfer t = transfer(ch);
     std::vector<std::uint16_t> out;
     out.reserve(volts.size());
     for (std::size_t i = 0; i < volts.size(); ++i)
-        out.push_back(static_cast<std::uint16_t>(code(ch, volts[i] - mean, mean, first_index + static_cast<std::int64_t>(i))));
+        out.push_back(static_cast<std::uint16_t>(code(t, volts[i] - mean, mean, first_index + static_cast<std::int64_t>(i))));
     return out;
 }
 

@@ -11,10 +11,23 @@
 #include "SimAdcBridge.h"
 #include "SimFrontEnd.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace osc::sim {
+
+// One channel's path from volts to codes as the chips were set at one moment, so a long run
+// of samples reads the chips once instead of at every sample.
+struct SimAdcTransfer {
+    bool live = false;      // range and pre-offset known; otherwise every code is mid scale
+    bool ac = false;
+    double zero_codes = 0;  // (E - Z) / g
+    double volts_per_div = 0;
+    std::array<bool, 8> lane_ok{};
+    std::array<double, 8> lane_gain{};
+    std::array<double, 8> lane_offset{};
+};
 
 class SimAdcCodeModel {
 public:
@@ -29,6 +42,9 @@ public:
     // One sample: dc_volts is dropped under AC coupling. 2048 while the channel's range or
     // pre-offset was never set.
     int code(int ch, double volts, double dc_volts, std::int64_t index) const;
+    // The same, from a transfer taken with transfer(ch).
+    SimAdcTransfer transfer(int ch) const;
+    static int code(const SimAdcTransfer& t, double volts, double dc_volts, std::int64_t index);
     // A record; its mean is the DC part.
     std::vector<std::uint16_t> codes(int ch, const std::vector<double>& volts, std::int64_t first_index) const;
 

@@ -32,11 +32,12 @@ SimReadPath::SimReadPath(SimFpga& fpga) : fpga_(fpga) {
     });
 }
 
-void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples) {
+void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples, std::int64_t origin) {
     if (ch < 0 || ch > 3)
         return;
     std::lock_guard<std::mutex> lk(mtx_);
     records_[ch] = std::move(samples);
+    origins_[ch] = origin;
 }
 
 void SimReadPath::push_decoder_bytes(const std::uint8_t* bytes, std::size_t n) {
@@ -113,15 +114,16 @@ void SimReadPath::latch() {
     latch_ns_ = osc::mono_ns();
 }
 
-double SimReadPath::position(std::uint64_t k) const {
+double SimReadPath::position(int ch, std::uint64_t k) const {
+    const auto origin = static_cast<double>(origins_[ch]);
     if (win_.interpolating)
-        return static_cast<double>(win_.offset) * interp_unit_ + (static_cast<double>(k) + win_.drop) * win_.step;
-    return static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step);
+        return origin + static_cast<double>(win_.offset) * interp_unit_ + (static_cast<double>(k) + win_.drop) * win_.step;
+    return origin + static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step);
 }
 
 std::uint16_t SimReadPath::word_at(int ch, std::uint64_t k) const {
     const std::vector<std::uint16_t>& rec = records_[ch];
-    const double x = position(k);
+    const double x = position(ch, k);
     if (!(x >= 0) || x >= static_cast<double>(rec.size()))
         return kFiller;
     const auto i = static_cast<std::size_t>(x);
@@ -133,15 +135,15 @@ std::uint16_t SimReadPath::word_at(int ch, std::uint64_t k) const {
 
 std::uint64_t SimReadPath::words_in_window(int ch) const {
     const double size = static_cast<double>(records_[ch].size());
-    const double first = position(0);
+    const double first = position(ch, 0);
     if (first >= size)
         return 0;
     // Words whose position lies inside the record (the position grows with k).
     double k = std::ceil((size - first) / win_.step);
     auto n = static_cast<std::uint64_t>(std::max(0.0, k));
-    while (n > 0 && position(n - 1) >= size)
+    while (n > 0 && position(ch, n - 1) >= size)
         --n;
-    while (position(n) < size)
+    while (position(ch, n) < size)
         ++n;
     return n;
 }

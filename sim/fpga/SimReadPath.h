@@ -44,8 +44,10 @@ public:
     SimReadPath(const SimReadPath&) = delete;
     SimReadPath& operator=(const SimReadPath&) = delete;
 
-    // The DDR record of analog channel 0..3 (12-bit codes in 16-bit words).
-    void set_record(int ch, std::vector<std::uint16_t> samples);
+    // The DDR record of analog channel 0..3 (12-bit codes in 16-bit words). Read offsets
+    // count from `origin`, the record index the acquisition engine stores its trigger point
+    // at (the program addresses a record from its trigger); 0 reads from the first point.
+    void set_record(int ch, std::vector<std::uint16_t> samples, std::int64_t origin = 0);
     // Appends decoder records (raw bytes) to the queue of stream 12.
     void push_decoder_bytes(const std::uint8_t* bytes, std::size_t n);
     std::size_t decoder_bytes_waiting() const;
@@ -71,11 +73,13 @@ private:
     std::uint16_t record_fifo(int ch);
     std::uint16_t word_at(int ch, std::uint64_t k) const;
     std::uint64_t words_in_window(int ch) const;
-    double position(std::uint64_t k) const;
+    // Index in the record of channel ch of window word k.
+    double position(int ch, std::uint64_t k) const;
 
     SimFpga& fpga_;
     mutable std::mutex mtx_;
     std::vector<std::uint16_t> records_[4];
+    std::int64_t origins_[4] = {0, 0, 0, 0};
     std::deque<std::uint8_t> decoder_;
     SimReadWindow win_;
     bool ad_data_en_ = false;

@@ -1,0 +1,331 @@
+#include "SimAcquisition.h"
+
+#include "SimAcquisitionCapture.h"
+#include "SimAdcBridge.h"
+#include "SimAdcCodeModel.h"
+#include "SimFpga.h"
+#include "SimFrontEnd.h"
+#include "SimReadPath.h"
+#include "SimRecordLayout.h"
+#include "mono_clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace osc::sim {
+namespace {
+
+constexpr std::uint16_t kRegFlow = 74;
+constexpr std::uint16_t kRegGapLow = 76, kRegGapHigh = 78;
+constexpr std::uint16_t kRegMode = 80;
+constexpr std::uint16_t kRegAverages = 168;
+constexpr std::uint16_t kRegForce = 250;
+constexpr std::uint16_t kRegSingle = 282;
+constexpr std::uint16_t kRegNormal = 284;
+constexpr std::uint32_t kFirBorder = 128;
+constexpr double kClockWordRate = 156250000.0;
+
+struct FlowRow {
+    std::uint16_t code;
+    std::uint32_t step;
+};
+constexpr FlowRow kFlow[] = {{1, 1}, {2, 2}, {4, 4}, {8, 5}, {16, 8}, {32, 10}, {64, 16}, {128, 20}, {256, 25}};
+
+} // namespace
+
+std::uint32_t flow_step_of_code(std::uint16_t code) {
+    for (const FlowRow& r : kFlow)
+        if (r.code == code)
+            return r.step;
+    return 1;
+}
+
+SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& adc) {
+    SimCaptureSettings s;
+    s.adc_rate = adc.sample_rate();
+    for (int ch : adc.routed_channels())
+        if (ch >= 0 && ch <= 3)
+            s.channel_mask = static_cast<std::uint8_t>(s.channel_mask | 1u << ch);
+    // An ADC that was never routed (a bare test rig) samples every input.
+    if (s.channel_mask == 0)
+        s.channel_mask = 0xF;
+    s.flow_step = flow_step_of_code(f.peek(kRegFlow));
+    const std::uint32_t gap = f.peek(kRegGapLow) | static_cast<std::uint32_t>(f.peek(kRegGapHigh)) << 16;
+    s.gap = gap == 0 ? 1 : gap;
+    s.decimation = static_cast<std::uint64_t>(s.flow_step) * s.gap;
+    s.mode = f.peek(kRegMode);
+    s.averages = std::max<std::uint32_t>(1, f.peek(kRegAverages));
+    s.fir = f.peek(SimAcquisition::kRegFirEn) != 0;
+    s.border = s.fir ? kFirBorder : 0;
+    const SimRecordLayout l = decode_record_layout(f);
+    s.depth = std::min(l.depth, SimAcquisition::kMaxRecordPoints);
+    const auto per_word = static_cast<std::int64_t>(s.adc_rate / kClockWordRate);
+    // The board's time line counts picoseconds in 64 bits: a record and its trigger
+    // distance stay well inside that, whatever the 32- and 48-bit registers hold.
+    const double sample_ps = s.adc_rate > 0 ? 1e12 / s.adc_rate : 800.0;
+    const double span = std::ldexp(1.0, 60) / sample_ps;
+    const double max_decimation = std::max(1.0, span / std::max(1.0, static_cast<double>(s.record_points())));
+    if (static_cast<double>(s.decimation) > max_decimation)
+        s.decimation = static_cast<std::uint64_t>(max_decimation);
+    const auto far = static_cast<std::int64_t>(std::min(std::ldexp(1.0, 36), span / static_cast<double>(s.decimation)));
+    s.trigger_index = std::clamp<std::int64_t>(l.trigger_index(per_word), -far, far) + s.border / 2;
+    if (f.peek(kRegSingle) != 0)
+        s.sweep = SimSweep::single;
+    else if (f.peek(kRegNormal) != 0)
+        s.sweep = SimSweep::normal;
+    s.force = f.peek(kRegForce) != 0;
+    return s;
+}
+
+SimAcquisition::SimAcquisition(SimFpga& fpga, SimReadPath& read_path, SimAdcBridge& adc,
+                               const SimAdcCodeModel& codes)
+    : fpga_(fpga), read_path_(read_path), adc_(adc), codes_(codes), trigger_(fpga) {
+    auto wr = [this](std::uint16_t a, std::uint16_t v) { on_write(a, v); };
+    auto rd = [this](std::uint16_t a) { return on_read(a); };
+    for (std::uint16_t r : {kRegSysRst, kRegAcqEn, kRegClean, kRegRestart, kRegFirDin, kRegFirValid})
+        fpga_.claim(r, r, nullptr, wr);
+    fpga_.claim(kRegTrigState, kRegTrigState, rd, nullptr);
+    fpga_.claim(kRegNewAcq, kRegNewAcq, rd, nullptr);
+    fpga_.claim(kRegFinePos, kRegFinePos, rd, nullptr);
+    for (int ch = 0; ch < 4; ++ch)
+        for (std::uint16_t r : {kRegMean[ch], kRegMax[ch], kRegMin[ch]})
+            fpga_.claim(r, r, rd, nullptr);
+    // Whatever the registers say when the engine comes up.
+    held_ = fpga_.peek(kRegSysRst) != 0;
+    frozen_ = fpga_.peek(kRegAcqEn) != 0;
+}
+
+void SimAcquisition::set_signals(const SimBoardSignals& s) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    signals_ = s;
+}
+
+SimBoardSignals SimAcquisition::signals() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return signals_;
+}
+
+void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
+    // Runs under the FPGA's lock.
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        switch (addr) {
+        case kRegSysRst:
+            if (value != 0) {
+                held_ = true;
+                ++generation_;
+            } else if (held_) {
+                // Released: capture starts afresh, whatever waited before is gone.
+                held_ = false;
+                done_ = false;
+                single_done_ = false;
+                armed_ = true;
+                trig_bits_ = 0;
+                ++generation_;
+            }
+            break;
+        case kRegAcqEn:
+            frozen_ = value != 0;
+            if (frozen_)
+                ++generation_;
+            break;
+        case kRegRestart:
+            if (value != 0) {
+                done_ = false;
+                trig_bits_ = 0;
+                armed_ = !single_done_;
+                ++generation_;
+            }
+            break;
+        case kRegClean:
+            if (value != 0) {
+                done_ = false;
+                single_done_ = false;
+                armed_ = true;
+                trig_bits_ = 0;
+                fine_pos_ = 0;
+                mean_.fill(2048);
+                max_.fill(2048);
+                min_.fill(2048);
+                for (int ch = 0; ch < 4; ++ch) {
+                    records_[static_cast<std::size_t>(ch)].clear();
+                    read_path_.set_record(ch, {}, 0);
+                }
+                ++generation_;
+            }
+            break;
+        case kRegFirValid:
+            if (value == 1) {
+                loading_ = true;
+                loading_taps_.clear();
+            } else if (value == 0 && loading_) {
+                loading_ = false;
+                taps_ = loading_taps_;
+            }
+            break;
+        case kRegFirDin:
+            if (loading_)
+                loading_taps_.push_back(value);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::uint16_t SimAcquisition::on_read(std::uint16_t addr) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    switch (addr) {
+    case kRegNewAcq:
+        return done_ ? 1 : 0;
+    case kRegTrigState:
+        if (done_)
+            return trig_bits_;
+        return armed_ && !held_ && !frozen_ ? 4 : 0;
+    case kRegFinePos:
+        return fine_pos_;
+    default:
+        break;
+    }
+    for (std::size_t ch = 0; ch < 4; ++ch) {
+        if (addr == kRegMean[ch])
+            return mean_[ch];
+        if (addr == kRegMax[ch])
+            return max_[ch];
+        if (addr == kRegMin[ch])
+            return min_[ch];
+    }
+    return 0;
+}
+
+bool SimAcquisition::can_capture() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return armed_ && !done_ && !held_ && !frozen_;
+}
+
+bool SimAcquisition::attempt(std::int64_t search_ps) {
+    std::lock_guard<std::mutex> attempt_lk(attempt_mtx_);
+    // Registers first, without the engine's lock (the FPGA's lock comes before it).
+    const SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
+
+    std::uint64_t gen = 0;
+    std::int64_t start_ps = 0;
+    SimBoardSignals signals;
+    std::vector<std::uint16_t> taps;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (!(armed_ && !done_ && !held_ && !frozen_))
+            return false;
+        gen = generation_;
+        start_ps = now_ps_;
+        signals = signals_;
+        taps = taps_;
+    }
+
+    SimCaptureRun run(settings, signals, codes_, trigger_, taps);
+    SimCaptureOutcome out = run.run(start_ps, search_ps);
+
+    {
+        // The records reach the read path under the engine's lock, so a reader that sees the
+        // completion sees its records, and a clear or restart in between voids both.
+        std::lock_guard<std::mutex> lk(mtx_);
+        now_ps_ = std::max(now_ps_, out.end_ps);
+        // A control write while the capture ran (hold, freeze, restart, clear) voids it.
+        if (!out.completed || gen != generation_)
+            return false;
+        // The read path addresses a record from its trigger point; an interpolating read
+        // counts its offset in quarters of a clock word.
+        read_path_.set_interp_offset_unit(settings.adc_rate / 156250000.0 * 0.25);
+        for (std::size_t ch = 0; ch < 4; ++ch) {
+            records_[ch] = out.records[ch];
+            read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
+            if (settings.channel_mask & (1u << ch)) {
+                mean_[ch] = out.mean[ch];
+                max_[ch] = out.max[ch];
+                min_[ch] = out.min[ch];
+            }
+        }
+        done_ = true;
+        if (settings.sweep == SimSweep::single)
+            single_done_ = true;
+        trig_bits_ = out.info.triggered ? 2 : 1;
+        fine_pos_ = out.info.fine_position;
+        ++completions_;
+        last_ = out.info;
+    }
+    fpga_.raise_irq();
+    return true;
+}
+
+bool SimAcquisition::complete_acquisition() { return attempt(kAutoTimeoutPs); }
+
+std::uint64_t SimAcquisition::completions() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return completions_;
+}
+
+SimCaptureInfo SimAcquisition::last_capture() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return last_;
+}
+
+std::vector<std::uint16_t> SimAcquisition::record(int ch) const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return ch >= 0 && ch < 4 ? records_[static_cast<std::size_t>(ch)] : std::vector<std::uint16_t>{};
+}
+
+std::vector<std::uint16_t> SimAcquisition::fir_taps() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return taps_;
+}
+
+void SimAcquisition::start_realtime() {
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (realtime_)
+            return;
+        realtime_ = true;
+        rt_origin_ns_ = osc::mono_ns();
+        rt_next_ns_ = rt_origin_ns_;
+    }
+    fpga_.add_tick([this](SimFpga&) { realtime_tick(); });
+}
+
+void SimAcquisition::realtime_tick() {
+    const std::int64_t now = osc::mono_ns();
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (!realtime_ || now < rt_next_ns_)
+            return;
+        // The signal keeps running while nothing is captured.
+        now_ps_ = std::max(now_ps_, (now - rt_origin_ns_) * 1000);
+    }
+    if (!can_capture())
+        return;
+    const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
+    const bool done = attempt(kAutoTimeoutPs);
+    // One capture per record time at most, kMinPeriodMs apart at least; a wait that found
+    // no trigger waits out the time it searched.
+    const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
+    const std::int64_t period = done ? std::max<std::int64_t>(kMinPeriodMs * 1000000, record_ns) : kAutoTimeoutPs / 1000;
+    std::lock_guard<std::mutex> lk(mtx_);
+    rt_next_ns_ = now + period;
+}
+
+SimAcquisition& sim_acquisition() {
+    // Lives for the process: the FPGA's pacing thread may tick it until the very end.
+    static SimAcquisition* engine = [] {
+        auto* codes = new SimAdcCodeModel(sim_front_end(), &sim_adc_bridge());
+        auto* e = new SimAcquisition(sim_fpga(), sim_read_path(), sim_adc_bridge(), *codes);
+        SimBoardSignals s;
+        if (!s.load())
+            for (const std::string& err : s.errors())
+                std::fprintf(stderr, "%s: %s\n", SimBoardSignals::kPath, err.c_str());
+        e->set_signals(s);
+        return e;
+    }();
+    return *engine;
+}
+
+} // namespace osc::sim

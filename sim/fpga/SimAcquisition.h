@@ -1,0 +1,187 @@
+#pragma once
+// The acquisition engine of the simulated FPGA. It samples the board's test signals
+// (SimBoardSignals) through the front end's closed loop (SimAdcCodeModel) at the ADC's
+// rate and routing, waits for the trigger, decimates, and leaves one DDR record per sampled
+// channel in the read path, then reports the completion in the status registers and with
+// one interrupt.
+//
+// What it reads, at the start of each capture:
+//   rate and routing   ADC channel mode (50) and the ADC's input routing
+//   decimation         flow code (74: 1, 2, 4, 8, 16, 32, 64, 128, 256 step 1, 2, 4, 5, 8,
+//                      10, 16, 20, 25 samples) times deep_gap (76, 78; 0 counts as 1)
+//   mode               Acq_mod (80): 0 sample, 4 peak (min, max pairs), 1 high resolution
+//                      (block mean), 2 average of average_num (168) captures
+//   filter             fir_en (838): the taps loaded through 846 (1 opens, 0 closes) and 844
+//                      filter the codes shifted left by 4, and the record grows by 128 points
+//   record             depth (160, 784) - 128 points; the trigger index from the pre-trigger
+//                      depth and trigger delay (SimRecordLayout), 64 points further in with
+//                      the filter's margin
+//   sweep              single (282), trg_normal (284), neither: AUTO (an untriggered capture
+//                      once the auto time-out passes); force_trig_timeover (250) captures at
+//                      once without waiting for the trigger
+// Control: acq_en (142) 1 freezes the DDR, 0 lets capture run; restart_acquire (780) 1
+// re-arms and clears the completion; sys_rst (2) non-zero holds capture, and its release
+// starts afresh; ACQ_CLEAN (352) 1 clears records and status. After a single-sweep capture
+// only a release of sys_rst or a clear re-arms.
+// Completion: new_acq (4912) 1, trig_state (4908: bit 1 triggered, bit 0 auto; bit 2 while
+// armed and waiting), insert_trg_pos (4992: where between the record point before the
+// trigger point and the trigger point the crossing lay, in hundredths), per channel mean
+// (4930, 4932, 5132, 5134), max (4934..4940) and min (5016..5022) as 12-bit codes; then one
+// interrupt.
+//
+// The DDR record of a channel has the trigger point at index trigger_index; the read path
+// addresses the record relative to it (offset 0 = trigger point).
+//
+// Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
+// which the FPGA's pacing ticks capture at most once per record time and never closer than
+// 10 ms, on a signal time that follows the real one.
+#include "SimAcquisitionTrigger.h"
+#include "SimBoardSignals.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace osc::sim {
+
+class SimAdcBridge;
+class SimAdcCodeModel;
+class SimFpga;
+class SimReadPath;
+
+enum class SimSweep { automatic, normal, single };
+
+// The registers one capture runs with.
+struct SimCaptureSettings {
+    double adc_rate = 0;           // samples per second per channel
+    std::uint8_t channel_mask = 0; // channels the ADC samples
+    std::uint32_t flow_step = 1;
+    std::uint32_t gap = 1;
+    std::uint64_t decimation = 1;  // ADC samples per record point
+    int mode = 0;                  // Acq_mod
+    std::uint32_t averages = 1;
+    bool fir = false;
+    std::uint32_t depth = 0;       // points between the margins
+    std::uint32_t border = 0;      // filter margin (both sides together)
+    std::int64_t trigger_index = 0;
+    SimSweep sweep = SimSweep::automatic;
+    bool force = false;
+
+    std::uint32_t record_points() const { return depth + border; }
+    double point_ps() const { return adc_rate > 0 ? 1e12 / adc_rate * static_cast<double>(decimation) : 0; }
+};
+
+SimCaptureSettings read_capture_settings(const SimFpga& fpga, const SimAdcBridge& adc);
+// The step of a one-hot flow code (1 for anything else).
+std::uint32_t flow_step_of_code(std::uint16_t code);
+
+struct SimCaptureInfo {
+    bool triggered = false;
+    bool automatic = false;
+    std::int64_t trigger_sample = 0;  // ADC sample index (on the board's time line) of the trigger
+    std::uint16_t fine_position = 0;
+    SimCaptureSettings settings;
+};
+
+class SimAcquisition {
+public:
+    // Signal time the trigger is searched for before AUTO gives up and captures anyway (and
+    // that one attempt searches in NORMAL and SINGLE).
+    static constexpr std::int64_t kAutoTimeoutPs = 50'000'000'000;
+    static constexpr std::int64_t kMinPeriodMs = 10;
+    // Samples the trigger looks at per attempt at most; longer waits are thinned.
+    static constexpr std::int64_t kSearchBudget = 1 << 21;
+    // Code evaluations one averaged completion may cost; beyond it fewer captures are averaged.
+    static constexpr std::int64_t kAverageBudget = 1 << 26;
+    // Code evaluations a capture's high-resolution or peak blocks may cost; beyond it each
+    // block is judged from evenly spread samples instead of all of them.
+    static constexpr std::int64_t kBlockBudget = 1 << 24;
+    // Longest record the engine stores; a depth beyond it keeps its layout, and the points
+    // past this many read as filler.
+    static constexpr std::uint32_t kMaxRecordPoints = 1u << 23;
+
+    static constexpr std::uint16_t kRegSysRst = 2;
+    static constexpr std::uint16_t kRegAcqEn = 142;
+    static constexpr std::uint16_t kRegClean = 352;
+    static constexpr std::uint16_t kRegRestart = 780;
+    static constexpr std::uint16_t kRegFirEn = 838;
+    static constexpr std::uint16_t kRegFirDin = 844;
+    static constexpr std::uint16_t kRegFirValid = 846;
+    static constexpr std::uint16_t kRegTrigState = 4908;
+    static constexpr std::uint16_t kRegNewAcq = 4912;
+    static constexpr std::uint16_t kRegFinePos = 4992;
+    static constexpr std::uint16_t kRegMean[4] = {4930, 4932, 5132, 5134};
+    static constexpr std::uint16_t kRegMax[4] = {4934, 4936, 4938, 4940};
+    static constexpr std::uint16_t kRegMin[4] = {5016, 5018, 5020, 5022};
+
+    SimAcquisition(SimFpga& fpga, SimReadPath& read_path, SimAdcBridge& adc, const SimAdcCodeModel& codes);
+    SimAcquisition(const SimAcquisition&) = delete;
+    SimAcquisition& operator=(const SimAcquisition&) = delete;
+
+    void set_signals(const SimBoardSignals& s);
+    SimBoardSignals signals() const;
+
+    // Runs one capture attempt on the board's time line: true when it completed (record,
+    // status, interrupt); false when capture is held, frozen, not armed, or NORMAL/SINGLE
+    // found no trigger within the auto time-out (the time line moves on by it).
+    bool complete_acquisition();
+
+    // Real-time pacing of the running program through the FPGA's ticks.
+    void start_realtime();
+
+    std::uint64_t completions() const;
+    SimCaptureInfo last_capture() const;
+    std::vector<std::uint16_t> record(int ch) const;
+    std::vector<std::uint16_t> fir_taps() const;
+    // Whether a capture could run now (armed, not held, not frozen, nothing waiting).
+    bool can_capture() const;
+
+private:
+    struct Completion;
+
+    void on_write(std::uint16_t addr, std::uint16_t value);
+    std::uint16_t on_read(std::uint16_t addr);
+    bool attempt(std::int64_t search_ps);
+    void realtime_tick();
+
+    SimFpga& fpga_;
+    SimReadPath& read_path_;
+    SimAdcBridge& adc_;
+    const SimAdcCodeModel& codes_;
+
+    std::mutex attempt_mtx_;  // one capture at a time (test thread, pacing thread)
+    SimAcquisitionTrigger trigger_;  // under attempt_mtx_
+    // The state below. Order: the FPGA's lock, then this, then the read path's; never held
+    // while calling the FPGA.
+    mutable std::mutex mtx_;
+    SimBoardSignals signals_;
+    std::uint64_t generation_ = 0;  // bumped by every control event that voids a capture
+    bool held_ = false;
+    bool frozen_ = false;
+    bool armed_ = true;
+    bool done_ = false;
+    bool single_done_ = false;
+    std::uint16_t trig_bits_ = 0;
+    std::uint16_t fine_pos_ = 0;
+    std::array<std::uint16_t, 4> mean_{2048, 2048, 2048, 2048};
+    std::array<std::uint16_t, 4> max_{2048, 2048, 2048, 2048};
+    std::array<std::uint16_t, 4> min_{2048, 2048, 2048, 2048};
+    std::array<std::vector<std::uint16_t>, 4> records_;
+    std::vector<std::uint16_t> taps_;
+    std::vector<std::uint16_t> loading_taps_;
+    bool loading_ = false;
+    std::uint64_t completions_ = 0;
+    SimCaptureInfo last_;
+    std::int64_t now_ps_ = 0;  // the board's time line
+    // Real-time pacing.
+    bool realtime_ = false;
+    std::int64_t rt_origin_ns_ = 0;
+    std::int64_t rt_next_ns_ = 0;
+};
+
+// The running program's engine on sim_fpga(), sim_read_path(), sim_adc_bridge() and
+// sim_front_end(), with the signals of the runtime root's board file.
+SimAcquisition& sim_acquisition();
+
+} // namespace osc::sim

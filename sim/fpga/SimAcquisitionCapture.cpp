@@ -1,0 +1,285 @@
+#include "SimAcquisitionCapture.h"
+
+#include "SimAdcCodeModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace osc::sim {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+std::uint16_t clamp_word(std::int64_t v, std::int64_t top) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, top));
+}
+
+} // namespace
+
+SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals& signals,
+                             const SimAdcCodeModel& codes, SimAcquisitionTrigger& trigger,
+                             const std::vector<std::uint16_t>& taps)
+    : s_(s), signals_(signals), codes_(codes), trigger_(trigger), taps_(taps) {
+    // The three rates of the board are 800, 1600 and 3200 ps per sample: whole picoseconds.
+    sample_ps_ = s.adc_rate > 0 ? std::max<std::int64_t>(1, std::llround(1e12 / s.adc_rate)) : 800;
+    for (int ch = 0; ch < 4; ++ch) {
+        mean_v_[static_cast<std::size_t>(ch)] = signals.mean_volts(ch);
+        transfer_[static_cast<std::size_t>(ch)] = codes.transfer(ch);
+    }
+    for (int ch = 0; ch < 4; ++ch)
+        ac_reference_[static_cast<std::size_t>(ch)] =
+            static_cast<std::uint16_t>(SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], 0.0,
+                                                             mean_v_[static_cast<std::size_t>(ch)], 0));
+    trigger_.configure(ac_reference_);
+}
+
+int SimCaptureRun::code(int ch, std::int64_t sample) const {
+    const double v = signals_.volts(ch, sample * sample_ps_, 0.0, static_cast<std::uint64_t>(sample));
+    const double m = mean_v_[static_cast<std::size_t>(ch)];
+    return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, sample);
+}
+
+SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int64_t count) {
+    Wait w;
+    w.sample = first + count;
+    if (trigger_.analog_mask() == 0 || count <= 0)
+        return w;
+    // Long waits are thinned to a budget of samples; a hit is then looked for again sample
+    // by sample over the last gap.
+    const std::int64_t stride = std::max<std::int64_t>(1, (count + SimAcquisition::kSearchBudget - 1) /
+                                                              SimAcquisition::kSearchBudget);
+    const std::int64_t steps = count / stride;
+    std::array<std::vector<std::uint16_t>, 4> buf;
+    std::array<const std::uint16_t*, 4> ptr{};
+    trigger_.restart();
+    for (std::int64_t k0 = 0; k0 < steps; k0 += static_cast<std::int64_t>(kChunk)) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kChunk, steps - k0));
+        for (int ch = 0; ch < 4; ++ch) {
+            auto& b = buf[static_cast<std::size_t>(ch)];
+            ptr[static_cast<std::size_t>(ch)] = nullptr;
+            if (!(trigger_.analog_mask() & (1u << ch)))
+                continue;
+            b.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                b[i] = static_cast<std::uint16_t>(code(ch, first + (k0 + static_cast<std::int64_t>(i)) * stride));
+            ptr[static_cast<std::size_t>(ch)] = b.data();
+        }
+        SimTriggerHit hit;
+        if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit))
+            continue;
+        const std::int64_t at = first + (k0 + static_cast<std::int64_t>(hit.index)) * stride;
+        w.found = true;
+        w.sample = at;
+        w.fine = hit.fine;
+        w.spacing = stride;
+        if (stride > 1 && at - stride >= first) {
+            // Sample by sample from the thinned sample before the hit.
+            const std::int64_t from = at - stride;
+            const auto m = static_cast<std::size_t>(stride + 1);
+            for (int ch = 0; ch < 4; ++ch) {
+                auto& b = buf[static_cast<std::size_t>(ch)];
+                ptr[static_cast<std::size_t>(ch)] = nullptr;
+                if (!(trigger_.analog_mask() & (1u << ch)))
+                    continue;
+                b.resize(m);
+                for (std::size_t i = 0; i < m; ++i)
+                    b[i] = static_cast<std::uint16_t>(code(ch, from + static_cast<std::int64_t>(i)));
+                ptr[static_cast<std::size_t>(ch)] = b.data();
+            }
+            trigger_.restart();
+            SimTriggerHit fine;
+            if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine)) {
+                w.sample = from + static_cast<std::int64_t>(fine.index);
+                w.fine = fine.fine;
+                w.spacing = 1;
+            }
+        }
+        return w;
+    }
+    return w;
+}
+
+void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
+                                   std::vector<std::int64_t>& out) const {
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t t = s_.trigger_index;
+    // Samples looked at per block: all of them while the budget allows.
+    const std::int64_t per_block = std::clamp<std::int64_t>(
+        SimAcquisition::kBlockBudget / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
+    const std::int64_t spread = d / per_block;
+    out.clear();
+    out.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int64_t i = first + static_cast<std::int64_t>(k);
+        const std::int64_t block = trigger_sample + (i - t) * d;
+        switch (s_.mode) {
+        case 1: {  // high resolution: the block's mean
+            std::int64_t sum = 0;
+            for (std::int64_t j = 0; j < per_block; ++j)
+                sum += code(ch, block + j * spread);
+            out.push_back((2 * sum + per_block) / (2 * per_block));
+            break;
+        }
+        case 4: {  // peak: min and max of the two blocks of a pair, paired from the trigger point
+            const std::int64_t pair_first = i - (((i - t) % 2) + 2) % 2;
+            const std::int64_t from = trigger_sample + (pair_first - t) * d;
+            int lo = 4095, hi = 0;
+            for (std::int64_t j = 0; j < 2 * per_block; ++j) {
+                const int c = code(ch, from + j * spread);
+                lo = std::min(lo, c);
+                hi = std::max(hi, c);
+            }
+            out.push_back(i == pair_first ? lo : hi);
+            break;
+        }
+        default:
+            out.push_back(code(ch, block));
+            break;
+        }
+    }
+}
+
+std::vector<std::uint16_t> SimCaptureRun::fir(const std::vector<std::int64_t>& in, std::size_t n,
+                                              const std::vector<std::uint16_t>& taps) {
+    std::vector<std::uint16_t> out(n);
+    const std::size_t half = taps.size() / 2;
+    std::int64_t sum = 0;
+    for (std::uint16_t c : taps)
+        sum += static_cast<std::int16_t>(c);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (taps.empty() || sum == 0) {
+            // Nothing usable loaded: the filter passes the codes through.
+            out[i] = clamp_word(in[i + half] << 4, 0xFFFF);
+            continue;
+        }
+        std::int64_t acc = 0;
+        for (std::size_t k = 0; k < taps.size(); ++k)
+            acc += static_cast<std::int16_t>(taps[k]) * (in[i + k] << 4);
+        // Normalised by the taps' sum so a level keeps its code; rounded half away from 0.
+        const std::int64_t q = (2 * acc + (acc >= 0 ? sum : -sum)) / (2 * sum);
+        out[i] = clamp_word(q, 0xFFFF);
+    }
+    return out;
+}
+
+SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_ps) {
+    SimCaptureOutcome o;
+    o.info.settings = s_;
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t t = s_.trigger_index;
+    const std::int64_t len = s_.record_points();
+    std::int64_t armed = floor_div(start_ps + sample_ps_ - 1, sample_ps_);
+    const std::int64_t wait_samples = std::max<std::int64_t>(1, search_ps / sample_ps_);
+
+    const std::uint32_t want = s_.mode == 2 ? std::max<std::uint32_t>(1, s_.averages) : 1;
+    const std::int64_t per_capture = std::max<std::int64_t>(1, len);
+    const auto captures = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(SimAcquisition::kAverageBudget / per_capture, 1, want));
+
+    const bool filtered = s_.fir;
+    const std::int64_t half = filtered ? static_cast<std::int64_t>(taps_.size() / 2) : 0;
+    const std::int64_t first = -half;
+    const auto span = static_cast<std::size_t>(len + 2 * half);
+
+    std::array<std::vector<std::int64_t>, 4> acc;
+    std::vector<std::int64_t> pts;
+    std::uint32_t taken = 0;
+    Wait w;
+    Wait last;
+    for (std::uint32_t c = 0; c < captures; ++c) {
+        // The pre-trigger part of the record fills before the trigger may fire.
+        std::int64_t search_from = armed + std::max<std::int64_t>(t, 0) * d;
+        // The holdoff runs on from the previous capture's trigger.
+        if (const auto last = trigger_.last_trigger_ps()) {
+            const double until = (*last + trigger_.holdoff_ps()) / static_cast<double>(sample_ps_);
+            search_from = std::max(search_from, static_cast<std::int64_t>(std::ceil(until)));
+        }
+        if (s_.force) {
+            w = Wait{};
+            w.sample = search_from;
+        } else {
+            w = wait_for_trigger(search_from, wait_samples);
+        }
+        if (!w.found && !s_.force && s_.sweep != SimSweep::automatic) {
+            armed = search_from + wait_samples;
+            break;
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+            if (!(s_.channel_mask & (1u << ch)))
+                continue;
+            auto& a = acc[static_cast<std::size_t>(ch)];
+            if (taken == 0) {
+                capture_points(ch, w.sample, first, span, a);
+                continue;
+            }
+            capture_points(ch, w.sample, first, span, pts);
+            for (std::size_t k = 0; k < span; ++k)
+                a[k] += pts[k];
+        }
+        ++taken;
+        last = w;
+        if (w.found)
+            trigger_.set_last_trigger_ps(static_cast<double>(w.sample * sample_ps_));
+        armed = w.sample + (len - t) * d;
+    }
+    o.end_ps = armed * sample_ps_;
+    if (taken == 0)
+        return o;
+
+    o.completed = true;
+    o.info.triggered = last.found;
+    o.info.automatic = !last.found;
+    o.info.trigger_sample = last.sample;
+    if (last.found && d > 0) {
+        // Crossing between the record point before the trigger point (0) and it (100).
+        const double before = (100.0 - last.fine) / 100.0 * static_cast<double>(last.spacing) / static_cast<double>(d);
+        o.info.fine_position = static_cast<std::uint16_t>(std::clamp<long>(std::lround(100.0 * (1.0 - before)), 0, 100));
+    } else {
+        o.info.fine_position = 100;
+    }
+
+    for (int ch = 0; ch < 4; ++ch) {
+        auto& a = acc[static_cast<std::size_t>(ch)];
+        if (a.empty())
+            continue;
+        if (taken > 1)
+            for (auto& v : a)
+                v = (2 * v + taken) / (2 * static_cast<std::int64_t>(taken));
+        auto& rec = o.records[static_cast<std::size_t>(ch)];
+        if (filtered) {
+            rec = fir(a, static_cast<std::size_t>(len), taps_);
+        } else {
+            rec.resize(static_cast<std::size_t>(len));
+            for (std::size_t k = 0; k < rec.size(); ++k)
+                rec[k] = clamp_word(a[k], 4095);
+        }
+        // Levels over the points between the margins, in 12-bit codes.
+        const int shift = filtered ? 4 : 0;
+        const std::size_t lo = s_.border / 2;
+        const std::size_t hi = rec.size() - s_.border / 2;
+        if (lo >= hi)
+            continue;
+        std::int64_t sum = 0;
+        int mn = 4095, mx = 0;
+        for (std::size_t k = lo; k < hi; ++k) {
+            const int v = rec[k] >> shift;
+            sum += v;
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+        }
+        const auto n = static_cast<std::int64_t>(hi - lo);
+        o.mean[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>((2 * sum + n) / (2 * n));
+        o.max[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(mx);
+        o.min[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(mn);
+    }
+    return o;
+}
+
+} // namespace osc::sim

@@ -1,0 +1,66 @@
+#pragma once
+// One capture of the simulated acquisition engine, computed away from every lock: the
+// trigger search on the board's time line, the decimated records of the sampled channels
+// (sample, peak, high resolution, average) and the filter. Time is counted in ADC samples
+// of the capture's rate from the board's origin, so noise draws and lane errors fall on
+// the same samples however the capture walks over them.
+#include "SimAcquisition.h"
+#include "SimAdcCodeModel.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace osc::sim {
+
+struct SimCaptureOutcome {
+    bool completed = false;
+    SimCaptureInfo info;
+    std::array<std::vector<std::uint16_t>, 4> records;  // empty for channels not sampled
+    std::array<std::uint16_t, 4> mean{2048, 2048, 2048, 2048};
+    std::array<std::uint16_t, 4> max{2048, 2048, 2048, 2048};
+    std::array<std::uint16_t, 4> min{2048, 2048, 2048, 2048};
+    std::int64_t end_ps = 0;  // where the board's time line stands afterwards
+};
+
+class SimCaptureRun {
+public:
+    SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals& signals, const SimAdcCodeModel& codes,
+                  SimAcquisitionTrigger& trigger, const std::vector<std::uint16_t>& taps);
+
+    // Configures the trigger for this capture (it keeps its previous trigger for the holdoff).
+    // Arms at start_ps and waits up to search_ps of signal for the trigger.
+    SimCaptureOutcome run(std::int64_t start_ps, std::int64_t search_ps);
+
+    // The filter over codes already shifted left by 4, centred on each point; `in` holds
+    // half the taps' span of extra points on either side of the n points wanted.
+    static std::vector<std::uint16_t> fir(const std::vector<std::int64_t>& in, std::size_t n,
+                                          const std::vector<std::uint16_t>& taps);
+
+private:
+    struct Wait {
+        bool found = false;
+        std::int64_t sample = 0;  // trigger sample, or where the wait ended
+        std::uint16_t fine = 100; // hundredths of `spacing` from the event to the sample
+        std::int64_t spacing = 1; // samples between the two the event lay between
+    };
+
+    int code(int ch, std::int64_t sample) const;
+    Wait wait_for_trigger(std::int64_t first, std::int64_t count);
+    // Undecimated-point values (sum over the block, or the sample, or min/max) of one
+    // capture, for points first .. first + n - 1 relative to the record's start.
+    void capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
+                        std::vector<std::int64_t>& out) const;
+
+    const SimCaptureSettings& s_;
+    const SimBoardSignals& signals_;
+    const SimAdcCodeModel& codes_;
+    SimAcquisitionTrigger& trigger_;
+    const std::vector<std::uint16_t>& taps_;
+    std::int64_t sample_ps_ = 800;
+    std::array<double, 4> mean_v_{};
+    std::array<std::uint16_t, 4> ac_reference_{};
+    std::array<SimAdcTransfer, 4> transfer_{};  // the front end as it stood when armed
+};
+
+} // namespace osc::sim

@@ -1,0 +1,232 @@
+#include "SimBoardSignals.h"
+
+#include "sys_path.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace osc::sim {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct KindName {
+    SignalKind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {
+    {SignalKind::sine, "sine"},         {SignalKind::square, "square"}, {SignalKind::pulse, "pulse"},
+    {SignalKind::triangle, "triangle"}, {SignalKind::noise, "noise"},   {SignalKind::dc, "dc"},
+};
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Fraction of a period elapsed at t0_ps + dt_s, kept precise for long runs.
+double cycle_fraction(double f, std::int64_t t0_ps, double dt_s, double phase_deg) {
+    const std::int64_t whole_s = t0_ps / 1000000000000LL;
+    const std::int64_t rem_ps = t0_ps % 1000000000000LL;
+    double c = f * static_cast<double>(whole_s);
+    c -= std::floor(c);
+    c += f * (static_cast<double>(rem_ps) * 1e-12 + dt_s) + phase_deg / 360.0;
+    return c - std::floor(c);
+}
+
+// Reads one numeric key when present; false (with an error) when it is not a finite number
+// or breaks the limit the caller checks.
+bool read_number(const nlohmann::json& obj, const char* key, double* out, std::vector<std::string>& errors,
+                 const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end())
+        return true;
+    if (!it->is_number() || !std::isfinite(it->get<double>())) {
+        errors.push_back(where + ": \"" + key + "\" is not a number");
+        return false;
+    }
+    *out = it->get<double>();
+    return true;
+}
+
+} // namespace
+
+SimBoardSignals::SimBoardSignals() {
+    specs_[0].kind = SignalKind::sine;
+    specs_[0].amplitude_v = 2.0;
+    specs_[1].kind = SignalKind::square;
+    specs_[1].amplitude_v = 2.0;
+}
+
+const char* SimBoardSignals::kind_name(SignalKind k) {
+    for (const KindName& n : kKinds)
+        if (n.kind == k)
+            return n.name;
+    return "dc";
+}
+
+void SimBoardSignals::set_channel(int ch, const SignalSpec& s) {
+    if (ch >= 0 && ch < kChannels)
+        specs_[static_cast<std::size_t>(ch)] = s;
+}
+
+bool SimBoardSignals::parse(const std::string& text) {
+    errors_.clear();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        errors_.push_back(std::string("not JSON: ") + e.what());
+        return false;
+    }
+    if (!doc.is_object()) {
+        errors_.push_back("the top level is not an object");
+        return false;
+    }
+    if (auto it = doc.find("seed"); it != doc.end()) {
+        if (it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0))
+            seed_ = it->get<std::uint64_t>();
+        else
+            errors_.push_back("\"seed\" is not a whole number >= 0");
+    }
+    auto chans = doc.find("channels");
+    if (chans == doc.end())
+        return errors_.empty();
+    if (!chans->is_object()) {
+        errors_.push_back("\"channels\" is not an object");
+        return false;
+    }
+    for (auto it = chans->begin(); it != chans->end(); ++it) {
+        const std::string& name = it.key();
+        int ch = -1;
+        for (int c = 0; c < kChannels; ++c)
+            if (name == "CH" + std::to_string(c + 1))
+                ch = c;
+        if (ch < 0) {
+            errors_.push_back("unknown channel \"" + name + "\"");
+            continue;
+        }
+        if (!it->is_object()) {
+            errors_.push_back(name + ": not an object");
+            continue;
+        }
+        const nlohmann::json& o = *it;
+        SignalSpec s = specs_[static_cast<std::size_t>(ch)];
+        bool ok = true;
+        if (auto t = o.find("type"); t != o.end()) {
+            bool known = false;
+            if (t->is_string())
+                for (const KindName& k : kKinds)
+                    if (t->get<std::string>() == k.name) {
+                        s.kind = k.kind;
+                        known = true;
+                    }
+            if (!known) {
+                errors_.push_back(name + ": unknown \"type\"");
+                ok = false;
+            }
+        }
+        ok = read_number(o, "frequency", &s.frequency_hz, errors_, name) && ok;
+        ok = read_number(o, "amplitude", &s.amplitude_v, errors_, name) && ok;
+        ok = read_number(o, "offset", &s.offset_v, errors_, name) && ok;
+        ok = read_number(o, "phase", &s.phase_deg, errors_, name) && ok;
+        ok = read_number(o, "duty", &s.duty_pct, errors_, name) && ok;
+        ok = read_number(o, "noise", &s.noise_rms_v, errors_, name) && ok;
+        if (ok && !(s.frequency_hz > 0)) {
+            errors_.push_back(name + ": \"frequency\" must be above 0");
+            ok = false;
+        }
+        if (ok && (s.amplitude_v < 0 || s.noise_rms_v < 0)) {
+            errors_.push_back(name + ": \"amplitude\" and \"noise\" cannot be negative");
+            ok = false;
+        }
+        if (ok && (s.duty_pct < 0 || s.duty_pct > 100)) {
+            errors_.push_back(name + ": \"duty\" lies outside 0..100");
+            ok = false;
+        }
+        // A pulse without its own duty is a narrow one.
+        if (ok && s.kind == SignalKind::pulse && o.find("duty") == o.end() &&
+            specs_[static_cast<std::size_t>(ch)].kind != SignalKind::pulse)
+            s.duty_pct = 10.0;
+        if (ok)
+            specs_[static_cast<std::size_t>(ch)] = s;
+    }
+    return errors_.empty();
+}
+
+bool SimBoardSignals::load() {
+    std::ifstream in(sys_path(kPath));
+    if (!in) {
+        errors_.clear();
+        return true;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str());
+}
+
+double SimBoardSignals::clean_volts(int ch, std::int64_t t0_ps, double dt_s) const {
+    const SignalSpec& s = channel(ch);
+    const double a = s.amplitude_v;
+    switch (s.kind) {
+    case SignalKind::dc:
+    case SignalKind::noise:
+        return s.offset_v;
+    default:
+        break;
+    }
+    const double c = cycle_fraction(s.frequency_hz, t0_ps, dt_s, s.phase_deg);
+    const double duty = s.duty_pct / 100.0;
+    switch (s.kind) {
+    case SignalKind::sine:
+        return s.offset_v + a / 2 * std::sin(2 * kPi * c);
+    case SignalKind::square:
+        return s.offset_v + (c < duty ? a / 2 : -a / 2);
+    case SignalKind::pulse:
+        return s.offset_v + (c < duty ? a : 0.0);
+    case SignalKind::triangle:
+        // Rises from the bottom over the first half period, falls over the second.
+        return s.offset_v + a * (c < 0.5 ? 2 * c - 0.5 : 1.5 - 2 * c);
+    default:
+        return s.offset_v;
+    }
+}
+
+double SimBoardSignals::noise(int ch, std::uint64_t sample, double rms) const {
+    if (rms <= 0)
+        return 0;
+    const std::uint64_t h1 = mix(seed_ ^ mix(static_cast<std::uint64_t>(ch) * 0x100000001B3ull ^ mix(sample)));
+    const std::uint64_t h2 = mix(h1);
+    // Box-Muller over two uniforms in (0, 1].
+    const double u1 = (static_cast<double>(h1 >> 11) + 1.0) / 9007199254740992.0;
+    const double u2 = static_cast<double>(h2 >> 11) / 9007199254740992.0;
+    return rms * std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * kPi * u2);
+}
+
+double SimBoardSignals::volts(int ch, std::int64_t t0_ps, double dt_s, std::uint64_t sample) const {
+    const SignalSpec& s = channel(ch);
+    double v = clean_volts(ch, t0_ps, dt_s);
+    if (s.kind == SignalKind::noise)
+        v += noise(ch, sample, s.amplitude_v);
+    return v + noise(ch, sample ^ 0x5A5A5A5A5A5A5A5Aull, s.noise_rms_v);
+}
+
+double SimBoardSignals::mean_volts(int ch) const {
+    const SignalSpec& s = channel(ch);
+    const double duty = s.duty_pct / 100.0;
+    switch (s.kind) {
+    case SignalKind::square:
+        return s.offset_v + s.amplitude_v * (duty - 0.5);
+    case SignalKind::pulse:
+        return s.offset_v + s.amplitude_v * duty;
+    default:
+        return s.offset_v;
+    }
+}
+
+} // namespace osc::sim

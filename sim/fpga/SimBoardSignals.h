@@ -1,0 +1,79 @@
+#pragma once
+// The test signals on the simulated board's four analog inputs, in volts, as a function of
+// time. They come from "sim/board.json" below the runtime root:
+//
+//   { "seed": 1,
+//     "channels": {
+//       "CH1": { "type": "sine", "frequency": 1000, "amplitude": 2.0 },
+//       "CH2": { "type": "square", "frequency": 1000, "amplitude": 2.0, "duty": 50 } } }
+//
+// Per channel: "type" (sine, square, pulse, triangle, noise, dc), "frequency" in Hz,
+// "amplitude" peak to peak in volts (for "noise" its RMS value), "offset" in volts,
+// "phase" in degrees, "duty" in percent (square, pulse), "noise" RMS volts added to any
+// type. Sine, square and triangle swing symmetrically about the offset; a pulse rests on
+// the offset and rises by the amplitude. Keys the file leaves out keep their defaults;
+// other sections of the file (the digital inputs, the generator) are not read here.
+//
+// Noise is a pure function of (seed, channel, sample index), so a capture is the same
+// however often and in whatever order its samples are evaluated.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace osc::sim {
+
+enum class SignalKind { sine, square, pulse, triangle, noise, dc };
+
+struct SignalSpec {
+    SignalKind kind = SignalKind::dc;
+    double frequency_hz = 1000.0;
+    double amplitude_v = 0.0;  // peak to peak; RMS for noise
+    double offset_v = 0.0;
+    double phase_deg = 0.0;
+    double duty_pct = 50.0;
+    double noise_rms_v = 0.0;
+};
+
+class SimBoardSignals {
+public:
+    static constexpr const char* kPath = "/sim/board.json";
+    static constexpr int kChannels = 4;
+
+    // The board's defaults: 1 kHz 2 Vpp sine on CH1, 1 kHz 2 Vpp square on CH2, CH3 and
+    // CH4 at 0 V.
+    SimBoardSignals();
+
+    // Reads a JSON text over the current signals. False when the text is not JSON or a
+    // value is unusable; errors() then names each problem, and every channel whose entry
+    // had a problem keeps what it had.
+    bool parse(const std::string& json);
+    // Reads kPath below the runtime root; a missing file keeps the defaults and is no error.
+    bool load();
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    const SignalSpec& channel(int ch) const { return specs_[static_cast<std::size_t>(ch & 3)]; }
+    void set_channel(int ch, const SignalSpec& s);
+    std::uint64_t seed() const { return seed_; }
+    void set_seed(std::uint64_t seed) { seed_ = seed; }
+
+    // Time is whole picoseconds from the board's origin plus a fraction of a second on top,
+    // so a long run keeps sample-level precision.
+    // The noise-free value at that time.
+    double clean_volts(int ch, std::int64_t t0_ps, double dt_s) const;
+    // The value with noise; `sample` names the noise draw.
+    double volts(int ch, std::int64_t t0_ps, double dt_s, std::uint64_t sample) const;
+    // The signal's mean (its DC part, which AC coupling removes).
+    double mean_volts(int ch) const;
+
+    static const char* kind_name(SignalKind k);
+
+private:
+    double noise(int ch, std::uint64_t sample, double rms) const;
+
+    std::array<SignalSpec, kChannels> specs_;
+    std::uint64_t seed_ = 1;
+    std::vector<std::string> errors_;
+};
+
+} // namespace osc::sim

@@ -1,0 +1,568 @@
+// The simulated acquisition engine, driven through its registers as the firmware drives it:
+// signals through the front end into codes, trigger and sweep, decimation modes, filter,
+// control registers and the completion with its single interrupt.
+#include "SimAcquisition.h"
+#include "SimAdcBridge.h"
+#include "SimAdcCodeModel.h"
+#include "SimFpga.h"
+#include "SimFrontEnd.h"
+#include "SimReadPath.h"
+#include "mono_clock.h"
+#include "spi_device_transport.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using namespace osc::sim;
+
+void send(const char* node, std::vector<std::uint8_t> tx) {
+    auto& t = osc::spi_device_transport();
+    int h = t.open(node, true);
+    ASSERT_GE(h, 0) << node;
+    std::vector<std::uint8_t> rx(tx.size());
+    osc::SpiMessage m;
+    m.tx = tx.data();
+    m.rx = rx.data();
+    m.len = static_cast<std::uint32_t>(tx.size());
+    EXPECT_GT(t.transfer(h, m), 0);
+    t.close(h);
+}
+
+// A bench: the front end on its nodes, the FPGA with its read path, ADC and engine. The
+// code model runs on the calibration defaults, so 0 V at zero offset is code 2048 and a
+// division is 500 codes.
+struct Bench {
+    osc::test::TempRoot root;
+    SimFrontEnd fe;
+    SimFpga fpga;
+    SimReadPath rp{fpga};
+    SimAdcBridge adc{fpga};
+    SimAdcCodeModel codes{fe};
+    SimAcquisition acq{fpga, rp, adc, codes};
+
+    Bench() {
+        EXPECT_TRUE(fe.attach());
+        codes.use_exact_defaults(true);
+        // Every channel at 500 mV/div (relay code 1, gain 6), DC, offset at the zero code.
+        couple(false);
+        const char* amps[4] = {"/dev/spidev0.2", "/dev/spidev0.3", "/dev/spidev0.4", "/dev/spidev0.5"};
+        const int fine_line[4] = {0, 2, 10, 8};
+        const int coarse_line[4] = {4, 6, 12, 14};
+        const int zero = static_cast<int>(codes.board_zero(8, 0));
+        for (int ch = 0; ch < 4; ++ch) {
+            send(amps[ch], {0, 0, 6});
+            for (int line : {fine_line[ch], coarse_line[ch]}) {
+                const std::uint32_t w = 1u << 24 | static_cast<std::uint32_t>(line & 7) << 20 |
+                                        static_cast<std::uint32_t>(zero) << 4 | 0xF;
+                send(line < 8 ? "/dev/spidev0.0" : "/dev/spidev0.1",
+                     {static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
+                      static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)});
+            }
+        }
+        signals(SignalSpec{});  // all inputs at 0 V unless a test says otherwise
+        trigger(0, 2048);
+    }
+    ~Bench() { fe.detach(); }
+
+    void couple(bool ac) {
+        int relay = 0x100;
+        const int z_bit[4] = {5, 1, 13, 9};
+        for (int ch = 0; ch < 4; ++ch)
+            relay |= (ac ? 0 : 1 << z_bit[ch]) | (1 << (z_bit[ch] + 1));
+        send("/dev/spidev0.6", {static_cast<std::uint8_t>(relay >> 8), static_cast<std::uint8_t>(relay)});
+    }
+
+    void signals(const SignalSpec& ch1, const SignalSpec& others = SignalSpec{}) {
+        SimBoardSignals s;
+        s.set_channel(0, ch1);
+        for (int ch = 1; ch < 4; ++ch)
+            s.set_channel(ch, others);
+        acq.set_signals(s);
+    }
+    void trigger(int source, int level) {
+        fpga.write(48, static_cast<std::uint16_t>(source));
+        fpga.write(static_cast<std::uint16_t>(52 + 2 * source), static_cast<std::uint16_t>(level));
+    }
+    // Record of `depth` points with `pre_words` clock words (8 points at 1.25 GSa/s) before
+    // the trigger, decimated by flow code x gap.
+    void record(std::uint32_t depth, std::uint16_t pre_words, std::uint16_t flow, std::uint32_t gap) {
+        const std::uint32_t raw = depth + 128;
+        fpga.write(160, static_cast<std::uint16_t>(raw));
+        fpga.write(784, static_cast<std::uint16_t>(raw >> 16));
+        fpga.write(190, pre_words);
+        fpga.write(192, 0);
+        fpga.write(300, 0);
+        fpga.write(74, flow);
+        fpga.write(76, static_cast<std::uint16_t>(gap));
+        fpga.write(78, static_cast<std::uint16_t>(gap >> 16));
+    }
+    void pulse(std::uint16_t reg, std::uint16_t a, std::uint16_t b) {
+        fpga.write(reg, a);
+        fpga.write(reg, b);
+    }
+};
+
+SignalSpec sine(double hz, double vpp) {
+    SignalSpec s;
+    s.kind = SignalKind::sine;
+    s.frequency_hz = hz;
+    s.amplitude_v = vpp;
+    return s;
+}
+
+TEST(SimAcquisition, SineThroughTheFrontEndLandsOnTheTriggerInTheRecord) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 256, 50);  // 1250 samples a point: one period in the record
+    ASSERT_TRUE(b.acq.complete_acquisition());
+
+    const std::vector<std::uint16_t> rec = b.acq.record(0);
+    ASSERT_EQ(rec.size(), 1000u);
+    const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
+    EXPECT_NEAR(*lo, 1048, 3);
+    EXPECT_NEAR(*hi, 3048, 3);
+    EXPECT_NEAR(b.fpga.read(4934), 3048, 3);
+    EXPECT_NEAR(b.fpga.read(5016), 1048, 3);
+    EXPECT_NEAR(b.fpga.read(4930), 2048, 3);
+    EXPECT_EQ(b.fpga.read(4908), 2);  // triggered
+    EXPECT_NE(b.fpga.read(4912), 0);
+    EXPECT_EQ(b.fpga.irqs_pending(), 1u);
+
+    // The rising crossing of 2048 sits at index 62 x 8; the crossing lay a hair before it.
+    const SimCaptureInfo info = b.acq.last_capture();
+    EXPECT_EQ(info.settings.trigger_index, 496);
+    EXPECT_EQ(info.settings.decimation, 1250u);
+    EXPECT_TRUE(info.triggered);
+    EXPECT_LT(rec[495], 2048);
+    EXPECT_GE(rec[496], 2048);
+    EXPECT_LE(rec[496], 2050);
+    EXPECT_EQ(b.fpga.read(4992), 100);
+
+    // The read path addresses the record from the trigger point.
+    b.fpga.write(170, 0x0505);
+    for (std::uint16_t r : {286, 288, 304})
+        b.fpga.write(r, 0);
+    b.fpga.write(174, 16);
+    b.fpga.write(176, 0);
+    b.fpga.write(776, 1);
+    std::vector<std::uint8_t> bytes(4);
+    ASSERT_EQ(b.fpga.bulk_request(4, 4), 0);
+    ASSERT_EQ(b.fpga.bulk_fetch(bytes.data(), bytes.size()), 4);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, rec[496]);
+    EXPECT_EQ(bytes[2] | bytes[3] << 8, rec[497]);
+}
+
+TEST(SimAcquisition, RateAndRoutingDecideWhatIsSampled) {
+    Bench b;
+    b.signals(sine(1000, 2.0), sine(1000, 1.0));
+    b.record(1000, 62, 256, 50);
+    b.fpga.write(50, 2);  // 312.5 MSa/s: the same decimation spans four periods
+    // Route CH1 alone (the ADC bridge's channel mode 1, input code 2 = CH1).
+    auto chip = [&](int reg, std::uint16_t v) {
+        b.fpga.write(20, 0);
+        b.fpga.write(24, v);
+        b.fpga.write(26, static_cast<std::uint16_t>(0x8000 | reg));
+        b.fpga.write(20, 1);
+    };
+    chip(0x31, 1);
+    chip(0x3A, 0x0202);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    const std::vector<std::uint16_t> rec = b.acq.record(0);
+    ASSERT_EQ(rec.size(), 1000u);
+    int rising = 0;
+    for (std::size_t i = 1; i < rec.size(); ++i)
+        rising += rec[i - 1] < 2048 && rec[i] >= 2048;
+    EXPECT_EQ(rising, 4);
+    EXPECT_TRUE(b.acq.record(1).empty());
+    // Two samples a clock word at this rate.
+    EXPECT_EQ(b.acq.last_capture().settings.trigger_index, 124);
+}
+
+TEST(SimAcquisition, AcCouplingDropsTheSignalsDcPart) {
+    struct Case {
+        const char* name;
+        bool channel_ac;
+        bool trigger_ac;  // the comparator measures from the signal's mean
+        int level;
+    } cases[] = {
+        {"DC", false, false, 3048},
+        {"AC channel", true, false, 2048},
+        {"AC trigger path on a DC channel", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ac = c.channel_ac;
+        Bench b;
+        b.couple(ac);
+        SignalSpec s = sine(1000, 2.0);
+        s.offset_v = 1.0;
+        b.signals(s);
+        b.record(1000, 62, 256, 50);
+        b.trigger(0, c.level);
+        b.fpga.write(46, c.trigger_ac ? 0x1111 : 0);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        EXPECT_TRUE(b.acq.last_capture().triggered);
+        const int centre = ac ? 2048 : 3048;
+        EXPECT_NEAR(b.fpga.read(4930), centre, 3);
+        EXPECT_NEAR(b.fpga.read(4934), centre + 1000, 3);
+        EXPECT_NEAR(b.fpga.read(5016), centre - 1000, 3);
+        EXPECT_NEAR(b.acq.record(0)[496], centre, 2);
+    }
+}
+
+TEST(SimAcquisition, TheTriggerBlockDecidesSlopeAndHoldoff) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);
+    b.fpga.write(16, 1);  // falling
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    const auto rec = b.acq.record(0);
+    EXPECT_GT(rec[495], 2048);
+    EXPECT_LE(rec[496], 2048);
+    const std::int64_t first = b.acq.last_capture().trigger_sample;
+
+    // Back to back, the next falling crossing comes a period (1.25 M samples) later; a
+    // 1.5 ms holdoff skips it.
+    struct Case {
+        std::uint32_t holdoff;  // 3.2 ns counts
+        std::int64_t periods;
+    } cases[] = {{0, 1}, {468750, 2}};
+    std::int64_t prev = first;
+    for (const Case& c : cases) {
+        b.fpga.write(198, static_cast<std::uint16_t>(c.holdoff));
+        b.fpga.write(200, static_cast<std::uint16_t>(c.holdoff >> 16));
+        b.pulse(780, 1, 0);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        const std::int64_t at = b.acq.last_capture().trigger_sample;
+        EXPECT_NEAR(static_cast<double>(at - prev), c.periods * 1250000.0, 2.0) << c.holdoff;
+        prev = at;
+    }
+}
+
+TEST(SimAcquisition, SweepModes) {
+    struct Case {
+        const char* name;
+        std::uint16_t single, normal, force;
+        int level;  // 4000: the signal never gets there
+        bool completes;
+        std::uint16_t bits;  // trig_state after the attempt
+    } cases[] = {
+        {"auto triggers", 0, 0, 0, 2048, true, 2},
+        {"auto times out and captures anyway", 0, 0, 0, 4000, true, 1},
+        {"normal without a crossing waits", 0, 1, 0, 4000, false, 4},
+        {"normal with a crossing", 0, 1, 0, 2048, true, 2},
+        {"forced captures at once", 0, 1, 1, 4000, true, 1},
+        {"single without a crossing waits", 1, 0, 0, 4000, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.signals(sine(1000, 2.0));
+        b.record(1000, 62, 1, 1);
+        b.trigger(0, c.level);
+        b.fpga.write(282, c.single);
+        b.fpga.write(284, c.normal);
+        b.fpga.write(250, c.force);
+        EXPECT_EQ(b.acq.complete_acquisition(), c.completes);
+        EXPECT_EQ(b.fpga.read(4908), c.bits);
+        EXPECT_EQ(b.fpga.read(4912) != 0, c.completes);
+        EXPECT_EQ(b.fpga.irqs_pending(), c.completes ? 1u : 0u);
+    }
+}
+
+TEST(SimAcquisition, SingleSweepStopsAfterOneUntilTheResetReleases) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);
+    b.fpga.write(282, 1);
+    EXPECT_TRUE(b.acq.complete_acquisition());
+    b.pulse(780, 1, 0);
+    EXPECT_EQ(b.fpga.read(4912), 0);
+    EXPECT_FALSE(b.acq.complete_acquisition());
+    EXPECT_EQ(b.fpga.read(4908), 0);  // not armed: not waiting either
+    b.pulse(2, 15, 0);
+    EXPECT_TRUE(b.acq.complete_acquisition());
+    EXPECT_EQ(b.acq.completions(), 2u);
+    EXPECT_EQ(b.fpga.irqs_pending(), 2u);
+}
+
+TEST(SimAcquisition, ControlRegistersHoldFreezeRearmAndClear) {
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);
+
+    b.fpga.write(142, 1);  // frozen while the firmware reads
+    EXPECT_FALSE(b.acq.complete_acquisition());
+    b.fpga.write(142, 0);
+    EXPECT_TRUE(b.acq.complete_acquisition());
+    const auto first = b.acq.record(0);
+
+    // A completed record waits for the restart: nothing is overwritten, no interrupt.
+    EXPECT_FALSE(b.acq.complete_acquisition());
+    EXPECT_EQ(b.acq.record(0), first);
+    b.pulse(780, 1, 0);
+    EXPECT_EQ(b.fpga.read(4912), 0);
+    EXPECT_EQ(b.fpga.read(4908), 4);
+    EXPECT_TRUE(b.acq.complete_acquisition());
+
+    // The reset holds capture and throws away what waited; its release starts afresh.
+    b.fpga.write(2, 15);
+    EXPECT_EQ(b.fpga.read(4912), 1);
+    EXPECT_FALSE(b.acq.complete_acquisition());
+    b.fpga.write(2, 0);
+    EXPECT_EQ(b.fpga.read(4912), 0);
+    EXPECT_TRUE(b.acq.complete_acquisition());
+
+    // The clear pulse empties the records and the status.
+    b.pulse(352, 0, 1);
+    EXPECT_TRUE(b.acq.record(0).empty());
+    EXPECT_EQ(b.fpga.read(4912), 0);
+    EXPECT_EQ(b.fpga.read(4934), 2048);
+    EXPECT_TRUE(b.acq.complete_acquisition());
+
+    // One interrupt per completion, none for the refused attempts.
+    EXPECT_EQ(b.acq.completions(), 4u);
+    EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+}
+
+// A ramp of exactly one code per ADC sample through the trigger point: 2 Vpp triangle at
+// 312.5 kHz rises 2000 codes in 2000 samples.
+SignalSpec ramp() {
+    SignalSpec s;
+    s.kind = SignalKind::triangle;
+    s.frequency_hz = 312500;
+    s.amplitude_v = 2.0;
+    return s;
+}
+
+TEST(SimAcquisition, DecimationModesOnARamp) {
+    struct Case {
+        const char* name;
+        std::uint16_t mode;
+        std::uint16_t flow;
+        std::uint32_t gap;
+        int at_trigger;  // code at the trigger point (index 8)
+        int next;        // code one point later
+    } cases[] = {
+        {"sample", 0, 32, 1, 2048, 2058},      // flow 32: 10 samples a point
+        {"sample by gap", 0, 2, 5, 2048, 2058}, // 2 x 5
+        {"high resolution: the block mean", 1, 32, 1, 2053, 2063},
+        {"peak: min then max of a pair", 4, 32, 1, 2048, 2067},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.signals(ramp());
+        b.record(50, 1, c.flow, c.gap);
+        b.fpga.write(80, c.mode);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        const auto rec = b.acq.record(0);
+        ASSERT_EQ(rec.size(), 50u);
+        EXPECT_EQ(rec[8], c.at_trigger);
+        EXPECT_EQ(rec[9], c.next);
+        EXPECT_EQ(rec[10], c.at_trigger + 20);
+        EXPECT_EQ(rec[0], c.at_trigger - 80);
+    }
+}
+
+TEST(SimAcquisition, AveragingTakesTheMeanOfItsCaptures) {
+    // 0 V with 20 mV of noise: 20 codes RMS a capture, a quarter of that over 16.
+    auto rms_of = [](std::uint16_t mode) {
+        Bench b;
+        SignalSpec s;
+        s.noise_rms_v = 0.02;
+        b.signals(s);
+        b.record(2000, 0, 1, 1);
+        b.fpga.write(250, 1);  // the noise would trigger anywhere: capture at once
+        b.fpga.write(80, mode);
+        b.fpga.write(168, 16);
+        EXPECT_TRUE(b.acq.complete_acquisition());
+        EXPECT_EQ(b.fpga.irqs_pending(), 1u);
+        const auto rec = b.acq.record(0);
+        double sq = 0;
+        for (std::uint16_t v : rec)
+            sq += (v - 2048.0) * (v - 2048.0);
+        return std::sqrt(sq / static_cast<double>(rec.size()));
+    };
+    const double single = rms_of(0);
+    const double averaged = rms_of(2);
+    EXPECT_NEAR(single, 20.0, 2.0);
+    EXPECT_NEAR(averaged, 5.0, 1.0);
+    // Seeded noise: the same capture twice.
+    EXPECT_EQ(rms_of(2), averaged);
+}
+
+TEST(SimAcquisition, FilterTapsWidenTheRecordAndScaleTheWords) {
+    Bench b;
+    b.signals(ramp());
+    b.record(50, 1, 32, 1);
+    // A symmetric 117-tap filter: a triangle window.
+    b.fpga.write(846, 1);
+    for (int k = 0; k < 117; ++k)
+        b.fpga.write(844, static_cast<std::uint16_t>(59 - std::abs(k - 58)));
+    b.fpga.write(846, 0);
+    EXPECT_EQ(b.acq.fir_taps().size(), 117u);
+    b.fpga.write(838, 1);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    const auto rec = b.acq.record(0);
+    ASSERT_EQ(rec.size(), 50u + 128u);
+    const SimCaptureInfo info = b.acq.last_capture();
+    EXPECT_EQ(info.settings.trigger_index, 64 + 8);
+    // A symmetric filter leaves a ramp where it was: codes shifted left by 4.
+    EXPECT_EQ(rec[72], 2048 << 4);
+    EXPECT_EQ(rec[73], 2058 << 4);
+    // Levels stay 12-bit codes over the points between the margins.
+    EXPECT_EQ(b.fpga.read(5016), 2048 - 80);
+    EXPECT_EQ(b.fpga.read(4934), 2048 + 410);
+}
+
+TEST(SimAcquisition, DelayedTriggerLiesBeforeTheRecord) {
+    Bench b;
+    b.signals(ramp());
+    b.record(50, 0, 32, 1);
+    // 40 points before the record starts (negative pre-trigger depth, with a delay count).
+    const std::uint64_t pre = static_cast<std::uint64_t>(-40) & 0xFFFFFFFFFFFFull;
+    b.fpga.write(190, static_cast<std::uint16_t>(pre));
+    b.fpga.write(192, static_cast<std::uint16_t>(pre >> 16));
+    b.fpga.write(300, static_cast<std::uint16_t>(pre >> 32));
+    b.fpga.write(194, 0xFFC0);
+    b.fpga.write(196, 0xFFFF);
+    b.fpga.write(302, 0xFFFF);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    EXPECT_EQ(b.acq.last_capture().settings.trigger_index, -40);
+    EXPECT_EQ(b.acq.record(0)[0], 2048 + 400);
+}
+
+TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTenMillisecondsApart) {
+    osc::ScopedFakeClock clock;
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);  // 0.8 us a record: the 10 ms floor rules
+    b.acq.start_realtime();
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    b.pulse(780, 1, 0);
+    b.fpga.step();
+    clock->advance_ms(9);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 2u);
+
+    b.record(1000, 62, 256, 2000);  // 50000 samples a point: 40 ms a record
+    b.pulse(780, 1, 0);
+    clock->advance_ms(10);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 3u);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(39);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 3u);
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 4u);
+    EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+}
+
+TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {
+    struct Case {
+        const char* name;
+        const char* json;
+        bool ok;
+        SignalKind ch1;
+        double ch1_amplitude;
+        SignalKind ch2;
+    } cases[] = {
+        {"defaults stay", "{}", true, SignalKind::sine, 2.0, SignalKind::square},
+        {"one channel changed", R"({"channels":{"CH1":{"type":"triangle","amplitude":1.5}}})", true,
+         SignalKind::triangle, 1.5, SignalKind::square},
+        {"other sections ignored", R"({"digital":{"D0":"uart"},"channels":{"CH2":{"type":"dc"}}})", true,
+         SignalKind::sine, 2.0, SignalKind::dc},
+        {"unknown type keeps the channel", R"({"channels":{"CH1":{"type":"saw","amplitude":9}}})", false,
+         SignalKind::sine, 2.0, SignalKind::square},
+        {"negative amplitude", R"({"channels":{"CH1":{"amplitude":-1}}})", false, SignalKind::sine, 2.0,
+         SignalKind::square},
+        {"zero frequency", R"({"channels":{"CH2":{"frequency":0}}})", false, SignalKind::sine, 2.0,
+         SignalKind::square},
+        {"not JSON", "{channels", false, SignalKind::sine, 2.0, SignalKind::square},
+        {"unknown channel", R"({"channels":{"CH9":{}}})", false, SignalKind::sine, 2.0, SignalKind::square},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimBoardSignals s;
+        EXPECT_EQ(s.parse(c.json), c.ok);
+        EXPECT_EQ(s.errors().empty(), c.ok);
+        EXPECT_EQ(s.channel(0).kind, c.ch1);
+        EXPECT_EQ(s.channel(0).amplitude_v, c.ch1_amplitude);
+        EXPECT_EQ(s.channel(1).kind, c.ch2);
+    }
+}
+
+TEST(SimBoardSignals, LoadsFromTheRootAndShapesTheSignals) {
+    osc::test::TempRoot root;
+    SimBoardSignals missing;
+    EXPECT_TRUE(missing.load());
+    EXPECT_EQ(missing.channel(0).kind, SignalKind::sine);
+
+    root.write("/sim/board.json", R"({"seed":7,"channels":{
+        "CH1":{"type":"pulse","frequency":1000,"amplitude":2,"offset":0.5},
+        "CH2":{"type":"square","frequency":1000,"amplitude":2,"duty":25},
+        "CH3":{"type":"noise","amplitude":0.1},
+        "CH4":{"type":"sine","frequency":250,"amplitude":4,"phase":90}}})");
+    SimBoardSignals s;
+    ASSERT_TRUE(s.load());
+    EXPECT_EQ(s.seed(), 7u);
+    // Pulse: 10 % high by default, resting on its offset.
+    EXPECT_DOUBLE_EQ(s.clean_volts(0, 50'000'000, 0), 2.5);
+    EXPECT_DOUBLE_EQ(s.clean_volts(0, 500'000'000, 0), 0.5);
+    EXPECT_NEAR(s.mean_volts(0), 0.7, 1e-12);
+    EXPECT_DOUBLE_EQ(s.clean_volts(1, 300'000'000, 0), -1.0);
+    EXPECT_DOUBLE_EQ(s.mean_volts(1), -0.5);
+    EXPECT_NEAR(s.clean_volts(3, 0, 0), 2.0, 1e-12);
+    // The time line keeps its precision far from the origin: an hour on, same phase.
+    EXPECT_NEAR(s.clean_volts(3, 3'600'000'000'000'000, 1e-3), s.clean_volts(3, 0, 1e-3), 1e-9);
+    // Noise is a function of the sample, not of the order it is drawn in.
+    EXPECT_EQ(s.volts(2, 0, 0, 12345), s.volts(2, 0, 0, 12345));
+    EXPECT_NE(s.volts(2, 0, 0, 12345), s.volts(2, 0, 0, 12346));
+    double sq = 0;
+    for (std::uint64_t k = 0; k < 20000; ++k)
+        sq += s.volts(2, 0, 0, k) * s.volts(2, 0, 0, k);
+    EXPECT_NEAR(std::sqrt(sq / 20000), 0.1, 0.005);
+}
+
+TEST(SimBoardSignals, TheShippedBoardFileIsTheBuiltInDefault) {
+    std::ifstream in(BOARD_FILE);
+    ASSERT_TRUE(in) << BOARD_FILE;
+    std::ostringstream text;
+    text << in.rdbuf();
+    SimBoardSignals shipped;
+    ASSERT_TRUE(shipped.parse(text.str()));
+    const SimBoardSignals builtin;
+    for (int ch = 0; ch < 4; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(shipped.channel(ch).kind, builtin.channel(ch).kind);
+        EXPECT_EQ(shipped.channel(ch).amplitude_v, builtin.channel(ch).amplitude_v);
+        EXPECT_EQ(shipped.channel(ch).frequency_hz, builtin.channel(ch).frequency_hz);
+    }
+}
+
+TEST(SimAcquisition, TheProgramsEngineTakesTheRootsBoardFile) {
+    osc::test::TempRoot root;
+    root.write("/sim/board.json", R"({"channels":{"CH1":{"type":"dc","offset":0.25}}})");
+    SimAcquisition& acq = sim_acquisition();
+    EXPECT_EQ(&acq, &sim_acquisition());
+    EXPECT_EQ(acq.signals().channel(0).kind, SignalKind::dc);
+    EXPECT_EQ(acq.signals().channel(0).offset_v, 0.25);
+    EXPECT_EQ(acq.signals().channel(1).kind, SignalKind::square);
+}
+
+} // namespace
