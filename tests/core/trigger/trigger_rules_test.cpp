@@ -3,6 +3,7 @@
 #include "Assistant.h"
 #include "trigger_fixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -240,6 +241,8 @@ TEST_F(RulesTest, TimeWidthCountLengthFollowsTheType) {
     tc->set_time_width_value(0, 1, one_us, false);
     EXPECT_EQ(tc->get_time_width(0, 1), 625u);
     EXPECT_EQ(tc->ns_to_counts(-5), 0u);
+    EXPECT_EQ(tc->ns_to_counts(1e30), TRIG_TIME_COUNT_MAX);
+    EXPECT_EQ(tc->ns_to_counts(NAN), 0u);
 }
 
 TEST_F(RulesTest, SweepInScanWithRollIsAutoAndRefusedWhileRecording) {
