@@ -204,6 +204,7 @@ bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
     c.depth->set(kScreenCentre - round64(h), notify);
     hw_push_command(14);
     hw_push_command(15);
+    l.update_trigger_area();
     if (l.is_scan_running()) {
         l.reset_scan();
         if (l.get_acq_mode() == 3)
@@ -318,6 +319,7 @@ bool XControl::move_master_position(int ch, int delta) {
     c.depth->set(c.depth->get() + delta, true);
     check_master_position(ch);
     hw_push_command(14);
+    x_links().update_trigger_area();
     return true;
 }
 

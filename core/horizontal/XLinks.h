@@ -70,6 +70,8 @@ public:
     virtual bool math_controller_exists() { return false; }
     virtual int math_src1(int ch) { return 0; }
     virtual void gesture_aim_off();
+    // The trigger zones keep the sample positions of the old timebase.
+    virtual void update_trigger_area() {}
 };
 
 // The connected links (the answers of absent parts until connected).

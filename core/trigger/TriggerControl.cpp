@@ -20,7 +20,7 @@ TriggerControl* g_trigger_control = nullptr;
 
 } // namespace
 
-TriggerControl::TriggerControl(PushFn push) : push_(std::move(push)) {
+TriggerControl::TriggerControl(PushFn push) : push_(std::move(push)), links_(trigger_base_links()) {
     if (!push_)
         push_ = [](int id) { return hw_push_command(id); };
     model_.reset(new TriggerModel);
@@ -43,14 +43,15 @@ void TriggerControl::push(const TrigPushSet& ids) const {
 
 // ---------------------------------------------------------------- per-trigger cells
 
-// Cells of set 0 whatever set is given.
+// Cells of set 0 whatever set is given. Setters listed in trigger_rule_setters.h (type,
+// coupling, sweep) carry rules of their own and are written by hand (TriggerRules.cpp).
 #define TRIG_CTL_SET0(id, name, T, mn, mx, def, pushes)                                       \
     T TriggerControl::get_##id(int) const { return model_->get_##id(0); }                     \
-    bool TriggerControl::set_##id(int, T value, bool notify) {                                \
+    TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(int, T value, bool notify) {      \
         bool ok = model_->set_##id(0, value, notify);                                          \
         push(pushes);                                                                          \
         return ok;                                                                             \
-    }                                                                                          \
+    })                                                                                         \
     int TriggerControl::bind_##id(int, kel_obj* view) { return model_->bind_##id(0, view); }   \
     int TriggerControl::unbind_##id(int, kel_obj* view) { return model_->unbind_##id(0, view); }
 // The selections honour their set argument.
@@ -115,11 +116,6 @@ bool TriggerControl::get_trigger_hold_count_str(int, char* buffer, int length) c
 std::uint64_t TriggerControl::get_time_width(int, int k) const {
     return model_->get_trig_time_width(0, k);
 }
-bool TriggerControl::set_time_width(int, int k, std::uint64_t counts, bool notify) {
-    bool ok = model_->set_trig_time_width(0, k, counts, notify);
-    push(PUSH_11);
-    return ok;
-}
 int TriggerControl::bind_time_width(int, kel_obj* view) {
     return model_->bind_trig_time_width(0, view);
 }
@@ -129,11 +125,6 @@ int TriggerControl::unbind_time_width(int, kel_obj* view) {
 
 std::uint8_t TriggerControl::get_trigger_src(int, int row) const {
     return model_->get_trigger_src(0, row);
-}
-bool TriggerControl::set_trigger_src(int, int row, std::uint8_t src, bool notify) {
-    bool ok = model_->set_trigger_src(0, row, src, notify);
-    push(PUSH_8_11);
-    return ok;
 }
 int TriggerControl::bind_trigger_src(int, kel_obj* view) {
     return model_->bind_trigger_src(0, view);
@@ -159,7 +150,6 @@ std::int32_t TriggerControl::get_position1(int, int row) const {
 std::int32_t TriggerControl::get_position(int src, int level) const {
     return model_->get_level_position(src, level);
 }
-float TriggerControl::get_voltage0(int, int row) const { return model_->get_voltage0(0, row); }
 float TriggerControl::get_voltage1(int, int row) const { return model_->get_voltage1(0, row); }
 bool TriggerControl::set_voltage0(int, int row, float volts, bool notify) {
     bool ok = model_->set_voltage0(0, row, volts, notify);

@@ -10,6 +10,7 @@
 // level selections honour it (values 4 and above mean set 0); every other one addresses
 // set 0, the only set the hardware uses. No lock of its own: a sequence of calls is atomic
 // only for a caller holding "mtxMainThread".
+#include "TriggerAreaInfo.h"
 #include "TriggerLevelLinks.h"
 #include "TriggerModel.h"
 
@@ -21,6 +22,7 @@
 
 class AcquireSystem;
 class kel_obj;
+struct LogicValue;
 
 // Trigger types (set 0's "[%d]trigger_type").
 enum TriggerTypeCode : std::uint8_t {
@@ -130,7 +132,8 @@ public:
     // Positions are 500 units per division from the source's zero line; voltages are at the
     // input before the probe factor. Prompt 49 reports a level clamped to its source's range.
     void set_level_links(const TriggerLevelLinks& links) { links_ = links; }
-    double get_level_unit(int src) const;
+    // Volts per 500 position units; also as a value with unit V when out is given.
+    double get_level_unit(int src, LogicValue* out = nullptr) const;
     int get_level_pos_max(int src) const;
     int get_level_pos_min(int src) const;
     void get_level_range(int src, double* min_volts, double* max_volts) const;
@@ -153,6 +156,30 @@ public:
     }
     // After a change of volts per division: positions again from the stored voltages.
     void update_trigger_position(int channel, int row);
+    // Voltages with unit V (false without out); texts with the channel's probe factor, sign
+    // and unit (false without a buffer); format_* return 0 without a buffer.
+    bool get_trigger_voltage(int set, int row, LogicValue* out) const;
+    bool get_trigger_voltage1(int set, int row, LogicValue* out) const;
+    bool get_voltage0_str(int src, int row, char* buffer, int length) const;
+    bool get_voltage1_str(int src, int row, char* buffer, int length) const;
+    int format_voltage0(int src, int row, char* buffer, int length) const;
+    int format_voltage1(int src, int row, char* buffer, int length) const;
+    // Queues the voltage of level 0 or 1 as a tip.
+    void show_level_tip(int src, int row, int level) const;
+    // The 50 % key: level 0 to the middle of the measured signal.
+    void read_channel_average_min_max();
+    void force_trigger();
+
+    // ---------------------------------------------------------------- type, source, sweep rules
+    // Rows 0..3 := CH1..CH4.
+    void reset_trigger_sources();
+    // Limit k from a time value; and limit k as a time value (ns) or its text.
+    bool set_time_width_value(int set, int k, const LogicValue& value, bool notify);
+    bool get_time_width_value(int set, int k, LogicValue* out) const;
+    bool get_time_width_str(int set, int k, char* buffer, int length) const;
+    // Time-width counts of set 0's type: 1.6 ns for pulse width and slope, else 6.4 ns.
+    double counts_to_ns(std::uint64_t counts) const;
+    std::uint64_t ns_to_counts(double ns) const;
 
     // ---------------------------------------------------------------- sensitivity
     std::int16_t get_trigger_sensitive() const;
@@ -172,6 +199,20 @@ public:
     int unbind_##id(int zone, kel_obj* view);
     TRIG_AREA_CELLS(TRIG_CTL_AREA_DECL)
 #undef TRIG_CTL_AREA_DECL
+
+    // Zones: rectangles in ns and probe-tip volts; edge 0 left, 1 right, 2 upper, 3 lower.
+    void close_area_trigger();
+    bool get_trigger_area(int area, TriggerAreaInfo* out) const;
+    bool set_trigger_area(int area, bool notify, double t_x0, double v_y0, double t_x1,
+                          double v_y1);
+    bool move_trigger_area_edge(int area, int edge, int steps, bool notify);
+    bool screen_to_trigger_area(const TriggerAreaScreen& screen, TriggerAreaInfo* out,
+                                int channel, bool zoom) const;
+    bool trigger_area_to_screen(TriggerAreaScreen* screen, int channel, bool zoom, double t_x0,
+                                double v_y0, double t_x1, double v_y1) const;
+    // After a timebase (channel -1) or channel scale or position change: the zones' stored
+    // sample positions and codes are stale, so the area command is marked while one is on.
+    void update_trigger_area(int channel);
 
     // ---------------------------------------------------------------- shared cells
     // Scalars: get_X(), set_X(value, notify). Pairs: get_X(k), set_X(k, counts, notify).
@@ -264,7 +305,11 @@ private:
     TriggerLevelLinks links_;
 
     TriggerChannelState channel_state(int src) const;
+    TriggerChannelState area_channel(int ch) const;
     void prompt(int id) const;
+    bool place_level(int src, int row, int level, int position, bool linked);
+    bool format_level(int src, int row, int level, char* buffer, int length) const;
+    double count_ns() const;
 };
 
 // Creates the program's instance (once, at start-up); true.

@@ -1,20 +1,62 @@
 #pragma once
-// What the trigger levels ask of other parts: the state of an analog channel, the prompt
-// queue and the pass/fail test. Until a part connects, the answers are those of an absent
-// part: channel models not created, no prompt shown, no test running.
+// What the trigger control layer asks of other parts: the state of a channel, the timebase,
+// the prompt queue, the acquisition and the features that may refuse or follow a trigger
+// change. An empty member is a part that does not exist: channel models not created, no
+// prompt or tip shown, no test or recording running, not scanning, no logic analyzer, no
+// counter, no hardware reads or writes.
 #include <functional>
+
+class XControl;
+class YControl;
 
 struct TriggerChannelState {
     bool exists = false;       // the channel models have been created
     bool on = true;
     bool inverted = false;
     int zero = 0;              // zero-line position, 500 units per division
-    double volts_per_div = 1;  // including the probe factor
-    double probe = 1;
+    double volts_per_div = 1;  // including the probe factor (CH1..CH4)
+    double probe = 1;          // 1 for every id but CH1..CH4
+    double fine_ratio = 1;     // volts per division over the nominal volts of the scale index
+    int unit = 3;              // unit code of the channel's unit (3: V)
+};
+
+struct TriggerTimebase {
+    bool exists = false;
+    double scale_ps = 0;  // time per division
+    double time_ps = 0;   // trigger time position
 };
 
 struct TriggerLevelLinks {
+    // Ids 0..15 of the channel-model table.
     std::function<TriggerChannelState(int ch)> channel;
     std::function<void(int prompt_id)> prompt;
+    // A tip text (3 seconds, tip level, priority 5).
+    std::function<void(const char* text)> tip;
     std::function<bool()> pass_fail_running;
+    // Shows its own prompt when a recording runs.
+    std::function<bool()> record_running;
+    std::function<void()> update_acquire_status;
+    std::function<bool()> scan_running;
+    std::function<bool()> roll_enabled;
+    // Restarts the acquisition with a run request.
+    std::function<void(int request)> run;
+    std::function<void(int value)> set_afterglow;
+    std::function<void(int src)> counter_set_digital_source;
+    std::function<void(int src)> counter_clear;
+    // Logic threshold of digital group 0 (D0..D7) or 1 (D8..D15) in mV; false without one.
+    std::function<bool(int group, double* millivolts)> digital_threshold;
+    // Average, minimum and maximum ADC codes of an analog channel; false without a reading.
+    std::function<bool(int ch, int* average, int* min, int* max)> channel_levels;
+    // One write of the forced-trigger register.
+    std::function<void(int flag)> force_trigger;
+    std::function<TriggerTimebase(int ch, bool zoom)> timebase;
+    std::function<int()> current_channel;
 };
+
+// The links every controller starts with: the prompt queue and the FPGA interface.
+TriggerLevelLinks trigger_base_links();
+// The base links and the rest of the core (vertical and timebase controllers, the links
+// those keep for recording, the pass/fail test and scanning); a null controller means the
+// process's one, looked up at each call. In the osc_core_trigger_links library, so that the
+// trigger core itself does not pull in the vertical and timebase parts.
+TriggerLevelLinks trigger_core_links(YControl* y = nullptr, XControl* x = nullptr);

@@ -8,6 +8,7 @@
 #include "ChannelOrder.h"
 #include "DATA_ZOOM_INFO.h"
 #include "PromptManager.h"
+#include "trigger_pair_order.h"
 
 #include <cmath>
 
@@ -21,22 +22,6 @@ constexpr std::uint8_t BAUD_INDEX_NONE = 7;
 
 void show_limit_prompt() {
     show_prompt(PROMPT_LIMIT, 2, PROMPT_LEVEL_AUTO, 5);
-}
-
-// The ordering rule of the four time-width pairs: a bound moved past the other drags the
-// other to the same value, so the pair is never left crossed. Each write notifies as the
-// caller asks; the result is that of the last write.
-template <typename Get, typename Set> bool set_ordered_pair(int k, std::uint64_t v, Get get, Set set) {
-    if (k == 0) {
-        if (v > get(1))
-            set(1, v);
-        return set(0, v);
-    }
-    if (v < get(0)) {
-        set(1, v);
-        return set(0, v);
-    }
-    return set(1, v);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Shared-cell setters that carry rules of their own and are written by hand
-// (TriggerTypeRules.cpp); the generated accessor family of TriggerControl leaves exactly
-// these setters out, and keeps their getters, binds and unbinds.
+// Setters that carry rules of their own and are written by hand (TriggerTypeRules.cpp and
+// TriggerRules.cpp); the generated accessor family of TriggerControl leaves exactly these
+// setters out, and keeps their getters, binds and unbinds.
 //
 // To hand-write another one, add a line "#define TRIG_OWN_SETTER_<cell id> ~, 1".
 
@@ -17,6 +17,13 @@
 #define TRIG_OWN_SETTER_extremum_filter_en ~, 1
 #define TRIG_OWN_SETTER_extremum_filter_level ~, 1
 #define TRIG_OWN_SETTER_extremum_threshold ~, 1
+
+// Per-trigger cells of set 0 (TriggerRules.cpp): the type resets what it makes meaningless,
+// the coupling and the sweep are replaced where the hardware or the acquisition cannot
+// follow.
+#define TRIG_OWN_SETTER_trigger_type ~, 1
+#define TRIG_OWN_SETTER_trigger_coupling ~, 1
+#define TRIG_OWN_SETTER_trigger_mode ~, 1
 
 // TRIG_UNLESS_OWN_SETTER(id, code...) expands to the code unless TRIG_OWN_SETTER_<id> is
 // defined above: the marker's "~, 1" shifts a 1 into the second argument position.

@@ -304,6 +304,7 @@ bool YControl::adjust_scale(int id, int steps) {
         hw_push_command(26);
         std::fprintf(stderr, "adjust_scale\r\n");
         l.update_trigger_position(id);
+        l.update_trigger_area(id);
         l.update_bus_positions(id);
         set_bias_voltage(id, 0, true);
         if (steps != 0) {
@@ -363,6 +364,12 @@ int YControl::set_scale_value(int id, bool notify, double volts) {
         hw_push_command(26);
         if (with_12 && phy)
             hw_push_command(12);
+        if (phy) {
+            // The knob keeps the trigger levels' voltages across a scale change; a scale
+            // set by value must too, or the stored level voltages no longer match them.
+            y_links().update_trigger_position(id);
+            y_links().update_trigger_area(id);
+        }
     };
     if (e < x) {
         apply_index(true);
@@ -424,8 +431,11 @@ int YControl::move_position(int id, int delta) {
     }
     if (changed)
         push_physical(id);
-    if (is_analog(id))
+    if (is_analog(id)) {
         l.update_trigger_position(id);
+        if (changed)
+            l.update_trigger_area(id);
+    }
     set_bias_voltage(id, 0, true);
     hw_push_command(32);
     return 1;

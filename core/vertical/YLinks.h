@@ -26,6 +26,8 @@ public:
 
     // Refreshes that follow a scale or position change.
     virtual void update_trigger_position(int id) {}
+    // The trigger zones on this channel keep the codes of its old scale and position.
+    virtual void update_trigger_area(int id) {}
     virtual void update_bus_positions(int id) {}
     virtual void clear_fft_hold(int id) {}
     virtual void move_area_zoom(bool notify) {}

@@ -3,6 +3,7 @@
 // of each test (as at program start), optionally with the simulated I2C EEPROM.
 #include "DataCellBase.h"
 #include "SimI2cTransport.h"
+#include "TriggerControl.h"
 #include "dev_eeprom.h"
 #include "eeprom_region.h"
 #include "i2c_transport.h"
@@ -13,6 +14,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <vector>
 
 class TriggerTest : public ::testing::Test {
@@ -71,3 +74,78 @@ inline int drain_updates_for(kel_obj* view) {
             ++n;
     return n;
 }
+
+// A trigger controller whose marked slots, prompts and questions to other parts are
+// recorded, with channel, timebase and feature answers the tests set.
+class LinkedTriggerTest : public TriggerTest {
+protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        tc.reset(new TriggerControl([this](int id) {
+            pushed.push_back(id);
+            return true;
+        }));
+        for (auto& ch : channels)
+            ch.exists = true;
+        TriggerLevelLinks l;
+        l.channel = [this](int ch) {
+            return ch >= 0 && ch < 16 ? channels[ch] : TriggerChannelState{};
+        };
+        l.prompt = [this](int id) { prompts.push_back(id); };
+        l.tip = [this](const char* text) { tips.push_back(text); };
+        l.pass_fail_running = [this] { return test_running; };
+        l.record_running = [this] { return recording; };
+        l.update_acquire_status = [this] { ++status_updates; };
+        l.scan_running = [this] { return scanning; };
+        l.roll_enabled = [this] { return roll; };
+        l.run = [this](int request) { runs.push_back(request); };
+        l.set_afterglow = [this](int v) { afterglow.push_back(v); };
+        l.counter_set_digital_source = [this](int src) { counter.push_back("source " + std::to_string(src)); };
+        l.counter_clear = [this](int src) { counter.push_back("clear " + std::to_string(src)); };
+        l.digital_threshold = [this](int group, double* mv) {
+            if (!logic_analyzer)
+                return false;
+            *mv = thresholds_mv[group];
+            return true;
+        };
+        l.channel_levels = [this](int ch, int* average, int* min, int* max) {
+            if (!levels_readable)
+                return false;
+            read_channel = ch;
+            *average = level_codes[0];
+            *min = level_codes[1];
+            *max = level_codes[2];
+            return true;
+        };
+        l.force_trigger = [this](int flag) { force_writes.push_back(flag); };
+        l.timebase = [this](int, bool) { return timebase; };
+        l.current_channel = [] { return 0; };
+        tc->set_level_links(l);
+    }
+    void TearDown() override {
+        tc.reset();
+        TriggerTest::TearDown();
+    }
+    // Type and row-0 source through the model, so that no rule runs.
+    void use(int type, int src) {
+        tc->model().set_trigger_type(0, static_cast<std::uint8_t>(type), false);
+        tc->model().set_trigger_src(0, 0, static_cast<std::uint8_t>(src), false);
+    }
+    void clear_records() {
+        pushed.clear();
+        prompts.clear();
+        runs.clear();
+    }
+
+    TriggerChannelState channels[16];
+    TriggerTimebase timebase;
+    std::vector<int> pushed, prompts, runs, afterglow, force_writes;
+    std::vector<std::string> tips, counter;
+    bool test_running = false, recording = false, scanning = false, roll = false;
+    bool logic_analyzer = false, levels_readable = true;
+    double thresholds_mv[2] = {0, 0};
+    int level_codes[3] = {2048, 2048, 2048};  // average, minimum, maximum
+    int read_channel = -1;
+    int status_updates = 0;
+    std::unique_ptr<TriggerControl> tc;
+};
