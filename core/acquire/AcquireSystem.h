@@ -149,6 +149,10 @@ private:
     bool custom_fir_missing_logged_ = false;
 };
 
+// The automatic depth rule: points of 8 divisions of `time_per_div` ps at `rate` Sa/s, at
+// least `floor_pts`; at 625 MSa/s a depth that is not whole thousands is doubled.
+std::int64_t auto_acquire_depth(double time_per_div, double rate, std::int64_t floor_pts);
+
 // Creates the pipeline once: buffers, the timebase and vertical systems, the settings
 // model, and links them.
 AcquireSystem* create_acquire_system();

@@ -10,12 +10,19 @@ The instrument's stored table keeps its two reference rows (0 and 50, and their 
 per tap, like every other row.
 
   gen_interp_kernel.py            writes core/acquire/interp_kernel_gen.cpp
-  gen_interp_kernel.py --rule     prints the rule's table, one row per line (for the test)
+  gen_interp_kernel.py --check F  compares table file F with the rule: exit 0 when every
+                                  tap is within one unit, 1 otherwise, 77 without numpy
 """
 import os
+import re
 import sys
 
-import numpy as np
+try:
+    import numpy as np
+except ImportError:  # python3-numpy missing: the check cannot run
+    np = None
+
+SKIP = 77
 
 ROW0 = [-2, 18, -59, 141, -275, 463, -694, 944, -1184, 1417, 31455, 1103, -1046, 870, -653, 441,
         -264, 136, -58, 18]
@@ -39,11 +46,37 @@ def stored_table():
     return rows
 
 
+def read_table(path):
+    rows = []
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"\s*\{([-0-9, ]+)\},", line)
+            if m:
+                rows.append([int(v) for v in m.group(1).split(",")])
+    return rows
+
+
+def check(path):
+    rows = read_table(path)
+    if len(rows) != 100 or any(len(r) != 20 for r in rows):
+        print("%s: expected 100 rows of 20 taps, found %d rows" % (path, len(rows)))
+        return 1
+    bad = 0
+    for r in range(100):
+        for t, (got, want) in enumerate(zip(rows[r], rule_row(r))):
+            if abs(got - want) > 1:
+                print("row %d tap %d: table %d, rule %d" % (r, t, got, want))
+                bad += 1
+    print("%d taps checked, %d beyond one unit" % (100 * 20, bad))
+    return 1 if bad else 0
+
+
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--rule":
-        for r in range(100):
-            print(" ".join(str(v) for v in rule_row(r)))
-        return
+    if np is None:
+        print("python3-numpy is not installed: kernel check skipped")
+        return SKIP
+    if len(sys.argv) > 2 and sys.argv[1] == "--check":
+        return check(sys.argv[2])
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "..", "core", "acquire", "interp_kernel_gen.cpp")
     lines = [
@@ -57,7 +90,8 @@ def main():
     lines.append("};")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
