@@ -317,8 +317,7 @@ void AcquireSystem::set_dpx_parameter(bool stopped, bool zoom) {
     if (s >= ins || about_one) {
         g.set_interp_mode(0);
         g.set_ddr_offset(static_cast<std::uint64_t>(start));
-        auto xg = ins != 0 ? static_cast<float>(s / ins) : 1.0f;
-        xg = xg / std::ceil(xg);
+        const float xg = dpx_display_gain(s, ins);
         acq_engine_links().set_display_gain(ch, zoom, xg);
         g.set_dpx_start_end(static_cast<int>(trunc64(static_cast<double>(dst.Start) * xg) & 0xFFFF),
                             static_cast<std::uint32_t>(trunc64(static_cast<double>(dst.End) * xg) & 0xFFFF));
@@ -336,12 +335,7 @@ void AcquireSystem::set_dpx_parameter(bool stopped, bool zoom) {
         acq_engine_links().set_display_gain(ch, zoom, 1.0f);
     }
 
-    std::uint32_t gap = 16;
-    if (s >= ins && src.Left < src.Right && ins != 0) {
-        const std::int64_t o = static_cast<std::int64_t>(std::ceil(s / ins)) * 10;
-        const std::int64_t n = std::min(o, (src.Right - src.Left) * 10);
-        gap = o == 0 ? 1u : static_cast<std::uint32_t>((n / 10) * 16 + n % 10);
-    }
+    const std::uint32_t gap = dpx_position_gap(s, ins, src.Left, src.Right);
     DEBUG_PRINT("kel_area_zoom_control scan test:  dst_data->sample = %f, dst_data->insert = %f\r\n", s, ins);
     if (ctl_->get_acq_mode() == ACQ_MODE_AVERAGE && ctl_->get_acq_status() != ACQ_STATUS_STOP) {
         g.set_ddr_pos_gap(gap);

@@ -1,6 +1,7 @@
 #include "dpx_image_convert.h"
 
 #include <algorithm>
+#include <cmath>
 
 void build_dpx_layer_table(const DpxPalette& palette, const DpxLayers& l, std::uint32_t table[256]) {
     std::fill(table, table + 256, 0u);
@@ -67,4 +68,18 @@ void convert_xy_rows(const std::uint8_t* image, const std::uint32_t palette0[256
         for (int x = 0; x < kDpxXySize; ++x)
             dst[x] = src[x] ? palette0[src[x]] : 0u;
     }
+}
+
+float dpx_display_gain(double sample, double insert) {
+    auto xg = insert != 0 ? static_cast<float>(sample / insert) : 1.0f;
+    const float whole = std::ceil(xg);
+    return whole > 0 ? xg / whole : 1.0f;
+}
+
+std::uint32_t dpx_position_gap(double sample, double insert, std::int64_t src_left, std::int64_t src_right) {
+    if (!(sample >= insert) || insert == 0 || src_left >= src_right)
+        return 16;
+    const auto o = static_cast<std::int64_t>(std::ceil(sample / insert)) * 10;
+    const std::int64_t n = std::min(o, (src_right - src_left) * 10);
+    return o == 0 ? 1u : static_cast<std::uint32_t>((n / 10) * 16 + n % 10);
 }

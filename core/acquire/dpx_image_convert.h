@@ -39,3 +39,13 @@ void convert_dpx_rows(const std::uint8_t* image, int rows, const std::uint32_t t
                       int pitch, int width, const DpxLayers& layers, const DpxPassFail* pass_fail);
 // The XY picture: source row r (200 bytes) to out + (199 - r) x 200, colours of `palette0`.
 void convert_xy_rows(const std::uint8_t* image, const std::uint32_t palette0[256], std::uint32_t* out);
+
+// Horizontal programming of a drawing window from its display mapping (sample = source
+// points per column, insert = columns per source point).
+// The window's stretch when decimating: sample / insert over its next whole number, so the
+// engine's whole-point steps span the same time (2.5 -> 2.5 / 3).
+float dpx_display_gain(double sample, double insert);
+// The point gap: whole points per column times 10 (at most the source window's points x 10),
+// as tens in the high bits and the rest in the low nibble; 16 (one point) when interpolating
+// or without a source window.
+std::uint32_t dpx_position_gap(double sample, double insert, std::int64_t src_left, std::int64_t src_right);

@@ -76,3 +76,27 @@ TEST(DpxImageConvert, XyPictureIsDrawnBottomUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DpxWindow, DisplayGainAndPointGap) {
+    EXPECT_FLOAT_EQ(dpx_display_gain(2.5, 1), 2.5f / 3);
+    EXPECT_FLOAT_EQ(dpx_display_gain(4, 1), 1.0f);
+    struct Row {
+        const char* name;
+        double sample, insert;
+        std::int64_t left, right;
+        std::uint32_t want;
+    };
+    const Row rows[] = {
+        {"seven_points_per_column", 7, 1, 0, 100, 0x70},
+        {"two_and_a_half_rounds_up", 2.5, 1, 0, 100, 0x30},
+        {"limited_by_a_short_window", 30, 1, 10, 12, 0x20},
+        {"interpolating", 1, 4, 0, 100, 16},
+        {"no_window", 7, 1, 5, 5, 16},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(dpx_position_gap(r.sample, r.insert, r.left, r.right), r.want) << r.name;
+}
+
+} // namespace
