@@ -5,6 +5,7 @@
 #include "acq_fixture.h"
 #include "hw_test_rig.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,7 +36,16 @@ struct FakeEngineLinks : AcqEngineLinks {
     void set_roll_en(bool on) override { roll_sets.push_back(on); }
     bool xy_mode() override { return xy; }
     bool wave_valid(int ch) override { return ch >= 0 && ch < 4 && valid[ch]; }
-    void set_opened_channel_bits(bool) override {}
+    // As the vertical system does: the open analog channels into the engine's register.
+    std::function<bool(int)> is_open;
+    void set_opened_channel_bits(bool) override {
+        int bits = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (is_open && is_open(ch))
+                bits |= 1 << ch;
+        if (hw_interface* hw = get_hw_interface())
+            hw->set_opened_ch(bits);
+    }
     double sample_rate_for(unsigned) override { return rate; }
     void set_sample_mode(bool) override {}
     bool design_fir(int order, double, double, float* out) override {
@@ -64,6 +74,7 @@ protected:
     void SetUp() override {
         AcqTest::SetUp();
         ASSERT_TRUE(rig.attached);
+        engine.is_open = [this](int ch) { return links.channel_open(ch); };
         set_acq_engine_links(&engine);
         rig.fpga.clear_logs();
     }
