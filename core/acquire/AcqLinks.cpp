@@ -142,6 +142,28 @@ void AcqLinks::set_wave_valid(int id, bool valid) {
         m->set_wave_valid(valid);
 }
 
+void AcqLinks::restore_vertical(int id, const AcqVerticalSettings& d) {
+    YControl* y = get_y_controller();
+    YModel* m = model(id);
+    if (!y || !m)
+        return;
+    const bool fft = id >= 12 && id <= 15;
+    y->set_channel_active_checked(id, true, true);
+    m->set_scale(d.yscale_index, true);
+    if (m->is_physical())
+        push_command(5);
+    if (fft)
+        fft_clear_hold(id);
+    push_command(26);
+    if (m->set_fine(static_cast<std::int16_t>(d.fine), true) && m->is_physical())
+        push_command(5);
+    m->set_probe(d.probe, true);
+    if (fft)
+        fft_clear_hold(id);
+    if (m->set_position(d.position, true) && m->is_physical())
+        push_command(5);
+}
+
 double AcqLinks::sample_rate() {
     ChannelSet* set = get_channel_set();
     if (!set)

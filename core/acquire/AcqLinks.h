@@ -7,6 +7,7 @@
 // is the true one for a part that is absent: nothing recording, pass/fail off, no math or
 // FFT channel, digital channels off. Owners stack their answers over this class and
 // connect the object with set_acq_links().
+#include "AcquireModel.h"
 #include "Assistant.h"
 
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
     // Current volts per division with the probe applied.
     virtual double volts_per_div(int id, LogicValue* out);
     virtual void set_wave_valid(int id, bool valid);
+    // Makes recorded vertical settings current again (waveform loading, web control):
+    // channel on, scale, fine, probe and position, with the commands that follow them.
+    virtual void restore_vertical(int id, const AcqVerticalSettings& data);
     // ADC sample rate of the open analog channels, Sa/s (0 without a front end).
     virtual double sample_rate();
 
@@ -104,6 +108,7 @@ public:
     virtual void fft_housekeeping(int ch) {}
     virtual void fft_display_update(int ch, bool running) {}
     virtual std::uint32_t fft_state_bits(int ch) { return 0; }
+    virtual void fft_clear_hold(int ch) {}
     // Direct-DDR input of an FFT engine: its source channel, whether it is in direct mode
     // and idle, its point count, and one run (prepare -> input -> finish).
     virtual int fft_source(int ch) { return -1; }

@@ -55,6 +55,13 @@ std::int64_t AcquireSystem::get_sample_time_ps() const {
     return rate > 0 ? 1000000000000LL / rate : 0;
 }
 
+bool AcquireSystem::format_sample_rate(char* buf, int len) const {
+    constexpr std::int16_t kUnitSamplesPerSecond = 11;  // "Sa/s"
+    Assistant a;
+    a.set_value(get_sample_rate(), kUnitSamplesPerSecond, MULTIPLE_UNITY);
+    return a.LogicValueToStr(buf, len, 2, 3, true);
+}
+
 void AcquireSystem::record_mean_std(const std::uint16_t* values, int count, int stride, double* mean, double* std) {
     double sum = 0, sq = 0;
     int n = 0;
@@ -331,6 +338,21 @@ void AcquireSystem::update_math_channel_status(int ch) {
     r.data_scale_time = get_scale_table_time(r.data_xscale_index);
     r.data_time = osc::mono_ms();
     ctl_->set_data_valid(ch, true);
+}
+
+void AcquireSystem::restore_channel_from_data(int ch) {
+    AcquireModel* m = model(ch);
+    if (!m)
+        return;
+    m->record(false).data_time = osc::mono_ms();
+    ctl_->set_data_valid(ch, true);
+    acq_links().restore_vertical(ch, m->data);
+    // Bit 15 of the fine count marks a vernier that no longer applies: the value is 0.
+    const double volts = (m->data.fine & 0x8000) != 0 ? 0 : get_yscale_volt(m->data.yscale_index) / 1000.0;
+    m->data.yscale_value.Value = m->data.fine * volts / 100 + volts;
+    m->data.yscale_value.oUnit.unit = 3;  // V
+    m->data.yscale_value.oUnit.Multiple = MULTIPLE_UNITY;
+    ChannelOrder::instance().select_channel(static_cast<std::int16_t>(ch));
 }
 
 // ---- run state --------------------------------------------------------------------------

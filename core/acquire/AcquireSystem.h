@@ -41,6 +41,9 @@ public:
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;
     std::int64_t get_sample_time_ps() const;
+    // The current sample rate as text ("1.25GSa/s") for file headers; false when it does
+    // not fit.
+    bool format_sample_rate(char* buf, int len) const;
     static void record_mean_std(const std::uint16_t* values, int count, int stride, double* mean, double* std);
 
     // ---- depth and layout --------------------------------------------------------------
@@ -69,6 +72,8 @@ public:
     void update_phy_channel_exe_status(int ch);
     void copy_exe_status_to_data(int ch);
     void update_math_channel_status(int ch);
+    // Makes a channel's recorded settings current again and selects it.
+    void restore_channel_from_data(int ch);
     // Board-temperature watch of the read step: true when the compensation must follow.
     bool check_temperature_change();
 

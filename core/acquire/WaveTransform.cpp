@@ -112,15 +112,11 @@ bool AcquireSystem::map_zoom_from_main(int ch, bool zoom, bool allow_insert) {
     AcquireModel* m = model(ch);
     if (!m)
         return false;
-    DATA_ZOOM_INFO src;
-    DATA_ZOOM_INFO* dst;
-    if (zoom && ch < 4) {
-        src = m->source_info;
-        dst = &m->record(true).disp_info;
-    } else {
-        src = m->record(false).data_info;
-        dst = &m->record(false).disp_info;
-    }
+    // Analog channels zoom straight from the DDR record; the others (reference, math)
+    // have only their main record, which feeds their zoom display record too, so that the
+    // zoom decimation reads a mapping made for it.
+    const DATA_ZOOM_INFO src = zoom && ch < 4 ? m->source_info : m->record(false).data_info;
+    DATA_ZOOM_INFO* dst = &m->record(zoom).disp_info;
     dst->init(ch, kCols, zoom, -1, -1, true);
     dst->calculate_sample_and_insert_ratio(src, kCols, allow_insert);
     return dst->calculate_sample_and_insert_range(&src, true, 1, 20, false, false);

@@ -89,6 +89,10 @@ struct FakeAcqLinks : AcqLinks {
     void gesture_aim_off() override { ++gestures_off; }
     int record_state() override { return record; }
     bool board_temperature(float*) override { return false; }
+    int restored = -1;
+    void restore_vertical(int id, const AcqVerticalSettings&) override { restored = id; }
+    int wave = 0;  // display wave type: 0 vectors, 1 dots
+    int wave_type() override { return wave; }
 
     // Math channel 4 + i: type (-1 off), sources; basic runs counted.
     int math_type[4] = {-1, -1, -1, -1};

@@ -120,4 +120,52 @@ TEST_F(LayoutTest, MainRecordOfAFineScaleIsTheDdrRecord) {
     EXPECT_EQ(sys->compare_sample_to_scale(0, true), 1);
 }
 
+TEST_F(LayoutTest, RecordedSettingsFollowTheDataNotTheCurrentOnes) {
+    links.yindex[0] = -3;  // below the table's lowest index
+    links.pos[0] = -200;
+    links.inv[0] = true;
+    links.index[0] = XSCALE_2MS;
+    sys->update_phy_channel_exe_status(0);
+    links.yindex[0] = 9;
+    links.pos[0] = 0;
+    sys->copy_exe_status_to_data(0);
+    EXPECT_TRUE(ctl->is_data_valid(0));
+    EXPECT_EQ(m(0).data.yscale_index, 0);
+    EXPECT_FLOAT_EQ(m(0).data.volt_per_div, 1.0f);
+    EXPECT_EQ(m(0).data.position, -200);
+    EXPECT_EQ(m(0).data.invert, 1);
+    EXPECT_EQ(m(0).record(false).data_xscale_index, XSCALE_2MS);
+    EXPECT_DOUBLE_EQ(m(0).record(false).data_scale_time, 2e9);
+}
+
+TEST_F(LayoutTest, RestoredChannelGetsItsScaleValueAndSelection) {
+    m(2).data.yscale_index = 9;  // 1 V/div
+    m(2).data.fine = 50;
+    sys->restore_channel_from_data(2);
+    EXPECT_EQ(links.restored, 2);
+    EXPECT_TRUE(ctl->is_data_valid(2));
+    EXPECT_DOUBLE_EQ(m(2).data.yscale_value.Value, 1.5);
+    EXPECT_EQ(ChannelOrder::instance().selected(), 2);
+    m(2).data.fine = static_cast<std::uint16_t>(0x8000 | 50);
+    sys->restore_channel_from_data(2);
+    EXPECT_DOUBLE_EQ(m(2).data.yscale_value.Value, 0);
+}
+
+TEST(RecordStatistics, MeanAndDeviationOverAStride) {
+    const std::uint16_t v[6] = {10, 99, 20, 99, 30, 99};
+    double mean = 0, sd = 0;
+    AcquireSystem::record_mean_std(v, 6, 2, &mean, &sd);
+    EXPECT_DOUBLE_EQ(mean, 20);
+    EXPECT_NEAR(sd, std::sqrt(200.0 / 3), 1e-9);
+}
+
+TEST_F(LayoutTest, SampleRateTextAndInterval) {
+    char text[32];
+    ASSERT_TRUE(sys->format_sample_rate(text, sizeof text));
+    EXPECT_STREQ(text, "1.25GSa/s");
+    EXPECT_EQ(sys->get_sample_time_ps(), 800);
+    links.rate = 0;
+    EXPECT_EQ(sys->get_sample_time_ps(), 0);
+}
+
 } // namespace

@@ -120,6 +120,62 @@ TEST_F(TransformTest, MathBasicWithSecondSourceOffShowsNoData) {
     EXPECT_TRUE(std::none_of(d, d + 2 * kCols, valid));
 }
 
+struct RefCase {
+    const char* name;
+    int wave_type;
+    bool every_fourth;  // placed samples, gaps between
+};
+
+class ReferenceDisplay : public AcqTest, public ::testing::WithParamInterface<RefCase> {};
+
+// A reference record four times coarser than the screen: vectors interpolate it into
+// every column, dots place its samples.
+TEST_P(ReferenceDisplay, DotsAreDecimatedVectorsInterpolated) {
+    links.open[8] = true;
+    links.wave = GetParam().wave_type;
+    links.index[0] = XSCALE_1US;
+    m(8).data.volt_per_div = 500;
+    links.vdiv[8] = 0.5;
+    m(8).record(false).data_info = whole_record(250, 32000, 125);
+    ctl->set_data_valid(8, true);
+    float* w = ctl->get_main_wave_buffer(8);
+    for (int i = 0; i < 250; ++i)
+        w[i] = static_cast<float>(2048 + 400 * std::sin(i / 10.0));
+    sys->transform_wave();
+    const float* out = ctl->get_main_disp_buffer(8);
+    std::vector<int> cols;
+    for (int c = 0; c < kCols; ++c)
+        if (valid(out[c]))
+            cols.push_back(c);
+    ASSERT_GT(cols.size(), 200u);
+    int max_gap = 0;
+    for (std::size_t i = 1; i < cols.size(); ++i)
+        max_gap = std::max(max_gap, cols[i] - cols[i - 1]);
+    EXPECT_EQ(max_gap, GetParam().every_fourth ? 4 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transform, ReferenceDisplay,
+                         ::testing::Values(RefCase{"VectorsInterpolate", 0, false}, RefCase{"DotsPlaceSamples", 1, true}),
+                         [](const ::testing::TestParamInfo<RefCase>& i) { return std::string(i.param.name); });
+
+TEST_F(TransformTest, ReferenceZoomIsDecimatedThroughItsOwnMapping) {
+    links.open[8] = true;
+    links.zoom = true;
+    links.index[0] = XSCALE_500US;
+    links.index[1] = XSCALE_50US;  // the zoom window: a tenth of the main screen
+    m(8).data.volt_per_div = 500;
+    links.vdiv[8] = 0.5;
+    m(8).record(false).data_info = whole_record(25000, 160000, 12500);
+    ctl->set_data_valid(8, true);
+    std::fill_n(ctl->get_main_wave_buffer(8), 25000, 2300.0f);
+    sys->transform_wave();
+    const DATA_ZOOM_INFO& z = m(8).record(true).disp_info;
+    EXPECT_DOUBLE_EQ(z.sample, 2.5);
+    EXPECT_EQ(z.FromLeft, 11250);
+    const float* out = ctl->get_zoom_disp_buffer(8);
+    EXPECT_EQ(std::count(out, out + 2 * kCols, 2300.0f), 2 * kCols);
+}
+
 // ---- interpolation kernel and interpolators ------------------------------------------
 
 TEST(InterpKernel, QuotedRowsSumsAndMirror) {
