@@ -164,3 +164,5 @@ AcquireSystem* create_acquire_system();
 AcquireSystem* get_acquire_system();
 // Publishes another pipeline (tests); null unpublishes.
 void set_acquire_system(AcquireSystem* system);
+// Binds the pipeline's hardware-command callbacks ("set_tvn_draw_parameter").
+void bind_acquire_system_callbacks(AcquireSystem* system);

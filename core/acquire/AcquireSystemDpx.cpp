@@ -7,6 +7,7 @@
 #include "AcqEngineLinks.h"
 #include "AcqLinks.h"
 #include "ChannelOrder.h"
+#include "HwCallbackRegistry.h"
 #include "console_log.h"
 #include "enhanced_res_fir.h"
 #include "hw_interface.h"
@@ -447,4 +448,9 @@ bool AcquireSystem::convert_dpx_image_split(std::uint32_t* out, std::size_t capa
     convert_dpx_rows(dpx_image() + 100 * kDpxColumns, 100, table, out + 100 * static_cast<std::size_t>(main_width),
                      zoom_width, zoom_width, layers, p);
     return true;
+}
+
+void bind_acquire_system_callbacks(AcquireSystem* system) {
+    if (system)
+        hw_callbacks().bind("set_tvn_draw_parameter", system, &AcquireSystem::set_tvn_draw_parameter);
 }

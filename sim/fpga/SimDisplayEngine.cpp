@@ -285,4 +285,9 @@ int SimDisplayEngine::layers() const {
     return layers_;
 }
 
+SimDisplayEngine& sim_display_engine() {
+    static SimDisplayEngine part(sim_fpga());
+    return part;
+}
+
 } // namespace osc::sim

@@ -103,4 +103,8 @@ private:
     int open_ = 0;
 };
 
+// The display engine of the running program's simulated FPGA (sim_fpga()), made on first
+// use; the acquisition engine hands it each record it completes.
+SimDisplayEngine& sim_display_engine();
+
 } // namespace osc::sim

@@ -191,4 +191,9 @@ std::uint64_t SimScanFifo::sampled() const {
     return sweep_points_;
 }
 
+SimScanFifo& sim_scan_fifo() {
+    static SimScanFifo part(sim_fpga());
+    return part;
+}
+
 } // namespace osc::sim

@@ -94,4 +94,8 @@ private:
     std::uint64_t sweep_points_ = 0;
 };
 
+// The scan FIFOs of the running program's simulated FPGA (sim_fpga()), made on first use;
+// the acquisition engine gives them its signals and ADC rate.
+SimScanFifo& sim_scan_fifo();
+
 } // namespace osc::sim
