@@ -1,6 +1,7 @@
 // Display-engine programming: the FIR of enhanced resolution and custom bandwidth, the
 // vertical registers of running and stopped channels, and the frame playback pacing.
 #include "engine_fixture.h"
+#include "HwCallbackRegistry.h"
 #include "enhanced_res_fir.h"
 #include "mono_clock.h"
 #include "wave_palette.h"
@@ -18,6 +19,11 @@ TEST_F(DpxParamTest, EnhancedResolutionLoadsItsTableOnlyInEnhancedMode) {
     ASSERT_TRUE(ctl->set_acq_mode(ACQ_MODE_ENHANCED, false));
     ctl->set_enhanced_res(3, false);
     rig.fpga.clear_logs();
+    // Hardware command 15 runs it through its callback name.
+    bind_acquire_system_callbacks(sys.get());
+    HwTaskItem item;
+    ASSERT_TRUE(hw_callbacks().find("set_tvn_draw_parameter", &item));
+    hw_callbacks().unbind("set_tvn_draw_parameter");
     sys->set_filter_coefficient();
     EXPECT_EQ(writes_to(kFirEn), std::vector<std::uint16_t>{1});
     EXPECT_EQ(writes_to(kEresBit), std::vector<std::uint16_t>{3});
