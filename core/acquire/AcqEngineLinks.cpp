@@ -14,17 +14,25 @@ AcqEngineLinks g_absent;
 std::atomic<AcqEngineLinks*> g_links{&g_absent};
 } // namespace
 
-AcqEngineLinks& acq_engine_links() { return *g_links.load(); }
-void set_acq_engine_links(AcqEngineLinks* links) { g_links.store(links ? links : &g_absent); }
+AcqEngineLinks& acq_engine_links() {
+    return *g_links.load();
+}
+void set_acq_engine_links(AcqEngineLinks* links) {
+    g_links.store(links ? links : &g_absent);
+}
 
-bool AcqEngineLinks::execute_command(int id) { return hw_execute_cmd(id); }
+bool AcqEngineLinks::execute_command(int id) {
+    return hw_execute_cmd(id);
+}
 
 bool AcqEngineLinks::commands_idle() {
     HW_TaskManager* m = get_hw_manager();
     return !m || m->is_idle();
 }
 
-double AcqEngineLinks::adc_sample_time(int xscale_index) { return get_scale_sample_time(xscale_index); }
+double AcqEngineLinks::adc_sample_time(int xscale_index) {
+    return get_scale_sample_time(xscale_index);
+}
 
 void AcqEngineLinks::set_display_gain(int ch, bool zoom, float gain) {
     if (XControl* x = get_x_controller())

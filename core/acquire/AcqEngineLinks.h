@@ -9,17 +9,17 @@
 #include <cstdint>
 
 struct RecordPlayback {
-    int state = 0;        // "RecordState" (3 playing)
-    int play_mode = 0;    // "PlayMode"
-    int cur = 0;          // "RecordCur"
-    int end = 0;          // "RecordEnd"
-    int start = 0;        // "RecordStart"
-    int order = 0;        // "PlayOrder"
-    int interval = 0;     // "PlayInterval"
+    int state = 0;     // "RecordState" (3 playing)
+    int play_mode = 0; // "PlayMode"
+    int cur = 0;       // "RecordCur"
+    int end = 0;       // "RecordEnd"
+    int start = 0;     // "RecordStart"
+    int order = 0;     // "PlayOrder"
+    int interval = 0;  // "PlayInterval"
 };
 
 class AcqEngineLinks {
-public:
+  public:
     virtual ~AcqEngineLinks() = default;
 
     // --- hardware commands -------------------------------------------------------------

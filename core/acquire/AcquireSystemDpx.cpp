@@ -8,11 +8,11 @@
 #include "AcqLinks.h"
 #include "ChannelOrder.h"
 #include "HwCallbackRegistry.h"
+#include "acquire_modes.h"
 #include "console_log.h"
 #include "enhanced_res_fir.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
-#include "acquire_modes.h"
 #include "wave_palette.h"
 #include "x_scale_table.h"
 #include "y_scale_table.h"
@@ -28,7 +28,9 @@ constexpr int kRecordPlaying = 3;
 constexpr int kRecordStopped = 4;
 constexpr double kHighRate = 1.25e9;
 
-std::int64_t trunc64(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+std::int64_t trunc64(double v) {
+    return static_cast<std::int64_t>(std::trunc(v));
+}
 
 int current_channel() {
     const int c = ChannelOrder::instance().get_current_channel();
@@ -68,8 +70,8 @@ void AcquireSystem::set_filter_coefficient() {
         const double rate = layout.SampleTime != 0 ? 1e12 / layout.SampleTime : 0;
         const double fs = std::max(c * 2.6, rate);
         const auto wh = static_cast<float>(c / (fs * 0.5) * 1.25);
-        DEBUG_PRINT("bw = %d, sampling_rate_value = %f, wl = %f, wh = %f\r\n", static_cast<int>(c), rate, 0.01,
-                    static_cast<double>(wh));
+        DEBUG_PRINT("bw = %d, sampling_rate_value = %f, wl = %f, wh = %f\r\n", static_cast<int>(c), rate,
+                    0.01, static_cast<double>(wh));
         float designed[kFirTaps] = {};
         if (!acq_engine_links().design_fir(kFirTaps - 1, 0.01, wh, designed)) {
             // Without the math module's filter design the channel stays unfiltered.
@@ -147,7 +149,8 @@ void AcquireSystem::set_draw_image_param(bool stopped) {
                 offset += trunc64(gain * 2 * h);
             inv_bit = (d.invert != 0) != !same;
         } else {
-            const double table = std::max(get_yscale_volt(l.yscale_index(ch)), get_yscale_volt(get_min_yscale_index()));
+            const double table =
+                std::max(get_yscale_volt(l.yscale_index(ch)), get_yscale_volt(get_min_yscale_index()));
             gain = vpd > 0 ? table / (vpd * 1000) : 1.0;
             draw_pos = std::clamp(pos + 2048, 0, 4095);
             inv_bit = cpl != 2 && inv_now;
@@ -201,7 +204,8 @@ void AcquireSystem::set_tvn_x_system_sample(bool stopped) {
         if (live ? l.channel_open(ch) : ctl_->is_data_valid(ch))
             mask |= 1u << ch;
     const double rate = e.sample_rate_for(mask);
-    std::printf("SampleRate %lld, IsAcqDualChannel = %d\r\n", static_cast<long long>(rate), rate < kHighRate ? 1 : 0);
+    std::printf("SampleRate %lld, IsAcqDualChannel = %d\r\n", static_cast<long long>(rate),
+                rate < kHighRate ? 1 : 0);
     const bool high_rate = rate >= kHighRate;
 
     int i = -1;
@@ -278,7 +282,9 @@ void AcquireSystem::print_position_diff(int ch) {
     if (is_scan_mode() && !ctl_->is_roll_data()) {
         DATA_ZOOM_INFO scan;
         calculate_scan_ddr_data_info(ch, &scan, 1000);
-        depth = scan.SampleTime > 0 ? trunc64(get_scale_table_time(l.scale_index(ch, false)) * 8 / scan.SampleTime) : depth;
+        depth = scan.SampleTime > 0
+                    ? trunc64(get_scale_table_time(l.scale_index(ch, false)) * 8 / scan.SampleTime)
+                    : depth;
     }
     const double q = (l.trig_time(ch, false) - static_cast<double>(depth / 2) * st) / 6400;
     std::printf("fpga_reg__ >>>>>>>>>>>>>>>>>>>>>>diff = %f\r\n", (q - std::trunc(q)) * 6400 / st);
@@ -357,8 +363,8 @@ void AcquireSystem::read_dpx_image(int run) {
     if (p.state != kRecordPlaying)
         return;
     const bool is_end = p.end == p.cur + 1;
-    std::printf("record: play_mode = %d cur_frames = %d, end_frames = %d, is_end = %d \n", p.play_mode, p.cur, p.end,
-                is_end ? 1 : 0);
+    std::printf("record: play_mode = %d cur_frames = %d, end_frames = %d, is_end = %d \n", p.play_mode, p.cur,
+                p.end, is_end ? 1 : 0);
     if (!is_end || p.play_mode != 0) {
         if (p.interval >= 1000)
             osc::sleep_us(p.interval / 1000);
@@ -413,7 +419,8 @@ DpxLayers AcquireSystem::get_dpx_layers() {
     return out;
 }
 
-bool AcquireSystem::convert_dpx_image(std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail) {
+bool AcquireSystem::convert_dpx_image(std::uint32_t* out, std::size_t capacity, int width, bool xy,
+                                      bool pass_fail) {
     const wave_palette_t* palette = current_wave_palette();
     const std::size_t need = xy ? static_cast<std::size_t>(kDpxXySize) * kDpxXySize
                                 : static_cast<std::size_t>(std::max(width, 0)) * kDpxRows;
@@ -432,10 +439,11 @@ bool AcquireSystem::convert_dpx_image(std::uint32_t* out, std::size_t capacity, 
     return true;
 }
 
-bool AcquireSystem::convert_dpx_image_split(std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width,
-                                            bool pass_fail) {
+bool AcquireSystem::convert_dpx_image_split(std::uint32_t* out, std::size_t capacity, int main_width,
+                                            int zoom_width, bool pass_fail) {
     const wave_palette_t* palette = current_wave_palette();
-    if (!out || !palette || main_width < 1 || zoom_width < 1 || capacity < static_cast<std::size_t>(kDpxImageUsed) ||
+    if (!out || !palette || main_width < 1 || zoom_width < 1 ||
+        capacity < static_cast<std::size_t>(kDpxImageUsed) ||
         100u * static_cast<std::size_t>(main_width + zoom_width) > capacity || is_scan_running())
         return false;
     const DpxLayers layers = get_dpx_layers();
@@ -445,8 +453,8 @@ bool AcquireSystem::convert_dpx_image_split(std::uint32_t* out, std::size_t capa
     const bool marking = pass_fail && acq_engine_links().pass_fail_mask(&pf.channel, &pf.mask);
     const DpxPassFail* p = marking ? &pf : nullptr;
     convert_dpx_rows(dpx_image(), 100, table, out, main_width, main_width, layers, p);
-    convert_dpx_rows(dpx_image() + 100 * kDpxColumns, 100, table, out + 100 * static_cast<std::size_t>(main_width),
-                     zoom_width, zoom_width, layers, p);
+    convert_dpx_rows(dpx_image() + 100 * kDpxColumns, 100, table,
+                     out + 100 * static_cast<std::size_t>(main_width), zoom_width, zoom_width, layers, p);
     return true;
 }
 

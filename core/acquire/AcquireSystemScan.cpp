@@ -24,10 +24,12 @@ constexpr int kCmdFrontEnd = 26;
 constexpr int kPromptLaNotice = 48;
 constexpr int kLaRecord = 16;
 constexpr int kRollCentre = 12500;
-constexpr int kBlankColumns = 25;    // display points of blank gap ahead of the scan trace
+constexpr int kBlankColumns = 25; // display points of blank gap ahead of the scan trace
 constexpr std::int64_t kScanBlock = 16;
 
-std::int64_t trunc64(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+std::int64_t trunc64(double v) {
+    return static_cast<std::int64_t>(std::trunc(v));
+}
 
 int current_channel() {
     const int c = ChannelOrder::instance().get_current_channel();
@@ -96,7 +98,7 @@ void AcquireSystem::calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* info, s
     info->Start = r - f / 2;
     info->End = r + f / 2;
     info->Trigger = r - (st > 0 ? trunc64(info->TrigTime / st) : 0);
-    const std::int64_t m = st > 0 ? trunc64(4 * T / st) : 0;   // half a screen of samples
+    const std::int64_t m = st > 0 ? trunc64(4 * T / st) : 0; // half a screen of samples
     if (l.roll_en()) {
         info->End = info->Right = r + m;
         info->Start = info->Left = info->End - count;
@@ -119,7 +121,8 @@ void AcquireSystem::prepare_scan_channel(int ch) {
         ctl_->set_data_valid(ch, false);
         return;
     }
-    calculate_scan_ddr_data_info(ch, &m->source_info, static_cast<std::int64_t>(m->record(false).scan_index) * b);
+    calculate_scan_ddr_data_info(ch, &m->source_info,
+                                 static_cast<std::int64_t>(m->record(false).scan_index) * b);
     ctl_->set_sample_time(m->source_info.SampleTime, true);
     const auto depth = static_cast<std::uint32_t>(std::max<std::int64_t>(0, get_acquire_depth(x)));
     ctl_->set_memory_pkg_depth(depth, true);
@@ -162,8 +165,8 @@ void AcquireSystem::scan_read_batch() {
     std::printf("scan debug, send to fpga cnt = %d\n", static_cast<int>(cnt));
     hw->latch_scan_read_count();
 
-    const std::int64_t h = end + g - cnt;    // points kept
-    const std::int64_t diff = cnt - g;       // new points
+    const std::int64_t h = end + g - cnt; // points kept
+    const std::int64_t diff = cnt - g;    // new points
     bool complete = false;
     const bool running = ctl_->get_acq_status() != ACQ_STATUS_STOP;
     for (int ch = 0; ch < 4; ++ch) {

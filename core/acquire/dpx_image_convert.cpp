@@ -34,11 +34,15 @@ void build_dpx_layer_table(const DpxPalette& palette, const DpxLayers& l, std::u
 
 int dpx_byte_channel(const DpxLayers& l, std::uint8_t byte) {
     switch (l.count) {
-    case 1: return l.single;
-    case 2: return byte & 0x80 ? l.pair_high : l.pair_low;
+    case 1:
+        return l.single;
+    case 2:
+        return byte & 0x80 ? l.pair_high : l.pair_low;
     case 3:
-    case 4: return byte >> 6;
-    default: return -1;
+    case 4:
+        return byte >> 6;
+    default:
+        return -1;
     }
 }
 

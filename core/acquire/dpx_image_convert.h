@@ -13,9 +13,9 @@ inline constexpr std::uint32_t kPassFailViolationColour = 0xc70000;
 
 // Which channels the layers of the image belong to.
 struct DpxLayers {
-    int count = 0;        // 4 while the digital channels are on
-    int single = 0;       // the channel of a one-layer image
-    int pair_low = 100;   // the two channels of a two-layer image (100, -100 when none)
+    int count = 0;      // 4 while the digital channels are on
+    int single = 0;     // the channel of a one-layer image
+    int pair_low = 100; // the two channels of a two-layer image (100, -100 when none)
     int pair_high = -100;
 };
 

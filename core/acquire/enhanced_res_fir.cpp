@@ -1,6 +1,5 @@
 #include "enhanced_res_fir.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,14 +27,17 @@ struct TableBuilder {
         put(0, 58, {16384, 16384}, 0);
         put(1, 56, {2620, 8334, 10860, 8334, 2620}, 0);
         put(2, 54, {773, 2179, 3546, 4639, 5247, 5247, 4639, 3546, 2179, 773}, 0);
-        put(3, 47, {-159, 104, 387, 683, 987, 1295, 1598, 1885, 2145, 2357, 2511, 2591,
-                    2591, 2511, 2357, 2145, 1885, 1598, 1295, 987, 683, 387, 104, -159}, 0);
-        put(4, 33, {-174, -117, -55, 7, 73, 141, 209, 278, 350, 421, 494, 569, 644,
-                    720, 795, 869, 943, 1012, 1078, 1139, 1192, 1238, 1275, 1302, 1319, 1324}, 25);
-        put(5, 0, {-135, -124, -112, -100, -88, -75, -63, -50, -38, -26, -13, 1, 13, 26, 39,
-                   51, 65, 79, 93, 107, 121, 136, 151, 167, 183, 199, 217, 234, 251, 270,
-                   288, 308, 327, 346, 365, 385, 404, 424, 443, 461, 480, 498, 515, 532,
-                   549, 563, 577, 591, 604, 615, 626, 635, 643, 650, 655, 660, 663, 665, 666}, 58);
+        put(3, 47, {-159, 104,  387,  683,  987,  1295, 1598, 1885, 2145, 2357, 2511, 2591,
+                    2591, 2511, 2357, 2145, 1885, 1598, 1295, 987,  683,  387,  104,  -159},
+            0);
+        put(4, 33, {-174, -117, -55, 7,   73,   141,  209,  278,  350,  421,  494,  569,  644,
+                    720,  795,  869, 943, 1012, 1078, 1139, 1192, 1238, 1275, 1302, 1319, 1324},
+            25);
+        put(5, 0, {-135, -124, -112, -100, -88, -75, -63, -50, -38, -26, -13, 1,   13,  26,  39,
+                   51,   65,   79,   93,   107, 121, 136, 151, 167, 183, 199, 217, 234, 251, 270,
+                   288,  308,  327,  346,  365, 385, 404, 424, 443, 461, 480, 498, 515, 532, 549,
+                   563,  577,  591,  604,  615, 626, 635, 643, 650, 655, 660, 663, 665, 666},
+            58);
     }
 };
 
@@ -69,8 +71,8 @@ void settle_remainder(const float* values, int count, double scale, int target, 
         return;
     const int dir = left > 0 ? 1 : -1;
     struct Slot {
-        int a, b;        // b == a for the centre tap
-        double want;     // how much the slot wants to move in `dir`, per tap
+        int a, b;    // b == a for the centre tap
+        double want; // how much the slot wants to move in `dir`, per tap
     };
     std::vector<Slot> slots;
     for (int i = 0; i < (count + 1) / 2; ++i) {
@@ -79,7 +81,8 @@ void settle_remainder(const float* values, int count, double scale, int target, 
         const double rb = (scale * values[j] - out[j]) * dir;
         slots.push_back({i, j, (ra + rb) / (i == j ? 1 : 2)});
     }
-    std::stable_sort(slots.begin(), slots.end(), [](const Slot& x, const Slot& y) { return x.want > y.want; });
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const Slot& x, const Slot& y) { return x.want > y.want; });
     auto bump = [&](int i) {
         if ((dir > 0 && out[i] < 32767) || (dir < 0 && out[i] > -32768)) {
             out[i] = static_cast<std::int16_t>(out[i] + dir);
@@ -104,9 +107,13 @@ void settle_remainder(const float* values, int count, double scale, int target, 
 
 } // namespace
 
-int enhanced_res_fir_level(int level) { return level >= 2 && level <= kFirTables ? level : 1; }
+int enhanced_res_fir_level(int level) {
+    return level >= 2 && level <= kFirTables ? level : 1;
+}
 
-const std::int16_t* enhanced_res_fir_table(int level) { return tables().taps[enhanced_res_fir_level(level) - 1]; }
+const std::int16_t* enhanced_res_fir_table(int level) {
+    return tables().taps[enhanced_res_fir_level(level) - 1];
+}
 
 int normalize_coefficients(const float* values, int count, int target, std::int16_t* out) {
     if (!values || !out || count <= 0)

@@ -26,8 +26,7 @@ double gap_points(std::uint32_t code) {
 
 } // namespace
 
-SimDisplayEngine::SimDisplayEngine(SimFpga& fpga)
-    : fpga_(fpga), image_(kImageBytes, 0), xy_(kXyBytes, 0) {
+SimDisplayEngine::SimDisplayEngine(SimFpga& fpga) : fpga_(fpga), image_(kImageBytes, 0), xy_(kXyBytes, 0) {
     fpga_.set_stream(kStream, [this](std::uint8_t* dst, std::size_t n) { return fill_stream(dst, n); });
 }
 
@@ -62,7 +61,7 @@ SimDisplayEngine::Regs SimDisplayEngine::read_regs() const {
         }
         const std::uint64_t off = static_cast<std::uint64_t>(u32(kOffset[z][0], kOffset[z][1])) |
                                   static_cast<std::uint64_t>(fpga_.peek(kOffset[z][2])) << 32;
-        r.ddr_offset[z] = static_cast<std::int64_t>(off << 16) >> 16;   // 48 bits, signed
+        r.ddr_offset[z] = static_cast<std::int64_t>(off << 16) >> 16; // 48 bits, signed
         r.pos_gap[z] = u32(kPosGap[z][0], kPosGap[z][1]);
         r.map_gap[z] = u32(kMapGap[z][0], kMapGap[z][1]);
         r.sample[z] = u32(kSampleLow[z], kSampleHigh[z]);
@@ -125,7 +124,8 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
             }
             const auto i = static_cast<std::int64_t>(x);
             const double f = x - static_cast<double>(i);
-            const double code = i + 1 < size ? rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * f : rec[i];
+            const double code =
+                i + 1 < size ? rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * f : rec[i];
             const int row = row_of(code);
             mark(col, vectors && have_prev ? prev_row : row, row);
             prev_row = row;
@@ -176,7 +176,9 @@ void SimDisplayEngine::draw_xy(const Regs& r, std::vector<std::uint16_t>& hits) 
 namespace {
 
 // A hit count becomes an intensity: half brightness for one hit, brighter with more.
-int intensity(std::uint32_t count, int max) { return static_cast<int>(std::min<std::uint32_t>(max, max / 2 + 16 * count)); }
+int intensity(std::uint32_t count, int max) {
+    return static_cast<int>(std::min<std::uint32_t>(max, max / 2 + 16 * count));
+}
 
 } // namespace
 
@@ -208,7 +210,7 @@ void SimDisplayEngine::render_locked(const Regs& r) {
     };
     auto layer_of = [&](std::uint8_t byte) -> int {
         if (n <= 1)
-            return -2;   // any channel
+            return -2; // any channel
         if (n == 2)
             return byte & 0x80 ? high : -3;
         return byte >> 6;

@@ -34,7 +34,7 @@
 namespace osc::sim {
 
 class SimDisplayEngine {
-public:
+  public:
     static constexpr std::uint8_t kStream = 16;
     static constexpr int kColumns = 1000;
     static constexpr int kRows = 200;
@@ -57,7 +57,7 @@ public:
     // The layer count the last render used (open channels).
     int layers() const;
 
-private:
+  private:
     // Every register the engine reads, taken before the engine's own lock (the FPGA's lock
     // comes first wherever both are held).
     struct Regs {
@@ -73,13 +73,13 @@ private:
     struct Window {
         std::int64_t offset;
         double gap;
-        int first, last;       // columns drawn, inclusive
+        int first, last; // columns drawn, inclusive
         bool interpolating;
-        double step;           // points per column
+        double step; // points per column
     };
     struct Placement {
-        int row_base;          // first row of the window
-        int half;              // rows / 2 of the window
+        int row_base; // first row of the window
+        int half;     // rows / 2 of the window
         int codes_per_row;
     };
 
@@ -87,7 +87,8 @@ private:
     static Window window_of(const Regs& r, int z);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
-    void draw_channel(const Regs& r, int ch, int z, const Placement& p, std::vector<std::uint16_t>& hits) const;
+    void draw_channel(const Regs& r, int ch, int z, const Placement& p,
+                      std::vector<std::uint16_t>& hits) const;
     void draw_xy(const Regs& r, std::vector<std::uint16_t>& hits) const;
     std::size_t fill_stream(std::uint8_t* dst, std::size_t n);
 

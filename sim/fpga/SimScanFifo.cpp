@@ -12,15 +12,24 @@ namespace {
 // Per-clock step of a flow code (the inverse of the instrument's table; unknown codes step 1).
 int step_of_flow_code(std::uint16_t code) {
     switch (code) {
-    case 2: return 2;
-    case 4: return 4;
-    case 8: return 5;
-    case 16: return 8;
-    case 32: return 10;
-    case 64: return 16;
-    case 128: return 20;
-    case 256: return 25;
-    default: return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 4;
+    case 8:
+        return 5;
+    case 16:
+        return 8;
+    case 32:
+        return 10;
+    case 64:
+        return 16;
+    case 128:
+        return 20;
+    case 256:
+        return 25;
+    default:
+        return 1;
     }
 }
 
@@ -28,7 +37,8 @@ int step_of_flow_code(std::uint16_t code) {
 
 SimScanFifo::SimScanFifo(SimFpga& fpga, bool claim_reset) : fpga_(fpga) {
     if (claim_reset)
-        fpga_.claim(kRegSysRst, kRegSysRst, nullptr, [this](std::uint16_t, std::uint16_t v) { on_system_reset(v); });
+        fpga_.claim(kRegSysRst, kRegSysRst, nullptr,
+                    [this](std::uint16_t, std::uint16_t v) { on_system_reset(v); });
     fpga_.claim(kRegTakeLatch, kRegTakeLatch, nullptr, [this](std::uint16_t, std::uint16_t v) {
         bool rising;
         {
@@ -39,16 +49,23 @@ SimScanFifo::SimScanFifo(SimFpga& fpga, bool claim_reset) : fpga_(fpga) {
         if (rising)
             latch_take();
     });
-    fpga_.claim(kRegRemain, kRegRemain, [this](std::uint16_t) {
-        tick();
-        std::lock_guard<std::mutex> lk(mtx_);
-        return static_cast<std::uint16_t>(std::min<std::size_t>(fifo_[0].size(), 0xFFFF));
-    }, nullptr);
-    fpga_.claim(kRegReady, kRegReady, [this](std::uint16_t) {
-        tick();
-        std::lock_guard<std::mutex> lk(mtx_);
-        return static_cast<std::uint16_t>(fpga_.peek(kRegScanFlag) == 2 && fifo_[0].size() >= kReadyBlock);
-    }, nullptr);
+    fpga_.claim(
+        kRegRemain, kRegRemain,
+        [this](std::uint16_t) {
+            tick();
+            std::lock_guard<std::mutex> lk(mtx_);
+            return static_cast<std::uint16_t>(std::min<std::size_t>(fifo_[0].size(), 0xFFFF));
+        },
+        nullptr);
+    fpga_.claim(
+        kRegReady, kRegReady,
+        [this](std::uint16_t) {
+            tick();
+            std::lock_guard<std::mutex> lk(mtx_);
+            return static_cast<std::uint16_t>(fpga_.peek(kRegScanFlag) == 2 &&
+                                              fifo_[0].size() >= kReadyBlock);
+        },
+        nullptr);
     for (int c = 0; c < kChannels; ++c) {
         const auto key = static_cast<std::uint8_t>(c < kAnalog ? kFirstAnalogStream + c
                                                                : kFirstDigitalStream + (c - kAnalog));
@@ -69,7 +86,8 @@ void SimScanFifo::set_source(SampleSource src) {
 
 double SimScanFifo::fifo_rate() const {
     const double step = step_of_flow_code(fpga_.peek(kRegFlow));
-    const std::uint32_t gap = fpga_.peek(kRegGapLow) | static_cast<std::uint32_t>(fpga_.peek(kRegGapHigh)) << 16;
+    const std::uint32_t gap = fpga_.peek(kRegGapLow) | static_cast<std::uint32_t>(fpga_.peek(kRegGapHigh))
+                                                           << 16;
     std::lock_guard<std::mutex> lk(mtx_);
     return adc_rate_ / (step * std::max<std::uint32_t>(gap, 1));
 }
@@ -151,8 +169,8 @@ void SimScanFifo::tick() {
 
 void SimScanFifo::latch_take() {
     tick();
-    const std::uint32_t want =
-        fpga_.peek(kRegTakeLow) | static_cast<std::uint32_t>(fpga_.peek(kRegTakeHigh)) << 16;
+    const std::uint32_t want = fpga_.peek(kRegTakeLow) | static_cast<std::uint32_t>(fpga_.peek(kRegTakeHigh))
+                                                             << 16;
     std::lock_guard<std::mutex> lk(mtx_);
     const std::size_t n = std::min<std::size_t>(want, fifo_[0].size());
     for (int c = 0; c < kChannels; ++c) {

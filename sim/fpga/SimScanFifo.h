@@ -26,7 +26,7 @@
 namespace osc::sim {
 
 class SimScanFifo {
-public:
+  public:
     static constexpr std::uint16_t kRegSysRst = 2;
     static constexpr std::uint16_t kRegFlow = 68;
     static constexpr std::uint16_t kRegGapLow = 70;
@@ -42,7 +42,7 @@ public:
     static constexpr int kAnalog = 4;
     static constexpr int kDigitalWords = 3;
     static constexpr int kChannels = kAnalog + kDigitalWords;
-    static constexpr std::size_t kCapacity = 0x10000;   // points kept per channel; older ones drop
+    static constexpr std::size_t kCapacity = 0x10000; // points kept per channel; older ones drop
     static constexpr std::uint16_t kReadyBlock = 16;
 
     // Fills n values of channel c (0..3 analog codes, 4..6 digital words) for the sample
@@ -70,7 +70,7 @@ public:
     std::size_t taken() const;
     std::uint64_t sampled() const;
 
-private:
+  private:
     bool sampling_locked() const;
     void latch_take();
     std::size_t fill_stream(int c, std::uint8_t* dst, std::size_t n);
@@ -88,9 +88,9 @@ private:
     bool running_ = false;
     bool take_level_ = false;
     double rate_ = 0;
-    std::int64_t origin_ns_ = 0;     // when the current rate segment began
-    double origin_t_ = 0;            // sweep time of that moment
-    std::uint64_t seg_points_ = 0;   // points sampled in the current segment
+    std::int64_t origin_ns_ = 0;   // when the current rate segment began
+    double origin_t_ = 0;          // sweep time of that moment
+    std::uint64_t seg_points_ = 0; // points sampled in the current segment
     std::uint64_t sweep_points_ = 0;
 };
 

@@ -44,10 +44,10 @@ void vertical(const std::uint32_t* src, int w, int sh, std::uint32_t* dst, int d
 }
 
 void horizontal(const std::uint32_t* src, int sw, int h, std::uint32_t* dst, int dw, int stride) {
-    const std::uint32_t step =
-        dw > 1 ? static_cast<std::uint32_t>((static_cast<std::uint64_t>(sw - 1) << 16) /
-                                            static_cast<std::uint64_t>(dw - 1))
-               : 0;
+    const std::uint32_t step = dw > 1
+                                   ? static_cast<std::uint32_t>((static_cast<std::uint64_t>(sw - 1) << 16) /
+                                                                static_cast<std::uint64_t>(dw - 1))
+                                   : 0;
     for (int r = 0; r < h; r++) {
         const std::uint32_t* in = src + static_cast<std::size_t>(r) * static_cast<std::size_t>(sw);
         std::uint32_t* out = dst + static_cast<std::size_t>(r) * static_cast<std::size_t>(stride);
@@ -92,7 +92,8 @@ bool bilinear_scale_horizontal(const std::uint32_t* src, int sw, int sh, std::ui
     return true;
 }
 
-bool bilinear_scale(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh, int stride) {
+bool bilinear_scale(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh,
+                    int stride) {
     if (!valid(src, sw, sh, dst, dw, dh, stride))
         return false;
     if (sw == dw && sh == dh) {
@@ -113,8 +114,9 @@ bool bilinear_scale(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst
     // The intermediate image keeps the larger of the two widths (rows first when the width
     // shrinks, columns first when it grows), so no column is thinned out before rows are mixed.
     const bool vertical_first = sw > dw;
-    const std::uint64_t mid = vertical_first ? static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(dh)
-                                             : static_cast<std::uint64_t>(dw) * static_cast<std::uint64_t>(sh);
+    const std::uint64_t mid = vertical_first
+                                  ? static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(dh)
+                                  : static_cast<std::uint64_t>(dw) * static_cast<std::uint64_t>(sh);
     if (mid > kBilinearMaxIntermediate)
         return false;
     std::uint32_t* tmp = intermediate(static_cast<std::size_t>(mid));

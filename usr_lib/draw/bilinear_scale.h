@@ -18,11 +18,10 @@ inline constexpr std::uint32_t kBilinearMaxIntermediate = 1048576;
 // destination untouched, for null images, a size below 1, a stride below dw, or a two-pass
 // resize whose intermediate image (sw x dh when shrinking the width, dw x sh when enlarging
 // it) passes kBilinearMaxIntermediate pixels.
-bool bilinear_scale(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh,
-                    int stride);
+bool bilinear_scale(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh, int stride);
 // Changes the number of rows only (sw must equal dw).
-bool bilinear_scale_vertical(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw,
-                             int dh, int stride);
+bool bilinear_scale_vertical(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh,
+                             int stride);
 // Changes the number of columns only (sh must equal dh).
-bool bilinear_scale_horizontal(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw,
-                               int dh, int stride);
+bool bilinear_scale_horizontal(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh,
+                               int stride);

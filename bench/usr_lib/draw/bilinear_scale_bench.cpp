@@ -28,10 +28,16 @@ void run(benchmark::State& state, int sw, int sh, int dw, int dh) {
 }
 
 // The waveform image stretched to the main window's height.
-void BM_Scale_1000x200_to_1000x424(benchmark::State& s) { run(s, 1000, 200, 1000, 424); }
+void BM_Scale_1000x200_to_1000x424(benchmark::State& s) {
+    run(s, 1000, 200, 1000, 424);
+}
 // Both dimensions change: a picture shrunk, and the waveform image stretched both ways.
-void BM_Scale_TwoPass_1024x600_to_800x480(benchmark::State& s) { run(s, 1024, 600, 800, 480); }
-void BM_Scale_TwoPass_1000x200_to_1240x424(benchmark::State& s) { run(s, 1000, 200, 1240, 424); }
+void BM_Scale_TwoPass_1024x600_to_800x480(benchmark::State& s) {
+    run(s, 1024, 600, 800, 480);
+}
+void BM_Scale_TwoPass_1000x200_to_1240x424(benchmark::State& s) {
+    run(s, 1000, 200, 1240, 424);
+}
 
 } // namespace
 

@@ -44,9 +44,9 @@ TEST_F(StatusTest, SlowTimebaseScansUnlessRollNeedsAutoSweep) {
     links.roll = false;
     EXPECT_EQ(sys->update_acq_status_code(), ACQ_STATUS_SCAN);
     links.roll = true;
-    links.trig_mode = 1;   // NORMAL: no roll, the trigger bits count
+    links.trig_mode = 1; // NORMAL: no roll, the trigger bits count
     EXPECT_EQ(sys->update_acq_status_code(), ACQ_STATUS_TRIGED);
-    links.trig_mode = 0;   // AUTO: rolling
+    links.trig_mode = 0; // AUTO: rolling
     EXPECT_EQ(sys->update_acq_status_code(), ACQ_STATUS_SCAN);
 }
 
@@ -74,15 +74,15 @@ TEST_F(StatusTest, StatusUpdateAfterQueuedSettingsWantsNewDataAndPendingCommands
     rig.fpga.poke(kNewAcq, 1);
     sys->update_acquire_status();
     EXPECT_EQ(links.pushes, std::vector<int>{26});
-    EXPECT_EQ(writes_to(kAcqEn), std::vector<std::uint16_t>{1});   // acquisition enable off
-    links.index[0] = XSCALE_200MS;   // scanning: nothing to do
+    EXPECT_EQ(writes_to(kAcqEn), std::vector<std::uint16_t>{1}); // acquisition enable off
+    links.index[0] = XSCALE_200MS;                               // scanning: nothing to do
     sys->update_acquire_status();
     EXPECT_EQ(links.pushes.size(), 1u);
 }
 
 // A clock whose sleeps advance it; at `clear_at` another thread clears the run flag.
 class ClearingClock : public osc::Clock {
-public:
+  public:
     ClearingClock(std::atomic<bool>& flag, std::int64_t clear_at_ns) : flag_(flag), clear_at_(clear_at_ns) {}
     std::int64_t now_ns() override { return t_.load(); }
     void sleep_ns(std::int64_t ns) override {
@@ -96,7 +96,7 @@ public:
     std::int64_t start_ = 1'000'000'000;
     std::int64_t cleared_ns_ = -1;
 
-private:
+  private:
     std::atomic<std::int64_t> t_{1'000'000'000};
     std::atomic<bool>& flag_;
     std::int64_t clear_at_;

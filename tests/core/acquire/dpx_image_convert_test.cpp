@@ -57,18 +57,18 @@ TEST(DpxImageConvert, RowsHonourPitchWidthAndPassFailMask) {
     const DpxPassFail pf{1, mask.data()};
     std::vector<std::uint32_t> out(1200 * 2, 0xdead);
     convert_dpx_rows(img.data(), 2, t, out.data(), 1200, 1100, two, &pf);
-    EXPECT_EQ(out[5], kPassFailViolationColour);   // channel 1 outside the mask
-    EXPECT_EQ(out[6], pal.p[0][10]);               // channel 0 is not the tested one
+    EXPECT_EQ(out[5], kPassFailViolationColour); // channel 1 outside the mask
+    EXPECT_EQ(out[6], pal.p[0][10]);             // channel 0 is not the tested one
     EXPECT_EQ(out[1200 + 5], kPassFailViolationColour);
     EXPECT_EQ(out[0], 0u);
-    EXPECT_EQ(out[1050], 0u);                      // past the image's 1000 columns
-    EXPECT_EQ(out[1150], 0xdeadu);                 // past the width: untouched
+    EXPECT_EQ(out[1050], 0u);      // past the image's 1000 columns
+    EXPECT_EQ(out[1150], 0xdeadu); // past the width: untouched
 }
 
 TEST(DpxImageConvert, XyPictureIsDrawnBottomUp) {
     const Palette pal;
     std::vector<std::uint8_t> img(kDpxXySize * kDpxXySize, 0);
-    img[3] = 200;   // row 0, column 3
+    img[3] = 200; // row 0, column 3
     std::vector<std::uint32_t> out(kDpxXySize * kDpxXySize, 1);
     convert_xy_rows(img.data(), pal.p[0], out.data());
     EXPECT_EQ(out[199 * 200 + 3], pal.p[0][200]);

@@ -1,7 +1,7 @@
 // Display-engine programming: the FIR of enhanced resolution and custom bandwidth, the
 // vertical registers of running and stopped channels, and the frame playback pacing.
-#include "engine_fixture.h"
 #include "HwCallbackRegistry.h"
+#include "engine_fixture.h"
 #include "enhanced_res_fir.h"
 #include "mono_clock.h"
 #include "wave_palette.h"
@@ -32,7 +32,7 @@ TEST_F(DpxParamTest, EnhancedResolutionLoadsItsTableOnlyInEnhancedMode) {
     for (int k = 0; k < kFirTaps; ++k)
         ASSERT_EQ(static_cast<std::int16_t>(taps[k]), enhanced_res_fir_table(3)[k]) << k;
 
-    ctl->set_acq_mode(ACQ_MODE_NORMAL, false);   // also switches enhanced resolution off
+    ctl->set_acq_mode(ACQ_MODE_NORMAL, false); // also switches enhanced resolution off
     ctl->set_enhanced_res(3, false);
     rig.fpga.clear_logs();
     sys->set_filter_coefficient();
@@ -62,7 +62,7 @@ TEST_F(DpxParamTest, CustomBandwidthFiltersWithTheDesignedTapsOrStaysOff) {
 TEST_F(DpxParamTest, VerticalRegistersForRunningAndRecordedChannels) {
     for (int ch = 1; ch < 4; ++ch)
         links.open[ch] = false;
-    links.yindex[0] = 8;   // 500 mV/div
+    links.yindex[0] = 8; // 500 mV/div
     links.vdiv[0] = 0.5;
     links.pos[0] = -40;
     ctl->set_acq_status(ACQ_STATUS_TRIGED, false);
@@ -70,8 +70,8 @@ TEST_F(DpxParamTest, VerticalRegistersForRunningAndRecordedChannels) {
     EXPECT_EQ(writes_to(kFineGain1), std::vector<std::uint16_t>{256});
     EXPECT_EQ(writes_to(kFineDc1), std::vector<std::uint16_t>{2008});
     EXPECT_EQ(writes_to(kFineOffset1Low), std::vector<std::uint16_t>{0});
-    EXPECT_EQ(writes_to(1056), std::vector<std::uint16_t>{256});   // zoom gain, no area zoom
-    EXPECT_EQ(writes_to(1058), std::vector<std::uint16_t>{255});   // closed channel 2
+    EXPECT_EQ(writes_to(1056), std::vector<std::uint16_t>{256}); // zoom gain, no area zoom
+    EXPECT_EQ(writes_to(1058), std::vector<std::uint16_t>{255}); // closed channel 2
     EXPECT_EQ(writes_to(216), std::vector<std::uint16_t>{15});
 
     // Recorded inverted at position 100, now shown not inverted at position 0: the offset
@@ -86,7 +86,7 @@ TEST_F(DpxParamTest, VerticalRegistersForRunningAndRecordedChannels) {
     ctl->set_acq_status(ACQ_STATUS_STOP, false);
     sys->set_draw_image_param(true);
     EXPECT_EQ(writes_to(kFineDc1), std::vector<std::uint16_t>{2148});
-    EXPECT_EQ(writes_to(kFineOffset1Low), std::vector<std::uint16_t>{100});   // -100 + 2 x 100
+    EXPECT_EQ(writes_to(kFineOffset1Low), std::vector<std::uint16_t>{100}); // -100 + 2 x 100
     EXPECT_EQ(writes_to(kFineOffset1High), std::vector<std::uint16_t>{0});
     EXPECT_EQ(writes_to(kInvert), std::vector<std::uint16_t>{0});
     // Shown at twice the volts per division: half the gain.
@@ -95,7 +95,8 @@ TEST_F(DpxParamTest, VerticalRegistersForRunningAndRecordedChannels) {
     r.data.invert = 0;
     sys->set_draw_image_param(true);
     EXPECT_EQ(writes_to(kFineGain1), std::vector<std::uint16_t>{128});
-    EXPECT_EQ(writes_to(kFineOffset1Low), std::vector<std::uint16_t>{static_cast<std::uint16_t>(-100 & 0xFFFF)});
+    EXPECT_EQ(writes_to(kFineOffset1Low),
+              std::vector<std::uint16_t>{static_cast<std::uint16_t>(-100 & 0xFFFF)});
 }
 
 TEST_F(DpxParamTest, PlaybackPacesFramesAndStopsAtTheEnd) {
@@ -105,7 +106,7 @@ TEST_F(DpxParamTest, PlaybackPacesFramesAndStopsAtTheEnd) {
     sys->read_dpx_image(0);
     EXPECT_EQ(osc::mono_us() - t0, 500);
     EXPECT_EQ(links.pushes, std::vector<int>{39});
-    engine.play.cur = 4;   // the last frame, play once, from the start again next time
+    engine.play.cur = 4; // the last frame, play once, from the start again next time
     sys->read_dpx_image(0);
     EXPECT_EQ(links.pushes.size(), 1u);
     EXPECT_EQ(engine.cur_sets, std::vector<int>{1});

@@ -12,7 +12,7 @@
 struct FakeEngineLinks : AcqEngineLinks {
     std::vector<int> executed;
     bool idle = true;
-    double adc_st = 800;   // ps
+    double adc_st = 800; // ps
     std::map<std::pair<int, bool>, float> gains;
     std::vector<bool> roll_sets;
     double rate = 1.25e9;
@@ -52,7 +52,7 @@ struct FakeEngineLinks : AcqEngineLinks {
         ++design_calls;
         if (!designs)
             return false;
-        for (int k = 0; k <= order; ++k)   // a triangle: a plain low-pass
+        for (int k = 0; k <= order; ++k) // a triangle: a plain low-pass
             out[k] = static_cast<float>(59 - std::abs(k - 58));
         return true;
     }
@@ -70,7 +70,7 @@ struct FakeEngineLinks : AcqEngineLinks {
 };
 
 class EngineTest : public AcqTest {
-protected:
+  protected:
     void SetUp() override {
         AcqTest::SetUp();
         ASSERT_TRUE(rig.attached);

@@ -31,12 +31,13 @@ SimParts& sim_parts() {
 // Channel 0 carries a ramp of its sweep time, so positions in the buffer name their time.
 void ramp_source(int c, double t0, double dt, std::uint16_t* out, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k)
-        out[k] = c == 0 ? static_cast<std::uint16_t>(100 + std::lround((t0 + dt * static_cast<double>(k)) * 1000) % 3000)
+        out[k] = c == 0 ? static_cast<std::uint16_t>(
+                              100 + std::lround((t0 + dt * static_cast<double>(k)) * 1000) % 3000)
                         : 2048;
 }
 
 class EngineSimTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         sim = &sim_parts();
@@ -52,8 +53,8 @@ protected:
         sim->fifo.set_adc_rate(1e12 / 3200);
         sim->fifo.set_source(ramp_source);
         ctl->set_acq_status(ACQ_STATUS_SCAN, false);
-        sys->set_tvn_x_system_sample(false);   // scan flag and FIFO decimation
-        rig.fpga.write(2, 13);                 // a fresh sweep
+        sys->set_tvn_x_system_sample(false); // scan flag and FIFO decimation
+        rig.fpga.write(2, 13);               // a fresh sweep
         rig.fpga.write(2, 0);
     }
     SimParts* sim = nullptr;
@@ -71,7 +72,7 @@ TEST_F(EngineSimTest, ScanSweepFillsLeftToRightThenStartsAgain) {
     int last = 0, restarts = 0;
     bool left_to_right = true;
     for (int step = 0; step < 400 && restarts == 0; ++step) {
-        clock->advance_ms(50);   // half a division
+        clock->advance_ms(50); // half a division
         rig.fpga.step();
         rig.fpga.clear_logs();
         sys->read(false);
@@ -92,8 +93,8 @@ TEST_F(EngineSimTest, ScanSweepFillsLeftToRightThenStartsAgain) {
     EXPECT_TRUE(left_to_right);
     EXPECT_EQ(restarts, 1);
     EXPECT_GT(last, 1800);
-    EXPECT_EQ(m(0).record(false).scan_index, 0);   // the next sweep starts at the left
-    EXPECT_EQ(sim->fifo.sampled(), 0u);            // and the FIFO starts empty
+    EXPECT_EQ(m(0).record(false).scan_index, 0); // the next sweep starts at the left
+    EXPECT_EQ(sim->fifo.sampled(), 0u);          // and the FIFO starts empty
     EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
 }
 
@@ -151,7 +152,7 @@ bool write_rgb_png(const std::string& path, const std::vector<std::uint32_t>& px
 TEST_F(EngineSimTest, SineDrawnByTheDisplayEngineIsACleanTrace) {
     // 1 kHz on channel 1 at 100 us/div: one period across the screen, trigger at its centre.
     links.index[0] = XSCALE_100US;
-    links.rate = 1.25e6;   // one stored point per display column
+    links.rate = 1.25e6; // one stored point per display column
     engine.rate = 1.25e6;
     links.yindex[0] = 8;
     links.vdiv[0] = 0.5;
@@ -162,8 +163,8 @@ TEST_F(EngineSimTest, SineDrawnByTheDisplayEngineIsACleanTrace) {
     ASSERT_GT(st_s, 0);
     std::vector<std::uint16_t> rec(static_cast<std::size_t>(src.End + 200));
     for (std::size_t i = 0; i < rec.size(); ++i)
-        rec[i] = static_cast<std::uint16_t>(
-            std::lround(2048 + 1500 * std::sin(2 * M_PI * 1e3 * (static_cast<double>(i) - src.Trigger) * st_s)));
+        rec[i] = static_cast<std::uint16_t>(std::lround(
+            2048 + 1500 * std::sin(2 * M_PI * 1e3 * (static_cast<double>(i) - src.Trigger) * st_s)));
     sys->set_draw_image_param(false);
     sim->dpx.set_record(0, rec, src.Trigger);
     sys->read_dpx_image(0);

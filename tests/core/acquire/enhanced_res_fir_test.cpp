@@ -10,7 +10,9 @@
 
 namespace {
 
-long sum(const std::int16_t* t, int n) { return std::accumulate(t, t + n, 0L); }
+long sum(const std::int16_t* t, int n) {
+    return std::accumulate(t, t + n, 0L);
+}
 
 TEST(EnhancedResFir, EveryTableIsSymmetricWithUnityGain) {
     for (int level = 1; level <= kFirTables; ++level) {
@@ -59,7 +61,8 @@ TEST(EnhancedResFir, DesignedLowPassKeepsItsShapeAndSum) {
     for (int k = 0; k < kFirTaps; ++k) {
         const double x = (k - 58) * 0.05;
         const double sinc = x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
-        v[static_cast<std::size_t>(k)] = static_cast<float>(sinc * (0.54 - 0.46 * std::cos(2 * M_PI * k / 116.0)) * 3.0);
+        v[static_cast<std::size_t>(k)] =
+            static_cast<float>(sinc * (0.54 - 0.46 * std::cos(2 * M_PI * k / 116.0)) * 3.0);
     }
     std::vector<std::int16_t> out(kFirTaps);
     const int steps = normalize_coefficients(v.data(), kFirTaps, kFirUnityGain, out.data());

@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint16_t kRemain = 4906, kReady = 4968, kTakeLow = 1392, kSysRst = 2;
 
 class ScanReadTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         // 100 ms/div: 8e8 ps per display point over 1000 x 3.2 ns per stored point and a
@@ -67,7 +67,7 @@ TEST_F(ScanReadTest, ABlankGapRunsAheadOfTheScanTrace) {
     sys->scan_read_batch();
     ASSERT_EQ(m(0).record(false).scan_index, 1560);
     EXPECT_EQ(wave()[1399], 7.0f);
-    EXPECT_EQ(wave()[1400], 0.0f);   // the stream's points
+    EXPECT_EQ(wave()[1400], 0.0f); // the stream's points
     EXPECT_EQ(wave()[1559], 0.0f);
     for (int i = 1560; i < 1610; ++i)
         ASSERT_EQ(wave()[i], FLT_MAX) << i;
@@ -93,8 +93,8 @@ TEST_F(ScanReadTest, TheEndOfASweepRestartsOrStopsASingleSweep) {
 }
 
 TEST_F(ScanReadTest, RollScrollsNewPointsInAtTheRightAndNeverRestarts) {
-    links.roll = true;   // sweep AUTO: rolling
-    links.coupl[0] = 2;  // grounded: every new point is the channel's level
+    links.roll = true;  // sweep AUTO: rolling
+    links.coupl[0] = 2; // grounded: every new point is the channel's level
     links.pos[0] = 100;
     // The roll FIFO decimates for the record depth: here 6 points per display point.
     const int e = static_cast<int>(sys->get_scan_sample(0));
@@ -105,7 +105,7 @@ TEST_F(ScanReadTest, RollScrollsNewPointsInAtTheRightAndNeverRestarts) {
         w[i] = static_cast<float>(i);
     at(end - 100);
     rig.fpga.poke(kRemain, 160);
-    rig.fpga.poke(kReady, 0);   // roll does not wait for ready blocks
+    rig.fpga.poke(kReady, 0); // roll does not wait for ready blocks
     sys->scan_read_batch();
     EXPECT_EQ(w[0], 160.0f);
     EXPECT_EQ(w[end - 161], static_cast<float>(end - 1));
@@ -113,7 +113,8 @@ TEST_F(ScanReadTest, RollScrollsNewPointsInAtTheRightAndNeverRestarts) {
         ASSERT_EQ(w[i], 2148.0f) << i;
     EXPECT_EQ(m(0).record(false).scan_index, end);
     // 60 points past the window's end: the roll phase keeps the fraction of a column.
-    EXPECT_FLOAT_EQ(m(0).record(false).scan_phase, std::fmod(60.0f, static_cast<float>(sys->get_scan_sample_ratio(0))));
+    EXPECT_FLOAT_EQ(m(0).record(false).scan_phase,
+                    std::fmod(60.0f, static_cast<float>(sys->get_scan_sample_ratio(0))));
     EXPECT_TRUE(writes_to(kSysRst).empty());
     EXPECT_TRUE(ctl->is_roll_data());
     EXPECT_EQ(engine.roll_sets, std::vector<bool>{true});

@@ -36,13 +36,15 @@ void plain_window(SimFpga& f, int open_bits) {
         f.write(r, 2048);
 }
 
-int row_of(double y) { return 100 + static_cast<int>(std::floor((2048.0 - y) / 20.0)); }
+int row_of(double y) {
+    return 100 + static_cast<int>(std::floor((2048.0 - y) / 20.0));
+}
 
 TEST(SimDisplayEngine, OneChannelDrawsACleanTraceWithEightBitIntensity) {
     SimFpga f;
     SimDisplayEngine e(f);
     plain_window(f, 0b0001);
-    const auto rec = sine(1200, 1.2, 1500, 2048);   // trigger at 100: columns see points 100..1099
+    const auto rec = sine(1200, 1.2, 1500, 2048); // trigger at 100: columns see points 100..1099
     e.set_record(0, rec, 100);
     e.render();
     EXPECT_EQ(e.layers(), 1);
@@ -65,13 +67,13 @@ TEST(SimDisplayEngine, GainOffsetInvertAndTheSplitView) {
     SimFpga f;
     SimDisplayEngine e(f);
     plain_window(f, 0b0011);
-    e.set_record(0, std::vector<std::uint16_t>(1000, 2448), 0);   // 400 codes above the zero line
+    e.set_record(0, std::vector<std::uint16_t>(1000, 2448), 0); // 400 codes above the zero line
     e.set_record(1, std::vector<std::uint16_t>(1000, 2448), 0);
     f.write(216, 0b0011);
-    f.write(222, 128);    // channel 1 at half gain: 2248, row 90
+    f.write(222, 128); // channel 1 at half gain: 2248, row 90
     f.write(224, 256);
-    f.write(208, 0b0010); // channel 2 inverted: 1648 ...
-    f.write(260, static_cast<std::uint16_t>(-200 & 0xFFFF));   // ... moved down 200: 1448, row 130
+    f.write(208, 0b0010);                                    // channel 2 inverted: 1648 ...
+    f.write(260, static_cast<std::uint16_t>(-200 & 0xFFFF)); // ... moved down 200: 1448, row 130
     f.write(262, 0xFFFF);
     e.render();
     auto img = e.image();
@@ -93,8 +95,8 @@ TEST(SimDisplayEngine, GainOffsetInvertAndTheSplitView) {
     f.write(208, 0);
     e.render();
     img = e.image();
-    const int main_row = 50 + static_cast<int>(std::floor((2048.0 - 2248) / 40));   // 45
-    const int zoom_row = 150 + static_cast<int>(std::floor((2048.0 - 2448) / 40));  // 140
+    const int main_row = 50 + static_cast<int>(std::floor((2048.0 - 2248) / 40));  // 45
+    const int zoom_row = 150 + static_cast<int>(std::floor((2048.0 - 2448) / 40)); // 140
     EXPECT_NE(img[static_cast<std::size_t>(main_row) * 1000 + 3], 0);
     EXPECT_NE(img[static_cast<std::size_t>(zoom_row) * 1000 + 3], 0);
     // Channel 2 (offset -200 in the main window only) lands on the same two rows.
@@ -115,7 +117,7 @@ TEST(SimDisplayEngine, FourChannelsCarryTheirNumberInTheTopBitsAndPersistenceAcc
     const auto img = e.image();
     EXPECT_EQ(e.layers(), 3);
     EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
-    EXPECT_EQ(img[80 * 1000 + 10], 0);           // channel 2 is closed
+    EXPECT_EQ(img[80 * 1000 + 10], 0); // channel 2 is closed
     EXPECT_EQ(img[60 * 1000 + 10] >> 6, 2);
     EXPECT_EQ(img[40 * 1000 + 10] >> 6, 3);
     const int first = img[40 * 1000 + 10] & 63;
@@ -133,14 +135,18 @@ TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {
     plain_window(f, 0b0011);
     f.write(274, 1);
     f.write(276, 0b0011);
-    e.set_record(0, std::vector<std::uint16_t>(1000, 2048), 0);   // X centre: column 100
-    e.set_record(1, std::vector<std::uint16_t>(1000, 3048), 0);   // Y: row (3048 - 48) / 20 = 150
+    e.set_record(0, std::vector<std::uint16_t>(1000, 2048), 0); // X centre: column 100
+    e.set_record(1, std::vector<std::uint16_t>(1000, 3048), 0); // Y: row (3048 - 48) / 20 = 150
     f.write(170, 0x1010);
     std::vector<std::uint8_t> all(SimDisplayEngine::kImageBytes + SimDisplayEngine::kXyBytes);
     ASSERT_EQ(f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes),
-                             static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes)), 0);
-    ASSERT_EQ(f.bulk_fetch(all.data(), SimDisplayEngine::kImageBytes), static_cast<int>(SimDisplayEngine::kImageBytes));
-    ASSERT_EQ(f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kXyBytes), SimDisplayEngine::kXyBytes), 0);
+                             static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes)),
+              0);
+    ASSERT_EQ(f.bulk_fetch(all.data(), SimDisplayEngine::kImageBytes),
+              static_cast<int>(SimDisplayEngine::kImageBytes));
+    ASSERT_EQ(
+        f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kXyBytes), SimDisplayEngine::kXyBytes),
+        0);
     ASSERT_EQ(f.bulk_fetch(all.data() + SimDisplayEngine::kImageBytes, SimDisplayEngine::kXyBytes),
               static_cast<int>(SimDisplayEngine::kXyBytes));
     EXPECT_EQ(std::vector<std::uint8_t>(all.begin(), all.begin() + SimDisplayEngine::kImageBytes), e.image());

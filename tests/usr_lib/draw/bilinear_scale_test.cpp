@@ -35,7 +35,8 @@ Image ref_vertical(const Image& src, int w, int sh, int dh) {
                 const int pos = i * 256 * (sh - 1) / (dh - 1);
                 const int y = pos >> 8;
                 const std::uint32_t f = pos & 0xff;
-                v = f ? ref_mix(src[static_cast<std::size_t>(y) * w + x], src[static_cast<std::size_t>(y + 1) * w + x], f)
+                v = f ? ref_mix(src[static_cast<std::size_t>(y) * w + x],
+                                src[static_cast<std::size_t>(y + 1) * w + x], f)
                       : src[static_cast<std::size_t>(y) * w + x];
             }
             out[static_cast<std::size_t>(i) * w + x] = v;
@@ -85,7 +86,7 @@ TEST(BilinearScale, EqualSizesCopyExactlyAlsoIntoAWiderStride) {
 
 TEST(BilinearScale, DoublingTwoRowsKeepsTheEndsAndMixesWithFullWeights) {
     // Full scale stays full scale in the mixed rows (weights 256 - f and f).
-    const Image src = {0x00000000, 0xffffffff, 0xff804020,   //
+    const Image src = {0x00000000, 0xffffffff, 0xff804020, //
                        0xffffffff, 0xffffffff, 0x00000000};
     const Image out = scale(src, 3, 2, 3, 4);
     for (int x = 0; x < 3; x++) {
@@ -95,8 +96,8 @@ TEST(BilinearScale, DoublingTwoRowsKeepsTheEndsAndMixesWithFullWeights) {
         EXPECT_EQ(out[6 + x], ref_mix(src[x], src[3 + x], 170)) << x;
     }
     EXPECT_EQ(out[3 + 1], 0xffffffffu);
-    EXPECT_EQ(out[3 + 0], 0x54545454u);   // 255 x 85 >> 8
-    EXPECT_EQ(out[6 + 0], 0xa9a9a9a9u);   // 255 x 170 >> 8
+    EXPECT_EQ(out[3 + 0], 0x54545454u); // 255 x 85 >> 8
+    EXPECT_EQ(out[6 + 0], 0xa9a9a9a9u); // 255 x 170 >> 8
 }
 
 TEST(BilinearScale, OddWidthMixesTheLastPixelOfEveryRowToo) {
@@ -166,7 +167,7 @@ TEST(BilinearScale, RefusesBadArgumentsAndOversizedIntermediateImages) {
     EXPECT_EQ(dst, Image(16, 0x5a5a5a5a));
 
     // Shrinking the width: sw x dh is the intermediate image; one pixel over the limit fails.
-    const int sw = 1 << 11, dh = 512;   // 1048576 exactly
+    const int sw = 1 << 11, dh = 512; // 1048576 exactly
     Image big(static_cast<std::size_t>(sw) * 2, 0x01020304), out(static_cast<std::size_t>(dh) * 2);
     EXPECT_TRUE(bilinear_scale(big.data(), sw, 2, out.data(), 2, dh, 2));
     Image out2(static_cast<std::size_t>(dh + 1) * 2, 7);
