@@ -129,3 +129,66 @@ TEST_F(DpxParamTest, ConversionRefusesSmallOutputsAndRunningScans) {
 }
 
 } // namespace
+
+namespace {
+
+class DpxLayerTest : public EngineTest {
+  protected:
+    void open_only(std::initializer_list<int> chs) {
+        for (int ch = 0; ch < 22; ++ch)
+            links.open[ch] = false;
+        for (int ch : chs)
+            links.open[ch] = true;
+    }
+};
+
+TEST_F(DpxLayerTest, LayersFollowTheOpenChannelsWithData) {
+    open_only({0, 2});
+    DpxLayers l = sys->get_dpx_layers();
+    EXPECT_EQ(l.count, 2);
+    EXPECT_EQ(l.pair_low, 0);
+    EXPECT_EQ(l.pair_high, 2);
+    // Drawn through the pipeline's conversion: byte 0x85 is the second channel's entry 10.
+    const wave_palette_t* pal = build_wave_palette(50, false, false, false);
+    std::uint32_t table[256];
+    build_dpx_layer_table(*pal, l, table);
+    EXPECT_EQ(table[0x85], (*pal)[2][10]);
+
+    open_only({1});
+    l = sys->get_dpx_layers();
+    EXPECT_EQ(l.count, 1);
+    EXPECT_EQ(l.single, 1);
+
+    // Running with a channel just opened (no waveform yet): only the channels with data count.
+    open_only({0, 1, 3});
+    engine.valid[3] = false;
+    ctl->set_acq_status(ACQ_STATUS_TRIGED, false);
+    l = sys->get_dpx_layers();
+    EXPECT_EQ(l.count, 2);
+    EXPECT_EQ(l.pair_low, 0);
+    EXPECT_EQ(l.pair_high, 1);
+    EXPECT_EQ(l.single, 3);
+}
+
+TEST_F(DpxLayerTest, ChannelPairsCountTheInterleavedAdcs) {
+    struct Row {
+        const char* name;
+        std::initializer_list<int> open;
+        int count, mode;
+    };
+    const Row rows[] = {
+        {"none", {}, 0, 0},
+        {"one_per_pair", {0, 3}, 2, 1},
+        {"full_first_pair", {0, 1}, 2, 2},
+        {"full_pair_and_single", {0, 1, 2}, 3, 2},
+    };
+    for (const Row& r : rows) {
+        open_only(r.open);
+        int count = 0, mode = 0;
+        AcquireSystem::count_channel_pairs(&count, &mode);
+        EXPECT_EQ(count, r.count) << r.name;
+        EXPECT_EQ(mode, r.mode) << r.name;
+    }
+}
+
+} // namespace
