@@ -36,6 +36,8 @@ struct Held {
 constexpr int kMaxHeld = 32;
 thread_local Held t_held[kMaxHeld];
 thread_local int t_count = 0;
+thread_local unsigned t_forbidden = 0;  // bit per rank
+thread_local const char* t_forbidden_what = "";
 
 [[noreturn]] void report(const char* taking, const char* holding) {
     std::fprintf(stderr, "lock order violated: taking \"%s\" while holding \"%s\"\n", taking, holding);
@@ -66,6 +68,11 @@ void before_take(const void* mutex, LockRank rank, const char* label) {
     for (int i = 0; i < t_count; ++i)
         if (t_held[i].mutex == mutex)
             return;  // re-entry of a mutex this thread already holds cannot wait
+    if (t_forbidden & (1u << unsigned(rank))) {
+        std::fprintf(stderr, "lock order violated: taking \"%s\" in %s\n", label, t_forbidden_what);
+        std::fflush(stderr);
+        std::abort();
+    }
     for (int i = 0; i < t_count; ++i) {
         const Held& h = t_held[i];
         if (h.rank == LockRank::leaf || h.rank > rank)
@@ -91,5 +98,17 @@ void released(const void* token) {
 }
 
 int held_count() { return t_count; }
+
+ForbidScope::ForbidScope(LockRank rank, const char* what) : saved_mask_(t_forbidden), saved_what_(t_forbidden_what) {
+    if (rank != LockRank::unranked) {
+        t_forbidden |= 1u << unsigned(rank);
+        t_forbidden_what = what ? what : "";
+    }
+}
+
+ForbidScope::~ForbidScope() {
+    t_forbidden = saved_mask_;
+    t_forbidden_what = saved_what_;
+}
 
 } // namespace lock_order

@@ -51,4 +51,18 @@ void released(const void* token);
 // Ranked mutexes the calling thread holds (for tests).
 int held_count();
 
+// A stretch of code on the calling thread that must not take mutexes of one rank, whatever it
+// holds (frame drawing never takes "mtx_lvgl"). Checked like the order; scopes nest.
+class ForbidScope {
+public:
+    ForbidScope(LockRank rank, const char* what);
+    ~ForbidScope();
+    ForbidScope(const ForbidScope&) = delete;
+    ForbidScope& operator=(const ForbidScope&) = delete;
+
+private:
+    unsigned saved_mask_;
+    const char* saved_what_;
+};
+
 } // namespace lock_order

@@ -16,7 +16,6 @@
 // The map's mutex is never held while a run function executes: adding and removing never
 // wait for a run, except a removal of the running task itself.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -17,6 +17,7 @@
 #include "fpga_irq_state.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
+#include "lock_order.h"
 #include "mono_clock.h"
 #include "named_lock.h"
 
@@ -92,6 +93,9 @@ void run_tasks(std::uint32_t phase) {
 }
 
 void hand_over_frame() {
+    // Frame drawing runs under "mtxMainThread" and the window locks; the UI thread holds
+    // "mtx_lvgl" while it waits for the window-list mutex, so drawing must never take it.
+    lock_order::ForbidScope no_ui(LockRank::lvgl, "frame drawing");
     const bool sweeping = H().is_sweeping && H().is_sweeping();
     if (H().wave_window_disp) {
         H().wave_window_disp(sweeping, true);

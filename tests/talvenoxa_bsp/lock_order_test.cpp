@@ -79,6 +79,22 @@ TEST_F(LockOrderDeathTest, TakeAgainstTheOrderAbortsNamingBothLabels) {
             named_lock tasks(task_list_mtx, "mutex_lock", nullptr);  // no site: the name
         },
         "taking \"mutex_lock\" while holding \"DataCellBase::mtx:get\"");
+    EXPECT_DEATH(
+        {
+            named_lock main(mtxMainThread, "mtxMainThread", "main_function");
+            lock_order::ForbidScope drawing(LockRank::lvgl, "frame drawing");
+            named_lock ui(mtx_lvgl, "mtx_lvgl", "overlay");
+        },
+        "taking \"mtx_lvgl:overlay\" in frame drawing");
+}
+
+TEST(LockOrder, ForbidScopeEndsWithItsScope) {
+    {
+        lock_order::ForbidScope drawing(LockRank::lvgl, "frame drawing");
+        named_lock cell(cell_mtx, "DataCellBase::mtx", "get");  // other ranks are fine
+    }
+    named_lock ui(mtx_lvgl, "mtx_lvgl", "after");
+    EXPECT_TRUE(ui.owns_lock());
 }
 
 } // namespace
