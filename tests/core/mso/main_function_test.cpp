@@ -62,7 +62,12 @@ Rig& rig() {
     static Rig r;
     static bool once = [] {
         r.manager->add_function(6, 0, [] { flush_fpga(rig()); g_events.push_back("exec"); }, "record_exec");
-        r.tasks->task_register([](void*) { g_events.push_back("phase1"); }, 0, 1, -1, "record_phase1");
+        r.tasks->task_register(
+            [](void*) {
+                flush_fpga(rig());
+                g_events.push_back("phase1");
+            },
+            0, 1, -1, "record_phase1");
         return true;
     }();
     (void)once;
@@ -76,6 +81,7 @@ struct Case {
     std::uint32_t holdoff;
     int afterglow;
     bool scan;
+    bool acquired;       // an acquisition completes before the 2 ms wait ends
     std::vector<std::string> events;
     std::int64_t elapsed_ms;
 };
@@ -137,6 +143,13 @@ TEST_P(MainIterationPaths, CommandsPendingFollowTheirPath) {
     scan = c.scan;
     r.trigger->set_trigger_hold_count(0, c.holdoff, false);
     change_a_setting(c.sweep);
+    if (c.acquired) {
+        // Each test's fake clock starts at the same time: move past every interrupt the link
+        // has already consumed before recording a new one, as the interrupt handler does.
+        static int n = 0;
+        clock->advance_ms(60000 * ++n);
+        r.link.mark_irq();
+    }
     EXPECT_EQ(iterate(), c.events);
     EXPECT_EQ(elapsed, c.elapsed_ms);
     EXPECT_TRUE(r.manager->is_idle());
@@ -149,12 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
     OnTheSim, MainIterationPaths,
     ::testing::Values(
         // No trigger comes: commands after the 2 ms wait, then 50 ms, no phase 1, no frame.
-        Case{"normal_sweep_no_trigger", 1, 1, 25, 0, false, kC2Pulse, 52},
-        Case{"auto_long_holdoff_like_normal", 1, 0, 93750000, 0, false, kC2Pulse, 52},
-        Case{"auto_holdoff_200ms_keeps_running", 1, 0, 62500000, 0, false, kC3, 102},
-        Case{"stopped_persistence_off_pulses", 0, 0, 25, 0, false, kC2Pulse, 52},
-        Case{"scan_running", 1, 0, 25, 0, true,
-             {"exec", "en1", "en1", "force_trigger_reset", "math", "phase1", "frame"}, 0}),
+        Case{"normal_sweep_no_trigger", 1, 1, 25, 0, false, false, kC2Pulse, 52},
+        Case{"auto_long_holdoff_like_normal", 1, 0, 93750000, 0, false, false, kC2Pulse, 52},
+        Case{"auto_holdoff_200ms_keeps_running", 1, 0, 62500000, 0, false, false, kC3, 102},
+        Case{"stopped_persistence_off_pulses", 0, 0, 25, 0, false, false, kC2Pulse, 52},
+        Case{"scan_running", 1, 0, 25, 0, true, false,
+             {"exec", "en1", "en1", "force_trigger_reset", "math", "phase1", "frame"}, 0},
+        // Read first, then the commands; no math channels on this path.
+        Case{"acquired_within_2ms_stopped", 0, 0, 25, 0, false, true,
+             {"en0", "read0", "en0", "exec", "en0", "pulse", "phase1", "frame"}, 0},
+        Case{"acquired_within_2ms_running", 1, 1, 25, 0, false, true,
+             {"en0", "read1", "en1", "exec", "en1", "phase1", "frame"}, 0}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST_F(MainIteration, StoppedWithPersistenceTheFirstChangeSkipsThePulseTheSecondPulses) {
