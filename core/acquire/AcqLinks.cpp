@@ -23,12 +23,18 @@ YModel* model(int id) {
 }
 } // namespace
 
-AcqLinks& acq_links() { return *g_links.load(); }
-void set_acq_links(AcqLinks* links) { g_links.store(links ? links : &g_absent); }
+AcqLinks& acq_links() {
+    return *g_links.load();
+}
+void set_acq_links(AcqLinks* links) {
+    g_links.store(links ? links : &g_absent);
+}
 
 // ---- timebase ------------------------------------------------------------------------
 
-bool AcqLinks::x_system_exists() { return get_x_system() != nullptr; }
+bool AcqLinks::x_system_exists() {
+    return get_x_system() != nullptr;
+}
 
 int AcqLinks::scale_index(int ch, bool zoom) {
     XControl* x = get_x_controller();
@@ -199,9 +205,13 @@ void AcqLinks::area_trigger_off(int zone) {
 
 // ---- queue, prompts, gestures ---------------------------------------------------------
 
-bool AcqLinks::push_command(int id) { return hw_push_command(id); }
+bool AcqLinks::push_command(int id) {
+    return hw_push_command(id);
+}
 
-void AcqLinks::prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void AcqLinks::prompt(int id) {
+    show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5);
+}
 
 void AcqLinks::gesture_aim_off() {
     if (GestureAimModel* g = GestureAimModel::instance())

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 class AcqLinks {
-public:
+  public:
     virtual ~AcqLinks() = default;
 
     // --- timebase ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "acquire_modes.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
+#include "fpga_irq_state.h"
 #include "hw_interface.h"
 
 #include <atomic>
@@ -16,11 +17,11 @@
 namespace {
 std::atomic<AcquireControl*> g_control{nullptr};
 
-constexpr int kCmdAcqSettings = 15;  // acquisition mode, averaging, interpolation
+constexpr int kCmdAcqSettings = 15; // acquisition mode, averaging, interpolation
 constexpr int kCmdFullSync = 39;
 constexpr int kCmdFrontEnd = 26;
 constexpr int kCmdClearFpga = 42;
-constexpr int kPromptDisabled = 42;  // "MSG_WARNING_DISABLE"
+constexpr int kPromptDisabled = 42; // "MSG_WARNING_DISABLE"
 
 bool any_open_custom_filter() {
     AcqLinks& l = acq_links();
@@ -34,7 +35,7 @@ bool any_open_custom_filter() {
 AcquireControl::AcquireControl(PushFn push) : push_(std::move(push)) {
     for (int id = 0; id < kModelCount; ++id)
         models_[id].reset(new AcquireModel(static_cast<std::uint16_t>(id)));
-    acq_changed_.store(true);
+    set_acq_changed(true);
     roll_data_.store(false);
     acq_status_ = ACQ_STATUS_ARMED;
     sample_time_ = 1.0;
@@ -46,15 +47,16 @@ AcquireControl::AcquireControl(PushFn push) : push_(std::move(push)) {
                                              clamp_to_limits<eAcquireMode>);
     aver_cell_ = newDataCellIO<eAcqAverNum>(CELL_STORE_EEPROM, "AcqAverNum", &acq_aver_num_, 0, 0, 12,
                                             clamp_to_limits<eAcqAverNum>);
-    interp_cell_ = newDataCellIO<eInterpolationMode>(CELL_STORE_EEPROM, "AcqInterpMode", &interp_mode_, 0, 0, 1,
-                                                     clamp_to_limits<eInterpolationMode>);
-    memory_depth_cell_ = newDataCellIO<unsigned int>(CELL_STORE_EEPROM, "AcqMemory_depth", &memory_depth_, 0u, 0u,
-                                                     500000000u, clamp_to_limits<unsigned int>, false, true);
-    memory_pkg_depth_cell_ =
-        newDataCellIO<unsigned int>(CELL_STORE_FILE, "AcqMemory_pkg_depth", &memory_pkg_depth_, 0u, 0u, 500000000u,
+    interp_cell_ = newDataCellIO<eInterpolationMode>(CELL_STORE_EEPROM, "AcqInterpMode", &interp_mode_, 0, 0,
+                                                     1, clamp_to_limits<eInterpolationMode>);
+    memory_depth_cell_ =
+        newDataCellIO<unsigned int>(CELL_STORE_EEPROM, "AcqMemory_depth", &memory_depth_, 0u, 0u, 500000000u,
                                     clamp_to_limits<unsigned int>, false, true);
-    sample_time_cell_ = newDataCellIO<double>(CELL_STORE_VOLATILE, "AcqSampleTime", &sample_time_, 1.0, 1.0, 1e12,
-                                              clamp_to_limits<double>);
+    memory_pkg_depth_cell_ =
+        newDataCellIO<unsigned int>(CELL_STORE_FILE, "AcqMemory_pkg_depth", &memory_pkg_depth_, 0u, 0u,
+                                    500000000u, clamp_to_limits<unsigned int>, false, true);
+    sample_time_cell_ = newDataCellIO<double>(CELL_STORE_VOLATILE, "AcqSampleTime", &sample_time_, 1.0, 1.0,
+                                              1e12, clamp_to_limits<double>);
     enhanced_cell_ = newDataCellIO<eEnhancedRes>(CELL_STORE_EEPROM, "Enhanced_res", &enhanced_res_, 0, 0, 6,
                                                  clamp_to_limits<eEnhancedRes>);
 }
@@ -71,24 +73,50 @@ AcquireControl::~AcquireControl() {
     delete enhanced_cell_;
 }
 
-bool AcquireControl::push(int id) { return push_ ? push_(id) : acq_links().push_command(id); }
-void AcquireControl::prompt_disabled() { acq_links().prompt(kPromptDisabled); }
+bool AcquireControl::push(int id) {
+    return push_ ? push_(id) : acq_links().push_command(id);
+}
+void AcquireControl::prompt_disabled() {
+    acq_links().prompt(kPromptDisabled);
+}
 
 // ---- cells ----------------------------------------------------------------------------
 
-eAcqStatus AcquireControl::get_acq_status() const { return status_cell_->get(); }
-eAcquireMode AcquireControl::get_acq_mode() const { return mode_cell_->get(); }
-eAcqAverNum AcquireControl::get_acq_aver_num() const { return aver_cell_->get(); }
-eAcqDepth AcquireControl::get_acq_depth() const { return depth_cell_->get(); }
-eInterpolationMode AcquireControl::get_acq_interp_mode() const { return interp_cell_->get(); }
-std::uint32_t AcquireControl::get_memory_depth() const { return memory_depth_cell_->get(); }
-std::uint32_t AcquireControl::get_memory_pkg_depth() const { return memory_pkg_depth_cell_->get(); }
-double AcquireControl::get_sample_time() const { return sample_time_cell_->get(); }
-eEnhancedRes AcquireControl::get_enhanced_res() const { return enhanced_cell_->get(); }
+eAcqStatus AcquireControl::get_acq_status() const {
+    return status_cell_->get();
+}
+eAcquireMode AcquireControl::get_acq_mode() const {
+    return mode_cell_->get();
+}
+eAcqAverNum AcquireControl::get_acq_aver_num() const {
+    return aver_cell_->get();
+}
+eAcqDepth AcquireControl::get_acq_depth() const {
+    return depth_cell_->get();
+}
+eInterpolationMode AcquireControl::get_acq_interp_mode() const {
+    return interp_cell_->get();
+}
+std::uint32_t AcquireControl::get_memory_depth() const {
+    return memory_depth_cell_->get();
+}
+std::uint32_t AcquireControl::get_memory_pkg_depth() const {
+    return memory_pkg_depth_cell_->get();
+}
+double AcquireControl::get_sample_time() const {
+    return sample_time_cell_->get();
+}
+eEnhancedRes AcquireControl::get_enhanced_res() const {
+    return enhanced_cell_->get();
+}
 
-#define ACQ_BIND_DEF(what, cell)                                                            \
-    int AcquireControl::bind_##what(kel_obj* obj) { return cell->bind(obj); }               \
-    int AcquireControl::unbind_##what(kel_obj* obj) { return cell->unbind(obj); }
+#define ACQ_BIND_DEF(what, cell)                                                                             \
+    int AcquireControl::bind_##what(kel_obj* obj) {                                                          \
+        return cell->bind(obj);                                                                              \
+    }                                                                                                        \
+    int AcquireControl::unbind_##what(kel_obj* obj) {                                                        \
+        return cell->unbind(obj);                                                                            \
+    }
 ACQ_BIND_DEF(acq_status, status_cell_)
 ACQ_BIND_DEF(acq_mode, mode_cell_)
 ACQ_BIND_DEF(acq_aver_num, aver_cell_)
@@ -217,7 +245,9 @@ bool AcquireControl::set_memory_pkg_depth(std::uint32_t points, bool notify) {
     return memory_pkg_depth_cell_->set(points, notify);
 }
 
-bool AcquireControl::set_sample_time(double ps, bool notify) { return sample_time_cell_->set(ps, notify); }
+bool AcquireControl::set_sample_time(double ps, bool notify) {
+    return sample_time_cell_->set(ps, notify);
+}
 
 double AcquireControl::get_eres_bandwidth(int level) const {
     static constexpr double kFactor[6] = {0.6, 0.2, 0.1, 0.032, 0.0125, 0.005};
@@ -228,6 +258,17 @@ double AcquireControl::get_eres_bandwidth(int level) const {
     const double bw = kFactor[level - 1] * rate;
     return acq_core().bandwidth_hz() > bw ? bw : -1;
 }
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt handler needs a lock-free flag");
+
+void AcquireControl::set_acq_changed(bool flag) {
+    if (flag)
+        ::set_acq_changed();
+    else
+        clear_acq_changed();
+}
+
+bool AcquireControl::is_acq_changed() const { return get_acq_changed(); }
 
 bool AcquireControl::need_process() {
     if (AcquireSystem::is_scan_running())
@@ -260,10 +301,10 @@ void AcquireControl::set_data_valid(int ch, bool valid) {
     }
 }
 
-#define ACQ_RECORD_GETTER(name, expr)                        \
-    DATA_ZOOM_INFO* AcquireControl::name(int ch) {           \
-        AcquireModel* m = get_model(ch);                     \
-        return m ? &(expr) : nullptr;                        \
+#define ACQ_RECORD_GETTER(name, expr)                                                                        \
+    DATA_ZOOM_INFO* AcquireControl::name(int ch) {                                                           \
+        AcquireModel* m = get_model(ch);                                                                     \
+        return m ? &(expr) : nullptr;                                                                        \
     }
 ACQ_RECORD_GETTER(get_source_info, m->source_info)
 ACQ_RECORD_GETTER(get_main_data_info, m->record(false).data_info)
@@ -272,10 +313,10 @@ ACQ_RECORD_GETTER(get_zoom_data_info, m->record(true).data_info)
 ACQ_RECORD_GETTER(get_zoom_disp_info, m->record(true).disp_info)
 #undef ACQ_RECORD_GETTER
 
-#define ACQ_BUFFER_GETTER(name, zoom, field)                 \
-    float* AcquireControl::name(int ch) {                    \
-        AcquireModel* m = get_model(ch);                     \
-        return m ? m->record(zoom).field.get() : nullptr;    \
+#define ACQ_BUFFER_GETTER(name, zoom, field)                                                                 \
+    float* AcquireControl::name(int ch) {                                                                    \
+        AcquireModel* m = get_model(ch);                                                                     \
+        return m ? m->record(zoom).field.get() : nullptr;                                                    \
     }
 ACQ_BUFFER_GETTER(get_main_wave_buffer, false, wave_buffer)
 ACQ_BUFFER_GETTER(get_main_disp_buffer, false, disp_buffer)
@@ -308,10 +349,14 @@ AcquireControl* create_acquire_controller() {
     std::lock_guard<std::mutex> lk(mtx);
     if (AcquireControl* c = g_control.load())
         return c;
-    auto* c = new AcquireControl();  // lives for the process
+    auto* c = new AcquireControl(); // lives for the process
     g_control.store(c);
     return c;
 }
 
-AcquireControl* get_acquire_controller() { return g_control.load(); }
-void set_acquire_controller(AcquireControl* control) { g_control.store(control); }
+AcquireControl* get_acquire_controller() {
+    return g_control.load();
+}
+void set_acquire_controller(AcquireControl* control) {
+    g_control.store(control);
+}

@@ -19,7 +19,7 @@
 class kel_obj;
 
 class AcquireControl {
-public:
+  public:
     static constexpr int kModelCount = 22;
     static constexpr std::uint32_t kMaxMemoryDepth = 100000000;
 
@@ -42,8 +42,8 @@ public:
     double get_sample_time() const;
     eEnhancedRes get_enhanced_res() const;
 
-#define ACQ_BIND_DECL(what)                  \
-    int bind_##what(kel_obj* obj);           \
+#define ACQ_BIND_DECL(what)                                                                                  \
+    int bind_##what(kel_obj* obj);                                                                           \
     int unbind_##what(kel_obj* obj);
     ACQ_BIND_DECL(acq_status)
     ACQ_BIND_DECL(acq_mode)
@@ -68,18 +68,25 @@ public:
     bool set_memory_pkg_depth(std::uint32_t points, bool notify);
     bool set_sample_time(double ps, bool notify);
 
-    std::uint32_t get_max_memory_depth() const { return kMaxMemoryDepth; }
+    std::uint32_t get_max_memory_depth() const {
+        return kMaxMemoryDepth;
+    }
     // -3 dB bandwidth of an enhanced-resolution level, Hz; -1 when it does not limit.
     double get_eres_bandwidth(int level) const;
 
     // The acquisition thread's gate: a scan runs, a recording plays, or a new acquisition
     // may be waiting.
     bool need_process();
-    bool is_roll_data() const { return roll_data_.load(); }
-    void set_roll_data(bool flag) { roll_data_.store(flag); }
-    // Set from the FPGA interrupt handler, so lock-free; cleared by the main iteration.
-    void set_acq_changed(bool flag) { acq_changed_.store(flag, std::memory_order_release); }
-    bool is_acq_changed() const { return acq_changed_.load(std::memory_order_acquire); }
+    bool is_roll_data() const {
+        return roll_data_.load();
+    }
+    void set_roll_data(bool flag) {
+        roll_data_.store(flag);
+    }
+    // The interrupt handler's flag (one process-wide lock-free atomic, set in signal
+    // context by every FPGA interrupt); the main iteration clears it before it reads.
+    void set_acq_changed(bool flag);
+    bool is_acq_changed() const;
 
     // ---- records (ids 0..21; null or false outside) -------------------------------------
     AcquireModel* get_model(int ch) const;
@@ -101,7 +108,7 @@ public:
     // buffer of `count` values, each clamped to 0..4095 (FLT_MAX entries stay).
     void scale_trace_to_screen(int ch, float* values, int count);
 
-private:
+  private:
     bool push(int id);
     void prompt_disabled();
 
@@ -126,8 +133,6 @@ private:
     DataCellIO<double>* sample_time_cell_ = nullptr;
     DataCellIO<eEnhancedRes>* enhanced_cell_ = nullptr;
     std::atomic<bool> roll_data_{false};
-    std::atomic<bool> acq_changed_{true};
-    static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt handler needs a lock-free flag");
 };
 
 // Builds the instance once (22 records, then the cells) and publishes it.

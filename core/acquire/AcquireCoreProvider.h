@@ -9,9 +9,8 @@
 #include "XLinks.h"
 #include "acquire_modes.h"
 
-template <class Base = AcqCoreProvider>
-class WithAcquireCore : public Base {
-public:
+template <class Base = AcqCoreProvider> class WithAcquireCore : public Base {
+  public:
     int acq_mode() override { return c() ? c()->get_acq_mode() : 0; }
     int acq_status() override { return c() ? c()->get_acq_status() : 0; }
     int enhanced_res() override { return c() ? c()->get_enhanced_res() : 0; }
@@ -38,13 +37,12 @@ public:
         return s ? static_cast<double>(s->get_sample_time_ps()) : 0;
     }
 
-private:
+  private:
     static AcquireControl* c() { return get_acquire_controller(); }
 };
 
-template <class Base = XLinks>
-class WithAcquireXLinks : public Base {
-public:
+template <class Base = XLinks> class WithAcquireXLinks : public Base {
+  public:
     bool pipeline_exists() override { return get_acquire_system() != nullptr; }
     std::int64_t get_acquire_depth(int scale_index) override {
         AcquireSystem* s = get_acquire_system();
@@ -67,7 +65,9 @@ public:
             c()->set_acq_mode(mode, notify);
     }
     bool is_roll_data() override { return c() && c()->is_roll_data(); }
-    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override { return copy(c() ? c()->get_source_info(ch) : nullptr, out); }
+    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override {
+        return copy(c() ? c()->get_source_info(ch) : nullptr, out);
+    }
     bool get_main_data_info(int ch, DATA_ZOOM_INFO* out) override {
         return copy(c() ? c()->get_main_data_info(ch) : nullptr, out);
     }
@@ -79,7 +79,7 @@ public:
         return m ? m->record(zoom).data_xscale_index : Base::get_data_xscale_index(ch, zoom);
     }
 
-private:
+  private:
     static AcquireControl* c() { return get_acquire_controller(); }
     static bool copy(const DATA_ZOOM_INFO* s, DATA_ZOOM_INFO* out) {
         if (!s || !out)

@@ -22,10 +22,12 @@ namespace {
 
 std::atomic<AcquireSystem*> g_system{nullptr};
 
-constexpr double kAlignRate = 625000000.0;   // FPGA sample-rate multiple of the read alignment
-constexpr int kDdrBorder = 128;              // FIR border of a filtered record, points
+constexpr double kAlignRate = 625000000.0; // FPGA sample-rate multiple of the read alignment
+constexpr int kDdrBorder = 128;            // FIR border of a filtered record, points
 
-std::int64_t trunc64(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+std::int64_t trunc64(double v) {
+    return static_cast<std::int64_t>(std::trunc(v));
+}
 
 } // namespace
 
@@ -42,13 +44,13 @@ std::int64_t auto_acquire_depth(double time_per_div, double rate, std::int64_t f
 }
 
 AcquireSystem::AcquireSystem(AcquireControl* control)
-    : ctl_(control),
-      raw_(new std::uint16_t[kRawBufferWords]()),
-      dpx_image_(new std::uint8_t[kDpxImageBytes]()),
-      xy_image_(new std::uint16_t[kXyImageWords]()),
+    : ctl_(control), raw_(new std::uint16_t[kRawBufferWords]()),
+      dpx_image_(new std::uint8_t[kDpxImageBytes]()), xy_image_(new std::uint16_t[kXyImageWords]()),
       scratch_(new float[kScratchPoints]()) {}
 
-double AcquireSystem::get_sample_rate() const { return acq_links().sample_rate(); }
+double AcquireSystem::get_sample_rate() const {
+    return acq_links().sample_rate();
+}
 
 std::int64_t AcquireSystem::get_sample_time_ps() const {
     const auto rate = static_cast<std::int64_t>(get_sample_rate());
@@ -56,13 +58,14 @@ std::int64_t AcquireSystem::get_sample_time_ps() const {
 }
 
 bool AcquireSystem::format_sample_rate(char* buf, int len) const {
-    constexpr std::int16_t kUnitSamplesPerSecond = 11;  // "Sa/s"
+    constexpr std::int16_t kUnitSamplesPerSecond = 11; // "Sa/s"
     Assistant a;
     a.set_value(get_sample_rate(), kUnitSamplesPerSecond, MULTIPLE_UNITY);
     return a.LogicValueToStr(buf, len, 2, 3, true);
 }
 
-void AcquireSystem::record_mean_std(const std::uint16_t* values, int count, int stride, double* mean, double* std) {
+void AcquireSystem::record_mean_std(const std::uint16_t* values, int count, int stride, double* mean,
+                                    double* std) {
     double sum = 0, sq = 0;
     int n = 0;
     if (values && stride > 0) {
@@ -95,7 +98,8 @@ std::int64_t AcquireSystem::get_acquire_depth(int x) {
 
     if (l.bandwidth_limit(cur) != 2) {
         if (automatic)
-            return std::min(auto_acquire_depth(T, rate, floor_pts), std::min<std::int64_t>(max, kAutoDepthMax));
+            return std::min(auto_acquire_depth(T, rate, floor_pts),
+                            std::min<std::int64_t>(max, kAutoDepthMax));
         const std::int64_t m = ctl_->get_memory_depth();
         return m < max && m != 250000000 ? m : max;
     }
@@ -113,7 +117,8 @@ std::int64_t AcquireSystem::get_acquire_depth(int x) {
             n = 1;
         const double q = rate / static_cast<double>(n);
         if (q < rate) {
-            const std::int64_t p = calulate_real_pre_sample(trunc64(q), trunc64(rate), trunc64(rate / 156250000.0));
+            const std::int64_t p =
+                calulate_real_pre_sample(trunc64(q), trunc64(rate), trunc64(rate / 156250000.0));
             if (p > 0)
                 f = rate / static_cast<double>(p);
         }
@@ -179,7 +184,8 @@ void AcquireSystem::update_source_info(int ch) {
     if (!m)
         return;
     calculate_ddr_data_info(ch, &m->source_info, ch <= 15 && acq_links().channel_open(ch) ? 1 : 0, false);
-    const auto points = static_cast<std::uint32_t>(std::max<std::int64_t>(0, m->source_info.Right - m->source_info.Left));
+    const auto points =
+        static_cast<std::uint32_t>(std::max<std::int64_t>(0, m->source_info.Right - m->source_info.Left));
     ctl_->set_memory_depth(points, true);
     ctl_->set_memory_pkg_depth(points, true);
     if (ctl_->get_sample_time() != m->source_info.SampleTime)
@@ -250,8 +256,8 @@ bool AcquireSystem::prepare_main_data_info(int ch) {
     // Close to 1:1, or a stopped record already finer than the screen: read the DDR
     // record as it lies.
     if (r.insert < r.sample &&
-        (r.sample / r.insert < 2 ||
-         (m->record(false).data_scale_time / get_points_per_div() < s.SampleTime && s.DataDepth <= r.DataDepth)))
+        (r.sample / r.insert < 2 || (m->record(false).data_scale_time / get_points_per_div() < s.SampleTime &&
+                                     s.DataDepth <= r.DataDepth)))
         r = s;
     return true;
 }
@@ -306,7 +312,8 @@ void AcquireSystem::copy_exe_status_to_data(int ch) {
     if (!m)
         return;
     m->data = m->exe;
-    m->data.yscale_index = static_cast<std::int8_t>(std::max<int>(m->data.yscale_index, get_min_yscale_index()));
+    m->data.yscale_index =
+        static_cast<std::int8_t>(std::max<int>(m->data.yscale_index, get_min_yscale_index()));
     m->data.volt_per_div = get_yscale_volt(m->data.yscale_index);
     AcqTimebaseRecord& r = m->record(false);
     r.data_scale_value = r.exe_scale_value;
@@ -350,7 +357,7 @@ void AcquireSystem::restore_channel_from_data(int ch) {
     // Bit 15 of the fine count marks a vernier that no longer applies: the value is 0.
     const double volts = (m->data.fine & 0x8000) != 0 ? 0 : get_yscale_volt(m->data.yscale_index) / 1000.0;
     m->data.yscale_value.Value = m->data.fine * volts / 100 + volts;
-    m->data.yscale_value.oUnit.unit = 3;  // V
+    m->data.yscale_value.oUnit.unit = 3; // V
     m->data.yscale_value.oUnit.Multiple = MULTIPLE_UNITY;
     ChannelOrder::instance().select_channel(static_cast<std::int16_t>(ch));
 }
@@ -429,7 +436,7 @@ AcquireSystem* create_acquire_system() {
     create_x_system();
     create_y_system();
     AcquireControl* control = create_acquire_controller();
-    auto* sys = new AcquireSystem(control);  // lives for the process
+    auto* sys = new AcquireSystem(control); // lives for the process
     g_system.store(sys);
     XSystem* x = get_x_system();
     YSystem* y = get_y_system();
@@ -443,5 +450,9 @@ AcquireSystem* create_acquire_system() {
     return sys;
 }
 
-AcquireSystem* get_acquire_system() { return g_system.load(); }
-void set_acquire_system(AcquireSystem* system) { g_system.store(system); }
+AcquireSystem* get_acquire_system() {
+    return g_system.load();
+}
+void set_acquire_system(AcquireSystem* system) {
+    g_system.store(system);
+}

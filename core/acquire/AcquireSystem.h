@@ -19,7 +19,7 @@ class XSystem;
 class YSystem;
 
 class AcquireSystem {
-public:
+  public:
     static constexpr int kRawBufferWords = 50064;
     static constexpr int kDpxImageBytes = 250000;
     static constexpr int kDpxImageUsed = 200000;
@@ -44,7 +44,8 @@ public:
     // The current sample rate as text ("1.25GSa/s") for file headers; false when it does
     // not fit.
     bool format_sample_rate(char* buf, int len) const;
-    static void record_mean_std(const std::uint16_t* values, int count, int stride, double* mean, double* std);
+    static void record_mean_std(const std::uint16_t* values, int count, int stride, double* mean,
+                                double* std);
 
     // ---- depth and layout --------------------------------------------------------------
     std::int64_t get_acquire_depth(int xscale_index);
@@ -138,7 +139,7 @@ public:
     const std::uint8_t* dpx_image() const { return dpx_image_.get(); }
     const std::uint8_t* xy_image() const { return reinterpret_cast<const std::uint8_t*>(xy_image_.get()); }
 
-private:
+  private:
     AcquireModel* model(int ch) const { return ctl_->get_model(ch); }
     bool filter_border(int ch) const;
 

@@ -16,8 +16,8 @@
 
 namespace {
 constexpr int kCols = AcquireSystem::kDisplayColumns;
-constexpr int kReadSlack = 64;          // points of slack the DDR read may deliver beyond the window
-constexpr int kPromptLaNotice = 48;     // "MSG_WARNING_LA_NOTICE"
+constexpr int kReadSlack = 64;      // points of slack the DDR read may deliver beyond the window
+constexpr int kPromptLaNotice = 48; // "MSG_WARNING_LA_NOTICE"
 constexpr int kCmdFrontEnd = 26;
 } // namespace
 
@@ -35,8 +35,9 @@ int AcquireSystem::read_wave(int ch, bool zoom) {
     std::fill_n(buf, zoom ? AcquireModel::kDispBufferPoints : kMainRecordMax + kReadSlack, FLT_MAX);
 
     if (e >= static_cast<double>(src.DataDepth) * src.SampleTime) {
-        DEBUG_PRINT("insert scale time(%lld ps) > ddr time(%lld ps) * ddr depth(%lld)\r\n", static_cast<long long>(e),
-                    static_cast<long long>(src.SampleTime), static_cast<long long>(src.DataDepth));
+        DEBUG_PRINT("insert scale time(%lld ps) > ddr time(%lld ps) * ddr depth(%lld)\r\n",
+                    static_cast<long long>(e), static_cast<long long>(src.SampleTime),
+                    static_cast<long long>(src.DataDepth));
         return 0;
     }
     // Only the mapped window of the buffer takes samples.

@@ -6,18 +6,22 @@
 #include "console_log.h"
 #include "x_scale_table.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr double kPointsPerDiv = 125.0;
-constexpr int kFirBorder = 59;  // half the 117-tap FIR filter
+constexpr int kFirBorder = 59; // half the 117-tap FIR filter
 
-std::int64_t trunc64(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+std::int64_t trunc64(double v) {
+    return static_cast<std::int64_t>(std::trunc(v));
+}
 
-void dst_invalid_error() { ERROR_PRINT("****Error: Dst->bValid = false!\r\n"); }
+void dst_invalid_error() {
+    ERROR_PRINT("****Error: Dst->bValid = false!\r\n");
+}
 
 } // namespace
 
@@ -93,12 +97,14 @@ std::int64_t DATA_ZOOM_INFO::calculate_sample_and_insert_ratio(const DATA_ZOOM_I
         SampleTime = src.SampleTime;
     }
     TrigTime -= std::fmod(TrigTime, SampleTime);
-    Trigger = static_cast<std::int64_t>(static_cast<std::uint64_t>(DataDepth) / 2) - trunc64(TrigTime / SampleTime);
+    Trigger =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(DataDepth) / 2) - trunc64(TrigTime / SampleTime);
     return Trigger;
 }
 
-bool DATA_ZOOM_INFO::calculate_sample_and_insert_range(const DATA_ZOOM_INFO* src, bool align, double align_step,
-                                                       int margin, bool filter_border, bool force_align) {
+bool DATA_ZOOM_INFO::calculate_sample_and_insert_range(const DATA_ZOOM_INFO* src, bool align,
+                                                       double align_step, int margin, bool filter_border,
+                                                       bool force_align) {
     if (!src) {
         ERROR_PRINT("****Error: pSrc is nullptr!\r\n");
         bValid = 0;

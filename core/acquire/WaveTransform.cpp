@@ -19,14 +19,18 @@ namespace {
 constexpr int kCols = AcquireSystem::kDisplayColumns;
 constexpr double kMinStep = 1.1920929e-7;
 
-std::int64_t trunc64(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+std::int64_t trunc64(double v) {
+    return static_cast<std::int64_t>(std::trunc(v));
+}
 
 // Window sample i, holding the last sample for taps past the end.
 inline float held(const float* src, int src_count, std::int64_t i) {
     return src[i < src_count ? i : src_count - 1];
 }
 
-bool is_analog_or_ref(int ch) { return (ch >= 0 && ch <= 3) || (ch >= 8 && ch <= 11); }
+bool is_analog_or_ref(int ch) {
+    return (ch >= 0 && ch <= 3) || (ch >= 8 && ch <= 11);
+}
 
 } // namespace
 
@@ -50,7 +54,7 @@ DisplayScale display_scale(const AcquireModel& m, int ch) {
     s.zero = l.position(ch, &pos) ? 2048 + pos : 2048;
     double rec = m.data.volt_per_div;
     if (ch <= 3)
-        rec = std::max(rec, 1.0);  // the lowest table index's value
+        rec = std::max(rec, 1.0); // the lowest table index's value
     // Without a current scale there is nothing to convert to: keep the recorded height.
     s.gain = current > 0 ? rec * m.data.probe / (current * 1000) : 1;
     if (inv)
@@ -205,8 +209,8 @@ void AcquireSystem::scale_to_display(int ch, bool zoom) {
     }
 }
 
-bool AcquireSystem::map_record(int ch, const DATA_ZOOM_INFO& src, DATA_ZOOM_INFO* dst, std::int64_t count, bool zoom,
-                               double step) {
+bool AcquireSystem::map_record(int ch, const DATA_ZOOM_INFO& src, DATA_ZOOM_INFO* dst, std::int64_t count,
+                               bool zoom, double step) {
     dst->init(ch, count, zoom, 0, -1, false);
     dst->calculate_sample_and_insert_ratio(src, kCols, true);
     return dst->calculate_sample_and_insert_range(&src, true, step, 20, false, true);
@@ -227,8 +231,8 @@ void interpolate_into(AcquireControl* ctl, float* out, std::int64_t room, const 
 }
 } // namespace
 
-void AcquireSystem::interpolate_record(int ch, const DATA_ZOOM_INFO& src, const float* src_samples, DATA_ZOOM_INFO* dst,
-                                       float* values, int count, bool zoom) {
+void AcquireSystem::interpolate_record(int ch, const DATA_ZOOM_INFO& src, const float* src_samples,
+                                       DATA_ZOOM_INFO* dst, float* values, int count, bool zoom) {
     AcquireModel* m = model(ch);
     if (!m || !dst || !values)
         return;
@@ -243,8 +247,8 @@ void AcquireSystem::interpolate_record(int ch, const DATA_ZOOM_INFO& src, const 
     if (trig >= 0 && trig <= 3)
         m->record(zoom).scan_offset = model(trig)->record(zoom).scan_offset;
     const std::int64_t left = std::clamp<std::int64_t>(dst->Left, 0, count);
-    interpolate_into(ctl_, values + left, count - left, src_samples + dst->FromLeft, dst->FromRight - dst->FromLeft,
-                     dst->sample * 100 / dst->insert);
+    interpolate_into(ctl_, values + left, count - left, src_samples + dst->FromLeft,
+                     dst->FromRight - dst->FromLeft, dst->sample * 100 / dst->insert);
     std::fill(values, values + left, FLT_MAX);
     if (dst->Right < count)
         std::fill(values + std::max<std::int64_t>(dst->Right, 0), values + count, FLT_MAX);
@@ -268,8 +272,8 @@ void AcquireSystem::interpolate_zoom(int ch, bool zoom) {
         return;
     const double step = r.sample * 100 / r.insert;
     const std::int64_t left = std::clamp<std::int64_t>(r.Left, 0, kScratchPoints);
-    interpolate_into(ctl_, scratch_.get() + left, kScratchPoints - left, buffer + r.FromLeft, r.FromRight - r.FromLeft,
-                     step);
+    interpolate_into(ctl_, scratch_.get() + left, kScratchPoints - left, buffer + r.FromLeft,
+                     r.FromRight - r.FromLeft, step);
 
     const int trig = l.trigger_src();
     const bool analog_trig = trig >= 0 && trig <= 3;
@@ -331,7 +335,8 @@ void AcquireSystem::transform_wave() {
             if (l.wave_type() == 0 && per_point < r.SampleTime) {
                 float* disp = rec.disp_buffer.get();
                 if (r.is_valid())
-                    interpolate_record(ch, r, m->record(false).wave_buffer.get(), &rec.disp_info, disp, kCols, zoom);
+                    interpolate_record(ch, r, m->record(false).wave_buffer.get(), &rec.disp_info, disp, kCols,
+                                       zoom);
                 else
                     rec.disp_info.bValid = 0;
                 std::copy_n(disp, kCols, disp + kCols);
@@ -392,7 +397,9 @@ void AcquireSystem::post_process() {
     }
 }
 
-std::uint32_t AcquireSystem::get_fft_state_bits(int ch) { return acq_links().fft_state_bits(ch); }
+std::uint32_t AcquireSystem::get_fft_state_bits(int ch) {
+    return acq_links().fft_state_bits(ch);
+}
 
 void AcquireSystem::read_fft_source(int ch, float* values, std::int64_t offset, int start, int count) {
     AcqLinks& l = acq_links();
@@ -429,7 +436,8 @@ void AcquireSystem::read_hw_fft() {
             continue;
         std::vector<int>& g = groups[src];
         g.push_back(ch);
-        std::stable_sort(g.begin(), g.end(), [&l](int a, int b) { return l.fft_points(a) > l.fft_points(b); });
+        std::stable_sort(g.begin(), g.end(),
+                         [&l](int a, int b) { return l.fft_points(a) > l.fft_points(b); });
     }
     for (auto& [src, g] : groups) {
         const int lead = g.front();

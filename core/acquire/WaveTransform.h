@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the waveform transform that need no pipeline: the recorded-to-current
+// The parts of the waveform transform that need no pipeline: the recorded-to-current
 // vertical conversion and the two interpolators with their kernel.
 #include "AcquireModel.h"
 

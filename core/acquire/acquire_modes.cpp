@@ -10,8 +10,14 @@ int current_main_index() {
 }
 } // namespace
 
-bool is_scan_mode() { return current_main_index() > kXScaleScanCeiling; }
+bool is_scan_mode() {
+    return current_main_index() > kXScaleScanCeiling;
+}
 
-bool is_roll_mode() { return current_main_index() > kXScaleScanCeiling && acq_links().trigger_mode() == 0; }
+bool is_roll_mode() {
+    return current_main_index() > kXScaleScanCeiling && acq_links().trigger_mode() == 0;
+}
 
-bool is_scan_or_roll() { return acq_links().roll_en() ? is_roll_mode() : is_scan_mode(); }
+bool is_scan_or_roll() {
+    return acq_links().roll_en() ? is_roll_mode() : is_scan_mode();
+}

@@ -100,8 +100,8 @@ struct Rig {
         for (int ch = 0; ch < 4; ++ch) {
             std::vector<std::uint16_t> r(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i)
-                r[static_cast<std::size_t>(i)] =
-                    static_cast<std::uint16_t>(std::lround(2048 + 1000 * std::sin(2 * M_PI * i / (depth / 4.0))));
+                r[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(
+                    std::lround(2048 + 1000 * std::sin(2 * M_PI * i / (depth / 4.0))));
             reads.set_record(ch, std::move(r));
         }
         for (int ch = 0; ch < 4; ++ch)
@@ -118,7 +118,7 @@ void BM_ReadAndTransformFourChannels(benchmark::State& state) {
     Rig& r = rig();
     r.load_records(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        r.fpga.poke(4912, 1);  // a new acquisition is waiting
+        r.fpga.poke(4912, 1); // a new acquisition is waiting
         r.system->read(false);
         state.PauseTiming();
         r.fpga.clear_logs();

@@ -21,8 +21,8 @@
 
 struct FakeAcqLinks : AcqLinks {
     bool xsys = true;
-    int index[2] = {XSCALE_1US, XSCALE_1US};  // main, zoom
-    double fine_time[2] = {0, 0};             // 0: the table time
+    int index[2] = {XSCALE_1US, XSCALE_1US}; // main, zoom
+    double fine_time[2] = {0, 0};            // 0: the table time
     double trig[2] = {0, 0};
     std::int64_t pre = 1;
     bool zoom = false, roll = false;
@@ -32,7 +32,7 @@ struct FakeAcqLinks : AcqLinks {
     int pos[22] = {};
     bool inv[22] = {};
     int yindex[22] = {};
-    double vdiv[22] = {};                     // current V/div with probe
+    double vdiv[22] = {}; // current V/div with probe
     double rate = 1.25e9;
     int trig_src = 0, trig_mode = 0;
     bool area[2] = {false, false};
@@ -42,7 +42,9 @@ struct FakeAcqLinks : AcqLinks {
 
     bool x_system_exists() override { return xsys; }
     int scale_index(int, bool z) override { return index[z]; }
-    double scale_time(int, bool z) override { return fine_time[z] != 0 ? fine_time[z] : get_scale_table_time(index[z]); }
+    double scale_time(int, bool z) override {
+        return fine_time[z] != 0 ? fine_time[z] : get_scale_table_time(index[z]);
+    }
     double trig_time(int, bool z) override { return trig[z]; }
     std::int64_t pre_sample(int, bool) override { return pre; }
     int time_to_point(double scale, double time) override {
@@ -91,7 +93,7 @@ struct FakeAcqLinks : AcqLinks {
     bool board_temperature(float*) override { return false; }
     int restored = -1;
     void restore_vertical(int id, const AcqVerticalSettings&) override { restored = id; }
-    int wave = 0;  // display wave type: 0 vectors, 1 dots
+    int wave = 0; // display wave type: 0 vectors, 1 dots
     int wave_type() override { return wave; }
 
     // Math channel 4 + i: type (-1 off), sources; basic runs counted.
@@ -117,7 +119,7 @@ struct TestCore : WithAcquireCore<AcqCoreProvider> {
 };
 
 class AcqTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sys_param_reset_for_restart();
         std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));

@@ -1,4 +1,5 @@
 #include "acq_fixture.h"
+#include "fpga_irq_state.h"
 
 #include <functional>
 #include <thread>
@@ -22,8 +23,7 @@ const SettingCase kSettingCases[] = {
          EXPECT_EQ(c.get_acq_mode(), ACQ_MODE_NORMAL);
          EXPECT_EQ(l.prompts, std::vector<int>{42});
      }},
-    {"EnhancedOverCustomFilterEndsNormalWithPrompt",
-     [](FakeAcqLinks& l, AcquireControl&) { l.bw[0] = 2; },
+    {"EnhancedOverCustomFilterEndsNormalWithPrompt", [](FakeAcqLinks& l, AcquireControl&) { l.bw[0] = 2; },
      [](AcquireControl& c) { return c.set_acq_mode(ACQ_MODE_ENHANCED, true); }, true,
      [](FakeAcqLinks& l, AcquireControl& c) {
          EXPECT_EQ(c.get_acq_mode(), ACQ_MODE_NORMAL);
@@ -41,8 +41,7 @@ const SettingCase kSettingCases[] = {
          EXPECT_EQ(l.area_offs, 2);
          EXPECT_EQ(l.gestures_off, 1);
      }},
-    {"HighResSwitchesEnhancedResOff",
-     [](FakeAcqLinks&, AcquireControl& c) { c.set_enhanced_res(3, true); },
+    {"HighResSwitchesEnhancedResOff", [](FakeAcqLinks&, AcquireControl& c) { c.set_enhanced_res(3, true); },
      [](AcquireControl& c) { return c.set_acq_mode(ACQ_MODE_HRES, true); }, true,
      [](FakeAcqLinks& l, AcquireControl& c) {
          EXPECT_EQ(c.get_acq_mode(), ACQ_MODE_HRES);
@@ -106,7 +105,9 @@ TEST_P(SettingCases, Apply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Acquire, SettingCases, ::testing::ValuesIn(kSettingCases),
-                         [](const ::testing::TestParamInfo<SettingCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<SettingCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 using AcquireControlTest = AcqTest;
 
@@ -124,28 +125,32 @@ TEST_F(AcquireControlTest, InvalidDataLeavesAllFiveMappingsInvalid) {
 }
 
 TEST_F(AcquireControlTest, NeedProcessFollowsInterruptFlagScanAndRecording) {
-    EXPECT_TRUE(ctl->need_process());  // a first acquisition may be waiting
+    EXPECT_TRUE(ctl->need_process()); // a first acquisition may be waiting
     ctl->set_acq_changed(false);
     EXPECT_FALSE(ctl->need_process());
     links.record = 1;
     EXPECT_TRUE(ctl->need_process());
     links.record = 0;
-    links.index[0] = XSCALE_200MS;  // scan running while the status is non-zero
+    links.index[0] = XSCALE_200MS; // scan running while the status is non-zero
     EXPECT_TRUE(ctl->need_process());
     ctl->stop();
     EXPECT_FALSE(ctl->need_process());
 }
 
-TEST_F(AcquireControlTest, InterruptFlagIsSeenAcrossThreads) {
+// The FPGA interrupt handler sets the flag the settings model reads.
+TEST_F(AcquireControlTest, InterruptHandlerFlagReachesTheModel) {
     ctl->set_acq_changed(false);
-    std::thread irq([this] { ctl->set_acq_changed(true); });
+    std::thread irq([] { set_acq_changed(); });
     irq.join();
     EXPECT_TRUE(ctl->is_acq_changed());
+    EXPECT_TRUE(ctl->need_process());
+    ctl->set_acq_changed(false);
+    EXPECT_FALSE(get_acq_changed());
 }
 
 TEST_F(AcquireControlTest, EnhancedResBandwidthBelowAnalogBandwidthOnly) {
-    ctl->set_sample_time(800, false);  // 1.25 GSa/s
-    EXPECT_DOUBLE_EQ(ctl->get_eres_bandwidth(1), -1);  // 750 MHz: above 200 MHz
+    ctl->set_sample_time(800, false);                 // 1.25 GSa/s
+    EXPECT_DOUBLE_EQ(ctl->get_eres_bandwidth(1), -1); // 750 MHz: above 200 MHz
     EXPECT_DOUBLE_EQ(ctl->get_eres_bandwidth(6), 6.25e6);
     EXPECT_DOUBLE_EQ(ctl->get_eres_bandwidth(7), -1);
     EXPECT_EQ(ctl->get_max_memory_depth(), 100000000u);
@@ -161,7 +166,7 @@ TEST_F(AcquireControlTest, ScanPredicatesFollowScaleSweepAndRollSwitch) {
     links.roll = false;
     EXPECT_TRUE(is_scan_or_roll());
     links.roll = true;
-    EXPECT_FALSE(is_scan_or_roll());  // roll needs the AUTO sweep
+    EXPECT_FALSE(is_scan_or_roll()); // roll needs the AUTO sweep
     links.trig_mode = 0;
     EXPECT_TRUE(is_scan_or_roll());
     EXPECT_TRUE(AcquireSystem::is_roll_running());

@@ -5,11 +5,11 @@ namespace {
 using LayoutTest = AcqTest;
 
 TEST(AutoDepth, EightDivisionsDoubledAt625MsaUnlessWholeThousands) {
-    EXPECT_EQ(auto_acquire_depth(2.5e6, 625e6, 1000), 25000);   // 12500 points
+    EXPECT_EQ(auto_acquire_depth(2.5e6, 625e6, 1000), 25000); // 12500 points
     EXPECT_EQ(auto_acquire_depth(1.25e6, 1.25e9, 1000), 12500);
-    EXPECT_EQ(auto_acquire_depth(5e6, 625e6, 1000), 25000);     // whole thousands stay
-    EXPECT_EQ(auto_acquire_depth(1e3, 1.25e9, 1000), 1000);     // the floor
-    EXPECT_EQ(auto_acquire_depth(1e6, 0, 1000), 1000);          // no rate: the floor
+    EXPECT_EQ(auto_acquire_depth(5e6, 625e6, 1000), 25000); // whole thousands stay
+    EXPECT_EQ(auto_acquire_depth(1e3, 1.25e9, 1000), 1000); // the floor
+    EXPECT_EQ(auto_acquire_depth(1e6, 0, 1000), 1000);      // no rate: the floor
 }
 
 struct DepthCase {
@@ -36,7 +36,9 @@ TEST_P(AutoDepthByScale, FollowsTheTimebase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, AutoDepthByScale, ::testing::ValuesIn(kDepthCases),
-                         [](const ::testing::TestParamInfo<DepthCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<DepthCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(LayoutTest, FixedDepthFallsBackToTheMaximumFor250Million) {
     ctl->set_acq_depth(ACQ_DEPTH_FIXED, false);
@@ -51,7 +53,7 @@ TEST_F(LayoutTest, FixedDepthFallsBackToTheMaximumFor250Million) {
 }
 
 TEST_F(LayoutTest, CustomFilterRecordsTenDivisionsAtTheFilteredRate) {
-    links.bw[0] = 2;  // custom filter 50 -> 5 kHz... x100 the model value
+    links.bw[0] = 2; // custom filter 50 -> 5 kHz... x100 the model value
     const std::int64_t d = sys->get_acquire_depth(XSCALE_1MS);
     EXPECT_GE(d, 1000);
     EXPECT_LE(d, AcquireSystem::kAutoDepthMax);
@@ -72,7 +74,7 @@ TEST_F(LayoutTest, FirBorderMakesTheRecord128Longer) {
 
     ctl->set_enhanced_res(0, false);
     links.pre = 4;
-    links.trig[0] = 3200 * 100;  // 100 stored points right of the record centre
+    links.trig[0] = 3200 * 100; // 100 stored points right of the record centre
     sys->calculate_ddr_data_info(0, &info, 1, false);
     EXPECT_EQ(info.Left, 0);
     EXPECT_EQ(info.Right, 10000);
@@ -116,12 +118,12 @@ TEST_F(LayoutTest, MainRecordOfAFineScaleIsTheDdrRecord) {
     EXPECT_EQ(d.Right - d.Left, 10000);
     // The display needs fewer points than the record holds.
     EXPECT_EQ(sys->compare_sample_to_scale(0, false), 0);
-    links.index[1] = XSCALE_5NS;  // 40 ps per column, the record 800 ps per point
+    links.index[1] = XSCALE_5NS; // 40 ps per column, the record 800 ps per point
     EXPECT_EQ(sys->compare_sample_to_scale(0, true), 1);
 }
 
 TEST_F(LayoutTest, RecordedSettingsFollowTheDataNotTheCurrentOnes) {
-    links.yindex[0] = -3;  // below the table's lowest index
+    links.yindex[0] = -3; // below the table's lowest index
     links.pos[0] = -200;
     links.inv[0] = true;
     links.index[0] = XSCALE_2MS;
@@ -139,7 +141,7 @@ TEST_F(LayoutTest, RecordedSettingsFollowTheDataNotTheCurrentOnes) {
 }
 
 TEST_F(LayoutTest, RestoredChannelGetsItsScaleValueAndSelection) {
-    m(2).data.yscale_index = 9;  // 1 V/div
+    m(2).data.yscale_index = 9; // 1 V/div
     m(2).data.fine = 50;
     sys->restore_channel_from_data(2);
     EXPECT_EQ(links.restored, 2);

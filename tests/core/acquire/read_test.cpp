@@ -21,7 +21,7 @@ std::vector<std::uint16_t> sine(int n, int period, int amplitude) {
 }
 
 class ReadTest : public AcqTest {
-protected:
+  protected:
     void SetUp() override {
         AcqTest::SetUp();
         ASSERT_TRUE(rig.attached);
@@ -45,8 +45,8 @@ protected:
 
 TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
     trigger_at_record_start();
-    rig.reads.set_record(0, sine(10000, 2500, 1000));  // 2 Vpp at 500 mV/div
-    links.yindex[0] = 8;                               // 500 mV/div
+    rig.reads.set_record(0, sine(10000, 2500, 1000)); // 2 Vpp at 500 mV/div
+    links.yindex[0] = 8;                              // 500 mV/div
     sys->update_phy_channel_exe_status(0);
     rig.fpga.poke(kNewAcq, 1);
     sys->read(false);
@@ -67,7 +67,7 @@ TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
 }
 
 TEST_F(ReadTest, ShortReadConvertsOnlyWhatArrived) {
-    links.index[0] = XSCALE_10US;  // 100000 points, every fourth one in the main record
+    links.index[0] = XSCALE_10US; // 100000 points, every fourth one in the main record
     trigger_at_record_start();
     rig.reads.set_record(0, std::vector<std::uint16_t>(100000, 1500));
     sys->acquire_single_channel(0);
@@ -104,7 +104,7 @@ TEST_F(ReadTest, SingleSweepStopsAfterTheFirstAcquisition) {
     trigger_at_record_start();
     links.trig_mode = 2;
     rig.reads.set_record(0, sine(10000, 2500, 500));
-    sys->read(false);  // nothing new yet
+    sys->read(false); // nothing new yet
     EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
     rig.fpga.poke(kNewAcq, 1);
     links.pushes.clear();
@@ -121,9 +121,39 @@ TEST_F(ReadTest, StoppedInstrumentRedrawsWithoutReadingNewData) {
     rig.fpga.poke(kNewAcq, 1);
     sys->read(false);
     ctl->stop();
-    links.vdiv[0] = 2.0;  // 2 V/div: a quarter of the height
+    links.vdiv[0] = 2.0; // 2 V/div: a quarter of the height
     sys->read(true);
     EXPECT_EQ(span(ctl->get_main_disp_buffer(0)), std::make_pair(1798.0f, 2298.0f));
+}
+
+TEST_F(ReadTest, RawReadOfTheSourceRecordForStorage) {
+    trigger_at_record_start();
+    std::vector<std::uint16_t> rec(10000);
+    for (int i = 0; i < 10000; ++i)
+        rec[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i % 4096);
+    rig.reads.set_record(0, rec);
+    sys->update_source_info(0);
+    std::vector<std::uint16_t> out(128, 0xFFFF);
+    EXPECT_EQ(sys->read_channel_ddr(0, 100, 300, out.data()), 100);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(out[static_cast<std::size_t>(i)], 300 + i) << i;
+    const std::uint16_t* raw = sys->read_channel_ddr_to_wave(0, 50, 0, true);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(ctl->get_main_wave_buffer(0)[49], 49.0f);
+}
+
+// The timebase asks the pipeline for depths and records through its links.
+TEST_F(ReadTest, TimebaseLinksAnswerFromThePipeline) {
+    WithAcquireXLinks<XLinks> x;
+    EXPECT_TRUE(x.pipeline_exists());
+    EXPECT_EQ(x.get_acquire_depth(XSCALE_1US), 10000);
+    sys->update_source_info(0);
+    DATA_ZOOM_INFO s;
+    ASSERT_TRUE(x.get_source_info(0, &s));
+    EXPECT_EQ(s.Right, 10000);
+    EXPECT_EQ(x.get_acq_status(), ACQ_STATUS_ARMED);
+    links.index[0] = XSCALE_200MS;
+    EXPECT_TRUE(x.is_scan_running());
 }
 
 } // namespace

@@ -8,12 +8,14 @@ namespace {
 
 constexpr int kCols = AcquireSystem::kDisplayColumns;
 
-bool valid(float v) { return v != FLT_MAX; }
+bool valid(float v) {
+    return v != FLT_MAX;
+}
 
 using TransformTest = AcqTest;
 
 TEST_F(TransformTest, Sample25FillsEveryColumnAndGapsStayEmpty) {
-    links.index[0] = XSCALE_500US;  // 4 us per column
+    links.index[0] = XSCALE_500US; // 4 us per column
     m(0).record(false).data_info = whole_record(25000, 160000, 12500);
     ctl->set_data_valid(0, true);
     float* p = ctl->get_main_wave_buffer(0);
@@ -29,12 +31,12 @@ TEST_F(TransformTest, Sample25FillsEveryColumnAndGapsStayEmpty) {
         ASSERT_EQ(valid(out[c]), !gap) << "column " << c;
         ASSERT_EQ(valid(out[c + kCols]), !gap) << "column " << c;
     }
-    EXPECT_EQ(out[500], 1000);         // one whole period of the pattern per column
+    EXPECT_EQ(out[500], 1000); // one whole period of the pattern per column
     EXPECT_EQ(out[500 + kCols], 1024);
 }
 
 TEST_F(TransformTest, Insert4FillsEveryFourthColumn) {
-    links.index[0] = XSCALE_1US;  // 8 ns per column, the record 32 ns per point
+    links.index[0] = XSCALE_1US; // 8 ns per column, the record 32 ns per point
     m(0).record(false).data_info = whole_record(250, 32000, 125);
     ctl->set_data_valid(0, true);
     std::fill_n(ctl->get_main_wave_buffer(0), 250, 2100.0f);
@@ -84,7 +86,7 @@ TEST_P(DisplayScaling, ConvertsRecordedToCurrentSettings) {
     std::fill_n(buf, 2 * kCols, FLT_MAX);
     buf[10] = c.in_min;
     buf[10 + kCols] = c.in_max;
-    buf[11] = c.in_min;  // a column with only one trace has no data
+    buf[11] = c.in_min; // a column with only one trace has no data
     sys->scale_to_display(0, false);
     EXPECT_FLOAT_EQ(buf[10], c.out_min);
     EXPECT_FLOAT_EQ(buf[10 + kCols], c.out_max);
@@ -92,11 +94,13 @@ TEST_P(DisplayScaling, ConvertsRecordedToCurrentSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transform, DisplayScaling, ::testing::ValuesIn(kScaleCases),
-                         [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<ScaleCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(TransformTest, ScaleTraceToScreenClampsToTheScreen) {
     m(0).data.volt_per_div = 1000;
-    links.vdiv[0] = 0.1;  // ten times taller
+    links.vdiv[0] = 0.1; // ten times taller
     float v[3] = {2148, 1000, FLT_MAX};
     ctl->scale_trace_to_screen(0, v, 3);
     EXPECT_FLOAT_EQ(v[0], 3048);
@@ -123,7 +127,7 @@ TEST_F(TransformTest, MathBasicWithSecondSourceOffShowsNoData) {
 struct RefCase {
     const char* name;
     int wave_type;
-    bool every_fourth;  // placed samples, gaps between
+    bool every_fourth; // placed samples, gaps between
 };
 
 class ReferenceDisplay : public AcqTest, public ::testing::WithParamInterface<RefCase> {};
@@ -155,14 +159,17 @@ TEST_P(ReferenceDisplay, DotsAreDecimatedVectorsInterpolated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transform, ReferenceDisplay,
-                         ::testing::Values(RefCase{"VectorsInterpolate", 0, false}, RefCase{"DotsPlaceSamples", 1, true}),
-                         [](const ::testing::TestParamInfo<RefCase>& i) { return std::string(i.param.name); });
+                         ::testing::Values(RefCase{"VectorsInterpolate", 0, false},
+                                           RefCase{"DotsPlaceSamples", 1, true}),
+                         [](const ::testing::TestParamInfo<RefCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(TransformTest, ReferenceZoomIsDecimatedThroughItsOwnMapping) {
     links.open[8] = true;
     links.zoom = true;
     links.index[0] = XSCALE_500US;
-    links.index[1] = XSCALE_50US;  // the zoom window: a tenth of the main screen
+    links.index[1] = XSCALE_50US; // the zoom window: a tenth of the main screen
     m(8).data.volt_per_div = 500;
     links.vdiv[8] = 0.5;
     m(8).record(false).data_info = whole_record(25000, 160000, 12500);
@@ -179,10 +186,10 @@ TEST_F(TransformTest, ReferenceZoomIsDecimatedThroughItsOwnMapping) {
 // ---- interpolation kernel and interpolators ------------------------------------------
 
 TEST(InterpKernel, QuotedRowsSumsAndMirror) {
-    const std::int16_t row0[20] = {-2, 18, -59, 141, -275, 463, -694, 944, -1184, 1417,
-                                   31455, 1103, -1046, 870, -653, 441, -264, 136, -58, 18};
-    const std::int16_t row50[20] = {-3, 18, -66, 183, -425, 875, -1673, 3122, -6281, 20815,
-                                    20434, -6268, 3135, -1688, 887, -433, 188, -68, 19, -3};
+    const std::int16_t row0[20] = {-2,    18,   -59,   141, -275, 463, -694, 944, -1184, 1417,
+                                   31455, 1103, -1046, 870, -653, 441, -264, 136, -58,   18};
+    const std::int16_t row50[20] = {-3,    18,    -66,  183,   -425, 875,  -1673, 3122, -6281, 20815,
+                                    20434, -6268, 3135, -1688, 887,  -433, 188,   -68,  19,    -3};
     for (int t = 0; t < 20; ++t) {
         EXPECT_EQ(kInterpKernel[0][t], row0[t]) << "tap " << t;
         EXPECT_EQ(kInterpKernel[50][t], row50[t]) << "tap " << t;

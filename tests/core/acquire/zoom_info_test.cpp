@@ -7,8 +7,8 @@ namespace {
 
 struct RatioCase {
     const char* name;
-    std::int64_t depth, points;  // the nice count n comes from depth / points
-    double ratio;                // destination / source sample time
+    std::int64_t depth, points; // the nice count n comes from depth / points
+    double ratio;               // destination / source sample time
     bool allow_insert;
     double sample, insert;
 };
@@ -39,7 +39,9 @@ TEST_P(Ratio, SampleInsertAndSampleTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZoomInfo, Ratio, ::testing::ValuesIn(kRatioCases),
-                         [](const ::testing::TestParamInfo<RatioCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<RatioCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 using ZoomInfoTest = AcqTest;
 
@@ -63,7 +65,7 @@ TEST_F(ZoomInfoTest, InvalidSourceLeavesValidDestinationUnchanged) {
 
 TEST_F(ZoomInfoTest, InitDescribesTheTimebaseWindow) {
     links.index[0] = XSCALE_1MS;
-    links.trig[0] = 2e8;  // 25 points right of centre
+    links.trig[0] = 2e8; // 25 points right of centre
     DATA_ZOOM_INFO d;
     d.init(0, 1000, false, -1, -1, false);
     EXPECT_EQ(d.bValid, 1);
@@ -110,7 +112,7 @@ TEST_F(ZoomInfoTest, FilterBorderWidensTheSourceWindow) {
 
 struct Disjoint {
     const char* name;
-    std::int64_t src_trigger;  // moves the source window against the destination's
+    std::int64_t src_trigger; // moves the source window against the destination's
 };
 
 class DisjointWindows : public AcqTest, public ::testing::WithParamInterface<Disjoint> {};
@@ -129,8 +131,11 @@ TEST_P(DisjointWindows, MakeTheDestinationInvalidAndSaySo) {
 
 // A source trigger far right puts the source left of the screen; far left puts it right.
 INSTANTIATE_TEST_SUITE_P(ZoomInfo, DisjointWindows,
-                         ::testing::Values(Disjoint{"SourceEntirelyLeft", 3000}, Disjoint{"SourceEntirelyRight", -2500}),
-                         [](const ::testing::TestParamInfo<Disjoint>& i) { return std::string(i.param.name); });
+                         ::testing::Values(Disjoint{"SourceEntirelyLeft", 3000},
+                                           Disjoint{"SourceEntirelyRight", -2500}),
+                         [](const ::testing::TestParamInfo<Disjoint>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(ZoomInfoTest, NullSourceIsRefused) {
     DATA_ZOOM_INFO dst = whole_record(1000, 100, 500);
