@@ -238,6 +238,15 @@ TEST_F(MainIteration, ConnectedToTheAcquisitionCoreBeforeItExistsRunsAsStopped) 
     EXPECT_TRUE(r.manager->is_idle());
 }
 
+TEST_F(MainIteration, ThreadStartShowsAClearedFrameAndResynchronisesEverything) {
+    FrameRing* ring = create_frame_ring();
+    const int filled = ring->filled_count();
+    mso_thread_prepare(nullptr);  // no start turn to wait for
+    EXPECT_EQ(ring->filled_count(), filled + 1);
+    EXPECT_TRUE(r.manager->is_pending(39));
+    ring->consume();
+}
+
 TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) {
     FrameRing* ring = create_frame_ring();
     mso_loop_hooks().wave_window_disp = nullptr;
