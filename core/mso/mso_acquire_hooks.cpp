@@ -10,15 +10,16 @@
 
 void connect_acquisition_to_mso_loop() {
     MsoLoopHooks& h = mso_loop_hooks();
-    // The interrupt handler may mark either flag; an iteration is due for both.
+    // The settings model reads the interrupt handler's flag; before it exists, the flag itself.
     h.need_process = [] {
         AcquireControl* c = get_acquire_controller();
-        return (c && c->need_process()) || get_acq_changed() || AcquireSystem::is_scan_running();
+        return c ? c->need_process() : get_acq_changed();
     };
     h.clear_acq_changed = [] {
         if (AcquireControl* c = get_acquire_controller())
             c->set_acq_changed(false);
-        clear_acq_changed();
+        else
+            clear_acq_changed();
     };
     h.get_acq_status = [] {
         AcquireControl* c = get_acquire_controller();
