@@ -313,6 +313,7 @@ void PowerControl::reader_loop() {
             continue;
         bytes_read_.fetch_add(static_cast<std::uint64_t>(n));
         handle_chunk(buf, static_cast<std::size_t>(n));
+        bytes_handled_.fetch_add(static_cast<std::uint64_t>(n));
     }
 }
 

@@ -105,9 +105,10 @@ public:
     // last kPendingKeep bytes only. The messages come back sorted, each once.
     static std::vector<std::string> parse_messages(std::string& pending, const char* bytes, std::size_t count);
 
-    // Counts for diagnostics and tests: bytes the reader has read from the board, and bytes
-    // written to it.
+    // Counts for diagnostics and tests: bytes the reader has read from the board, bytes whose
+    // messages it has handled completely, and bytes written to the board.
     std::uint64_t bytes_read() const { return bytes_read_.load(); }
+    std::uint64_t bytes_handled() const { return bytes_handled_.load(); }
     std::uint64_t bytes_written() const { return bytes_written_.load(); }
 
     // The reader thread's body; returns when shutdown asks it to.
@@ -152,6 +153,7 @@ private:
     DialogOpener dialog_opener_;
 
     std::atomic<std::uint64_t> bytes_read_{0};
+    std::atomic<std::uint64_t> bytes_handled_{0};
     std::atomic<std::uint64_t> bytes_written_{0};
 };
 

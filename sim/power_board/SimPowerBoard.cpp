@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace osc::sim {
@@ -22,6 +23,13 @@ bool SimPowerBoard::start() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
         return false;
+    // A wire does not echo: without raw mode the line discipline would send what the board
+    // writes before the instrument has set up its end straight back to the board.
+    termios raw;
+    if (tcgetattr(master_, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(master_, TCSANOW, &raw);
+    }
     const std::string link = osc::sys_path(cfg_.tty_path);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(link).parent_path(), ec);
