@@ -1,6 +1,7 @@
 #include "power_control.h"
 
 #include "DataCellIO.h"
+#include "FrameRing.h"
 #include "ThreadNameRegistry.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
@@ -47,8 +48,9 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 
 } // namespace
 
-PowerControl::PowerControl() {
-    // The first frame may be drawn before the reader starts: its post must not be lost.
+PowerControl::PowerControl() : frame_consumer_(consume_drawn_frame) {
+    // The first-frame post lives with the object, not with the reader: the first frame may
+    // be drawn before the reader starts.
     if (pipe2(wake_, O_CLOEXEC) != 0)
         wake_[0] = wake_[1] = -1;
 }
@@ -237,6 +239,11 @@ int PowerControl::unbind_timeout(kel_obj* obj) { return timeout_cell_ ? timeout_
 void PowerControl::set_frame_consumer(FrameConsumer consumer) {
     std::lock_guard<std::mutex> lk(hook_mtx_);
     frame_consumer_ = std::move(consumer);
+}
+
+bool PowerControl::consume_drawn_frame(int timeout_ms) {
+    FrameRing* ring = get_frame_ring();
+    return ring && ring->consume_for(timeout_ms);
 }
 
 void PowerControl::set_power_off_dialog_opener(DialogOpener opener) {

@@ -17,9 +17,10 @@
 // Two seams connect parts built elsewhere:
 //  - the power-off dialog: set_power_off_dialog_opener; until it is set a board request to
 //    power off is logged and nothing opens;
-//  - the display frame ring: set_frame_consumer, called by the power-off sequence as
-//    "consume a drawn frame within timeout_ms, true when one was taken"; until it is set the
-//    sequence finds no frame and goes on.
+//  - the display frame ring: the power-off sequence calls the frame consumer as "consume a
+//    drawn frame within timeout_ms, true when one was taken". By default that is
+//    consume_drawn_frame (FrameRing::consume_for on the program's ring; no ring: no frame);
+//    set_frame_consumer replaces it, an empty function skips the wait.
 #include "Singleton_template.h"
 
 #include <atomic>
@@ -97,6 +98,8 @@ public:
     int unbind_timeout(kel_obj* obj);
 
     void set_frame_consumer(FrameConsumer consumer);
+    // The default frame consumer: one frame of the display frame ring within timeout_ms.
+    static bool consume_drawn_frame(int timeout_ms);
     void set_power_off_dialog_opener(DialogOpener opener);
 
     // Appends the bytes to the pending text and cuts out the messages: from a keyword to the

@@ -1,4 +1,5 @@
 #include "DataCellBase.h"
+#include "FrameRing.h"
 #include "SimPowerBoard.h"
 #include "global_mutexes.h"
 #include "mono_clock.h"
@@ -80,12 +81,11 @@ protected:
             ++dialog_opens;
             ui_locked_while_opening = !lock_free(mtx_lvgl);
         });
-        pc.set_frame_consumer(nullptr);
     }
     void TearDown() override {
         pc.shutdown();
         pc.set_power_off_dialog_opener(nullptr);
-        pc.set_frame_consumer(nullptr);
+        pc.set_frame_consumer(PowerControl::consume_drawn_frame);
         board.stop();
         osc::set_clock(nullptr);
     }
@@ -282,17 +282,19 @@ TEST_F(PowerLink, ConfirmSendsThreeTimesThenHaltsWithBothLocksHeld) {
 }
 
 TEST_F(PowerLink, ConfirmHaltsAlsoWhenNoFrameComes) {
-    // No frame ring connected: the sequence finds no frame and halts.
+    // The program's ring with no frame waiting (the acquisition has stopped): the wait ends
+    // after its bound on the monotonic clock.
+    ASSERT_NE(create_frame_ring(), nullptr);
+    ASSERT_EQ(get_frame_ring()->filled_count(), 0);
+    const std::int64_t t = osc::mono_ms();
     {
         PowerOffThread off(pc);
         off.done.get_future().wait();
         EXPECT_EQ(root.read("/sim-state/power.log"), "halt -d -i -p -n\n");
+        EXPECT_GE(osc::mono_ms() - t, 100 + PowerControl::kFrameWaitMs);
     }
-    // A ring that never produces: the wait is bounded.
-    pc.set_frame_consumer([](int timeout_ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
-        return false;
-    });
+    // No frame consumer at all.
+    pc.set_frame_consumer(nullptr);
     PowerOffThread off(pc);
     off.done.get_future().wait();
     EXPECT_EQ(root.read("/sim-state/power.log"), "halt -d -i -p -n\nhalt -d -i -p -n\n");
