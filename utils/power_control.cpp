@@ -29,10 +29,11 @@ constexpr std::size_t kChunkSize = 128;
 
 constexpr const char* kKeywords[] = {"power on", "power off", "version"};
 
-// Lower-case hexadecimal numbers without leading zeros, each followed by a comma. Whole
-// entries only, so that the text fits the log text buffer with its terminating NUL.
-std::string hex_text(const std::string& bytes, const char* tail = "") {
-    std::string out;
+// head, the bytes as lower-case hexadecimal numbers without leading zeros each followed by
+// a comma, then tail; whole entries only, so that the text fits the log text buffer with its
+// terminating NUL.
+std::string hex_text(const char* head, const std::string& bytes, const char* tail) {
+    std::string out = head;
     const std::size_t limit = PowerControl::kLogTextSize - 1 - std::char_traits<char>::length(tail);
     for (unsigned char c : bytes) {
         char entry[8];
@@ -327,7 +328,7 @@ void PowerControl::reader_loop() {
 void PowerControl::handle_chunk(const char* bytes, std::size_t count) {
     const std::string chunk(bytes, count);
     std::printf("power_control_thread_handler, read_once: ");
-    append_log(hex_text(chunk, "a,"));
+    append_log(hex_text("", chunk, "a,"));
     std::printf("\npower remain data: ");
     for (char c : pending_)
         std::printf("%c,", c);
@@ -337,7 +338,7 @@ void PowerControl::handle_chunk(const char* bytes, std::size_t count) {
         std::printf("power loop , str = %s\r\n", m.c_str());
         if (contains(m, "version")) {
             std::printf("power_control_thread_handler, enter version\r");
-            append_log("enter version start" + hex_text(m, "enter version end"));
+            append_log(hex_text("enter version start", m, "enter version end"));
             set_board_version(m.size() > 7 ? static_cast<unsigned char>(m[7]) : 0u);
         } else if (contains(m, "power on")) {
             std::printf("power, enter power on\r");
@@ -348,7 +349,7 @@ void PowerControl::handle_chunk(const char* bytes, std::size_t count) {
                 break;  // shutting down
             send_repeated("power on\n", 3);
         } else if (contains(m, "power off")) {
-            append_log("enter power off" + hex_text(m, "enter power off"));
+            append_log(hex_text("enter power off", m, "enter power off"));
             std::printf("power, enter power off\r");
             DialogOpener open;
             {

@@ -1,4 +1,5 @@
 #include "PrivateConfig.h"
+#include "product_language.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,10 @@ TEST(PrivateConfig, MemberNamesIgnoreCaseAndEveryMemberIsRead) {
     EXPECT_EQ(cfg().get_optional_ui("WiFi"), PrivateConfig::kDefault);
     EXPECT_EQ(cfg().get_sample_rate(), "1GSa/s");
     EXPECT_EQ(cfg().get_memory_depth(), "*");
+    // The language-package scan hides what the configuration disables.
+    EXPECT_EQ(product_language_hidden("Deutsch"), 1);
+    EXPECT_EQ(product_language_hidden("English"), 0);
+    EXPECT_EQ(product_language_hidden("Deutsch\n"), 2);
 }
 
 TEST(PrivateConfig, FirstProductNameWinsAndAnEmptyProductSetsNoFlag) {
