@@ -52,7 +52,7 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 PowerControl::PowerControl() : frame_consumer_(consume_drawn_frame) {
     // The first-frame post lives with the object, not with the reader: the first frame may
     // be drawn before the reader starts.
-    if (pipe2(wake_, O_CLOEXEC) != 0)
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_[0] = wake_[1] = -1;
 }
 
@@ -96,7 +96,11 @@ bool PowerControl::start() {
 void PowerControl::shutdown() {
     std::lock_guard<std::mutex> lk(life_mtx_);
     if (reader_.joinable()) {
-        stop_.store(true);
+        {
+            // Under the lock, so a reader about to wait for the first frame cannot miss it.
+            std::lock_guard<std::mutex> flk(frame_mtx_);
+            stop_.store(true);
+        }
         frame_cv_.notify_all();
         if (wake_[1] >= 0) {
             const char b = 1;
@@ -105,7 +109,7 @@ void PowerControl::shutdown() {
         reader_.join();
         if (wake_[0] >= 0) {
             char drain[16];
-            while (::read(wake_[0], drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
+            while (::read(wake_[0], drain, sizeof drain) > 0) {
             }
         }
     }
