@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -28,29 +29,52 @@ TEST(SimDisplayWindow, KeyMapAndHeadlessStart) {
     EXPECT_EQ(SimDisplayWindow::key_code(SDLK_z), 0);
 }
 
-// A private X server for the window; the test is skipped where there is none.
+// A private X server for the window; the test is skipped where there is none. The server picks
+// a free display number itself and reports it once it accepts clients, so suites running in
+// parallel never meet on one display.
 class Xvfb {
 public:
     Xvfb() {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
         pid_ = fork();
         if (pid_ == 0) {
-            execl("/usr/bin/Xvfb", "Xvfb", ":87", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            stop();
+            return;
+        }
+        display_ = ":" + number;
     }
-    ~Xvfb() {
+    ~Xvfb() { stop(); }
+    bool running() const { return pid_ > 0 && !display_.empty(); }
+    const char* display() const { return display_.c_str(); }
+
+private:
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
-    bool running() const { return pid_ > 0; }
-
-private:
     pid_t pid_ = -1;
+    std::string display_;
 };
 
 TEST(SimDisplayWindow, UnderXvfbTheWindowShowsTheUiAndPassesKeys) {
@@ -59,7 +83,7 @@ TEST(SimDisplayWindow, UnderXvfbTheWindowShowsTheUiAndPassesKeys) {
         GTEST_SKIP() << "Xvfb absent";
     osc::test::TempRoot root;
     std::string old = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    setenv("DISPLAY", ":87", 1);
+    setenv("DISPLAY", x.display(), 1);
     DrmDisplays::instance().init();
     std::vector<int> keys;
     SimDisplayWindow w;
@@ -107,7 +131,7 @@ TEST(SimDisplayWindow, UnderXvfbAKeyReachesTheKeyPanelSimulator) {
         GTEST_SKIP() << "Xvfb absent";
     osc::test::TempRoot root;
     std::string old = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    setenv("DISPLAY", ":87", 1);
+    setenv("DISPLAY", x.display(), 1);
     key_queue().clear();
     ASSERT_TRUE(osc::sim::start_sim_panel());
     KeyPanel* kp = create_key_panel();
