@@ -20,7 +20,7 @@ struct EresTables {
         int k = first;
         for (int v : up_to_centre)
             row[k++] = v;
-        const int last = k - 1;                       // the centre tap, or 58 of 58.5
+        const int last = k - 1; // the centre tap, or 58 of 58.5
         for (int i = 0; i <= last - first; ++i) {
             const int mirror = half ? last + 1 + i : last + i;
             if (!half && i == 0)
@@ -34,8 +34,8 @@ struct EresTables {
         put(2, 56, {2620, 8334, 10860}, false);
         put(3, 54, {773, 2179, 3546, 4639, 5247}, true);
         put(4, 47, {-159, 104, 387, 683, 987, 1295, 1598, 1885, 2145, 2357, 2511, 2591}, true);
-        put(5, 33, {-174, -117, -55, 7, 73, 141, 209, 278, 350, 421, 494, 569, 644, 720, 795, 869, 943, 1012,
-                    1078, 1139, 1192, 1238, 1275, 1302, 1319, 1324},
+        put(5, 33, {-174, -117, -55, 7,   73,   141,  209,  278,  350,  421,  494,  569,  644,
+                    720,  795,  869, 943, 1012, 1078, 1139, 1192, 1238, 1275, 1302, 1319, 1324},
             false);
         put(6, 0, {-135, -124, -112, -100, -88, -75, -63, -50, -38, -26, -13, 1,   13,  26,  39,
                    51,   65,   79,   93,   107, 121, 136, 151, 167, 183, 199, 217, 234, 251, 270,
@@ -50,7 +50,9 @@ const EresTables& eres_tables() {
     return tables;
 }
 
-double sinc(double t) { return t == 0.0 ? 1.0 : std::sin(kPi * t) / (kPi * t); }
+double sinc(double t) {
+    return t == 0.0 ? 1.0 : std::sin(kPi * t) / (kPi * t);
+}
 
 double window_value(int type, int i, int N) {
     const double c1 = std::cos(2.0 * kPi * i / N);
@@ -97,16 +99,18 @@ double bessel_i0(double x) {
     const double ax = std::fabs(x);
     if (ax < 3.75) {
         const double t = (x / 3.75) * (x / 3.75);
-        return 1.0 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 +
-                                                                                         t * 0.0045813)))));
+        return 1.0 +
+               t * (3.5156229 +
+                    t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
     }
     const double t = 3.75 / ax;
-    const double p = 0.39894228 +
-                     t * (0.01328592 +
-                          t * (0.00225319 +
-                               t * (-0.00157565 +
-                                    t * (0.00916281 +
-                                         t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
+    const double p =
+        0.39894228 +
+        t * (0.01328592 +
+             t * (0.00225319 +
+                  t * (-0.00157565 +
+                       t * (0.00916281 +
+                            t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
     return std::exp(ax) / std::sqrt(ax) * p;
 }
 

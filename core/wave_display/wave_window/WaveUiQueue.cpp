@@ -5,4 +5,6 @@ DeferredActions& wave_ui_queue() {
     return queue;
 }
 
-std::size_t run_wave_ui_actions() { return wave_ui_queue().run_pending(); }
+std::size_t run_wave_ui_actions() {
+    return wave_ui_queue().run_pending();
+}

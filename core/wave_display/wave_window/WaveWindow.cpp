@@ -48,7 +48,9 @@ std::vector<WaveWindow*>& window_list() {
     return list;
 }
 
-std::uint32_t* get_image_buffer() { return g_image.load(std::memory_order_acquire); }
+std::uint32_t* get_image_buffer() {
+    return g_image.load(std::memory_order_acquire);
+}
 
 WaveWindow::WaveWindow(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height) {
     WINDOW_LIST_LOCK(lk, "WaveWindow");
@@ -103,8 +105,10 @@ void WaveWindow::set_window_info(std::uint64_t packed) {
     WINDOW_LIST_LOCK(lk, "set_window_info");
     r.height = std::max<std::int16_t>(1, std::min<std::int16_t>(r.height, kScreenHeight));
     r.width = std::max<std::int16_t>(1, std::min<std::int16_t>(r.width, kScreenWidth));
-    r.x = std::max<std::int16_t>(0, r.x + r.width <= kScreenWidth ? r.x : std::int16_t(kScreenWidth - r.width));
-    r.y = std::max<std::int16_t>(0, r.y + r.height <= kScreenHeight ? r.y : std::int16_t(kScreenHeight - r.height));
+    r.x =
+        std::max<std::int16_t>(0, r.x + r.width <= kScreenWidth ? r.x : std::int16_t(kScreenWidth - r.width));
+    r.y = std::max<std::int16_t>(0, r.y + r.height <= kScreenHeight ? r.y
+                                                                    : std::int16_t(kScreenHeight - r.height));
     if (r.width != width_ || r.height != height_)
         private_.assign(std::size_t(r.width) * std::size_t(r.height), 0);
     x_ = r.x;
@@ -124,7 +128,9 @@ void WaveWindow::get_window_info(WaveWindowInfo* out) const {
     *out = {x_, y_, width_, height_, pix_};
 }
 
-WaveRect WaveWindow::rect() const { return {x_, y_, width_, height_}; }
+WaveRect WaveWindow::rect() const {
+    return {x_, y_, width_, height_};
+}
 
 bool WaveWindow::add_source(int id) {
     named_lock<std::mutex> wl(mtx_, "win_mtx", "add_source");
@@ -211,32 +217,71 @@ void WaveWindow::classify() {
 }
 
 // Cursor and mark cells.
-std::int16_t WaveWindow::get_cursor_x0() const { return cell_x0_->get(); }
-std::int16_t WaveWindow::get_cursor_x1() const { return cell_x1_->get(); }
-std::int16_t WaveWindow::get_cursor_y0() const { return cell_y0_->get(); }
-std::int16_t WaveWindow::get_cursor_y1() const { return cell_y1_->get(); }
-double WaveWindow::get_cursor_x0_time() const { return cell_x0_time_->get(); }
-double WaveWindow::get_cursor_x1_time() const { return cell_x1_time_->get(); }
-std::int16_t WaveWindow::get_manualmark_pos() const { return cell_mark_->get(); }
-std::int16_t WaveWindow::get_waterfall_pos() const { return cell_waterfall_->get(); }
-bool WaveWindow::set_cursor_x0(std::int16_t v, bool notify) { return cell_x0_->set(v, notify); }
-bool WaveWindow::set_cursor_x1(std::int16_t v, bool notify) { return cell_x1_->set(v, notify); }
-bool WaveWindow::set_cursor_y0(std::int16_t v, bool notify) { return cell_y0_->set(v, notify); }
-bool WaveWindow::set_cursor_y1(std::int16_t v, bool notify) { return cell_y1_->set(v, notify); }
-bool WaveWindow::set_cursor_x0_time(double v, bool notify) { return cell_x0_time_->set(v, notify); }
-bool WaveWindow::set_cursor_x1_time(double v, bool notify) { return cell_x1_time_->set(v, notify); }
-bool WaveWindow::set_manualmark_pos(std::int16_t v, bool notify) { return cell_mark_->set(v, notify); }
-bool WaveWindow::set_waterfall_pos(std::int16_t v, bool notify) { return cell_waterfall_->set(v, notify); }
+std::int16_t WaveWindow::get_cursor_x0() const {
+    return cell_x0_->get();
+}
+std::int16_t WaveWindow::get_cursor_x1() const {
+    return cell_x1_->get();
+}
+std::int16_t WaveWindow::get_cursor_y0() const {
+    return cell_y0_->get();
+}
+std::int16_t WaveWindow::get_cursor_y1() const {
+    return cell_y1_->get();
+}
+double WaveWindow::get_cursor_x0_time() const {
+    return cell_x0_time_->get();
+}
+double WaveWindow::get_cursor_x1_time() const {
+    return cell_x1_time_->get();
+}
+std::int16_t WaveWindow::get_manualmark_pos() const {
+    return cell_mark_->get();
+}
+std::int16_t WaveWindow::get_waterfall_pos() const {
+    return cell_waterfall_->get();
+}
+bool WaveWindow::set_cursor_x0(std::int16_t v, bool notify) {
+    return cell_x0_->set(v, notify);
+}
+bool WaveWindow::set_cursor_x1(std::int16_t v, bool notify) {
+    return cell_x1_->set(v, notify);
+}
+bool WaveWindow::set_cursor_y0(std::int16_t v, bool notify) {
+    return cell_y0_->set(v, notify);
+}
+bool WaveWindow::set_cursor_y1(std::int16_t v, bool notify) {
+    return cell_y1_->set(v, notify);
+}
+bool WaveWindow::set_cursor_x0_time(double v, bool notify) {
+    return cell_x0_time_->set(v, notify);
+}
+bool WaveWindow::set_cursor_x1_time(double v, bool notify) {
+    return cell_x1_time_->set(v, notify);
+}
+bool WaveWindow::set_manualmark_pos(std::int16_t v, bool notify) {
+    return cell_mark_->set(v, notify);
+}
+bool WaveWindow::set_waterfall_pos(std::int16_t v, bool notify) {
+    return cell_waterfall_->set(v, notify);
+}
 
 DataCellBase* WaveWindow::cursor_cell(int which) const {
     switch (which) {
-    case 0: return cell_x0_.get();
-    case 1: return cell_x1_.get();
-    case 2: return cell_y0_.get();
-    case 3: return cell_y1_.get();
-    case 4: return cell_x0_time_.get();
-    case 5: return cell_x1_time_.get();
-    default: return nullptr;
+    case 0:
+        return cell_x0_.get();
+    case 1:
+        return cell_x1_.get();
+    case 2:
+        return cell_y0_.get();
+    case 3:
+        return cell_y1_.get();
+    case 4:
+        return cell_x0_time_.get();
+    case 5:
+        return cell_x1_time_.get();
+    default:
+        return nullptr;
     }
 }
 
@@ -311,7 +356,9 @@ bool WaveWindow::fill_rect(int x0, int y0, int x1, int y1, std::uint32_t colour)
 }
 
 // The canvas of the text painter.
-std::uint32_t* WaveWindow::get_pix_ptr(int x, int y) { return ::get_pix_ptr(std::int16_t(x), std::int16_t(y)); }
+std::uint32_t* WaveWindow::get_pix_ptr(int x, int y) {
+    return ::get_pix_ptr(std::int16_t(x), std::int16_t(y));
+}
 
 void WaveWindow::get_window_info(canvas_window_info* out) {
     if (!out) {

@@ -26,7 +26,7 @@ class kel_obj;
 struct WaveLayer {
     bool active = false;
     std::int16_t x = 0, y = 0, width = 0, height = 0;
-    std::uint32_t* pix = nullptr;  // pixel (x, y) of the screen buffer
+    std::uint32_t* pix = nullptr; // pixel (x, y) of the screen buffer
 
     WaveRect rect() const { return {x, y, width, height}; }
 };
@@ -37,9 +37,9 @@ struct WaveWindowInfo {
 };
 
 class WaveWindow : public wave_canvas {
-public:
+  public:
     static constexpr int kMaxSourceId = 21;
-    static constexpr int kZoomGap = 15;  // half the band between the main and the zoom layer
+    static constexpr int kZoomGap = 15; // half the band between the main and the zoom layer
 
     WaveWindow(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height);
     ~WaveWindow() override;
@@ -113,7 +113,7 @@ public:
     // Whether the constructor could place the window (and listed it).
     bool listed() const { return listed_; }
 
-private:
+  private:
     void place(const WaveRect& r);
     void classify();
     void draw_pass_fail();
@@ -134,11 +134,12 @@ private:
     std::int16_t cursor_x0_ = 300, cursor_x1_ = 700, cursor_y0_ = 1048, cursor_y1_ = 3048;
     double cursor_x0_time_ = 0, cursor_x1_time_ = 0;
     std::int16_t manualmark_pos_ = 400, waterfall_pos_ = 212;
-    std::unique_ptr<DataCellIO<std::int16_t>> cell_x0_, cell_x1_, cell_y0_, cell_y1_, cell_mark_, cell_waterfall_;
+    std::unique_ptr<DataCellIO<std::int16_t>> cell_x0_, cell_x1_, cell_y0_, cell_y1_, cell_mark_,
+        cell_waterfall_;
     std::unique_ptr<DataCellIO<double>> cell_x0_time_, cell_x1_time_;
 
     std::vector<std::uint32_t> private_;
-    mutable std::mutex mtx_;  // "win_mtx"
+    mutable std::mutex mtx_; // "win_mtx"
 };
 
 // The first listed window with 1 to 22 sources that shows the id (compared as 8 bits).

@@ -23,7 +23,9 @@ int grid_brightness() {
 }
 
 // ceil() of a ratio that is a whole number up to rounding (width / (width / 8)).
-int ceil_ratio(double v) { return int(std::ceil(v - 1e-9)); }
+int ceil_ratio(double v) {
+    return int(std::ceil(v - 1e-9));
+}
 
 } // namespace
 

@@ -14,4 +14,5 @@ std::mutex& window_list_mutex();
 // In construction order; read and changed only under window_list_mutex().
 std::vector<WaveWindow*>& window_list();
 
-#define WINDOW_LIST_LOCK(var, site) named_lock<std::mutex> var(window_list_mutex(), kWindowListMutexName, site)
+#define WINDOW_LIST_LOCK(var, site)                                                                          \
+    named_lock<std::mutex> var(window_list_mutex(), kWindowListMutexName, site)

@@ -31,11 +31,15 @@ bool glyph_bit(int glyph, int row, int col) {
     return col == k || col == 8 - k;
 }
 
-float sane_step(float step) { return step > 0.0f && std::isfinite(step) ? step : 1.0f; }
+float sane_step(float step) {
+    return step > 0.0f && std::isfinite(step) ? step : 1.0f;
+}
 
 } // namespace
 
-std::uint32_t* get_screen_buffer() { return g_screen.load(std::memory_order_acquire); }
+std::uint32_t* get_screen_buffer() {
+    return g_screen.load(std::memory_order_acquire);
+}
 
 std::uint32_t* ensure_screen_buffer() {
     std::uint32_t* p = g_screen.load(std::memory_order_acquire);
@@ -67,7 +71,8 @@ std::uint32_t* get_pix_ptr(std::int16_t x, std::int16_t y) {
     return buf + offset;
 }
 
-bool draw_line_clipped(const WaveRect& rect, int x0, int y0, int x1, int y1, std::uint32_t colour, bool dashed) {
+bool draw_line_clipped(const WaveRect& rect, int x0, int y0, int x1, int y1, std::uint32_t colour,
+                       bool dashed) {
     const int left = rect.x, top = rect.y;
     const int right = std::max(left, rect.x + rect.width - 1);
     const int bottom = std::max(top, rect.y + rect.height - 1);
@@ -106,7 +111,7 @@ int draw_glyph(int x, int y, int glyph, std::uint32_t colour) {
     for (int r = 0; r < 24; ++r) {
         for (int c = 0; c < 24; ++c) {
             if (x + c > kScreenWidth - 1)
-                break;  // the rest of this row is off the screen
+                break; // the rest of this row is off the screen
             if (!glyph_bit(glyph, r, c))
                 continue;
             if (std::uint32_t* p = get_pix_ptr(std::int16_t(x + c), std::int16_t(y + r)))
@@ -120,8 +125,7 @@ namespace {
 
 // One routine for both directions: `along` runs over the line, `across` is its fixed
 // coordinate, `limit` the extent along it (1000 columns or 424 rows).
-template <class Put>
-bool dotted(int from, int to, float step, int limit, Put put) {
+template <class Put> bool dotted(int from, int to, float step, int limit, Put put) {
     from = std::clamp(from, 0, limit);
     to = std::clamp(to, 0, limit);
     step = sane_step(step);
@@ -181,7 +185,7 @@ bool decimate_min_max(const float* src, int n, float* min_out, float* max_out, i
     if (m <= 0)
         return true;
     const float ratio = float(n) / float(m);
-    long next = 0;  // first sample not yet consumed
+    long next = 0; // first sample not yet consumed
     for (int j = 0; j < m; ++j) {
         const long last = static_cast<long>(std::floor(float(j) * ratio));
         if (last >= n)

@@ -45,7 +45,9 @@ std::uint32_t* ensure_screen_buffer();
 std::uint32_t* get_pix_ptr(std::int16_t x, std::int16_t y);
 
 // The row of value v in a rectangle of height h, from the rectangle's top.
-inline double wave_y_from_code(double v, double h) { return h * 0.5 + (2048.0 - v) * h / 4000.0; }
+inline double wave_y_from_code(double v, double h) {
+    return h * 0.5 + (2048.0 - v) * h / 4000.0;
+}
 
 // Bresenham line from (x0, y0) to (x1, y1) inclusive, both ends first clamped into the
 // rectangle. Dashed: 5 pixels drawn, 4 skipped, from the first pixel. False when the walk
@@ -76,4 +78,5 @@ void compress_min_max(const float* src, int n, float* dst, int m);
 // sample `start` goes to the rectangle's left edge, wrapping round (scan display). Invalid
 // columns leave a gap without a connecting segment. The window is the caller's (may be
 // null); the drawing goes to the shared screen buffer.
-void line_wave(WaveWindow* window, const float* src, long start, std::uint32_t colour, int n, const WaveRect& rect);
+void line_wave(WaveWindow* window, const float* src, long start, std::uint32_t colour, int n,
+               const WaveRect& rect);

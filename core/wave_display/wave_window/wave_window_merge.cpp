@@ -19,18 +19,28 @@ constexpr int kPassFailUpper = 18;
 constexpr int kPassFailLower = 19;
 constexpr std::uint32_t kFftExtraColours[3] = {0x0066CC, 0xFFF200, 0x01F801};
 
-WaveDisplayHooks& H() { return wave_display_hooks(); }
+WaveDisplayHooks& H() {
+    return wave_display_hooks();
+}
 
-bool controllers_ready() { return !H().controllers_ready || H().controllers_ready(); }
-bool channel_open(int id) { return H().channel_open && H().channel_open(id); }
-int current_channel() { return H().current_channel ? H().current_channel() : 0; }
+bool controllers_ready() {
+    return !H().controllers_ready || H().controllers_ready();
+}
+bool channel_open(int id) {
+    return H().channel_open && H().channel_open(id);
+}
+int current_channel() {
+    return H().current_channel ? H().current_channel() : 0;
+}
 
 const float* display_buffer(int id, bool zoom, int* columns) {
     *columns = 0;
     return H().display_buffer ? H().display_buffer(id, zoom, columns) : nullptr;
 }
 
-long draw_start(int id, bool zoom) { return H().draw_start ? H().draw_start(id, zoom) : 0; }
+long draw_start(int id, bool zoom) {
+    return H().draw_start ? H().draw_start(id, zoom) : 0;
+}
 
 // The status display belongs to the UI thread: the merge only asks for a refresh, once
 // until the UI has run it, so a UI that is busy for a while does not fill the queue.
@@ -225,7 +235,9 @@ bool WaveWindow::draw_wave(bool sweeping) {
         return true;
     }
 
-    auto image_step = [&] { return !get_image_buffer() ? false : H().draw_image ? H().draw_image(*this) : true; };
+    auto image_step = [&] {
+        return !get_image_buffer() ? false : H().draw_image ? H().draw_image(*this) : true;
+    };
     if (xy_) {
         if (sweeping) {
             if (H().draw_xy_markers)
@@ -298,4 +310,6 @@ bool wave_window_disp(bool sweeping, bool hand_over) {
     return true;
 }
 
-bool wave_window_init() { return compose(false, true, false); }
+bool wave_window_init() {
+    return compose(false, true, false);
+}

@@ -18,7 +18,9 @@ TEST(EresFilter, EveryLevelIsSymmetricWithUnityGain) {
         const Span s = spans[level - 1];
         for (int i = 0; i < kEresTaps; ++i) {
             EXPECT_EQ(t[i] != 0.0, i >= s.first && i <= s.last) << level << " tap " << i;
-            EXPECT_EQ(t[i], t[s.first + s.last - i < kEresTaps && s.first + s.last - i >= 0 ? s.first + s.last - i : i])
+            EXPECT_EQ(
+                t[i],
+                t[s.first + s.last - i < kEresTaps && s.first + s.last - i >= 0 ? s.first + s.last - i : i])
                 << level << " tap " << i;
         }
     }
@@ -107,7 +109,8 @@ TEST(MaxGap, MiddleOfTheWidestGapAmongReadingsAndEdges) {
     for (const Case& c : cases) {
         std::vector<float> x = c.x, y = c.y;
         float gap = -1;
-        EXPECT_FLOAT_EQ(find_max_gap_xMid(x.data(), y.data(), int(x.size()), &gap, c.a, c.b), c.want) << c.name;
+        EXPECT_FLOAT_EQ(find_max_gap_xMid(x.data(), y.data(), int(x.size()), &gap, c.a, c.b), c.want)
+            << c.name;
         EXPECT_FLOAT_EQ(gap, c.want_gap) << c.name;
     }
     float x1[] = {1}, y1[] = {1};

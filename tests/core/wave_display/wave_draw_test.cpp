@@ -35,7 +35,7 @@ TEST_F(WaveDrawTest, PixelAddressingStopsAtTheLastWordAndLogsBeyondIt) {
     EXPECT_EQ(get_pix_ptr(0, 0), get_screen_buffer());
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(get_pix_ptr(0, 424), nullptr);
-    EXPECT_EQ(get_pix_ptr(-1, 0), nullptr);  // negative: refused without a line
+    EXPECT_EQ(get_pix_ptr(-1, 0), nullptr); // negative: refused without a line
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("x = 0.....y = 424, offset = 424000"), std::string::npos) << log;
     EXPECT_EQ(log.find("y = 0,"), std::string::npos) << log;
@@ -137,8 +137,8 @@ TEST_F(WaveDrawTest, TraceLeavesAGapAcrossInvalidColumns) {
         }
         return cols;
     };
-    const int row_low = int(wave_y_from_code(1048, 424));   // 318
-    const int row_high = int(wave_y_from_code(3048, 424));  // 106
+    const int row_low = int(wave_y_from_code(1048, 424));  // 318
+    const int row_high = int(wave_y_from_code(3048, 424)); // 106
 
     std::vector<float> joined = step_trace(false);
     line_wave(nullptr, joined.data(), 0, kC, 1000, full);
@@ -159,7 +159,7 @@ TEST_F(WaveDrawTest, TraceLeavesAGapAcrossInvalidColumns) {
 
 TEST_F(WaveDrawTest, TraceStartsAtTheColumnOfItsStartSample) {
     std::vector<float> cols = flat(2048.0f);
-    cols[250] = cols[1250] = 3048.0f;  // one high column
+    cols[250] = cols[1250] = 3048.0f; // one high column
     line_wave(nullptr, cols.data(), 250, kC, 1000, {0, 0, 1000, 424});
     EXPECT_EQ(lit_rows(0).front(), int(wave_y_from_code(3048, 424)));
 }
@@ -194,7 +194,7 @@ TEST_F(WaveDrawTest, GlyphsAreTheTriangleAndItsOutline) {
     EXPECT_EQ(lit({0, 9, 20, 2}), 2) << "rows 9 and 10 hold column 4";
     EXPECT_EQ(px(4, 10), kC);
     EXPECT_EQ(lit({0, 11, 20, 13}), 0);
-    EXPECT_EQ(px(21, 3), kC);   // outline row 3: columns 1 and 7
+    EXPECT_EQ(px(21, 3), kC); // outline row 3: columns 1 and 7
     EXPECT_EQ(px(24, 3), 0u);
-    EXPECT_EQ(px(4, 3), kC);    // filled
+    EXPECT_EQ(px(4, 3), kC); // filled
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 class WaveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         wave_display_hooks() = WaveDisplayHooks{};
         ensure_screen_buffer();
@@ -23,7 +23,7 @@ protected:
         wave_display_hooks() = WaveDisplayHooks{};
     }
 
-public:
+  public:
     static std::uint32_t px(int x, int y) { return get_screen_buffer()[y * kScreenWidth + x]; }
     static int count_if(const std::function<bool(std::uint32_t)>& f, WaveRect r = {0, 0, 1000, 424}) {
         int n = 0;
@@ -36,7 +36,7 @@ public:
         return count_if([](std::uint32_t c) { return c != 0; }, r);
     }
 
-protected:
+  protected:
     // A window as the views make them: constructed at (0, 0, 100, 100), then placed.
     WaveWindow& add_window(WaveRect r, std::vector<int> sources) {
         windows_.push_back(std::make_unique<WaveWindow>(0, 0, 100, 100));

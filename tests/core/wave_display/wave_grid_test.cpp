@@ -8,8 +8,8 @@ namespace {
 struct GridCase {
     const char* name;
     int type;
-    bool grid_lines;   // dotted lines at the divisions inside
-    bool cross;        // the centre cross with its neighbour columns
+    bool grid_lines; // dotted lines at the divisions inside
+    bool cross;      // the centre cross with its neighbour columns
 };
 
 constexpr GridCase kGridCases[] = {
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Types, WaveGridTest, ::testing::ValuesIn(kGridCases),
 TEST_F(WaveTest, GridBrightnessSetsItsGrey) {
     struct Row {
         int brightness;
-        std::uint32_t colour;  // 0: nothing drawn
+        std::uint32_t colour; // 0: nothing drawn
     };
     for (const Row& r : {Row{0, 0}, Row{50, 0x7F7F7F}, Row{100, 0xFFFFFF}}) {
         clear_screen_buffer();

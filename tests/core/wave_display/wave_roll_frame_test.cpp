@@ -37,7 +37,7 @@ std::vector<float> roll_columns(const osc::sim::SimBoardSignals& board, int ch) 
 } // namespace
 
 TEST_F(WaveTest, RollFrameShowsCh1SineOnTheGraticuleInItsColour) {
-    const osc::sim::SimBoardSignals board;  // the board's defaults: 1 kHz 2 Vpp sine on CH1
+    const osc::sim::SimBoardSignals board; // the board's defaults: 1 kHz 2 Vpp sine on CH1
     ASSERT_EQ(board.channel(0).kind, osc::sim::SignalKind::sine);
     const std::vector<float> ch1 = roll_columns(board, 0);
     build_wave_palette(50, false, false, false);

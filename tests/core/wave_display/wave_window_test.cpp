@@ -19,15 +19,21 @@ TEST_F(WaveWindowTest, ConstructionAndPlacementKeepTheWindowOnTheArea) {
     struct Row {
         WaveRect in, out;
     };
-    for (const Row& r : {Row{{10, 20, 100, 0}, {10, 20, 100, 1}},
-                         Row{{0, 400, 100, 100}, {0, 324, 100, 100}},
-                         Row{{-50, 0, 2000, 500}, {0, 0, 1000, 424}},
-                         Row{{990, 0, 0, 10}, {990, 0, 1, 10}}}) {
+    for (const Row& r :
+         {Row{{10, 20, 100, 0}, {10, 20, 100, 1}}, Row{{0, 400, 100, 100}, {0, 324, 100, 100}},
+          Row{{-50, 0, 2000, 500}, {0, 0, 1000, 424}}, Row{{990, 0, 0, 10}, {990, 0, 1, 10}}}) {
         w.set_window_info(r.in);
         const WaveRect got = w.rect();
-        EXPECT_TRUE(got.x == r.out.x && got.y == r.out.y && got.width == r.out.width && got.height == r.out.height)
+        EXPECT_TRUE(got.x == r.out.x && got.y == r.out.y && got.width == r.out.width &&
+                    got.height == r.out.height)
             << got.x << "," << got.y << "," << got.width << "," << got.height;
     }
+    ::testing::internal::CaptureStdout();
+    WaveWindow off(-5, -5, 10, 10); // its corner has no pixel address
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("disp_pix failed"), std::string::npos);
+    EXPECT_FALSE(off.listed());
+    EXPECT_EQ(wave_window_count(), 1u);
+
     ::testing::internal::CaptureStdout();
     w.get_window_info(static_cast<WaveWindowInfo*>(nullptr));
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("info is null"), std::string::npos);
@@ -102,7 +108,7 @@ TEST_F(WaveWindowTest, CursorCellsStartAtTheirDefaults) {
 
 // Composition: MATH windows with flat traces, each math channel at its own level and colour.
 class WaveMergeTest : public WaveTest {
-protected:
+  protected:
     void SetUp() override {
         WaveTest::SetUp();
         auto& h = wave_display_hooks();
@@ -194,7 +200,7 @@ TEST_F(WaveMergeTest, PassFailRefreshIsPostedToTheUiThreadOnce) {
     h.pass_fail_refresh_status = [&] { ++refreshed; };
     traces_[18] = flat(2500.0f);
     traces_[19] = flat(1500.0f);
-    traces_[4][10] = 3000.0f;  // column 10's minimum above the upper limit
+    traces_[4][10] = 3000.0f; // column 10's minimum above the upper limit
     add_window({0, 0, 1000, 424}, {4, 5});
 
     wave_window_merge(false);
