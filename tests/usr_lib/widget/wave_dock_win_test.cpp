@@ -4,6 +4,8 @@
 #include "input_records.h"
 #include "kel_custom_events.h"
 #include "kel_dock_cont.h"
+#include "kel_even_label.h"
+#include "kel_label.h"
 #include "kel_wave_dock_win.h"
 #include "window_fixture.h"
 
@@ -184,6 +186,32 @@ TEST_F(WaveDockTest, WaveWindowsCountSeparatelyAndKeepEachSourceOnce) {
     EXPECT_EQ(win->source_id, 2);
     EXPECT_EQ(win->sources.size(), 2u);
     EXPECT_EQ(win->wave_win->sources().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+class EvenLabelTest : public osc::test::WindowTest {};
+
+TEST_F(EvenLabelTest, OverlappingLabelsAreThinnedThenTheTwoAroundTheMiddleShow) {
+    auto* row = new kel_even_label(gScreen());
+    row->set_width(200); // three survivors still overlap, two do not
+    row->set_height(20);
+    row->create_labels(11);
+    for (int i = 0; i < 11; i++)
+        row->set_text(i, "0.000 ms");
+    row->layout(1);
+    std::vector<int> shown;
+    for (int i = 0; i < 11; i++)
+        if (!row->get_label(i)->has_flag(LV_OBJ_FLAG_HIDDEN))
+            shown.push_back(i);
+    EXPECT_EQ(shown, (std::vector<int>{3, 7}));
+    ASSERT_EQ(row->visible.size(), 2u);
+    EXPECT_EQ(row->visible[0], row->get_label(0));
+    EXPECT_EQ(row->visible[1], row->get_label(8));
+    EXPECT_EQ(row->get_label(11), nullptr);
+    row->close();
 }
 
 } // namespace

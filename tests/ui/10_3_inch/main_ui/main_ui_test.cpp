@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,17 @@ public:
     std::vector<uint32_t> keys;
     std::vector<int> sweep_seen;
 };
+
+// Stand-ins for the summary button and toolbar buttons of later parts: each counts clicks.
+std::map<lv_obj_t*, int> g_clicks;
+kel_obj* g_t_button = nullptr;
+kel_obj* g_tools[20] = {};
+int g_rebuilds = 0, g_histogram_clears = 0;
+kel_obj* clickable(kel_obj* parent) {
+    auto* o = new kel_img(parent, 20, 20, 0xFF808080);
+    lv_obj_add_event_cb(o->obj, [](lv_event_t* e) { g_clicks[lv_event_get_target(e)]++; }, LV_EVENT_CLICKED, nullptr);
+    return o;
+}
 
 class MainScreen : public ::testing::Test {
 protected:
@@ -86,6 +98,18 @@ protected:
         lv_indev_set_group(dev.indev(), g);
         lv_group_add_obj(g, lv_scr_act());
         boot_logo_obj = lv_obj_create(lv_scr_act());
+        auto& p = get_main_screen_parts();
+        p.create_t_button = [](kel_obj* bar) { return g_t_button = clickable(bar); };
+        // Toolbar buttons exist whether or not the toolbar shows them.
+        p.toolbar_button = [](int id) -> kel_obj* {
+            if (!g_tools[id]) {
+                g_tools[id] = clickable(gScreen());
+                g_tools[id]->set_hidden(true);
+            }
+            return g_tools[id];
+        };
+        p.rebuild_utility_if_open = [] { g_rebuilds++; };
+        p.clear_area_histogram = [] { g_histogram_clears++; };
         create_main_ui();
     }
     static void TearDownTestSuite() {
@@ -363,6 +387,48 @@ TEST_F(MainScreen, FactorySequenceWithinTheGapOpensCalibrationOnce) {
     }
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(main_ui_instance->factory_sequence.count(), (int)seq.size() - 2);
+}
+
+TEST_F(MainScreen, TopBarKeysClickTheirButtons) {
+    struct Case {
+        uint8_t key;
+        int tool; // -1: the T button
+    } cases[] = {{32, -1}, {1, 17}, {2, 8}, {18, 0}, {19, 1}, {35, 7}, {49, 5}, {99, 15}};
+    for (const auto& c : cases) {
+        g_clicks.clear();
+        press(c.key);
+        kel_obj* target = c.tool < 0 ? g_t_button : g_tools[c.tool];
+        ASSERT_NE(target, nullptr) << (int)c.key;
+        EXPECT_EQ(g_clicks[target->obj], 1) << (int)c.key;
+        EXPECT_EQ(g_clicks.size(), 1u) << (int)c.key;
+    }
+    g_clicks.clear();
+    press(32);
+    press(32);
+    EXPECT_EQ(g_clicks[g_t_button->obj], 2) << "each press is one click (open, then close)";
+    EXPECT_EQ(main_ui_instance->top_bar->handle_key(80), nullptr) << "no H button yet: nothing clicked";
+}
+
+TEST_F(MainScreen, LanguageChangeRebuildsTheUtilityWindow) {
+    const int before = g_rebuilds;
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    gScreen()->send_event(get_event_update(), nullptr);
+    EXPECT_EQ(g_rebuilds, before + 1);
+}
+
+TEST_F(MainScreen, ChannelPositionOrScaleChangeRestartsTheAreaHistogram) {
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        kel_obj::exeListUpdate(); // what earlier tests left queued
+    }
+    const int before = g_histogram_clears;
+    YModel* m = y->get_model(3);
+    m->set_position((int16_t)(m->get_position() + 10), true);
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        kel_obj::exeListUpdate();
+    }
+    EXPECT_EQ(g_histogram_clears, before + 1);
 }
 
 TEST(FactoryKeySequence, WrongKeyRestartsAndMayStartANewSequence) {
