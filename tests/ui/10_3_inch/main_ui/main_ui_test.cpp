@@ -5,6 +5,7 @@
 #include "KeyPanel.h"
 #include "LanguagePromptMessage.h"
 #include "PromptManager.h"
+#include "ProbeControl.h"
 #include "SimInputApi.h"
 #include "TriggerControl.h"
 #include "XControl.h"
@@ -429,6 +430,30 @@ TEST_F(MainScreen, ChannelPositionOrScaleChangeRestartsTheAreaHistogram) {
         kel_obj::exeListUpdate();
     }
     EXPECT_EQ(g_histogram_clears, before + 1);
+}
+
+TEST_F(MainScreen, HorizontalPositionKeysStopNavigationPlayback) {
+    int play = 1;
+    auto& p = get_main_screen_parts();
+    p.play_status = [&] { return play; };
+    p.set_play_status = [&](int v, bool) { play = v; };
+    knob(134, 1);
+    EXPECT_EQ(play, 0);
+    play = 1;
+    press(81); // any other key leaves playback alone
+    EXPECT_EQ(play, 1);
+    p.play_status = nullptr;
+    p.set_play_status = nullptr;
+}
+
+TEST_F(MainScreen, ProbeHeadButtonRunsItsFunction) {
+    ProbeControl::instance().set_probe_key_function(1, 1, false); // the second head: single
+    t->set_trigger_mode(0, 0, false);
+    press(89); // the first head's function is not single
+    EXPECT_NE(t->get_trigger_mode(0), 2);
+    press(90);
+    EXPECT_EQ(t->get_trigger_mode(0), 2);
+    t->set_trigger_mode(0, 0, false);
 }
 
 TEST(FactoryKeySequence, WrongKeyRestartsAndMayStartANewSequence) {
