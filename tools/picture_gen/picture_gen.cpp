@@ -44,6 +44,20 @@ constexpr Picture kPictures[] = {
     {"disabled_bg.png", 16, 16, Shape::rect, 0x80000000, 0, 0},
     {"main_ui/grid/sel_fill.png", 16, 16, Shape::rect, 0x601E88E5, 0, 0},
     {"main_ui/status_bar/temp_over.png", 32, 32, Shape::circle, 0xFFE53935, 0xFFFFFFFF, 0},
+    // Dock windows of the waveform area and their drop preview.
+    {"widget/window/split_window_title.png", 100, 36, Shape::rect, 0xFF25292F, 0, 0},
+    {"widget/window/split_window_title_focus.png", 100, 36, Shape::rect, 0xFF1E5A96, 0, 0},
+    {"widget/window/split_win_bg.png", 100, 100, Shape::frame, 0x00000000, 0xFF3A3F47, 0},
+    {"widget/window/split_win_bg_focus.png", 100, 100, Shape::frame, 0x00000000, 0xFF1E88E5, 0},
+    {"widget/window/split_win_bg1.png", 100, 100, Shape::frame, 0x00000000, 0xFF3A3F47, 0},
+    {"widget/window/split_win_bg_focus1.png", 100, 100, Shape::frame, 0x00000000, 0xFF1E88E5, 0},
+    {"main_ui/grid/split_selector.png", 106, 106, Shape::frame, 0x801E88E5, 0xFFFFFFFF, 8},
+    // Main screen: top bar, logo placeholder, APPS button.
+    {"main_ui/top_bar_bg.png", 1024, 44, Shape::rect, 0xFF16181C, 0, 0},
+    {"main_ui/logo/customized.png", 120, 44, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
+    {"main_ui/home_shortcut/home_shortcut_off.png", 56, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
+    {"main_ui/home_shortcut/home_shortcut_off_hold.png", 56, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
+    {"main_ui/home_shortcut/home_shortcut_off_hov.png", 56, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
 };
 
 struct Canvas {

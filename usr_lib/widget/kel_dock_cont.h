@@ -1,7 +1,8 @@
 #pragma once
 // A node of the layout tree that shares the waveform area between dock windows: a leaf holds
 // one window, an inner container divides its rectangle into equal shares, side by side (0) or
-// stacked (1). This file holds the geometry; the tree operations come with the main screen.
+// stacked (1). A new window is placed by append_to_root_cont; a dragged title re-docks its
+// window with detach and dock_to; a closed window's leaf is detached. UI thread only.
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,18 @@ public:
     void distribute();
     // distribute, then every child's update (the whole subtree).
     void update();
+    // Turns this leaf into an inner container holding one new leaf with the window.
+    void split();
+    // Places this leaf before or after the leaf reached from target (first children down).
+    void dock_to(kel_dock_cont* target, uint8_t type, bool after);
+    // Takes the leaf reached from this container out of its parent. The leaf stays allocated
+    // (its window frees it) but forgets its parent, which may be freed by upgrade.
+    void detach();
+    // Replaces the parent by this container (this is its only child); the root stays.
+    void upgrade();
+    // Places this new leaf by the automatic arrangement and lays out the whole tree.
+    void append_to_root_cont();
+
     // How many times set_pos_size laid out a window (tests and diagnostics).
     int layout_count() const { return layouts_; }
 

@@ -1,0 +1,15 @@
+#include "kel_home_shortcut.h"
+
+#include "lvgl.h"
+#include "main_screen_parts.h"
+
+kel_home_shortcut::kel_home_shortcut(kel_obj* parent)
+    : kel_btn(parent, kel_img_set{kHomeShortcutOff, kHomeShortcutOffHold, kHomeShortcutOffHov}) {
+    add_event(LV_EVENT_CLICKED, this, &kel_home_shortcut::on_click);
+}
+
+void kel_home_shortcut::on_click(kas_event_t*) {
+    clicks++;
+    if (auto& p = get_main_screen_parts(); p.toggle_apps)
+        p.toggle_apps();
+}

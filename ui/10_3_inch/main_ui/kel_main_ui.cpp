@@ -1,0 +1,86 @@
+#include "kel_main_ui.h"
+
+#include <cstdio>
+
+#include "console_log.h"
+#include "kel_custom_events.h"
+#include "kel_dock_cont.h"
+#include "kel_dock_window.h"
+#include "kel_obj_sample.h"
+#include "kel_style.h"
+#include "kel_top_bar.h"
+#include "kel_wave_pos_size_monitor.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+#include "main_wave_stand_in.h"
+#include "utility_basic_control.h"
+
+kel_main_ui* main_ui_instance = nullptr;
+lv_obj_t* boot_logo_obj = nullptr;
+
+kel_main_ui::kel_main_ui() { init_screen(); }
+
+void kel_main_ui::init_screen() {
+    set_lv_obj(lv_disp_get_scr_act(lv_disp_get_default()), true, true);
+    kel_obj* screen = gScreen();
+    kel_style(screen, 0).set_prop_color(LV_STYLE_BG_COLOR, 0xFF000000);
+    kel_style(screen, 0).set_prop_num(LV_STYLE_BG_OPA, 0);
+    screen->add_event(LV_EVENT_KEY, this, &kel_main_ui::cb_key_enent);
+    screen->clear_flag(LV_OBJ_FLAG_SCROLLABLE);
+    top_bar = new kel_top_bar(screen);
+    top_bar->set_pos(0, 0);
+    utility_basic_control::instance().bind_language(screen);
+    screen->add_event(get_event_update(), this, &kel_main_ui::cb_screen_update);
+    auto& p = get_main_screen_parts();
+    if (p.create_main_window)
+        p.create_main_window();
+    else
+        new main_wave_stand_in();
+    if (p.create_monitors_before_bar)
+        p.create_monitors_before_bar(screen);
+    if (p.create_bottom_bar)
+        bott_bar = p.create_bottom_bar(screen);
+    if (p.create_cali_tips)
+        p.create_cali_tips();
+    if (p.create_monitors_after_bar)
+        p.create_monitors_after_bar(screen);
+    new kel_wave_pos_size_monitor(this);
+}
+
+void kel_main_ui::cb_screen_update(kas_event_t*) {
+    if (auto& p = get_main_screen_parts(); p.rebuild_utility_if_open)
+        p.rebuild_utility_if_open();
+}
+
+void kel_main_ui::cb_key_enent(kas_event_t* e) {
+    if (auto& p = get_main_screen_parts(); p.keyboard_test_state && p.keyboard_test_state() != 0)
+        return; // the keyboard self-test owns the keys
+    lv_indev_t* in = lv_indev_get_act();
+    const uint32_t key = in ? lv_indev_get_key(in) : lv_event_get_key(e);
+    lv_group_t* g = lv_group_get_default();
+    const bool focused = g && lv_event_get_target(e) == lv_group_get_focused(g);
+    if (focused) {
+        printf("key_value = %d\r\n", (int)(key & 0xFFFF));
+        printf("key_speed = %d\r\n", (int)(key >> 16));
+    }
+    dispatch_key(key, focused);
+}
+
+void kel_main_ui::dispatch_key(uint32_t key, bool to_focused) {
+    if (to_focused && focus_win)
+        focus_win->handle_key(key);
+    handle_key(key);
+    if (top_bar)
+        top_bar->handle_key(key);
+    if (auto& p = get_main_screen_parts(); p.bottom_bar_key)
+        p.bottom_bar_key((uint16_t)(key & 0xFFFF));
+}
+
+void create_main_ui() {
+    if (boot_logo_obj) {
+        lv_obj_del(boot_logo_obj);
+        boot_logo_obj = nullptr;
+    }
+    main_ui_instance = new kel_main_ui();
+    printf("kel_main_ui++++++++++++++++++++++++\r\n");
+}

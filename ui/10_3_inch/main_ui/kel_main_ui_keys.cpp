@@ -1,0 +1,382 @@
+// The front-panel key dispatch of the main screen: every key the screen receives, after the
+// focused dock window has seen it, acts here on the controllers.
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "ChannelOrder.h"
+#include "HW_TaskManager.h"
+#include "PromptManager.h"
+#include "TriggerControl.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "console_log.h"
+#include "kel_main_ui.h"
+#include "main_screen_parts.h"
+#include "mono_clock.h"
+#include "ProbeControl.h"
+#include "sys_path.h"
+
+namespace {
+constexpr int kPromptDisable = 42;
+constexpr int kSweepAuto = 0, kSweepNormal = 1, kSweepSingle = 2;
+
+main_screen_parts& parts() { return get_main_screen_parts(); }
+bool pass_fail_running() { return parts().pass_fail_running && parts().pass_fail_running(); }
+void refuse() { show_prompt(kPromptDisable, 2, PROMPT_LEVEL_AUTO, 5); }
+int16_t current_channel() { return ChannelOrder::instance().get_current_channel(); }
+int16_t selected_channel() { return ChannelOrder::instance().selected(); }
+} // namespace
+
+void kel_main_ui::handle_key(uint32_t key_value) {
+    const uint16_t k = (uint16_t)(key_value & 0xFFFF);
+    const int steps = (int)(key_value >> 16);
+    watch_factory_sequence(k);
+    TriggerControl* t = get_trigger_controller();
+    if (k >= 142 && k <= 144) {
+        handle_y_scale(k);
+    } else if (k >= 145 && k <= 147) {
+        handle_y_pos(k, steps);
+    } else if (k == 33 || k == 36 || k == 50 || k == 51) {
+        if (pass_fail_running()) {
+            refuse();
+            return;
+        }
+        handle_ch_key(k == 33 ? 0 : k == 36 ? 1 : k == 50 ? 2 : 3);
+    } else {
+        switch (k) {
+        case 16:
+            if (parts().toggle_analyze)
+                parts().toggle_analyze();
+            break;
+        case 17: handle_quick(); break;
+        case 20: handle_clear(); break;
+        case 34: handle_touch_lock(); break;
+        case 64: handle_run_stop(); break;
+        case 65:
+            // Toggling twice leaves no auto-set dialog open whatever was open before, and
+            // closes the windows the dialog's exclusion level closes.
+            if (parts().toggle_auto_set_dialog) {
+                parts().toggle_auto_set_dialog();
+                parts().toggle_auto_set_dialog();
+            }
+            if (parts().auto_set_operate)
+                parts().auto_set_operate();
+            break;
+        case 67:
+            if (t)
+                t->set_trigger_mode(0, t->get_trigger_mode(0) != kSweepAuto ? kSweepAuto : kSweepNormal, true);
+            break;
+        case 68:
+            if (t)
+                t->force_trigger();
+            break;
+        case 81:
+            if (t) {
+                const int s = t->get_trigger_src(0, 0);
+                t->set_trigger_src(0, 0, (uint8_t)(s + 1 < 4 ? s + 1 : 0), true);
+                t->set_trigger_src_select(0, true);
+            }
+            break;
+        case 82: {
+            XControl* x = get_x_controller();
+            if (AcquireSystem::is_scan_running() && x && x->get_roll_en())
+                refuse();
+            else
+                handle_single();
+            break;
+        }
+        case 83:
+            if (t && t->get_trigger_type(0) == 0) {
+                const int p = t->get_polarity(0, 0);
+                t->set_polarity(0, 0, (uint8_t)(p + 1 < 3 ? p + 1 : 0), true);
+            }
+            break;
+        case 85:
+            if (parts().toggle_default_set)
+                parts().toggle_default_set();
+            break;
+        case 95:
+        case 96: handle_mouse_scroll(k); break;
+        case 130:
+        case 131: handle_x_scale(k); break;
+        case 132:
+            if (XControl* x = get_x_controller()) {
+                const int ch = current_channel();
+                x->set_fine_tuning(ch, !x->get_fine_tuning(ch, false), false, true);
+            }
+            break;
+        case 133:
+        case 134:
+        case 135: handle_x_pos(k, steps); break;
+        case 136:
+        case 137:
+        case 138: handle_trigger_level(k, steps); break;
+        default: break;
+        }
+    }
+    handle_probe(k);
+    if (k >= 133 && k <= 135 && parts().play_status && parts().play_status() != 0 && parts().set_play_status)
+        parts().set_play_status(0, true);
+}
+
+void kel_main_ui::handle_y_scale(uint16_t k) {
+    YControl* y = get_y_controller();
+    const int ch = current_channel();
+    printf("volts_current=%d\r\n", ch);
+    if (!y)
+        return;
+    if (k == 143 || k == 142) {
+        // One table step per event, however fast the knob turns.
+        y->adjust_scale(ch, k == 142 ? 1 : -1);
+        y->show_scale_tip();
+        return;
+    }
+    YModel* m = y->get_model(ch);
+    if (!m)
+        return;
+    if (!m->is_physical()) {
+        if (m->set_coarse_en(1, true))
+            show_prompt(18, 2, PROMPT_LEVEL_AUTO, 5);
+        return;
+    }
+    const bool was_on = m->get_coarse_en() != 0;
+    const bool ok = m->set_coarse_en(was_on ? 0 : 1, true);
+    if (!was_on) {
+        if (ok)
+            show_prompt(18, 2, PROMPT_LEVEL_AUTO, 5);
+        return;
+    }
+    const int16_t fine = m->get_fine();
+    if (m->set_fine(0, true) && fine != 0)
+        hw_push_command(5);
+    y->adjust_scale(ch, 0);
+    if (ok)
+        show_prompt(19, 2, PROMPT_LEVEL_AUTO, 5);
+}
+
+void kel_main_ui::handle_y_pos(uint16_t k, int steps) {
+    YControl* y = get_y_controller();
+    const int ch = current_channel();
+    printf("zero_position[%d]\r\n", ch < 16 ? ch : 0);
+    if (!y)
+        return;
+    int delta = 0;
+    if (k == 145) {
+        delta = -steps;
+    } else if (k == 146) {
+        delta = steps;
+    } else if (YModel* m = y->get_model(ch)) {
+        const int16_t before = m->get_position(false);
+        m->set_position(0, true, false);
+        if (ch >= 12 && ch <= 15 && parts().clear_fft_hold)
+            parts().clear_fft_hold();
+        if (before != m->get_position(false) && m->is_physical())
+            hw_push_command(5);
+    }
+    y->move_position_pixels(ch, delta);
+    y->show_offset_tip();
+}
+
+void kel_main_ui::handle_x_scale(uint16_t k) {
+    XControl* x = get_x_controller();
+    printf("%s\r\n", k == 130 ? "KAE_KEY_TIMEBASE_LEFT" : "KAE_KEY_TIMEBASE_RIGHT");
+    if (!x)
+        return;
+    x->update_scale(selected_channel(), k == 130 ? 1 : -1);
+    x->show_scale_tip();
+}
+
+void kel_main_ui::handle_x_pos(uint16_t k, int steps) {
+    XControl* x = get_x_controller();
+    if (!x)
+        return;
+    int delta = 0;
+    if (k == 133) {
+        delta = -steps;
+    } else if (k == 134) {
+        delta = steps;
+    } else {
+        if (pass_fail_running()) {
+            refuse();
+            return;
+        }
+        x->set_depth(selected_channel(), 500, false, true);
+    }
+    x->move_position(selected_channel(), delta);
+    x->show_position_tip();
+}
+
+void kel_main_ui::handle_trigger_level(uint16_t k, int steps) {
+    TriggerControl* t = get_trigger_controller();
+    if (!t)
+        return;
+    const int s = t->get_trigger_src(0, 0);
+    int L = t->get_trigger_level_select(0);
+    int R = t->get_trigger_src_select(0);
+    const bool dual = t->is_dual_level_type();
+    if (L == 1 && !dual) {
+        t->set_trigger_level_select(0, 0, true);
+        L = 0;
+    }
+    const int ch = current_channel();
+    if (k == 136 || k == 137) {
+        const int delta = k == 136 ? -steps : steps;
+        if (s >= 4 && s <= 19) {
+            // A digital source: the knob moves its byte's threshold, a custom one only.
+            const bool high = s >= 12;
+            auto& p = parts();
+            if (p.threshold_is_custom && p.threshold_is_custom(high) && p.get_threshold && p.set_threshold)
+                p.set_threshold(high, p.get_threshold(high) + 20 * delta, true);
+        } else {
+            const int units = delta * 500 / 53;
+            if (t->get_level_link()) {
+                t->adjust_position(ch, R, units);
+                t->adjust_position1(ch, R, units);
+            } else if (L == 1) {
+                t->adjust_position1(ch, R, units);
+            } else {
+                t->adjust_position(ch, R, units);
+            }
+        }
+        t->show_level_tip(s, R, L);
+        return;
+    }
+    const int n = t->get_source_count();
+    if (dual) {
+        t->set_trigger_level_select(0, (uint8_t)(L ? 0 : 1), true);
+    } else if (n < 2) {
+        if (pass_fail_running()) {
+            refuse();
+            return;
+        }
+        t->read_channel_average_min_max();
+    } else {
+        t->set_trigger_src_select((uint8_t)(R + 1 < n ? R + 1 : 0), true);
+    }
+    L = t->get_trigger_level_select(0);
+    R = t->get_trigger_src_select(0);
+    t->adjust_position(ch, R, 0);
+    t->show_level_tip(s, R, L);
+}
+
+void kel_main_ui::handle_ch_key(int c) {
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(c) : nullptr;
+    if (!m)
+        return;
+    const bool active = m->get_active();
+    if (!active)
+        y->set_channel_active(c, true);
+    else if (c == selected_channel())
+        y->set_channel_active(c, false);
+    else
+        y->set_channel_active(c, true);
+    printf("ch_act_sta=%d\r\n", (int)m->get_active());
+}
+
+void kel_main_ui::handle_quick() {
+    auto& p = parts();
+    switch (p.quick_mode ? p.quick_mode() : -1) {
+    case 0:
+        DEBUG_PRINT("KAE_QUICK_PRINT_SCREEN\n");
+        if (p.save_screenshot_now)
+            p.save_screenshot_now();
+        break;
+    case 1:
+        if (p.request_save)
+            p.request_save(2);
+        break;
+    case 2:
+        if (p.request_save)
+            p.request_save(3);
+        break;
+    default: break;
+    }
+}
+
+void kel_main_ui::handle_touch_lock() {
+    auto& p = parts();
+    if (!p.touch_state || !p.set_touch_state)
+        return;
+    const int t = p.touch_state();
+    p.set_touch_state(t == 0, false);
+    if (p.set_led)
+        p.set_led(2, t == 0);
+    show_prompt(t != 0 ? 1 : 0, 2, PROMPT_LEVEL_AUTO, 5);
+    hw_execute_cmd(26);
+}
+
+void kel_main_ui::handle_single() {
+    if (TriggerControl* t = get_trigger_controller())
+        t->set_trigger_mode(0, kSweepSingle, true);
+    if (AcquireControl* a = get_acquire_controller())
+        a->run(6);
+}
+
+void kel_main_ui::handle_run_stop() {
+    AcquireControl* a = get_acquire_controller();
+    if (!a)
+        return;
+    if (a->get_acq_status() != 0) {
+        a->stop();
+        return;
+    }
+    if (TriggerControl* t = get_trigger_controller(); t && t->get_trigger_mode(0) == kSweepSingle)
+        t->set_trigger_mode(0, kSweepAuto, true);
+    a->run(6);
+}
+
+void kel_main_ui::handle_probe(uint16_t k) {
+    if (k != 89 && k != 90)
+        return;
+    auto& p = parts();
+    switch (ProbeControl::instance().get_probe_key_function(k - 89)) {
+    case 0: handle_run_stop(); break;
+    case 1: handle_single(); break;
+    case 2:
+    case 3:
+    case 4:
+        if (p.request_save)
+            p.request_save(ProbeControl::instance().get_probe_key_function(k - 89) - 1);
+        break;
+    default: break;
+    }
+}
+
+void kel_main_ui::handle_mouse_scroll(uint16_t k) {
+    auto& p = parts();
+    if (p.dispatch_mouse_scroll)
+        p.dispatch_mouse_scroll(k, p.mouse_x ? p.mouse_x() : 0, p.mouse_y ? p.mouse_y() : 0);
+}
+
+void kel_main_ui::handle_clear() {
+    // The file itself, below the instrument's root; no shell, and a missing file is fine.
+    const std::string path = osc::sys_path(kTempCsvPath);
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        ERROR_PRINT("clear: cannot remove %s (%d)\n", path.c_str(), errno);
+    reset_channel_view();
+}
+
+void kel_main_ui::watch_factory_sequence(uint16_t k) {
+    if (!factory_sequence.feed(k, osc::mono_ms()))
+        return;
+    factory_openings++;
+    // Every entry into factory calibration leaves a trace in the log.
+    ERROR_PRINT("factory calibration opened by the service key sequence\n");
+    auto& p = parts();
+    if (p.clear_remote_factory_flag)
+        p.clear_remote_factory_flag();
+    if (p.toggle_factory_cali)
+        p.toggle_factory_cali();
+}
+
+double get_sample_interval_s() {
+    AcquireControl* a = get_acquire_controller();
+    if (!a)
+        return 0.0;
+    DATA_ZOOM_INFO* info = a->get_main_data_info(ChannelOrder::instance().get_current_channel());
+    return info ? info->SampleTime / 1e12 : 0.0;
+}

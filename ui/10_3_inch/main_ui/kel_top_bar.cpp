@@ -1,0 +1,62 @@
+#include "kel_top_bar.h"
+
+#include <filesystem>
+
+#include "kel_home_shortcut.h"
+#include "kel_obj_sample.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+#include "sys_path.h"
+
+kel_top_bar::kel_top_bar(kel_obj* parent) : kel_img(parent, kTopBarBg) {
+    spare = nullptr;
+    if (obj) {
+        lv_obj_set_flex_flow(obj, LV_FLEX_FLOW_ROW);
+        lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
+    }
+    create_items();
+}
+
+const char* kel_top_bar::logo_path() {
+    std::error_code ec;
+    // Any file type counts, a directory included.
+    return std::filesystem::exists(osc::sys_path(kLogoPic), ec) ? kLogoPic : kCustomizedLogoPic;
+}
+
+void kel_top_bar::create_items() {
+    logo = new kel_img(this, logo_path());
+    auto& p = get_main_screen_parts();
+    if (p.create_acq_state)
+        acq_state = p.create_acq_state(this);
+    if (p.create_h_button)
+        h_button = p.create_h_button(this);
+    if (p.create_a_button)
+        a_button = p.create_a_button(this);
+    if (p.create_t_button)
+        t_button = p.create_t_button(this);
+    if (p.create_toolbar)
+        toolbar = p.create_toolbar(this);
+    apps = new kel_home_shortcut(gScreen());
+    apps->set_pos(968, 0);
+}
+
+kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
+    auto& p = get_main_screen_parts();
+    auto tool = [&](int id) -> kel_obj* { return p.toolbar_button ? p.toolbar_button(id) : nullptr; };
+    kel_obj* target = nullptr;
+    switch (key_value & 0xFF) {
+    case 1: target = tool(17); break;  // UTILity
+    case 2: target = tool(8); break;   // BUS: decode
+    case 18: target = tool(0); break;  // MEASure
+    case 19: target = tool(1); break;  // CURSor
+    case 32: target = t_button; break; // TMENu
+    case 35: target = tool(7); break;  // search
+    case 49: target = tool(5); break;  // REF
+    case 80: target = h_button; break; // HMENu
+    case 99: target = tool(15); break; // storage
+    default: return nullptr;
+    }
+    if (target)
+        target->send_event(LV_EVENT_CLICKED, nullptr);
+    return target;
+}

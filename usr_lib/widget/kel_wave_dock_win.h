@@ -1,0 +1,120 @@
+#pragma once
+// A dock window that shows waveforms: it ties its rectangle to one WaveWindow of the waveform
+// picture, carries the four cursor handles (moved by touch and by the two cursor knobs) and
+// the time and level label rows, and converts between window pixels and wave coordinates.
+// Never created on its own: the main, math, FFT and XY windows derive from it.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "kel_dock_window.h"
+#include "kel_img.h"
+
+class WaveWindow;
+struct GestureEvent;
+class kel_even_label;
+
+// What the waveform windows ask of the cursor and measurement side. An empty entry gives the
+// answer that holds while that side is absent: cursors off, type 0, nothing together, no
+// measurement area, no advanced math range, timebase mode YT, cursor indexes 300 and 700.
+struct wave_dock_links {
+    std::function<int()> cursor_on_off;   // "current_on_off"
+    std::function<int()> cursor_type;     // "cursor_type": 0 X, 1 Y, 2 both
+    std::function<bool()> cursor_together;
+    std::function<bool()> meas_area_on;
+    std::function<int()> timebase_mode;  // 1 is XY
+    // MATH channel id open with math type 1 and its advanced range on.
+    std::function<bool(int math_id)> math_range_on;
+    std::function<int(int src)> xa_index;
+    std::function<int(int src)> xb_index;
+    // Moves X cursor A or B by points for the source (and the other one when together).
+    std::function<void(int points, int src)> move_xa;
+    std::function<void(int points, int src)> move_xb;
+    // Every waveform window repositions its handles.
+    std::function<void()> notify_update_pos;
+};
+wave_dock_links& get_wave_dock_links();
+
+// One cursor handle (kind 0 X-A, 1 X-B, 2 Y-A, 3 Y-B): a thin line over the waveform that
+// shows whether a knob moves it.
+class kel_wave_cursor_handle : public kel_img {
+public:
+    kel_wave_cursor_handle(kel_obj* parent, int kind);
+    void set_selected(bool s);
+    bool is_selected() const { return selected; }
+    int kind;
+    bool selected = false;
+};
+
+class kel_wave_dock_win : public kel_dock_window {
+public:
+    ~kel_wave_dock_win() override;
+
+    void on_header_release() override {}
+    void show_focus(bool focused) override;
+    void on_layout() override;
+    void handle_key(uint32_t key_value) override;
+
+    virtual void update_cursor_visible();
+    virtual void update_cursor_pos() {}
+    virtual void update_cursor_handle();
+    virtual void update_handle_focus();
+    virtual void on_source_added() {}
+    virtual void cb_xa_pressing_handle(const GestureEvent* g);
+    virtual void cb_xb_pressing_handle(const GestureEvent* g);
+    virtual void cb_ya_pressing_handle(const GestureEvent* g);
+    virtual void cb_yb_pressing_handle(const GestureEvent* g);
+    virtual void move_cursor_xa(int pixels);
+    virtual void move_cursor_xb(int pixels);
+    virtual void move_cursor_ya(int codes);
+    virtual void move_cursor_yb(int codes);
+    virtual void move_cursor_ya_pixels(int pixels);
+    virtual void move_cursor_yb_pixels(int pixels);
+    virtual void update_y_labels() {}
+    virtual void update_x_labels() {}
+
+    void add_source(int16_t id);
+    int screen_to_wave_x(int16_t x);
+    int screen_to_wave_y(int16_t y);
+    int wave_to_screen_x(int x);
+    int wave_to_screen_y(int code, bool zoomed);
+    void update_cursor_pos_base();
+
+    int16_t source_id = -1;
+    std::vector<uint16_t> sources;
+    WaveWindow* wave_win = nullptr;
+    int16_t wave_w = 0, wave_h = 0;
+    int16_t x_off = 3, y_off = 0;
+    kel_wave_cursor_handle* cursor_xa = nullptr;
+    kel_wave_cursor_handle* cursor_xb = nullptr;
+    kel_wave_cursor_handle* cursor_ya = nullptr;
+    kel_wave_cursor_handle* cursor_yb = nullptr;
+    kel_even_label* x_labels = nullptr;
+    kel_even_label* y_labels = nullptr;
+    uint8_t knob_a_count = 0, knob_b_count = 0;
+    uint8_t focus_a = 0, focus_b = 1;
+
+protected:
+    kel_wave_dock_win();
+
+private:
+    void on_xa_gesture(kas_event_t* e);
+    void on_xb_gesture(kas_event_t* e);
+    void on_ya_gesture(kas_event_t* e);
+    void on_yb_gesture(kas_event_t* e);
+    void on_handle_clicked(kas_event_t* e);
+    void on_xa_update(kas_event_t*) { update_cursor_handle(); }
+    void on_ya_update(kas_event_t*) { update_handle_focus(); }
+    void on_xb_update(kas_event_t*) { update_cursor_pos(); }
+    void on_x_labels_update(kas_event_t*) { update_x_labels(); }
+    void on_y_labels_update(kas_event_t*) { update_y_labels(); }
+    void on_wave_delete(kas_event_t*);
+    // Height of the main view: renderer layer 0, else the drawing area.
+    int view_height() const;
+    void move_y_drag(const GestureEvent* g, double* acc, bool a);
+};
+
+// The handle a knob or a touch selected last (0 X-A, 1 X-B, 2 Y-A, 3 Y-B; 255 at start).
+extern uint8_t last_cursor_handle;
+// The fractional code steps of the Y handle drags (A and B), shared by all waveform windows.
+extern double y_drag_accumulator[2];
