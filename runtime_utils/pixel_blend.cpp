@@ -7,27 +7,39 @@ namespace {
 constexpr int kGroup = 8;
 constexpr int kGroupBytes = kGroup * 4;
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are packed as little-endian words");
+
+// Bytes 0..2 of 8 pixels into 24 bytes, four pixels into three words at a time (a byte-wise
+// gather does not vectorise).
+inline void pack8(const uint8_t* in, uint8_t* out) {
+    uint32_t p[8], w[6];
+    std::memcpy(p, in, sizeof p);
+    for (int g = 0; g < 2; g++) {
+        const uint32_t* q = p + g * 4;
+        w[g * 3] = (q[0] & 0xFFFFFFu) | q[1] << 24;
+        w[g * 3 + 1] = (q[1] >> 8 & 0xFFFFu) | q[2] << 16;
+        w[g * 3 + 2] = (q[2] >> 16 & 0xFFu) | q[3] << 8;
+    }
+    std::memcpy(out, w, sizeof w);
+}
+
 // One group of 8 pixels through local blocks: loads and stores stay whole 32-byte copies, so
 // an output that is also an input (in-place blending) never defeats the vector code.
-inline void const_group(const uint8_t* p, const uint8_t* q, uint8_t* o, uint16_t ia, uint16_t a, int form) {
+template <int form>
+inline void const_group(const uint8_t* p, const uint8_t* q, uint8_t* o, uint16_t ia, uint16_t a) {
     uint8_t pb[kGroupBytes], qb[kGroupBytes], ob[kGroupBytes];
     std::memcpy(pb, p, kGroupBytes);
     std::memcpy(qb, q, kGroupBytes);
-    for (int i = 0; i < kGroupBytes; i++)
-        ob[i] = (uint8_t)((uint16_t)(pb[i] * ia + qb[i] * a + 128) >> 8);
-    if (form == BLEND_OUT_24) {
-        uint8_t packed[kGroup * 3];
-        for (int i = 0; i < kGroup; i++) {
-            packed[i * 3] = ob[i * 4];
-            packed[i * 3 + 1] = ob[i * 4 + 1];
-            packed[i * 3 + 2] = ob[i * 4 + 2];
-        }
-        std::memcpy(o, packed, sizeof packed);
-        return;
+    // Every byte lane is blended alike; the alpha lanes then take the second row's byte
+    // through a constant mask, which keeps the loop one vector select.
+    for (int i = 0; i < kGroupBytes; i++) {
+        const uint8_t v = (uint8_t)((uint16_t)(pb[i] * ia + qb[i] * a + 128) >> 8);
+        ob[i] = (i & 3) == 3 ? qb[i] : v;
     }
-    for (int i = 0; i < kGroup; i++)
-        ob[i * 4 + 3] = qb[i * 4 + 3];
-    std::memcpy(o, ob, kGroupBytes);
+    if (form == BLEND_OUT_24)
+        pack8(ob, o);
+    else
+        std::memcpy(o, ob, kGroupBytes);
 }
 
 // The remainder: one pixel at a time, truncated.
@@ -57,13 +69,7 @@ inline void overlay_group(const uint8_t* b, const uint8_t* v, uint8_t* o) {
     for (int i = 0; i < kGroupBytes; i++)
         ob[i] = (uint8_t)((uint16_t)(bb[i] * (255 - a[i]) + vb[i] * a[i]) >> 8);
     if (out_stride == 3) {
-        uint8_t packed[kGroup * 3];
-        for (int i = 0; i < kGroup; i++) {
-            packed[i * 3] = ob[i * 4];
-            packed[i * 3 + 1] = ob[i * 4 + 1];
-            packed[i * 3 + 2] = ob[i * 4 + 2];
-        }
-        std::memcpy(o, packed, sizeof packed);
+        pack8(ob, o);
         return;
     }
     for (int i = 0; i < kGroup; i++)
@@ -97,16 +103,7 @@ void overlay32(const uint8_t* base, const uint8_t* over, uint8_t* out, uint32_t 
         overlay_group<keep, 4>(base + i * 4, over + i * 4, out + i * 4);
 }
 
-inline void pack_group(const uint8_t* row, uint8_t* o) {
-    uint8_t rb[kGroupBytes], packed[kGroup * 3];
-    std::memcpy(rb, row, kGroupBytes);
-    for (int i = 0; i < kGroup; i++) {
-        packed[i * 3] = rb[i * 4];
-        packed[i * 3 + 1] = rb[i * 4 + 1];
-        packed[i * 3 + 2] = rb[i * 4 + 2];
-    }
-    std::memcpy(o, packed, sizeof packed);
-}
+inline void pack_group(const uint8_t* row, uint8_t* o) { pack8(row, o); }
 
 // Any count: groups, then the rest pixel by pixel.
 void pack_span(const uint8_t* row, uint8_t* o, uint32_t n) {
@@ -137,8 +134,13 @@ void blend_const_alpha(const uint8_t* first, const uint8_t* second, uint8_t* out
     const uint16_t a = alpha, ia = (uint16_t)(255 - alpha);
     const int step = form == BLEND_OUT_24 ? 3 : 4;
     const uint32_t whole = count - count % kGroup;
-    for (uint32_t i = 0; i < whole; i += kGroup)
-        const_group(first + i * 4, second + i * 4, out + i * step, ia, a, form);
+    if (form == BLEND_OUT_24) {
+        for (uint32_t i = 0; i < whole; i += kGroup)
+            const_group<BLEND_OUT_24>(first + i * 4, second + i * 4, out + i * 3, ia, a);
+    } else {
+        for (uint32_t i = 0; i < whole; i += kGroup)
+            const_group<BLEND_OUT_32>(first + i * 4, second + i * 4, out + i * 4, ia, a);
+    }
     for (uint32_t i = whole; i < count; i++)
         const_single(first + i * 4, second + i * 4, out + i * step, ia, a, form);
 }
