@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "DrmDisplays.h"
+#include "FrameRing.h"
 #include "global_mutexes.h"
 #include "kel_draw_font_manager.h"
 #include "lv_port_disp.h"
@@ -14,6 +15,7 @@
 #include "mono_clock.h"
 #include "named_lock.h"
 #include "pixel_blend.h"
+#include "system_info_control.h"
 #include "system_printf.h"
 #include "txt_painter.h"
 
@@ -23,15 +25,23 @@ constexpr int kWavePlanePitch = 4032; // rows of the waveform plane's scan-out b
 constexpr int kHeaderFontSize = 35;
 constexpr int kPainterFontSize = 16;
 
-const uint32_t* no_wave_frame() { return nullptr; }
-std::string no_model_name() { return {}; }
+// The frame the display thread last took (none before the ring exists).
+const uint32_t* ring_wave_frame() {
+    FrameRing* ring = get_frame_ring();
+    return ring ? ring->read_buffer() : nullptr;
+}
+// The model name of the product identity ("" before it exists).
+std::string identity_model_name() {
+    const system_info_control* info = get_system_info_control();
+    return info ? std::string(info->get_model_name()) : std::string();
+}
 
 capture_wave_frame_fn& wave_frame_source() {
-    static capture_wave_frame_fn fn = no_wave_frame;
+    static capture_wave_frame_fn fn = ring_wave_frame;
     return fn;
 }
 capture_model_name_fn& model_name_source() {
-    static capture_model_name_fn fn = no_model_name;
+    static capture_model_name_fn fn = identity_model_name;
     return fn;
 }
 
@@ -87,8 +97,8 @@ std::mutex& header_mutex() {
 
 } // namespace
 
-void set_capture_wave_frame_source(capture_wave_frame_fn fn) { wave_frame_source() = fn ? fn : no_wave_frame; }
-void set_capture_model_name_source(capture_model_name_fn fn) { model_name_source() = fn ? fn : no_model_name; }
+void set_capture_wave_frame_source(capture_wave_frame_fn fn) { wave_frame_source() = fn ? fn : ring_wave_frame; }
+void set_capture_model_name_source(capture_model_name_fn fn) { model_name_source() = fn ? fn : identity_model_name; }
 
 int blend_wave_window(const bitmap_record* window, const bitmap_record* frame, uint8_t* out, int x0, int y0) {
     if (!window || !frame || !out)

@@ -55,11 +55,13 @@ bool write_bmp_strip(uint8_t** cursor, uint32_t* counter, size_t capacity);
 const uint8_t* make_capture_header();
 void make_capture_header_into(uint8_t* out);
 
-// Where capture finds what other parts own. Each source may be replaced (tests, start-up); a
-// null function restores the default.
-// The waveform frame the display thread last took: 1000 x 424 pixels, rows of 1000.
+// Where capture finds what other parts own. Each source may be replaced (tests); a null
+// function restores the default.
+// The waveform frame the display thread last took: 1000 x 424 pixels, rows of 1000. Default:
+// the display frame ring's read buffer (none before the ring is created).
 using capture_wave_frame_fn = const uint32_t* (*)();
 void set_capture_wave_frame_source(capture_wave_frame_fn fn);
-// The model name of the header strip.
+// The model name of the header strip. Default: the product identity's model name ("" before
+// the identity is created).
 using capture_model_name_fn = std::string (*)();
 void set_capture_model_name_source(capture_model_name_fn fn);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "DeviceIdentity.h"
 #include "DrmDisplays.h"
+#include "FrameRing.h"
 #include "kasv_font_manager.h"
 #include "kel_draw_font_manager.h"
 #include "lv_ft_glue.h"
@@ -19,6 +21,7 @@
 #include "lvgl.h"
 #include "screen_capture.h"
 #include "stand_ins.h"
+#include "system_info_control.h"
 #include "temp_root.h"
 
 namespace osc::test {
@@ -314,6 +317,34 @@ TEST_F(CaptureTest, BmpStripTakesOnlyWhatFits) {
     const auto rgb = rgb_of(top);
     pil_expect(root.host("/strip.bmp"), 1024, 60, &rgb);
     pil_run();
+}
+
+// Without replaced sources capture reads the display frame ring and the product identity.
+TEST_F(CaptureTest, DefaultSourcesAreTheFrameRingAndTheProductIdentity) {
+    set_capture_wave_frame_source(nullptr);
+    set_capture_model_name_source(nullptr);
+    FrameRing* ring = create_frame_ring();
+    ASSERT_NE(ring, nullptr);
+    std::memcpy(ring->read_buffer(), ring_frame().data(), ring_frame().size() * 4);
+    std::vector<uint8_t> out(kScreenRgb24Bytes);
+    ASSERT_EQ(capture_screen_rgb24(out.data(), out.size()), 1);
+    const uint32_t want = composed_at(500, 300);
+    EXPECT_EQ(out[((size_t)300 * W + 500) * 3 + 1], (uint8_t)(want >> 8));
+
+    auto name_pixels = [] {
+        const uint8_t* strip = make_capture_header();
+        int n = 0;
+        for (int y = 0; y < kCaptureHeaderH; y++)
+            for (int x = 100; x < 700; x++)
+                n += strip[((size_t)y * W + x) * 4] != 0;
+        return n;
+    };
+    if (!get_system_info_control())
+        EXPECT_EQ(name_pixels(), 0) << "no identity yet: no name";
+    root.write(DEVICE_IDENTITY_PATH, "serial_number=ZKR42B2400001\nmanufacture_date=2024-07-01\n");
+    ASSERT_TRUE(system_info_control::create());
+    ASSERT_STRNE(get_system_info_control()->get_model_name(), "");
+    EXPECT_GT(name_pixels(), 50);
 }
 
 TEST(PictureRecord, SizesAndRefusals) {
