@@ -9,12 +9,20 @@
 #include "lv_port_disp.h"
 #include "lv_port_picture.h"
 #include "named_lock.h"
+#include "pixel_blend.h"
 
 namespace {
 lv_img_dsc_t mouse_dsc[2];
 lv_img_dsc_t mark_dsc;
 void (*prompt_hook)() = nullptr;
 void (*loading_hook)() = nullptr;
+
+// Semi-transparent image rows take the instrument's constant-opacity blend, which keeps the
+// image's alpha byte.
+void row_blend(const lv_color_t* dest, const lv_color_t* img, lv_color_t* out, uint32_t count, lv_opa_t opa) {
+    blend_const_alpha(reinterpret_cast<const uint8_t*>(dest), reinterpret_cast<const uint8_t*>(img),
+                      reinterpret_cast<uint8_t*>(out), count, opa, BLEND_OUT_32);
+}
 
 std::vector<void (*)()>& extra_steps() {
     static std::vector<void (*)()> s;
@@ -31,13 +39,20 @@ lv_disp_t* ui_init() {
     lv_init();
     lv_disp_t* disp = lv_port_disp_init();
     font_style_init(disp);
-    for (lv_img_dsc_t& d : mouse_dsc)
-        load_picture(&d, "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/mouse/mouse.png");
-    load_picture(&mark_dsc, "/mnt/mark.png");
+    install_pixel_blend();
+    load_pointer_pictures();
     register_custom_events();
     for (auto step : extra_steps())
         step();
     return disp;
+}
+
+void install_pixel_blend() { tk_draw_set_img_row_blend(row_blend); }
+
+void load_pointer_pictures() {
+    for (lv_img_dsc_t& d : mouse_dsc)
+        load_picture(&d, "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/mouse/mouse.png");
+    load_picture(&mark_dsc, "/mnt/mark.png");
 }
 
 void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)()) {

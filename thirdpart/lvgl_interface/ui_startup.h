@@ -5,6 +5,10 @@
 // lv_init, the display port, the start-up fonts, the mouse pointer and watermark pictures,
 // the custom events. Returns the display.
 lv_disp_t* ui_init();
+// The renderer's semi-transparent image rows go through blend_const_alpha (part of ui_init).
+void install_pixel_blend();
+// The two mouse-pointer descriptors and the watermark (part of ui_init).
+void load_pointer_pictures();
 // Steps run by ui_init after the custom events (the text painter's font joins here).
 void ui_init_add_step(void (*step)());
 
