@@ -71,10 +71,21 @@ const scpi_cmd_entry_t kTable[] = {
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
+const scpi_cmd_entry_t kTestGroupTable[] = {
+    {":TEST:ECHO?", echo, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+};
+
 } // namespace
 
 void register_test_commands() {
     static scpi_cmd_group group("SPECIAL_CMD", kTable, -1);
+}
+
+void register_test_group() {
+    static scpi_cmd_group group(":TEST", kTestGroupTable, 0);
 }
 
 } // namespace vxi11_test

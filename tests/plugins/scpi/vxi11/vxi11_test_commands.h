@@ -9,6 +9,8 @@
 namespace vxi11_test {
 
 void register_test_commands();
+// The ":TEST" commands alone, as a group of their own beside the instrument's real groups.
+void register_test_group();
 // Data blocks the block command consumed, in order (cleared by the caller).
 std::vector<std::string>& collected_blocks();
 // How often the block command ran.
