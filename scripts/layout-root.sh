@@ -27,6 +27,13 @@ ln -sfn ../../../../sim-bin/fpga_load "$root"/run/media/mmcblk0p7/oscillograph/f
 # The simulated board's test signals; a file the user edited is kept.
 mkdir -p "$root"/sim
 [ -f "$root"/sim/board.json ] || cp "$src"/assets/sim/board.json "$root"/sim/board.json
+# Who the simulated instrument is: the device identity record (a serial of a known model) and
+# the processor serial of the kernel's CPU information.
+[ -f "$root"/run/media/mmcblk0p7/device_identity.txt ] ||
+  printf 'serial_number=ZKR42S0000001\nmanufacture_date=2024-07-01\n' > "$root"/run/media/mmcblk0p7/device_identity.txt
+mkdir -p "$root"/proc
+[ -f "$root"/proc/cpuinfo ] ||
+  printf 'processor\t: 0\nHardware\t: Simulated board\nSerial\t\t: 0000000053494d31\n' > "$root"/proc/cpuinfo
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root" "$build"

@@ -1,8 +1,9 @@
 #include "product_language.h"
 
-// The product configuration's language table is not part of this build yet: every
-// language counts as not listed, so none is hidden.
+#include "PrivateConfig.h"
+
 int product_language_hidden(const char* display_name) {
-    (void)display_name;
-    return 2;
+    if (!display_name)
+        return PrivateConfig::kDefault;
+    return PrivateConfig::instance().get_language_state(display_name);
 }
