@@ -1,9 +1,19 @@
 #include "scpi_special_services.h"
 
+#include "system_info_control.h"
+
 bool scpi_default_identity(scpi_identity* out) {
-    out->manufacturer = "TAVELLO TECHNOLOGY";
-    out->product = "TALVENOXA";
-    out->serial.clear();
+    const system_info_control* info = get_system_info_control();
+    out->manufacturer = get_idn_manufacturer();
+    if (info) {
+        out->product = product_name(info);
+        out->serial = info->get_serial_number();
+    } else {
+        // Before the product identity exists (and in programs that never create it) the
+        // instrument still names itself, with the model name of an unknown serial.
+        out->product = "TALVENOXA";
+        out->serial.clear();
+    }
     return true;
 }
 

@@ -67,5 +67,6 @@ struct scpi_special_services {
 
 // The providers in use; starts with the built-in identity and nothing else.
 scpi_special_services& scpi_services();
-// The built-in identity: the default manufacturer and product texts, no serial.
+// The product identity (manufacturer, product name, serial number); before it exists, the
+// manufacturer text with the model name "TALVENOXA" and no serial.
 bool scpi_default_identity(scpi_identity* out);

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <map>
 
+#include "DeviceIdentity.h"
 #include "FpgaWriteRecord.h"
 #include "link_rig.h"
 #include "special_session.h"
+#include "system_info_control.h"
 
 namespace {
 
@@ -154,4 +156,15 @@ TEST_F(SpecialFpga, CalibrationTextKeepsItsLastCharacter) {
     EXPECT_EQ(ctx()->block_buf, nullptr);
     EXPECT_EQ(ctx()->block_pending, 0);
     EXPECT_TRUE(errors().empty());
+}
+
+// Publishes the product identity for the rest of the program: keep it the last test.
+TEST_F(SpecialFpga, IdentificationNamesThePublishedProduct) {
+    ASSERT_TRUE(osc::test::link_rig().attached);
+    osc::test::TempRoot root;
+    root.write(DEVICE_IDENTITY_PATH, "serial_number=ZKR42B2400001\nmanufacture_date=2024-07-01\n");
+    root.write(CPU_INFO_PATH, "processor\t: 0\nSerial\t\t: 00000000c0ffee42\n");
+    ASSERT_TRUE(system_info_control::create());
+    EXPECT_EQ(send("*IDN?\n"), "TAVELLO TECHNOLOGY,KEVA-2,ZKR42B2400001,V1.00.0035\r\n");
+    EXPECT_EQ(send(":RP1:ADDR2048?\n"), "ZKR42B2400001");
 }
