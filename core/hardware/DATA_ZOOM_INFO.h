@@ -4,6 +4,12 @@
 // points at which decimation ("sample") or interpolation ("insert") ratio. Positions are
 // point indices from the start of each record, times are picoseconds; the trigger is the
 // point both records share. Plain data, copied by value.
+//
+// Mapping is three calls on the destination record: init (describe it from the timebase),
+// calculate_sample_and_insert_ratio (choose the ratio against the source) and
+// calculate_sample_and_insert_range (choose the overlapping windows). Those operations
+// consult the timebase and live with the acquisition core (core/acquire); this layer only
+// carries the record.
 #include <cstdint>
 
 struct DATA_ZOOM_INFO {
@@ -23,4 +29,25 @@ struct DATA_ZOOM_INFO {
     std::int64_t FromRight = 0;      // one past the last source index used
     double sample = 0;               // source points per destination point (1 when interpolating)
     double insert = 0;               // destination points per source point (1 when decimating)
+
+    void clear() { *this = DATA_ZOOM_INFO{}; }
+    // Describes a destination of `depth` points for channel `ch` on the main or zoom
+    // timebase; `left`/`right` limit the usable window (-1: not limited).
+    void init(int ch, std::int64_t depth, bool zoom, std::int64_t left, std::int64_t right, bool use_fine);
+    // Chooses decimation or interpolation against `src` for `points` screen points;
+    // returns the new Trigger.
+    std::int64_t calculate_sample_and_insert_ratio(const DATA_ZOOM_INFO& src, std::int64_t points,
+                                                   bool allow_insert);
+    // Chooses the overlapping windows; false (and invalid) when they do not overlap or an
+    // input is unusable.
+    bool calculate_sample_and_insert_range(const DATA_ZOOM_INFO* src, bool align, double align_step,
+                                           int margin, bool filter_border, bool force_align);
+    bool is_valid() const { return bValid != 0; }
+    bool is_scan() const { return bValid == 2; }
+    void set_valid(int v) { bValid = v; }
+    void copy_from(const DATA_ZOOM_INFO& other) { *this = other; }
+    // Samples per second; 0 without a sample time.
+    double get_sample_rate() const { return SampleTime != 0 ? 1e12 / SampleTime : 0; }
+    std::int64_t src_to_dst_index(std::int64_t j, bool always_scale) const;
+    void center_decimation_window(const DATA_ZOOM_INFO& src);
 };

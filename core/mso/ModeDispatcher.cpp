@@ -2,6 +2,7 @@
 
 #include "console_log.h"
 #include "lock_order.h"
+#include "mso_acquire_hooks.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 
@@ -85,6 +86,8 @@ bool create_mode_dispatcher() {
     if (g_dispatcher)
         return true;  // created once; its handlers are registered
     g_dispatcher = std::make_unique<ModeDispatcher>();
+    // The main iteration reaches the acquisition control and system through its hooks.
+    connect_acquisition_to_mso_loop();
     ModeDispatcher& d = *g_dispatcher;
     bool ok = d.task_register(&main_handler, 0);
     ok = d.task_register(&calibration_trampoline, 1) && ok;

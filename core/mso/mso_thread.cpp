@@ -250,7 +250,7 @@ bool main_function() {
     return true;
 }
 
-void* mso_thread(void* start_index) {
+ModeDispatcher* mso_thread_prepare(void* start_index) {
     register_thread_name("mso_thread");
     if (FrameRing* ring = get_frame_ring())
         ring->produce();  // the display thread shows the cleared first frame
@@ -261,6 +261,11 @@ void* mso_thread(void* start_index) {
         adc->refresh();
     hw_push_command(kHwCmdAll);
     wait_acq(0);  // an interrupt from before the loop is stale
+    return dispatcher;
+}
+
+void* mso_thread(void* start_index) {
+    ModeDispatcher* dispatcher = mso_thread_prepare(start_index);
     for (;;) {
         if (dispatcher)
             dispatcher->run(nullptr);

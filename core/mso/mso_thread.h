@@ -17,8 +17,14 @@
 #include <cstdint>
 #include <functional>
 
+class ModeDispatcher;
+
 // Thread body (the first thread of the start order). Never returns.
 void* mso_thread(void* start_index);
+// Its start, before the dispatcher loop: the cleared first frame is handed to the display, the
+// thread waits for its start turn, then every hardware block is marked for re-synchronisation
+// and a stale interrupt is consumed. Returns the dispatcher (null before its creation).
+ModeDispatcher* mso_thread_prepare(void* start_index);
 
 // One main iteration (mode 0); false when gated.
 bool main_function();

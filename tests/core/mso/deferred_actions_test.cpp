@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +38,22 @@ TEST(DeferredActions, AFullQueueRefusesThePostAndKeepsWhatItHolds) {
         ASSERT_TRUE(q.post([&order, i] { order.push_back(i); }));
     q.run_pending();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeferredActions, ThePosterOfARefusedActionReportsIt) {
+    DeferredActions& q = deferred_actions();
+    q.run_pending();
+    while (q.pending() < DeferredActions::kCapacity)
+        ASSERT_TRUE(post_deferred_action([] {}, "filler"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(post_deferred_action([] {}, "apply_scale"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("deferred action \"apply_scale\" refused: queue full"),
+              std::string::npos);
+    EXPECT_EQ(q.run_pending(), DeferredActions::kCapacity);
 }
 
 } // namespace

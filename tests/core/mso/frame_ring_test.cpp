@@ -115,6 +115,7 @@ TEST(WaveDisplay, SetupUnblanksTheScreenThroughTheCommandRunner) {
     root.write("/sys/class/graphics/fb0/blank", "1");
     wave_display_thread_setup();  // SCHED_RR may be refused here: logged, not fatal
     EXPECT_EQ(root.read("/sys/class/graphics/fb0/blank"), "0\n");
+    EXPECT_NE(root.read("/dev/tty0").find("\x1b[9;0]"), std::string::npos);  // console blanking off
 }
 
 } // namespace

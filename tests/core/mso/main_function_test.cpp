@@ -11,6 +11,7 @@
 #include "global_mutexes.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
+#include "mso_acquire_hooks.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "stand_ins.h"
@@ -220,6 +221,30 @@ TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
     EXPECT_TRUE(main_function());  // the action's own post runs one iteration later
     EXPECT_EQ(ran, (std::vector<std::string>{"locked", "second"}));
     EXPECT_FALSE(deferred_actions().has_pending());
+}
+
+TEST_F(MainIteration, ConnectedToTheAcquisitionCoreBeforeItExistsRunsAsStopped) {
+    mso_loop_hooks() = MsoLoopHooks{};
+    connect_acquisition_to_mso_loop();
+    MsoLoopHooks& h = mso_loop_hooks();
+    ASSERT_TRUE(h.get_acq_status && h.read && h.is_scan_running && h.force_trigger_reset);
+    EXPECT_EQ(h.get_acq_status(), 0);
+    EXPECT_FALSE(h.is_scan_running());
+    EXPECT_EQ(h.get_record_state(), 0);
+    change_a_setting(1);
+    EXPECT_FALSE(main_function());  // nothing acquired, not scanning: gated
+    clock->advance_ms(500);
+    EXPECT_TRUE(main_function());
+    EXPECT_TRUE(r.manager->is_idle());
+}
+
+TEST_F(MainIteration, ThreadStartShowsAClearedFrameAndResynchronisesEverything) {
+    FrameRing* ring = create_frame_ring();
+    const int filled = ring->filled_count();
+    mso_thread_prepare(nullptr);  // no start turn to wait for
+    EXPECT_EQ(ring->filled_count(), filled + 1);
+    EXPECT_TRUE(r.manager->is_pending(39));
+    ring->consume();
 }
 
 TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) {

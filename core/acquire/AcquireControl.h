@@ -1,0 +1,143 @@
+#pragma once
+// The process-wide model of the acquisition settings: the nine acquisition cells (run
+// status, mode, averaging count, depth mode, interpolation, the two memory depths, sample
+// time, enhanced resolution) and one AcquireModel record per channel id 0..21.
+//
+// Setters return the cell's answer: true when the value was taken as given (also when it
+// equals the stored one), false when it had to be clamped. Refused combinations are put
+// back and reported with prompt 42 ("MSG_WARNING_DISABLE"); the call still answers for its
+// first set.
+#include "AcquireModel.h"
+#include "DataCellIO.h"
+#include "acquire_enums.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class kel_obj;
+
+class AcquireControl {
+  public:
+    static constexpr int kModelCount = 22;
+    static constexpr std::uint32_t kMaxMemoryDepth = 100000000;
+
+    // Marks one hardware command slot; the links' queue unless a test gives its own.
+    using PushFn = std::function<bool(int id)>;
+
+    explicit AcquireControl(PushFn push = nullptr);
+    ~AcquireControl();
+    AcquireControl(const AcquireControl&) = delete;
+    AcquireControl& operator=(const AcquireControl&) = delete;
+
+    // ---- cells ------------------------------------------------------------------------
+    eAcqStatus get_acq_status() const;
+    eAcquireMode get_acq_mode() const;
+    eAcqAverNum get_acq_aver_num() const;
+    eAcqDepth get_acq_depth() const;
+    eInterpolationMode get_acq_interp_mode() const;
+    std::uint32_t get_memory_depth() const;
+    std::uint32_t get_memory_pkg_depth() const;
+    double get_sample_time() const;
+    eEnhancedRes get_enhanced_res() const;
+
+#define ACQ_BIND_DECL(what)                                                                                  \
+    int bind_##what(kel_obj* obj);                                                                           \
+    int unbind_##what(kel_obj* obj);
+    ACQ_BIND_DECL(acq_status)
+    ACQ_BIND_DECL(acq_mode)
+    ACQ_BIND_DECL(acq_aver_num)
+    ACQ_BIND_DECL(acq_depth)
+    ACQ_BIND_DECL(acq_interp_mode)
+    ACQ_BIND_DECL(memory_depth)
+    ACQ_BIND_DECL(memory_pkg_depth)
+    ACQ_BIND_DECL(sample_time)
+    ACQ_BIND_DECL(enhanced_res)
+#undef ACQ_BIND_DECL
+
+    bool set_acq_status(int status, bool notify);
+    void run(int status);
+    void stop();
+    bool set_acq_mode(int mode, bool notify);
+    bool set_enhanced_res(int value, bool notify);
+    bool set_acq_interp_mode(int mode, bool notify);
+    bool set_acq_aver_num(int n, bool notify);
+    bool set_acq_depth(int mode, bool notify);
+    bool set_memory_depth(std::uint32_t points, bool notify);
+    bool set_memory_pkg_depth(std::uint32_t points, bool notify);
+    bool set_sample_time(double ps, bool notify);
+
+    std::uint32_t get_max_memory_depth() const {
+        return kMaxMemoryDepth;
+    }
+    // -3 dB bandwidth of an enhanced-resolution level, Hz; -1 when it does not limit.
+    double get_eres_bandwidth(int level) const;
+
+    // The acquisition thread's gate: a scan runs, a recording plays, or a new acquisition
+    // may be waiting.
+    bool need_process();
+    bool is_roll_data() const {
+        return roll_data_.load();
+    }
+    void set_roll_data(bool flag) {
+        roll_data_.store(flag);
+    }
+    // The interrupt handler's flag (one process-wide lock-free atomic, set in signal
+    // context by every FPGA interrupt); the main iteration clears it before it reads.
+    void set_acq_changed(bool flag);
+    bool is_acq_changed() const;
+
+    // ---- records (ids 0..21; null or false outside) -------------------------------------
+    AcquireModel* get_model(int ch) const;
+    bool is_data_valid(int ch) const;
+    // false also marks the channel's five mappings invalid.
+    void set_data_valid(int ch, bool valid);
+    DATA_ZOOM_INFO* get_source_info(int ch);
+    DATA_ZOOM_INFO* get_main_data_info(int ch);
+    DATA_ZOOM_INFO* get_main_disp_info(int ch);
+    DATA_ZOOM_INFO* get_zoom_data_info(int ch);
+    DATA_ZOOM_INFO* get_zoom_disp_info(int ch);
+    float* get_main_wave_buffer(int ch);
+    float* get_main_disp_buffer(int ch);
+    float* get_zoom_wave_buffer(int ch);
+    float* get_zoom_disp_buffer(int ch);
+    float get_data_volt_per_div_probe(int ch) const;
+
+    // The recorded-to-current vertical conversion of the display traces for a caller's
+    // buffer of `count` values, each clamped to 0..4095 (FLT_MAX entries stay).
+    void scale_trace_to_screen(int ch, float* values, int count);
+
+  private:
+    bool push(int id);
+    void prompt_disabled();
+
+    PushFn push_;
+    std::unique_ptr<AcquireModel> models_[kModelCount];
+    eAcqStatus acq_status_ = ACQ_STATUS_ARMED;
+    eAcquireMode acq_mode_ = ACQ_MODE_NORMAL;
+    eAcqAverNum acq_aver_num_ = ACQ_AVER_2;
+    eAcqDepth acq_depth_ = ACQ_DEPTH_AUTO;
+    eInterpolationMode interp_mode_ = INTERP_SINC;
+    std::uint32_t memory_depth_ = 0;
+    std::uint32_t memory_pkg_depth_ = 0;
+    double sample_time_ = 1.0;
+    eEnhancedRes enhanced_res_ = ENHANCED_RES_OFF;
+    DataCellIO<eAcqStatus>* status_cell_ = nullptr;
+    DataCellIO<eAcqDepth>* depth_cell_ = nullptr;
+    DataCellIO<eAcquireMode>* mode_cell_ = nullptr;
+    DataCellIO<eAcqAverNum>* aver_cell_ = nullptr;
+    DataCellIO<eInterpolationMode>* interp_cell_ = nullptr;
+    DataCellIO<unsigned int>* memory_depth_cell_ = nullptr;
+    DataCellIO<unsigned int>* memory_pkg_depth_cell_ = nullptr;
+    DataCellIO<double>* sample_time_cell_ = nullptr;
+    DataCellIO<eEnhancedRes>* enhanced_cell_ = nullptr;
+    std::atomic<bool> roll_data_{false};
+};
+
+// Builds the instance once (22 records, then the cells) and publishes it.
+AcquireControl* create_acquire_controller();
+// The instance, null before creation.
+AcquireControl* get_acquire_controller();
+// Publishes another instance (tests); null unpublishes.
+void set_acquire_controller(AcquireControl* control);

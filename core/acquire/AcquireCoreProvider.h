@@ -1,0 +1,90 @@
+#pragma once
+// The acquisition settings' and pipeline's answers to the register operations and to the
+// timebase, as mixins over the provider and links the process connects:
+// `WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>` and
+// `WithAcquireXLinks<WithVerticalXLinks<XLinks>>`.
+#include "AcqCoreProvider.h"
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "XLinks.h"
+#include "acquire_modes.h"
+
+template <class Base = AcqCoreProvider> class WithAcquireCore : public Base {
+  public:
+    int acq_mode() override { return c() ? c()->get_acq_mode() : 0; }
+    int acq_status() override { return c() ? c()->get_acq_status() : 0; }
+    int enhanced_res() override { return c() ? c()->get_enhanced_res() : 0; }
+    bool is_roll_data() override { return c() && c()->is_roll_data(); }
+    bool is_data_valid(int ch) override { return c() && c()->is_data_valid(ch); }
+    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override {
+        const DATA_ZOOM_INFO* s = c() ? c()->get_source_info(ch) : nullptr;
+        if (!s || !out)
+            return false;
+        *out = *s;
+        return true;
+    }
+    void map_raw_read(DATA_ZOOM_INFO* dst, const DATA_ZOOM_INFO& src, std::int64_t points) override {
+        dst->calculate_sample_and_insert_ratio(src, points, false);
+        dst->calculate_sample_and_insert_range(&src, true, 1, 20, false, false);
+    }
+    bool acquire_system_linked() override { return get_acquire_system() != nullptr; }
+    int compare_sample_to_scale(int ch, int scale_mode) override {
+        AcquireSystem* s = get_acquire_system();
+        return s ? s->compare_sample_to_scale(ch, scale_mode != 0) : 0;
+    }
+    double sample_time_ps() override {
+        AcquireSystem* s = get_acquire_system();
+        return s ? static_cast<double>(s->get_sample_time_ps()) : 0;
+    }
+
+  private:
+    static AcquireControl* c() { return get_acquire_controller(); }
+};
+
+template <class Base = XLinks> class WithAcquireXLinks : public Base {
+  public:
+    bool pipeline_exists() override { return get_acquire_system() != nullptr; }
+    std::int64_t get_acquire_depth(int scale_index) override {
+        AcquireSystem* s = get_acquire_system();
+        return s ? s->get_acquire_depth(scale_index) : Base::get_acquire_depth(scale_index);
+    }
+    bool calculate_ddr_data_info(int ch, DATA_ZOOM_INFO* out) override {
+        AcquireSystem* s = get_acquire_system();
+        if (!s || !out)
+            return false;
+        s->calculate_ddr_data_info(ch, out, 1, false);
+        return true;
+    }
+    bool is_scan_blocked() override { return AcquireSystem::blocks_scan_mode(); }
+    bool is_scan_running() override { return AcquireSystem::is_scan_running(); }
+    bool is_scan_mode() override { return ::is_scan_mode(); }
+    int get_acq_status() override { return c() ? c()->get_acq_status() : 0; }
+    int get_acq_mode() override { return c() ? c()->get_acq_mode() : 0; }
+    void set_acq_mode(int mode, bool notify) override {
+        if (c())
+            c()->set_acq_mode(mode, notify);
+    }
+    bool is_roll_data() override { return c() && c()->is_roll_data(); }
+    bool get_source_info(int ch, DATA_ZOOM_INFO* out) override {
+        return copy(c() ? c()->get_source_info(ch) : nullptr, out);
+    }
+    bool get_main_data_info(int ch, DATA_ZOOM_INFO* out) override {
+        return copy(c() ? c()->get_main_data_info(ch) : nullptr, out);
+    }
+    bool get_zoom_disp_info(int ch, DATA_ZOOM_INFO* out) override {
+        return copy(c() ? c()->get_zoom_disp_info(ch) : nullptr, out);
+    }
+    int get_data_xscale_index(int ch, bool zoom) override {
+        const AcquireModel* m = c() ? c()->get_model(ch) : nullptr;
+        return m ? m->record(zoom).data_xscale_index : Base::get_data_xscale_index(ch, zoom);
+    }
+
+  private:
+    static AcquireControl* c() { return get_acquire_controller(); }
+    static bool copy(const DATA_ZOOM_INFO* s, DATA_ZOOM_INFO* out) {
+        if (!s || !out)
+            return false;
+        *out = *s;
+        return true;
+    }
+};

@@ -1,0 +1,167 @@
+#pragma once
+// The acquisition pipeline: how many points an acquisition stores and how its record lies
+// in the FPGA's DDR memory, the mappings of every channel from that record to its sample
+// and display records, the settings recorded with the data, the read step of a triggered
+// acquisition, and the transform of the fetched samples into 1000-column display traces
+// (two traces per record: minima at 0..999, maxima at 1000..1999, FLT_MAX = no data).
+//
+// Everything runs in the acquisition thread under "mtxMainThread"; the two ready flags are
+// the only cross-thread signals. Buffers are preallocated: no allocation per acquisition.
+#include "AcquireControl.h"
+#include "DATA_ZOOM_INFO.h"
+#include "dpx_image_convert.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class XSystem;
+class YSystem;
+
+class AcquireSystem {
+  public:
+    static constexpr int kRawBufferWords = 50064;
+    static constexpr int kDpxImageBytes = 250000;
+    static constexpr int kDpxImageUsed = 200000;
+    static constexpr int kXyImageWords = 20000;
+    static constexpr int kScratchPoints = 60000;
+    static constexpr int kMainRecordMax = 25000;
+    static constexpr int kDisplayColumns = 1000;
+    static constexpr std::int64_t kAutoDepthMax = 5000000;
+
+    // The pipeline over a settings model (not published; create_acquire_system publishes).
+    explicit AcquireSystem(AcquireControl* control);
+    AcquireSystem(const AcquireSystem&) = delete;
+    AcquireSystem& operator=(const AcquireSystem&) = delete;
+
+    AcquireControl* acquire_control() const { return ctl_; }
+    bool take_data_ready() { return data_ready_.exchange(false); }
+    bool take_display_ready() { return display_ready_.exchange(false); }
+    static int get_points_per_div() { return 125; }
+    // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
+    double get_sample_rate() const;
+    std::int64_t get_sample_time_ps() const;
+    // The current sample rate as text ("1.25GSa/s") for file headers; false when it does
+    // not fit.
+    bool format_sample_rate(char* buf, int len) const;
+    static void record_mean_std(const std::uint16_t* values, int count, int stride, double* mean,
+                                double* std);
+
+    // ---- depth and layout --------------------------------------------------------------
+    std::int64_t get_acquire_depth(int xscale_index);
+    std::int64_t get_record_depth(int ch);
+    void calculate_ddr_data_info(int ch, DATA_ZOOM_INFO* info, int valid, bool zoom);
+    void update_source_info(int ch);
+    void refresh_current_source();
+    bool get_data_info(int ch, DATA_ZOOM_INFO* src, DATA_ZOOM_INFO* dst, double* align_out, bool use_stored,
+                       bool zoom, std::int64_t left, std::int64_t right);
+    bool prepare_main_data_info(int ch);
+    // 1 when the display needs more points than the record holds, 0 fewer, 2 equal.
+    int compare_sample_to_scale(int ch, bool zoom);
+
+    // ---- reading -------------------------------------------------------------------------
+    void read(bool stopped);
+    void read_normal(bool stopped);
+    // Bytes the DDR read delivered (0 when nothing was read).
+    int read_wave(int ch, bool zoom);
+    int acquire_single_channel(int ch);
+    int read_channel_ddr(int ch, int count, std::int64_t offset, std::uint16_t* buffer);
+    std::uint16_t* read_channel_ddr_to_wave(int ch, int count, std::int64_t offset, bool to_wave);
+    const std::uint16_t* raw_buffer() const { return raw_.get(); }
+
+    // ---- settings recorded with the data -----------------------------------------------
+    void update_phy_channel_exe_status(int ch);
+    void copy_exe_status_to_data(int ch);
+    void update_math_channel_status(int ch);
+    // Makes a channel's recorded settings current again and selects it.
+    void restore_channel_from_data(int ch);
+    // Board-temperature watch of the read step: true when the compensation must follow.
+    bool check_temperature_change();
+
+    // ---- transform -------------------------------------------------------------------------
+    bool map_zoom_from_main(int ch, bool zoom, bool allow_insert);
+    void decimate_to_display(int ch, bool zoom);
+    void decimate_channel(int ch, bool zoom);
+    void scale_to_display(int ch, bool zoom);
+    bool map_record(int ch, const DATA_ZOOM_INFO& src, DATA_ZOOM_INFO* dst, std::int64_t count, bool zoom,
+                    double step);
+    void interpolate_record(int ch, const DATA_ZOOM_INFO& src, const float* src_samples, DATA_ZOOM_INFO* dst,
+                            float* values, int count, bool zoom);
+    void interpolate_zoom(int ch, bool zoom);
+    void transform_wave();
+    void post_process();
+    std::uint32_t get_fft_state_bits(int ch);
+    void read_hw_fft();
+    void read_fft_source(int ch, float* values, std::int64_t offset, int start, int count);
+
+    // ---- run state (mode predicates and clearing) --------------------------------------
+    static bool is_roll_running();
+    static bool is_scan_running();
+    static bool blocks_scan_mode();
+    void clear_acquisition();
+    void clear_display_buffers(int ch);
+    void clear_wave_buffers(int ch);
+    void clear_image_buffers();
+
+    // ---- status and run control (AcquireSystemStatus.cpp) -------------------------------
+    // Brings "AcqStatus" in step with the FPGA's trigger state; returns the status.
+    int update_acq_status_code();
+    // After trigger or vertical setters queued commands while new data waits.
+    void update_acquire_status();
+
+    // ---- scan and roll (AcquireSystemScan.cpp) ------------------------------------------
+    std::int64_t get_fifo_sample(int ch, int xscale_index);
+    std::int64_t get_scan_sample(int ch);
+    double get_scan_sample_ratio(int ch);
+    void calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* info, std::int64_t count);
+    void prepare_scan_channel(int ch);
+    void scan_read_batch();
+    void read_scan();
+    void stop_scan();
+
+    // ---- display engine (AcquireSystemDpx.cpp) --------------------------------------------
+    void set_tvn_draw_parameter();
+    void set_filter_coefficient();
+    void set_draw_image_param(bool stopped);
+    void set_tvn_x_system_sample(bool stopped);
+    static void count_channel_pairs(int* count, int* mode);
+    void set_channel_mode(bool high_rate);
+    void set_dpx_parameter(bool stopped, bool zoom);
+    int first_valid_channel(bool use_valid);
+    void print_position_diff(int ch);
+    void read_dpx_image(int run);
+    DpxLayers get_dpx_layers();
+    // Colour pixels for the display thread; false (nothing written) for a null or small
+    // output or while a scan or roll acquisition runs.
+    bool convert_dpx_image(std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail);
+    bool convert_dpx_image_split(std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width,
+                                 bool pass_fail);
+    const std::uint8_t* dpx_image() const { return dpx_image_.get(); }
+    const std::uint8_t* xy_image() const { return reinterpret_cast<const std::uint8_t*>(xy_image_.get()); }
+
+  private:
+    AcquireModel* model(int ch) const { return ctl_->get_model(ch); }
+    bool filter_border(int ch) const;
+
+    AcquireControl* ctl_;
+    std::unique_ptr<std::uint16_t[]> raw_;
+    std::unique_ptr<std::uint8_t[]> dpx_image_;
+    std::unique_ptr<std::uint16_t[]> xy_image_;
+    std::unique_ptr<float[]> scratch_;
+    std::atomic<bool> data_ready_{false};
+    std::atomic<bool> display_ready_{false};
+    float reference_temp_ = -1000.0f;
+    std::int64_t first_temp_check_ms_ = -1;
+    bool custom_fir_missing_logged_ = false;
+};
+
+// The automatic depth rule: points of 8 divisions of `time_per_div` ps at `rate` Sa/s, at
+// least `floor_pts`; at 625 MSa/s a depth that is not whole thousands is doubled.
+std::int64_t auto_acquire_depth(double time_per_div, double rate, std::int64_t floor_pts);
+
+// Creates the pipeline once: buffers, the timebase and vertical systems, the settings
+// model, and links them.
+AcquireSystem* create_acquire_system();
+AcquireSystem* get_acquire_system();
+// Publishes another pipeline (tests); null unpublishes.
+void set_acquire_system(AcquireSystem* system);

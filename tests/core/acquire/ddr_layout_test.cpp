@@ -1,0 +1,173 @@
+#include "acq_fixture.h"
+
+namespace {
+
+using LayoutTest = AcqTest;
+
+TEST(AutoDepth, EightDivisionsDoubledAt625MsaUnlessWholeThousands) {
+    EXPECT_EQ(auto_acquire_depth(2.5e6, 625e6, 1000), 25000); // 12500 points
+    EXPECT_EQ(auto_acquire_depth(1.25e6, 1.25e9, 1000), 12500);
+    EXPECT_EQ(auto_acquire_depth(5e6, 625e6, 1000), 25000); // whole thousands stay
+    EXPECT_EQ(auto_acquire_depth(1e3, 1.25e9, 1000), 1000); // the floor
+    EXPECT_EQ(auto_acquire_depth(1e6, 0, 1000), 1000);      // no rate: the floor
+}
+
+struct DepthCase {
+    const char* name;
+    int index;
+    double rate;
+    std::int64_t depth;
+};
+
+const DepthCase kDepthCases[] = {
+    {"OneMicrosecondSingleChannel", XSCALE_1US, 1.25e9, 10000},
+    {"TwoMicrosecondsDualChannel", XSCALE_2US, 625e6, 10000},
+    {"FastScaleKeepsTheFloor", XSCALE_500PS, 1.25e9, 1000},
+    {"ScanRangeCapsAtFiveMillion", XSCALE_100MS, 1.25e9, 5000000},
+    {"NeverAboveFiveMillion", XSCALE_1000S, 312.5e6, 5000000},
+    {"ScanRangeFloorWithoutRate", XSCALE_100MS, 0, 25000},
+};
+
+class AutoDepthByScale : public AcqTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(AutoDepthByScale, FollowsTheTimebase) {
+    links.rate = GetParam().rate;
+    EXPECT_EQ(sys->get_acquire_depth(GetParam().index), GetParam().depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, AutoDepthByScale, ::testing::ValuesIn(kDepthCases),
+                         [](const ::testing::TestParamInfo<DepthCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(LayoutTest, FixedDepthFallsBackToTheMaximumFor250Million) {
+    ctl->set_acq_depth(ACQ_DEPTH_FIXED, false);
+    ctl->set_memory_depth(250000000, false);
+    EXPECT_EQ(sys->get_acquire_depth(XSCALE_1US), 100000000);
+    ctl->set_memory_depth(120000, false);
+    EXPECT_EQ(sys->get_acquire_depth(XSCALE_1US), 120000);
+    // Stopped, the automatic mode keeps what was stored as well.
+    ctl->set_acq_depth(ACQ_DEPTH_AUTO, false);
+    ctl->stop();
+    EXPECT_EQ(sys->get_acquire_depth(XSCALE_1US), 120000);
+}
+
+TEST_F(LayoutTest, CustomFilterRecordsTenDivisionsAtTheFilteredRate) {
+    links.bw[0] = 2; // custom filter 50 -> 5 kHz... x100 the model value
+    const std::int64_t d = sys->get_acquire_depth(XSCALE_1MS);
+    EXPECT_GE(d, 1000);
+    EXPECT_LE(d, AcquireSystem::kAutoDepthMax);
+    EXPECT_EQ(d % 1000, 0);
+}
+
+TEST_F(LayoutTest, FirBorderMakesTheRecord128Longer) {
+    links.trig[0] = 0;
+    ctl->set_enhanced_res(1, false);
+    DATA_ZOOM_INFO info;
+    sys->calculate_ddr_data_info(0, &info, 1, false);
+    EXPECT_EQ(info.DataDepth, 10000);
+    EXPECT_EQ(info.Left, 64);
+    EXPECT_EQ(info.Right, 10064);
+    EXPECT_EQ(info.End, 10064);
+    EXPECT_EQ(info.Trigger, 5064);
+    EXPECT_DOUBLE_EQ(info.SampleTime, 800);
+
+    ctl->set_enhanced_res(0, false);
+    links.pre = 4;
+    links.trig[0] = 3200 * 100; // 100 stored points right of the record centre
+    sys->calculate_ddr_data_info(0, &info, 1, false);
+    EXPECT_EQ(info.Left, 0);
+    EXPECT_EQ(info.Right, 10000);
+    EXPECT_EQ(info.Trigger, 4900);
+    EXPECT_DOUBLE_EQ(info.SampleTime, 3200);
+    EXPECT_EQ(info.FromRight, 40000);
+    EXPECT_EQ(info.FromTrigger, 4900 * 4);
+}
+
+TEST_F(LayoutTest, SourceInfoPublishesDepthAndSampleTime) {
+    sys->update_source_info(0);
+    EXPECT_EQ(ctl->get_memory_depth(), 10000u);
+    EXPECT_EQ(ctl->get_memory_pkg_depth(), 10000u);
+    EXPECT_DOUBLE_EQ(ctl->get_sample_time(), 800);
+    EXPECT_EQ(m(0).source_info.bValid, 1);
+    links.open[1] = false;
+    sys->update_source_info(1);
+    EXPECT_EQ(m(1).source_info.bValid, 0);
+}
+
+TEST_F(LayoutTest, GroundedChannelIsFlatAtItsPosition) {
+    links.coupl[0] = 2;
+    links.pos[0] = 100;
+    sys->update_source_info(0);
+    ASSERT_TRUE(sys->prepare_main_data_info(0));
+    const DATA_ZOOM_INFO& d = m(0).record(false).data_info;
+    ASSERT_LT(d.Left, d.Right);
+    EXPECT_EQ(sys->read_wave(0, false), 0);
+    const float* w = ctl->get_main_wave_buffer(0);
+    for (std::int64_t i = 0; i < 25000; ++i)
+        ASSERT_EQ(w[i], i >= d.Left && i < d.Right ? 2148.0f : FLT_MAX) << i;
+}
+
+TEST_F(LayoutTest, MainRecordOfAFineScaleIsTheDdrRecord) {
+    sys->update_source_info(0);
+    ASSERT_TRUE(sys->prepare_main_data_info(0));
+    const DATA_ZOOM_INFO& d = m(0).record(false).data_info;
+    EXPECT_DOUBLE_EQ(d.sample, 1);
+    EXPECT_EQ(d.FromLeft, 0);
+    EXPECT_EQ(d.FromRight, 10000);
+    EXPECT_EQ(d.Right - d.Left, 10000);
+    // The display needs fewer points than the record holds.
+    EXPECT_EQ(sys->compare_sample_to_scale(0, false), 0);
+    links.index[1] = XSCALE_5NS; // 40 ps per column, the record 800 ps per point
+    EXPECT_EQ(sys->compare_sample_to_scale(0, true), 1);
+}
+
+TEST_F(LayoutTest, RecordedSettingsFollowTheDataNotTheCurrentOnes) {
+    links.yindex[0] = -3; // below the table's lowest index
+    links.pos[0] = -200;
+    links.inv[0] = true;
+    links.index[0] = XSCALE_2MS;
+    sys->update_phy_channel_exe_status(0);
+    links.yindex[0] = 9;
+    links.pos[0] = 0;
+    sys->copy_exe_status_to_data(0);
+    EXPECT_TRUE(ctl->is_data_valid(0));
+    EXPECT_EQ(m(0).data.yscale_index, 0);
+    EXPECT_FLOAT_EQ(m(0).data.volt_per_div, 1.0f);
+    EXPECT_EQ(m(0).data.position, -200);
+    EXPECT_EQ(m(0).data.invert, 1);
+    EXPECT_EQ(m(0).record(false).data_xscale_index, XSCALE_2MS);
+    EXPECT_DOUBLE_EQ(m(0).record(false).data_scale_time, 2e9);
+}
+
+TEST_F(LayoutTest, RestoredChannelGetsItsScaleValueAndSelection) {
+    m(2).data.yscale_index = 9; // 1 V/div
+    m(2).data.fine = 50;
+    sys->restore_channel_from_data(2);
+    EXPECT_EQ(links.restored, 2);
+    EXPECT_TRUE(ctl->is_data_valid(2));
+    EXPECT_DOUBLE_EQ(m(2).data.yscale_value.Value, 1.5);
+    EXPECT_EQ(ChannelOrder::instance().selected(), 2);
+    m(2).data.fine = static_cast<std::uint16_t>(0x8000 | 50);
+    sys->restore_channel_from_data(2);
+    EXPECT_DOUBLE_EQ(m(2).data.yscale_value.Value, 0);
+}
+
+TEST(RecordStatistics, MeanAndDeviationOverAStride) {
+    const std::uint16_t v[6] = {10, 99, 20, 99, 30, 99};
+    double mean = 0, sd = 0;
+    AcquireSystem::record_mean_std(v, 6, 2, &mean, &sd);
+    EXPECT_DOUBLE_EQ(mean, 20);
+    EXPECT_NEAR(sd, std::sqrt(200.0 / 3), 1e-9);
+}
+
+TEST_F(LayoutTest, SampleRateTextAndInterval) {
+    char text[32];
+    ASSERT_TRUE(sys->format_sample_rate(text, sizeof text));
+    EXPECT_STREQ(text, "1.25GSa/s");
+    EXPECT_EQ(sys->get_sample_time_ps(), 800);
+    links.rate = 0;
+    EXPECT_EQ(sys->get_sample_time_ps(), 0);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Reads through the register operations and the simulated FPGA's read path, with records
+// placed in it by the test. The trigger time puts the trigger point at the record's first
+// point, where the read path's offsets count from.
+#include "acq_fixture.h"
+#include "hw_test_rig.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCols = AcquireSystem::kDisplayColumns;
+constexpr std::uint16_t kNewAcq = 4912;
+
+std::vector<std::uint16_t> sine(int n, int period, int amplitude) {
+    std::vector<std::uint16_t> r(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        r[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(std::lround(2048 + amplitude * std::sin(2 * M_PI * i / period)));
+    return r;
+}
+
+class ReadTest : public AcqTest {
+  protected:
+    void SetUp() override {
+        AcqTest::SetUp();
+        ASSERT_TRUE(rig.attached);
+        rig.reads.set_stalled(false);
+        rig.reads.set_realtime_rate(0);
+        rig.reads.set_interp_offset_unit(1);
+        rig.fpga.poke(kNewAcq, 0);
+    }
+    // Trigger at the record's first point for the main scale in use.
+    void trigger_at_record_start() { links.trig[0] = 4 * get_scale_table_time(links.index[0]); }
+    static std::pair<float, float> span(const float* disp) {
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        for (int c = 0; c < kCols; ++c) {
+            lo = std::min(lo, disp[c]);
+            hi = std::max(hi, disp[c + kCols]);
+        }
+        return {lo, hi};
+    }
+    HwRig& rig = hw_rig();
+};
+
+TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
+    trigger_at_record_start();
+    rig.reads.set_record(0, sine(10000, 2500, 1000)); // 2 Vpp at 500 mV/div
+    links.yindex[0] = 8;                              // 500 mV/div
+    sys->update_phy_channel_exe_status(0);
+    rig.fpga.poke(kNewAcq, 1);
+    sys->read(false);
+
+    EXPECT_TRUE(ctl->is_data_valid(0));
+    EXPECT_FLOAT_EQ(m(0).data.volt_per_div, 500);
+    EXPECT_TRUE(sys->take_data_ready());
+    EXPECT_TRUE(sys->take_display_ready());
+    EXPECT_FALSE(sys->take_data_ready());
+    const float* disp = ctl->get_main_disp_buffer(0);
+    ASSERT_TRUE(std::none_of(disp, disp + 2 * kCols, [](float v) { return v == FLT_MAX; }));
+    EXPECT_EQ(span(disp), std::make_pair(1048.0f, 3048.0f));
+
+    // Shown at 1 V/div without a new acquisition: half height.
+    links.vdiv[0] = 1.0;
+    sys->transform_wave();
+    EXPECT_EQ(span(disp), std::make_pair(1548.0f, 2548.0f));
+}
+
+TEST_F(ReadTest, ShortReadConvertsOnlyWhatArrived) {
+    links.index[0] = XSCALE_10US; // 100000 points, every fourth one in the main record
+    trigger_at_record_start();
+    rig.reads.set_record(0, std::vector<std::uint16_t>(100000, 1500));
+    sys->acquire_single_channel(0);
+    const float* w = ctl->get_main_wave_buffer(0);
+    ASSERT_DOUBLE_EQ(m(0).record(false).data_info.sample, 4);
+    ASSERT_EQ(std::count(w, w + 25000, 1500.0f), 25000);
+
+    // Half the record: the FIFO runs dry half way through the window.
+    rig.reads.set_record(0, std::vector<std::uint16_t>(50000, 1700));
+    const int rc = sys->acquire_single_channel(0);
+    const int delivered = rc / 2;
+    ASSERT_GT(delivered, 12000);
+    ASSERT_LT(delivered, 12500 + 1);
+    for (int i = 0; i < 25000; ++i)
+        ASSERT_EQ(w[i], i < delivered ? 1700.0f : FLT_MAX) << i;
+}
+
+TEST_F(ReadTest, ClosedChannelLosesItsDataOnANewAcquisition) {
+    trigger_at_record_start();
+    links.open[1] = true;
+    rig.reads.set_record(0, sine(10000, 2500, 500));
+    rig.reads.set_record(1, sine(10000, 2500, 500));
+    rig.fpga.poke(kNewAcq, 1);
+    sys->read(false);
+    ASSERT_TRUE(ctl->is_data_valid(1));
+    links.open[1] = false;
+    sys->read(false);
+    EXPECT_FALSE(ctl->is_data_valid(1));
+    EXPECT_EQ(m(1).record(false).data_info.bValid, 0);
+    EXPECT_TRUE(ctl->is_data_valid(0));
+}
+
+TEST_F(ReadTest, SingleSweepStopsAfterTheFirstAcquisition) {
+    trigger_at_record_start();
+    links.trig_mode = 2;
+    rig.reads.set_record(0, sine(10000, 2500, 500));
+    sys->read(false); // nothing new yet
+    EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    rig.fpga.poke(kNewAcq, 1);
+    links.pushes.clear();
+    sys->read(false);
+    EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    EXPECT_NE(std::find(links.pushes.begin(), links.pushes.end(), 26), links.pushes.end());
+}
+
+TEST_F(ReadTest, StoppedInstrumentRedrawsWithoutReadingNewData) {
+    trigger_at_record_start();
+    rig.reads.set_record(0, sine(10000, 2500, 1000));
+    links.yindex[0] = 8;
+    sys->update_phy_channel_exe_status(0);
+    rig.fpga.poke(kNewAcq, 1);
+    sys->read(false);
+    ctl->stop();
+    links.vdiv[0] = 2.0; // 2 V/div: a quarter of the height
+    sys->read(true);
+    EXPECT_EQ(span(ctl->get_main_disp_buffer(0)), std::make_pair(1798.0f, 2298.0f));
+}
+
+TEST_F(ReadTest, RawReadOfTheSourceRecordForStorage) {
+    trigger_at_record_start();
+    std::vector<std::uint16_t> rec(10000);
+    for (int i = 0; i < 10000; ++i)
+        rec[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i % 4096);
+    rig.reads.set_record(0, rec);
+    sys->update_source_info(0);
+    std::vector<std::uint16_t> out(128, 0xFFFF);
+    EXPECT_EQ(sys->read_channel_ddr(0, 100, 300, out.data()), 100);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(out[static_cast<std::size_t>(i)], 300 + i) << i;
+    const std::uint16_t* raw = sys->read_channel_ddr_to_wave(0, 50, 0, true);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(ctl->get_main_wave_buffer(0)[49], 49.0f);
+}
+
+// The timebase asks the pipeline for depths and records through its links.
+TEST_F(ReadTest, TimebaseLinksAnswerFromThePipeline) {
+    WithAcquireXLinks<XLinks> x;
+    EXPECT_TRUE(x.pipeline_exists());
+    EXPECT_EQ(x.get_acquire_depth(XSCALE_1US), 10000);
+    sys->update_source_info(0);
+    DATA_ZOOM_INFO s;
+    ASSERT_TRUE(x.get_source_info(0, &s));
+    EXPECT_EQ(s.Right, 10000);
+    EXPECT_EQ(x.get_acq_status(), ACQ_STATUS_ARMED);
+    links.index[0] = XSCALE_200MS;
+    EXPECT_TRUE(x.is_scan_running());
+}
+
+} // namespace
