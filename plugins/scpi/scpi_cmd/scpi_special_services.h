@@ -65,8 +65,11 @@ struct scpi_special_services {
     scpi_awg_services awg;
 };
 
-// The providers in use; starts with the built-in identity and nothing else.
+// The providers in use; they start as scpi_default_services().
 scpi_special_services& scpi_services();
+// The providers of this build: product identity, and run control, status and the display work
+// buffer of the acquisition; the others are empty.
+scpi_special_services scpi_default_services();
 // The product identity (manufacturer, product name, serial number); before it exists, the
 // manufacturer text with the model name "TALVENOXA" and no serial.
 bool scpi_default_identity(scpi_identity* out);

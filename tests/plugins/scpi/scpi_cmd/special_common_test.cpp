@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AcquireControl.h"
 #include "KeyPanel.h"
 #include "input_queues.h"
 #include "md5.h"
@@ -239,4 +240,17 @@ TEST_F(Special, ServicesNotInThisBuildAnswerExecutionError) {
         EXPECT_EQ(send(cmd), "") << cmd;
         EXPECT_EQ(errors(), std::vector<int>{-200}) << cmd;
     }
+}
+
+TEST_F(Special, RunControlOfThisBuildDrivesTheAcquisitionControl) {
+    scpi_services() = scpi_default_services();
+    AcquireControl* c = get_acquire_controller() ? get_acquire_controller() : create_acquire_controller();
+    ASSERT_NE(c, nullptr);
+    send(":STOP\n");
+    EXPECT_EQ(c->get_acq_status(), ACQ_STATUS_STOP);
+    EXPECT_EQ(send(":PROC?\n"), std::string("\0\0\0\0", 4));
+    send(":RUN\n");
+    EXPECT_NE(c->get_acq_status(), ACQ_STATUS_STOP);
+    EXPECT_EQ(send(":PROC?\n")[0], static_cast<char>(c->get_acq_status()));
+    EXPECT_TRUE(errors().empty());
 }
