@@ -8,6 +8,7 @@
 
 #include "AcquireControl.h"
 #include "KeyPanel.h"
+#include "YControl.h"
 #include "input_queues.h"
 #include "md5.h"
 #include "special_session.h"
@@ -253,4 +254,10 @@ TEST_F(Special, RunControlOfThisBuildDrivesTheAcquisitionControl) {
     EXPECT_NE(c->get_acq_status(), ACQ_STATUS_STOP);
     EXPECT_EQ(send(":PROC?\n")[0], static_cast<char>(c->get_acq_status()));
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(Special, CurrentChannelWithoutAnActiveModelIsNoChannel) {
+    if (get_y_controller())
+        GTEST_SKIP() << "a vertical controller exists in this program";
+    EXPECT_EQ(send(":CHSEL?\n"), "0xFF\n");
 }
