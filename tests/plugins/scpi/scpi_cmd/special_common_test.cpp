@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "AcquireControl.h"
+#include "ChannelOrder.h"
 #include "KeyPanel.h"
+#include "TriggerControl.h"
 #include "YControl.h"
 #include "input_queues.h"
 #include "md5.h"
@@ -260,4 +262,17 @@ TEST_F(Special, CurrentChannelWithoutAnActiveModelIsNoChannel) {
     if (get_y_controller())
         GTEST_SKIP() << "a vertical controller exists in this program";
     EXPECT_EQ(send(":CHSEL?\n"), "0xFF\n");
+}
+
+TEST_F(Special, TriggerPositionCommandSetsTheLevelOfTheSourceRow) {
+    ASSERT_TRUE(create_trigger_control());
+    TriggerControl* tc = get_trigger_controller();
+    const int set = ChannelOrder::instance().get_current_channel();
+    tc->set_trigger_type(set, TRIG_TYPE_EDGE, false);
+    tc->set_trigger_src(set, 0, 20, false); // EXT
+    send(":TRIGger1:POSition 0.5\n");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(tc->get_position0(set, 0), 76);
+    send(":TRIGger13:POSition 0.5\n");
+    EXPECT_EQ(errors(), std::vector<int>{-222});
 }
