@@ -1,0 +1,69 @@
+// *IDN? round trips over VXI-11 (device_write + device_read on one link, libtirpc client on
+// loopback TCP) against a bare RPC null call on the same server: what the SCPI session and
+// the two procedures add to the RPC transport itself.
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "scpi_cmd_special.h"
+#include "vxi11_server.h"
+#include "vxi11_test_client.h"
+
+namespace {
+
+struct Server {
+    Vxi11Server server;
+    std::thread thread;
+    bool ok = false;
+    Server() {
+        scpi_cmd_special_register();
+        ok = server.start(false);
+        if (ok)
+            thread = std::thread([this] { server.run(); });
+    }
+    ~Server() {
+        if (ok) {
+            server.stop();
+            thread.join();
+        }
+    }
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+void BM_Vxi11IdnRoundTrip(benchmark::State& state) {
+    if (!server().ok) {
+        state.SkipWithError("server did not start");
+        return;
+    }
+    vxi11_test::Client c(server().server.tcp_port());
+    long lid = 0;
+    if (c.link("inst0", &lid) != 0) {
+        state.SkipWithError("no link");
+        return;
+    }
+    for (auto _ : state) {
+        const std::string r = c.query(lid, "*IDN?");
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    c.unlink(lid);
+}
+BENCHMARK(BM_Vxi11IdnRoundTrip)->UseRealTime();
+
+void BM_RpcNullCall(benchmark::State& state) {
+    if (!server().ok) {
+        state.SkipWithError("server did not start");
+        return;
+    }
+    vxi11_test::Client c(server().server.tcp_port());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.null_call());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RpcNullCall)->UseRealTime();
+
+} // namespace

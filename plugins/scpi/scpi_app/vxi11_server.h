@@ -1,0 +1,112 @@
+#pragma once
+// The instrument's VXI-11 server (the TCP/IP instrument protocol on ONC RPC through libtirpc):
+// programs DEVICE_CORE 395183, DEVICE_ASYNC 395184 and DEVICE_INTR 395185, version 1, each on
+// one UDP and one TCP transport. Device "inst0" is the only device.
+//
+// Links: create_link gives each client link its own SCPI session and a link id from a
+// counter; destroy_link, or the close of the TCP connection that created the link, frees it.
+// At most 16 links exist at a time (a 17th create_link answers error 9, out of resources).
+//
+// Threads: every procedure, the parser and the command handlers run on the thread that
+// calls run(); stop() may be called from any thread. One server exists per process at a time
+// (the RPC library's dispatch state is global).
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+struct __rpc_svcxprt;
+class SCPI_LAN;
+
+// VXI-11 error codes used here.
+enum : int {
+    VXI11_OK = 0,
+    VXI11_INVALID_LINK = 4,
+    VXI11_OUT_OF_RESOURCES = 9,
+    VXI11_DEVICE_NOT_ACCESSIBLE = 21,
+    VXI11_IO_ERROR = 17,
+};
+// device_read reasons.
+enum : int {
+    VXI11_REASON_REQCNT = 1,
+    VXI11_REASON_END = 4,
+};
+constexpr int VXI11_FLAG_END = 0x08;
+constexpr int VXI11_MAX_LINKS = 16;
+constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 1024;
+// Link id answered when create_link refuses the device name.
+constexpr long VXI11_REFUSED_LID = 8888888;
+
+struct Vxi11Link {
+    long lid = 0;
+    // TCP connection that created the link; null for a link created over UDP.
+    __rpc_svcxprt* connection = nullptr;
+    std::unique_ptr<SCPI_LAN> session;
+    // Bytes of the pending reply already returned by reads that did not reach its end.
+    std::uint32_t read_pos = 0;
+    // Scratch copy for a message that needs its line end added.
+    std::unique_ptr<char[]> newline_buf;
+    std::size_t newline_cap = 0;
+};
+
+class Vxi11Server {
+public:
+    Vxi11Server();
+    ~Vxi11Server();
+    Vxi11Server(const Vxi11Server&) = delete;
+    Vxi11Server& operator=(const Vxi11Server&) = delete;
+
+    // Creates the UDP and the TCP transport on free ports and registers the three programs
+    // on both; with the portmapper, old registrations are removed first and the new ones are
+    // announced (otherwise clients reach the ports directly). False after writing the failure
+    // to standard error; the transports made so far are closed again.
+    bool start(bool with_portmapper);
+    // The dispatch loop; returns after stop() (true) or when polling fails (false).
+    bool run();
+    // Ends run() from any thread.
+    void stop();
+
+    std::uint16_t tcp_port() const { return tcp_port_; }
+    std::uint16_t udp_port() const { return udp_port_; }
+    std::size_t link_count() const { return link_count_.load(); }
+
+    // The server whose procedures answer RPC calls (the one started last).
+    static Vxi11Server* current();
+
+    // Procedure bodies (called from the RPC dispatch with the decoded arguments).
+    Vxi11Link* open_link(const char* device, __rpc_svcxprt* xprt, int* error);
+    int close_link(long lid);
+    Vxi11Link* find_link(long lid);
+    bool is_udp(const __rpc_svcxprt* xprt) const { return xprt == udp_; }
+    // A TCP connection is going away: its links end with it.
+    void connection_closed(__rpc_svcxprt* xprt);
+    // Makes sure the connection's destruction is seen.
+    void watch_connection(__rpc_svcxprt* xprt);
+
+private:
+    void shutdown_transports();
+
+    __rpc_svcxprt* udp_ = nullptr;
+    __rpc_svcxprt* tcp_ = nullptr;
+    std::uint16_t tcp_port_ = 0;
+    std::uint16_t udp_port_ = 0;
+    bool with_portmapper_ = false;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    long next_lid_ = 0;
+    std::map<long, Vxi11Link> links_;
+    std::set<__rpc_svcxprt*> connections_;
+    std::atomic<std::size_t> link_count_{0};
+};
+
+// Registers the programs with the portmapper and serves them on the calling thread until
+// the dispatch loop ends (then "svc_run returned" goes to standard error). -1 when the
+// server could not start.
+int vxi11_server_run();
+// Runs the LAN port: vxi11_server_run.
+int scpi_lan_run();
+// Thread body of the LAN port: registers "scpi_lan_thread", waits for its start turn.
+void* scpi_lan_thread(void* start_index);

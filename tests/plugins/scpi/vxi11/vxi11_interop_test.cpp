@@ -1,0 +1,146 @@
+// Real VISA clients against the VXI-11 server registered with the system's portmapper:
+// rpcinfo, lxi-tools and pyvisa-py under Debian's python3. Skipped when no portmapper can run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "scpi_cmd_registry.h"
+#include "scpi_cmd_special.h"
+#include "scpi_reply.h"
+#include "scpi_parser.h"
+#include "vxi11_server.h"
+
+namespace {
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+bool portmapper_up() { return system("rpcinfo -p 127.0.0.1 >/dev/null 2>&1") == 0; }
+
+// ":TEST:BIG? <n>" answers n digits and a line end.
+int big(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    const long n = strtol(std::string(t.text, t.len).c_str(), nullptr, 10);
+    std::string reply;
+    for (long i = 0; i < n; ++i)
+        reply += static_cast<char>('0' + i % 10);
+    reply += "\r\n";
+    scpi_result_text(ctx, reply.data(), reply.size());
+    return 1;
+}
+
+const scpi_cmd_entry_t kTestTable[] = {
+    {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+};
+
+class Vxi11Interop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!portmapper_up()) {
+            const char* src = getenv("OSC_TEST_SRC");
+            const std::string script = std::string(src ? src : ".") + "/scripts/start-portmapper.sh";
+            (void)!system(("bash " + script + " >/dev/null 2>&1").c_str());
+        }
+        if (!portmapper_up())
+            return;
+        scpi_cmd_special_register();
+        static scpi_cmd_group test_group(":TEST", kTestTable, 0);
+        server_ = new Vxi11Server;
+        if (!server_->start(true)) {
+            delete server_;
+            server_ = nullptr;
+            return;
+        }
+        thread_ = new std::thread([] { server_->run(); });
+    }
+    static void TearDownTestSuite() {
+        if (server_) {
+            server_->stop();
+            thread_->join();
+            delete thread_;
+            delete server_;
+            server_ = nullptr;
+        }
+        // Leave no registration of ours behind.
+        (void)!system("rpcinfo -d 395183 1 >/dev/null 2>&1; rpcinfo -d 395184 1 >/dev/null 2>&1; "
+                      "rpcinfo -d 395185 1 >/dev/null 2>&1");
+    }
+    void SetUp() override {
+        if (!server_)
+            GTEST_SKIP() << "no portmapper on 127.0.0.1";
+    }
+
+    static Vxi11Server* server_;
+    static std::thread* thread_;
+};
+
+Vxi11Server* Vxi11Interop::server_ = nullptr;
+std::thread* Vxi11Interop::thread_ = nullptr;
+
+} // namespace
+
+TEST_F(Vxi11Interop, PortmapperListsTheThreeProgramsOnBothTransports) {
+    const std::string list = run("rpcinfo -p 127.0.0.1");
+    // Rows "program version protocol port service", columns apart by blanks.
+    std::set<std::string> rows;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string prog, vers, proto, port;
+        if (words >> prog >> vers >> proto >> port)
+            rows.insert(prog + " " + vers + " " + proto + " " + port);
+    }
+    for (const char* prog : {"395183", "395184", "395185"}) {
+        for (const char* proto : {"udp", "tcp"}) {
+            const std::uint16_t port = std::string(proto) == "tcp" ? server_->tcp_port() : server_->udp_port();
+            const std::string row = std::string(prog) + " 1 " + proto + " " + std::to_string(port);
+            EXPECT_EQ(rows.count(row), 1u) << row << "\n" << list;
+        }
+    }
+}
+
+TEST_F(Vxi11Interop, LxiToolsQueriesTheIdentification) {
+    const std::string out = run("timeout 20 lxi scpi --address 127.0.0.1 '*IDN?'");
+    EXPECT_NE(out.find(",V1.00.0035"), std::string::npos) << out;
+}
+
+TEST_F(Vxi11Interop, PyvisaQueriesAndReadsALongReplyInPieces) {
+    const std::string script =
+        "import pyvisa\n"
+        "rm = pyvisa.ResourceManager('@py')\n"
+        "i = rm.open_resource('TCPIP::127.0.0.1::inst0::INSTR')\n"
+        "print(i.query('*IDN?').strip())\n"
+        "r = i.query(':TEST:BIG? 99998')\n"
+        "ok = len(r) == 100000 and r.endswith('\\r\\n') and all(r[k] == str(k % 10) for k in range(99998))\n"
+        "print('BIG', len(r), ok)\n"
+        "i.close()\n";
+    const std::string out = run("timeout 60 /usr/bin/python3 -c \"" + [&] {
+        std::string s;
+        for (char c : script) {
+            if (c == '"' || c == '\\' || c == '$' || c == '`')
+                s += '\\';
+            s += c;
+        }
+        return s;
+    }() + "\"");
+    EXPECT_NE(out.find(",V1.00.0035\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("BIG 100000 True"), std::string::npos) << out;
+}

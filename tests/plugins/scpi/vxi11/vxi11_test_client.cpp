@@ -1,0 +1,164 @@
+#include "vxi11_test_client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cstring>
+
+#include "vxi11_gen.h"
+
+namespace vxi11_test {
+
+namespace {
+
+// Calls through clnt_call with the caller's own result record, so that clients on several
+// threads never share the stubs' static records.
+template <class Args, class Res>
+bool call(CLIENT* c, rpcproc_t proc, xdrproc_t xa, Args* args, xdrproc_t xr, Res* res) {
+    memset(res, 0, sizeof *res);
+    timeval t{10, 0};
+    return c && clnt_call(c, proc, xa, reinterpret_cast<char*>(args), xr, reinterpret_cast<char*>(res), t) ==
+                    RPC_SUCCESS;
+}
+
+#define XDR(fn) reinterpret_cast<xdrproc_t>(fn)
+
+} // namespace
+
+Client::Client(std::uint16_t port, bool udp) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int sock = RPC_ANYSOCK;
+    if (udp) {
+        timeval wait{1, 0};
+        clnt_ = clntudp_bufcreate(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, wait, &sock, 4000, 4000);
+    } else {
+        clnt_ = clnttcp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, &sock, 0, 0);
+    }
+    if (clnt_) {
+        timeval t{10, 0};
+        clnt_control(clnt_, CLSET_TIMEOUT, reinterpret_cast<char*>(&t));
+    }
+}
+
+Client::~Client() {
+    if (clnt_)
+        clnt_destroy(clnt_);
+}
+
+int Client::link(const std::string& device, long* lid, std::uint16_t* abort_port, std::uint32_t* max_recv) {
+    Create_LinkParms p{};
+    p.device = const_cast<char*>(device.c_str());
+    Create_LinkResp res;
+    Create_LinkResp* r = &res;
+    if (!call(clnt_, create_link, XDR(xdr_Create_LinkParms), &p, XDR(xdr_Create_LinkResp), r))
+        return -1;
+    *lid = r->lid;
+    if (abort_port)
+        *abort_port = r->abortPort;
+    if (max_recv)
+        *max_recv = static_cast<std::uint32_t>(r->maxRecvSize);
+    return static_cast<int>(r->error);
+}
+
+int Client::unlink(long lid) {
+    Device_Error r;
+    return call(clnt_, destroy_link, XDR(xdr_Device_Link), &lid, XDR(xdr_Device_Error), &r)
+               ? static_cast<int>(r.error)
+               : -1;
+}
+
+WriteResult Client::write(long lid, const std::string& data, bool end) {
+    Device_WriteParms p{};
+    p.lid = lid;
+    p.io_timeout = 1000;
+    p.flags = end ? 8 : 0;
+    p.data.data_len = static_cast<u_int>(data.size());
+    p.data.data_val = const_cast<char*>(data.data());
+    Device_WriteResp res;
+    Device_WriteResp* r = &res;
+    WriteResult w;
+    if (call(clnt_, device_write, XDR(xdr_Device_WriteParms), &p, XDR(xdr_Device_WriteResp), r)) {
+        w.error = static_cast<int>(r->error);
+        w.size = static_cast<std::uint32_t>(r->size);
+    }
+    return w;
+}
+
+ReadResult Client::read(long lid, std::uint32_t request_size) {
+    Device_ReadParms p{};
+    p.lid = lid;
+    p.requestSize = request_size;
+    p.io_timeout = 1000;
+    ReadResult out;
+    Device_ReadResp res;
+    Device_ReadResp* r = &res;
+    if (!call(clnt_, device_read, XDR(xdr_Device_ReadParms), &p, XDR(xdr_Device_ReadResp), r))
+        return out;
+    out.error = static_cast<int>(r->error);
+    out.reason = static_cast<int>(r->reason);
+    out.data.assign(r->data.data_val ? r->data.data_val : "", r->data.data_len);
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(r));
+    return out;
+}
+
+std::string Client::query(long lid, const std::string& message) {
+    if (write(lid, message).error != 0)
+        return "";
+    std::string all;
+    for (;;) {
+        ReadResult r = read(lid, 1024);
+        if (r.error != 0)
+            return "";
+        all += r.data;
+        if (r.reason & 4)
+            return all;
+    }
+}
+
+int Client::readstb(long lid, int* stb) {
+    Device_GenericParms p{};
+    p.lid = lid;
+    Device_ReadStbResp res;
+    Device_ReadStbResp* r = &res;
+    if (!call(clnt_, device_readstb, XDR(xdr_Device_GenericParms), &p, XDR(xdr_Device_ReadStbResp), r))
+        return -1;
+    *stb = r->stb;
+    return static_cast<int>(r->error);
+}
+
+int Client::generic(int procedure, long lid) {
+    Device_GenericParms p{};
+    p.lid = lid;
+    Device_LockParms l{};
+    l.lid = lid;
+    Device_Error r;
+    bool ok = false;
+    switch (procedure) {
+    case device_trigger:
+    case device_clear:
+    case device_remote:
+    case device_local:
+        ok = call(clnt_, procedure, XDR(xdr_Device_GenericParms), &p, XDR(xdr_Device_Error), &r);
+        break;
+    case device_lock:
+        ok = call(clnt_, procedure, XDR(xdr_Device_LockParms), &l, XDR(xdr_Device_Error), &r);
+        break;
+    case device_unlock:
+        ok = call(clnt_, procedure, XDR(xdr_Device_Link), &lid, XDR(xdr_Device_Error), &r);
+        break;
+    default:
+        return -1;
+    }
+    return ok ? static_cast<int>(r.error) : -1;
+}
+
+bool Client::null_call() {
+    timeval t{10, 0};
+    return clnt_call(clnt_, NULLPROC, reinterpret_cast<xdrproc_t>(xdr_void), nullptr,
+                     reinterpret_cast<xdrproc_t>(xdr_void), nullptr, t) == RPC_SUCCESS;
+}
+
+} // namespace vxi11_test

@@ -1,0 +1,47 @@
+#pragma once
+// A VXI-11 client on libtirpc for tests and benchmarks: one RPC client handle on TCP or UDP to
+// a given port of 127.0.0.1 (no portmapper involved), with the core procedures as calls.
+#include <cstdint>
+#include <string>
+
+struct __rpc_client;
+
+namespace vxi11_test {
+
+struct WriteResult {
+    int error = -1;
+    std::uint32_t size = 0;
+};
+
+struct ReadResult {
+    int error = -1;
+    int reason = 0;
+    std::string data;
+};
+
+class Client {
+public:
+    Client(std::uint16_t port, bool udp = false);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool ok() const { return clnt_ != nullptr; }
+    // create_link: error, lid, abort port and maximum receive size.
+    int link(const std::string& device, long* lid, std::uint16_t* abort_port = nullptr,
+                    std::uint32_t* max_recv = nullptr);
+    int unlink(long lid);
+    WriteResult write(long lid, const std::string& data, bool end = true);
+    ReadResult read(long lid, std::uint32_t request_size = 1 << 20);
+    // Write then read with END in one go; the reply text (empty on failure).
+    std::string query(long lid, const std::string& message);
+    int readstb(long lid, int* stb);
+    int generic(int procedure, long lid);
+    // Procedure 0 of DEVICE_CORE.
+    bool null_call();
+
+private:
+    __rpc_client* clnt_ = nullptr;
+};
+
+} // namespace vxi11_test

@@ -1,0 +1,91 @@
+#include "vxi11_test_commands.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "scpi_cmd_registry.h"
+#include "scpi_error.h"
+#include "scpi_parser.h"
+#include "scpi_reply.h"
+
+namespace vxi11_test {
+
+std::vector<std::string>& collected_blocks() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+int& block_calls() {
+    static int n = 0;
+    return n;
+}
+
+namespace {
+
+int idn(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    static const char text[] = "TEST,UNIT,0123456789,V1.00.0035\r\n";
+    scpi_result_text(ctx, text, sizeof text - 1);
+    return 1;
+}
+
+int echo(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    std::string reply(t.text, t.len);
+    reply += "\r\n";
+    scpi_result_text(ctx, reply.data(), reply.size());
+    return 1;
+}
+
+int big(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    const long n = strtol(std::string(t.text, t.len).c_str(), nullptr, 10);
+    std::string reply;
+    for (long i = 0; i < n; ++i)
+        reply += static_cast<char>('0' + i % 10);
+    reply += "\r\n";
+    scpi_result_text(ctx, reply.data(), reply.size());
+    return 1;
+}
+
+int block(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    ++block_calls();
+    if (!ctx->block_pending) {
+        ctx->block_pending = 1;
+        ctx->block_state = SCPI_BLOCK_WAITING;
+        return 1;
+    }
+    collected_blocks().emplace_back(ctx->block_buf ? ctx->block_buf : "", ctx->block_len);
+    return 1;
+}
+
+const scpi_cmd_entry_t kTable[] = {
+    {"*IDN?", idn, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:ECHO?", echo, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":SYSTem:ERRor?", scpi_system_error_query, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+};
+
+const scpi_cmd_entry_t kTestGroupTable[] = {
+    {":TEST:ECHO?", echo, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+};
+
+} // namespace
+
+void register_test_commands() {
+    static scpi_cmd_group group("SPECIAL_CMD", kTable, -1);
+}
+
+void register_test_group() {
+    static scpi_cmd_group group(":TEST", kTestGroupTable, 0);
+}
+
+} // namespace vxi11_test

@@ -1,0 +1,19 @@
+#pragma once
+// Commands of the transport tests, registered as the fallback group: "*IDN?" answers a fixed
+// identification, ":TEST:ECHO? <word>" echoes the word, ":TEST:BIG? <n>" answers n bytes
+// ("0123456789" repeated) and a line end, ":TEST:BLOCk" is a block command that records the
+// data it collects, ":SYSTem:ERRor?" pops the error queue.
+#include <string>
+#include <vector>
+
+namespace vxi11_test {
+
+void register_test_commands();
+// The ":TEST" commands alone, as a group of their own beside the instrument's real groups.
+void register_test_group();
+// Data blocks the block command consumed, in order (cleared by the caller).
+std::vector<std::string>& collected_blocks();
+// How often the block command ran.
+int& block_calls();
+
+} // namespace vxi11_test
