@@ -4,6 +4,7 @@
 #include "AcquireSystem.h"
 #include "ChannelSet.h"
 #include "FrontEndCoreProvider.h"
+#include "HwPassHooks.h"
 #include "PromptManager.h"
 #include "TriggerAxisLinks.h"
 #include "TriggerControl.h"
@@ -13,6 +14,7 @@
 #include "YCoreProvider.h"
 #include "YControl.h"
 #include "YXLinks.h"
+#include "acquire_modes.h"
 #include "x_scale_table.h"
 #include "y_scale_table.h"
 
@@ -117,11 +119,30 @@ bool link_trigger_system(AcquireSystem* system) {
     return true;
 }
 
+void connect_hw_pass_hooks() {
+    HwPassHooks& h = hw_pass_hooks();
+    h.acq_running = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a && a->get_acq_status() != 0;
+    };
+    h.channel_active = [](int ch) {
+        YModel* m = analog_model(ch);
+        return m && m->get_active();
+    };
+    // The settings in force when the pass re-arms are the ones the next data is taken with.
+    h.update_phy_channel_exe_status = [](int ch) {
+        if (AcquireSystem* s = get_acquire_system())
+            s->update_phy_channel_exe_status(ch);
+    };
+    h.is_scan_or_roll = [] { return ::is_scan_or_roll(); };
+}
+
 bool connect_acquire_core(AcquireSystem* system) {
     if (!system)
         system = create_acquire_system();
     set_acq_core_provider(&core_provider());
     set_x_links(&core_x_links());
     set_y_links(&core_y_links());
+    connect_hw_pass_hooks();
     return link_trigger_system(system);
 }

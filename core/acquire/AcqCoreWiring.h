@@ -15,6 +15,9 @@
 //     timebase, the acquisition status, the pipeline's record mapping and the front end's
 //     external-trigger path; the trigger controller's level links go to the vertical and
 //     timebase controllers.
+//   - the hardware command pass's hooks that belong to the acquisition core: the run state,
+//     the open analog channels and the recording of their settings at every pass
+//     (update_phy_channel_exe_status), and the scan/roll predicate.
 // Links that other parts stack on later replace these with set_*_links() of their own.
 #include "TriggerSystemLinks.h"
 
@@ -35,6 +38,9 @@ public:
 // Creates the trigger system once, links it to `system` and connects the trigger links;
 // false when the trigger controller cannot be created or `system` is null.
 bool link_trigger_system(AcquireSystem* system);
+
+// The acquisition core's hooks of the hardware command pass.
+void connect_hw_pass_hooks();
 
 // Everything above; `system` is the pipeline (null: the process's, created when missing).
 // True when every part was connected.
