@@ -19,9 +19,7 @@
 #include "TriggerSystem.h"
 #include "VGA_LMH6518_SPI.h"
 #include "XControl.h"
-#include "XSystem.h"
 #include "YControl.h"
-#include "YSystem.h"
 #include "adc_rig.h"
 #include "cChannelCaliData.h"
 #include "cFactoryCaliData.h"
@@ -123,6 +121,8 @@ protected:
         tc->set_polarity(0, 0, 0, true);
         tc->set_position0(0, 0, 0, true);  // level 0 V
         tc->set_trigger_mode(0, kAuto, true);
+        ctl->set_enhanced_res(0, true);
+        b.fpga.write(838, 0);  // the FPGA's filter off
         ctl->run(6);
         settle();
     }
@@ -200,7 +200,8 @@ TEST_F(AcquireE2E, SineSpansItsDivisionsAtTheRecordedAndTheCurrentScale) {
     EXPECT_NEAR(lo, 1048, 1);
     EXPECT_NEAR(hi, 3048, 1);
 
-    // 1 V/div: the front end follows and the next acquisition shows half the height.
+    // 1 V/div (with the vertical command the scale knob pushes): the front end follows and
+    // the next acquisition shows half the height.
     y->get_model(0)->set_scale(9, true);
     b.manager->push_command(0);
     settle();
@@ -231,13 +232,14 @@ TEST_F(AcquireE2E, SweepModesWithoutACrossing) {
     EXPECT_TRUE(ctl->is_data_valid(0));
     EXPECT_TRUE(sys->take_display_ready());
 
-    // NORMAL: nothing is captured and nothing new is read.
+    // NORMAL: nothing is captured, the instrument keeps waiting.
     tc->set_trigger_mode(0, kNormal, true);
     settle();
-    EXPECT_FALSE(b.acq.complete_acquisition());
+    const std::uint64_t before = b.acq.completions();
+    EXPECT_FALSE(acquire());
+    EXPECT_EQ(b.acq.completions(), before);
+    EXPECT_EQ(trig_state, 4);  // armed and waiting
     EXPECT_EQ(b.fpga.read(4912), 0);
-    sys->take_display_ready();
-    sys->read(false);
     EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
 }
 
