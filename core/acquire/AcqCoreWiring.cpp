@@ -135,6 +135,10 @@ void connect_hw_pass_hooks() {
             s->update_phy_channel_exe_status(ch);
     };
     h.is_scan_or_roll = [] { return ::is_scan_or_roll(); };
+    h.set_draw_image_param = [](bool recorded) {
+        if (AcquireSystem* s = get_acquire_system())
+            s->set_draw_image_param(recorded);
+    };
 }
 
 bool connect_acquire_core(AcquireSystem* system) {

@@ -17,7 +17,8 @@
 //     timebase controllers.
 //   - the hardware command pass's hooks that belong to the acquisition core: the run state,
 //     the open analog channels and the recording of their settings at every pass
-//     (update_phy_channel_exe_status), and the scan/roll predicate.
+//     (update_phy_channel_exe_status), the scan/roll predicate and the display engine's
+//     drawing parameters at the end of a running pass.
 // Links that other parts stack on later replace these with set_*_links() of their own.
 #include "TriggerSystemLinks.h"
 

@@ -57,6 +57,10 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
     }
     bool is_scan_blocked() override { return AcquireSystem::blocks_scan_mode(); }
     bool is_scan_running() override { return AcquireSystem::is_scan_running(); }
+    void set_tvn_x_system_sample(int stopped) override {
+        if (AcquireSystem* s = get_acquire_system())
+            s->set_tvn_x_system_sample(stopped != 0);
+    }
     bool is_scan_mode() override { return ::is_scan_mode(); }
     int get_acq_status() override { return c() ? c()->get_acq_status() : 0; }
     int get_acq_mode() override { return c() ? c()->get_acq_mode() : 0; }

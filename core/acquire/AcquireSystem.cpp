@@ -441,6 +441,7 @@ AcquireSystem* create_acquire_system() {
     AcquireControl* control = create_acquire_controller();
     auto* sys = new AcquireSystem(control); // lives for the process
     g_system.store(sys);
+    bind_acquire_system_callbacks(sys);
     XSystem* x = get_x_system();
     YSystem* y = get_y_system();
     TriggerSystem* t = get_trigger_system();

@@ -9,6 +9,7 @@
 // the only cross-thread signals. Buffers are preallocated: no allocation per acquisition.
 #include "AcquireControl.h"
 #include "DATA_ZOOM_INFO.h"
+#include "dpx_image_convert.h"
 
 #include <atomic>
 #include <cstdint>
@@ -101,9 +102,42 @@ class AcquireSystem {
     void clear_display_buffers(int ch);
     void clear_wave_buffers(int ch);
     void clear_image_buffers();
-    // The scan and roll reader's steps: the scan reader fills them in.
-    void read_scan() {}
-    void stop_scan() {}
+
+    // ---- status and run control (AcquireSystemStatus.cpp) -------------------------------
+    // Brings "AcqStatus" in step with the FPGA's trigger state; returns the status.
+    int update_acq_status_code();
+    // After trigger or vertical setters queued commands while new data waits.
+    void update_acquire_status();
+
+    // ---- scan and roll (AcquireSystemScan.cpp) ------------------------------------------
+    std::int64_t get_fifo_sample(int ch, int xscale_index);
+    std::int64_t get_scan_sample(int ch);
+    double get_scan_sample_ratio(int ch);
+    void calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* info, std::int64_t count);
+    void prepare_scan_channel(int ch);
+    void scan_read_batch();
+    void read_scan();
+    void stop_scan();
+
+    // ---- display engine (AcquireSystemDpx.cpp) --------------------------------------------
+    void set_tvn_draw_parameter();
+    void set_filter_coefficient();
+    void set_draw_image_param(bool stopped);
+    void set_tvn_x_system_sample(bool stopped);
+    static void count_channel_pairs(int* count, int* mode);
+    void set_channel_mode(bool high_rate);
+    void set_dpx_parameter(bool stopped, bool zoom);
+    int first_valid_channel(bool use_valid);
+    void print_position_diff(int ch);
+    void read_dpx_image(int run);
+    DpxLayers get_dpx_layers();
+    // Colour pixels for the display thread; false (nothing written) for a null or small
+    // output or while a scan or roll acquisition runs.
+    bool convert_dpx_image(std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail);
+    bool convert_dpx_image_split(std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width,
+                                 bool pass_fail);
+    const std::uint8_t* dpx_image() const { return dpx_image_.get(); }
+    const std::uint8_t* xy_image() const { return reinterpret_cast<const std::uint8_t*>(xy_image_.get()); }
 
   private:
     AcquireModel* model(int ch) const { return ctl_->get_model(ch); }
@@ -118,6 +152,7 @@ class AcquireSystem {
     std::atomic<bool> display_ready_{false};
     float reference_temp_ = -1000.0f;
     std::int64_t first_temp_check_ms_ = -1;
+    bool custom_fir_missing_logged_ = false;
 };
 
 // The automatic depth rule: points of 8 divisions of `time_per_div` ps at `rate` Sa/s, at
@@ -130,3 +165,5 @@ AcquireSystem* create_acquire_system();
 AcquireSystem* get_acquire_system();
 // Publishes another pipeline (tests); null unpublishes.
 void set_acquire_system(AcquireSystem* system);
+// Binds the pipeline's hardware-command callbacks ("set_tvn_draw_parameter").
+void bind_acquire_system_callbacks(AcquireSystem* system);

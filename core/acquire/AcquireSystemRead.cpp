@@ -146,7 +146,7 @@ void AcquireSystem::read_normal(bool stopped) {
         if (new_acq && l.bode_on())
             l.bode_acquire();
     }
-    // The display-engine image read joins here with the display-engine parameters.
+    read_dpx_image(0);
     if (ctl_->get_acq_status() != 0) {
         l.decoder_read();
         l.search_update();

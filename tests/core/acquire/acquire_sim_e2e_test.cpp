@@ -121,8 +121,7 @@ protected:
         tc->set_polarity(0, 0, 0, true);
         tc->set_position0(0, 0, 0, true);  // level 0 V
         tc->set_trigger_mode(0, kAuto, true);
-        ctl->set_enhanced_res(0, true);
-        b.fpga.write(838, 0);  // the FPGA's filter off
+        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
         ctl->run(6);
         settle();
     }
@@ -254,22 +253,19 @@ TEST_F(AcquireE2E, SingleSweepStopsAfterItsFirstAcquisition) {
     EXPECT_FALSE(b.acq.complete_acquisition());
 }
 
-// A filtered record (enhanced resolution: the FPGA's FIR on, the record 128 points longer)
-// is read where the trigger is: the trace, and a raw read of the stored record.
+// A filtered record (enhanced resolution: the FPGA's filter on, the record 128 points
+// longer) is read where the trigger is: the trace, and a raw read of the stored record.
 TEST_F(AcquireE2E, FilteredRecordIsReadInPlace) {
     SimBoardSignals s = b.acq.signals();
     s.set_channel(0, sine(1e6, 2.0));
     b.acq.set_signals(s);
     x->set_scale_index(0, XSCALE_1US, false, true);
+    // The pass loads the level's filter taps into the FPGA and switches the filter on.
+    ASSERT_TRUE(ctl->set_acq_mode(ACQ_MODE_ENHANCED, true));
     ASSERT_TRUE(ctl->set_enhanced_res(1, true));
     settle();
-    // The filter taps and their enable as the display-engine parameters load them: a
-    // symmetric 117-tap triangle, a gentle low-pass at this rate.
-    b.fpga.write(846, 1);
-    for (int k = 0; k < 117; ++k)
-        b.fpga.write(844, static_cast<std::uint16_t>(59 - std::abs(k - 58)));
-    b.fpga.write(846, 0);
-    b.fpga.write(838, 1);
+    EXPECT_EQ(b.acq.fir_taps().size(), 117u);
+    EXPECT_NE(b.fpga.peek(838), 0);
 
     struct Reading {
         int crossing;
@@ -289,9 +285,10 @@ TEST_F(AcquireE2E, FilteredRecordIsReadInPlace) {
     const Reading filtered = take();
     EXPECT_EQ(ctl->get_source_info(0)->Left, 64);
 
-    ASSERT_TRUE(ctl->set_enhanced_res(0, true));
-    b.fpga.write(838, 0);
+    ASSERT_TRUE(ctl->set_acq_mode(ACQ_MODE_NORMAL, true));  // enhanced resolution off with it
     settle();
+    EXPECT_EQ(ctl->get_enhanced_res(), 0);
+    EXPECT_EQ(b.fpga.peek(838), 0);
     const Reading plain = take();
 
     // 59 record points are 5.9 columns and about 37 codes on this slope.

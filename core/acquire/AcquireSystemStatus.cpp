@@ -1,0 +1,101 @@
+// Acquisition status kept in step with the FPGA's trigger state, the wait for a fresh
+// acquisition and the FPGA restarts.
+#include "AcquireSystem.h"
+
+#include "AcqEngineLinks.h"
+#include "AcqLinks.h"
+#include "FPGA_Ctrl.h"
+#include "acquire_modes.h"
+#include "acquire_run_control.h"
+#include "console_log.h"
+#include "fpga_reg.h"
+#include "hw_interface.h"
+#include "mono_clock.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kCmdFrontEnd = 26;
+constexpr int kTrigAuto = 1 << 0, kTrigTriggered = 1 << 1, kTrigReady = 1 << 2;
+} // namespace
+
+int AcquireSystem::update_acq_status_code() {
+    hw_interface* hw = get_hw_interface();
+    const int bits = hw ? hw->get_trig_state() : 0;
+    const int old = ctl_->get_acq_status();
+    if (old == ACQ_STATUS_STOP)
+        return ACQ_STATUS_STOP;
+    int now;
+    if (is_scan_or_roll())
+        now = ACQ_STATUS_SCAN;
+    else if (bits & kTrigTriggered)
+        now = ACQ_STATUS_TRIGED;
+    else if (bits & kTrigAuto)
+        now = ACQ_STATUS_AUTO;
+    else if (bits & kTrigReady)
+        now = ACQ_STATUS_READY;
+    else
+        now = ACQ_STATUS_ARMED;
+    ctl_->set_acq_status(now, now != old);
+    if (now != old)
+        acq_engine_links().execute_command(kCmdFrontEnd);
+    return ctl_->get_acq_status();
+}
+
+void AcquireSystem::update_acquire_status() {
+    hw_interface* hw = get_hw_interface();
+    if (!hw || acq_engine_links().commands_idle() || hw->get_new_acq(0) == 0 ||
+        ctl_->get_acq_status() == ACQ_STATUS_STOP || is_scan_or_roll())
+        return;
+    hw->set_acq_en(false);
+    AcqLinks& l = acq_links();
+    int first = l.trigger_src();
+    if (first < 0 || first > 3)
+        first = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int ch = (first + k) % 4;
+        if (l.channel_open(ch))
+            ERROR_PRINT(" @@@@@ch===%d\n", ch);
+    }
+    l.push_command(kCmdFrontEnd);
+}
+
+bool wait_acquire_done(int timeout_ms, const std::atomic<bool>* run_flag, const char* name) {
+    FPGA_Ctrl* link = FPGA_Ctrl::get_instance();
+    const std::int64_t t0 = osc::mono_us();
+    const std::int64_t deadline = t0 + static_cast<std::int64_t>(timeout_ms) * 1000;
+    // One wait over the whole time-out would see a cleared run flag only at its end: wait in
+    // slices and look at the flag between them.
+    for (;;) {
+        if (run_flag && !run_flag->load())
+            return false;
+        const std::int64_t left_ms = (deadline - osc::mono_us() + 999) / 1000;
+        const int slice = static_cast<int>(std::clamp<std::int64_t>(left_ms, 1, kAcquireWaitSliceMs));
+        if (link->wait_irq(slice, false))
+            return true;
+        if (osc::mono_us() >= deadline)
+            break;
+    }
+    WARNING_PRINT("new_acq<%s>:Timeover %d ms!\n", name ? name : "", timeout_ms);
+    return false;
+}
+
+void force_trigger_restart(bool restart, bool force) {
+    hw_interface* hw = get_hw_interface();
+    if (!hw)
+        return;
+    hw->set_force_trig_timeover(force ? 1 : 0);
+    if (!restart)
+        return;
+    hw->set_system_reset(1);
+    FPGA_Ctrl::get_instance()->wait_irq(0, false);
+    hw->set_system_reset(0);
+}
+
+void restart_fpga_acquisition() {
+    FPGA_Ctrl* link = FPGA_Ctrl::get_instance();
+    link->write16(fpga_reg::sys_rst, 13);
+    link->wait_irq(0, false);
+    link->write16(fpga_reg::sys_rst, 0);
+}

@@ -1,0 +1,200 @@
+// The pipeline against the simulated FPGA's scan FIFOs and display engine: a scan sweep
+// stepped on the instrument's clock, a roll window filling from the right, and a sine
+// drawn by the display engine and converted to colour pixels, written as a PNG.
+#include "SimDisplayEngine.h"
+#include "SimScanFifo.h"
+#include "engine_fixture.h"
+#include "mono_clock.h"
+#include "wave_palette.h"
+
+#include <png.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct SimParts {
+    osc::sim::SimScanFifo fifo;
+    osc::sim::SimDisplayEngine dpx;
+    explicit SimParts(osc::sim::SimFpga& f) : fifo(f), dpx(f) {}
+};
+
+SimParts& sim_parts() {
+    static SimParts p(hw_rig().fpga);
+    return p;
+}
+
+// Channel 0 carries a ramp of its sweep time, so positions in the buffer name their time.
+void ramp_source(int c, double t0, double dt, std::uint16_t* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = c == 0 ? static_cast<std::uint16_t>(
+                              100 + std::lround((t0 + dt * static_cast<double>(k)) * 1000) % 3000)
+                        : 2048;
+}
+
+class EngineSimTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        sim = &sim_parts();
+        for (int ch = 1; ch < 22; ++ch)
+            links.open[ch] = false;
+    }
+    // 100 ms/div as the x-scale table would cache it: 2 stored points per display point.
+    void slow_timebase(bool roll) {
+        links.index[0] = XSCALE_100MS;
+        links.pre = 1000;
+        engine.adc_st = 3200;
+        links.roll = roll;
+        sim->fifo.set_adc_rate(1e12 / 3200);
+        sim->fifo.set_source(ramp_source);
+        ctl->set_acq_status(ACQ_STATUS_SCAN, false);
+        sys->set_tvn_x_system_sample(false); // scan flag and FIFO decimation
+        rig.fpga.write(2, 13);               // a fresh sweep
+        rig.fpga.write(2, 0);
+    }
+    SimParts* sim = nullptr;
+    osc::ScopedFakeClock clock;
+};
+
+TEST_F(EngineSimTest, ScanSweepFillsLeftToRightThenStartsAgain) {
+    slow_timebase(false);
+    EXPECT_EQ(rig.fpga.peek(104), 2);
+    const double rate = sim->fifo.fifo_rate();
+    ASSERT_GT(rate, 0);
+    const std::int64_t e = sys->get_scan_sample(0);
+    ASSERT_EQ(e, 2);
+    const float* w = ctl->get_main_wave_buffer(0);
+    int last = 0, restarts = 0;
+    bool left_to_right = true;
+    for (int step = 0; step < 400 && restarts == 0; ++step) {
+        clock->advance_ms(50); // half a division
+        rig.fpga.step();
+        rig.fpga.clear_logs();
+        sys->read(false);
+        const int idx = m(0).record(false).scan_index;
+        for (const auto& wr : rig.fpga.write_log())
+            if (wr.addr == 2 && wr.value == 13)
+                ++restarts;
+        if (restarts)
+            break;
+        left_to_right = left_to_right && idx >= last;
+        // Filled up to the write position, blank right after it.
+        if (idx > 0 && idx < 2000) {
+            EXPECT_NE(w[idx - 1], FLT_MAX) << step;
+            EXPECT_EQ(w[idx], FLT_MAX) << step;
+        }
+        last = idx;
+    }
+    EXPECT_TRUE(left_to_right);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_GT(last, 1800);
+    EXPECT_EQ(m(0).record(false).scan_index, 0); // the next sweep starts at the left
+    EXPECT_EQ(sim->fifo.sampled(), 0u);          // and the FIFO starts empty
+    EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
+}
+
+TEST_F(EngineSimTest, RollWindowTakesNewPointsAtTheRight) {
+    slow_timebase(true);
+    EXPECT_EQ(rig.fpga.peek(104), 1);
+    const int e = static_cast<int>(sys->get_scan_sample(0));
+    ASSERT_GT(e, 0);
+    const int end = e * 1000;
+    const float* w = ctl->get_main_wave_buffer(0) + 12500 - end / 2;
+    for (int step = 0; step < 3; ++step) {
+        clock->advance_ms(100);
+        rig.fpga.step();
+        sys->read(false);
+    }
+    // The newest point sits at the right edge and is the latest sample taken.
+    EXPECT_NE(w[end - 1], FLT_MAX);
+    const float newest = w[end - 1];
+    clock->advance_ms(100);
+    rig.fpga.step();
+    sys->read(false);
+    EXPECT_NE(w[end - 1], newest);
+}
+
+bool write_rgb_png(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+            row[3 * x] = static_cast<png_byte>(p >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(p >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+TEST_F(EngineSimTest, SineDrawnByTheDisplayEngineIsACleanTrace) {
+    // 1 kHz on channel 1 at 100 us/div: one period across the screen, trigger at its centre.
+    links.index[0] = XSCALE_100US;
+    links.rate = 1.25e6; // one stored point per display column
+    engine.rate = 1.25e6;
+    links.yindex[0] = 8;
+    links.vdiv[0] = 0.5;
+    ctl->set_acq_status(ACQ_STATUS_TRIGED, false);
+    sys->update_source_info(0);
+    const DATA_ZOOM_INFO src = m(0).source_info;
+    const double st_s = src.SampleTime / 1e12;
+    ASSERT_GT(st_s, 0);
+    std::vector<std::uint16_t> rec(static_cast<std::size_t>(src.End + 200));
+    for (std::size_t i = 0; i < rec.size(); ++i)
+        rec[i] = static_cast<std::uint16_t>(std::lround(
+            2048 + 1500 * std::sin(2 * M_PI * 1e3 * (static_cast<double>(i) - src.Trigger) * st_s)));
+    sys->set_draw_image_param(false);
+    sim->dpx.set_record(0, rec, src.Trigger);
+    sys->read_dpx_image(0);
+
+    build_wave_palette(50, false, false, false);
+    std::vector<std::uint32_t> px(1000 * 200);
+    ASSERT_TRUE(sys->convert_dpx_image(px.data(), px.size(), 1000, false, false));
+    const double col_s = get_scale_table_time(XSCALE_100US) / 125 / 1e12;
+    int bad = 0;
+    for (int c = 0; c < 1000; ++c) {
+        const double y = 2048 + 1500 * std::sin(2 * M_PI * 1e3 * (c - 500) * col_s);
+        const int want = 100 + static_cast<int>(std::floor((2048 - y) / 20));
+        int hits = 0;
+        for (int r = 0; r < 200; ++r) {
+            if (!px[static_cast<std::size_t>(r) * 1000 + c])
+                continue;
+            ++hits;
+            if (std::abs(r - want) > 1 && bad++ < 5)
+                ADD_FAILURE() << "column " << c << " row " << r << " expected " << want;
+        }
+        if (hits == 0 && bad++ < 5)
+            ADD_FAILURE() << "column " << c << " has no hit";
+    }
+    EXPECT_EQ(bad, 0);
+
+    const std::string path = root.host("/sine_trace.png");
+    ASSERT_TRUE(write_rgb_png(path, px, 1000, 200));
+    if (std::system("command -v pngcheck >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pngcheck is not installed";
+    EXPECT_EQ(std::system(("pngcheck -q " + path + " >/dev/null").c_str()), 0);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The simulated display engine: columns from the drawing window, rows from the vertical
+// mapping, the layer bits of several channels, the split view, persistence and the stream.
+#include "SimDisplayEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using osc::sim::SimDisplayEngine;
+using osc::sim::SimFpga;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<std::uint16_t> sine(int n, double periods, double amplitude, double centre) {
+    std::vector<std::uint16_t> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(std::lround(centre + amplitude * std::sin(2 * kPi * periods * i / n)));
+    return v;
+}
+
+// One point per column over the whole screen, channels drawn at their codes.
+void plain_window(SimFpga& f, int open_bits) {
+    f.write(64, static_cast<std::uint16_t>(open_bits));
+    for (std::uint16_t r : {152, 154, 296})
+        f.write(r, 0);
+    f.write(162, 16);
+    f.write(230, 16);
+    f.write(110, 0);
+    f.write(112, 998);
+    f.write(106, 0);
+    for (std::uint16_t r : {218, 220, 1028, 1030})
+        f.write(r, 2048);
+}
+
+int row_of(double y) {
+    return 100 + static_cast<int>(std::floor((2048.0 - y) / 20.0));
+}
+
+TEST(SimDisplayEngine, OneChannelDrawsACleanTraceWithEightBitIntensity) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0001);
+    const auto rec = sine(1200, 1.2, 1500, 2048); // trigger at 100: columns see points 100..1099
+    e.set_record(0, rec, 100);
+    e.render();
+    EXPECT_EQ(e.layers(), 1);
+    const auto img = e.image();
+    for (int col = 0; col < 1000; ++col) {
+        const int want = row_of(rec[static_cast<std::size_t>(100 + col)]);
+        int hits = 0;
+        for (int row = 0; row < 200; ++row) {
+            const std::uint8_t b = img[static_cast<std::size_t>(row) * 1000 + col];
+            if (!b)
+                continue;
+            ++hits;
+            EXPECT_LE(std::abs(row - want), 1) << "column " << col;
+        }
+        EXPECT_GE(hits, 1) << "column " << col;
+    }
+}
+
+TEST(SimDisplayEngine, GainOffsetInvertAndTheSplitView) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    e.set_record(0, std::vector<std::uint16_t>(1000, 2448), 0); // 400 codes above the zero line
+    e.set_record(1, std::vector<std::uint16_t>(1000, 2448), 0);
+    f.write(216, 0b0011);
+    f.write(222, 128); // channel 1 at half gain: 2248, row 90
+    f.write(224, 256);
+    f.write(208, 0b0010);                                    // channel 2 inverted: 1648 ...
+    f.write(260, static_cast<std::uint16_t>(-200 & 0xFFFF)); // ... moved down 200: 1448, row 130
+    f.write(262, 0xFFFF);
+    e.render();
+    auto img = e.image();
+    EXPECT_EQ(e.layers(), 2);
+    EXPECT_NE(img[90 * 1000 + 500], 0);
+    EXPECT_EQ(img[90 * 1000 + 500] & 0x80, 0);     // lower channel: bit 7 clear
+    EXPECT_EQ(img[130 * 1000 + 500] & 0x80, 0x80); // higher channel: bit 7 set
+    EXPECT_EQ(img[100 * 1000 + 500], 0);
+
+    // Split view: the zoom window (its own gains) draws into rows 100..199 at half height.
+    f.write(272, 1);
+    for (std::uint16_t r : {156, 158, 298, 264})
+        f.write(r, 0);
+    f.write(236, 16);
+    f.write(268, 16);
+    f.write(266, 998);
+    f.write(1056, 256);
+    f.write(1058, 256);
+    f.write(208, 0);
+    e.render();
+    img = e.image();
+    const int main_row = 50 + static_cast<int>(std::floor((2048.0 - 2248) / 40));  // 45
+    const int zoom_row = 150 + static_cast<int>(std::floor((2048.0 - 2448) / 40)); // 140
+    EXPECT_NE(img[static_cast<std::size_t>(main_row) * 1000 + 3], 0);
+    EXPECT_NE(img[static_cast<std::size_t>(zoom_row) * 1000 + 3], 0);
+    // Channel 2 (offset -200 in the main window only) lands on the same two rows.
+    for (int row = 0; row < 200; ++row) {
+        if (row != main_row && row != zoom_row) {
+            EXPECT_EQ(img[static_cast<std::size_t>(row) * 1000 + 3], 0) << row;
+        }
+    }
+}
+
+TEST(SimDisplayEngine, FourChannelsCarryTheirNumberInTheTopBitsAndPersistenceAccumulates) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b1101);
+    for (int ch = 0; ch < 4; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    e.render();
+    const auto img = e.image();
+    EXPECT_EQ(e.layers(), 3);
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10], 0); // channel 2 is closed
+    EXPECT_EQ(img[60 * 1000 + 10] >> 6, 2);
+    EXPECT_EQ(img[40 * 1000 + 10] >> 6, 3);
+    const int first = img[40 * 1000 + 10] & 63;
+    f.write(118, 1);
+    e.render();
+    EXPECT_GT(e.image()[40 * 1000 + 10] & 63, first);
+    f.write(118, 0);
+    e.render();
+    EXPECT_EQ(e.image()[40 * 1000 + 10] & 63, first);
+}
+
+TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    f.write(274, 1);
+    f.write(276, 0b0011);
+    e.set_record(0, std::vector<std::uint16_t>(1000, 2048), 0); // X centre: column 100
+    e.set_record(1, std::vector<std::uint16_t>(1000, 3048), 0); // Y: row (3048 - 48) / 20 = 150
+    f.write(170, 0x1010);
+    std::vector<std::uint8_t> all(SimDisplayEngine::kImageBytes + SimDisplayEngine::kXyBytes);
+    ASSERT_EQ(f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes),
+                             static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes)),
+              0);
+    ASSERT_EQ(f.bulk_fetch(all.data(), SimDisplayEngine::kImageBytes),
+              static_cast<int>(SimDisplayEngine::kImageBytes));
+    ASSERT_EQ(
+        f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kXyBytes), SimDisplayEngine::kXyBytes),
+        0);
+    ASSERT_EQ(f.bulk_fetch(all.data() + SimDisplayEngine::kImageBytes, SimDisplayEngine::kXyBytes),
+              static_cast<int>(SimDisplayEngine::kXyBytes));
+    EXPECT_EQ(std::vector<std::uint8_t>(all.begin(), all.begin() + SimDisplayEngine::kImageBytes), e.image());
+    const auto xy = e.xy_image();
+    EXPECT_NE(xy[150 * 200 + 100], 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(all.begin() + SimDisplayEngine::kImageBytes, all.end()), xy);
+}
+
+} // namespace
