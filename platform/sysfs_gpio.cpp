@@ -35,23 +35,23 @@ void write_attr(const std::string& instrument_path, const std::string& text, con
 
 } // namespace
 
-void gpio_export(int pin) {
+void gpio_export(std::uint16_t pin) {
     run_logged(__func__, __LINE__,
                "echo " + std::to_string(pin) + " > " + quoted(osc::sys_path("/sys/class/gpio/export")));
 }
 
-void gpio_set_val(int pin, int value) {
+void gpio_set_val(std::uint16_t pin, int value) {
     run_logged(__func__, __LINE__,
                "echo " + std::to_string(value ? 1 : 0) + " > " +
                    quoted(osc::sys_path("/sys/class/gpio/gpio" + std::to_string(pin) + "/value")));
 }
 
-void gpio_unexport(int pin) {
+void gpio_unexport(std::uint16_t pin) {
     write_attr("/sys/class/gpio/unexport", std::to_string(pin), "Failed to open unexport for writing!\n",
                "Failed to unexport gpio!\n");
 }
 
-void gpio_direction(int pin, int output) {
+void gpio_direction(std::uint16_t pin, int output) {
     write_attr("/sys/class/gpio/gpio" + std::to_string(pin) + "/direction", output ? "out" : "in",
                "Failed to open gpio direction for writing!\n", "Failed to set direction!\n");
 }

@@ -2,8 +2,10 @@
 // recorded with the data.
 #include "AcquireSystem.h"
 
+#include "AcqCoreWiring.h"
 #include "AcqLinks.h"
 #include "ChannelOrder.h"
+#include "TriggerSystem.h"
 #include "XSystem.h"
 #include "YSystem.h"
 #include "acquire_modes.h"
@@ -435,19 +437,21 @@ AcquireSystem* create_acquire_system() {
         return s;
     create_x_system();
     create_y_system();
+    create_trigger_system();
     AcquireControl* control = create_acquire_controller();
     auto* sys = new AcquireSystem(control); // lives for the process
     g_system.store(sys);
     bind_acquire_system_callbacks(sys);
     XSystem* x = get_x_system();
     YSystem* y = get_y_system();
-    // The trigger system joins the link with its own module.
-    if (!x || !y) {
+    TriggerSystem* t = get_trigger_system();
+    if (!x || !y || !t) {
         std::printf("mso system init failed!\n");
         return sys;
     }
     x->associate_with_acquire_system(sys);
     y->link_acquire_system(sys);
+    link_trigger_system(sys);
     return sys;
 }
 

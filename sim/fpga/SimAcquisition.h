@@ -12,7 +12,9 @@
 //   mode               Acq_mod (80): 0 sample, 4 peak (min, max pairs), 1 high resolution
 //                      (block mean), 2 average of average_num (168) captures
 //   filter             fir_en (838): the taps loaded through 846 (1 opens, 0 closes) and 844
-//                      filter the codes shifted left by 4, and the record grows by 128 points
+//                      filter the codes shifted left by 4, and the record grows by 128 points;
+//                      the filtered record leads by 59 points (the firmware reads it 59
+//                      points early)
 //   record             depth (160, 784) - 128 points; the trigger index from the pre-trigger
 //                      depth and trigger delay (SimRecordLayout), 64 points further in with
 //                      the filter's margin

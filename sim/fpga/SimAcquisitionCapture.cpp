@@ -185,7 +185,11 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
 
     const bool filtered = s_.fir;
     const std::int64_t half = filtered ? static_cast<std::int64_t>(taps_.size() / 2) : 0;
-    const std::int64_t first = -half;
+    // A filtered record leads by the filter's border: the point the program addresses at
+    // trigger-relative q - 59 holds the filter centred on q (it reads filtered records 59
+    // points early, on the display path and on storage reads alike).
+    const std::int64_t lead = filtered ? kFilteredLead : 0;
+    const std::int64_t first = lead - half;
     const auto span = static_cast<std::size_t>(len + 2 * half);
 
     std::array<std::vector<std::int64_t>, 4> acc;
@@ -262,8 +266,8 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         }
         // Levels over the points between the margins, in 12-bit codes.
         const int shift = filtered ? 4 : 0;
-        const std::size_t lo = s_.border / 2;
-        const std::size_t hi = rec.size() - s_.border / 2;
+        const std::size_t lo = s_.border / 2 - static_cast<std::size_t>(lead);
+        const std::size_t hi = rec.size() - s_.border / 2 - static_cast<std::size_t>(lead);
         if (lo >= hi)
             continue;
         std::int64_t sum = 0;

@@ -13,6 +13,10 @@
 
 namespace osc::sim {
 
+// How far a filtered record leads its trigger-relative addresses, in record points: the
+// firmware reads a filtered record this many points before the position it wants.
+inline constexpr std::int64_t kFilteredLead = 59;
+
 struct SimCaptureOutcome {
     bool completed = false;
     SimCaptureInfo info;

@@ -65,6 +65,11 @@ void SimReadPath::set_stalled(bool stalled) {
     stalled_ = stalled;
 }
 
+void SimReadPath::set_stall_after(std::uint64_t words) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    stall_after_ = words;
+}
+
 SimReadWindow SimReadPath::window() const {
     std::lock_guard<std::mutex> lk(mtx_);
     return win_;
@@ -133,21 +138,6 @@ std::uint16_t SimReadPath::word_at(int ch, std::uint64_t k) const {
     return static_cast<std::uint16_t>(std::lround(rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * frac));
 }
 
-std::uint64_t SimReadPath::words_in_window(int ch) const {
-    const double size = static_cast<double>(records_[ch].size());
-    const double first = position(ch, 0);
-    if (first >= size)
-        return 0;
-    // Words whose position lies inside the record (the position grows with k).
-    double k = std::ceil((size - first) / win_.step);
-    auto n = static_cast<std::uint64_t>(std::max(0.0, k));
-    while (n > 0 && position(ch, n - 1) >= size)
-        --n;
-    while (position(ch, n) < size)
-        ++n;
-    return n;
-}
-
 std::size_t SimReadPath::fill_record(int ch, std::uint8_t* dst, std::size_t n) {
     std::lock_guard<std::mutex> lk(mtx_);
     for (std::size_t b = 0; b < n; ++b, ++cursor_bytes_) {
@@ -170,22 +160,21 @@ std::size_t SimReadPath::fill_decoder(std::uint8_t* dst, std::size_t n) {
     return n;
 }
 
-std::uint16_t SimReadPath::record_fifo(int ch) {
+std::uint16_t SimReadPath::record_fifo(int) {
     std::lock_guard<std::mutex> lk(mtx_);
-    if (stalled_)
+    if (stalled_ || !ad_data_en_)
         return 0;
     const std::uint64_t delivered = cursor_bytes_ / 2;
-    const std::uint64_t total = words_in_window(ch);
-    if (delivered >= total)
-        return 0;
-    std::uint64_t waiting = total - delivered;
-    if (realtime_rate_ > 0) {
+    std::uint64_t waiting = kFifoMax;
+    if (stall_after_ > 0)
+        waiting = delivered >= stall_after_ ? 0 : std::min<std::uint64_t>(waiting, stall_after_ - delivered);
+    if (realtime_rate_ > 0 && waiting > 0) {
         const double elapsed_s = static_cast<double>(osc::mono_ns() - latch_ns_) / 1e9;
         const auto filled = static_cast<std::uint64_t>(elapsed_s * realtime_rate_ / win_.step);
         const std::uint64_t ready = filled > delivered ? filled - delivered : 0;
         waiting = std::max<std::uint64_t>(1, std::min(waiting, ready));
     }
-    return static_cast<std::uint16_t>(std::min<std::uint64_t>(waiting, kFifoMax));
+    return static_cast<std::uint16_t>(waiting);
 }
 
 SimReadPath& sim_read_path() {

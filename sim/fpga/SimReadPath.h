@@ -12,9 +12,12 @@
 // (linearly interpolated on the interpolating read); past the record end the stream gives
 // filler words, so a chunked transfer always completes.
 //
-// 4914 reports, for the source in 170's low byte, the words still to come (at most
-// 0x7FFF, never 0 while data remains). In real-time mode the FIFO fills at the decimated
-// rate on the instrument's clock; a stalled FIFO reports 0.
+// 4914 reports, for the source in 170's low byte, the words waiting in the FIFO (at most
+// 0x7FFF). The read engine runs on from the window start for as long as ad_data_en is 1,
+// past the record's end into the memory behind it (filler words here), as the DDR does:
+// the program asks for some words of slack past its window and must get them. In real-time
+// mode the FIFO fills at the decimated rate on the instrument's clock, else it is full at
+// once; a stalled FIFO, or one that was told to stall after some words, reports 0.
 #include "SimFpga.h"
 
 #include <cstdint>
@@ -60,6 +63,9 @@ public:
     void set_realtime_rate(double sample_rate);
     // A stalled FIFO reports 0 words.
     void set_stalled(bool stalled);
+    // The FIFO stalls once `words` of a window were delivered (0: never), as a DDR read
+    // that stops half way.
+    void set_stall_after(std::uint64_t words);
 
     SimReadWindow window() const;
     // Words delivered since the last latch.
@@ -72,7 +78,6 @@ private:
     std::size_t fill_decoder(std::uint8_t* dst, std::size_t n);
     std::uint16_t record_fifo(int ch);
     std::uint16_t word_at(int ch, std::uint64_t k) const;
-    std::uint64_t words_in_window(int ch) const;
     // Index in the record of channel ch of window word k.
     double position(int ch, std::uint64_t k) const;
 
@@ -88,6 +93,7 @@ private:
     double interp_unit_ = 1.0;
     double realtime_rate_ = 0;
     bool stalled_ = false;
+    std::uint64_t stall_after_ = 0;
 };
 
 // The read paths of the running program's simulated FPGA (sim_fpga()), made on first use;

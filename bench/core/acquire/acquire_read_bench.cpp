@@ -92,11 +92,10 @@ struct Rig {
     }
     void load_records(int index) {
         links.index = index;
-        // DDR memory continues past the record: a decimated read's 64 words of slack reach
-        // 64 x step points beyond it, and a FIFO that runs dry before them costs the poll
-        // time-out.
+        // A record of the acquisition's depth; the read path streams on past its end, so a
+        // decimated read's 64 words of slack cost no poll time-out.
         const auto depth = static_cast<int>(system->get_acquire_depth(index));
-        const int n = 2 * depth + 1024;
+        const int n = depth;
         for (int ch = 0; ch < 4; ++ch) {
             std::vector<std::uint16_t> r(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i)

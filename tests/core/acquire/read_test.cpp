@@ -26,6 +26,7 @@ class ReadTest : public AcqTest {
         AcqTest::SetUp();
         ASSERT_TRUE(rig.attached);
         rig.reads.set_stalled(false);
+        rig.reads.set_stall_after(0);
         rig.reads.set_realtime_rate(0);
         rig.reads.set_interp_offset_unit(1);
         rig.fpga.poke(kNewAcq, 0);
@@ -75,9 +76,11 @@ TEST_F(ReadTest, ShortReadConvertsOnlyWhatArrived) {
     ASSERT_DOUBLE_EQ(m(0).record(false).data_info.sample, 4);
     ASSERT_EQ(std::count(w, w + 25000, 1500.0f), 25000);
 
-    // Half the record: the FIFO runs dry half way through the window.
-    rig.reads.set_record(0, std::vector<std::uint16_t>(50000, 1700));
+    // The DDR read stops half way through the window.
+    rig.reads.set_record(0, std::vector<std::uint16_t>(100000, 1700));
+    rig.reads.set_stall_after(12500);
     const int rc = sys->acquire_single_channel(0);
+    rig.reads.set_stall_after(0);
     const int delivered = rc / 2;
     ASSERT_GT(delivered, 12000);
     ASSERT_LT(delivered, 12500 + 1);

@@ -48,6 +48,7 @@ protected:
         sc.core.adc = 1;
         rig.reads.set_record(0, ramp(kRecordPoints));
         rig.reads.set_stalled(false);
+        rig.reads.set_stall_after(0);
         rig.reads.set_realtime_rate(0);
         rig.reads.set_interp_offset_unit(1);
         rig.fpga.clear_logs();
@@ -139,13 +140,27 @@ TEST_F(Reads, StalledFifoEndsThePollAfterItsTimeoutWithWhatArrived) {
     }
 }
 
-TEST_F(Reads, PolledReadPastTheRecordEndReturnsTheBytesRead) {
+TEST_F(Reads, PolledReadPastTheRecordEndGetsItsSlackWithoutWaiting) {
     osc::ScopedFakeClock clock;
     rig.reads.set_record(0, ramp(150));  // 50 points from the window start
     const DATA_ZOOM_INFO r = window(100, 200, 3, 1);
     std::vector<std::uint16_t> buf(264, 0xBEEF);
+    const std::int64_t t0 = osc::mono_ms();
+    // The read engine runs on past the record: the whole window and its slack arrive.
+    EXPECT_EQ(rig.hw->read_wave_ddr(0, &r, buf.data(), 528, 0), 528);
+    EXPECT_EQ(osc::mono_ms(), t0);
+    for (int k = 0; k < 264; ++k)
+        ASSERT_EQ(buf[static_cast<std::size_t>(k)], k < 17 ? 100 + 3 * k : 0) << k;
+}
+
+TEST_F(Reads, PolledReadThatStopsHalfWayReturnsTheBytesRead) {
+    osc::ScopedFakeClock clock;
+    rig.reads.set_stall_after(17);
+    const DATA_ZOOM_INFO r = window(100, 200, 3, 1);
+    std::vector<std::uint16_t> buf(264, 0xBEEF);
     const int got = rig.hw->read_wave_ddr(0, &r, buf.data(), 528, 0);
-    // 17 points lie in the record (100, 103, .. 148); whole 16-byte units arrive.
+    rig.reads.set_stall_after(0);
+    // 17 words came; whole 16-byte units were taken.
     EXPECT_EQ(got, 32);
     for (int k = 0; k < got / 2; ++k)
         EXPECT_EQ(buf[static_cast<std::size_t>(k)], 100 + 3 * k);

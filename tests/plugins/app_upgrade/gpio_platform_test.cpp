@@ -1,5 +1,6 @@
 #include "gpio_platform.h"
 #include "sim_gpio_lines.h"
+#include "sysfs_gpio.h"
 #include "temp_root.h"
 #include "upgrade_test_support.h"
 #include "wide_text.h"
@@ -45,6 +46,22 @@ TEST_F(Gpio, WritesTheWordsOfTheSysfsInterface) {
     EXPECT_EQ(root.read("/sys/class/gpio/unexport"), "200");
     EXPECT_EQ(gpio_write(201, true), -1);
     EXPECT_EQ(gpio_read(201), -1);
+}
+
+// The board helpers' 16-bit forms live beside these in one program, each with its own
+// behaviour: the shell's echo for an export, and no result.
+TEST_F(Gpio, BoardHelperOverloadsLiveBesideTheseInOneProgram) {
+    root.write("/sys/class/gpio/export", "");
+    testing::internal::CaptureStdout();
+    gpio_export(std::uint16_t{65});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("gpio_export line:"), std::string::npos) << out;
+    EXPECT_EQ(root.read("/sys/class/gpio/export"), "65\n") << "the board helper exports unconditionally";
+    root.write("/sys/class/gpio/export", "");
+    EXPECT_EQ(gpio_export(65), 0);
+    EXPECT_EQ(root.read("/sys/class/gpio/export"), "");
+    gpio_direction(std::uint16_t{66}, 1);
+    EXPECT_EQ(line(66, "direction"), "out");
 }
 
 TEST_F(Gpio, KeptDescriptorReadsTheCurrentLevelEachTime) {

@@ -416,9 +416,10 @@ TEST(SimAcquisition, FilterTapsWidenTheRecordAndScaleTheWords) {
     ASSERT_EQ(rec.size(), 50u + 128u);
     const SimCaptureInfo info = b.acq.last_capture();
     EXPECT_EQ(info.settings.trigger_index, 64 + 8);
-    // A symmetric filter leaves a ramp where it was: codes shifted left by 4.
-    EXPECT_EQ(rec[72], 2048 << 4);
-    EXPECT_EQ(rec[73], 2058 << 4);
+    // A symmetric filter keeps the ramp's shape, codes shifted left by 4; the record leads by
+    // 59 points, where the firmware reads a filtered record's trigger point.
+    EXPECT_EQ(rec[72 - 59], 2048 << 4);
+    EXPECT_EQ(rec[73 - 59], 2058 << 4);
     // Levels stay 12-bit codes over the points between the margins.
     EXPECT_EQ(b.fpga.read(5016), 2048 - 80);
     EXPECT_EQ(b.fpga.read(4934), 2048 + 410);

@@ -42,7 +42,7 @@ TEST(SimReadPath, WindowLatchesOnTheDataEnableEdgeNotOnStreamSelects) {
     EXPECT_EQ(rp.window().step, 2.5);
     auto a = pull(f, 8);
     f.write(170, 0x0006);  // the poll rewrites the selector between chunks
-    EXPECT_EQ(f.read(4914), 32);  // words 4..35 of the window still lie in the record
+    EXPECT_EQ(f.read(4914), 0x7FFF);  // the read engine runs ahead: the FIFO is full
     f.write(170, 0x0606);
     f.write(286, 50);      // no edge: the window goes on
     auto b = pull(f, 8);
@@ -58,7 +58,11 @@ TEST(SimReadPath, WindowLatchesOnTheDataEnableEdgeNotOnStreamSelects) {
     EXPECT_EQ(word(c, 0), 1098);
     EXPECT_EQ(word(c, 1), 1099);
     EXPECT_EQ(word(c, 2), SimReadPath::kFiller);
+    // The engine streams on past the record's end, so the slack a polled read asks for
+    // beyond its window arrives instead of running the FIFO dry; an idle path has nothing.
     f.write(170, 0x0006);
+    EXPECT_EQ(f.read(4914), 0x7FFF);
+    f.write(776, 0);
     EXPECT_EQ(f.read(4914), 0);
 }
 
@@ -71,6 +75,17 @@ TEST(SimReadPath, FifoCountIsCappedAndCanStall) {
     EXPECT_EQ(f.read(4914), 0x7FFF);
     rp.set_stalled(true);
     EXPECT_EQ(f.read(4914), 0);
+    rp.set_stalled(false);
+    // A read that stops after 20 words of the window.
+    rp.set_stall_after(20);
+    f.write(776, 0);
+    open_window(f, 0, 16);
+    EXPECT_EQ(f.read(4914), 20);
+    pull(f, 32);
+    EXPECT_EQ(f.read(4914), 4);
+    pull(f, 8);
+    EXPECT_EQ(f.read(4914), 0);
+    rp.set_stall_after(0);
 }
 
 TEST(SimReadPath, DecoderQueueServesStreamTwelve) {

@@ -1,0 +1,152 @@
+#include "AcqCoreWiring.h"
+
+#include "AcquireCoreProvider.h"
+#include "AcquireSystem.h"
+#include "ChannelSet.h"
+#include "FrontEndCoreProvider.h"
+#include "HwPassHooks.h"
+#include "PromptManager.h"
+#include "TriggerAxisLinks.h"
+#include "TriggerControl.h"
+#include "TriggerLevelLinks.h"
+#include "TriggerSystem.h"
+#include "XControl.h"
+#include "YCoreProvider.h"
+#include "YControl.h"
+#include "YXLinks.h"
+#include "acquire_modes.h"
+#include "x_scale_table.h"
+#include "y_scale_table.h"
+
+#include <cmath>
+
+namespace {
+
+YModel* analog_model(int c) {
+    YControl* y = get_y_controller();
+    return y && c >= 0 && c <= 3 ? y->get_model(c) : nullptr;
+}
+
+using CoreProvider = WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>;
+using CoreXLinks = WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>;
+using CoreYLinks = WithTriggerYLinks<YLinks>;
+
+// Process-wide, never destroyed: other threads may ask them until the very end.
+CoreProvider& core_provider() {
+    static auto* p = new CoreProvider();
+    return *p;
+}
+CoreXLinks& core_x_links() {
+    static auto* l = new CoreXLinks();
+    return *l;
+}
+CoreYLinks& core_y_links() {
+    static auto* l = new CoreYLinks();
+    return *l;
+}
+AcqTriggerLinks& core_trigger_links() {
+    static auto* l = new AcqTriggerLinks();
+    return *l;
+}
+
+} // namespace
+
+TriggerHwChannel AcqTriggerLinks::channel(int c) {
+    TriggerHwChannel ch;
+    YModel* m = analog_model(c);
+    if (!m)
+        return TriggerSystemLinks::channel(c);
+    ch.on = m->get_active();
+    ch.inverted = m->get_invert();
+    ch.zero = m->get_position();
+    ch.scale_index = m->get_scale();
+    ch.mv_per_div = get_yscale_volt(ch.scale_index < 0 ? 0 : ch.scale_index);
+    ch.probe = m->get_probe();
+    return ch;
+}
+
+void AcqTriggerLinks::set_external_trigger(int source, int coupling, int position) {
+    ChannelSet* set = get_channel_set();
+    YControl* y = get_y_controller();
+    if (!set || !y)
+        return;
+    // The external path rides on CH1's front-end record.
+    CHANNEL_HW_INFO info;
+    y->get_channel_hw_info(&info, 0);
+    set->set_external_trigger(source, &info, static_cast<float>(coupling), static_cast<float>(position));
+}
+
+int AcqTriggerLinks::acq_status() {
+    AcquireControl* a = get_acquire_controller();
+    return a ? a->get_acq_status() : TriggerSystemLinks::acq_status();
+}
+
+double AcqTriggerLinks::time_per_div_ps(int c) {
+    XControl* x = get_x_controller();
+    return x ? get_scale_table_time(x->get_scale_index(c, false)) : TriggerSystemLinks::time_per_div_ps(c);
+}
+
+std::int64_t AcqTriggerLinks::depth(int c) {
+    XControl* x = get_x_controller();
+    return x ? x->get_depth(c, false) : 0;
+}
+
+bool AcqTriggerLinks::get_data_info(int c, bool stopped, std::int64_t left, std::int64_t right,
+                                    TriggerAreaMapping* out) {
+    AcquireSystem* s = get_acquire_system();
+    if (!s || !out)
+        return false;
+    double align = 0;
+    if (!s->get_data_info(c, &out->first, &out->second, &align, stopped, false, left, right))
+        return false;
+    out->alignment = static_cast<int>(std::trunc(align));
+    return true;
+}
+
+void AcqTriggerLinks::prompt(int id) {
+    show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5);
+}
+
+bool link_trigger_system(AcquireSystem* system) {
+    if (!system || !create_trigger_system())
+        return false;
+    TriggerSystem* t = get_trigger_system();
+    if (!t || !t->control())
+        return false;
+    t->link_acquire_system(system);
+    t->control()->set_level_links(trigger_core_links());
+    set_trigger_system_links(&core_trigger_links());
+    return true;
+}
+
+void connect_hw_pass_hooks() {
+    HwPassHooks& h = hw_pass_hooks();
+    h.acq_running = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a && a->get_acq_status() != 0;
+    };
+    h.channel_active = [](int ch) {
+        YModel* m = analog_model(ch);
+        return m && m->get_active();
+    };
+    // The settings in force when the pass re-arms are the ones the next data is taken with.
+    h.update_phy_channel_exe_status = [](int ch) {
+        if (AcquireSystem* s = get_acquire_system())
+            s->update_phy_channel_exe_status(ch);
+    };
+    h.is_scan_or_roll = [] { return ::is_scan_or_roll(); };
+    h.set_draw_image_param = [](bool recorded) {
+        if (AcquireSystem* s = get_acquire_system())
+            s->set_draw_image_param(recorded);
+    };
+}
+
+bool connect_acquire_core(AcquireSystem* system) {
+    if (!system)
+        system = create_acquire_system();
+    set_acq_core_provider(&core_provider());
+    set_x_links(&core_x_links());
+    set_y_links(&core_y_links());
+    connect_hw_pass_hooks();
+    return link_trigger_system(system);
+}

@@ -1,0 +1,301 @@
+// One acquisition end to end on the simulated board: the real timebase, vertical, trigger
+// and acquisition objects, joined as the core initialisation joins them, program the
+// simulated front end and FPGA through the hardware command pass; the simulated engine
+// captures a triggered record of its test signal; the pipeline reads and transforms it
+// into display traces.
+#include "AAD12Q0250_Ctrl.h"
+#include "AcqCoreWiring.h"
+#include "AcquireSystem.h"
+#include "ChannelOrder.h"
+#include "DAC_MS5268_DUAL_CHIP.h"
+#include "HW_TaskManager.h"
+#include "PhyParamCal.h"
+#include "SimAcquisition.h"
+#include "SimAdcCodeModel.h"
+#include "SimFrontEnd.h"
+#include "SimReadPath.h"
+#include "TALVENOXA_ChannelSet.h"
+#include "TriggerControl.h"
+#include "TriggerSystem.h"
+#include "VGA_LMH6518_SPI.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "adc_rig.h"
+#include "cChannelCaliData.h"
+#include "cFactoryCaliData.h"
+#include "hw_interface.h"
+#include "mono_clock.h"
+#include "talvenoxa_io.h"
+#include "x_scale_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace osc::sim;
+
+constexpr int kCols = AcquireSystem::kDisplayColumns;
+constexpr int kAuto = 0, kNormal = 1, kSingle = 2;
+
+// The board of the test program: one FPGA link, front end, ADC, engine, and the process's
+// core objects on them. Built once: the core objects live for the process, as in the program.
+struct Board {
+    osc::test::AdcRig& adc = osc::test::adc_rig();
+    SimFpga& fpga = adc.link.fpga;
+    bool dirs = std::filesystem::create_directories(adc.link.root.host("/run/media/mmcblk0p7")) || true;
+    SimReadPath reads{fpga};
+    SimFrontEnd fe;
+    bool fe_on = fe.attach();
+    SimAdcCodeModel codes{fe, &adc.bridge};
+    SimAcquisition acq{fpga, reads, adc.bridge, codes};
+    hw_interface* hw = create_hw_interface();
+    cFactoryCaliData factory;
+    osc::test::FixedTemperature temp;
+    AAD12Q0250_Ctrl adc_ctl{&adc.link.link, &factory, &temp};
+    cChannelCaliData chan;
+    PhyParamCal cal{&chan, &factory};
+    DAC_MS5268_DUAL_CHIP dac;
+    VGA_LMH6518_SPI vga;
+    talvenoxa_io relay;
+    TALVENOXA_ChannelSet set{&cal, &adc_ctl, &vga, &dac, &relay};
+    bool set_on = channel_set_instantiate(&set) == 1;
+    bool core_on = connect_acquire_core();
+    HW_TaskManager* manager = create_hw_manager();
+
+    Board() {
+        // The board as designed: no zero or gain errors, no lane errors.
+        codes.use_exact_defaults(true);
+        adc.bridge.hold_ready(false);
+    }
+};
+
+Board& board() {
+    static Board* b = new Board();  // the core objects it joined live for the process
+    return *b;
+}
+
+SignalSpec sine(double hz, double vpp) {
+    SignalSpec s;
+    s.kind = SignalKind::sine;
+    s.frequency_hz = hz;
+    s.amplitude_v = vpp;
+    return s;
+}
+
+class AcquireE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(b.fe_on);
+        ASSERT_TRUE(b.set_on);
+        ASSERT_TRUE(b.core_on);
+        ASSERT_NE(b.manager, nullptr);
+        sys = get_acquire_system();
+        ctl = get_acquire_controller();
+        x = get_x_controller();
+        y = get_y_controller();
+        tc = get_trigger_controller();
+        ASSERT_TRUE(sys && ctl && x && y && tc);
+        ASSERT_EQ(get_trigger_system()->acquire_system(), sys);
+
+        SimBoardSignals s;
+        s.set_channel(0, sine(1000, 2.0));
+        for (int ch = 1; ch < 4; ++ch)
+            s.set_channel(ch, SignalSpec{});
+        b.acq.set_signals(s);
+
+        // CH1 alone at 500 mV/div, position 0, DC; 500 us/div, trigger at the centre;
+        // rising edge on CH1 at 0 V, AUTO; running.
+        for (int ch = 0; ch < 4; ++ch)
+            y->get_model(ch)->set_active(ch == 0, true);
+        y->get_model(0)->set_scale(8, true);
+        y->get_model(0)->set_position(0, true);
+        y->get_model(0)->set_coupling(0, true);
+        y->get_model(0)->set_invert(false, true);
+        x->set_scale_index(0, XSCALE_500US, false, true);
+        x->set_time(0, false, true, 0.0);
+        tc->set_trigger_src(0, 0, 0, true);
+        tc->set_polarity(0, 0, 0, true);
+        tc->set_position0(0, 0, 0, true);  // level 0 V
+        tc->set_trigger_mode(0, kAuto, true);
+        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+        ctl->run(6);
+        settle();
+    }
+
+    // Runs hardware command passes until nothing is pending, as the acquisition thread does.
+    void settle() {
+        for (int i = 0; i < 4 && !b.manager->is_idle(); ++i)
+            b.manager->execute(ctl->get_acq_status() != 0);
+    }
+    // One capture of the engine and the read step of the main iteration.
+    // The read runs on a fake clock: the time it spent waiting for the FIFO is measured.
+    bool acquire() {
+        const bool done = b.acq.complete_acquisition();
+        trig_state = b.fpga.read(4908);
+        osc::ScopedFakeClock clock;
+        const std::int64_t t0 = osc::mono_us();
+        sys->read(false);
+        read_wait_us = osc::mono_us() - t0;
+        return done;
+    }
+    const float* trace() const { return ctl->get_main_disp_buffer(0); }
+    std::pair<float, float> span() const {
+        const float* d = trace();
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        for (int c = 0; c < kCols; ++c) {
+            if (d[c] == FLT_MAX || d[c + kCols] == FLT_MAX)
+                continue;
+            lo = std::min(lo, d[c]);
+            hi = std::max(hi, d[c + kCols]);
+        }
+        return {lo, hi};
+    }
+    // Columns where the trace rises through code 2048.
+    std::vector<int> rising_crossings() const {
+        const float* d = trace();
+        std::vector<int> at;
+        for (int c = 1; c < kCols; ++c) {
+            const float prev = d[c - 1], lo = d[c], hi = d[c + kCols];
+            if (prev == FLT_MAX || lo == FLT_MAX)
+                continue;
+            if (prev < 2048 && lo <= 2048 && hi >= 2048 && d[c - 1 + kCols] < hi)
+                at.push_back(c);
+        }
+        return at;
+    }
+    static int nearest(const std::vector<int>& v, int to) {
+        int best = -10000;
+        for (int c : v)
+            if (std::abs(c - to) < std::abs(best - to))
+                best = c;
+        return best;
+    }
+
+    Board& b = board();
+    AcquireSystem* sys = nullptr;
+    AcquireControl* ctl = nullptr;
+    XControl* x = nullptr;
+    YControl* y = nullptr;
+    TriggerControl* tc = nullptr;
+    std::uint16_t trig_state = 0;  // 4908 at the completion: bit 1 triggered, bit 0 auto
+    std::int64_t read_wait_us = 0;
+};
+
+TEST_F(AcquireE2E, SineSpansItsDivisionsAtTheRecordedAndTheCurrentScale) {
+    ASSERT_TRUE(acquire());
+    // 5 M points into 25000: a polled read with 64 words of slack past its window, which
+    // arrive at once instead of running into the FIFO's time-out.
+    EXPECT_DOUBLE_EQ(ctl->get_main_data_info(0)->sample, 200);
+    EXPECT_LT(read_wait_us, 1000);
+    EXPECT_TRUE(ctl->is_data_valid(0));
+    EXPECT_TRUE(sys->take_display_ready());
+    const float* d = trace();
+    ASSERT_EQ(std::count(d, d + 2 * kCols, FLT_MAX), 0);
+    const auto [lo, hi] = span();
+    EXPECT_NEAR(lo, 1048, 1);
+    EXPECT_NEAR(hi, 3048, 1);
+
+    // 1 V/div (with the vertical command the scale knob pushes): the front end follows and
+    // the next acquisition shows half the height.
+    y->get_model(0)->set_scale(9, true);
+    b.manager->push_command(0);
+    settle();
+    ASSERT_TRUE(acquire());
+    const auto [lo1, hi1] = span();
+    EXPECT_NEAR(lo1, 1548, 1);
+    EXPECT_NEAR(hi1, 2548, 1);
+}
+
+TEST_F(AcquireE2E, RisingEdgeCrossesAtTheTriggerColumn) {
+    ASSERT_TRUE(acquire());
+    EXPECT_EQ(trig_state, 2);  // triggered
+    EXPECT_NEAR(nearest(rising_crossings(), 500), 500, 1);
+
+    // The trigger time one division positive: the trigger point moves a division left.
+    x->set_time(0, false, true, get_scale_table_time(XSCALE_500US));
+    settle();
+    ASSERT_TRUE(acquire());
+    EXPECT_NEAR(nearest(rising_crossings(), 375), 375, 1);
+}
+
+TEST_F(AcquireE2E, SweepModesWithoutACrossing) {
+    // 1.5 V, above the sine's peak: AUTO still captures, untriggered (state bit 0).
+    tc->set_position0(0, 0, 1500, true);
+    settle();
+    ASSERT_TRUE(acquire());
+    EXPECT_EQ(trig_state, 1);
+    EXPECT_TRUE(ctl->is_data_valid(0));
+    EXPECT_TRUE(sys->take_display_ready());
+
+    // NORMAL: nothing is captured, the instrument keeps waiting.
+    tc->set_trigger_mode(0, kNormal, true);
+    settle();
+    const std::uint64_t before = b.acq.completions();
+    EXPECT_FALSE(acquire());
+    EXPECT_EQ(b.acq.completions(), before);
+    EXPECT_EQ(trig_state, 4);  // armed and waiting
+    EXPECT_EQ(b.fpga.read(4912), 0);
+    EXPECT_NE(ctl->get_acq_status(), ACQ_STATUS_STOP);
+}
+
+TEST_F(AcquireE2E, SingleSweepStopsAfterItsFirstAcquisition) {
+    tc->set_trigger_mode(0, kSingle, true);
+    settle();
+    ASSERT_TRUE(acquire());
+    EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    EXPECT_TRUE(b.manager->is_pending(26));
+    settle();
+    // Stopped: the pass and the read leave the engine frozen, nothing more is captured.
+    EXPECT_FALSE(b.acq.complete_acquisition());
+}
+
+// A filtered record (enhanced resolution: the FPGA's filter on, the record 128 points
+// longer) is read where the trigger is: the trace, and a raw read of the stored record.
+TEST_F(AcquireE2E, FilteredRecordIsReadInPlace) {
+    SimBoardSignals s = b.acq.signals();
+    s.set_channel(0, sine(1e6, 2.0));
+    b.acq.set_signals(s);
+    x->set_scale_index(0, XSCALE_1US, false, true);
+    // The pass loads the level's filter taps into the FPGA and switches the filter on.
+    ASSERT_TRUE(ctl->set_acq_mode(ACQ_MODE_ENHANCED, true));
+    ASSERT_TRUE(ctl->set_enhanced_res(1, true));
+    settle();
+    EXPECT_EQ(b.acq.fir_taps().size(), 117u);
+    EXPECT_NE(b.fpga.peek(838), 0);
+
+    struct Reading {
+        int crossing;
+        int at_trigger;  // raw stored code at the trigger point
+    };
+    auto take = [&]() {
+        Reading r{};
+        EXPECT_TRUE(acquire());
+        EXPECT_EQ(trig_state, 2);
+        r.crossing = nearest(rising_crossings(), 500);
+        const DATA_ZOOM_INFO* src = ctl->get_source_info(0);
+        std::uint16_t raw[8] = {};
+        EXPECT_EQ(sys->read_channel_ddr(0, 8, src->Trigger - src->Left, raw), 8);
+        r.at_trigger = ctl->get_enhanced_res() != 0 ? raw[0] >> 4 : raw[0];
+        return r;
+    };
+    const Reading filtered = take();
+    EXPECT_EQ(ctl->get_source_info(0)->Left, 64);
+
+    ASSERT_TRUE(ctl->set_acq_mode(ACQ_MODE_NORMAL, true));  // enhanced resolution off with it
+    settle();
+    EXPECT_EQ(ctl->get_enhanced_res(), 0);
+    EXPECT_EQ(b.fpga.peek(838), 0);
+    const Reading plain = take();
+
+    // 59 record points are 5.9 columns and about 37 codes on this slope.
+    EXPECT_NEAR(plain.crossing, 500, 1);
+    EXPECT_NEAR(filtered.crossing, 500, 1);
+    EXPECT_NEAR(plain.at_trigger, 2048, 4);
+    EXPECT_NEAR(filtered.at_trigger, 2048, 4);
+}
+
+} // namespace
