@@ -1,0 +1,52 @@
+// One frame of the waveform area: the default window with CH1..CH4 drawn as traces (scan or
+// roll display), the graticule, and the copy into the write frame of the frame ring.
+#include "FrameRing.h"
+#include "WaveDisplayHooks.h"
+#include "WaveWindow.h"
+#include "wave_palette.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<float> sine_columns(int ch) {
+    std::vector<float> cols(2000);
+    for (int c = 0; c < 1000; ++c) {
+        const double a = 2 * M_PI * (c / 250.0 + ch * 0.25);
+        const double lo = 2048 + (600 + 100 * ch) * std::sin(a);
+        const double hi = 2048 + (600 + 100 * ch) * std::sin(a + 2 * M_PI / 250.0);
+        cols[c] = float(std::min(lo, hi)) - 20 * ch;
+        cols[1000 + c] = float(std::max(lo, hi)) - 20 * ch;
+    }
+    return cols;
+}
+
+void BM_ComposeFrameFourTraces(benchmark::State& state) {
+    std::vector<float> data[4];
+    for (int ch = 0; ch < 4; ++ch)
+        data[ch] = sine_columns(ch);
+    build_wave_palette(50, false, false, false);
+    auto& h = wave_display_hooks();
+    h.scan_or_roll = [] { return true; };
+    h.channel_open = [](int id) { return id >= 0 && id <= 3; };
+    h.display_buffer = [&](int id, bool, int* n) -> const float* {
+        *n = 1000;
+        return id >= 0 && id <= 3 ? data[id].data() : nullptr;
+    };
+    if (!get_frame_ring())
+        create_frame_ring();
+    WaveWindow w(0, 0, 100, 100);
+    for (int ch = 0; ch < 4; ++ch)
+        w.add_source(ch);
+    w.set_window_info(WaveRect{0, 0, 1000, 424});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wave_window_disp(false, false));
+    state.SetItemsProcessed(state.iterations());
+    h = WaveDisplayHooks{};
+}
+BENCHMARK(BM_ComposeFrameFourTraces)->Unit(benchmark::kMicrosecond);
+
+} // namespace

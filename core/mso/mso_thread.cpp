@@ -1,0 +1,270 @@
+#include "mso_thread.h"
+
+#include "AAD12Q0250_Ctrl.h"
+#include "AcqCoreProvider.h"
+#include "DeferredActions.h"
+#include "FPGA_Ctrl.h"
+#include "FrameRing.h"
+#include "HW_TaskManager.h"
+#include "HwPassHooks.h"
+#include "ModeDispatcher.h"
+#include "MsoLoopHooks.h"
+#include "TaskRegistry.h"
+#include "ThreadNameRegistry.h"
+#include "ThreadStartBarrier.h"
+#include "TriggerControl.h"
+#include "dev_time.h"
+#include "fpga_irq_state.h"
+#include "global_mutexes.h"
+#include "hw_interface.h"
+#include "lock_order.h"
+#include "mono_clock.h"
+#include "named_lock.h"
+
+MsoLoopHooks& mso_loop_hooks() {
+    static MsoLoopHooks h;
+    return h;
+}
+
+namespace {
+
+MainIterationState g_state;
+// The iteration's hold of "mtxMainThread" while main_function runs (acquisition thread only).
+named_lock<timed_recursive_mutex>* g_main_lock = nullptr;
+
+constexpr int kSweepAuto = 0;
+// A holdoff above 200 ms: counts of 3.2 ns, compared as count x 32 > 2e9 (tenths of ns).
+constexpr std::uint64_t kLongHoldoffTenthsNs = 2'000'000'000ULL;
+
+MsoLoopHooks& H() { return mso_loop_hooks(); }
+
+bool running() {
+    const int status = H().get_acq_status ? H().get_acq_status() : acq_core().acq_status();
+    return status != 0;
+}
+
+bool scan_running() { return H().is_scan_running && H().is_scan_running(); }
+
+bool scan_or_roll() {
+    if (H().is_scan_or_roll)
+        return H().is_scan_or_roll();
+    return hw_pass_hooks().is_scan_or_roll && hw_pass_hooks().is_scan_or_roll();
+}
+
+int record_state() { return H().get_record_state ? H().get_record_state() : 0; }
+int stop_afterglow() { return H().get_stop_afterglow ? H().get_stop_afterglow() : 0; }
+
+void read(bool flag) {
+    if (H().read)
+        H().read(flag);
+}
+
+void set_draw_image_param(bool recorded) {
+    if (H().set_draw_image_param)
+        H().set_draw_image_param(recorded);
+    else if (hw_pass_hooks().set_draw_image_param)
+        hw_pass_hooks().set_draw_image_param(recorded);
+}
+
+void set_acq_en(bool on) {
+    if (hw_interface* hw = get_hw_interface())
+        hw->set_acq_en(on ? 1 : 0);
+}
+
+void pulse_redraw() {
+    if (hw_interface* hw = get_hw_interface())
+        hw->draw_tvn_en();
+}
+
+// A wait of t ms for an acquisition-complete interrupt; a link without one times out.
+bool wait_acq(int timeout_ms) {
+    FPGA_Ctrl* link = FPGA_Ctrl::registered();
+    return link && link->wait_irq(timeout_ms, false);
+}
+
+bool hw_idle() {
+    HW_TaskManager* m = get_hw_manager();
+    return !m || m->is_idle();
+}
+
+void run_tasks(std::uint32_t phase) {
+    if (TaskRegistry* t = TaskRegistry::instance())
+        t->execute(phase);
+}
+
+void hand_over_frame() {
+    // Frame drawing runs under "mtxMainThread" and the window locks; the UI thread holds
+    // "mtx_lvgl" while it waits for the window-list mutex, so drawing must never take it.
+    lock_order::ForbidScope no_ui(LockRank::lvgl, "frame drawing");
+    const bool sweeping = H().is_sweeping && H().is_sweeping();
+    if (H().wave_window_disp) {
+        H().wave_window_disp(sweeping, true);
+        return;
+    }
+    // Nothing composes the windows yet: hand the write frame over as it is.
+    if (FrameRing* ring = get_frame_ring())
+        mso_unlocked([ring] { ring->produce(); });
+}
+
+} // namespace
+
+const MainIterationState& main_iteration_state() { return g_state; }
+void reset_main_iteration_state() { g_state = MainIterationState{}; }
+
+void mso_unlocked(const std::function<void()>& fn) {
+    named_lock<timed_recursive_mutex>* lk = g_main_lock;
+    if (lk)
+        lk->unlock();
+    fn();
+    if (lk)
+        lk->lock();
+}
+
+bool may_wait_for_trigger() {
+    if (record_state() == 1)
+        return false;
+    if (TriggerControl* tc = get_trigger_controller()) {
+        if (tc->get_area_trg_switch(0) || tc->get_area_trg_switch(1))
+            return true;
+        if (std::uint64_t(tc->get_trigger_hold_count(0)) * 32 > kLongHoldoffTenthsNs)
+            return true;
+        return !running() || tc->get_trigger_mode(0) != kSweepAuto;
+    }
+    return !running();
+}
+
+bool enable_and_wait(int timeout_ms) {
+    if (scan_running())
+        return true;
+    set_acq_en(false);
+    return wait_acq(timeout_ms);
+}
+
+bool main_function() {
+    if (H().restore_depth)
+        H().restore_depth();
+
+    // Gate.
+    const std::uint64_t now = get_time_ms();
+    if (!g_state.started) {
+        g_state.started = true;
+        g_state.last_iteration_ms = now;
+    }
+    const bool need = H().need_process ? H().need_process() : (get_acq_changed() || scan_running());
+    if (!need && !deferred_actions().has_pending() && now - g_state.last_iteration_ms <= 499) {
+        osc::sleep_ms(1);
+        return false;
+    }
+    if (H().clear_acq_changed)
+        H().clear_acq_changed();
+    else
+        clear_acq_changed();
+    g_state.last_iteration_ms = now;
+
+    if (H().update_acq_status_code)
+        H().update_acq_status_code();
+
+    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "main_function");
+    g_main_lock = &lk;
+    struct Forget {
+        ~Forget() { g_main_lock = nullptr; }
+    } forget;
+
+    // Work handed over by UI handlers; commands they push belong to this iteration.
+    deferred_actions().run_pending();
+
+    const bool idle = hw_idle();
+    run_tasks(0);
+
+    enum class Next { read, post, phase1, end } next;
+    if (idle) {
+        // A
+        if (scan_running()) {
+            next = Next::read;
+        } else if (wait_acq(20)) {
+            next = Next::read;
+        } else {
+            if (record_state() == 1 && H().check_recording)
+                H().check_recording(true);
+            next = Next::post;
+        }
+    } else if (scan_running()) {
+        // B
+        hw_execute(running());
+        set_acq_en(true);
+        if (H().force_trigger_reset)
+            H().force_trigger_reset(true, 0);
+        g_state.redraw_deferred = false;
+        next = Next::post;
+    } else if (enable_and_wait(2)) {
+        // C1
+        read(running());
+        set_acq_en(running());
+        hw_execute(running());
+        g_state.rearmed = false;
+        if (!running() && (stop_afterglow() == 0 || scan_or_roll()))
+            pulse_redraw();
+        next = Next::phase1;
+    } else if (may_wait_for_trigger()) {
+        // C2
+        hw_execute(false);
+        set_acq_en(false);
+        set_draw_image_param(true);
+        if (running() || stop_afterglow() == 0 || scan_or_roll() || g_state.redraw_deferred)
+            pulse_redraw();
+        else
+            g_state.redraw_deferred = true;
+        g_state.rearmed = true;
+        next = (scan_running() || wait_acq(50)) ? Next::read : Next::end;
+    } else {
+        // C3
+        hw_execute(running());
+        g_state.redraw_deferred = false;
+        next = (scan_running() || wait_acq(100)) ? Next::read : Next::end;
+    }
+
+    if (next == Next::read) {
+        read(g_state.rearmed ? false : !running());
+        set_acq_en(running());
+        if (g_state.rearmed) {
+            g_state.rearmed = false;
+            if (running()) {
+                hw_push_command(kHwCmdAll);
+                set_draw_image_param(!running());
+                hw_execute(running());
+            }
+        }
+        if (running())
+            g_state.redraw_deferred = false;
+        next = Next::post;
+    }
+    if (next == Next::post) {
+        if (H().update_math_channels)
+            H().update_math_channels();
+        next = Next::phase1;
+    }
+    if (next == Next::phase1) {
+        run_tasks(1);
+        hand_over_frame();
+    }
+    return true;
+}
+
+void* mso_thread(void* start_index) {
+    register_thread_name("mso_thread");
+    if (FrameRing* ring = get_frame_ring())
+        ring->produce();  // the display thread shows the cleared first frame
+    ModeDispatcher* dispatcher = get_mode_dispatcher();
+    FPGA_Ctrl::get_instance();
+    wait_thread_turn(start_index, "mso_thread");
+    if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
+        adc->refresh();
+    hw_push_command(kHwCmdAll);
+    wait_acq(0);  // an interrupt from before the loop is stale
+    for (;;) {
+        if (dispatcher)
+            dispatcher->run(nullptr);
+        else
+            main_function();
+    }
+}

@@ -1,0 +1,64 @@
+#include "wave_display_thread.h"
+
+#include "DrmDisplays.h"
+#include "DrmGeometry.h"
+#include "FrameRing.h"
+#include "ThreadNameRegistry.h"
+#include "ThreadStartBarrier.h"
+#include "command_runner.h"
+#include "console_log.h"
+#include "lv_port_disp.h"
+#include "sys_path.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <cstring>
+#include <string>
+
+void wave_display_copy_rows(const std::uint32_t* frame, std::uint8_t* plane, std::uint32_t pitch) {
+    constexpr std::size_t kRowBytes = std::size_t(FrameRing::kWidth) * 4;
+    for (std::uint32_t y = 0; y < FrameRing::kHeight; ++y)
+        std::memcpy(plane + std::size_t(y) * pitch, frame + std::size_t(y) * FrameRing::kWidth, kRowBytes);
+}
+
+bool wave_display_thread_setup() {
+    // echo -e turns "\033" into the escape character: "ESC[9;0]" switches console blanking off.
+    osc::run_shell("echo -e \"\\033[9;0]\" > " + osc::sys_path("/dev/tty0"), nullptr);
+    osc::run_shell("clear " + osc::sys_path("/dev/tty0"), nullptr);
+    osc::run_shell("echo 0 > " + osc::sys_path("/sys/class/graphics/fb0/blank"), nullptr);
+
+    sched_param sp{};
+    sp.sched_priority = sched_get_priority_max(SCHED_RR);
+    int rc = pthread_setschedparam(pthread_self(), SCHED_RR, &sp);
+    if (rc != 0) {
+        WARNING_PRINT("wave_display_thread: SCHED_RR refused (%s), running at normal priority\n", std::strerror(rc));
+        return false;
+    }
+    return true;
+}
+
+void wave_display_show_next(FrameRing& ring, DrmDisplays& displays) {
+    ring.consume();
+    displays.drm_wait_vblank();
+    const std::uint32_t* src = ring.read_buffer();
+    if (std::uint8_t* dst = displays.get_wave_buffer())
+        wave_display_copy_rows(src, dst, kWavePitch);
+    std::lock_guard<std::mutex> l(mutex_hdmi());
+    if (std::uint8_t* hdmi = displays.get_hdmi_wave_buffer())
+        wave_display_copy_rows(src, hdmi, kWavePitch);
+}
+
+void* wave_display_thread(void* start_index) {
+    register_thread_name("wave_display_thread");
+    FrameRing* ring = get_frame_ring();
+    wave_display_thread_setup();
+    wait_thread_turn(start_index, "wave_display_thread");
+    if (!ring) {
+        ERROR_PRINT("wave_display_thread: no frame ring\n");
+        return nullptr;
+    }
+    DrmDisplays& displays = DrmDisplays::instance();
+    for (;;)
+        wave_display_show_next(*ring, displays);
+}

@@ -1,0 +1,107 @@
+#include "FrameRing.h"
+
+#include "mono_clock.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<FrameRing> g_ring;
+
+void wait_sem(sem_t* s) {
+    while (sem_wait(s) != 0 && errno == EINTR) {
+    }
+}
+
+int sem_count(sem_t* s) {
+    int v = 0;
+    sem_getvalue(s, &v);
+    return v;
+}
+
+} // namespace
+
+FrameRing* create_frame_ring() {
+    if (!g_ring)
+        g_ring = std::make_unique<FrameRing>();
+    return g_ring.get();
+}
+
+FrameRing* get_frame_ring() { return g_ring.get(); }
+
+FrameRing::FrameRing() {
+    sem_init(&free_, 0, 2);
+    sem_init(&filled_, 0, 0);
+    sem_init(&ready_, 0, 0);
+    for (int i = 0; i < kNodes; ++i) {
+        FrameNode& n = nodes_[i];
+        n.pixels = std::make_unique<std::uint32_t[]>(std::size_t(kAllocWidth) * kAllocHeight);  // zeroed
+        n.next = &nodes_[(i + 1) % kNodes];
+        n.prev = &nodes_[(i + kNodes - 1) % kNodes];
+    }
+    write_ = &nodes_[0];
+    read_ = &nodes_[kNodes - 1];
+}
+
+FrameRing::~FrameRing() {
+    sem_destroy(&free_);
+    sem_destroy(&filled_);
+    sem_destroy(&ready_);
+}
+
+void FrameRing::produce() {
+    wait_sem(&free_);
+    write_ = write_->next;
+    sem_post(&filled_);
+    int v = 0;
+    if (sem_getvalue(&ready_, &v) == 0 && v == 0)
+        sem_post(&ready_);
+}
+
+void FrameRing::consume() {
+    wait_sem(&filled_);
+    read_ = read_->next;
+    sem_post(&free_);
+}
+
+bool FrameRing::consume_for(long timeout_ms) {
+    const std::int64_t start = osc::mono_ms();
+    while (sem_trywait(&filled_) != 0) {
+        if (errno != EAGAIN && errno != EINTR)
+            return false;
+        if (osc::mono_ms() - start > timeout_ms)
+            return false;
+        osc::sleep_ms(1);
+    }
+    read_ = read_->next;
+    sem_post(&free_);
+    return true;
+}
+
+bool FrameRing::wait_frame_ready(long timeout_ms) {
+    const std::int64_t start = osc::mono_ms();
+    for (;;) {
+        if (sem_trywait(&ready_) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EINTR)
+            return false;
+        if (osc::mono_ms() - start > timeout_ms)
+            return false;
+        osc::sleep_ms(1);
+    }
+}
+
+std::uint32_t* FrameRing::pixel_ptr(std::uint32_t x, std::uint32_t y) {
+    if (x >= kWidth || y >= kHeight)
+        return nullptr;
+    return write_buffer() + std::size_t(y) * kWidth + x;
+}
+
+void FrameRing::set_pixel(std::uint32_t x, std::uint32_t y, std::uint32_t colour) {
+    if (std::uint32_t* p = pixel_ptr(x, y))
+        *p = colour;
+}
+
+int FrameRing::free_count() { return sem_count(&free_); }
+int FrameRing::filled_count() { return sem_count(&filled_); }

@@ -1,0 +1,68 @@
+#pragma once
+// The hand-over of composed waveform frames from the acquisition thread (the one writer) to
+// the display thread (the regular reader): four frame buffers in a circle with counting
+// semaphores. The writer runs at most two frames ahead and never writes into a frame that is
+// being shown: the node under the write pointer and the node under the read pointer are
+// never counted as free or filled. A third semaphore tells screen-capture code that at least
+// one frame was produced since its last wait.
+//
+// Each buffer holds 1024 x 600 words; the waveform area uses the first 1000 x 424 of them, as
+// 424 rows of 1000 pixels (32-bit colour 0x00RRGGBB).
+#include <semaphore.h>
+
+#include <cstdint>
+#include <memory>
+
+class FrameRing {
+public:
+    static constexpr std::uint32_t kAllocWidth = 1024;
+    static constexpr std::uint32_t kAllocHeight = 600;
+    static constexpr std::uint32_t kWidth = 1000;   // used width, also the row stride
+    static constexpr std::uint32_t kHeight = 424;
+    static constexpr int kNodes = 4;
+
+    struct FrameNode {
+        FrameNode* next = nullptr;
+        FrameNode* prev = nullptr;
+        std::uint32_t width = kAllocWidth;
+        std::uint32_t height = kAllocHeight;
+        std::unique_ptr<std::uint32_t[]> pixels;
+    };
+
+    FrameRing();
+    ~FrameRing();
+    FrameRing(const FrameRing&) = delete;
+    FrameRing& operator=(const FrameRing&) = delete;
+
+    // Writer: hands the write frame over and moves on; blocks while two frames wait.
+    void produce();
+    // Reader: takes the next filled frame (blocks until there is one) and frees a slot.
+    void consume();
+    // consume() that gives up after timeout_ms of the monotonic clock; false then (nothing
+    // changed). For the power-off sequence, which must not hang on a stopped writer.
+    bool consume_for(long timeout_ms);
+    // True as soon as a frame was produced since the last successful wait; false after more
+    // than timeout_ms, or when the semaphore fails.
+    bool wait_frame_ready(long timeout_ms);
+
+    std::uint32_t* write_buffer() { return write_->pixels.get(); }
+    std::uint32_t* read_buffer() { return read_->pixels.get(); }
+    // Address of pixel (x, y) of the write frame; null outside the 1000 x 424 area.
+    std::uint32_t* pixel_ptr(std::uint32_t x, std::uint32_t y);
+    void set_pixel(std::uint32_t x, std::uint32_t y, std::uint32_t colour);
+
+    // Semaphore counts (diagnostics and tests).
+    int free_count();
+    int filled_count();
+
+private:
+    FrameNode nodes_[kNodes];
+    FrameNode* write_;
+    FrameNode* read_;
+    sem_t free_, filled_, ready_;
+};
+
+// Creates the ring (once, with the acquisition system) and stores it as the singleton.
+FrameRing* create_frame_ring();
+// The singleton; null before creation.
+FrameRing* get_frame_ring();

@@ -1,0 +1,301 @@
+// The frame composition: every listed window draws into the cleared screen buffer, which is
+// then copied into the write frame of the frame ring and handed to the display thread.
+#include "FrameRing.h"
+#include "WaveDisplayHooks.h"
+#include "WaveUiQueue.h"
+#include "WaveWindow.h"
+#include "WaveWindowList.h"
+#include "console_log.h"
+#include "wave_palette.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kPassFailMaskColour = 0x9ECCE1;
+constexpr int kPassFailUpper = 18;
+constexpr int kPassFailLower = 19;
+constexpr std::uint32_t kFftExtraColours[3] = {0x0066CC, 0xFFF200, 0x01F801};
+
+WaveDisplayHooks& H() { return wave_display_hooks(); }
+
+bool controllers_ready() { return !H().controllers_ready || H().controllers_ready(); }
+bool channel_open(int id) { return H().channel_open && H().channel_open(id); }
+int current_channel() { return H().current_channel ? H().current_channel() : 0; }
+
+const float* display_buffer(int id, bool zoom, int* columns) {
+    *columns = 0;
+    return H().display_buffer ? H().display_buffer(id, zoom, columns) : nullptr;
+}
+
+long draw_start(int id, bool zoom) { return H().draw_start ? H().draw_start(id, zoom) : 0; }
+
+// The status display belongs to the UI thread: the merge only asks for a refresh, once
+// until the UI has run it, so a UI that is busy for a while does not fill the queue.
+std::atomic<bool> g_status_refresh_pending{false};
+
+void post_pass_fail_refresh() {
+    if (!H().pass_fail_refresh_status || g_status_refresh_pending.exchange(true))
+        return;
+    const bool posted = wave_ui_queue().post(
+        [] {
+            g_status_refresh_pending.store(false);
+            if (H().pass_fail_refresh_status)
+                H().pass_fail_refresh_status();
+        },
+        "pass_fail_refresh_status");
+    if (!posted)
+        g_status_refresh_pending.store(false);
+}
+
+} // namespace
+
+std::uint32_t WaveWindow::colour_of(int id) const {
+    if (H().channel_colour)
+        return H().channel_colour(id);
+    if (id >= 0 && id <= 3)
+        return get_palette_entry(short(id));
+    return 0xFFFFFF;
+}
+
+void WaveWindow::draw_pass_fail() {
+    if (!H().pass_fail_on || sources_.size() <= 1 || !H().pass_fail_on())
+        return;
+    int n_up = 0, n_lo = 0;
+    const float* upper = display_buffer(kPassFailUpper, false, &n_up);
+    const float* lower = display_buffer(kPassFailLower, false, &n_lo);
+    const WaveRect main = layers_[0]->rect();
+    if (upper)
+        line_wave(this, upper, 0, kPassFailMaskColour, n_up, main);
+    if (lower)
+        line_wave(this, lower, 0, kPassFailMaskColour, n_lo, main);
+
+    const int src = H().pass_fail_source ? H().pass_fail_source() : -1;
+    if (src < 0 || src > 15 || !channel_open(src) || !H().pass_fail_columns)
+        return;
+    std::uint8_t* result = H().pass_fail_columns();
+    if (!result)
+        return;
+    std::memset(result, 1, kScreenWidth);
+    if (H().pass_fail_skip_frame && H().pass_fail_skip_frame())
+        return;
+    int n_src = 0;
+    const float* data = display_buffer(src, false, &n_src);
+    if (!data || !upper || !lower)
+        return;
+    const int n = std::min({n_src, n_up, n_lo, kScreenWidth});
+    // Only the column minimum of the source is tested, against the lower limit's minimum
+    // and the upper limit's maximum.
+    for (int i = 0; i < n; ++i)
+        result[i] = data[i] > lower[i] && data[i] < upper[n_up + i];
+}
+
+void WaveWindow::draw_channel_trace(int id) {
+    for (std::uint32_t l = 0; l < active_layers_ && l < layers_.size(); ++l) {
+        const bool zoom = l == 1;
+        int n = 0;
+        const float* buf = display_buffer(id, zoom, &n);
+        if (buf)
+            line_wave(this, buf, draw_start(id, zoom), colour_of(id), n, layers_[l]->rect());
+    }
+}
+
+void WaveWindow::draw_fft(int id) {
+    if (!H().fft_source_open || !H().fft_source_open(id))
+        return;
+    WaveRect r = layers_[std::max<std::uint32_t>(active_layers_, 1) - 1]->rect();
+    if (H().fft_waterfall_on && H().fft_waterfall_on(id)) {
+        const WaveRect upper{r.x, r.y, r.width, std::int16_t(r.height / 2)};
+        if (H().draw_waterfall)
+            H().draw_waterfall(*this, id, upper);
+        r = {r.x, std::int16_t(r.y + r.height / 2), r.width, std::int16_t(r.height - r.height / 2)};
+    }
+    auto buffer = [&](int which, int* n) -> const float* {
+        *n = 0;
+        if (H().fft_buffer)
+            return H().fft_buffer(id, which, n);
+        return which == 0 ? display_buffer(id, false, n) : nullptr;
+    };
+    int n = 0;
+    if (const float* spectrum = buffer(0, &n))
+        line_wave(this, spectrum, draw_start(id, false), colour_of(id), n, r);
+    const int flags = H().fft_extra_flags ? H().fft_extra_flags(id) : 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(flags & (2 << k)))
+            continue;
+        if (const float* extra = buffer(k + 1, &n))
+            line_wave(this, extra, draw_start(id, false), kFftExtraColours[k], n, r);
+    }
+    if (H().draw_fft_markers)
+        H().draw_fft_markers(*this, id);
+}
+
+void WaveWindow::draw_traces(bool sweeping) {
+    const bool channels_as_traces = sweeping || (H().scan_or_roll && H().scan_or_roll());
+    if (channels_as_traces && sweeping) {
+        const int wb = H().wave_brightness ? H().wave_brightness() : 50;
+        const bool temper = H().colour_temper && H().colour_temper();
+        build_wave_palette(wb, temper, false, false);
+    }
+    const int current = current_channel();
+    bool current_listed = false;
+    for (std::int16_t id : sources_) {
+        if (id == 20 || id == 17)
+            break;
+        if (id > 15 || !channel_open(id))
+            continue;
+        if (id >= 4 && id <= 11) {
+            int n = 0;
+            if (const float* buf = display_buffer(id, false, &n))
+                line_wave(this, buf, draw_start(id, false), colour_of(id), n, layers_[0]->rect());
+        } else if (id >= 12) {
+            draw_fft(id);
+        } else if (channels_as_traces) {
+            if (id == current) {
+                current_listed = true;
+                continue;
+            }
+            draw_channel_trace(id);
+        }
+    }
+    // The current channel goes on top of the others.
+    if (current_listed)
+        draw_channel_trace(current);
+}
+
+void WaveWindow::draw_overlays() {
+    if (H().draw_cursor_points)
+        H().draw_cursor_points(*this);
+    draw_grids();
+    if (analog_) {
+        const bool zoom = active_layers_ == 2 && H().zoom_on && H().zoom_on();
+        auto per_layer = [&](const std::function<void(const WaveLayerTarget&)>& fn, bool zoom_layer_too) {
+            if (!fn)
+                return;
+            fn({this, 0, layers_[0]->rect()});
+            if (zoom_layer_too)
+                fn({this, 1, layers_[1]->rect()});
+        };
+        per_layer(H().draw_logic_analyzer, zoom);
+        per_layer(H().draw_decode_buses, active_layers_ == 2);
+        per_layer(H().draw_navigation_marks, active_layers_ == 2);
+        per_layer(H().draw_search_marks, active_layers_ == 2);
+    }
+    if (H().measure_sources && H().draw_measure_markers) {
+        int ids[2] = {-1, -1};
+        H().measure_sources(&ids[0], &ids[1]);
+        for (int id : ids) {
+            if (id < 0)
+                continue;
+            const bool held = std::find(sources_.begin(), sources_.end(), id) != sources_.end();
+            const bool enabled = analog_ && H().measure_enabled && H().measure_enabled(id);
+            if (held || enabled)
+                H().draw_measure_markers(*this, id);
+        }
+    }
+    post_pass_fail_refresh();
+}
+
+bool WaveWindow::draw_wave(bool sweeping) {
+    named_lock<std::mutex> wl(mtx_, "win_mtx", "draw_wave");
+    if (sources_.empty()) {
+        log_warning("window src is empty\r\n");
+        return false;
+    }
+    if (!controllers_ready()) {
+        log_error("yctrl or acq is null\r\n");
+        return false;
+    }
+    classify();
+    draw_pass_fail();
+
+    if (soa_) {
+        if (H().draw_soa)
+            H().draw_soa(*this);
+        draw_grid(rect());
+        return true;
+    }
+    if (trend_) {
+        for (std::int16_t id : sources_)
+            if (id == 21 && H().draw_trend)
+                H().draw_trend(*this, id);
+        draw_grid(rect());
+        return true;
+    }
+
+    auto image_step = [&] { return !get_image_buffer() ? false : H().draw_image ? H().draw_image(*this) : true; };
+    if (xy_) {
+        if (sweeping) {
+            if (H().draw_xy_markers)
+                H().draw_xy_markers(*this);
+        } else {
+            if (!image_step())
+                return false;
+            analog_ = false;
+            if (H().draw_xy_markers)
+                H().draw_xy_markers(*this);
+        }
+    } else if (analog_ && !sweeping) {
+        if (!image_step())
+            return false;
+    }
+
+    draw_traces(sweeping);
+    draw_overlays();
+    return true;
+}
+
+void wave_window_merge(bool sweeping) {
+    // The UI thread holds "mtx_lvgl" while it waits for the list mutex: nothing drawn here
+    // may take it.
+    lock_order::ForbidScope no_ui(LockRank::lvgl, "wave_window_merge");
+    WINDOW_LIST_LOCK(lk, "wave_window_merge");
+    if (window_list().empty()) {
+        log_warning("wave_windows_list is empty\r\n");
+        return;
+    }
+    if (std::uint32_t* b = get_screen_buffer())
+        std::memset(b, 0, sizeof(std::uint32_t) * kScreenPixels);
+    // Let a waiting UI thread place or remove a window between clearing and drawing.
+    lk.unlock();
+    lk.lock();
+    for (WaveWindow* w : window_list())
+        if (w)
+            w->draw_wave(sweeping);
+}
+
+namespace {
+
+bool compose(bool sweeping, bool hand_over, bool release_main) {
+    FrameRing* ring = get_frame_ring();
+    if (!ring) {
+        log_error("pdisp is nullptr\r\n");
+        return false;
+    }
+    wave_window_merge(sweeping);
+    auto copy_and_hand_over = [ring, hand_over] {
+        if (const std::uint32_t* src = get_screen_buffer())
+            std::memcpy(ring->write_buffer(), src, sizeof(std::uint32_t) * kScreenPixels);
+        if (hand_over)
+            ring->produce();
+    };
+    if (release_main && H().run_unlocked)
+        H().run_unlocked(copy_and_hand_over);
+    else
+        copy_and_hand_over();
+    return true;
+}
+
+} // namespace
+
+bool wave_window_disp(bool sweeping, bool hand_over) {
+    if (!compose(sweeping, hand_over, true))
+        return false;
+    if (H().frame_shown)
+        H().frame_shown();
+    return true;
+}
+
+bool wave_window_init() { return compose(false, true, false); }

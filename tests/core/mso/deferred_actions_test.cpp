@@ -1,0 +1,42 @@
+#include "DeferredActions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(DeferredActions, RunInPostingOrderAndAnActionPostedByAnActionWaitsOneRun) {
+    DeferredActions q;
+    std::vector<int> ran;
+    ASSERT_TRUE(q.post([&] { ran.push_back(1); }));
+    ASSERT_TRUE(q.post([&] {
+        ran.push_back(2);
+        EXPECT_TRUE(q.post([&] { ran.push_back(3); }));
+    }));
+    EXPECT_FALSE(q.post(nullptr));
+    EXPECT_TRUE(q.has_pending());
+    EXPECT_EQ(q.run_pending(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(q.run_pending(), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(q.has_pending());
+}
+
+TEST(DeferredActions, AFullQueueRefusesThePostAndKeepsWhatItHolds) {
+    DeferredActions q;
+    int runs = 0;
+    for (std::size_t i = 0; i < DeferredActions::kCapacity; ++i)
+        ASSERT_TRUE(q.post([&] { ++runs; }));
+    EXPECT_FALSE(q.post([&] { runs += 1000; }));
+    EXPECT_EQ(q.run_pending(), DeferredActions::kCapacity);
+    EXPECT_EQ(runs, int(DeferredActions::kCapacity));
+    // Wrapping around the ring keeps the order.
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(q.post([&order, i] { order.push_back(i); }));
+    q.run_pending();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+} // namespace

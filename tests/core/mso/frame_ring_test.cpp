@@ -1,0 +1,120 @@
+#include "DrmDisplays.h"
+#include "DrmGeometry.h"
+#include "FrameRing.h"
+#include "SimDrmBackend.h"
+#include "mono_clock.h"
+#include "temp_root.h"
+#include "wave_display_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(FrameRing, WriterRunsAtMostTwoFramesAhead) {
+    FrameRing ring;
+    EXPECT_EQ(ring.free_count(), 2);
+    std::uint32_t* first = ring.write_buffer();
+    ring.produce();
+    EXPECT_NE(ring.write_buffer(), first);
+    ring.produce();
+    EXPECT_EQ(ring.free_count(), 0);
+    EXPECT_EQ(ring.filled_count(), 2);
+    std::atomic<bool> third_done{false};
+    auto writer = std::async(std::launch::async, [&] {
+        ring.produce();
+        third_done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(third_done.load());  // blocks until the display takes a frame
+    ring.consume();
+    EXPECT_EQ(ring.read_buffer(), first);  // frames are shown in production order
+    writer.get();
+    EXPECT_TRUE(third_done.load());
+    EXPECT_EQ(ring.free_count() + ring.filled_count(), 2);
+}
+
+TEST(FrameRing, FrameReadyIsOneWaitPerBurstAndTimesOutOnTheMonotonicClock) {
+    osc::ScopedFakeClock clock;
+    FrameRing ring;
+    ring.produce();
+    ring.produce();
+    std::int64_t t0 = osc::mono_ms();
+    EXPECT_TRUE(ring.wait_frame_ready(1000));
+    EXPECT_EQ(osc::mono_ms(), t0);  // at once
+    EXPECT_FALSE(ring.wait_frame_ready(1000));  // two frames, one wait
+    EXPECT_EQ(osc::mono_ms() - t0, 1001);       // elapsed strictly greater than the timeout
+    // The timed consume gives up the same way and leaves the ring alone.
+    ring.consume();
+    ring.consume();
+    EXPECT_FALSE(ring.consume_for(50));
+    EXPECT_EQ(ring.free_count(), 2);
+}
+
+TEST(FrameRing, PixelAddressesFollowTheThousandWordStride) {
+    FrameRing ring;
+    EXPECT_EQ(ring.pixel_ptr(0, 0), ring.write_buffer());
+    EXPECT_EQ(ring.pixel_ptr(999, 423), ring.write_buffer() + 423999);
+    EXPECT_EQ(ring.pixel_ptr(1000, 0), nullptr);
+    EXPECT_EQ(ring.pixel_ptr(0, 424), nullptr);
+    ring.set_pixel(5, 2, 0x00ABCDEF);
+    EXPECT_EQ(ring.write_buffer()[2005], 0x00ABCDEFu);
+    ring.set_pixel(0, 424, 1);  // outside: ignored
+}
+
+TEST(WaveDisplay, RowsLand4032BytesApart) {
+    std::vector<std::uint32_t> frame(FrameRing::kWidth * FrameRing::kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = std::uint32_t(i);
+    std::vector<std::uint8_t> plane(std::size_t(kWavePitch) * kWaveBufH, 0xEE);
+    wave_display_copy_rows(frame.data(), plane.data(), kWavePitch);
+    std::uint32_t w = 0;
+    std::memcpy(&w, plane.data() + 4032 + 4 * 7, 4);
+    EXPECT_EQ(w, 1007u);  // row 1, column 7
+    std::memcpy(&w, plane.data() + 423 * 4032 + 4 * 999, 4);
+    EXPECT_EQ(w, 423999u);
+    EXPECT_EQ(plane[4000], 0xEE);  // the pitch padding is not written
+}
+
+TEST(WaveDisplay, AFrameReachesTheWavePlaneAfterTheNextVerticalBlank) {
+    osc::test::TempRoot root;
+    osc::ScopedFakeClock clock;
+    auto backend = std::make_unique<SimDrmBackend>();
+    SimDrmBackend* sim = backend.get();
+    DrmDisplays& d = DrmDisplays::instance();
+    d.init(std::move(backend));
+    ASSERT_NE(d.get_wave_buffer(), nullptr);
+    FrameRing ring;
+    ring.set_pixel(999, 423, 0x00123456);
+    ring.produce();
+    wave_display_show_next(ring, d);
+    EXPECT_EQ(sim->vblank_count(), 1u);
+    std::uint32_t w = 0;
+    std::memcpy(&w, d.get_wave_buffer() + 423 * kWavePitch + 999 * 4, 4);
+    EXPECT_EQ(w, 0x00123456u);
+    d.shutdown();
+}
+
+TEST(WaveDisplay, MissingScanOutBufferIsSkipped) {
+    DrmDisplays& d = DrmDisplays::instance();
+    d.shutdown();  // no outputs at all
+    FrameRing ring;
+    ring.produce();
+    wave_display_show_next(ring, d);  // must not write through null
+    EXPECT_EQ(ring.free_count(), 2);
+}
+
+TEST(WaveDisplay, SetupUnblanksTheScreenThroughTheCommandRunner) {
+    osc::test::TempRoot root;
+    root.write("/dev/tty0", "");
+    root.write("/sys/class/graphics/fb0/blank", "1");
+    wave_display_thread_setup();  // SCHED_RR may be refused here: logged, not fatal
+    EXPECT_EQ(root.read("/sys/class/graphics/fb0/blank"), "0\n");
+}
+
+} // namespace

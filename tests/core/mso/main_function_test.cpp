@@ -1,0 +1,233 @@
+// The main iteration on the simulated FPGA and its program link, with a stepped clock; the
+// parts of the acquisition core built elsewhere answer through the loop hooks.
+#include "BRISKA_FPGA.h"
+#include "DeferredActions.h"
+#include "FrameRing.h"
+#include "HW_TaskManager.h"
+#include "MsoLoopHooks.h"
+#include "SimFpga.h"
+#include "TaskRegistry.h"
+#include "TriggerControl.h"
+#include "global_mutexes.h"
+#include "hw_interface.h"
+#include "mono_clock.h"
+#include "mso_thread.h"
+#include "named_lock.h"
+#include "stand_ins.h"
+#include "sys_param.h"
+#include "sys_path.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Rig {
+    osc::test::TempRoot root;
+    osc::sim::SimFpga fpga;
+    bool stand_ins = osc::test::install_stand_ins(root);
+    bool attached = fpga.attach();
+    BRISKA_FPGA link;
+    hw_interface* hw = create_hw_interface();
+    HW_TaskManager* manager = create_hw_manager();
+    TriggerControl* trigger = [] {
+        sys_param_reset_for_restart();
+        std::filesystem::create_directories(osc::sys_path("/run/media/mmcblk0p7"));
+        create_trigger_control();
+        return get_trigger_controller();
+    }();
+    TaskRegistry* tasks = create_task_registry();
+};
+
+// The acquisition-enable writes and redraw pulses of the FPGA log, as events.
+void flush_fpga(Rig& r) {
+    for (const auto& w : r.fpga.write_log()) {
+        if (w.addr == 142)
+            g_events.push_back(w.value == 0 ? "en1" : "en0");  // the register is inverted
+        else if (w.addr == 778 && w.value == 1)
+            g_events.push_back("pulse");
+    }
+    r.fpga.clear_logs();
+}
+
+Rig& rig() {
+    static Rig r;
+    static bool once = [] {
+        r.manager->add_function(6, 0, [] { flush_fpga(rig()); g_events.push_back("exec"); }, "record_exec");
+        r.tasks->task_register(
+            [](void*) {
+                flush_fpga(rig());
+                g_events.push_back("phase1");
+            },
+            0, 1, -1, "record_phase1");
+        return true;
+    }();
+    (void)once;
+    return r;
+}
+
+struct Case {
+    const char* name;
+    int status;          // "AcqStatus": 0 stopped
+    int sweep;           // 0 AUTO, 1 NORMAL
+    std::uint32_t holdoff;
+    int afterglow;
+    bool scan;
+    bool acquired;       // an acquisition completes before the 2 ms wait ends
+    std::vector<std::string> events;
+    std::int64_t elapsed_ms;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class MainIteration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(r.attached);
+        reset_main_iteration_state();
+        MsoLoopHooks& h = mso_loop_hooks();
+        h = MsoLoopHooks{};
+        h.need_process = [] { return true; };  // ungated, unless a test looks at the gate
+        h.get_acq_status = [this] { return status; };
+        h.is_scan_running = [this] { return scan && status != 0; };
+        h.is_scan_or_roll = [this] { return scan; };
+        h.get_stop_afterglow = [this] { return afterglow; };
+        auto ev = [this](std::string e) {
+            flush_fpga(r);
+            g_events.push_back(std::move(e));
+        };
+        h.read = [ev](bool f) { ev(f ? "read1" : "read0"); };
+        h.set_draw_image_param = [ev](bool f) { ev(f ? "image1" : "image0"); };
+        h.update_math_channels = [ev] { ev("math"); };
+        h.force_trigger_reset = [ev](bool, int) { ev("force_trigger_reset"); };
+        h.wave_window_disp = [ev](bool, bool) { ev("frame"); };
+        r.manager->execute(false);  // nothing left over from an earlier case
+        r.fpga.clear_logs();
+        g_events.clear();
+    }
+    void TearDown() override { mso_loop_hooks() = MsoLoopHooks{}; }
+
+    // One ungated iteration; the events it produced.
+    std::vector<std::string> iterate() {
+        g_events.clear();
+        r.fpga.clear_logs();
+        const std::int64_t t0 = osc::mono_ms();
+        EXPECT_TRUE(main_function());
+        flush_fpga(r);
+        elapsed = osc::mono_ms() - t0;
+        return g_events;
+    }
+    void change_a_setting(int sweep) { r.trigger->set_trigger_mode(0, std::uint8_t(sweep), false); }
+
+    Rig& r = rig();
+    osc::ScopedFakeClock clock;
+    int status = 0, afterglow = 0;
+    bool scan = false;
+    std::int64_t elapsed = 0;
+};
+
+class MainIterationPaths : public MainIteration, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(MainIterationPaths, CommandsPendingFollowTheirPath) {
+    const Case& c = GetParam();
+    status = c.status;
+    afterglow = c.afterglow;
+    scan = c.scan;
+    r.trigger->set_trigger_hold_count(0, c.holdoff, false);
+    change_a_setting(c.sweep);
+    if (c.acquired) {
+        // Each test's fake clock starts at the same time: move past every interrupt the link
+        // has already consumed before recording a new one, as the interrupt handler does.
+        static int n = 0;
+        clock->advance_ms(60000 * ++n);
+        r.link.mark_irq();
+    }
+    EXPECT_EQ(iterate(), c.events);
+    EXPECT_EQ(elapsed, c.elapsed_ms);
+    EXPECT_TRUE(r.manager->is_idle());
+}
+
+const std::vector<std::string> kC2Pulse = {"en0", "exec", "en0", "en0", "image1", "pulse"};
+const std::vector<std::string> kC3 = {"en0", "exec", "en1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheSim, MainIterationPaths,
+    ::testing::Values(
+        // No trigger comes: commands after the 2 ms wait, then 50 ms, no phase 1, no frame.
+        Case{"normal_sweep_no_trigger", 1, 1, 25, 0, false, false, kC2Pulse, 52},
+        Case{"auto_long_holdoff_like_normal", 1, 0, 93750000, 0, false, false, kC2Pulse, 52},
+        Case{"auto_holdoff_200ms_keeps_running", 1, 0, 62500000, 0, false, false, kC3, 102},
+        Case{"stopped_persistence_off_pulses", 0, 0, 25, 0, false, false, kC2Pulse, 52},
+        Case{"scan_running", 1, 0, 25, 0, true, false,
+             {"exec", "en1", "en1", "force_trigger_reset", "math", "phase1", "frame"}, 0},
+        // Read first, then the commands; no math channels on this path.
+        Case{"acquired_within_2ms_stopped", 0, 0, 25, 0, false, true,
+             {"en0", "read0", "en0", "exec", "en0", "pulse", "phase1", "frame"}, 0},
+        Case{"acquired_within_2ms_running", 1, 1, 25, 0, false, true,
+             {"en0", "read1", "en1", "exec", "en1", "phase1", "frame"}, 0}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST_F(MainIteration, StoppedWithPersistenceTheFirstChangeSkipsThePulseTheSecondPulses) {
+    afterglow = 1;
+    change_a_setting(1);
+    EXPECT_EQ(iterate(), (std::vector<std::string>{"en0", "exec", "en0", "en0", "image1"}));
+    EXPECT_TRUE(main_iteration_state().redraw_deferred);
+    change_a_setting(0);
+    EXPECT_EQ(iterate(), kC2Pulse);
+}
+
+TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
+    mso_loop_hooks().need_process = nullptr;  // no acquisition changed, no scan
+    EXPECT_FALSE(main_function());  // the first call starts the 500 ms
+    clock->advance_ms(498);
+    EXPECT_FALSE(main_function());  // 499 ms: still gated (slept 1 ms)
+    EXPECT_TRUE(main_function());   // 500 ms: a full iteration (A: 20 ms wait, no acquisition)
+    EXPECT_EQ(g_events, (std::vector<std::string>{"math", "phase1", "frame"}));
+}
+
+TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
+    mso_loop_hooks().need_process = nullptr;
+    EXPECT_FALSE(main_function());
+    std::vector<std::string> ran;
+    {
+        named_lock<timed_recursive_mutex> ui(mtx_lvgl, "mtx_lvgl", "ui_handler");
+        ASSERT_TRUE(post_deferred_action(
+            [&] {
+                // Under "mtxMainThread": another thread cannot take it now.
+                bool other = std::async(std::launch::async, [] { return mtxMainThread.try_lock(); }).get();
+                ran.push_back(other ? "unlocked" : "locked");
+                hw_push_command(6);  // executed in this same iteration
+                named_lock<timed_recursive_mutex> ui(mtx_lvgl, "mtx_lvgl", "report");  // allowed here
+                post_deferred_action([&] { ran.push_back("second"); }, "second");
+            },
+            "first"));
+    }
+    const std::int64_t t0 = osc::mono_ms();
+    g_events.clear();
+    EXPECT_TRUE(main_function());  // the pending action lifts the gate
+    EXPECT_LT(osc::mono_ms() - t0, 100);
+    EXPECT_EQ(ran, (std::vector<std::string>{"locked"}));
+    flush_fpga(r);
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "exec"), g_events.end());
+    EXPECT_TRUE(main_function());  // the action's own post runs one iteration later
+    EXPECT_EQ(ran, (std::vector<std::string>{"locked", "second"}));
+    EXPECT_FALSE(deferred_actions().has_pending());
+}
+
+TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) {
+    FrameRing* ring = create_frame_ring();
+    mso_loop_hooks().wave_window_disp = nullptr;
+    EXPECT_TRUE(main_function());
+    EXPECT_EQ(ring->filled_count(), 1);
+    ring->consume();
+}
+
+} // namespace
