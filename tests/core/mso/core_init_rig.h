@@ -1,0 +1,26 @@
+#pragma once
+// The simulated FPGA behind the program's link, with its voltmeter and its self-test echo
+// switch, one per test program; each test adds a vertical controller of its own over a
+// private root (y_fixture.h).
+#include "BRISKA_FPGA.h"
+#include "SimFpga.h"
+#include "SimVoltmeter.h"
+#include "hw_interface.h"
+#include "stand_ins.h"
+#include "temp_root.h"
+
+struct CoreInitRig {
+    osc::test::TempRoot root;
+    osc::sim::SimFpga fpga;
+    bool stand_ins = osc::test::install_stand_ins(root);
+    bool attached = fpga.attach();
+    BRISKA_FPGA link;
+    hw_interface* hw = create_hw_interface();
+    osc::sim::SimVoltmeter voltmeter{fpga};
+    osc::sim::SimReadbackFault echo{fpga};
+};
+
+inline CoreInitRig& core_init_rig() {
+    static CoreInitRig r;
+    return r;
+}
