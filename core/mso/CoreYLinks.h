@@ -32,3 +32,6 @@ public:
 // Connects the offset conversion's probe gain to the probe lists and the calibration's busy
 // flag.
 void connect_probe_calibration();
+// Gives the probe calibration procedure the program's acquisition, channel and output
+// operations.
+void connect_probe_calibration_ops();

@@ -11,3 +11,5 @@ void init_feature_controls();
 // After the settings load: when the current channel is not an open analog channel, the
 // first open one of CH1..CH4 becomes current (none open: it stays). y null: the process's.
 void select_first_open_channel(YControl* y = nullptr);
+// Fills the image, XY and SOA view steps of the window composition and what they read.
+void connect_wave_views();

@@ -1,0 +1,233 @@
+// The image step (scaling the display engine's image into a window's layers and placing it),
+// and the safe-operating-area plot with its mask test.
+#include "wave_fixture.h"
+#include "wave_views.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kMain = 0x00AA00, kZoom = 0x0000CC;
+
+class ViewTest : public WaveTest {
+protected:
+    void SetUp() override {
+        WaveTest::SetUp();
+        wave_view_sources() = WaveViewSources{};
+        install_wave_view_steps();
+    }
+    void TearDown() override {
+        wave_view_sources() = WaveViewSources{};
+        WaveTest::TearDown();
+    }
+};
+
+TEST(ImageRowOffset, ByHeight) {
+    const int cases[][2] = {{424, 2}, {200, 1}, {100, 1}, {201, 1}, {600, 2}, {601, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(image_row_offset(c[0]), c[1]) << c[0];
+}
+
+TEST_F(ViewTest, ImageIsScaledToTheWindowAndMovedDown) {
+    wave_view_sources().build_image = [](std::uint32_t* out, std::size_t cap, int width, bool xy, bool) {
+        EXPECT_FALSE(xy);
+        EXPECT_EQ(width, 1000);
+        std::fill(out, out + std::min<std::size_t>(cap, std::size_t(width) * 200), kMain);
+        return true;
+    };
+    struct Case {
+        WaveRect rect;
+        int moved;
+    };
+    for (const Case& c : {Case{{0, 0, 1000, 424}, 2}, Case{{0, 0, 500, 200}, 1}}) {
+        clear_screen_buffer();
+        WaveWindow& w = add_window(c.rect, {0});
+        ASSERT_TRUE(draw_image(w));
+        SCOPED_TRACE(c.rect.height);
+        for (int row = 0; row < c.moved; ++row)
+            EXPECT_EQ(px(c.rect.width / 2, row), 0u) << row;
+        EXPECT_EQ(px(c.rect.width / 2, c.moved), kMain);
+        EXPECT_EQ(px(c.rect.width - 1, c.rect.height - 1), kMain);
+        EXPECT_EQ(lit(c.rect), c.rect.width * c.rect.height - c.moved * c.rect.width);
+        windows_.clear();
+    }
+}
+
+TEST_F(ViewTest, BlackPixelsOfTheImageLeaveTheScreenAsItWas) {
+    wave_view_sources().build_image = [](std::uint32_t* out, std::size_t, int width, bool, bool) {
+        for (int x = 0; x < width; ++x)
+            out[100 * width + x] = kMain;  // one lit row in the middle
+        return true;
+    };
+    WaveWindow& w = add_window({0, 0, 1000, 200}, {0});
+    get_screen_buffer()[5 * kScreenWidth + 7] = 0x777777;
+    ASSERT_TRUE(draw_image(w));
+    EXPECT_EQ(px(7, 5), 0x777777u);
+    EXPECT_EQ(px(7, 101), kMain);
+}
+
+TEST_F(ViewTest, WithZoomTheMainImageFillsTheUpperLayerAndTheZoomImageTheLower) {
+    wave_display_hooks().zoom_on = [] { return true; };
+    wave_view_sources().display_ratio = [](bool zoom) { return zoom ? 0.5 : 1.0; };
+    wave_view_sources().build_zoom_image = [](std::uint32_t* out, std::size_t, int main_w, int zoom_w, bool) {
+        EXPECT_EQ(main_w, 1000);
+        EXPECT_EQ(zoom_w, 500);
+        std::fill(out, out + main_w * 100, kMain);
+        std::fill(out + main_w * 100, out + main_w * 100 + zoom_w * 100, kZoom);
+        return true;
+    };
+    WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
+    ASSERT_EQ(w.active_layers(), 2u);
+    ASSERT_TRUE(draw_image(w));
+    const WaveLayer* upper = w.get_layer(0);
+    const WaveLayer* lower = w.get_layer(1);
+    EXPECT_EQ(px(500, upper->y + upper->height / 2), kMain);
+    EXPECT_EQ(px(500, lower->y + lower->height / 2), kZoom);
+    EXPECT_EQ(px(10, lower->y + lower->height - 1), kZoom);
+    EXPECT_EQ(px(500, upper->y + upper->height + 5), 0u);  // the band between the layers
+}
+
+// A 200 x 200 plot of 0..100 V and 0..10 A: 0.5 V per column, 0.05 A per row.
+SoaSettings limits() {
+    SoaSettings s;
+    s.voltage_channel = 0;
+    s.current_channel = 1;
+    s.x_min = 0;
+    s.x_max = 100;
+    s.y_min = 0;
+    s.y_max = 10;
+    s.mask_mode = 0;
+    s.v_max = 80;
+    s.i_max = 8;
+    s.p_max = 400;
+    return s;
+}
+
+class SoaTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        auto& src = wave_view_sources();
+        src.channel_open = [](int) { return true; };
+        src.channel_colour = [](int id) { return id == 0 ? 0x123456u : 0x654321u; };
+        src.has_new_data = [] { return true; };
+        src.soa_channel = [this](int ch, SoaChannelData* out) {
+            out->samples = ch == 0 ? volts : amps;
+            out->scale = ch == 0 ? 1.0f : 0.1f;  // 1 V and 0.1 A per code
+            out->zero = 2048;
+            return true;
+        };
+        src.soa_report = [this](bool pass) { reports.push_back(pass); };
+    }
+    void point(double v, double i) {
+        volts = {static_cast<float>(2048 + v)};
+        amps = {static_cast<float>(2048 + i * 10)};
+    }
+    std::vector<float> volts, amps;
+    std::vector<bool> reports;
+    SoaHistory history;
+};
+
+TEST_F(SoaTest, APointOnTheMaskTurnsRedAndFailsOffTheMaskItTakesTheVoltageColour) {
+    WaveWindow& w = add_window({0, 0, 200, 200}, {20});
+    const SoaSettings s = limits();
+    struct Case {
+        const char* name;
+        double v, i;
+        int column, row;
+        std::uint32_t colour;
+        bool pass;
+    };
+    const Case cases[] = {
+        {"BeyondVmax", 90, 1, 180, 180, kSoaViolationColour, false},
+        {"AbovePmax", 70, 7, 140, 60, kSoaViolationColour, false},
+        {"Inside", 10, 1, 20, 180, 0x123456, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_screen_buffer();
+        history.records.clear();
+        reports.clear();
+        ASSERT_TRUE(draw_soa_mask(w, s));
+        point(c.v, c.i);
+        ASSERT_TRUE(draw_soa_trace(w, s, history));
+        EXPECT_EQ(px(c.column, c.row), c.colour);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], c.pass);
+    }
+    // The mask itself: the band above 8 A, the block right of 80 V, and P >= 400 W.
+    clear_screen_buffer();
+    draw_soa_mask(w, s);
+    EXPECT_EQ(px(10, 10), kSoaMaskColour);
+    EXPECT_EQ(px(190, 190), kSoaMaskColour);
+    EXPECT_EQ(px(150, 60), kSoaMaskColour);   // 75 V x 7 A
+    EXPECT_EQ(px(20, 180), 0u);               // 10 V x 1 A
+}
+
+TEST_F(SoaTest, TheEleventhAcquisitionDropsTheFirst) {
+    WaveWindow& w = add_window({0, 0, 200, 200}, {20});
+    const SoaSettings s = limits();
+    for (int k = 1; k <= 11; ++k) {
+        point(k, 1);
+        ASSERT_TRUE(draw_soa_trace(w, s, history));
+    }
+    ASSERT_EQ(history.records.size(), SoaHistory::kMaxRecords);
+    EXPECT_FLOAT_EQ(history.records.front().v.samples[0], 2048 + 2);
+    EXPECT_FLOAT_EQ(history.records.back().v.samples[0], 2048 + 11);
+    // Another voltage channel starts a new history.
+    SoaSettings other = s;
+    other.voltage_channel = 2;
+    ASSERT_TRUE(draw_soa_trace(w, other, history));
+    EXPECT_EQ(history.records.size(), 1u);
+    // A closed source clears it and draws nothing.
+    wave_view_sources().channel_open = [](int id) { return id != 1; };
+    EXPECT_FALSE(draw_soa_trace(w, s, history));
+    EXPECT_TRUE(history.records.empty());
+}
+
+TEST_F(SoaTest, DegenerateRangesEdgesAndPolygons) {
+    WaveWindow& w = add_window({0, 0, 200, 200}, {20});
+    // No voltage span: neither mask nor trace.
+    SoaSettings flat = limits();
+    flat.x_max = flat.x_min;
+    point(0, 1);
+    EXPECT_TRUE(draw_soa_mask(w, flat));
+    EXPECT_TRUE(draw_soa_trace(w, flat, history));
+    EXPECT_EQ(lit(), 0);
+    // The top voltage and the lowest current stay inside the window.
+    history.records.clear();
+    SoaSettings s = limits();
+    s.v_max = s.i_max = 1000;
+    s.p_max = 1e9;
+    point(100, 0);
+    ASSERT_TRUE(draw_soa_trace(w, s, history));
+    EXPECT_EQ(px(199, 199), 0x123456u);
+    EXPECT_EQ(px(200, 199), 0u);
+    // An empty polygon draws nothing; a triangle is filled row by row.
+    clear_screen_buffer();
+    SoaSettings poly = limits();
+    poly.mask_mode = 1;
+    EXPECT_TRUE(draw_soa_mask(w, poly));
+    EXPECT_EQ(lit(), 0);
+    poly.polygon = {{20, 2}, {80, 2}, {50, 8}};
+    EXPECT_TRUE(draw_soa_mask(w, poly));
+    EXPECT_EQ(px(100, 100), kSoaMaskColour);  // 50 V, 5 A: inside
+    EXPECT_EQ(px(30, 50), 0u);                // 15 V, 7.5 A: outside
+}
+
+TEST_F(SoaTest, TheWindowCompositionDrawsTheMaskAndTheTrace) {
+    wave_view_sources().soa_settings = [](SoaSettings* out) {
+        *out = limits();
+        return true;
+    };
+    wave_display_hooks().controllers_ready = [] { return true; };
+    WaveWindow& w = add_window({0, 0, 200, 200}, {20});
+    point(91, 1.1);
+    ASSERT_TRUE(w.draw_wave(false));
+    EXPECT_EQ(px(182, 178), kSoaViolationColour);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0]);
+    forget_soa_history(&w);
+}
+
+} // namespace
