@@ -1,6 +1,7 @@
 // The image step (scaling the display engine's image into a window's layers and placing it),
 // and the safe-operating-area plot with its mask test.
 #include "wave_fixture.h"
+#include "scale_image.h"
 #include "wave_views.h"
 
 #include <string>
@@ -26,6 +27,23 @@ TEST(ImageRowOffset, ByHeight) {
     const int cases[][2] = {{424, 2}, {200, 1}, {100, 1}, {201, 1}, {600, 2}, {601, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(image_row_offset(c[0]), c[1]) << c[0];
+}
+
+TEST(ScaleImage, SameSizeCopiesAndEnlargingInterpolatesEachColour) {
+    const std::uint32_t src[4] = {0x000000, 0xFF8000, 0x102030, 0x00FF00};
+    std::uint32_t same[4] = {};
+    scale_image(src, 2, 2, same, 2, 2, 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(same[i], src[i]) << i;
+    // 2 x 1 onto 4 x 1: the outer pixels keep the ends, the inner ones lie a quarter across.
+    const std::uint32_t row[2] = {0x000000, 0xFF8000};
+    std::uint32_t wide[5] = {1, 1, 1, 1, 0xDEAD};
+    scale_image(row, 2, 1, wide, 4, 1, 4);
+    EXPECT_EQ(wide[0], 0x000000u);
+    EXPECT_EQ(wide[1], 0x402000u);
+    EXPECT_EQ(wide[2], 0xBF6000u);
+    EXPECT_EQ(wide[3], 0xFF8000u);
+    EXPECT_EQ(wide[4], 0xDEADu);  // nothing past the destination
 }
 
 TEST_F(ViewTest, ImageIsScaledToTheWindowAndMovedDown) {
