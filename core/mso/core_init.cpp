@@ -4,6 +4,8 @@
 #include "AcquireSystem.h"
 #include "ChannelBoard.h"
 #include "ChannelOrder.h"
+#include "ChannelSet.h"
+#include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
@@ -233,11 +235,14 @@ void init_feature_controls() {
 }
 
 void core_init() {
+    create_channel_set();
     create_acquire_system();
     std::printf("------------------------------------777------------\r");
+    channel_set_init();
     fpga_info_test();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
+    create_task_registry();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
@@ -249,8 +254,16 @@ void core_init() {
     hw_execute(true);
     osc::sleep_ms(10);
     sys_param_init();
+    if (XControl* x = get_x_controller()) {
+        x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
+        if (TriggerControl* tc = get_trigger_controller())
+            tc->close_area_trigger();
+        x->reset_channel_scales(false, x->get_scale_index(0, false));
+    }
     select_first_open_channel();
     hw_push_command(kCmdAll);
     hw_execute(true);
+    if (AcquireSystem* a = get_acquire_system())
+        a->refresh_current_source();
     temperature_drift_compensation();
 }

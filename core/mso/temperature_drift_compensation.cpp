@@ -196,7 +196,6 @@ void temperature_drift_compensation(YControl* y) {
         }
         k = clamp_k(k);
         g_coefficients[ch] = k;
-        std::printf("temperature drift compensation: CH%d average %f coefficient %f\r\n", ch + 1, average, k);
 
         // The file value moves halfway towards a clearly different measurement, and only once
         // the temperature difference has grown well beyond the one it was taken at.

@@ -4,6 +4,7 @@
 // private root (y_fixture.h).
 #include "BRISKA_FPGA.h"
 #include "SimFpga.h"
+#include "SimFrontEnd.h"
 #include "SimVoltmeter.h"
 #include "hw_interface.h"
 #include "stand_ins.h"
@@ -14,6 +15,8 @@ struct CoreInitRig {
     osc::sim::SimFpga fpga;
     bool stand_ins = osc::test::install_stand_ins(root);
     bool attached = fpga.attach();
+    osc::sim::SimFrontEnd front_end;
+    bool front_end_attached = front_end.attach();
     BRISKA_FPGA link;
     hw_interface* hw = create_hw_interface();
     osc::sim::SimVoltmeter voltmeter{fpga};

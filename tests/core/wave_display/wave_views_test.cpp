@@ -248,4 +248,49 @@ TEST_F(SoaTest, TheWindowCompositionDrawsTheMaskAndTheTrace) {
     forget_soa_history(&w);
 }
 
+TEST_F(ViewTest, XyMarkersFromTheTraceOriginToEachCursorPoint) {
+    auto& src = wave_view_sources();
+    src.xy_sources = [](int* x, int* y) {
+        *x = 0;
+        *y = 1;
+        return true;
+    };
+    src.channel_open = [](int) { return true; };
+    src.cursor_index = [](int cursor) { return cursor == 0 ? 100 : 200; };
+    float codes[2][2] = {{2548, 2548}, {1048, 2048}};  // [cursor][x, y]
+    src.sample_at = [&](int ch, int index, float* code) {
+        *code = codes[index == 100 ? 0 : 1][ch];
+        return true;
+    };
+    WaveWindow& w = add_window({0, 0, 400, 400}, {17});
+    ASSERT_TRUE(draw_xy_markers(w));
+    // 50 pixels per division round the centre (200, 200): A one division right and up, a
+    // circle of radius 10; B two divisions left, a square of 20.
+    EXPECT_EQ(px(260, 150), kMarkerColour);
+    EXPECT_EQ(px(90, 200), kMarkerColour);
+    EXPECT_EQ(px(200, 200), kMarkerColour);  // the dashed line starts at the origin
+    // A code outside the valid range ends the step.
+    clear_screen_buffer();
+    codes[0][0] = 5000;
+    EXPECT_FALSE(draw_xy_markers(w));
+    EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(ViewTest, CursorCrossingPointsOfTheSourcesInTheMask) {
+    auto& src = wave_view_sources();
+    src.cursor_points_shown = [] { return true; };
+    src.cursor_source_mask = [] { return 0x1u; };
+    src.cursor_crossing = [](int cursor, int id, int* column, float* code) {
+        *column = cursor == 0 ? 500 : 250;
+        *code = 2048;
+        return id == 0 || id == 1;
+    };
+    WaveWindow& w = add_window({0, 0, 1000, 424}, {0, 1});
+    draw_cursor_points(w);
+    EXPECT_EQ(px(490, 212), kMarkerColour);
+    EXPECT_EQ(px(240, 212), kMarkerColour);
+    EXPECT_EQ(lit(), 2 * 80);  // two squares of side 20; CH2 is not in the mask
+}
+
 } // namespace
+
