@@ -17,7 +17,7 @@ bool SimCalibrationOutput::level(int selection, double* volts) {
     return true;
 }
 
-void SimCalibrationOutput::connect(int ch, bool on, double probe_gain) {
+void SimCalibrationOutput::connect(int ch, bool on, double probe_gain, double attenuation) {
     if (ch < 0 || ch > 3)
         return;
     {
@@ -31,6 +31,7 @@ void SimCalibrationOutput::connect(int ch, bool on, double probe_gain) {
         }
         connected_[ch] = on;
         gain_[ch] = probe_gain;
+        attenuation_[ch] = attenuation > 0 ? attenuation : 1.0;
         applied_ = -1;
     }
     apply();
@@ -52,7 +53,7 @@ void SimCalibrationOutput::apply() {
         if (cal) {
             spec = SignalSpec{};
             spec.kind = SignalKind::dc;
-            spec.offset_v = v * gain_[ch];
+            spec.offset_v = v * gain_[ch] / attenuation_[ch];
         }
         s.set_channel(ch, spec);
     }

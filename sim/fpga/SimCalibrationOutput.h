@@ -24,7 +24,8 @@ public:
     SimCalibrationOutput(SimFpga& fpga, SimAcquisition& acquisition);
 
     // Hangs the probe of channel ch on the output (gain 1.02: reads 2 % high); off unhooks it.
-    void connect(int ch, bool on, double probe_gain = 1.0);
+    // The channel's input sees the output divided by the probe's attenuation.
+    void connect(int ch, bool on, double probe_gain = 1.0, double attenuation = 1.0);
     // Takes the selection from the register into the engine's signals.
     void apply();
     // The output's level for a selection, or false when it is not a calibration level.
@@ -36,6 +37,7 @@ private:
     std::mutex mtx_;
     std::array<bool, 4> connected_{};
     std::array<double, 4> gain_{1, 1, 1, 1};
+    std::array<double, 4> attenuation_{1, 1, 1, 1};
     std::array<SignalSpec, 4> own_{};
     int applied_ = -1;
 };

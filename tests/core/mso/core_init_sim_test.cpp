@@ -23,7 +23,7 @@ int count(const std::string& out, const std::string& pattern) {
 }
 
 TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
-    CoreInitRig& rig = core_init_rig();
+    CoreInitSimRig& rig = core_init_sim_rig();
     rig.root.write(FactoryTest::kSelectionPath, "{\"UDISK\":1,\"CLOCK\":0}\n");
     rig.echo.set_corrupt(true);
     osc::ScopedFakeClock clock;
@@ -45,3 +45,4 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
 }
 
 } // namespace
+
