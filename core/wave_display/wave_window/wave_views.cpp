@@ -350,10 +350,49 @@ void draw_cursor_points(WaveWindow& w) {
     }
 }
 
+bool draw_fft_waterfall(WaveWindow& w, int id, const WaveRect& upper) {
+    (void)w;
+    auto& src = wave_view_sources();
+    if (!src.fft_newest_row || !src.fft_row || !src.fft_palette || upper.width <= 0 || upper.height <= 0)
+        return false;
+    const std::uint32_t* palette = src.fft_palette(id);
+    if (!palette)
+        return false;
+    constexpr int kHistoryRows = 212;
+    const int newest = src.fft_newest_row(id);
+    const int mode = src.fft_waterfall_mode ? src.fft_waterfall_mode(id) : 0;
+    if (src.acquisition_running && src.acquisition_running() && src.set_fft_history_depth)
+        src.set_fft_history_depth(id, mode == 1 ? upper.height / 2 : (newest > 3 ? newest / 2 : 1));
+    // Bytes per column: the largest of the bytes a column covers, so narrow peaks stay visible.
+    const int span = static_cast<int>(std::floor(1000.0 / upper.width + 0.5));
+    const int bottom = upper.y + upper.height - 1;
+    int row = newest;
+    for (int i = 0; i < upper.height; ++i, --row) {
+        if (row < 0) {
+            if (mode != 1)
+                break;
+            row = kHistoryRows - 1;
+        }
+        const std::uint8_t* bytes = src.fft_row(id, row);
+        if (!bytes)
+            break;
+        for (int j = 0; j + 1 < upper.width; ++j) {
+            const int first = j * 1000 / upper.width;
+            std::uint8_t v = bytes[first];
+            for (int k = 1; span >= 2 && k < span && first + k < 1000; ++k)
+                v = std::max(v, bytes[first + k]);
+            if (std::uint32_t* p = pixel(upper.x + j, bottom - i))
+                *p = palette[v];
+        }
+    }
+    return true;
+}
+
 void install_wave_view_steps() {
     WaveDisplayHooks& h = wave_display_hooks();
     h.draw_image = [](WaveWindow& w) { return draw_image(w); };
     h.draw_soa = [](WaveWindow& w) { draw_soa(w); };
     h.draw_xy_markers = [](WaveWindow& w) { draw_xy_markers(w); };
     h.draw_cursor_points = [](WaveWindow& w) { draw_cursor_points(w); };
+    h.draw_waterfall = [](WaveWindow& w, int id, const WaveRect& upper) { draw_fft_waterfall(w, id, upper); };
 }

@@ -83,6 +83,16 @@ struct WaveViewSources {
     std::function<bool()> cursor_points_shown;
     std::function<std::uint32_t()> cursor_source_mask;
     std::function<bool(int cursor, int id, int* column, float* code)> cursor_crossing;
+
+    // FFT waterfall: the newest history row and the waterfall mode (1 keeps a circular
+    // history of 212 rows) of an FFT channel, whether the acquisition runs, the history depth
+    // to keep, a history row (1000 intensity bytes, null past the history) and the palette.
+    std::function<int(int id)> fft_newest_row;
+    std::function<int(int id)> fft_waterfall_mode;
+    std::function<bool()> acquisition_running;
+    std::function<void(int id, int depth)> set_fft_history_depth;
+    std::function<const std::uint8_t*(int id, int row)> fft_row;
+    std::function<const std::uint32_t*(int id)> fft_palette;
 };
 
 WaveViewSources& wave_view_sources();
@@ -105,6 +115,9 @@ bool draw_soa_trace(WaveWindow& w, const SoaSettings& s, SoaHistory& history);
 void draw_soa(WaveWindow& w);
 
 bool draw_xy_markers(WaveWindow& w);
+// The FFT channel's intensity history, newest row at the bottom of `upper` and older rows
+// above it; false when the channel has no history.
+bool draw_fft_waterfall(WaveWindow& w, int id, const WaveRect& upper);
 void draw_cursor_points(WaveWindow& w);
 
 // Fills the composition's image, XY, SOA and cursor-point hooks with these steps.

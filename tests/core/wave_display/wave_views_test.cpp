@@ -292,5 +292,40 @@ TEST_F(ViewTest, CursorCrossingPointsOfTheSourcesInTheMask) {
     EXPECT_EQ(lit(), 2 * 80);  // two squares of side 20; CH2 is not in the mask
 }
 
+TEST_F(ViewTest, FftWaterfallNewestRowAtTheBottomOlderAbove) {
+    static std::uint8_t rows[212][1000];
+    for (int r = 0; r < 212; ++r)
+        for (int c = 0; c < 1000; ++c)
+            rows[r][c] = static_cast<std::uint8_t>(r % 2 == 0 && c % 2 == 1 ? 200 : r);
+    static std::uint32_t palette[256];
+    for (int v = 0; v < 256; ++v)
+        palette[v] = 0x010000u | static_cast<std::uint32_t>(v);
+    auto& src = wave_view_sources();
+    int mode = 0, depth = -1;
+    src.fft_newest_row = [](int) { return 5; };
+    src.fft_waterfall_mode = [&](int) { return mode; };
+    src.acquisition_running = [] { return true; };
+    src.set_fft_history_depth = [&](int, int d) { depth = d; };
+    src.fft_row = [](int, int r) -> const std::uint8_t* { return r >= 0 && r < 212 ? rows[r] : nullptr; };
+    src.fft_palette = [](int) -> const std::uint32_t* { return palette; };
+    WaveWindow& w = add_window({0, 0, 1000, 424}, {12});
+    const WaveRect upper{0, 0, 500, 200};  // two bytes per column
+
+    ASSERT_TRUE(draw_fft_waterfall(w, 12, upper));
+    EXPECT_EQ(depth, 2);                    // half the newest row index
+    EXPECT_EQ(px(10, 199), palette[5]);     // newest row at the bottom
+    EXPECT_EQ(px(10, 198), palette[200]);   // row 4: the peak of the pair is kept
+    EXPECT_EQ(px(10, 194), palette[200]);   // row 0
+    EXPECT_EQ(px(10, 193), 0u);             // nothing older without the circular history
+    EXPECT_EQ(px(499, 199), 0u);            // the last column is left free
+
+    clear_screen_buffer();
+    mode = 1;
+    ASSERT_TRUE(draw_fft_waterfall(w, 12, upper));
+    EXPECT_EQ(depth, 100);                  // half the rectangle in circular mode
+    EXPECT_EQ(px(10, 193), palette[211]);   // wrapped round to the oldest row
+    EXPECT_EQ(px(10, 0), palette[200]);     // the top row shows history row 18
+}
+
 } // namespace
 
