@@ -2,7 +2,9 @@
 
 #include "WaveDisplayHooks.h"
 #include "WaveWindow.h"
+#include "kel_draw_font_manager.h"
 #include "scale_image.h"
+#include "txt_painter.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -388,6 +390,45 @@ bool draw_fft_waterfall(WaveWindow& w, int id, const WaveRect& upper) {
     return true;
 }
 
+std::wstring fft_label_text(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text)
+        if ((c >= 0 && c <= 128) || c == 181)
+            out.push_back(c);
+    return out;
+}
+
+bool draw_fft_labels(WaveWindow& w, int id, const WaveRect& rect) {
+    auto& src = wave_view_sources();
+    std::wstring freq[3];
+    if (!src.fft_frequency_labels || !src.fft_frequency_labels(id, freq))
+        return false;
+    const int size = kel_draw_font_manager::instance().get_size();
+    const int bottom = rect.y + rect.height - 10;
+    const int anchors[3] = {rect.x, rect.x + rect.width / 2, rect.x + rect.width};
+    for (int k = 0; k < 3; ++k) {
+        const std::wstring text = fft_label_text(freq[k]);
+        if (text.empty())
+            continue;
+        std::wstring laid;
+        int lines = 0;
+        const int tw = TextWidth(0, text.c_str(), &laid, &lines, rect.width);
+        // Centred on its anchor, kept inside the rectangle.
+        const int x1 = std::clamp(anchors[k] - tw / 2, int(rect.x), std::max<int>(rect.x, rect.x + rect.width - tw));
+        const painter_rect r{x1, bottom - size, x1 + tw, bottom};
+        TxtPainterRect(&w, &r, 0, text.c_str(), kFftLabelColour, 0);
+    }
+    if (rect.height > 150 && src.fft_axis_labels) {
+        const std::vector<std::wstring> axis = src.fft_axis_labels(id);
+        for (std::size_t k = 0; k < axis.size() && k < 8; ++k) {
+            const int y = rect.y + static_cast<int>(k) * rect.height / 8 + (k == 0 ? 10 : 5);
+            const painter_rect r{rect.x, y, rect.x + rect.width - 5, y + size};
+            TxtPainterRect(&w, &r, 2, fft_label_text(axis[k]).c_str(), kFftLabelColour, 0);
+        }
+    }
+    return true;
+}
+
 void install_wave_view_steps() {
     WaveDisplayHooks& h = wave_display_hooks();
     h.draw_image = [](WaveWindow& w) { return draw_image(w); };
@@ -395,4 +436,17 @@ void install_wave_view_steps() {
     h.draw_xy_markers = [](WaveWindow& w) { draw_xy_markers(w); };
     h.draw_cursor_points = [](WaveWindow& w) { draw_cursor_points(w); };
     h.draw_waterfall = [](WaveWindow& w, int id, const WaveRect& upper) { draw_fft_waterfall(w, id, upper); };
+    // The window shows one FFT channel; with its waterfall the labels go to the lower half.
+    h.draw_fft_labels = [](WaveWindow& w) {
+        const std::vector<std::int16_t> ids = w.sources();
+        if (ids.empty())
+            return;
+        const int id = ids.front();
+        const WaveLayer* l = w.get_layer(0);
+        WaveRect r = l ? l->rect() : w.rect();
+        auto& h = wave_display_hooks();
+        if (h.fft_waterfall_on && h.fft_waterfall_on(id))
+            r = {r.x, std::int16_t(r.y + r.height / 2), r.width, std::int16_t(r.height / 2)};
+        draw_fft_labels(w, id, r);
+    };
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class WaveWindow;
@@ -93,6 +94,10 @@ struct WaveViewSources {
     std::function<void(int id, int depth)> set_fft_history_depth;
     std::function<const std::uint8_t*(int id, int row)> fft_row;
     std::function<const std::uint32_t*(int id)> fft_palette;
+    // FFT labels: the start, centre and end frequency texts, and the vertical-axis texts
+    // from the top (at most eight are drawn).
+    std::function<bool(int id, std::wstring out[3])> fft_frequency_labels;
+    std::function<std::vector<std::wstring>(int id)> fft_axis_labels;
 };
 
 WaveViewSources& wave_view_sources();
@@ -118,6 +123,12 @@ bool draw_xy_markers(WaveWindow& w);
 // The FFT channel's intensity history, newest row at the bottom of `upper` and older rows
 // above it; false when the channel has no history.
 bool draw_fft_waterfall(WaveWindow& w, int id, const WaveRect& upper);
+inline constexpr std::uint32_t kFftLabelColour = 0xE6E6E6;
+// The frequency texts along the bottom of rect and, when it is taller than 150 pixels, the
+// vertical-axis texts along its right edge; false without texts.
+bool draw_fft_labels(WaveWindow& w, int id, const WaveRect& rect);
+// Only what the label font draws: codes up to 128 and the micro sign.
+std::wstring fft_label_text(const std::wstring& text);
 void draw_cursor_points(WaveWindow& w);
 
 // Fills the composition's image, XY, SOA and cursor-point hooks with these steps.

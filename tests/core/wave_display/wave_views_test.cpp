@@ -1,9 +1,16 @@
 // The image step (scaling the display engine's image into a window's layers and placing it),
 // and the safe-operating-area plot with its mask test.
 #include "wave_fixture.h"
+#include "kasv_font_manager.h"
+#include "kel_draw_font_manager.h"
+#include "lv_ft_glue.h"
+#include "lvgl.h"
 #include "scale_image.h"
+#include "temp_root.h"
+#include "txt_painter.h"
 #include "wave_views.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -325,6 +332,59 @@ TEST_F(ViewTest, FftWaterfallNewestRowAtTheBottomOlderAbove) {
     EXPECT_EQ(depth, 100);                  // half the rectangle in circular mode
     EXPECT_EQ(px(10, 193), palette[211]);   // wrapped round to the oldest row
     EXPECT_EQ(px(10, 0), palette[200]);     // the top row shows history row 18
+}
+
+TEST(FftLabelText, KeepsCodesUpTo128AndTheMicroSign) {
+    EXPECT_EQ(fft_label_text(L"1\u00b5V\u4e2d\u00e9x"), L"1\u00b5Vx");
+}
+
+class FftLabelTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        std::filesystem::path p = root.host(kSystemFontFile);
+        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", p);
+        lv_init();
+        kel_draw_font_manager::init();
+        kel_draw_font::instance().set_size(16);
+        auto& src = wave_view_sources();
+        src.fft_frequency_labels = [](int, std::wstring out[3]) {
+            out[0] = L"0Hz";
+            out[1] = L"50kHz";
+            out[2] = L"100kHz";
+            return true;
+        };
+        src.fft_axis_labels = [](int) {
+            return std::vector<std::wstring>{L"10dBV", L"0dBV", L"-10dBV", L"-20dBV", L"-30dBV",
+                                             L"-40dBV", L"-50dBV", L"-60dBV", L"-70dBV"};
+        };
+    }
+    void TearDown() override {
+        ft_painter_cache_close();
+        kel_draw_font_manager::instance().font = nullptr;
+        kel_draw_font::instance().font = nullptr;
+        kasv_font_manager::instance().reset_for_test();
+        lv_deinit();
+        ViewTest::TearDown();
+    }
+    osc::test::TempRoot root;
+};
+
+TEST_F(FftLabelTest, FrequenciesAlongTheBottomAndTheAxisAlongTheRightEdge) {
+    WaveWindow& w = add_window({0, 0, 1000, 424}, {12});
+    ASSERT_TRUE(draw_fft_labels(w, 12, {0, 0, 1000, 424}));
+    const int top = 424 - 10 - 16;
+    EXPECT_GT(lit({0, std::int16_t(top), 60, 16}), 10);      // start, kept inside on the left
+    EXPECT_GT(lit({470, std::int16_t(top), 60, 16}), 10);    // centre
+    EXPECT_GT(lit({900, std::int16_t(top), 100, 16}), 10);   // end, kept inside on the right
+    EXPECT_GT(lit({900, 10, 95, 16}), 10);                   // first axis text, 10 down
+    EXPECT_EQ(lit({995, 0, 5, 380}), 0);                     // axis texts 5 pixels from the edge
+    EXPECT_EQ(lit({0, 0, 800, 380}), 0);                     // nothing else
+    // A low rectangle gets no axis texts.
+    clear_screen_buffer();
+    ASSERT_TRUE(draw_fft_labels(w, 12, {0, 0, 1000, 150}));
+    EXPECT_EQ(lit({900, 0, 100, 100}), 0);
 }
 
 } // namespace
