@@ -4,6 +4,7 @@
 #include "WaveDisplayHooks.h"
 #include "WaveWindow.h"
 #include "wave_palette.h"
+#include "wave_views.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,5 +49,48 @@ void BM_ComposeFrameFourTraces(benchmark::State& state) {
     h = WaveDisplayHooks{};
 }
 BENCHMARK(BM_ComposeFrameFourTraces)->Unit(benchmark::kMicrosecond);
+
+// The same window stopped on an acquired image: the display engine's 1000 x 200 image of the
+// four channels (intensity-graded bands) scaled to the window by the image step, then the
+// traces and the graticule as before.
+void BM_ComposeFrameFourChannelImage(benchmark::State& state) {
+    std::vector<float> data[4];
+    for (int ch = 0; ch < 4; ++ch)
+        data[ch] = sine_columns(ch);
+    std::vector<std::uint32_t> image(1000 * 200, 0);
+    const std::uint32_t colours[4] = {0xF0F000, 0x00F0F0, 0xF000F0, 0x3060F0};
+    for (int ch = 0; ch < 4; ++ch)
+        for (int x = 0; x < 1000; ++x) {
+            const int y = 100 + int((30 + 5 * ch) * std::sin(2 * M_PI * (x / 250.0 + ch * 0.25)));
+            for (int dy = -2; dy <= 2; ++dy)
+                image[std::size_t(y + dy) * 1000 + x] = colours[ch] >> (std::abs(dy) * 1);
+        }
+    build_wave_palette(50, false, false, false);
+    auto& h = wave_display_hooks();
+    h.channel_open = [](int id) { return id >= 0 && id <= 3; };
+    h.display_buffer = [&](int id, bool, int* n) -> const float* {
+        *n = 1000;
+        return id >= 0 && id <= 3 ? data[id].data() : nullptr;
+    };
+    wave_view_sources().build_image = [&](std::uint32_t* out, std::size_t cap, int width, bool, bool) {
+        if (width != 1000 || cap < image.size())
+            return false;
+        std::copy(image.begin(), image.end(), out);
+        return true;
+    };
+    install_wave_view_steps();
+    if (!get_frame_ring())
+        create_frame_ring();
+    WaveWindow w(0, 0, 100, 100);
+    for (int ch = 0; ch < 4; ++ch)
+        w.add_source(ch);
+    w.set_window_info(WaveRect{0, 0, 1000, 424});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wave_window_disp(false, false));
+    state.SetItemsProcessed(state.iterations());
+    h = WaveDisplayHooks{};
+    wave_view_sources() = WaveViewSources{};
+}
+BENCHMARK(BM_ComposeFrameFourChannelImage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

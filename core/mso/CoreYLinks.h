@@ -1,0 +1,37 @@
+#pragma once
+// The vertical baseline's answers from start-up's own parts: the drift coefficients and
+// their ready flag, the temperatures they are related to, and the calibrated offset of the
+// probe plugged in. A mixin, so the trigger's answers stack on it:
+// `set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>())`.
+#include "YLinks.h"
+
+#include <string>
+
+// The probe serial number the channel board reports for an analog channel ("" without).
+std::string probe_serial_of(int ch);
+// The calibrated offset (volts at the tip) of the channel's probe; 0 while a probe
+// calibration runs or when the probe is not listed.
+double probe_calibration_offset(int ch);
+double drift_calibration_temperature();
+double drift_board_temperature();
+bool probe_calibration_switched_on(int ch);
+double drift_coefficient_of(int ch);
+bool drift_compensation_ready();
+
+template <class Base = YLinks>
+class WithCoreYLinks : public Base {
+public:
+    bool probe_state(int ch) override { return probe_calibration_switched_on(ch); }
+    double probe_offset(int ch) override { return probe_calibration_offset(ch); }
+    bool drift_ready() override { return drift_compensation_ready(); }
+    double drift_coefficient(int ch) override { return drift_coefficient_of(ch); }
+    double cal_temperature() override { return drift_calibration_temperature(); }
+    double board_temperature() override { return drift_board_temperature(); }
+};
+
+// Connects the offset conversion's probe gain to the probe lists and the calibration's busy
+// flag.
+void connect_probe_calibration();
+// Gives the probe calibration procedure the program's acquisition, channel and output
+// operations.
+void connect_probe_calibration_ops();

@@ -1,0 +1,269 @@
+#include "core_init.h"
+
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "ChannelBoard.h"
+#include "ChannelOrder.h"
+#include "ChannelSet.h"
+#include "TaskRegistry.h"
+#include "CoreYLinks.h"
+#include "FactoryTest.h"
+#include "GestureAimModel.h"
+#include "HW_TaskManager.h"
+#include "HwPassHooks.h"
+#include "PhyParamCal.h"
+#include "ProbeControl.h"
+#include "ProbeGainSource.h"
+#include "TMP464.h"
+#include "TriggerAxisLinks.h"
+#include "UtilityOutput.h"
+#include "WaveWindow.h"
+#include "XControl.h"
+#include "wave_views.h"
+#include "YControl.h"
+#include "hw_interface.h"
+#include "acquire_modes.h"
+#include "fpga_self_test.h"
+#include "kel_ch_probe_calibration_info.h"
+#include "kel_probe_calibration_gain_offset.h"
+#include "mono_clock.h"
+#include "sys_param.h"
+#include "temperature_drift_compensation.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kCmdAll = 39;
+}
+
+std::string probe_serial_of(int ch) {
+    ChannelBoard* cb = get_channel_board();
+    return (cb && ch >= 0 && ch < 4) ? cb->probe_info(ch).serial_number : std::string();
+}
+
+double probe_calibration_offset(int ch) {
+    if (kel_probe_calibration_gain_offset::instance().busy())
+        return 0;
+    kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
+    return info ? info->get_offset(probe_serial_of(ch)) : 0.0;
+}
+
+bool probe_calibration_switched_on(int ch) { return ch >= 0 && ch < 4 && ProbeControl::instance().get_probe_state(ch); }
+
+double drift_calibration_temperature() { return PhyParamCal::instance().get_cal_temp(); }
+
+double drift_board_temperature() {
+    float t = -100.0f;
+    TMP464* r = get_tmp464();
+    if (!r || r->get_temperature(2, &t) != 1)
+        return -100.0;
+    return t;
+}
+
+double drift_coefficient_of(int ch) {
+    return (ch >= 0 && ch < 4) ? get_temperature_drift_coefficients()[ch] : kDriftDefaultCoefficient;
+}
+
+bool drift_compensation_ready() { return temperature_compensation_ready(); }
+
+void connect_probe_calibration() {
+    ProbeGainSource src;
+    src.probe_attached = [](int ch) { return probe_calibration_switched_on(ch); };
+    src.probe_serial = probe_serial_of;
+    src.find_gain = [](int ch, const std::string& serial, double* gain) {
+        kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
+        probe_calibration_entry e;
+        if (!info || !info->find_entry(serial, &e))
+            return false;
+        *gain = e.gain;
+        return true;
+    };
+    src.probe_calibration_running = [] { return kel_probe_calibration_gain_offset::instance().busy(); };
+    set_probe_gain_source(std::move(src));
+}
+
+namespace {
+
+constexpr int kCmdChannel = 5;
+constexpr int kCmdOutputs = 26;
+constexpr int kScaleProbeCal = 5;
+constexpr int kXScale200us = 25;
+constexpr int kProbeCalDepth = 500;
+constexpr int kAcquireWaitMs = 1000;
+
+// One forced acquisition of the channel: trigger forced, the engine reset and restarted, then
+// the completion awaited on the time seam before the channel is read and transformed.
+bool probe_cal_acquire(int ch, ProbeCalRecord* out) {
+    hw_interface* hw = get_hw_interface();
+    AcquireSystem* sys = get_acquire_system();
+    AcquireControl* ctl = get_acquire_controller();
+    if (!hw || !sys || !ctl || ch < 0 || ch > 3)
+        return false;
+    hw->set_force_trig_timeover(1);
+    hw->set_system_reset(1);
+    hw->set_system_reset(0);
+    hw->restart_acquire();
+    const std::int64_t deadline = osc::mono_ms() + kAcquireWaitMs;
+    while (hw->get_new_acq(0) == 0) {
+        if (osc::mono_ms() >= deadline) {
+            std::printf("probe calibration: no acquisition within %d ms (top level)\r\n", kAcquireWaitMs);
+            return false;
+        }
+        osc::sleep_ms(1);
+    }
+    hw->set_acq_en(0);
+    sys->acquire_single_channel(ch);
+    AcquireModel* m = ctl->get_model(ch);
+    if (!m)
+        return false;
+    const AcqTimebaseRecord& rec = m->record(false);
+    out->samples = rec.wave_buffer.get();
+    out->left = static_cast<long>(rec.data_info.Left);
+    out->right = static_cast<long>(std::min<std::int64_t>(rec.data_info.Right, AcquireModel::kWaveBufferPoints));
+    return true;
+}
+
+} // namespace
+
+void connect_probe_calibration_ops() {
+    ProbeCalibrationOps ops;
+    ops.set_square_sel = [](int sel) {
+        UtilityOutput::instance().set_square_sel(0, static_cast<std::uint8_t>(sel), false);
+        hw_push_command(kCmdAll);
+        hw_execute(true);
+    };
+    ops.acquire = probe_cal_acquire;
+    ops.after_round = [] {
+        if (hw_interface* hw = get_hw_interface())
+            hw->set_acq_en(1);
+        wave_window_disp(true, true);
+    };
+    ops.probe_serial = probe_serial_of;
+    ops.prepare_channel = [](int ch) {
+        YControl* y = get_y_controller();
+        if (!y)
+            return;
+        if (y->get_model(ch)->set_offset(0, true) && ch <= 3)
+            hw_push_command(kCmdChannel);
+        y->set_bias_voltage(ch, 0, true);
+        y->set_offset(ch, true, 0);
+        y->move_position_pixels(ch, 0);
+        if (XControl* x = get_x_controller()) {
+            const int cur = ChannelOrder::instance().get_current_channel();
+            x->set_scale_index(cur, kXScale200us, false, true);
+            x->set_depth(cur, kProbeCalDepth, false, true);
+        }
+    };
+    ops.set_measure_scale = [](int ch) {
+        YControl* y = get_y_controller();
+        if (!y)
+            return;
+        y->get_model(ch)->set_scale(kScaleProbeCal, true);
+        if (ch <= 3)
+            hw_push_command(kCmdChannel);
+        hw_push_command(kCmdOutputs);
+    };
+    ops.probe_factor = [](int ch) {
+        YControl* y = get_y_controller();
+        return (y && ch <= 3) ? static_cast<double>(y->get_model(ch)->get_probe()) : 1.0;
+    };
+    ops.volts_per_div = [](int ch) {
+        YControl* y = get_y_controller();
+        return y ? y->get_scale_value(ch) : 0.0;
+    };
+    ops.set_offset = [](int ch, double volts) {
+        if (YControl* y = get_y_controller()) {
+            y->set_offset(ch, true, volts);
+            y->move_position_pixels(ch, 0);
+        }
+    };
+    ops.push_all = [] { hw_push_command(kCmdAll); };
+    kel_probe_calibration_gain_offset::instance().set_ops(std::move(ops));
+}
+
+void connect_wave_views() {
+    WaveViewSources& s = wave_view_sources();
+    s.channel_open = [](int id) {
+        YControl* y = get_y_controller();
+        YModel* m = y ? y->get_model(id) : nullptr;
+        return m && m->get_active();
+    };
+    s.channel_colour = [](int id) {
+        YControl* y = get_y_controller();
+        YModel* m = y ? y->get_model(id) : nullptr;
+        return m ? m->get_colour() : 0xFFFFFFu;
+    };
+    s.has_new_data = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a && a->is_acq_changed();
+    };
+    install_wave_view_steps();
+}
+
+void select_first_open_channel(YControl* y) {
+    if (!y)
+        y = get_y_controller();
+    if (!y)
+        return;
+    ChannelOrder& order = ChannelOrder::instance();
+    const int cur = order.get_current_channel();
+    if (cur <= 15) {
+        YModel* m = y->get_model(cur);
+        if (m && m->get_active())
+            return;
+    }
+    for (int ch = 0; ch < 4; ++ch)
+        if (y->get_model(ch)->get_active()) {
+            order.select_channel(static_cast<std::int16_t>(ch));
+            return;
+        }
+}
+
+void init_feature_controls() {
+    FactoryTest::instance().load();
+    GestureAimModel::create();
+    if (GestureAimModel* g = GestureAimModel::instance())
+        g->set_mode_queries([] { return is_scan_or_roll(); },
+                            [] {
+                                AcquireControl* a = get_acquire_controller();
+                                return a ? static_cast<int>(a->get_acq_mode()) : 0;
+                            });
+    UtilityOutput::instance().init();
+    hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    ProbeControl::instance();
+}
+
+void core_init() {
+    create_channel_set();
+    create_acquire_system();
+    std::printf("------------------------------------777------------\r");
+    channel_set_init();
+    fpga_info_test();
+    fpga_register_self_test();
+    ChannelOrder::instance().reset_order();
+    create_task_registry();
+    init_feature_controls();
+    create_probe_calibration_infos();
+    connect_probe_calibration();
+    connect_probe_calibration_ops();
+    set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>());  // lives for the process
+    connect_wave_views();
+    create_hw_manager();
+    hw_push_command(kCmdAll);
+    hw_execute(true);
+    osc::sleep_ms(10);
+    sys_param_init();
+    if (XControl* x = get_x_controller()) {
+        x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
+        if (TriggerControl* tc = get_trigger_controller())
+            tc->close_area_trigger();
+        x->reset_channel_scales(false, x->get_scale_index(0, false));
+    }
+    select_first_open_channel();
+    hw_push_command(kCmdAll);
+    hw_execute(true);
+    if (AcquireSystem* a = get_acquire_system())
+        a->refresh_current_source();
+    temperature_drift_compensation();
+}

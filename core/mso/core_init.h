@@ -1,0 +1,15 @@
+#pragma once
+// Start-up of the acquisition core, on the main thread before any worker thread exists:
+// objects are created before the objects that look them up, every setting cell exists
+// before the persisted settings are loaded, the hardware command table exists before the
+// first full re-synchronisation, and the drift compensation runs last.
+class YControl;
+
+void core_init();
+// The feature controllers, created and initialised in their fixed order.
+void init_feature_controls();
+// After the settings load: when the current channel is not an open analog channel, the
+// first open one of CH1..CH4 becomes current (none open: it stays). y null: the process's.
+void select_first_open_channel(YControl* y = nullptr);
+// Fills the image, XY and SOA view steps of the window composition and what they read.
+void connect_wave_views();

@@ -1,0 +1,59 @@
+#pragma once
+// The simulated FPGA behind the program's link, with its voltmeter and its self-test echo
+// switch, one per test program; each test adds a vertical controller of its own over a
+// private root (y_fixture.h).
+#include "BRISKA_FPGA.h"
+#include "SimAcquisition.h"
+#include "SimAdcBridge.h"
+#include "SimAdcCodeModel.h"
+#include "SimCalibrationOutput.h"
+#include "SimFpga.h"
+#include "SimReadPath.h"
+#include "SimFrontEnd.h"
+#include "SimVoltmeter.h"
+#include "hw_interface.h"
+#include "stand_ins.h"
+#include "temp_root.h"
+
+struct CoreInitRig {
+    osc::test::TempRoot root;
+    osc::sim::SimFpga fpga;
+    bool stand_ins = osc::test::install_stand_ins(root);
+    bool attached = fpga.attach();
+    osc::sim::SimFrontEnd front_end;
+    bool front_end_attached = front_end.attach();
+    BRISKA_FPGA link;
+    hw_interface* hw = create_hw_interface();
+    osc::sim::SimVoltmeter voltmeter{fpga};
+    osc::sim::SimReadbackFault echo{fpga};
+};
+
+inline CoreInitRig& core_init_rig() {
+    static CoreInitRig r;
+    return r;
+}
+
+// The same board with the acquisition engine and the calibration output, built before the
+// program's link so that they see every register the start-up writes.
+struct CoreInitSimRig {
+    osc::test::TempRoot root;
+    osc::sim::SimFpga fpga;
+    bool stand_ins = osc::test::install_stand_ins(root);
+    bool attached = fpga.attach();
+    osc::sim::SimFrontEnd front_end;
+    bool front_end_attached = front_end.attach();
+    osc::sim::SimReadPath reads{fpga};
+    osc::sim::SimAdcBridge adc{fpga};
+    osc::sim::SimAdcCodeModel codes{front_end};
+    osc::sim::SimAcquisition acq{fpga, reads, adc, codes};
+    osc::sim::SimCalibrationOutput output{fpga, acq};
+    BRISKA_FPGA link;
+    hw_interface* hw = create_hw_interface();
+    osc::sim::SimVoltmeter voltmeter{fpga};
+    osc::sim::SimReadbackFault echo{fpga};
+};
+
+inline CoreInitSimRig& core_init_sim_rig() {
+    static CoreInitSimRig r;
+    return r;
+}

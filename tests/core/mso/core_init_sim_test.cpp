@@ -1,0 +1,48 @@
+// The whole core initialisation once, on the simulated board under a private root, with the
+// register read-back of the FPGA self-test broken: the information registers and the ten
+// self-test lines are printed, the mismatches are counted and logged as an error, and
+// start-up goes on to the drift compensation.
+#include "ChannelOrder.h"
+#include "FactoryTest.h"
+#include "HW_TaskManager.h"
+#include "core_init.h"
+#include "core_init_rig.h"
+#include "fpga_self_test.h"
+#include "mono_clock.h"
+#include "temperature_drift_compensation.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+namespace {
+
+int count(const std::string& out, const std::string& pattern) {
+    const std::regex re(pattern);
+    return static_cast<int>(std::distance(std::sregex_iterator(out.begin(), out.end(), re), std::sregex_iterator()));
+}
+
+TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
+    CoreInitSimRig& rig = core_init_sim_rig();
+    rig.root.write(FactoryTest::kSelectionPath, "{\"UDISK\":1,\"CLOCK\":0}\n");
+    rig.echo.set_corrupt(true);
+    osc::ScopedFakeClock clock;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    core_init();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    rig.echo.set_corrupt(false);
+
+    EXPECT_EQ(count(out, "FPGA_INFO_TEST: addr = [0-9a-f]+, val = [0-9a-f]+\r\n"), 6);
+    EXPECT_EQ(count(out, "erro_cnt = [0-9]+\n"), 10);
+    EXPECT_EQ(get_fpga_self_test_errors(), 10u);
+    EXPECT_NE((out + err).find("FPGA register self-test: 10 of 10 read-backs wrong"), std::string::npos);
+    EXPECT_TRUE(FactoryTest::instance().udisk);
+    EXPECT_FALSE(FactoryTest::instance().clock);
+    EXPECT_NE(get_hw_manager(), nullptr);
+    EXPECT_TRUE(temperature_compensation_ready());
+}
+
+} // namespace
+
