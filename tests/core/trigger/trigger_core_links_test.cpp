@@ -2,6 +2,7 @@
 // models, the channel levels and the forced trigger through the FPGA interface on the
 // simulated board, and the vertical and timebase controllers telling the trigger about
 // their changes through the links it stacks on theirs.
+#include "../hardware/hw_test_rig.h"
 #include "BRISKA_FPGA.h"
 #include "SimFpga.h"
 #include "TriggerAxisLinks.h"
@@ -20,21 +21,6 @@
 
 namespace {
 
-// The simulated FPGA behind the program's link, one per test program.
-struct SimRig {
-    osc::test::TempRoot root;
-    osc::sim::SimFpga fpga;
-    bool stand_ins = osc::test::install_stand_ins(root);
-    bool attached = fpga.attach();
-    BRISKA_FPGA link;
-    hw_interface* hw = create_hw_interface();
-};
-
-SimRig& sim_rig() {
-    static SimRig r;
-    return r;
-}
-
 constexpr std::uint16_t REG_FORCE_TRIGGER = 250;
 constexpr std::uint16_t REG_CH2_MIN = 5018;
 constexpr std::uint16_t REG_CH2_MAX = 4936;
@@ -44,7 +30,7 @@ constexpr std::int8_t SCALE_1V = 9;
 class CoreLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig = &sim_rig();
+        rig = &hw_rig();
         ASSERT_TRUE(rig->attached);
         sys_param_reset_for_restart();
         std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));
@@ -74,7 +60,7 @@ protected:
     }
     bool marked(int id) const { return std::count(pushed.begin(), pushed.end(), id) > 0; }
 
-    SimRig* rig = nullptr;
+    HwRig* rig = nullptr;
     osc::test::TempRoot root;
     std::unique_ptr<YControl> y;
     std::unique_ptr<XControl> x;

@@ -1,5 +1,6 @@
 // The simulated acquisition engine lays out its record from the registers the timebase
 // synchronisation writes: the trigger lands where the timebase expects it.
+#include "hw_test_rig.h"
 #include "BRISKA_FPGA.h"
 #include "SimFpga.h"
 #include "SimRecordLayout.h"
@@ -12,29 +13,15 @@
 
 namespace {
 
-struct SimRig {
-    osc::test::TempRoot root;
-    osc::sim::SimFpga fpga;
-    bool stand_ins = osc::test::install_stand_ins(root);
-    bool attached = fpga.attach();
-    BRISKA_FPGA link;
-    hw_interface* hw = create_hw_interface();
-};
-
-SimRig& sim_rig() {
-    static SimRig r;
-    return r;
-}
-
 class SimRecordLayoutTest : public XTest {
 protected:
     void SetUp() override {
-        rig = &sim_rig();
+        rig = &hw_rig();
         XTest::SetUp();
         link();
         sys.reset(new XSystem(x.get()));
     }
-    SimRig* rig = nullptr;
+    HwRig* rig = nullptr;
     std::unique_ptr<XSystem> sys;
 };
 
