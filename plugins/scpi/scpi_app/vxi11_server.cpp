@@ -1,4 +1,5 @@
 #include "vxi11_server.h"
+#include "scpi_session_buffers.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -253,26 +254,8 @@ Vxi11Link* link_of(long lid) {
     return s ? s->find_link(lid) : nullptr;
 }
 
-void clear_block(scpi_context_t* ctx) {
-    ctx->block_pending = 0;
-    ctx->block_state = SCPI_BLOCK_IDLE;
-    ctx->block_len = 0;
-}
-
-// Grows a session buffer to hold need bytes (allocating need + 10), keeping its contents.
-bool reserve(char** buf, uint32_t* cap, uint32_t keep, uint32_t need) {
-    if (*buf && *cap > need)
-        return true;
-    char* p = static_cast<char*>(calloc(need + 10, 1));
-    if (!p)
-        return false;
-    if (*buf && keep)
-        memcpy(p, *buf, keep);
-    free(*buf);
-    *buf = p;
-    *cap = need + 10;
-    return true;
-}
+using scpi_buffers::clear_block;
+using scpi_buffers::reserve;
 
 void write_block_data(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r) {
     scpi_context_t* ctx = link->session->context();

@@ -1,4 +1,5 @@
 #include "SCPI_USBTMC.h"
+#include "scpi_session_buffers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,26 +36,8 @@ void put_u32(char* p, std::uint32_t v) {
         p[i] = static_cast<char>(v >> (8 * i));
 }
 
-void clear_block(scpi_context_t* ctx) {
-    ctx->block_pending = 0;
-    ctx->block_state = SCPI_BLOCK_IDLE;
-    ctx->block_len = 0;
-}
-
-// Grows a session buffer to more than need bytes (need + 10, zero-filled), keeping keep bytes.
-bool reserve(char** buf, uint32_t* cap, uint32_t keep, uint32_t need) {
-    if (*buf && *cap > need)
-        return true;
-    char* p = static_cast<char*>(calloc(static_cast<size_t>(need) + 10, 1));
-    if (!p)
-        return false;
-    if (*buf && keep)
-        memcpy(p, *buf, keep);
-    free(*buf);
-    *buf = p;
-    *cap = need + 10;
-    return true;
-}
+using scpi_buffers::clear_block;
+using scpi_buffers::reserve;
 
 } // namespace
 

@@ -1,0 +1,34 @@
+#pragma once
+// The session buffers a transport feeds into the parser: a block being received and the
+// message kept for re-parsing. Both transports (LAN and USB) grow and reset them alike.
+#include "scpi_types.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace scpi_buffers {
+
+// Forgets a block being received.
+inline void clear_block(scpi_context_t* ctx) {
+    ctx->block_pending = 0;
+    ctx->block_state = SCPI_BLOCK_IDLE;
+    ctx->block_len = 0;
+}
+
+// Grows a session buffer to more than need bytes (need + 10, zero-filled), keeping keep bytes.
+inline bool reserve(char** buf, uint32_t* cap, uint32_t keep, uint32_t need) {
+    if (*buf && *cap > need)
+        return true;
+    char* p = static_cast<char*>(calloc(static_cast<size_t>(need) + 10, 1));
+    if (!p)
+        return false;
+    if (*buf && keep)
+        memcpy(p, *buf, keep);
+    free(*buf);
+    *buf = p;
+    *cap = need + 10;
+    return true;
+}
+
+}  // namespace scpi_buffers
