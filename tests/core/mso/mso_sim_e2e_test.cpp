@@ -226,4 +226,52 @@ TEST_F(MsoE2E, TriggeredSineIsReadComposedAndHandedToTheDisplay) {
     EXPECT_EQ(frame[423 * 1000 + 500], 0x7F7F7Fu);
 }
 
+TEST_F(MsoE2E, ScanDisplayDrawsTheTraceFromTheScanFifos) {
+    static int n = 0;
+    clock->advance_ms(900000 * ++n);
+    x->set_scale_index(0, XSCALE_100MS, false, true);
+    ctl->run(6);
+
+    // Iterations 50 ms apart: each one reads what the scan FIFOs gathered and hands a
+    // frame over, without waiting for an interrupt.
+    const std::uint32_t* frame = nullptr;
+    int frames = 0;
+    for (int i = 0; i < 12; ++i) {
+        clock->advance_ms(50);
+        b.fpga.step();
+        main_function();
+        while (b.ring->filled_count() > 0) {
+            b.ring->consume();
+            frame = b.ring->read_buffer();
+            ++frames;
+        }
+    }
+    ASSERT_TRUE(AcquireSystem::is_scan_running());
+    EXPECT_GT(b.fifo.sampled(), 0u);
+    ASSERT_GE(frames, 10);
+    ASSERT_NE(frame, nullptr);
+
+    // The scan trace is drawn as a trace (not an image), in CH1's palette colour, from the
+    // left of the screen, and only between the rows of +1 V and -1 V.
+    const std::uint32_t ch1 = get_palette_entry(0);
+    const int top = int(wave_y_from_code(3048, 424)), bottom = int(wave_y_from_code(1048, 424));
+    int drawn = 0, off_rows = 0, first = -1;
+    for (int col = 0; col < 1000; ++col) {
+        bool seen = false;
+        for (int row = 0; row < 424; ++row)
+            if (frame[row * 1000 + col] == ch1) {
+                seen = true;
+                off_rows += row < top - 1 || row > bottom + 1;
+            }
+        if (seen && first < 0)
+            first = col;
+        drawn += seen;
+    }
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, 2);
+    EXPECT_GE(drawn, 100);
+    EXPECT_EQ(off_rows, 0);
+    EXPECT_EQ(frame[0], 0x7F7F7Fu);
+}
+
 } // namespace
