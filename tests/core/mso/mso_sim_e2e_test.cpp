@@ -226,14 +226,14 @@ TEST_F(MsoE2E, TriggeredSineIsReadComposedAndHandedToTheDisplay) {
     EXPECT_EQ(frame[423 * 1000 + 500], 0x7F7F7Fu);
 }
 
-TEST_F(MsoE2E, ScanDisplayDrawsTheTraceFromTheScanFifos) {
+TEST_F(MsoE2E, RollDisplayAt100msPerDivisionDrawsTheTraceFromTheScanFifos) {
     static int n = 0;
     clock->advance_ms(900000 * ++n);
     x->set_scale_index(0, XSCALE_100MS, false, true);
     ctl->run(6);
 
-    // Iterations 50 ms apart: each one reads what the scan FIFOs gathered and hands a
-    // frame over, without waiting for an interrupt.
+    // AUTO at 100 ms/div is the roll display. Iterations 50 ms apart: each one reads what
+    // the scan FIFOs gathered and hands a frame over, without waiting for an interrupt.
     const std::uint32_t* frame = nullptr;
     int frames = 0;
     for (int i = 0; i < 12; ++i) {
@@ -251,25 +251,33 @@ TEST_F(MsoE2E, ScanDisplayDrawsTheTraceFromTheScanFifos) {
     ASSERT_GE(frames, 10);
     ASSERT_NE(frame, nullptr);
 
-    // The scan trace is drawn as a trace (not an image), in CH1's palette colour, from the
-    // left of the screen, and only between the rows of +1 V and -1 V.
+    // The trace is drawn as a trace (not an image), in CH1's palette colour, only between
+    // the rows of +1 V and -1 V; a column holds 25 points over 0.8 ms, most of a period, so
+    // it spans nearly the whole band. New points enter at the right: after 550 ms of the
+    // 800 ms the screen holds, about 690 columns are drawn, up to the right edge.
     const std::uint32_t ch1 = get_palette_entry(0);
     const int top = int(wave_y_from_code(3048, 424)), bottom = int(wave_y_from_code(1048, 424));
-    int drawn = 0, off_rows = 0, first = -1;
+    int drawn = 0, off_rows = 0, first = -1, last = -1, full_band = 0;
     for (int col = 0; col < 1000; ++col) {
-        bool seen = false;
+        int lo = 424, hi = -1;
         for (int row = 0; row < 424; ++row)
             if (frame[row * 1000 + col] == ch1) {
-                seen = true;
+                lo = std::min(lo, row);
+                hi = std::max(hi, row);
                 off_rows += row < top - 1 || row > bottom + 1;
             }
-        if (seen && first < 0)
+        if (hi < 0)
+            continue;
+        if (first < 0)
             first = col;
-        drawn += seen;
+        last = col;
+        ++drawn;
+        full_band += lo <= top + 25 && hi >= bottom - 25;
     }
-    EXPECT_GE(first, 0);
-    EXPECT_LE(first, 2);
-    EXPECT_GE(drawn, 100);
+    EXPECT_GE(last, 997);
+    EXPECT_NEAR(first, 1000 - 690, 30);
+    EXPECT_GE(drawn, 640);
+    EXPECT_GE(full_band, drawn * 9 / 10);
     EXPECT_EQ(off_rows, 0);
     EXPECT_EQ(frame[0], 0x7F7F7Fu);
 }

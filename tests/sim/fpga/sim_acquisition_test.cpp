@@ -659,4 +659,9 @@ TEST(SimAcquisitionBoard, SystemResetReachesTheEngineAndTheScanFifos) {
     b.fpga.write(2, 0);
     EXPECT_TRUE(b.acq.can_capture());
     EXPECT_EQ(b.fifo.sampled(), 0u);  // the sweep starts again at time 0
+
+    // The FIFOs sit behind the acquisition's decimation (flow code 74 x deep_gap 76/78).
+    b.fpga.write(76, 4);
+    b.fpga.step();
+    EXPECT_NEAR(b.fifo.fifo_rate(), 25000, 1);
 }
