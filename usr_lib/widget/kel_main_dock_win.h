@@ -99,7 +99,11 @@ public:
     int16_t overlay_rect[4] = {};
 
 private:
-    void cb_refresh(kas_event_t*) { refresh(); }
+    // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the renderer's
+    // window locks that a refresh takes: the refresh runs from the UI timer instead.
+    void cb_refresh(kas_event_t*);
+    static void run_pending_refresh(void* self);
+    bool refresh_pending = false;
     void cb_content_pressing(kas_event_t*);
     void cb_content_pressed(kas_event_t*);
     void cb_content_clicked(kas_event_t*);

@@ -40,10 +40,15 @@ void start_hider(hide_thread& h, const char* name, Pass pass) {
         register_thread_name(name);
         while (!h.stop.load()) {
             osc::sleep_ms(1000);
-            if (h.stop.load())
-                break;
-            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-            pass(osc::mono_ms());
+            // A stop may be asked for by a thread that holds "mtx_lvgl": wait for the lock
+            // in slices so the request is still seen.
+            while (!h.stop.load()) {
+                if (mtx_lvgl.timed_lock(50)) {
+                    pass(osc::mono_ms());
+                    mtx_lvgl.unlock();
+                    break;
+                }
+            }
         }
     });
 }
@@ -222,7 +227,9 @@ void kel_trigger_line::update_marker() {
         name = "TL.png";
     else
         name = t->is_dual_level_type() ? "TH.png" : "T.png";
-    marker->set_src((kDir + name).c_str());
+    if (name != marker_pic)
+        marker->set_src((kDir + name).c_str());
+    marker_pic = name;
 }
 
 void kel_trigger_line::cb_pressing(kas_event_t* e) {

@@ -4,6 +4,7 @@
 // hides itself two to three seconds later (a hide thread per class checks once a second);
 // dragging the trigger line's marker moves the level.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kel_img.h"
@@ -29,6 +30,7 @@ public:
     uint16_t middle_y = 0;
     int drawn_pos = 0;
     int initial_pos = 0;
+    std::string marker_pic; // file name of the marker's current picture
 
 private:
     void on_update(kas_event_t*) {
