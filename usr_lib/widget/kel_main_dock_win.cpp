@@ -354,8 +354,7 @@ void kel_main_dock_win::update_y_labels() {
     if (!y || !y_labels)
         return;
     const int c = current_channel();
-    if (YModel* m = y->get_model(c))
-        y_labels->set_text_rgb(m->get_colour() & 0xFFFFFF);
+    y_labels->set_text_rgb(channel_display_rgb(c));
     const float s = (float)y->get_scale_value(c);
     const float o = y->get_offset(c);
     const short unit = (short)y->get_unit(c, false);
@@ -386,7 +385,7 @@ void kel_main_dock_win::update_zoom_y_labels() {
     const int c = current_channel();
     YModel* m = y ? y->get_model(c) : nullptr;
     if (m)
-        zoom_y_labels->set_text_rgb(m->get_colour() & 0xFFFFFF);
+        zoom_y_labels->set_text_rgb(channel_display_rgb(c));
     auto& l = get_main_dock_links();
     const double top = link_or<double>(l.zoom_top_voltage, 0.0);
     const double bottom = link_or<double>(l.zoom_bottom_voltage, 0.0);

@@ -62,8 +62,8 @@ kel_ch_pos_label::kel_ch_pos_label(kel_obj* parent, int channel)
     number_text(channel, num, sizeof num);
     number = new kel_label(this, 12, num);
     number->set_text_rgb(0x000000);
-    if (channel >= 0 && channel < 4 && m)
-        set_img_color(m->get_colour() & 0xFFFFFF);
+    if (channel >= 0 && channel < 4)
+        set_img_color(channel_display_rgb(channel));
     else
         set_img_color(kOtherColour);
     update();
@@ -138,10 +138,10 @@ void kel_ch_pos_label::update() {
             lv_obj_center(label_text->obj);
         }
         if (channel_id >= 4 && channel_id < 12)
-            label_text->set_text_rgb(m->get_colour() & 0xFFFFFF);
+            label_text->set_text_rgb(channel_display_rgb(channel_id));
     }
     if (m && channel_id >= 4 && channel_id < 12)
-        set_img_color(m->get_colour() & 0xFFFFFF);
+        set_img_color(channel_display_rgb(channel_id));
 }
 
 void kel_ch_pos_label::on_gesture(kas_event_t* e) {

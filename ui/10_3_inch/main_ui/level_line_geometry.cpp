@@ -1,5 +1,7 @@
 #include "level_line_geometry.h"
 
+#include "YControl.h"
+
 ch_pos_place place_ch_pos_marker(int pos, int s, int half, int c, int marker_h) {
     ch_pos_place p;
     const float y = c - pos * (float)s / kLevelUnitsPerArea;
@@ -44,4 +46,14 @@ bool drag_units(int pixels, int h, float units_per_area, float* units) {
         return false;
     *units = pixels / ((float)h / units_per_area);
     return true;
+}
+
+uint32_t channel_display_rgb(int channel) {
+    static const uint32_t kStandard[4] = {0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF};
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(channel) : nullptr;
+    const uint32_t c = m ? m->get_colour() & 0xFFFFFF : 0;
+    if (c != 0)
+        return c;
+    return channel >= 0 && channel < 4 ? kStandard[channel] : 0x3399FF;
 }

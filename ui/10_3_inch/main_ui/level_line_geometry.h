@@ -26,3 +26,8 @@ level_line_place place_level_line(int d, int h, int middle, int line_h, int mark
 // Units of vertical position a drag of `pixels` stands for when units_per_area span h
 // pixels; false (nothing to do) while the area has no height yet.
 bool drag_units(int pixels, int h, float units_per_area, float* units);
+
+// The display colour (0xRRGGBB) of a channel as its model reports it; a model without its own
+// colour setting shows the channel's standard colour (CH1 yellow, CH2 cyan, CH3 green, CH4
+// magenta; the others light blue).
+uint32_t channel_display_rgb(int channel);
