@@ -41,15 +41,19 @@
 
 namespace {
 
-bool hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
-std::string text_of(kel_even_label* l, int i) { return lv_label_get_text(l->get_label(i)->obj); }
+bool hidden(kel_obj* o) {
+    return o->has_flag(LV_OBJ_FLAG_HIDDEN);
+}
+std::string text_of(kel_even_label* l, int i) {
+    return lv_label_get_text(l->get_label(i)->obj);
+}
 
 class MainWaveWindow : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         root = new osc::test::TempRoot();
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root->path() +
-                                " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
+        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
+                                root->path() + " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         load_language_texts();
         create_y_controller();
