@@ -34,10 +34,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -321,9 +323,16 @@ TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
     }
     ASSERT_TRUE(level_line_threads_running());
     bool gone = false;
-    for (int i = 0; i < 100000 && !gone; i++) {
-        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
-        gone = hidden(line);
+    // The thread needs the UI lock for its pass; check between short real pauses so a loaded
+    // machine still schedules it (a fixed number of spins is no measure of time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            gone = hidden(line);
+        }
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stop_level_line_threads();
     EXPECT_TRUE(gone);
