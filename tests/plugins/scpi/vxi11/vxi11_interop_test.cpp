@@ -2,10 +2,6 @@
 // rpcinfo, lxi-tools and pyvisa-py under Debian's python3. Skipped when no portmapper can run.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -17,6 +13,7 @@
 #include "scpi_cmd_special.h"
 #include "scpi_reply.h"
 #include "scpi_parser.h"
+#include "portmapper_turn.h"
 #include "vxi11_server.h"
 
 namespace {
@@ -55,20 +52,10 @@ const scpi_cmd_entry_t kTestTable[] = {
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
-// The portmapper holds one registration per program number for the whole machine, so two
-// suites of this kind running at once (several checkouts testing side by side) would replace
-// and remove each other's. They take turns through a lock file.
-int take_portmapper_turn() {
-    const int fd = open("/tmp/osc-vxi11-portmapper.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0)
-        (void)!flock(fd, LOCK_EX);
-    return fd;
-}
-
 class Vxi11Interop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        turn_ = take_portmapper_turn();
+        turn_ = new osc::test::PortmapperTurn;
         if (!portmapper_up()) {
             const char* src = getenv("OSC_TEST_SRC");
             const std::string script = std::string(src ? src : ".") + "/scripts/start-portmapper.sh";
@@ -97,9 +84,8 @@ protected:
         // Leave no registration of ours behind.
         (void)!system("rpcinfo -d 395183 1 >/dev/null 2>&1; rpcinfo -d 395184 1 >/dev/null 2>&1; "
                       "rpcinfo -d 395185 1 >/dev/null 2>&1");
-        if (turn_ >= 0)
-            close(turn_);
-        turn_ = -1;
+        delete turn_;
+        turn_ = nullptr;
     }
     void SetUp() override {
         if (!server_)
@@ -108,12 +94,12 @@ protected:
 
     static Vxi11Server* server_;
     static std::thread* thread_;
-    static int turn_;
+    static osc::test::PortmapperTurn* turn_;
 };
 
 Vxi11Server* Vxi11Interop::server_ = nullptr;
 std::thread* Vxi11Interop::thread_ = nullptr;
-int Vxi11Interop::turn_ = -1;
+osc::test::PortmapperTurn* Vxi11Interop::turn_ = nullptr;
 
 } // namespace
 
