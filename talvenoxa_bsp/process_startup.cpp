@@ -17,7 +17,9 @@
 namespace {
 
 // Held open for the whole process: closing it would drop the record lock and let a second
-// instance drive the same FPGA, serial links and EEPROM.
+// instance drive the same FPGA, serial links and EEPROM. The lock belongs to this open file
+// description, so a read of the pid file elsewhere in the process cannot drop it either (a
+// classic record lock goes with the first close of any descriptor of the file).
 int pid_fd = -1;
 
 ThreadCreator thread_creator = &pthread_create;
@@ -35,7 +37,7 @@ int try_take_pid_lock() {
     }
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
-    if (::fcntl(fd, F_GETLK, &fl) < 0) {
+    if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) {
         std::perror("Pid:Fail to fcntl F_GETLK");
         ::close(fd);
         return 2;
@@ -45,7 +47,7 @@ int try_take_pid_lock() {
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
-    if (::fcntl(fd, F_SETLK, &fl) < 0) {
+    if (::fcntl(fd, F_OFD_SETLK, &fl) < 0) {
         std::perror("Pid:Fail to fcntl F_SETLK");
         ::close(fd);
         return 3;
