@@ -21,6 +21,7 @@ namespace {
 std::atomic<lv_group_t*> key_group{nullptr};
 std::atomic<int> test_counter{0};
 std::atomic<std::uint64_t> blend_sum{0};
+std::atomic<int> test_rounds{50};
 
 constexpr std::uint32_t kBlendPixels = 1024000;
 
@@ -127,9 +128,11 @@ void* test_thread(void*) {
     std::printf("test_id = %d\r\n", id);
     {
         ElapseTimer timer("", "test_thread", 406);
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0, n = test_rounds.load(); i < n; ++i)
             blend_benchmark();
         std::printf("test_id = %d,exit \r\n", id);
     }
     return nullptr;
 }
+
+void set_test_thread_rounds(int rounds) { test_rounds.store(rounds); }

@@ -25,6 +25,8 @@ void* task_mouse(void* start_index);
 void* main_task(void*);
 // Not started by the program: a pixel-blend timing run numbered by a process-wide counter.
 void* test_thread(void*);
+// Blend runs per test_thread (50; tests shorten it).
+void set_test_thread_rounds(int rounds);
 void blend_benchmark();
 // Sum of the counting words of the last blend_benchmark (0 before the first).
 std::uint64_t blend_benchmark_sum();
