@@ -17,6 +17,7 @@
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
 #include "core_init.h"
+#include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "global_mutexes.h"
 #include "ka_indev_devices.h"
@@ -48,6 +49,8 @@ void language_init() { load_language_texts(); }
 // The UI library, the display, the fonts, the pointer pictures and the custom events, then
 // the text painter's fonts.
 void ui_start() {
+    // The panel's scan-out planes first: the display port's flushes land in them.
+    DrmDisplays::instance().init();
     ui_init();
     kel_draw_font_manager::init();
 }
