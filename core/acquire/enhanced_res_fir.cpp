@@ -1,4 +1,5 @@
 #include "enhanced_res_fir.h"
+#include "y_filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,37 +8,18 @@
 
 namespace {
 
-using Table = std::int16_t[kFirTaps];
-
-// A table from its first `n` listed taps starting at `first`, the rest of its non-zero
-// span the listed taps mirrored (the filters are symmetric around tap 58).
+// The engine's taps are the enhanced-resolution tables of the front-end helpers (whole
+// numbers held in f64), taken over once as 16-bit words: one table for both users.
 struct TableBuilder {
     std::int16_t taps[kFirTables][kFirTaps] = {};
 
-    void put(int t, int first, std::initializer_list<int> values, int mirrored) {
-        int k = first;
-        std::vector<int> v(values);
-        for (int x : v)
-            taps[t][k++] = static_cast<std::int16_t>(x);
-        for (int i = mirrored - 1; i >= 0; --i)
-            taps[t][k++] = static_cast<std::int16_t>(v[static_cast<std::size_t>(i)]);
-    }
-
     TableBuilder() {
-        put(0, 58, {16384, 16384}, 0);
-        put(1, 56, {2620, 8334, 10860, 8334, 2620}, 0);
-        put(2, 54, {773, 2179, 3546, 4639, 5247, 5247, 4639, 3546, 2179, 773}, 0);
-        put(3, 47, {-159, 104,  387,  683,  987,  1295, 1598, 1885, 2145, 2357, 2511, 2591,
-                    2591, 2511, 2357, 2145, 1885, 1598, 1295, 987,  683,  387,  104,  -159},
-            0);
-        put(4, 33, {-174, -117, -55, 7,   73,   141,  209,  278,  350,  421,  494,  569,  644,
-                    720,  795,  869, 943, 1012, 1078, 1139, 1192, 1238, 1275, 1302, 1319, 1324},
-            25);
-        put(5, 0, {-135, -124, -112, -100, -88, -75, -63, -50, -38, -26, -13, 1,   13,  26,  39,
-                   51,   65,   79,   93,   107, 121, 136, 151, 167, 183, 199, 217, 234, 251, 270,
-                   288,  308,  327,  346,  365, 385, 404, 424, 443, 461, 480, 498, 515, 532, 549,
-                   563,  577,  591,  604,  615, 626, 635, 643, 650, 655, 660, 663, 665, 666},
-            58);
+        static_assert(kFirTaps == kEresTaps, "the engine loads the whole enhanced-resolution table");
+        for (int t = 0; t < kFirTables; ++t) {
+            const double* src = get_eres_filter(t + 1);
+            for (int k = 0; k < kFirTaps; ++k)
+                taps[t][k] = static_cast<std::int16_t>(src[k]);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core_init.h"
 
+#include "AcqCoreWiring.h"
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
 #include "ChannelBoard.h"
@@ -11,6 +12,8 @@
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
 #include "HwPassHooks.h"
+#include "ModeDispatcher.h"
+#include "NCS23322_Ctrl.h"
 #include "PhyParamCal.h"
 #include "ProbeControl.h"
 #include "ProbeGainSource.h"
@@ -235,14 +238,19 @@ void init_feature_controls() {
 }
 
 void core_init() {
+    pll_init();
     create_channel_set();
     create_acquire_system();
+    // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
+    // the vertical links installed further down stack on the trigger answers it sets.
+    connect_acquire_core();
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     create_task_registry();
+    create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();

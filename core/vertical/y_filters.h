@@ -6,7 +6,8 @@
 // calibration places its DAC test codes with.
 
 // Enhanced-resolution filter of level 1..6: 117 Q15 coefficients held as whole numbers in
-// f64, symmetric, summing to 32768. Null for other levels.
+// f64, symmetric, summing to 32768. Null for other levels. The display engine's 16-bit taps
+// (enhanced_res_fir.h) are taken from these: one table for both.
 inline constexpr int kEresTaps = 117;
 const double* get_eres_filter(int level);
 

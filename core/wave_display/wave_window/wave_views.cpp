@@ -3,7 +3,7 @@
 #include "WaveDisplayHooks.h"
 #include "WaveWindow.h"
 #include "kel_draw_font_manager.h"
-#include "scale_image.h"
+#include "bilinear_scale.h"
 #include "txt_painter.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ void blit_layers(WaveWindow& w, const std::uint32_t* image, int width, int heigh
         return;
     if (w.is_xy()) {
         const int side = std::min(r.width, r.height);
-        scale_image(image, width, height, priv, side, side, side);
+        bilinear_scale(image, width, height, priv, side, side, side);
         return;
     }
     const int layers = static_cast<int>(std::max<std::uint32_t>(1, w.active_layers()));
@@ -64,7 +64,7 @@ void blit_layers(WaveWindow& w, const std::uint32_t* image, int width, int heigh
         const WaveLayer* l = w.get_layer(static_cast<std::size_t>(i));
         if (!l || !l->active || !first)
             continue;
-        scale_image(src, width, height / layers, priv + static_cast<long>(l->y - first->y) * r.width, l->width,
+        bilinear_scale(src, width, height / layers, priv + static_cast<long>(l->y - first->y) * r.width, l->width,
                     l->height, r.width);
         src += static_cast<long>(width) * height / layers;
     }
@@ -82,7 +82,7 @@ void blit_zoom_image(WaveWindow& w, const std::uint32_t* image, int main_width, 
         const WaveLayer* l = w.get_layer(static_cast<std::size_t>(i));
         if (!l || !l->active)
             continue;
-        scale_image(src, widths[i], kImageRows / 2, priv + static_cast<long>(l->y - first->y) * r.width, l->width,
+        bilinear_scale(src, widths[i], kImageRows / 2, priv + static_cast<long>(l->y - first->y) * r.width, l->width,
                     l->height, r.width);
         src += static_cast<long>(kImageRows / 2) * widths[i];
     }

@@ -3,6 +3,11 @@
 // self-test lines are printed, the mismatches are counted and logged as an error, and
 // start-up goes on to the drift compensation.
 #include "ChannelOrder.h"
+#include "CoreYLinks.h"
+#include "HwPassHooks.h"
+#include "ModeDispatcher.h"
+#include "TriggerAxisLinks.h"
+#include "TriggerSystem.h"
 #include "FactoryTest.h"
 #include "HW_TaskManager.h"
 #include "core_init.h"
@@ -34,6 +39,7 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     rig.echo.set_corrupt(false);
 
+    EXPECT_NE(out.find("pll init ok"), std::string::npos);
     EXPECT_EQ(count(out, "FPGA_INFO_TEST: addr = [0-9a-f]+, val = [0-9a-f]+\r\n"), 6);
     EXPECT_EQ(count(out, "erro_cnt = [0-9]+\n"), 10);
     EXPECT_EQ(get_fpga_self_test_errors(), 10u);
@@ -42,6 +48,12 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     EXPECT_FALSE(FactoryTest::instance().clock);
     EXPECT_NE(get_hw_manager(), nullptr);
     EXPECT_TRUE(temperature_compensation_ready());
+    // The pipeline is joined to the trigger and the pass, the main iteration has its
+    // dispatcher, and the vertical links answer both the trigger and the probe/drift questions.
+    EXPECT_NE(get_trigger_system(), nullptr);
+    EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().acq_running));
+    EXPECT_NE(get_mode_dispatcher(), nullptr);
+    EXPECT_NE(dynamic_cast<WithTriggerYLinks<WithCoreYLinks<YLinks>>*>(&y_links()), nullptr);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "kel_draw_font_manager.h"
 #include "lv_ft_glue.h"
 #include "lvgl.h"
-#include "scale_image.h"
+#include "bilinear_scale.h"
 #include "temp_root.h"
 #include "txt_painter.h"
 #include "wave_views.h"
@@ -39,16 +39,17 @@ TEST(ImageRowOffset, ByHeight) {
 TEST(ScaleImage, SameSizeCopiesAndEnlargingInterpolatesEachColour) {
     const std::uint32_t src[4] = {0x000000, 0xFF8000, 0x102030, 0x00FF00};
     std::uint32_t same[4] = {};
-    scale_image(src, 2, 2, same, 2, 2, 2);
+    ASSERT_TRUE(bilinear_scale(src, 2, 2, same, 2, 2, 2));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(same[i], src[i]) << i;
-    // 2 x 1 onto 4 x 1: the outer pixels keep the ends, the inner ones lie a quarter across.
+    // 2 x 1 onto 4 x 1: the ends map onto the ends, the inner pixels lie a third and two
+    // thirds across (8-bit weights 85 and 170).
     const std::uint32_t row[2] = {0x000000, 0xFF8000};
     std::uint32_t wide[5] = {1, 1, 1, 1, 0xDEAD};
-    scale_image(row, 2, 1, wide, 4, 1, 4);
+    ASSERT_TRUE(bilinear_scale(row, 2, 1, wide, 4, 1, 4));
     EXPECT_EQ(wide[0], 0x000000u);
-    EXPECT_EQ(wide[1], 0x402000u);
-    EXPECT_EQ(wide[2], 0xBF6000u);
+    EXPECT_EQ(wide[1], 0x542A00u);
+    EXPECT_EQ(wide[2], 0xA95500u);
     EXPECT_EQ(wide[3], 0xFF8000u);
     EXPECT_EQ(wide[4], 0xDEADu);  // nothing past the destination
 }

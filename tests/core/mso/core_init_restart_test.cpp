@@ -1,0 +1,90 @@
+// The current channel after a restart whose stored settings have CH1 closed and CH3 open:
+// a first start-up (in a child process, as an earlier run of the instrument) closes CH1 and
+// opens CH3 through the channel models, which store them; the second start-up in this
+// process loads them and makes CH3 current.
+#include "ChannelOrder.h"
+#include "SimAcquisition.h"
+#include "SimAdcBridge.h"
+#include "SimAdcCodeModel.h"
+#include "SimFpga.h"
+#include "SimFrontEnd.h"
+#include "SimReadPath.h"
+#include "BRISKA_FPGA.h"
+#include "SimI2cTransport.h"
+#include "YControl.h"
+#include "dev_eeprom.h"
+#include "core_init.h"
+#include "hw_interface.h"
+#include "mono_clock.h"
+#include "stand_ins.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One run of the instrument on the board under `root`, which outlives it.
+struct Board {
+    explicit Board(osc::test::TempRoot& r) : root(r) {}
+    osc::test::TempRoot& root;
+    osc::sim::SimFpga fpga;
+    bool stand_ins = osc::test::install_stand_ins(root);
+    bool attached = fpga.attach();
+    osc::sim::SimFrontEnd front_end;
+    bool front_end_attached = front_end.attach();
+    osc::sim::SimReadPath reads{fpga};
+    osc::sim::SimAdcBridge adc{fpga};
+    osc::sim::SimAdcCodeModel codes{front_end};
+    osc::sim::SimAcquisition acq{fpga, reads, adc, codes};
+    BRISKA_FPGA link;
+    hw_interface* hw = create_hw_interface();
+    // The settings EEPROM, which the start-up before the core initialisation opens.
+    bool eeprom = [this] {
+        root.write(SimI2cTransport::DEVICE_NODE, "");
+        sim_install_i2c();
+        return create_dev_eeprom();
+    }();
+};
+
+void start_up() {
+    osc::ScopedFakeClock clock;
+    ::testing::internal::CaptureStdout();
+    core_init();
+    ::testing::internal::GetCapturedStdout();
+}
+
+TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
+    osc::test::TempRoot root;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The earlier run: nothing of it may outlive it but what it stored under the root.
+        Board* earlier = new Board(root);
+        start_up();
+        YControl* y = get_y_controller();
+        bool ok = earlier->attached && y;
+        for (int ch = 0; ok && ch < 4; ++ch)
+            y->get_model(ch)->set_active(ch == 2, true);
+        ok = ok && !y->get_model(0)->get_active() && y->get_model(2)->get_active();
+        ChannelOrder::instance().select_channel(0);
+        ::_exit(ok ? 0 : 3);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    static Board* board = new Board(root);  // the core objects it joins live for the process
+    ASSERT_TRUE(board->attached);
+    start_up();
+    YControl* y = get_y_controller();
+    ASSERT_NE(y, nullptr);
+    EXPECT_FALSE(y->get_model(0)->get_active());
+    EXPECT_TRUE(y->get_model(2)->get_active());
+    EXPECT_EQ(ChannelOrder::instance().get_current_channel(), 2);
+}
+
+} // namespace

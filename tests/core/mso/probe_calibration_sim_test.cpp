@@ -1,0 +1,132 @@
+// The probe calibration of CH1 run by the program's own operations after the whole start-up,
+// on the simulated board: the probe hangs on the calibration output, every forced
+// acquisition is captured by the simulated engine and read through the real pipeline.
+#include "ChannelBoard.h"
+#include "HW_TaskManager.h"
+#include "YControl.h"
+#include "core_init.h"
+#include "core_init_rig.h"
+#include "kel_ch_probe_calibration_info.h"
+#include "kel_probe_calibration_gain_offset.h"
+#include "mono_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Sleeping moves the fake time on and lets the board finish what was started: the output
+// takes over its selection and an armed engine captures.
+class BoardClock : public osc::FakeClock {
+public:
+    explicit BoardClock(CoreInitSimRig& rig) : rig_(rig) {}
+    void sleep_ns(std::int64_t ns) override {
+        osc::FakeClock::sleep_ns(ns);
+        rig_.output.apply();
+        rig_.acq.complete_acquisition();
+    }
+
+private:
+    CoreInitSimRig& rig_;
+};
+
+struct ClockGuard {
+    explicit ClockGuard(osc::Clock* c) { osc::set_clock(c); }
+    ~ClockGuard() { osc::set_clock(nullptr); }
+};
+
+const std::string kSerial = "SN-A3B-0001";
+
+CoreInitSimRig& started_rig() {
+    static bool started = [] {
+        CoreInitSimRig& rig = core_init_sim_rig();
+        osc::ScopedFakeClock clock;
+        ::testing::internal::CaptureStdout();
+        core_init();
+        ::testing::internal::GetCapturedStdout();
+        return true;
+    }();
+    (void)started;
+    return core_init_sim_rig();
+}
+
+class ProbeCalibrationSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rig_ = &started_rig();
+        // CH1 open, the others closed, as a user calibrating CH1's probe would have it.
+        YControl* y = get_y_controller();
+        ASSERT_NE(y, nullptr);
+        for (int ch = 0; ch < 4; ++ch)
+            y->get_model(ch)->set_active(ch == 0, true);
+        // A 10:1 probe: the procedure's scale then shows both references on screen.
+        y->get_model(0)->set_probe(10.0f, true);
+        hw_push_command(39);
+        hw_execute(true);
+        ChannelBoard* cb = create_channel_board();  // the board that reports the probe's serial
+        ASSERT_NE(cb, nullptr);
+        cb->probe_info(0).serial_number = kSerial;
+        info_ = find_probe_calibration_info(0);
+        ASSERT_NE(info_, nullptr);
+        reset_list();
+    }
+    void reset_list() {
+        info_->clear_all();
+        // Another probe's entry first, then this probe's old calibration.
+        ASSERT_TRUE(info_->set_entry("SN-OTHER", 0.9, 0.01));
+        ASSERT_TRUE(info_->set_entry(kSerial, 1.5, 0.2));
+    }
+    void TearDown() override { rig_->output.connect(0, false); }
+
+    bool calibrate() {
+        BoardClock clock(*rig_);
+        ClockGuard guard(&clock);
+        ::testing::internal::CaptureStdout();
+        const bool ok = kel_probe_calibration_gain_offset::instance().calculation_handle(0);
+        out_ = ::testing::internal::GetCapturedStdout();
+        return ok;
+    }
+
+    CoreInitSimRig* rig_ = nullptr;
+    kel_ch_probe_calibration_info* info_ = nullptr;
+    std::string out_;
+};
+
+TEST_F(ProbeCalibrationSim, StoresTheProbesGainAtTheEnd) {
+    struct Case {
+        double probe_gain;
+        double expected;
+    };
+    for (const Case& c : {Case{1.0, 1.0}, Case{1.02, 1.02}}) {
+        SCOPED_TRACE(c.probe_gain);
+        reset_list();
+        rig_->output.connect(0, true, c.probe_gain, 10.0);
+        ASSERT_TRUE(calibrate()) << out_;
+        const std::vector<probe_calibration_entry> e = info_->entries();
+        ASSERT_EQ(e.size(), 2u);
+        EXPECT_EQ(e[0].serial_number, "SN-OTHER");
+        EXPECT_EQ(e[1].serial_number, kSerial);
+        EXPECT_NEAR(e[1].gain, c.expected, 0.01 * c.expected);
+        EXPECT_FALSE(kel_probe_calibration_gain_offset::instance().busy());
+    }
+}
+
+// A DDR read that stops after its first word leaves every round without samples: nothing is
+// stored, the probe's old calibration stays where it was, and the caller hears of it.
+TEST_F(ProbeCalibrationSim, EmptyRecordKeepsTheOldEntryAndFails) {
+    rig_->output.connect(0, true, 1.02, 10.0);
+    rig_->reads.set_stall_after(1);
+    const bool ok = calibrate();
+    rig_->reads.set_stall_after(0);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out_.find("probe calibration: CH1 failed, the stored calibration is kept"), std::string::npos);
+    const std::vector<probe_calibration_entry> e = info_->entries();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[1].serial_number, kSerial);
+    EXPECT_DOUBLE_EQ(e[1].gain, 1.5);
+    EXPECT_DOUBLE_EQ(e[1].offset, 0.2);
+    EXPECT_FALSE(kel_probe_calibration_gain_offset::instance().busy());
+}
+
+} // namespace
