@@ -226,6 +226,8 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     SimCaptureRun run(settings, signals, codes_, trigger_, taps);
     SimCaptureOutcome out = run.run(start_ps, search_ps);
 
+    RecordSink sink;
+    std::array<std::vector<std::uint16_t>, 4> shown;
     {
         // The records reach the read path under the engine's lock, so a reader that sees the
         // completion sees its records, and a clear or restart in between voids both.
@@ -253,9 +255,43 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         fine_pos_ = out.info.fine_position;
         ++completions_;
         last_ = out.info;
+        sink = sink_;
+        if (sink)
+            for (std::size_t ch = 0; ch < 4; ++ch)
+                if (settings.channel_mask & (1u << ch))
+                    shown[ch] = records_[ch];
     }
+    if (sink)
+        sink(settings, shown);
     fpga_.raise_irq();
     return true;
+}
+
+void SimAcquisition::set_record_sink(RecordSink sink) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    sink_ = std::move(sink);
+}
+
+void SimAcquisition::on_system_reset(std::uint16_t value) { on_write(kRegSysRst, value); }
+
+double SimAcquisition::adc_rate() const { return adc_.sample_rate(); }
+
+void SimAcquisition::scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const {
+    if (c < 0 || c > 3) {
+        std::fill(out, out + n, std::uint16_t{0});
+        return;
+    }
+    const SimBoardSignals s = signals();
+    // The front end as it stands, read once for the whole block.
+    const SimAdcTransfer t = codes_.transfer(c);
+    const double mean = s.mean_volts(c);
+    const auto t0_ps = static_cast<std::int64_t>(std::llround(t0_s * 1e12));
+    const auto first = dt_s > 0 ? static_cast<std::uint64_t>(std::llround(t0_s / dt_s)) : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double v = s.volts(c, t0_ps, static_cast<double>(k) * dt_s, first + k);
+        out[k] = static_cast<std::uint16_t>(
+            SimAdcCodeModel::code(t, v - mean, mean, static_cast<std::int64_t>(first + k)));
+    }
 }
 
 bool SimAcquisition::complete_acquisition() { return attempt(kAutoTimeoutPs); }

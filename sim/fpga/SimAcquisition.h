@@ -42,6 +42,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -139,6 +140,22 @@ public:
     // Whether a capture could run now (armed, not held, not frozen, nothing waiting).
     bool can_capture() const;
 
+    // Who else on the board sees each completed capture (the display engine draws it): the
+    // settings it ran with and the DDR record of every sampled channel (other channels'
+    // records are empty). Called once per completion, before the interrupt, with no lock
+    // of the engine held.
+    using RecordSink = std::function<void(const SimCaptureSettings& settings,
+                                          const std::array<std::vector<std::uint16_t>, 4>& records)>;
+    void set_record_sink(RecordSink sink);
+    // A write of sys_rst (2) when another part of the board holds that register's claim and
+    // forwards its writes here.
+    void on_system_reset(std::uint16_t value);
+    // The ADC's sample rate per channel now, and the codes channel c (0..3; digital words
+    // 4..6 read 0) delivers at t0_s, t0_s + dt_s, ... seconds on a free-running time line,
+    // through the front end as it stands: the scan FIFOs sample this.
+    double adc_rate() const;
+    void scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
+
 private:
     struct Completion;
 
@@ -172,6 +189,7 @@ private:
     std::array<std::vector<std::uint16_t>, 4> records_;
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
+    RecordSink sink_;
     bool loading_ = false;
     std::uint64_t completions_ = 0;
     SimCaptureInfo last_;

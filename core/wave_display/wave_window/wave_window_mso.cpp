@@ -1,13 +1,75 @@
 #include "wave_window_mso.h"
 
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "ChannelOrder.h"
 #include "MsoLoopHooks.h"
 #include "WaveDisplayHooks.h"
 #include "WaveWindow.h"
+#include "XControl.h"
+#include "YControl.h"
 #include "mso_thread.h"
+#include "wave_palette.h"
+#include "wave_views.h"
 
 void install_wave_window_hooks() {
     wave_display_hooks().run_unlocked = [](const std::function<void()>& fn) { mso_unlocked(fn); };
     mso_loop_hooks().wave_window_disp = [](bool sweeping, bool hand_over) {
         wave_window_disp(sweeping, hand_over);
+    };
+}
+
+namespace {
+
+YModel* channel_model(int id) {
+    YControl* y = get_y_controller();
+    return y ? y->get_model(id) : nullptr;
+}
+
+} // namespace
+
+void connect_wave_window_to_acquire_core() {
+    WaveDisplayHooks& h = wave_display_hooks();
+    h.controllers_ready = [] { return get_y_controller() && get_acquire_controller(); };
+    h.scan_or_roll = [] {
+        AcquireControl* c = get_acquire_controller();
+        return AcquireSystem::is_scan_running() || (c && c->is_roll_data());
+    };
+    h.current_channel = [] { return int(ChannelOrder::instance().get_current_channel()); };
+    h.channel_open = [](int id) {
+        YModel* m = id >= 0 && id <= 15 ? channel_model(id) : nullptr;
+        return m && m->get_active();
+    };
+    h.channel_colour = [](int id) -> std::uint32_t {
+        if (id >= 0 && id <= 3)
+            return get_palette_entry(short(id));
+        YModel* m = id >= 0 && id <= 15 ? channel_model(id) : nullptr;
+        return m ? m->get_colour() : 0xFFFFFFu;
+    };
+    h.display_buffer = [](int id, bool zoom, int* columns) -> const float* {
+        *columns = 0;
+        AcquireControl* c = get_acquire_controller();
+        if (!c)
+            return nullptr;
+        const float* buf = zoom ? c->get_zoom_disp_buffer(id) : c->get_main_disp_buffer(id);
+        if (buf)
+            *columns = AcquireSystem::kDisplayColumns;
+        return buf;
+    };
+    h.draw_start = [](int, bool) { return 0L; };
+    h.zoom_on = [] {
+        XControl* x = get_x_controller();
+        return x && x->is_zoom_enabled();
+    };
+
+    WaveViewSources& s = wave_view_sources();
+    s.build_image = [](std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail) {
+        AcquireSystem* a = get_acquire_system();
+        return a && a->convert_dpx_image(out, capacity, width, xy, pass_fail);
+    };
+    s.build_zoom_image = [](std::uint32_t* out, std::size_t capacity, int main_width, int zoom_width,
+                            bool pass_fail) {
+        AcquireSystem* a = get_acquire_system();
+        return a && a->convert_dpx_image_split(out, capacity, main_width, zoom_width, pass_fail);
     };
 }

@@ -2,6 +2,9 @@
 // signals through the front end into codes, trigger and sweep, decimation modes, filter,
 // control registers and the completion with its single interrupt.
 #include "SimAcquisition.h"
+#include "SimAcquisitionBoard.h"
+#include "SimDisplayEngine.h"
+#include "SimScanFifo.h"
 #include "SimAdcBridge.h"
 #include "SimAdcCodeModel.h"
 #include "SimFpga.h"
@@ -567,3 +570,98 @@ TEST(SimAcquisition, TheProgramsEngineTakesTheRootsBoardFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The board's joins: engine, display engine and scan FIFOs on one FPGA.
+struct JoinedBench : Bench {
+    SimScanFifo fifo{fpga};
+    SimDisplayEngine display{fpga};
+    JoinedBench() { attach_acquisition_board(fpga, acq, fifo, display); }
+};
+
+} // namespace
+
+TEST(SimAcquisitionBoard, EachCaptureReachesTheDisplayEngine) {
+    JoinedBench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 256, 50);  // one period in the record, trigger at 496
+    // The drawing window: one point per column from the trigger point, CH1 open.
+    b.fpga.write(64, 1);
+    for (std::uint16_t r : {152, 154, 296, 106})
+        b.fpga.write(r, 0);
+    b.fpga.write(162, 16);
+    b.fpga.write(230, 16);
+    b.fpga.write(110, 0);
+    b.fpga.write(112, 998);
+    b.fpga.write(218, 2048);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    b.display.render();
+
+    const std::vector<std::uint16_t> rec = b.acq.record(0);
+    const std::vector<std::uint8_t> img = b.display.image();
+    int checked = 0;
+    for (int col = 0; col < 500; col += 25) {
+        const double code = rec[static_cast<std::size_t>(496 + col)];
+        const int want = 100 + static_cast<int>(std::floor((2048.0 - code) / 20.0));
+        int hit = -1;
+        for (int row = 0; row < 200 && hit < 0; ++row)
+            if (img[static_cast<std::size_t>(row) * 1000 + static_cast<std::size_t>(col)])
+                hit = row;
+        if (want < 0 || want >= 200)
+            continue;
+        EXPECT_NEAR(hit, want, 1) << "column " << col;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+TEST(SimAcquisitionBoard, SystemResetReachesTheEngineAndTheScanFifos) {
+    osc::ScopedFakeClock clock;
+    JoinedBench b;
+    b.signals(sine(1000, 2.0));
+    b.fpga.write(68, 1);
+    b.fpga.write(70, static_cast<std::uint16_t>(std::lround(b.acq.adc_rate() / 100000.0)));  // 100 kSa/s
+    b.fpga.write(72, 0);
+    b.fpga.write(104, 1);  // roll
+    b.fpga.step();
+    clock->advance_ms(2);
+    b.fpga.step();
+    EXPECT_NEAR(static_cast<double>(b.fifo.waiting()), 200, 2);
+
+    // The FIFOs sample the engine's signal through the front end: two periods of the sine,
+    // 2 V peak to peak at 500 mV/div around mid-scale.
+    b.fpga.write(1392, 200);
+    b.fpga.write(1394, 0);
+    b.fpga.write(1388, 1);
+    b.fpga.write(1388, 0);
+    b.fpga.write(170, 0x0101);
+    std::vector<std::uint8_t> bytes(400);
+    ASSERT_EQ(b.fpga.bulk_request(400, 400), 0);
+    ASSERT_EQ(b.fpga.bulk_fetch(bytes.data(), bytes.size()), 400);
+    int lo = 4096, hi = 0;
+    for (std::size_t k = 0; k < 200; ++k) {
+        const int w = bytes[2 * k] | bytes[2 * k + 1] << 8;
+        lo = std::min(lo, w);
+        hi = std::max(hi, w);
+    }
+    EXPECT_NEAR(lo, 1048, 4);
+    EXPECT_NEAR(hi, 3048, 4);
+
+    // Both parts see the hold and its release.
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_GT(b.fifo.waiting(), 0u);
+    EXPECT_TRUE(b.acq.can_capture());
+    b.fpga.write(2, 13);
+    EXPECT_FALSE(b.acq.can_capture());
+    EXPECT_EQ(b.fifo.waiting(), 0u);
+    b.fpga.write(2, 0);
+    EXPECT_TRUE(b.acq.can_capture());
+    EXPECT_EQ(b.fifo.sampled(), 0u);  // the sweep starts again at time 0
+
+    // The FIFOs sit behind the acquisition's decimation (flow code 74 x deep_gap 76/78).
+    b.fpga.write(76, 4);
+    b.fpga.step();
+    EXPECT_NEAR(b.fifo.fifo_rate(), 25000, 1);
+}

@@ -1,0 +1,58 @@
+#include "SimAcquisitionBoard.h"
+
+#include "SimAcquisition.h"
+#include "SimDisplayEngine.h"
+#include "SimFpga.h"
+#include "SimScanFifo.h"
+
+#include <vector>
+
+namespace osc::sim {
+namespace {
+
+// The scan FIFOs sit behind the acquisition's own decimation (flow code 74 times deep_gap
+// 76/78): the firmware sizes a scan sweep from the product of that and the FIFO's
+// decimation, so their input runs at the ADC rate divided by it.
+double scan_input_rate(SimFpga& fpga, const SimAcquisition& engine) {
+    const std::uint32_t gap = fpga.peek(76) | static_cast<std::uint32_t>(fpga.peek(78)) << 16;
+    const double decimation = static_cast<double>(flow_step_of_code(fpga.peek(74))) * (gap == 0 ? 1 : gap);
+    return engine.adc_rate() / decimation;
+}
+
+} // namespace
+
+void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo& fifo, SimDisplayEngine& display) {
+    engine.set_record_sink([&display](const SimCaptureSettings& s,
+                                      const std::array<std::vector<std::uint16_t>, 4>& records) {
+        for (int ch = 0; ch < 4; ++ch) {
+            if (!(s.channel_mask & (1u << ch)))
+                continue;
+            std::vector<std::uint16_t> codes = records[static_cast<std::size_t>(ch)];
+            if (s.fir)
+                for (std::uint16_t& c : codes)
+                    c = static_cast<std::uint16_t>(c >> 4);
+            display.set_record(ch, std::move(codes), s.trigger_index);
+        }
+    });
+    fifo.set_source([&engine](int c, double t0, double dt, std::uint16_t* out, std::size_t n) {
+        engine.scan_samples(c, t0, dt, out, n);
+    });
+    fifo.set_adc_rate(scan_input_rate(fpga, engine));
+    fpga.add_tick([&engine, &fifo](SimFpga& f) { fifo.set_adc_rate(scan_input_rate(f, engine)); });
+    fpga.claim(SimAcquisition::kRegSysRst, SimAcquisition::kRegSysRst, nullptr,
+               [&fpga, &engine, &fifo](std::uint16_t, std::uint16_t value) {
+                   engine.on_system_reset(value);
+                   fifo.set_adc_rate(scan_input_rate(fpga, engine));
+                   fifo.on_system_reset(value);
+               });
+}
+
+void sim_attach_acquisition_board() {
+    static const bool attached = [] {
+        attach_acquisition_board(sim_fpga(), sim_acquisition(), sim_scan_fifo(), sim_display_engine());
+        return true;
+    }();
+    (void)attached;
+}
+
+} // namespace osc::sim
