@@ -63,6 +63,30 @@ constexpr Picture kPictures[] = {
     {"main_ui/home_shortcut/home_shortcut_off.png", 56, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
     {"main_ui/home_shortcut/home_shortcut_off_hold.png", 56, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
     {"main_ui/home_shortcut/home_shortcut_off_hov.png", 56, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
+    // Overlays of the main waveform: channel position markers (recoloured per channel), trigger
+    // and decode level lines with their markers, the record miniature and the trigger marker.
+    {"main_ui/channel_label/ch1.png", 22, 18, Shape::pill, 0xFFFFFFFF, 0, 9},
+    {"main_ui/channel_label/m1.png", 28, 18, Shape::pill, 0xFFFFFFFF, 0, 9},
+    {"main_ui/trigger_line/trigger_line.png", 1000, 2, Shape::rect, 0xFF9E9E9E, 0, 0},
+    {"main_ui/trigger_line/trigger_line1.png", 1000, 2, Shape::rect, 0x99FFFF00, 0, 0},
+    {"main_ui/trigger_line/trigger_line1_real.png", 1000, 2, Shape::rect, 0xFFFFFF00, 0, 0},
+    {"main_ui/trigger_line/trigger_line2.png", 1000, 2, Shape::rect, 0x9900FFFF, 0, 0},
+    {"main_ui/trigger_line/trigger_line2_real.png", 1000, 2, Shape::rect, 0xFF00FFFF, 0, 0},
+    {"main_ui/trigger_line/trigger_line3.png", 1000, 2, Shape::rect, 0x9900FF00, 0, 0},
+    {"main_ui/trigger_line/trigger_line3_real.png", 1000, 2, Shape::rect, 0xFF00FF00, 0, 0},
+    {"main_ui/trigger_line/trigger_line4.png", 1000, 2, Shape::rect, 0x99FF00FF, 0, 0},
+    {"main_ui/trigger_line/trigger_line4_real.png", 1000, 2, Shape::rect, 0xFFFF00FF, 0, 0},
+    {"main_ui/trigger_line/T.png", 20, 18, Shape::pill, 0xFFFF8F00, 0xFFFFFFFF, 9},
+    {"main_ui/trigger_line/TH.png", 20, 18, Shape::pill, 0xFFFFB300, 0xFFFFFFFF, 9},
+    {"main_ui/trigger_line/TL.png", 20, 18, Shape::pill, 0xFFF57C00, 0xFFFFFFFF, 9},
+    {"main_ui/trigger_line/T1.png", 20, 18, Shape::pill, 0xFFFFFF00, 0xFFFFFFFF, 9},
+    {"main_ui/trigger_line/T2.png", 20, 18, Shape::pill, 0xFF00FFFF, 0xFFFFFFFF, 9},
+    {"main_ui/trigger_line/T3.png", 20, 18, Shape::pill, 0xFF00FF00, 0xFFFFFFFF, 9},
+    {"main_ui/trigger_line/T4.png", 20, 18, Shape::pill, 0xFFFF00FF, 0xFFFFFFFF, 9},
+    {"main_ui/scr_pos_miniature/bg.png", 200, 12, Shape::round_rect, 0xFF3A3F47, 0xFF6B717B, 4},
+    {"main_ui/scr_pos_miniature/pointer.png", 6, 16, Shape::rect, 0xFF1E88E5, 0, 0},
+    {"main_ui/scr_pos_miniature/trigger_depth.png", 14, 12, Shape::round_rect, 0xFFFF8F00, 0, 3},
+    {"main_ui/scr_pos_miniature/trigger_depth_h.png", 14, 12, Shape::arrow, 0xFFFF8F00, 0xFF000000, 0},
 };
 
 struct Canvas {

@@ -12,7 +12,7 @@
 #include "kel_wave_pos_size_monitor.h"
 #include "lvgl.h"
 #include "main_screen_parts.h"
-#include "main_wave_stand_in.h"
+#include "kel_main_dock_win.h"
 #include "utility_basic_control.h"
 
 kel_main_ui* main_ui_instance = nullptr;
@@ -35,7 +35,7 @@ void kel_main_ui::init_screen() {
     if (p.create_main_window)
         p.create_main_window();
     else
-        new main_wave_stand_in();
+        new kel_main_dock_win();
     if (p.create_monitors_before_bar)
         p.create_monitors_before_bar(screen);
     if (p.create_bottom_bar)

@@ -227,7 +227,7 @@ TEST_F(MainScreen, RendersToAPng) {
     auto rgb = [&](int x, int yy) { return frame[(size_t)yy * 1024 + x] & 0xFFFFFF; };
     EXPECT_EQ(rgb(600, 20), 0x16181Cu) << "top bar";
     EXPECT_NE(rgb(990, 20), 0x16181Cu) << "APPS button over the bar's right end";
-    EXPECT_EQ(rgb(500, 60), 0x1E5A96u) << "focused title of the main waveform window";
+    EXPECT_EQ(rgb(250, 60), 0x1E5A96u) << "focused title of the main waveform window";
 }
 
 TEST_F(MainScreen, LogoFallsBackToTheCustomizedPicture) {

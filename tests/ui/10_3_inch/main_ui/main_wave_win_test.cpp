@@ -1,0 +1,461 @@
+// The main waveform window as the main screen builds it on the simulated display: its label
+// rows, overlays, level lines and touch handling, read back through the controllers and the
+// objects' own state.
+#include "AcquireControl.h"
+#include "ChannelOrder.h"
+#include "GestureAimModel.h"
+#include "LanguagePromptMessage.h"
+#include "PromptManager.h"
+#include "TriggerControl.h"
+#include "WaveWindow.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "global_mutexes.h"
+#include "input_records.h"
+#include "kasv_font_manager.h"
+#include "kel_ch_pos_label.h"
+#include "kel_custom_events.h"
+#include "kel_dock_cont.h"
+#include "kel_even_label.h"
+#include "kel_label.h"
+#include "kel_line.h"
+#include "kel_main_dock_win.h"
+#include "kel_main_ui.h"
+#include "kel_obj_sample.h"
+#include "kel_scr_pos_miniature.h"
+#include "kel_trigger_line.h"
+#include "language_package.h"
+#include "lv_port_disp.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+#include "mono_clock.h"
+#include "temp_root.h"
+#include "window_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
+std::string text_of(kel_even_label* l, int i) { return lv_label_get_text(l->get_label(i)->obj); }
+
+class MainWaveWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = new osc::test::TempRoot();
+        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root->path() +
+                                " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        load_language_texts();
+        create_y_controller();
+        create_x_controller();
+        create_trigger_control();
+        create_acquire_controller();
+        GestureAimModel::create();
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_init();
+        lv_port_disp_init();
+        register_custom_events();
+        gScreen_reset_for_test();
+        get_window_services() = window_services{};
+        create_main_ui();
+        win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
+        // The hide threads are checked on their own below; here time only moves when told.
+        stop_level_line_threads();
+    }
+    static void TearDownTestSuite() {
+        {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            obj_destroy_release();
+            lv_deinit();
+            obj_destroy_release();
+            gScreen_reset_for_test();
+            kasv_font_manager::instance().reset_for_test();
+        }
+        get_main_screen_parts() = main_screen_parts{};
+        get_main_dock_links() = main_dock_links{};
+        delete root;
+    }
+    void SetUp() override {
+        ASSERT_NE(win, nullptr);
+        ChannelOrder::instance().select_channel(0);
+        y->get_model(0)->set_active(true, true);
+        drain_prompts();
+        GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_OFF);
+        root_dock_cont->execute_def_pos_size();
+        settle();
+    }
+    // Runs the queued update events, as the UI timer does.
+    static void settle() {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        kel_obj::exeListUpdate();
+        lv_timer_handler(); // the window's deferred refresh
+        lv_obj_update_layout(lv_scr_act());
+    }
+    static void drain_prompts() {
+        PromptItem item;
+        PromptManager::instance().pop_all(&item, false);
+        PromptManager::instance().pop_all(&item, true);
+    }
+    static GestureEvent gesture(int type, int value, int y0 = 200, int y1 = 200) {
+        GestureEvent g;
+        g.type = type;
+        g.value = value;
+        g.y0 = y0;
+        g.y1 = y1;
+        return g;
+    }
+
+    static osc::test::TempRoot* root;
+    static kel_main_dock_win* win;
+    YControl* y = get_y_controller();
+    XControl* x = get_x_controller();
+    TriggerControl* t = get_trigger_controller();
+};
+osc::test::TempRoot* MainWaveWindow::root = nullptr;
+kel_main_dock_win* MainWaveWindow::win = nullptr;
+
+TEST_F(MainWaveWindow, TimeLabelsAtOneMicrosecondPerDivision) {
+    ASSERT_TRUE(x->set_scale_time(0, false, true, 1e6)); // picoseconds
+    x->set_time(0, false, true, 0.0);
+    settle();
+    win->update_x_labels();
+    const char* expect[7] = {"-3µs", "-2µs", "-1µs", "0s", "1µs", "2µs", "3µs"};
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(text_of(win->x_labels, i), expect[i]) << i;
+}
+
+TEST_F(MainWaveWindow, MiddleLevelLabelIsTheNegatedOffset) {
+    y->get_model(0)->set_coarse_en(0, true);
+    y->set_scale_value(0, true, 0.2); // 200 mV per division
+    y->set_offset(0, true, 0.25);
+    settle();
+    win->update_y_labels();
+    // Three scale steps above and below the negated offset.
+    const char* expect[7] = {"350mV", "150mV", "-50mV", "-250mV", "-450mV", "-650mV", "-850mV"};
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(text_of(win->y_labels, i), expect[i]) << i;
+    y->set_offset(0, true, 0.0);
+}
+
+TEST_F(MainWaveWindow, ZoomTimeLabelsSplitTheZoomedSpanInEight) {
+    auto& l = get_main_dock_links();
+    l.zoom_left_time = [] { return -4e-6; };
+    l.zoom_right_time = [] { return 4e-6; };
+    win->update_zoom_x_labels();
+    const char* expect[7] = {"-3µs", "-2µs", "-1µs", "0s", "1µs", "2µs", "3µs"};
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(text_of(win->zoom_x_labels, i), expect[i]) << i;
+    l.zoom_left_time = nullptr;
+    l.zoom_right_time = nullptr;
+}
+
+TEST_F(MainWaveWindow, ZoomOffHidesZoomPartsAndGivesOverlaysTheDrawingRectangle) {
+    x->set_zoom_enable(false, true);
+    settle();
+    win->refresh();
+    EXPECT_TRUE(hidden(win->zoom_x_labels));
+    EXPECT_TRUE(hidden(win->zoom_y_labels));
+    EXPECT_TRUE(hidden(win->zoom_title));
+    EXPECT_EQ(win->overlay_rect[0], win->x_off);
+    EXPECT_EQ(win->overlay_rect[2], win->wave_w);
+    EXPECT_EQ(win->overlay_rect[3], win->wave_h);
+}
+
+TEST_F(MainWaveWindow, NarrowerWindowKeepsMarkersLinesAndLabelsFitted) {
+    root_dock_cont->set_pos_size(7, 44, 600, 231);
+    settle();
+    const WaveLayer* l0 = win->wave_win->get_layer(0);
+    ASSERT_TRUE(l0 && l0->active);
+    EXPECT_EQ(win->pos_labels[0]->area_h, l0->height);
+    EXPECT_EQ(win->pos_labels[0]->area_c, l0->height / 2);
+    EXPECT_EQ(win->trig_lines[0]->win_h, l0->height);
+    EXPECT_EQ(win->trig_lines[0]->line_w, l0->width);
+    EXPECT_EQ(win->trig_depth_pos->span, l0->width);
+    EXPECT_EQ(win->x_labels->get_width(), l0->width);
+    EXPECT_EQ(win->y_labels->get_height(), l0->height);
+}
+
+// ------------------------------------------------------------------ position marker
+
+TEST_F(MainWaveWindow, PositionMarkerFollowsZeroPositionAndHidesWithItsChannel) {
+    kel_ch_pos_label* m = win->pos_labels[0];
+    YModel* ch1 = y->get_model(0);
+    ch1->set_position(0, true);
+    settle();
+    EXPECT_FALSE(hidden(m));
+    EXPECT_EQ(m->get_y() + m->get_height() / 2, m->area_c);
+    ch1->set_position(2500, true);
+    settle();
+    EXPECT_EQ(m->angle, -900);
+    EXPECT_EQ(m->get_y(), 0);
+    ch1->set_position(0, true);
+    ch1->set_label_en(true, true);
+    ch1->set_label("", 0, true);
+    m->update();
+    EXPECT_TRUE(hidden(m->label_box)) << "an empty label hides the box";
+    ch1->set_label("PWR", 3, true);
+    m->update();
+    EXPECT_FALSE(hidden(m->label_box));
+    ch1->set_active(false, true);
+    m->update();
+    EXPECT_TRUE(hidden(m));
+    EXPECT_TRUE(hidden(m->label_box));
+    ch1->set_active(true, true);
+    ch1->set_label_en(false, true);
+}
+
+TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
+    kel_ch_pos_label lone(win->background, 1);
+    const int16_t before = y->get_model(1)->get_position();
+    GestureEvent g = gesture(8, 40);
+    lv_event_send(lone.obj, get_event_gesture(), &g);
+    EXPECT_EQ(y->get_model(1)->get_position(), before);
+    lone.set_geometry(424, 212);
+    lv_event_send(lone.obj, get_event_gesture(), &g);
+    EXPECT_NE(y->get_model(1)->get_position(), before);
+    y->get_model(1)->set_position(before, true);
+}
+
+// ---------------------------------------------------------------------- level lines
+
+TEST_F(MainWaveWindow, TriggerLineHiddenForNonAnalogSourcesAndAcCoupling) {
+    kel_trigger_line* line = win->trig_lines[0];
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_trigger_coupling(0, 0, true);
+    line->update();
+    EXPECT_FALSE(hidden(line));
+    for (int src : {7 /* D3 */, 20 /* EXT */}) {
+        t->set_trigger_src(0, 0, (uint8_t)src, true);
+        line->update();
+        EXPECT_TRUE(hidden(line)) << src;
+        EXPECT_TRUE(hidden(line->marker)) << src;
+    }
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_trigger_coupling(0, 1, true);
+    line->update();
+    EXPECT_TRUE(hidden(line));
+    t->set_trigger_coupling(0, 0, true);
+    line->update();
+    EXPECT_FALSE(hidden(line));
+}
+
+TEST_F(MainWaveWindow, InvertedSourceMirrorsTheLine) {
+    kel_trigger_line* line = win->trig_lines[0];
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_position0(0, 0, 500, true);
+    line->update();
+    const int above = line->get_y();
+    y->get_model(0)->set_invert(true, true);
+    line->update();
+    const int mirrored = line->get_y();
+    y->get_model(0)->set_invert(false, true);
+    line->update();
+    EXPECT_LT(above, line->middle_y);
+    EXPECT_EQ(mirrored - line->middle_y, line->middle_y - above - line->get_height() + 0 * 1)
+        << "mirrored about the channel's zero line";
+    t->set_position0(0, 0, 0, true);
+}
+
+TEST_F(MainWaveWindow, SpiShowsNumberedMarkersAndHidesRowThree) {
+    t->set_trigger_type(0, TRIG_TYPE_SPI, true);
+    t->reset_trigger_sources();
+    settle();
+    for (int i = 0; i < 5; i++) {
+        win->trig_lines[i]->update();
+        win->trig_lines[i]->update_marker();
+    }
+    // Lines 0, 2, 3, 4 are level 0 of rows 0, 1, 2, 3.
+    const int rows[4] = {0, 2, 3, 4};
+    for (int r = 0; r < 3; r++) {
+        kel_trigger_line* l = win->trig_lines[rows[r]];
+        EXPECT_FALSE(hidden(l)) << r;
+        EXPECT_EQ(l->marker_pic, "T" + std::to_string(r + 1) + ".png");
+    }
+    EXPECT_TRUE(hidden(win->trig_lines[4])) << "row 3 unused by SPI";
+    EXPECT_TRUE(hidden(win->trig_lines[1])) << "no second level";
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+}
+
+TEST_F(MainWaveWindow, LineHidesTwoToThreeSecondsAfterItsLastChange) {
+    osc::ScopedFakeClock clock;
+    kel_trigger_line* line = win->trig_lines[0];
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    line->update();
+    ASSERT_FALSE(hidden(line));
+    clock->advance_ms(2000);
+    hide_stale_trigger_lines(osc::mono_ms());
+    EXPECT_FALSE(hidden(line)) << "2000 ms is not yet more than 2 s";
+    clock->advance_ms(1);
+    hide_stale_trigger_lines(osc::mono_ms());
+    EXPECT_TRUE(hidden(line));
+}
+
+TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {
+    osc::ScopedFakeClock clock; // sleeping advances it, so the thread runs without waiting
+    kel_trigger_line* line = win->trig_lines[0];
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        kel_trigger_line extra(win->background, 0, 0); // starts the thread again
+        line->update();
+    }
+    ASSERT_TRUE(level_line_threads_running());
+    bool gone = false;
+    for (int i = 0; i < 100000 && !gone; i++) {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        gone = hidden(line);
+    }
+    stop_level_line_threads();
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(level_line_threads_running());
+}
+
+TEST_F(MainWaveWindow, DraggingTheTriggerMarkerMovesTheLevel) {
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_position0(0, 0, 0, true);
+    kel_trigger_line* line = win->trig_lines[0];
+    ASSERT_GT(line->win_h, 0);
+    line->drag(7, -53); // one division up at 424 pixels
+    EXPECT_NEAR(t->get_position0(0, 0), 500, 2);
+    kel_trigger_line lone(win->background, 0, 0);
+    lone.drag(7, -53);
+    EXPECT_NEAR(t->get_position0(0, 0), 500, 2) << "no height yet: ignored";
+    t->set_position0(0, 0, 0, true);
+}
+
+// -------------------------------------------------------------------------- touch
+
+TEST_F(MainWaveWindow, VerticalDragMovesTheCurrentChannel) {
+    YModel* ch1 = y->get_model(0);
+    ch1->set_position(0, true);
+    win->handle_gesture(gesture(8, 50));
+    EXPECT_LT(ch1->get_position(), 0);
+    ch1->set_position(0, true);
+}
+
+TEST_F(MainWaveWindow, HorizontalDragOfTenPixelsMovesTenPointsAtAnyWidth) {
+    for (int16_t w : {1006, 500}) {
+        root_dock_cont->set_pos_size(7, 44, w, 463);
+        settle();
+        const int64_t before = x->get_depth(0, false);
+        win->handle_gesture(gesture(6, 10));
+        EXPECT_EQ(x->get_depth(0, false) - before, 10) << w;
+        win->handle_gesture(gesture(5, -10));
+    }
+}
+
+TEST_F(MainWaveWindow, FirstSpreadSwitchesFineAdjustmentOnThenScalesByTheFingerRatio) {
+    YModel* ch1 = y->get_model(0);
+    ch1->set_coarse_en(0, true);
+    y->set_scale_value(0, true, 1.0);
+    drain_prompts();
+    win->handle_gesture(gesture(15, 10, 100, 200)); // fingers 100 px apart, 10 px step
+    EXPECT_EQ(ch1->get_coarse_en(), 1);
+    PromptItem item;
+    ASSERT_TRUE(PromptManager::instance().pop_all(&item, false));
+    EXPECT_EQ(item.text, LanguagePromptMessage::instance().get_text("MSG_NORMAL_FINE_TUNING_ENABLE"));
+    EXPECT_NEAR(y->get_scale_div_volt(0), 1.2, 0.02);
+    drain_prompts();
+    win->handle_gesture(gesture(13, 10, 100, 200));
+    EXPECT_NEAR(y->get_scale_div_volt(0), 1.2 * 0.8, 0.02);
+    EXPECT_FALSE(PromptManager::instance().pop_all(&item, false)) << "prompt only on the switch";
+    // Fingers on one line or a step that would reach zero: no change.
+    const float v = y->get_scale_div_volt(0);
+    win->handle_gesture(gesture(13, 10, 150, 150));
+    win->handle_gesture(gesture(13, 60, 100, 200));
+    EXPECT_FLOAT_EQ(y->get_scale_div_volt(0), v);
+    ch1->set_coarse_en(0, true);
+}
+
+TEST_F(MainWaveWindow, TapNearATraceSelectsIt) {
+    AcquireControl* a = get_acquire_controller();
+    y->get_model(1)->set_active(true, true);
+    ChannelOrder::instance().select_channel(0);
+    float* buf = a->get_main_disp_buffer(1);
+    ASSERT_NE(buf, nullptr);
+    for (int i = 0; i < 1000; i++)
+        buf[i] = buf[i + 1000] = 3000; // a flat CH2 trace
+    for (int ch : {0, 2, 3})
+        y->get_model(ch)->set_active(false, true);
+    const int trace_y = win->wave_to_screen_y(3000, false);
+    EXPECT_FALSE(win->tap_at(500, (int16_t)(trace_y - 15)));
+    EXPECT_TRUE(win->tap_at(500, (int16_t)(trace_y - 14)));
+    EXPECT_EQ(ChannelOrder::instance().get_current_channel(), 1);
+    // At the left edge only columns 0 and 15 count: a trace only at column 30 is missed.
+    for (int i = 0; i < 1000; i++)
+        buf[i] = buf[i + 1000] = 1000;
+    buf[30] = buf[1030] = 3000;
+    EXPECT_FALSE(win->tap_at(win->x_off, (int16_t)trace_y));
+    buf[15] = buf[1015] = 3000;
+    EXPECT_TRUE(win->tap_at(win->x_off, (int16_t)trace_y));
+    // The right edge reads the last column, not past it.
+    buf[999] = buf[1999] = 3000;
+    EXPECT_TRUE(win->tap_at((int16_t)(win->x_off + win->wave_w), (int16_t)trace_y));
+    y->get_model(0)->set_active(true, true);
+    ChannelOrder::instance().select_channel(0);
+}
+
+TEST_F(MainWaveWindow, AreaModeIgnoresGesturesAndDropsEmptyRectangles) {
+    int handed = 0;
+    get_main_dock_links().set_trigger_area = [&](int, int, int, int) { handed++; };
+    GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_ON);
+    YModel* ch1 = y->get_model(0);
+    ch1->set_position(0, true);
+    win->handle_gesture(gesture(8, 50));
+    EXPECT_EQ(ch1->get_position(), 0);
+    win->area_press(100, 100);
+    win->area_drag(97, 100); // x becomes 100 after the 3-pixel offset: zero size
+    win->area_release();
+    EXPECT_EQ(handed, 0);
+    EXPECT_TRUE(hidden(win->area_line));
+    win->area_press(100, 100);
+    win->area_drag(200, 150);
+    win->area_release();
+    EXPECT_EQ(handed, 1);
+    EXPECT_TRUE(hidden(win->area_line));
+    GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_OFF);
+    get_main_dock_links().set_trigger_area = nullptr;
+}
+
+// ----------------------------------------------------------- miniature and marker
+
+TEST_F(MainWaveWindow, MiniatureHasNoPointersWhileTheCurrentChannelIsOff) {
+    y->get_model(0)->set_active(false, true);
+    win->miniature->update();
+    EXPECT_TRUE(hidden(win->miniature->pointer1));
+    EXPECT_TRUE(hidden(win->miniature->pointer2));
+    y->get_model(0)->set_active(true, true);
+    win->miniature->update();
+    EXPECT_FALSE(hidden(win->miniature->pointer1));
+}
+
+TEST_F(MainWaveWindow, TriggerMarkerHidesOnRollDataAndKeepsItsVisibilityWhenStopped) {
+    AcquireControl* a = get_acquire_controller();
+    kel_trigger_depth_pos* m = win->trig_depth_pos;
+    a->set_acq_status(5, true);
+    a->set_roll_data(true);
+    m->update();
+    EXPECT_TRUE(hidden(m));
+    a->set_acq_status(0, true);
+    m->update();
+    EXPECT_TRUE(hidden(m)) << "a stop keeps the visibility";
+    a->set_roll_data(false);
+    a->set_acq_status(1, true);
+    m->update();
+    EXPECT_FALSE(hidden(m));
+    a->set_acq_status(0, true);
+    m->update();
+    EXPECT_FALSE(hidden(m));
+}
+
+} // namespace

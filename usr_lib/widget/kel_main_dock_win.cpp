@@ -1,0 +1,807 @@
+#include "kel_main_dock_win.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "AcquireControl.h"
+#include "Assistant.h"
+#include "ChannelOrder.h"
+#include "GestureAimModel.h"
+#include "LanguageDialogContent.h"
+#include "PromptManager.h"
+#include "WaveWindow.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "console_log.h"
+#include "input_records.h"
+#include "kel_ch_pos_label.h"
+#include "kel_custom_events.h"
+#include "kel_dock_cont.h"
+#include "kel_even_label.h"
+#include "kel_img.h"
+#include "kel_label.h"
+#include "kel_line.h"
+#include "kel_scr_pos_miniature.h"
+#include "kel_trigger_line.h"
+#include "level_line_geometry.h"
+#include "lvgl.h"
+#include "value_utils.h"
+
+double zoom_drag_accumulator[2] = {0.0, 0.0};
+float zoom_x_handle_accumulator[2] = {0.0f, 0.0f};
+double zoom_y_handle_accumulator[2] = {0.0, 0.0};
+
+main_dock_links& get_main_dock_links() {
+    static main_dock_links l;
+    return l;
+}
+
+namespace {
+constexpr const char* kZoomTitlePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/window/window_title100.png";
+constexpr int kDispColumns = 1000;
+constexpr int kTapReach = 14, kTapSide = 15;
+
+std::string dialog(const char* key) { return LanguageDialogContent::instance().get_text(key); }
+
+template <typename T>
+T link_or(const std::function<T()>& f, T fallback) {
+    return f ? f() : fallback;
+}
+
+int current_channel() { return ChannelOrder::instance().get_current_channel(); }
+
+YModel* model_of(int ch) {
+    YControl* y = get_y_controller();
+    return y ? y->get_model(ch) : nullptr;
+}
+
+bool gesture_aim_on() {
+    GestureAimModel* g = GestureAimModel::instance();
+    return g && GestureAimModel::get_gesture_aim(g) == GESTURE_AIM_ON;
+}
+
+// The value formatter as the label rows use it.
+std::string format_value(double v, short unit, short multiple, int decimals, int sig) {
+    Assistant a;
+    a.set_value(v, unit, multiple);
+    char buf[64] = {};
+    a.LogicValueToStr(buf, sizeof buf, decimals, sig, true);
+    return buf;
+}
+
+void hide(kel_obj* o, bool h) {
+    if (o)
+        o->set_hidden(h);
+}
+} // namespace
+
+kel_main_dock_win::kel_main_dock_win() {
+    constructed = 0;
+    kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
+    if (kel_obj* title = get_title_bar()) {
+        miniature = new kel_scr_pos_miniature(title);
+        if (miniature->obj)
+            lv_obj_add_flag(miniature->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        miniature->center();
+    }
+    trig_depth_pos = new kel_trigger_depth_pos(bg);
+    set_title(dialog("DIALOG_CONTENT_WAVE_WIN").c_str());
+    for (int16_t ch : {0, 1, 2, 3, 8, 9, 10, 11})
+        add_source(ch);
+    root_dock_cont = new kel_dock_cont(this);
+    root_dock_cont->set_def_pos_size(7, 44, 1006, 463);
+    root_dock_cont->execute_def_pos_size();
+    hide_help_btn();
+    area_line = new kel_line(bg);
+    if (area_line->obj)
+        lv_obj_add_flag(area_line->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    area_line->set_hidden(true);
+    const uint32_t upd = get_event_update();
+    YControl* y = get_y_controller();
+    XControl* x = get_x_controller();
+    for (int id = 4; id <= 7; id++)
+        if (YModel* m = model_of(id))
+            m->bind_active(this);
+    if (x) {
+        x->bind_zoom_timebase(this);
+        x->bind_depth(0, true, this);
+        x->bind_scale(0, true, this);
+        x->bind_depth(0, false, this);
+        x->bind_scale(0, false, this);
+    }
+    for (int ch = 0; ch < 12; ch++)
+        pos_labels[ch] = new kel_ch_pos_label(bg, ch);
+    update_layout();
+    static const int kTrig[5][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 2}, {0, 3}};
+    for (int i = 0; i < 5; i++)
+        trig_lines[i] = new kel_trigger_line(bg, kTrig[i][0], kTrig[i][1]);
+    static const int kDecode[5][2] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {3, 0}};
+    for (int i = 0; i < 5; i++)
+        decode_lines[i] = new kel_decode_line(bg, kDecode[i][0], kDecode[i][1]);
+    add_event(upd, this, &kel_main_dock_win::cb_refresh);
+    if (background) {
+        background->add_event(LV_EVENT_PRESSING, this, &kel_main_dock_win::cb_content_pressing);
+        background->add_event(LV_EVENT_PRESSED, this, &kel_main_dock_win::cb_content_pressed);
+        background->add_event(LV_EVENT_CLICKED, this, &kel_main_dock_win::cb_content_clicked);
+    }
+    constructed = 1;
+    zoom_cursor_xa = new kel_wave_cursor_handle(bg, 0);
+    zoom_cursor_xb = new kel_wave_cursor_handle(bg, 1);
+    zoom_cursor_ya = new kel_wave_cursor_handle(bg, 2);
+    zoom_cursor_yb = new kel_wave_cursor_handle(bg, 3);
+    const uint32_t gesture = get_event_gesture();
+    zoom_cursor_xa->add_event(gesture, this, &kel_main_dock_win::cb_zoom_xa_pressing);
+    zoom_cursor_xb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_xb_pressing);
+    zoom_cursor_ya->add_event(gesture, this, &kel_main_dock_win::cb_zoom_ya_pressing);
+    zoom_cursor_yb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_yb_pressing);
+    for (int ch = 0; ch < 4; ch++) {
+        if (YModel* m = model_of(ch)) {
+            m->bind_position(y_labels);
+            m->bind_scale(y_labels);
+            m->bind_active(y_labels);
+        }
+        if (x) {
+            x->bind_depth(ch, false, y_labels);
+            x->bind_scale(ch, false, x_labels);
+            x->bind_depth(ch, false, x_labels);
+        }
+    }
+    if (x) {
+        x->bind_time(0, false, y_labels);
+        x->bind_time(0, false, x_labels);
+    }
+    (void)y;
+    for (kel_even_label** l : {&x_labels, &y_labels})
+        (*l)->create_labels(7);
+    zoom_x_labels = new kel_even_label(bg);
+    zoom_y_labels = new kel_even_label(bg);
+    for (kel_even_label* l : {zoom_x_labels, zoom_y_labels}) {
+        if (l->obj)
+            lv_obj_add_flag(l->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        l->create_labels(7);
+    }
+    zoom_x_labels->add_event(upd, this, &kel_main_dock_win::cb_zoom_x_labels);
+    zoom_y_labels->add_event(upd, this, &kel_main_dock_win::cb_zoom_y_labels);
+    if (x)
+        x->bind_time(0, false, zoom_y_labels);
+    update_y_labels();
+    update_x_labels();
+    update_zoom_y_labels();
+    update_zoom_x_labels();
+    if (title_label && title_label->obj)
+        lv_label_set_long_mode(title_label->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
+    zoom_title = new kel_img(bg, kZoomTitlePic);
+    if (zoom_title->obj)
+        lv_obj_add_flag(zoom_title->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+    if (auto& l = get_main_dock_links(); l.create_overlays)
+        l.create_overlays(this);
+    refresh();
+}
+
+kel_main_dock_win::~kel_main_dock_win() = default;
+
+void kel_main_dock_win::update_language() { set_title(dialog("DIALOG_CONTENT_WAVE_WIN").c_str()); }
+
+bool kel_main_dock_win::zoom_layers(const WaveLayer** l0, const WaveLayer** l1) const {
+    *l0 = wave_win ? wave_win->get_layer(0) : nullptr;
+    *l1 = wave_win ? wave_win->get_layer(1) : nullptr;
+    if (*l0 && !(*l0)->active)
+        *l0 = nullptr;
+    if (*l1 && !(*l1)->active)
+        *l1 = nullptr;
+    return *l0 && *l1;
+}
+
+void kel_main_dock_win::cb_refresh(kas_event_t*) {
+    if (refresh_pending)
+        return;
+    refresh_pending = true;
+    lv_async_call(&kel_main_dock_win::run_pending_refresh, this);
+}
+
+void kel_main_dock_win::run_pending_refresh(void* self) {
+    auto* w = static_cast<kel_main_dock_win*>(self);
+    w->refresh_pending = false;
+    w->refresh();
+}
+
+void kel_main_dock_win::refresh() {
+    update_math();
+    on_layout();
+    if (zoom_cursor_xa)
+        update_zoom_cursor_pos();
+    if (zoom_title)
+        update_zoom_title();
+    update_zoom_x_labels();
+    update_zoom_y_labels();
+}
+
+void kel_main_dock_win::update_math() {
+    YControl* y = get_y_controller();
+    if (!y)
+        return;
+    const int indep = link_or<int>(get_main_dock_links().math_indep_win, 0);
+    for (int id = 4; id <= 7; id++) {
+        remove_source((int16_t)id);
+        hide(pos_labels[id], true);
+    }
+    if (indep != 1) {
+        for (int id = 4; id <= 7; id++) {
+            YModel* m = y->get_model(id);
+            if (m && m->get_active()) {
+                add_source((int16_t)id);
+                if (pos_labels[id]) {
+                    pos_labels[id]->set_hidden(false);
+                    pos_labels[id]->update();
+                }
+            }
+        }
+    }
+    update_cursor_visible();
+}
+
+void kel_main_dock_win::remove_source(int16_t id) {
+    if (wave_win)
+        wave_win->remove_source(id);
+    for (auto it = sources.begin(); it != sources.end(); ++it)
+        if (*it == (uint16_t)id) {
+            sources.erase(it);
+            break;
+        }
+}
+
+void kel_main_dock_win::on_layout() {
+    kel_wave_dock_win::on_layout();
+    XControl* x = get_x_controller();
+    const bool zoom = x && x->is_zoom_enabled();
+    if (constructed) {
+        const WaveLayer *l0 = nullptr, *l1 = nullptr;
+        const bool both = zoom_layers(&l0, &l1);
+        auto fit = [&](int h, int w) {
+            for (kel_ch_pos_label* p : pos_labels)
+                if (p)
+                    p->set_geometry((uint16_t)h, (uint16_t)(h / 2));
+            for (kel_trigger_line* t : trig_lines)
+                if (t)
+                    t->set_geometry((uint16_t)h, (uint16_t)(h / 2), (uint16_t)w);
+            for (kel_decode_line* d : decode_lines)
+                if (d)
+                    d->set_geometry((uint16_t)h, (uint16_t)(h / 2), (uint16_t)w);
+            if (trig_depth_pos)
+                trig_depth_pos->set_range((uint16_t)w, 3);
+        };
+        if (zoom && both) {
+            fit(l0->height, l0->width);
+            overlay_rect[0] = x_off;
+            overlay_rect[1] = l0->y;
+            overlay_rect[2] = l0->width;
+            overlay_rect[3] = l0->height;
+            hide(zoom_x_labels, false);
+            hide(zoom_y_labels, false);
+            if (zoom_x_labels->obj && zoom_y_labels->obj) {
+                zoom_x_labels->set_width(l1->width);
+                lv_obj_align(zoom_x_labels->obj, LV_ALIGN_BOTTOM_MID, 0, -3);
+                zoom_y_labels->set_height(l1->height);
+                lv_obj_align(zoom_y_labels->obj, LV_ALIGN_TOP_RIGHT, -3, (lv_coord_t)(l1->y - l0->y));
+                zoom_x_labels->layout(1);
+                zoom_y_labels->layout(0);
+            }
+        } else if (!zoom) {
+            hide(zoom_x_labels, true);
+            hide(zoom_y_labels, true);
+            if (l0)
+                fit(l0->height, l0->width);
+            overlay_rect[0] = x_off < 0 ? 0 : x_off;
+            overlay_rect[1] = y_off < 0 ? 0 : y_off;
+            overlay_rect[2] = wave_w < 1 ? 1 : wave_w;
+            overlay_rect[3] = wave_h < 0 ? 1 : wave_h;
+        }
+        if (auto& l = get_main_dock_links(); l.layout_overlays && (!zoom || both))
+            l.layout_overlays(this);
+    }
+    if (kel_obj* title = get_title_bar(); title && miniature) {
+        const int w = title->get_width();
+        const int mw = (int)(w / 2.5);
+        if (mw > 0)
+            miniature->stretch_width(mw);
+        miniature->center();
+        miniature->update();
+        if (title_label)
+            title_label->set_width((int16_t)(w * 3 / 10));
+    }
+    if (zoom_title)
+        update_zoom_title();
+}
+
+void kel_main_dock_win::update_zoom_title() {
+    XControl* x = get_x_controller();
+    const bool zoom = x && x->is_zoom_enabled();
+    if (!zoom) {
+        hide(zoom_title, true);
+        return;
+    }
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    if (zoom_layers(&l0, &l1)) {
+        zoom_title->set_hidden(false);
+        zoom_title->set_pos(2, (int16_t)(l0->height + 1));
+        const int h = l1->y - l0->height - l0->y - 1;
+        zoom_title->resize(l0->width, h > 0 ? h : 1);
+    } else {
+        zoom_title->set_hidden(true);
+    }
+}
+
+// ------------------------------------------------------------------------------- labels
+
+void kel_main_dock_win::update_x_labels() {
+    XControl* x = get_x_controller();
+    if (!x || !x_labels)
+        return;
+    const int c = current_channel();
+    const double s = x->get_scale_time(c, false);
+    const double t = x->get_time(c, false);
+    for (int i = 0; i < 7; i++) {
+        const double v = (i - 3) * s + t;
+        const std::string txt = is_equal_double(v, 0.0) ? std::string("0s") : format_value(v, 1, 0, 12, 15);
+        x_labels->set_text(i, txt.c_str());
+    }
+    x_labels->overlap_check(1);
+}
+
+void kel_main_dock_win::update_y_labels() {
+    YControl* y = get_y_controller();
+    if (!y || !y_labels)
+        return;
+    const int c = current_channel();
+    y_labels->set_text_rgb(channel_display_rgb(c));
+    const float s = (float)y->get_scale_value(c);
+    const float o = y->get_offset(c);
+    const short unit = (short)y->get_unit(c, false);
+    for (int i = 0; i < 7; i++) {
+        const double v = (3 - i) * (double)s - o;
+        y_labels->set_text(i, format_value(v, unit, 4, 3, 5).c_str());
+    }
+    update_zoom_y_labels();
+}
+
+void kel_main_dock_win::update_zoom_x_labels() {
+    if (!zoom_x_labels)
+        return;
+    auto& l = get_main_dock_links();
+    const double a = link_or<double>(l.zoom_left_time, 0.0);
+    const double b = link_or<double>(l.zoom_right_time, 0.0);
+    for (int i = 0; i < 7; i++) {
+        const double v = a + (i + 1) * (b - a) / 8;
+        const std::string txt = is_equal_double(v, 0.0) ? std::string("0s") : format_value(v, 1, 4, 3, 5);
+        zoom_x_labels->set_text(i, txt.c_str());
+    }
+}
+
+void kel_main_dock_win::update_zoom_y_labels() {
+    if (!zoom_y_labels)
+        return;
+    YControl* y = get_y_controller();
+    const int c = current_channel();
+    YModel* m = y ? y->get_model(c) : nullptr;
+    if (m)
+        zoom_y_labels->set_text_rgb(channel_display_rgb(c));
+    auto& l = get_main_dock_links();
+    const double top = link_or<double>(l.zoom_top_voltage, 0.0);
+    const double bottom = link_or<double>(l.zoom_bottom_voltage, 0.0);
+    const short unit = y ? (short)y->get_unit(c, false) : 0;
+    for (int i = 0; i < 7; i++) {
+        const double v = top - (i + 1) * (top - bottom) / 8;
+        zoom_y_labels->set_text(i, format_value(v, unit, 4, 3, 5).c_str());
+    }
+}
+
+// ------------------------------------------------------------------------------- touch
+
+void kel_main_dock_win::gesture_handle(kas_event_t* e) {
+    if (const auto* g = static_cast<const GestureEvent*>(lv_event_get_param(e)))
+        handle_gesture(*g);
+}
+
+void kel_main_dock_win::handle_gesture(const GestureEvent& g) {
+    if (gesture_aim_on())
+        return;
+    const int c = current_channel();
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    const bool both = zoom_layers(&l0, &l1);
+    XControl* x = get_x_controller();
+    YControl* y = get_y_controller();
+    const bool zoom = both && x && x->is_zoom_enabled();
+    // Record coordinates are screen pixels; relative to the window they decide the view.
+    const int top = get_y();
+    const bool in_zoom = zoom && (g.y0 - top) > l0->height && (g.y1 - top) > l0->height;
+    auto& l = get_main_dock_links();
+    switch (g.type) {
+    case 7:
+    case 8: {
+        const int bg_h = background ? background->get_height() : 0;
+        float e = 0;
+        // The scale from pixels to codes is undefined while the background has no height.
+        if (!drag_units(g.value, bg_h - 3, kLevelUnitsPerArea, &e))
+            return;
+        if (!in_zoom) {
+            if (y) {
+                y->move_position(c, -(int)e);
+                y->show_offset_tip();
+            }
+        } else {
+            const double mul = link_or<double>(l.ver_mul, 1.0);
+            if (mul == 0.0)
+                return;
+            double f = e / mul + zoom_drag_accumulator[1];
+            if (std::fabs(f) > 1) {
+                if (l.move_ver)
+                    l.move_ver((int)f);
+                f -= (int)f;
+            }
+            zoom_drag_accumulator[1] = f;
+        }
+        break;
+    }
+    case 5:
+    case 6: {
+        DEBUG_PRINT("gesture_handle\n");
+        DEBUG_PRINT("get_mian_zoom_x_gain()=%f\r\n", get_mian_zoom_x_gain());
+        if (!in_zoom) {
+            if (x) {
+                x->move_position(c, g.value);
+                x->show_position_tip();
+            }
+        } else {
+            const int w = get_width() - 6;
+            const double mul = link_or<double>(l.hor_mul, 1.0);
+            if (w <= 0 || mul == 0.0)
+                return;
+            double f = zoom_drag_accumulator[0] - (1000.0 / w * g.value) / mul;
+            if (std::fabs(f) > 1) {
+                if (l.move_hor)
+                    l.move_hor((int)f);
+                f -= (int)f;
+            }
+            zoom_drag_accumulator[0] = f;
+        }
+        break;
+    }
+    case 14:
+    case 16:
+        if (x) {
+            x->update_scale(c, g.type == 14 ? -1 : 1);
+            x->show_scale_tip();
+        }
+        break;
+    case 13:
+    case 15: {
+        YModel* m = y ? y->get_model(c) : nullptr;
+        if (!m)
+            return;
+        if (m->get_coarse_en() == 0 && m->set_coarse_en(1, true))
+            show_prompt(18, 2, PROMPT_LEVEL_AUTO, 5);
+        const double d = std::abs(g.y0 - g.y1);
+        const double v = y->get_scale_div_volt(c);
+        // Fingers on one line, or a step as large as their distance, give no usable ratio.
+        if (d <= 0)
+            return;
+        const double nv = g.type == 13 ? v * (d - 2.0 * g.value) / d : v * (d + 2.0 * g.value) / d;
+        if (!(nv > 0))
+            return;
+        y->set_scale_value(c, true, nv);
+        y->show_scale_tip();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool kel_main_dock_win::pointer_in_background(int16_t* px, int16_t* py) {
+    lv_point_t p{0, 0};
+    if (lv_indev_t* in = lv_indev_get_act())
+        lv_indev_get_point(in, &p);
+    int16_t a[4] = {};
+    if (background)
+        background->get_coords_raw(a);
+    *px = (int16_t)((p.x < a[2] ? p.x : a[2]) - a[0]);
+    *py = (int16_t)((p.y < a[3] ? p.y : a[3]) - a[1]);
+    return true;
+}
+
+void kel_main_dock_win::cb_content_clicked(kas_event_t*) {
+    if (gesture_aim_on()) {
+        DEBUG_PRINT("eGestureAim_Move\r");
+        area_release();
+        return;
+    }
+    int16_t x, y;
+    pointer_in_background(&x, &y);
+    tap_at(x, y);
+}
+
+bool kel_main_dock_win::tap_at(int16_t px, int16_t py) {
+    DEBUG_PRINT("p.y=%d\r\n", (int)py);
+    const int x = screen_to_wave_x(px);
+    AcquireControl* a = get_acquire_controller();
+    YControl* y = get_y_controller();
+    if (!a || !y)
+        return false;
+    for (int ch = 0; ch < 4; ch++) {
+        YModel* m = y->get_model(ch);
+        if (!m || !m->get_active())
+            continue;
+        const float* buf = a->get_main_disp_buffer(ch);
+        if (!buf)
+            continue;
+        for (int col : {x, x - kTapSide, x + kTapSide}) {
+            // The buffer holds columns 0..999 (lowest at i, highest at i + 1000).
+            if (col < 0)
+                col = 0;
+            if (col > kDispColumns - 1)
+                col = kDispColumns - 1;
+            const float mid = (buf[col] + buf[col + kDispColumns]) / 2;
+            const int wy = wave_to_screen_y((int)mid, false);
+            if (col == x)
+                DEBUG_PRINT("wave_y=%d\r\n", wy);
+            if (std::abs(wy - py) <= kTapReach) {
+                DEBUG_PRINT("you can add your code here when click channel %d\r\n", ch);
+                y->set_channel_active(ch, true);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void kel_main_dock_win::cb_content_pressed(kas_event_t*) {
+    if (!gesture_aim_on())
+        return;
+    int16_t x, y;
+    pointer_in_background(&x, &y);
+    area_press(x, y);
+}
+
+void kel_main_dock_win::area_press(int16_t x, int16_t y) {
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    zoom_layers(&l0, &l1);
+    if (l0 && y > l0->height)
+        return;
+    area_line->set_hidden(false);
+    for (int i = 0; i < 5; i++) {
+        area_pts[i][0] = x;
+        area_pts[i][1] = y;
+    }
+}
+
+void kel_main_dock_win::cb_content_pressing(kas_event_t*) {
+    if (!gesture_aim_on())
+        return;
+    ERROR_PRINT("cb_content_pressing\r\n");
+    int16_t x, y;
+    pointer_in_background(&x, &y);
+    area_drag(x, y);
+}
+
+void kel_main_dock_win::area_drag(int16_t qx, int16_t qy) {
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    zoom_layers(&l0, &l1);
+    const int w = l0 ? l0->width : wave_w, h = l0 ? l0->height : wave_h;
+    const int16_t x = (int16_t)((qx < w ? qx : w) + 3);
+    const int16_t y = (int16_t)(qy < h ? qy : h);
+    area_pts[1][0] = area_pts[2][0] = x;
+    area_pts[2][1] = area_pts[3][1] = y;
+    lv_point_t pts[5];
+    for (int i = 0; i < 5; i++)
+        pts[i] = {area_pts[i][0], area_pts[i][1]};
+    area_line->set_points(pts, 5);
+}
+
+void kel_main_dock_win::area_release() {
+    if (area_pts[0][0] != area_pts[2][0] && area_pts[0][1] != area_pts[2][1]) {
+        DEBUG_PRINT("draw area end please add your code here\r");
+        if (auto& l = get_main_dock_links(); l.set_trigger_area)
+            l.set_trigger_area(area_pts[0][0], area_pts[0][1], area_pts[2][0], area_pts[2][1]);
+    }
+    area_line->set_hidden(true);
+}
+
+// ------------------------------------------------------------------------------- keys
+
+void kel_main_dock_win::handle_key(uint32_t key_value) {
+    auto& l = get_main_dock_links();
+    if (l.digital_set_open && l.digital_set_open()) {
+        if (l.digital_handle_knob)
+            l.digital_handle_knob(key_value);
+        return;
+    }
+    kel_wave_dock_win::handle_key(key_value);
+}
+
+// ----------------------------------------------------------------- zoom-view handles
+
+void kel_main_dock_win::update_cursor_visible() {
+    kel_wave_dock_win::update_cursor_visible();
+    update_zoom_cursor_visible();
+}
+
+void kel_main_dock_win::update_zoom_cursor_visible() {
+    if (!zoom_cursor_xa || !zoom_cursor_xb || !zoom_cursor_ya || !zoom_cursor_yb)
+        return;
+    XControl* x = get_x_controller();
+    const bool zoom = x && x->is_zoom_enabled();
+    kel_wave_cursor_handle* zoomed[4] = {zoom_cursor_xa, zoom_cursor_xb, zoom_cursor_ya, zoom_cursor_yb};
+    kel_wave_cursor_handle* main[4] = {cursor_xa, cursor_xb, cursor_ya, cursor_yb};
+    for (int i = 0; i < 4; i++)
+        zoomed[i]->set_hidden(!zoom || !main[i] || main[i]->has_flag(LV_OBJ_FLAG_HIDDEN));
+}
+
+void kel_main_dock_win::update_cursor_pos() {
+    update_cursor_pos_base();
+    if (zoom_cursor_xa && zoom_cursor_xb && zoom_cursor_ya && zoom_cursor_yb)
+        update_zoom_cursor_pos();
+}
+
+void kel_main_dock_win::update_zoom_cursor_pos() {
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    if (!zoom_layers(&l0, &l1)) {
+        DEBUG_PRINT("sub_info0 is null\n");
+        return;
+    }
+    auto& lk = get_main_dock_links();
+    auto& w = get_wave_dock_links();
+    const int l = link_or<int>(lk.zoom_left_pos, 0), r = link_or<int>(lk.zoom_right_pos, 1000);
+    DEBUG_PRINT("width_x=%d\r\n", r - l + 2);
+    DEBUG_PRINT("center_x=%d\r\n", (r + l) / 2);
+    const double g = (get_width() - 6) * link_or<double>(lk.hor_mul, 1.0) / 1000.0;
+    const int dy = l1->y - l0->y;
+    const int src = sources.empty() ? 0 : sources[0];
+    const int idx[2] = {w.xa_index ? w.xa_index(src) : 300, w.xb_index ? w.xb_index(src) : 700};
+    kel_wave_cursor_handle* xs[2] = {zoom_cursor_xa, zoom_cursor_xb};
+    for (int k = 0; k < 2; k++) {
+        if (l < idx[k] && idx[k] < r)
+            xs[k]->set_pos((int16_t)(g * (idx[k] - l) + 3 + 0.5 - xs[k]->get_width() / 2), (int16_t)dy);
+        else
+            xs[k]->set_pos(-100, -100);
+    }
+    const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);
+    const double kpp = l1->height > 0 ? (T - B + 1) / (double)l1->height : 0;
+    const int ycodes[2] = {wave_win ? wave_win->get_cursor_y0() : 2048, wave_win ? wave_win->get_cursor_y1() : 2048};
+    kel_wave_cursor_handle* ys[2] = {zoom_cursor_ya, zoom_cursor_yb};
+    for (int k = 0; k < 2; k++) {
+        if (B < ycodes[k] && ycodes[k] < T && kpp > 0) {
+            ys[k]->set_pos(x_off, (int16_t)((T - ycodes[k]) / kpp + l1->y - ys[k]->get_height() / 2));
+            ys[k]->set_img_width(l1->width);
+        } else {
+            ys[k]->set_pos(-100, -100);
+        }
+    }
+}
+
+void kel_main_dock_win::update_handle_focus() {
+    kel_wave_dock_win::update_handle_focus();
+    if (!zoom_cursor_xa)
+        return;
+    zoom_cursor_xa->set_selected(cursor_xa->is_selected());
+    zoom_cursor_xb->set_selected(cursor_xb->is_selected());
+    zoom_cursor_ya->set_selected(cursor_ya->is_selected());
+    zoom_cursor_yb->set_selected(cursor_yb->is_selected());
+}
+
+void kel_main_dock_win::moved(uint8_t line) {
+    if (last_cursor_handle == line)
+        return;
+    last_cursor_handle = line;
+    kel_wave_cursor_handle* main[4] = {cursor_xa, cursor_xb, cursor_ya, cursor_yb};
+    kel_wave_cursor_handle* zoomed[4] = {zoom_cursor_xa, zoom_cursor_xb, zoom_cursor_ya, zoom_cursor_yb};
+    if (main[line])
+        main[line]->set_selected(true);
+    if (zoomed[line])
+        zoomed[line]->set_selected(true);
+}
+
+void kel_main_dock_win::move_cursor_xa(int p) {
+    kel_wave_dock_win::move_cursor_xa(p);
+    moved(0);
+}
+void kel_main_dock_win::move_cursor_xb(int p) {
+    kel_wave_dock_win::move_cursor_xb(p);
+    moved(1);
+}
+void kel_main_dock_win::move_cursor_ya(int c) {
+    kel_wave_dock_win::move_cursor_ya(c);
+    moved(2);
+}
+void kel_main_dock_win::move_cursor_yb(int c) {
+    kel_wave_dock_win::move_cursor_yb(c);
+    moved(3);
+}
+
+double kel_main_dock_win::get_mian_zoom_x_gain() {
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    if (!zoom_layers(&l0, &l1)) {
+        DEBUG_PRINT("sub_info0 is null\n");
+        return 1.0;
+    }
+    auto& lk = get_main_dock_links();
+    const int span = link_or<int>(lk.zoom_right_pos, 1000) - link_or<int>(lk.zoom_left_pos, 0) + 1;
+    return span > 0 ? 1000.0 / span : 1.0;
+}
+
+double kel_main_dock_win::get_zoom_y_gain() {
+    const WaveLayer *l0 = nullptr, *l1 = nullptr;
+    zoom_layers(&l0, &l1);
+    const int h = l1 ? l1->height : wave_h;
+    auto& lk = get_main_dock_links();
+    const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);
+    return h > 0 ? (double)(T - B) / h : 0.0;
+}
+
+namespace {
+const GestureEvent* gesture_of(kas_event_t* e) { return static_cast<const GestureEvent*>(lv_event_get_param(e)); }
+} // namespace
+
+void kel_main_dock_win::cb_zoom_xa_pressing(kas_event_t* e) {
+    if (focus_a != 0) {
+        focus_a = 0;
+        update_handle_focus();
+    }
+    const GestureEvent* g = gesture_of(e);
+    if (!g || (g->type != 5 && g->type != 6))
+        return;
+    float f = zoom_x_handle_accumulator[0] + (float)(g->value / get_mian_zoom_x_gain());
+    if (std::fabs(f) > 1) {
+        move_cursor_xa((int)f);
+        f -= (int)f;
+    }
+    zoom_x_handle_accumulator[0] = f;
+}
+
+void kel_main_dock_win::cb_zoom_xb_pressing(kas_event_t* e) {
+    if (focus_b != 1) {
+        focus_b = 1;
+        update_handle_focus();
+    }
+    const GestureEvent* g = gesture_of(e);
+    if (!g || (g->type != 5 && g->type != 6))
+        return;
+    float f = zoom_x_handle_accumulator[1] + (float)(g->value / get_mian_zoom_x_gain());
+    if (std::fabs(f) > 1) {
+        move_cursor_xb((int)f);
+        f -= (int)f;
+    }
+    zoom_x_handle_accumulator[1] = f;
+}
+
+void kel_main_dock_win::cb_zoom_ya_pressing(kas_event_t* e) {
+    if (focus_a != 2) {
+        focus_a = 2;
+        update_handle_focus();
+    }
+    const GestureEvent* g = gesture_of(e);
+    if (!g || (g->type != 7 && g->type != 8))
+        return;
+    double f = zoom_y_handle_accumulator[0] + g->value * get_zoom_y_gain();
+    if (std::fabs(f) > 1) {
+        move_cursor_ya((int)f);
+        f -= (int)f;
+    }
+    zoom_y_handle_accumulator[0] = f;
+}
+
+void kel_main_dock_win::cb_zoom_yb_pressing(kas_event_t* e) {
+    if (focus_b != 3) {
+        focus_b = 3;
+        update_handle_focus();
+    }
+    const GestureEvent* g = gesture_of(e);
+    if (!g || (g->type != 7 && g->type != 8))
+        return;
+    double f = zoom_y_handle_accumulator[1] + g->value * get_zoom_y_gain();
+    if (std::fabs(f) > 1) {
+        move_cursor_yb((int)f);
+        f -= (int)f;
+    }
+    zoom_y_handle_accumulator[1] = f;
+}

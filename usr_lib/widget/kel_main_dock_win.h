@@ -1,0 +1,124 @@
+#pragma once
+// The main waveform window: the time-domain view of CH1-CH4, REFA-REFD and the math channels
+// that have no window of their own. It makes the root of the dock layout and carries the
+// overlays of the time-domain view (position markers, trigger and decode level lines, record
+// miniature, trigger position marker, zoom-view labels and handles), and reacts to touch
+// (drags, pinches, tapping a trace, drawing an area) and to the cursor knobs.
+#include <cstdint>
+#include <functional>
+
+#include "kel_wave_dock_win.h"
+
+class kel_ch_pos_label;
+class kel_trigger_line;
+class kel_decode_line;
+class kel_scr_pos_miniature;
+class kel_trigger_depth_pos;
+class kel_line;
+class kel_main_dock_win;
+
+// What the window asks of parts of the instrument that join later (area zoom, trigger area
+// drawing, digital channels window, math and FFT windows and other overlays). An empty entry
+// gives the answer that holds while that part is absent.
+struct main_dock_links {
+    // The zoomed area: times in seconds, voltages in the channel's unit, positions in wave
+    // points and ADC codes; multipliers of 1 and a full-screen area without it.
+    std::function<double()> zoom_left_time, zoom_right_time;
+    std::function<double()> zoom_top_voltage, zoom_bottom_voltage;
+    std::function<double()> hor_mul, ver_mul;
+    std::function<int()> zoom_left_pos, zoom_right_pos, zoom_top_adc, zoom_bottom_adc;
+    std::function<void(int steps)> move_hor, move_ver;
+    // Hands a drawn rectangle (background pixels) to the trigger area.
+    std::function<void(int x0, int y0, int x1, int y1)> set_trigger_area;
+    // The digital channels window takes the knobs while it is open.
+    std::function<bool()> digital_set_open;
+    std::function<void(uint32_t key)> digital_handle_knob;
+    // Objects of other parts, created on the window's background once it is built, and kept
+    // fitted after each layout.
+    std::function<void(kel_main_dock_win*)> create_overlays;
+    std::function<void(kel_main_dock_win*)> layout_overlays;
+    // 1 while math channels are shown in windows of their own.
+    std::function<int()> math_indep_win;
+};
+main_dock_links& get_main_dock_links();
+
+class kel_main_dock_win : public kel_wave_dock_win {
+public:
+    kel_main_dock_win();
+    ~kel_main_dock_win() override;
+
+    void update_language();
+    void on_layout() override;
+    void gesture_handle(kas_event_t* e) override;
+    void handle_key(uint32_t key_value) override;
+    void update_cursor_visible() override;
+    void update_cursor_pos() override;
+    void update_handle_focus() override;
+    void move_cursor_xa(int pixels) override;
+    void move_cursor_xb(int pixels) override;
+    void move_cursor_ya(int codes) override;
+    void move_cursor_yb(int codes) override;
+    void update_y_labels() override;
+    void update_x_labels() override;
+    void update_zoom_x_labels();
+    void update_zoom_y_labels();
+    void update_zoom_title();
+    void update_zoom_cursor_visible();
+    void update_zoom_cursor_pos();
+    void refresh();
+    void update_math();
+    void remove_source(int16_t id);
+
+    // The touch handling with the pointer or record given (background coordinates).
+    void handle_gesture(const struct GestureEvent& g);
+    // True when a channel was selected.
+    bool tap_at(int16_t x, int16_t y);
+    void area_press(int16_t x, int16_t y);
+    void area_drag(int16_t x, int16_t y);
+    void area_release();
+
+    double get_mian_zoom_x_gain();
+    double get_zoom_y_gain();
+
+    kel_scr_pos_miniature* miniature = nullptr;
+    kel_line* area_line = nullptr;
+    int16_t area_pts[5][2] = {};
+    kel_ch_pos_label* pos_labels[12] = {};
+    kel_trigger_line* trig_lines[5] = {};
+    kel_decode_line* decode_lines[5] = {};
+    kel_trigger_depth_pos* trig_depth_pos = nullptr;
+    uint8_t constructed = 0;
+    kel_even_label* zoom_x_labels = nullptr;
+    kel_even_label* zoom_y_labels = nullptr;
+    kel_wave_cursor_handle* zoom_cursor_xa = nullptr;
+    kel_wave_cursor_handle* zoom_cursor_xb = nullptr;
+    kel_wave_cursor_handle* zoom_cursor_ya = nullptr;
+    kel_wave_cursor_handle* zoom_cursor_yb = nullptr;
+    kel_img* zoom_title = nullptr;
+    // Rectangle given to the overlays of other parts at the last layout.
+    int16_t overlay_rect[4] = {};
+
+private:
+    // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the renderer's
+    // window locks that a refresh takes: the refresh runs from the UI timer instead.
+    void cb_refresh(kas_event_t*);
+    static void run_pending_refresh(void* self);
+    bool refresh_pending = false;
+    void cb_content_pressing(kas_event_t*);
+    void cb_content_pressed(kas_event_t*);
+    void cb_content_clicked(kas_event_t*);
+    void cb_zoom_x_labels(kas_event_t*) { update_zoom_x_labels(); }
+    void cb_zoom_y_labels(kas_event_t*) { update_zoom_y_labels(); }
+    void cb_zoom_xa_pressing(kas_event_t* e);
+    void cb_zoom_xb_pressing(kas_event_t* e);
+    void cb_zoom_ya_pressing(kas_event_t* e);
+    void cb_zoom_yb_pressing(kas_event_t* e);
+    bool pointer_in_background(int16_t* x, int16_t* y);
+    bool zoom_layers(const struct WaveLayer** l0, const struct WaveLayer** l1) const;
+    void moved(uint8_t line);
+};
+
+// Fractional steps of the zoom-view drags and handle drags, kept between gestures.
+extern double zoom_drag_accumulator[2]; // 0 horizontal, 1 vertical
+extern float zoom_x_handle_accumulator[2];
+extern double zoom_y_handle_accumulator[2];
