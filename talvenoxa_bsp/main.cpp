@@ -1,6 +1,7 @@
 // Process entry of the instrument. The order of the steps matters: the run switches before
 // any component, the EEPROM before the core start-up loads the persisted settings, the UI
 // library and the display before any UI object, the UI before the threads that drive it.
+#include "BRISKA_FPGA.h"
 #include "BuzzerControl.h"
 #include "ChannelBoard.h"
 #include "FpgaWriteRecord.h"
@@ -20,6 +21,7 @@
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "global_mutexes.h"
+#include "hw_interface.h"
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
 #include "kel_indev_net.h"
@@ -131,12 +133,17 @@ int main(int argc, char** argv) {
     system_info_control::create();
     create_tmp464();
     create_dev_eeprom();
+    // The FPGA link and the register operations over it, which every part of the core
+    // start-up reaches.
+    get_briska_fpga();
+    create_hw_interface();
     core_init();
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
     create_mode_dispatcher();
     install_wave_window_hooks();
+    connect_wave_window_to_acquire_core();
     if (!get_key_panel())
         create_key_panel();
 

@@ -4,6 +4,7 @@
 #include "PanelWindowInput.h"
 #include "SCPI_USBTMC.h"
 #include "SimAcquisition.h"
+#include "SimAcquisitionBoard.h"
 #include "SimDisplayWindow.h"
 #include "SimFpga.h"
 #include "SimFrontEnd.h"
@@ -48,8 +49,10 @@ bool sim_board_start() {
         std::fprintf(stderr, "simulated board: FPGA not attached\n");
         ok = false;
     }
-    // Made before the program's FPGA link, so that the engine sees every register written.
+    // Made before the program's FPGA link, so that the engine sees every register written;
+    // its captures reach the display engine and the scan FIFOs sample behind it.
     osc::sim::sim_acquisition();
+    osc::sim::sim_attach_acquisition_board();
     if (!osc::sim::sim_panel().start())
         std::fprintf(stderr, "simulated board: key panel and channel board not started\n");
     if (!power_board().start())
