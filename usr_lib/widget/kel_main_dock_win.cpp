@@ -38,18 +38,22 @@ main_dock_links& get_main_dock_links() {
 }
 
 namespace {
-constexpr const char* kZoomTitlePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/window/window_title100.png";
+constexpr const char* kZoomTitlePic =
+    "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/window/window_title100.png";
 constexpr int kDispColumns = 1000;
 constexpr int kTapReach = 14, kTapSide = 15;
 
-std::string dialog(const char* key) { return LanguageDialogContent::instance().get_text(key); }
+std::string dialog(const char* key) {
+    return LanguageDialogContent::instance().get_text(key);
+}
 
-template <typename T>
-T link_or(const std::function<T()>& f, T fallback) {
+template <typename T> T link_or(const std::function<T()>& f, T fallback) {
     return f ? f() : fallback;
 }
 
-int current_channel() { return ChannelOrder::instance().get_current_channel(); }
+int current_channel() {
+    return ChannelOrder::instance().get_current_channel();
+}
 
 YModel* model_of(int ch) {
     YControl* y = get_y_controller();
@@ -181,7 +185,9 @@ kel_main_dock_win::kel_main_dock_win() {
 
 kel_main_dock_win::~kel_main_dock_win() = default;
 
-void kel_main_dock_win::update_language() { set_title(dialog("DIALOG_CONTENT_WAVE_WIN").c_str()); }
+void kel_main_dock_win::update_language() {
+    set_title(dialog("DIALOG_CONTENT_WAVE_WIN").c_str());
+}
 
 bool kel_main_dock_win::zoom_layers(const WaveLayer** l0, const WaveLayer** l1) const {
     *l0 = wave_win ? wave_win->get_layer(0) : nullptr;
@@ -667,7 +673,8 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
     }
     const int T = link_or<int>(lk.zoom_top_adc, 4048), B = link_or<int>(lk.zoom_bottom_adc, 48);
     const double kpp = l1->height > 0 ? (T - B + 1) / (double)l1->height : 0;
-    const int ycodes[2] = {wave_win ? wave_win->get_cursor_y0() : 2048, wave_win ? wave_win->get_cursor_y1() : 2048};
+    const int ycodes[2] = {wave_win ? wave_win->get_cursor_y0() : 2048,
+                           wave_win ? wave_win->get_cursor_y1() : 2048};
     kel_wave_cursor_handle* ys[2] = {zoom_cursor_ya, zoom_cursor_yb};
     for (int k = 0; k < 2; k++) {
         if (B < ycodes[k] && ycodes[k] < T && kpp > 0) {
@@ -739,7 +746,9 @@ double kel_main_dock_win::get_zoom_y_gain() {
 }
 
 namespace {
-const GestureEvent* gesture_of(kas_event_t* e) { return static_cast<const GestureEvent*>(lv_event_get_param(e)); }
+const GestureEvent* gesture_of(kas_event_t* e) {
+    return static_cast<const GestureEvent*>(lv_event_get_param(e));
+}
 } // namespace
 
 void kel_main_dock_win::cb_zoom_xa_pressing(kas_event_t* e) {

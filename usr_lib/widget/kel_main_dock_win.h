@@ -43,7 +43,7 @@ struct main_dock_links {
 main_dock_links& get_main_dock_links();
 
 class kel_main_dock_win : public kel_wave_dock_win {
-public:
+  public:
     kel_main_dock_win();
     ~kel_main_dock_win() override;
 
@@ -98,7 +98,7 @@ public:
     // Rectangle given to the overlays of other parts at the last layout.
     int16_t overlay_rect[4] = {};
 
-private:
+  private:
     // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the renderer's
     // window locks that a refresh takes: the refresh runs from the UI timer instead.
     void cb_refresh(kas_event_t*);

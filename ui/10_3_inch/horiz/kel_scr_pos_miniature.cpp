@@ -10,9 +10,12 @@
 #include "lvgl.h"
 
 namespace {
-constexpr const char* kBarPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/scr_pos_miniature/bg.png";
-constexpr const char* kPointerPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/scr_pos_miniature/pointer.png";
-constexpr const char* kTrigPic = "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/scr_pos_miniature/trigger_depth.png";
+constexpr const char* kBarPic =
+    "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/scr_pos_miniature/bg.png";
+constexpr const char* kPointerPic =
+    "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/scr_pos_miniature/pointer.png";
+constexpr const char* kTrigPic =
+    "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/scr_pos_miniature/trigger_depth.png";
 constexpr const char* kTrigLeftPic =
     "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/scr_pos_miniature/trigger_depth_h.png";
 constexpr int kAcqStopped = 0, kAcqScan = 5;
@@ -77,8 +80,8 @@ void kel_scr_pos_miniature::update() {
     }
     const int w = (int16_t)(get_width() - pointer1->get_width());
     int x1 = 0, x2 = 0;
-    miniature_pointer_x((double)disp.FromLeft, (double)disp.FromRight, (double)rec.Start, (double)rec.End, w, &x1,
-                        &x2);
+    miniature_pointer_x((double)disp.FromLeft, (double)disp.FromRight, (double)rec.Start, (double)rec.End, w,
+                        &x1, &x2);
     if (pointer1->obj && pointer2->obj) {
         lv_obj_align(pointer1->obj, LV_ALIGN_LEFT_MID, (lv_coord_t)x1, 0);
         lv_obj_align(pointer2->obj, LV_ALIGN_LEFT_MID, (lv_coord_t)x2, 0);

@@ -15,7 +15,7 @@ void miniature_pointer_x(double win_start, double win_end, double rec_start, dou
 int trigger_marker_x(int64_t d, uint16_t span, int16_t offset, int marker_w);
 
 class kel_scr_pos_miniature : public kel_img {
-public:
+  public:
     explicit kel_scr_pos_miniature(kel_obj* parent);
     ~kel_scr_pos_miniature() override = default;
     void update();
@@ -23,12 +23,12 @@ public:
     kel_img* pointer1 = nullptr;
     kel_img* pointer2 = nullptr;
 
-private:
+  private:
     void on_update(kas_event_t*) { update(); }
 };
 
 class kel_trigger_depth_pos : public kel_img {
-public:
+  public:
     explicit kel_trigger_depth_pos(kel_obj* parent);
     ~kel_trigger_depth_pos() override = default;
     void set_range(uint16_t span, int16_t offset);
@@ -38,6 +38,6 @@ public:
     int16_t offset = 0;
     bool left_picture = false;
 
-private:
+  private:
     void on_update(kas_event_t*) { update(); }
 };

@@ -14,7 +14,8 @@
 
 namespace {
 constexpr const char* kChPic = "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/channel_label/ch1.png";
-constexpr const char* kOtherPic = "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/channel_label/m1.png";
+constexpr const char* kOtherPic =
+    "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/channel_label/m1.png";
 constexpr uint32_t kOtherColour = 0x3399FF;
 constexpr uint32_t kLabelColour[4] = {0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF};
 

@@ -10,7 +10,7 @@
 class kel_label;
 
 class kel_ch_pos_label : public kel_img {
-public:
+  public:
     kel_ch_pos_label(kel_obj* parent, int channel);
     ~kel_ch_pos_label() override = default;
 
@@ -28,6 +28,6 @@ public:
     kel_label* number = nullptr;
     int16_t angle = 0;
 
-private:
+  private:
     void on_update(kas_event_t*) { update(); }
 };

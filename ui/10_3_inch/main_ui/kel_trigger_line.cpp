@@ -31,8 +31,7 @@ struct hide_thread {
 };
 hide_thread g_trigger_hider, g_decode_hider;
 
-template <typename Pass>
-void start_hider(hide_thread& h, const char* name, Pass pass) {
+template <typename Pass> void start_hider(hide_thread& h, const char* name, Pass pass) {
     if (h.th.joinable())
         return;
     h.stop = false;
@@ -90,7 +89,9 @@ void hide_stale_decode_lines(int64_t now_ms) {
             l->set_hidden(true);
 }
 
-bool level_line_threads_running() { return g_trigger_hider.th.joinable() || g_decode_hider.th.joinable(); }
+bool level_line_threads_running() {
+    return g_trigger_hider.th.joinable() || g_decode_hider.th.joinable();
+}
 
 void stop_level_line_threads() {
     stop_hider(g_trigger_hider);
@@ -181,7 +182,8 @@ void kel_trigger_line::update() {
         return;
     }
     bool P = multi ? row == R : (dual && level_index == L);
-    if (t->get_level_link() && (type == TRIG_TYPE_SLOPE || type == TRIG_TYPE_RUNT || type == TRIG_TYPE_WINDOW))
+    if (t->get_level_link() &&
+        (type == TRIG_TYPE_SLOPE || type == TRIG_TYPE_RUNT || type == TRIG_TYPE_WINDOW))
         P = true;
     set_src((kDir + "trigger_line" + std::to_string(s + 1) + (P ? "_real.png" : ".png")).c_str());
     const int p = level_index == 1 ? t->get_position1(0, r) : t->get_position0(0, r);

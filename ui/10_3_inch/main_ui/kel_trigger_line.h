@@ -10,7 +10,7 @@
 #include "kel_img.h"
 
 class kel_trigger_line : public kel_img {
-public:
+  public:
     kel_trigger_line(kel_obj* parent, int level_index, int row);
     ~kel_trigger_line() override;
 
@@ -32,7 +32,7 @@ public:
     int initial_pos = 0;
     std::string marker_pic; // file name of the marker's current picture
 
-private:
+  private:
     void on_update(kas_event_t*) {
         update();
         update_marker();
@@ -42,7 +42,7 @@ private:
 };
 
 class kel_decode_line : public kel_img {
-public:
+  public:
     kel_decode_line(kel_obj* parent, int line_index, int level_index);
     ~kel_decode_line() override;
     void set_geometry(uint16_t height, uint16_t middle, uint16_t width);
@@ -54,7 +54,7 @@ public:
     uint16_t win_h = 424, line_w = 1000, middle_y = 292;
     int16_t prev_level = 0, cur_level = 0;
 
-private:
+  private:
     void on_update(kas_event_t*) { update(); }
 };
 

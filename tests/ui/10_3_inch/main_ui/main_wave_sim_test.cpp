@@ -100,7 +100,7 @@ struct Board {
 };
 
 Board& board() {
-    static Board* b = new Board();  // the core objects it joined live for the process
+    static Board* b = new Board(); // the core objects it joined live for the process
     return *b;
 }
 
@@ -113,7 +113,7 @@ SignalSpec sine(double hz, double vpp) {
 }
 
 class MainWaveOnSimBoard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(b.fe_on && b.set_on && b.core_on);
         ASSERT_NE(b.manager, nullptr);
@@ -148,7 +148,8 @@ protected:
 
         static const bool assets = [this] {
             const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
-                                    b.adc.link.root.path() + " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
+                                    b.adc.link.root.path() + " " + std::string(OSC_BUILD_DIR) +
+                                    " 2>/dev/null";
             return std::system(cmd.c_str()) == 0;
         }();
         ASSERT_TRUE(assets);

@@ -41,15 +41,19 @@
 
 namespace {
 
-bool hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
-std::string text_of(kel_even_label* l, int i) { return lv_label_get_text(l->get_label(i)->obj); }
+bool hidden(kel_obj* o) {
+    return o->has_flag(LV_OBJ_FLAG_HIDDEN);
+}
+std::string text_of(kel_even_label* l, int i) {
+    return lv_label_get_text(l->get_label(i)->obj);
+}
 
 class MainWaveWindow : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         root = new osc::test::TempRoot();
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root->path() +
-                                " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
+        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
+                                root->path() + " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         load_language_texts();
         create_y_controller();
@@ -212,6 +216,12 @@ TEST_F(MainWaveWindow, PositionMarkerFollowsZeroPositionAndHidesWithItsChannel) 
 
 TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
     kel_ch_pos_label lone(win->background, 1);
+    y->get_model(1)->set_active(true, true);
+    lone.set_pos(0, 77);
+    y->get_model(1)->set_position(1500, true);
+    lone.update();
+    EXPECT_EQ(lone.get_y(), 77) << "H = 0 leaves the marker where it is";
+    y->get_model(1)->set_position(0, true);
     const int16_t before = y->get_model(1)->get_position();
     GestureEvent g = gesture(8, 40);
     lv_event_send(lone.obj, get_event_gesture(), &g);
@@ -220,6 +230,7 @@ TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
     lv_event_send(lone.obj, get_event_gesture(), &g);
     EXPECT_NE(y->get_model(1)->get_position(), before);
     y->get_model(1)->set_position(before, true);
+    y->get_model(1)->set_active(false, true);
 }
 
 // ---------------------------------------------------------------------- level lines
@@ -456,6 +467,24 @@ TEST_F(MainWaveWindow, TriggerMarkerHidesOnRollDataAndKeepsItsVisibilityWhenStop
     a->set_acq_status(0, true);
     m->update();
     EXPECT_FALSE(hidden(m));
+}
+
+TEST_F(MainWaveWindow, TriggerMarkerLeftOfTheScreenShowsTheLeftPictureAtTheOffset) {
+    kel_trigger_depth_pos* m = win->trig_depth_pos;
+    const int64_t before = x->get_depth(0, false);
+    ChannelOrder::instance().select_channel(0);
+    m->set_range(1000, 3);
+    x->set_depth(0, -1, false, true);
+    if (x->get_depth(0, false) != -1)
+        GTEST_SKIP() << "the timebase refuses a trigger left of the screen here";
+    m->update();
+    EXPECT_TRUE(m->left_picture);
+    EXPECT_EQ(m->get_x(), 3);
+    x->set_depth(0, 0, false, true);
+    m->update();
+    EXPECT_FALSE(m->left_picture);
+    EXPECT_EQ(m->get_x() + m->get_width() / 2, 3);
+    x->set_depth(0, before, false, true);
 }
 
 } // namespace
