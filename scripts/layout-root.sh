@@ -7,7 +7,7 @@ root=${1:-run-root}
 build=${2:-build}
 src=$(cd "$(dirname "$0")/.." && pwd)
 
-mkdir -p "$root"/run/media/mmcblk0p7 "$root"/run/media/mmcblk0p8 "$root"/var/run \
+mkdir -p "$root"/run/media/mmcblk0p7 "$root"/run/media/mmcblk0p8 "$root"/var/run "$root"/sys/class/pwm/pwmchip2/pwm0 \
          "$root"/dev "$root"/sys/class "$root"/mnt "$root"/tmp "$root"/etc "$root"/sim-bin
 # Stand-in commands answer for the board's system tools.
 if [ -d "$src/sim/bin" ]; then

@@ -6,6 +6,6 @@ build=${1:-build}
 export OSC_ROOT
 if [ -z "${DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=dummy
-  echo "oscillograph: headless; SCPI over VXI-11 on localhost, web control on ports 9001 (commands) and 9002 (pictures)"
+  echo "oscillograph: headless; SCPI over VXI-11 on localhost (e.g. lxi scpi -a 127.0.0.1 '*IDN?')"
 fi
 exec "$build/bin/oscillograph" uart

@@ -1,2 +1,175 @@
-// Process entry of the instrument. The start-up sequence grows here as the subsystems land.
-int main() { return 0; }
+// Process entry of the instrument. The order of the steps matters: the run switches before
+// any component, the EEPROM before the core start-up loads the persisted settings, the UI
+// library and the display before any UI object, the UI before the threads that drive it.
+#include "BRISKA_FPGA.h"
+#include "BuzzerControl.h"
+#include "ChannelBoard.h"
+#include "FpgaWriteRecord.h"
+#include "FrameRing.h"
+#include "HotplugCheck.h"
+#include "KeyPanel.h"
+#include "ModeDispatcher.h"
+#include "MouseReader.h"
+#include "SCPI_USBTMC.h"
+#include "FanControl.h"
+#include "ThreadNameRegistry.h"
+#include "TMP464.h"
+#include "TaskRegistry.h"
+#include "TouchPanelReader.h"
+#include "WaveUiQueue.h"
+#include "core_init.h"
+#include "DrmDisplays.h"
+#include "dev_eeprom.h"
+#include "global_mutexes.h"
+#include "hw_interface.h"
+#include "ka_indev_devices.h"
+#include "kel_draw_font_manager.h"
+#include "kel_indev_net.h"
+#include "kel_main_ui.h"
+#include "kel_prompt_message.h"
+#include "language_package.h"
+#include "mso_thread.h"
+#include "named_lock.h"
+#include "power_control.h"
+#include "process_startup.h"
+#include "scpi_cmd_special.h"
+#include "sim_board.h"
+#include "system_info_control.h"
+#include "ui_startup.h"
+#include "ui_threads.h"
+#include "vxi11_server.h"
+#include "wave_display_thread.h"
+#include "wave_window_mso.h"
+
+#include <cstdio>
+#include <pthread.h>
+
+namespace {
+
+void language_init() { load_language_texts(); }
+
+// The UI library, the display, the fonts, the pointer pictures and the custom events, then
+// the text painter's fonts.
+void ui_start() {
+    // The panel's scan-out planes first: the display port's flushes land in them.
+    DrmDisplays::instance().init();
+    ui_init();
+    kel_draw_font_manager::init();
+}
+
+// The overlay changes that other threads queue for the waveform windows run on the UI
+// thread, as one of its timers.
+void wave_ui_timer(lv_timer_t*) { run_wave_ui_actions(); }
+
+// Step 17: the key device, its group and the main screen, under the UI lock although no
+// other thread runs yet, so that the lock discipline holds from the first object on.
+void build_main_screen() {
+    named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "main");
+    get_key_uart_indev()->Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_KEYPAD);
+    make_key_group();
+    create_main_ui();
+    lv_timer_create(wave_ui_timer, 10, nullptr);
+}
+
+// Step 18: the components that the threads use.
+void create_remaining_components() {
+    create_channel_board();
+    // create_upgrade_model: the upgrade model joins here.
+    // create_navigation_event_task, create_navigation_time_task: the navigation tasks join here.
+    // create_rear_panel: the rear-panel controller joins here.
+    kel_indev_net::create();
+    create_buzzer_controller();
+    // meas_init: the measurement set-up joins here.
+    {
+        // The prompt boxes and the loading bar, with their refreshes in the UI cycle.
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "main");
+        install_prompt_widgets();
+    }
+}
+
+struct OrderedThread {
+    void* (*body)(void*);  // null: its body is not in this program yet
+    const char* name;
+};
+
+// Table order is start-index order; every index is taken, by its thread or by main.
+constexpr OrderedThread kThreads[] = {
+    {mso_thread, "mso_thread"},
+    {lvgl_tick, "lvgl_tick"},
+    {lvgl_timer_handl_task, "lvgl_timer_handl_task"},
+    {wave_display_thread, "wave_display_thread"},
+    {nullptr, "meas_calculate_thread"},  // the measurement worker joins here
+    {scpi_lan_thread, "scpi_lan_thread"},
+    {scpi_usb_thread, "scpi_usb_thread"},
+    {read_data_thread_handler, "read_data_thread_handler"},
+    {task_key_uart, "task_key_uart"},
+    {touchpanel_read_thread, "touchpanel_read_thread"},
+    {task_touch, "task_touch"},
+    {mouse_read_thread, "mouse_read_thread"},
+    {task_mouse, "task_mouse"},
+    {hotplug_check_thread, "hotplug_check_thread"},
+    {fan_control_thread, "fan_control_thread"},
+};
+constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::printf("this is from talvenoxa\n");
+    take_pid_lock();
+    register_thread_name("main");
+    fpga_debug_reset();
+    std::perror("main start\n");
+    install_staged_update();
+    setup_pwm_channel();
+    print_build_banner();
+    parse_run_switches(argc, argv);
+    quiet_stdout_unless_uart();
+
+    if (!sim_board_start())
+        std::fprintf(stderr, "oscillograph: the simulated board did not start completely\n");
+
+    PowerControl::init();
+    system_info_control::create();
+    create_tmp464();
+    create_dev_eeprom();
+    // The FPGA link and the register operations over it, which every part of the core
+    // start-up reaches.
+    get_briska_fpga();
+    create_hw_interface();
+    core_init();
+    // The acquisition thread's parts (idempotent where the core start-up made them already).
+    create_task_registry();
+    create_frame_ring();
+    create_mode_dispatcher();
+    install_wave_window_hooks();
+    connect_wave_window_to_acquire_core();
+    if (!get_key_panel())
+        create_key_panel();
+
+    language_init();
+    ui_start();
+    build_main_screen();
+    create_remaining_components();
+
+    scpi_cmd_special_register();
+    sim_board_run();
+
+    pthread_t handles[kThreadCount] = {};
+    bool started[kThreadCount] = {};
+    for (int i = 0; i < kThreadCount; ++i) {
+        if (kThreads[i].body) {
+            handles[i] = start_ordered_thread(kThreads[i].body, kThreads[i].name);
+            started[i] = true;
+        } else {
+            skip_thread_turn();
+        }
+    }
+    // web_control_start: web control joins here.
+
+    void* exit_values[kThreadCount] = {};
+    for (int i = kThreadCount - 1; i >= 0; --i)
+        if (started[i])
+            pthread_join(handles[i], &exit_values[i]);
+    return 0;
+}

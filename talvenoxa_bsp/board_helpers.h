@@ -1,0 +1,32 @@
+#pragma once
+// Factory diagnostics and small text helpers of the board: the range check of the factory
+// gain codes, the argument mode of the diagnostics and the blank remover of the value
+// formatter. (The temperature-versus-voltmeter log joins these with the voltmeter.)
+#include <cstdint>
+#include <functional>
+
+// The four gain codes of one channel and vertical scale (low byte gain1, high byte gain2,
+// both signed), or null when the calibration data has none.
+using GainCodeLookup = std::function<const std::int16_t*(int ch, int scale)>;
+
+enum class GainCodeVerdict { ok, high, low };
+
+// Prints every code of channels 0..count-1 over the twelve scales and stops at the first code
+// with a byte outside -91..96 (HIGH before LOW), printing its margins.
+GainCodeVerdict check_gain_code_table(int channel_count, const GainCodeLookup& codes);
+// The same over the factory calibration data, loaded from its file first.
+void check_gain_codes(int channel_count);
+
+// a + b lies in -128..127.
+bool fits_signed_byte(std::int16_t a, std::int16_t b);
+// (b - a) x 1.5216 / 1.9230769 in single precision.
+float gain_code_margin(std::int16_t a, std::int16_t b);
+
+// 2 at the first argument beginning with the character 2, else 4; each argument is echoed.
+int arg_mode(int argc, char** argv);
+[[noreturn]] void exit_success();
+
+// Removes every blank in place, the freed tail filled with zero bytes.
+void remove_spaces(char* text);
+// remove_spaces on a non-null text, returning it; null for null.
+char* remove_spaces_checked(char* text);

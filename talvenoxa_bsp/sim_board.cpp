@@ -1,0 +1,79 @@
+#include "sim_board.h"
+
+#if defined(OSC_BOARD_SIM)
+#include "PanelWindowInput.h"
+#include "SCPI_USBTMC.h"
+#include "SimAcquisition.h"
+#include "SimAcquisitionBoard.h"
+#include "SimDisplayWindow.h"
+#include "SimFpga.h"
+#include "SimFrontEnd.h"
+#include "SimI2cTransport.h"
+#include "SimPanel.h"
+#include "SimPowerBoard.h"
+#include "SimUsbtmcGadget.h"
+#include "UsbtmcDevice.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Parts of the board that live as long as the process.
+osc::sim::SimPowerBoard& power_board() {
+    static osc::sim::SimPowerBoard* b = new osc::sim::SimPowerBoard();
+    return *b;
+}
+osc::sim::SimUsbtmcGadget& usb_gadget() {
+    static osc::sim::SimUsbtmcGadget* g = new osc::sim::SimUsbtmcGadget();
+    return *g;
+}
+SimDisplayWindow& panel_window() {
+    static SimDisplayWindow* w = new SimDisplayWindow();
+    return *w;
+}
+
+// At most one capture per 5 ms tick keeps the screen live without loading the machine.
+constexpr int kPacingMs = 5;
+
+} // namespace
+
+bool sim_board_start() {
+    bool ok = true;
+    sim_install_i2c();
+    if (!osc::sim::sim_front_end().attach()) {
+        std::fprintf(stderr, "simulated board: front end not attached\n");
+        ok = false;
+    }
+    if (!osc::sim::sim_fpga().attach()) {
+        std::fprintf(stderr, "simulated board: FPGA not attached\n");
+        ok = false;
+    }
+    // Made before the program's FPGA link, so that the engine sees every register written;
+    // its captures reach the display engine and the scan FIFOs sample behind it.
+    osc::sim::sim_acquisition();
+    osc::sim::sim_attach_acquisition_board();
+    if (!osc::sim::sim_panel().start())
+        std::fprintf(stderr, "simulated board: key panel and channel board not started\n");
+    if (!power_board().start())
+        std::fprintf(stderr, "simulated board: power board not started\n");
+    SCPI_USBTMC::instance().set_device(new UsbtmcPairDevice(
+        [](int* rd, int* wr) { return usb_gadget().open_device(rd, wr); }));  // lives for the process
+    return ok;
+}
+
+void sim_board_run() {
+    osc::sim::sim_fpga().start_pacing(kPacingMs);
+    osc::sim::sim_acquisition().start_realtime();
+    // The window library would otherwise catch SIGTERM and SIGINT and the process would not end.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    if (panel_window().open(osc::sim::panel_window_input()))
+        panel_window().start();
+}
+
+#else
+
+bool sim_board_start() { return true; }
+void sim_board_run() {}
+
+#endif

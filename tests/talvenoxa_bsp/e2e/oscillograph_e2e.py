@@ -1,0 +1,161 @@
+#!/usr/bin/python3
+"""The instrument as a user meets it: the real program started on the simulated board under a
+private runtime root, headless, reached over VXI-11 with lxi-tools and pyvisa-py.
+
+usage: oscillograph_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import fcntl
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+# The portmapper holds one registration per program for the whole machine: suites of other
+# checkouts that register VXI-11 take turns with this one through the same lock file.
+_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+fcntl.flock(_turn, fcntl.LOCK_EX)
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what, flush=True)
+    if not cond:
+        failures.append(what)
+
+
+def wait_for(pred, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if pred():
+            return True
+        time.sleep(0.1)
+    return pred()
+
+
+def start(root, args, out, err):
+    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+    env.pop("DISPLAY", None)
+    return subprocess.Popen([PROGRAM] + args, cwd=root, env=env, stdout=out, stderr=err)
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return proc.returncode
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
+        print("lxi-tools or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-e2e-")
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        staged = os.path.join(root, "run/media/mmcblk0p7/update/boot_updater")
+        os.makedirs(staged, exist_ok=True)
+        with open(os.path.join(staged, "upgrade.ini"), "w") as f:
+            f.write("[upgrade]\n")
+        out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
+
+        # First instance, with console output and without the FPGA switch's default.
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            first = start(root, ["uart", "no_fpga"], out, err)
+        last_line = b"Thread [ hotplug_check_thread ] initialized"
+        started = wait_for(lambda: last_line in read(out_path), 40)
+        check(started, "all ordered threads initialised")
+        text = read(out_path).decode("latin-1")
+        check(re.search(r"argv\[1\] = (0x)?[0-9a-f]+:uart\r\nenUart = 1\r\n"
+                        r"argv\[2\] = (0x)?[0-9a-f]+:no_fpga\r\nenFpga = 0\r\n", text) is not None,
+              "switch lines")
+        names = re.findall(r"Thread \[ (\w+) \] initialized", text)
+        check(names == ["mso_thread", "lvgl_tick", "lvgl_timer_handl_task", "wave_display_thread",
+                        "scpi_lan_thread", "scpi_usb_thread", "read_data_thread_handler", "task_key_uart",
+                        "touchpanel_read_thread", "task_touch", "mouse_read_thread", "task_mouse",
+                        "hotplug_check_thread"], "threads in index order: %s" % names)
+        check(first.poll() is None, "keeps running")
+        check(read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % first.pid, "pid file holds the pid")
+        check(read(os.path.join(root, "update/boot_updater/upgrade.ini")) == b"[upgrade]\n",
+              "staged update copied to the top of the root")
+        pwm = os.path.join(root, "sys/class/pwm/pwmchip2/pwm0")
+        check(read(os.path.join(pwm, "period")) == b"100000\n", "PWM period")
+        check(read(os.path.join(pwm, "polarity")) == b"normal\n", "PWM polarity")
+        check(read(os.path.join(pwm, "enable")) == b"1\n", "PWM enabled")
+
+        # A second instance while the first runs.
+        second = subprocess.run([PROGRAM], cwd=root, env=dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy"),
+                                capture_output=True, timeout=30)
+        check(second.returncode == 1 and b"Pid:Fail to fcntl F_SETLK" in second.stderr, "second instance refused")
+        check(first.poll() is None, "first instance unaffected")
+
+        # Remote control.
+        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True, timeout=20)
+        check(lxi.returncode == 0 and lxi.stdout.count(b",") == 3, "lxi *IDN?: %r" % lxi.stdout)
+        rm = pyvisa.ResourceManager("@py")
+        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+        inst.timeout = 10000
+        idn = inst.query("*IDN?").strip()
+        check(idn.count(",") == 3, "pyvisa *IDN?: %s" % idn)
+
+        def status():
+            inst.write(":PROC?")
+            raw = inst.read_raw()
+            return int.from_bytes(raw[:4], "little") if len(raw) >= 4 else -1
+
+        inst.write(":STOP")
+        check(wait_for(lambda: status() == 0, 10), ":STOP stops the acquisition")
+        inst.write(":RUN")
+        check(wait_for(lambda: status() not in (0, -1), 10), ":RUN runs it again")
+        inst.close()
+        rm.close()
+
+        # SIGTERM ends it without a core; a new start then takes the lock.
+        rc = stop(first)
+        check(rc == -signal.SIGTERM, "SIGTERM ends the instrument (status %s)" % rc)
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            again = start(root, [], out, err)
+        check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),
+              "a new start takes the lock")
+        time.sleep(1)
+        quiet = read(out_path).decode("latin-1")
+        after_switches = quiet.split("main start", 1)[-1]
+        check(again.poll() is None and after_switches == "", "without switches nothing after them reaches stdout: %r"
+              % after_switches[:200])
+        stop(again)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
