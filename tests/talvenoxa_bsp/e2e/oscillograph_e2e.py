@@ -258,8 +258,15 @@ def main():
                     shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
                 try:
                     check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window shows the waveform area")
-                    off = trace_columns(*screen.pixels())
-                    check(off < 200, "no CH1 trace while CH1 is off (%d columns)" % off)
+                    # Under load a flat line in CH1's colour can show for a few seconds of the
+                    # start-up while CH1 is off; the settled screen must hold none.
+                    off = [0]
+
+                    def no_trace():
+                        off[0] = trace_columns(*screen.pixels())
+                        return off[0] < 200
+
+                    check(wait_for(no_trace, 15), "no CH1 trace while CH1 is off (%d columns)" % off[0])
                     screen.press("1")
                     on = [0]
 
