@@ -62,6 +62,12 @@ void connect_wave_window_to_acquire_core() {
         return x && x->is_zoom_enabled();
     };
 
+    // The image step colours the display engine's picture through the channel palette, which
+    // is otherwise rebuilt only when the display settings change or while sweeping: build it
+    // once from the display settings as they stand, or an acquired picture shows all black.
+    build_wave_palette(h.wave_brightness ? h.wave_brightness() : 50, h.colour_temper && h.colour_temper(), false,
+                       false);
+
     WaveViewSources& s = wave_view_sources();
     s.build_image = [](std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail) {
         AcquireSystem* a = get_acquire_system();

@@ -21,4 +21,6 @@ void install_wave_window_hooks();
 //   controllers_ready the vertical and acquisition controllers exist
 //   image step        build_image / build_zoom_image: AcquireSystem::convert_dpx_image /
 //                     convert_dpx_image_split (the display engine's image in colour)
+// It also builds the channel palette once from the display settings (wave_brightness,
+// colour_temper; 50 and no colour grade without them), which the image step colours with.
 void connect_wave_window_to_acquire_core();

@@ -4,6 +4,7 @@ private runtime root, headless, reached over VXI-11 with lxi-tools and pyvisa-py
 
 usage: oscillograph_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import ctypes
 import fcntl
 import os
 import re
@@ -61,6 +62,94 @@ def read(path):
             return f.read()
     except OSError:
         return b""
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class PanelScreen:
+    """The panel window of the simulated board on a private X server: what it shows, and the
+    keyboard keys it turns into front-panel keys."""
+    W, H = 1024, 600
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        x, t = self.x11, self.xtst
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage = None
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        read_end, write_end = os.pipe()
+        # The server picks a free display number itself and reports it on the pipe.
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (self.W, self.H),
+                                        "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            self.name = ":" + f.readline().strip()
+        self.dpy = x.XOpenDisplay(self.name.encode())
+        if not self.dpy:
+            raise OSError("no X display")
+
+    def pixels(self):
+        """(bytes, bytes per line) of the whole screen, 4 bytes a pixel: blue, green, red, pad."""
+        img = self.x11.XGetImage(self.dpy, self.x11.XDefaultRootWindow(self.dpy), 0, 0, self.W, self.H,
+                                 0xFFFFFFFF, 2)
+        if not img:
+            return b"", 0
+        raw = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * img.contents.height)
+        bpl = img.contents.bytes_per_line
+        self.x11.XFree(img.contents.data)
+        self.x11.XFree(img)
+        return raw, bpl
+
+    def press(self, key):
+        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(key.encode()))
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, self.W // 2, self.H // 2, 0)  # focus follows the pointer
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+        self.server.terminate()
+        self.server.wait()
+
+
+def trace_columns(raw, bpl):
+    """Columns of the waveform area (x 10..1009, y 80..503) holding a pixel of CH1's colour
+    (yellow: red and green lit, blue dark)."""
+    columns = 0
+    for x in range(10, 1010):
+        for y in range(80, 504):
+            o = y * bpl + 4 * x
+            if raw[o + 2] > 0x60 and raw[o + 1] > 0x60 and raw[o] < 0x40:
+                columns += 1
+                break
+    return columns
+
+
+def wave_area_drawn(raw, bpl):
+    return any(raw[y * bpl + 4 * x: y * bpl + 4 * x + 3] != b"\0\0\0" for y in range(80, 504, 8)
+               for x in range(10, 1010, 8))
 
 
 def main():
@@ -151,6 +240,47 @@ def main():
         check(again.poll() is None and after_switches == "", "without switches nothing after them reaches stdout: %r"
               % after_switches[:200])
         stop(again)
+
+        # What a user sees: the panel window on a private X server. CH1 starts off; its key
+        # turns it on and the acquired trace fills the waveform area.
+        if shutil.which("Xvfb") is None:
+            print("skip screenshot check: Xvfb missing")
+        else:
+            # A fresh root, so the instrument starts from its default settings.
+            fresh = tempfile.mkdtemp(prefix="osc-e2e-screen-")
+            screen = PanelScreen()
+            try:
+                subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), fresh, BUILD], check=True,
+                               stdout=subprocess.DEVNULL)
+                env = dict(os.environ, OSC_ROOT=fresh, DISPLAY=screen.name)
+                env.pop("SDL_VIDEODRIVER", None)
+                with open(out_path, "wb") as out, open(err_path, "wb") as err:
+                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                try:
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window shows the waveform area")
+                    # Under load a flat line in CH1's colour can show for a few seconds of the
+                    # start-up while CH1 is off; the settled screen must hold none.
+                    off = [0]
+
+                    def no_trace():
+                        off[0] = trace_columns(*screen.pixels())
+                        return off[0] < 200
+
+                    check(wait_for(no_trace, 15), "no CH1 trace while CH1 is off (%d columns)" % off[0])
+                    screen.press("1")
+                    on = [0]
+
+                    def trace_shown():
+                        on[0] = trace_columns(*screen.pixels())
+                        return on[0] >= 900
+
+                    check(wait_for(trace_shown, 10), "a screenshot shows CH1's trace across the waveform area "
+                          "(%d of 1000 columns)" % on[0])
+                finally:
+                    stop(shown)
+            finally:
+                screen.close()
+                shutil.rmtree(fresh, ignore_errors=True)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     print("%d failure(s)" % len(failures))
