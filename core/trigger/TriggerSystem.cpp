@@ -213,11 +213,16 @@ void TriggerSystem::set_trigger_parameter() {
 
 void TriggerSystem::write_condition(int condition) { hw_->set_trigger_condition(condition); }
 void TriggerSystem::write_slope(int slope) { hw_->set_trigger_slope(slope); }
+// The time registers hold 32 bits. The cells keep their counts within that, but a stored pair
+// is loaded as it is: a damaged count saturates rather than wrapping to a short time.
+static std::uint32_t time_register_counts(std::uint64_t counts) {
+    return counts > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(counts);
+}
 void TriggerSystem::write_time_min(std::uint64_t counts) {
-    hw_->set_trigger_time_min(static_cast<std::uint32_t>(counts));
+    hw_->set_trigger_time_min(time_register_counts(counts));
 }
 void TriggerSystem::write_time_max(std::uint64_t counts) {
-    hw_->set_trigger_time_max(static_cast<std::uint32_t>(counts));
+    hw_->set_trigger_time_max(time_register_counts(counts));
 }
 void TriggerSystem::write_time_window(int condition, int slope, std::uint64_t min, std::uint64_t max) {
     write_condition(condition);

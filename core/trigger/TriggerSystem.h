@@ -115,7 +115,7 @@ public:
     // Register 518 (condition) and register 16 (edge / polarity).
     void write_condition(int condition);
     void write_slope(int slope);
-    // Time registers 536/538 and 540/542; counts keep their low 32 bits.
+    // Time registers 536/538 and 540/542; counts beyond 32 bits saturate.
     void write_time_min(std::uint64_t counts);
     void write_time_max(std::uint64_t counts);
     // Condition, slope, lower and upper time, in that order.

@@ -9,15 +9,8 @@
 
 namespace {
 
-constexpr std::uint64_t TIME_REGISTER_MAX = 0xFFFFFFFFull;
 constexpr int LAST_PATTERN_SOURCE = 19; // D15: sources above have no pattern state
 constexpr unsigned char STATE_HIGH = 0;
-
-// The time registers hold 32 bits. The cells keep their counts within that, but a stored
-// pair is loaded as it is: a damaged one saturates rather than wrapping to a short time.
-std::uint64_t time_counts(std::uint64_t counts) {
-    return counts > TIME_REGISTER_MAX ? TIME_REGISTER_MAX : counts;
-}
 
 } // namespace
 
@@ -28,22 +21,22 @@ void TriggerSystem::trigger_pulse_hw_sync() {
         return;
     // The conditions cell admits 3, which the hardware receives unchanged.
     write_time_window(control_->get_trigger_conditions(0), control_->get_polarity(0, 0),
-                      time_counts(control_->get_time_width(0, 0)),
-                      time_counts(control_->get_time_width(0, 1)));
+                      control_->get_time_width(0, 0),
+                      control_->get_time_width(0, 1));
 }
 
 void TriggerSystem::trigger_slew_hw_sync() {
     write_time_window(control_->get_slope_condition(), control_->get_slope_polarity(),
-                      time_counts(control_->get_slope_time_width(0)),
-                      time_counts(control_->get_slope_time_width(1)));
+                      control_->get_slope_time_width(0),
+                      control_->get_slope_time_width(1));
 }
 
 void TriggerSystem::trigger_runt_hw_sync() {
     if (trigger_type() != TRIG_TYPE_RUNT)
         return;
     write_time_window(control_->get_runt_condition(), control_->get_runt_polarity(),
-                      time_counts(control_->get_runt_time_width(0)),
-                      time_counts(control_->get_runt_time_width(1)));
+                      control_->get_runt_time_width(0),
+                      control_->get_runt_time_width(1));
 }
 
 void TriggerSystem::trigger_window_hw_sync() {
@@ -56,7 +49,7 @@ void TriggerSystem::trigger_window_hw_sync() {
         slope = 1 - polarity;
     write_condition(position);
     write_slope(slope);
-    write_time_min(time_counts(control_->get_window_time()));
+    write_time_min(control_->get_window_time());
     write_window_polarity(polarity);
 }
 
@@ -72,15 +65,15 @@ void TriggerSystem::trigger_delay_hw_sync() {
     write_b_select(polarity_b, b);
     write_slope(polarity_b);
     write_channel(b);
-    write_time_min(time_counts(control_->get_delay_time_width(0)));
-    write_time_max(time_counts(control_->get_delay_time_width(1)));
+    write_time_min(control_->get_delay_time_width(0));
+    write_time_max(control_->get_delay_time_width(1));
 }
 
 void TriggerSystem::trigger_timeout_hw_sync() {
     if (trigger_type() != TRIG_TYPE_TIMEOUT)
         return;
     write_slope(control_->get_timeout_polarity());
-    write_time_min(time_counts(control_->get_timeout_time()));
+    write_time_min(control_->get_timeout_time());
 }
 
 void TriggerSystem::trigger_duration_hw_sync() {
@@ -91,8 +84,8 @@ void TriggerSystem::trigger_duration_hw_sync() {
     const int s = row_source(0);
     const auto states = control_->get_duration_digital_code();
     write_slope(s <= LAST_PATTERN_SOURCE && states[s] == STATE_HIGH ? 1 : 0);
-    write_time_min(time_counts(control_->get_duration_time_width(0)));
-    write_time_max(time_counts(control_->get_duration_time_width(1)));
+    write_time_min(control_->get_duration_time_width(0));
+    write_time_max(control_->get_duration_time_width(1));
 }
 
 void TriggerSystem::trigger_setup_hold_hw_sync() {
@@ -115,12 +108,12 @@ void TriggerSystem::trigger_setup_hold_hw_sync() {
         write_slope(data_level == 0 ? 1 : 0);
         write_channel(data);
     }
-    write_time_min(time_counts(control_->get_setuphold_time()));
+    write_time_min(control_->get_setuphold_time());
 }
 
 void TriggerSystem::trigger_nth_edge_hw_sync() {
     write_slope(control_->get_nth_polarity());
-    write_time_min(time_counts(control_->get_nth_time()));
+    write_time_min(control_->get_nth_time());
     write_edge_count(control_->get_nth_edge_num());
 }
 
