@@ -5,9 +5,8 @@
 #include "SimScanFifo.h"
 #include "engine_fixture.h"
 #include "mono_clock.h"
+#include "tk_mem_disp.h"
 #include "wave_palette.h"
-
-#include <png.h>
 
 #include <cfloat>
 #include <cmath>
@@ -119,34 +118,13 @@ TEST_F(EngineSimTest, RollWindowTakesNewPointsAtTheRight) {
     EXPECT_NE(w[end - 1], newest);
 }
 
+// The engine's image as a picture: 0xRRGGBB words through the toolkit's PNG writer.
 bool write_rgb_png(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
-            row[3 * x] = static_cast<png_byte>(p >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(p >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    std::vector<lv_color_t> colours;
+    colours.reserve(px.size());
+    for (std::uint32_t p : px)
+        colours.push_back(lv_color_hex(p));
+    return osc::toolkit::write_png(path, colours.data(), w, h);
 }
 
 TEST_F(EngineSimTest, SineDrawnByTheDisplayEngineIsACleanTrace) {
