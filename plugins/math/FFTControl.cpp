@@ -43,8 +43,21 @@ sem_t& draw_sem() {
     static DrawSem s;
     return s.sem;
 }
-std::thread g_draw_thread;
 std::atomic<bool> g_draw_stop{false};
+
+// The draw task's thread, joined at exit.
+struct DrawThread {
+    std::thread t;
+    void stop() {
+        if (!t.joinable())
+            return;
+        g_draw_stop.store(true);
+        sem_post(&draw_sem());
+        t.join();
+    }
+    ~DrawThread() { stop(); }
+};
+DrawThread g_draw_thread;
 
 FftEngineLinks& L() { return fft_engine_links(); }
 
@@ -786,7 +799,7 @@ bool fft_controller_init() {
             return fc ? fc->engine(id) : nullptr;
         });
         g_draw_stop.store(false);
-        g_draw_thread = std::thread(draw_task);
+        g_draw_thread.t = std::thread(draw_task);
     }
     if (!g_controller.load()) {
         ERROR_HEADER();
@@ -813,10 +826,7 @@ void fft_controller_destroy_for_test() {
     if (!c)
         return;
     set_fft_engine_lookup({});
-    g_draw_stop.store(true);
-    sem_post(&draw_sem());
-    if (g_draw_thread.joinable())
-        g_draw_thread.join();
+    g_draw_thread.stop();
     delete c;
     g_mem_depth_index = -1;
 }
