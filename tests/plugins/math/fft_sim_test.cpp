@@ -2,100 +2,52 @@
 // joined as the start-up joins them, with the FFT controller's layers over the read's and the
 // timebase's links. The read hands CH1's record to the engine; the test renders as the
 // post-processing does.
-#include "AAD12Q0250_Ctrl.h"
-#include "AcqCoreWiring.h"
 #include "AcqLinks.h"
 #include "AcquireCoreProvider.h"
 #include "AcquireSystem.h"
-#include "DAC_MS5268_DUAL_CHIP.h"
 #include "FFTControl.h"
-#include "HW_TaskManager.h"
-#include "PhyParamCal.h"
-#include "SimAcquisition.h"
-#include "SimAdcCodeModel.h"
-#include "SimFrontEnd.h"
-#include "SimReadPath.h"
-#include "TALVENOXA_ChannelSet.h"
 #include "TriggerAxisLinks.h"
 #include "TriggerControl.h"
-#include "VGA_LMH6518_SPI.h"
 #include "XControl.h"
 #include "YControl.h"
-#include "YXLinks.h"
-#include "adc_rig.h"
-#include "cChannelCaliData.h"
-#include "cFactoryCaliData.h"
 #include "WaveDisplayHooks.h"
 #include "WaveWindow.h"
+#include "YXLinks.h"
 #include "fft_links.h"
 #include "fft_views.h"
-#include "wave_draw.h"
 #include "hw_interface.h"
-#include "talvenoxa_io.h"
+#include "sim_core_board.h"
+#include "wave_draw.h"
 #include "x_scale_table.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace {
 
 using namespace osc::sim;
 
-struct Board {
-    osc::test::AdcRig& adc = osc::test::adc_rig();
-    SimFpga& fpga = adc.link.fpga;
-    bool dirs = std::filesystem::create_directories(adc.link.root.host("/run/media/mmcblk0p7")) || true;
-    SimReadPath reads{fpga};
-    SimFrontEnd fe;
-    bool fe_on = fe.attach();
-    SimAdcCodeModel codes{fe, &adc.bridge};
-    SimAcquisition acq{fpga, reads, adc.bridge, codes};
-    hw_interface* hw = create_hw_interface();
-    cFactoryCaliData factory;
-    osc::test::FixedTemperature temp;
-    AAD12Q0250_Ctrl adc_ctl{&adc.link.link, &factory, &temp};
-    cChannelCaliData chan;
-    PhyParamCal cal{&chan, &factory};
-    DAC_MS5268_DUAL_CHIP dac;
-    VGA_LMH6518_SPI vga;
-    talvenoxa_io relay;
-    TALVENOXA_ChannelSet set{&cal, &adc_ctl, &vga, &dac, &relay};
-    bool set_on = channel_set_instantiate(&set) == 1;
-    bool core_on = connect_acquire_core();
-    HW_TaskManager* manager = create_hw_manager();
-    bool fft_on = [] {
+using Board = osc::test::SimCoreBoard;
+
+// The board with the FFT controller's layers over the pipeline's links, as the start-up
+// stacks them.
+Board& board() {
+    static Board& b = []() -> Board& {
+        Board& board = osc::test::sim_core_board();
         set_acq_links(new WithFftAcqLinks<AcqLinks>());
         set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
-        const bool ok = fft_controller_init();
+        fft_controller_init();
         connect_fft_views();
-        return ok;
+        return board;
     }();
-
-    Board() {
-        codes.use_exact_defaults(true);
-        adc.bridge.hold_ready(false);
-    }
-};
-
-Board& board() {
-    static Board* b = new Board();  // the core objects it joined live for the process
-    return *b;
-}
-
-SignalSpec sine(double hz, double vpp) {
-    SignalSpec s;
-    s.kind = SignalKind::sine;
-    s.frequency_hz = hz;
-    s.amplitude_v = vpp;
-    return s;
+    return b;
 }
 
 class FftSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(b.set_on && b.core_on && b.fft_on);
+        ASSERT_TRUE(b.set_on && b.core_on && fft_controller_exists());
         sys = get_acquire_system();
         ctl = get_acquire_controller();
         x = get_x_controller();
@@ -105,7 +57,7 @@ protected:
         ASSERT_TRUE(sys && ctl && x && y && fft && tc);
 
         SimBoardSignals s;
-        s.set_channel(0, sine(100000, 2.0));
+        s.set_channel(0, osc::test::sim_sine(100000, 2.0));
         for (int ch = 1; ch < 4; ++ch)
             s.set_channel(ch, SignalSpec{});
         b.acq.set_signals(s);
