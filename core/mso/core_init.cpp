@@ -22,6 +22,7 @@
 #include "UtilityOutput.h"
 #include "WaveWindow.h"
 #include "XControl.h"
+#include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
 #include "hw_interface.h"
@@ -202,6 +203,7 @@ void connect_wave_views() {
         return a && a->is_acq_changed();
     };
     install_wave_view_steps();
+    connect_fft_views();
 }
 
 void select_first_open_channel(YControl* y) {
@@ -255,7 +257,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>());  // lives for the process
+    set_y_links(new WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>());  // lives for the process
     connect_wave_views();
     create_hw_manager();
     hw_push_command(kCmdAll);
