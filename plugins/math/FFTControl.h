@@ -118,6 +118,67 @@ public:
     // The channel's slot takes a record: idle and no unrendered result.
     bool slot_ready(int ch);
 
+    // ---- cell getters and binds (0 and nothing without the channel) ----
+    int get_fft_freqmode(int ch);
+    double get_fft_startfreq(int ch);
+    double get_fft_endfreq(int ch);
+    double get_fft_centerfreq(int ch);
+    double get_fft_freqbw(int ch);
+    int get_fft_win(int ch);
+    int get_fft_slicesel(int ch);
+    int get_fft_trace_normal(int ch);
+    int get_fft_trace_average(int ch);
+    int get_fft_trace_average_num(int ch);
+    int get_fft_trace_maxhold(int ch);
+    int get_fft_trace_minhold(int ch);
+    int get_fft_mark_trace_sel(int ch);
+    int get_fft_mark_trace_type(int ch);
+    int get_fft_mark_count(int ch);
+    int get_fft_mark_list(int ch);
+    float get_fft_mark_threshold(int ch);
+    int get_fft_draw_count(int ch);
+    int get_fft_refresh(int ch);
+    void bind_fft_win(int ch, kel_obj* o);
+    void bind_fft_src(int ch, kel_obj* o);
+    void bind_fft_points(int ch, kel_obj* o);
+    void bind_fft_unit(int ch, kel_obj* o);
+    void bind_fft_freqmode(int ch, kel_obj* o);
+    void bind_fft_centerfreq(int ch, kel_obj* o);
+    void bind_fft_freqbw(int ch, kel_obj* o);
+    void bind_fft_startfreq(int ch, kel_obj* o);
+    void bind_fft_endfreq(int ch, kel_obj* o);
+    void bind_fft_displaymode(int ch, kel_obj* o);
+    void bind_fft_slicesel(int ch, kel_obj* o);
+    void bind_fft_trace_normal(int ch, kel_obj* o);
+    void bind_fft_trace_average(int ch, kel_obj* o);
+    void bind_fft_trace_average_num(int ch, kel_obj* o);
+    void bind_fft_trace_maxhold(int ch, kel_obj* o);
+    void bind_fft_trace_minhold(int ch, kel_obj* o);
+    void bind_fft_mark_trace_sel(int ch, kel_obj* o);
+    void bind_fft_mark_trace_type(int ch, kel_obj* o);
+    void bind_fft_mark_count(int ch, kel_obj* o);
+    void bind_fft_mark_list(int ch, kel_obj* o);
+    void bind_fft_mark_threshold(int ch, kel_obj* o);
+    void bind_fft_mark_manualpeak_enable(int ch, kel_obj* o);
+    void bind_fft_refresh(int ch, kel_obj* o);
+    void bind_fft_draw_count(int ch, kel_obj* o);
+    void unbind_fft_refresh(int ch, kel_obj* o);
+    void unbind_fft_draw_count(int ch, kel_obj* o);
+
+    // ---- engine reads ----
+    int get_fft_divisor(int ch);
+    // The sample-rate and Hz-per-division texts; false without the channel.
+    bool get_rate_texts(int ch, std::wstring* rate, std::wstring* per_div);
+    // The three frequency labels and the nine vertical labels; null without the channel.
+    const std::wstring* frequency_labels(int ch);
+    const std::wstring* vertical_labels(int ch);
+    // Write line and wrapped flag of the waterfall.
+    int get_fft_slice_count(int ch, int* wrapped);
+    const std::uint8_t* get_fft_pixel_row(int ch, int row);
+    int get_fft_slice(int ch);
+    int get_fft_depth(int ch);
+    const FftMarkRecord* get_mark_record(int ch, int i);
+
     // The 200 ms mark-list tick: wakes the draw task.
     void mark_list_tick();
     // One pass of the draw task: every open FFT channel's draw_count rises by one.
