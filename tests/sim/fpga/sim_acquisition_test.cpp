@@ -417,6 +417,10 @@ TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {
          SignalKind::square},
         {"not JSON", "{channels", false, SignalKind::sine, 2.0, SignalKind::square},
         {"unknown channel", R"({"channels":{"CH9":{}}})", false, SignalKind::sine, 2.0, SignalKind::square},
+        {"wired to the generator", R"({"channels":{"CH2":{"type":"G2","impedance":50}}})", true, SignalKind::sine,
+         2.0, SignalKind::generator},
+        {"input resistance must be positive", R"({"channels":{"CH2":{"type":"G1","impedance":0}}})", false,
+         SignalKind::sine, 2.0, SignalKind::square},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +431,25 @@ TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {
         EXPECT_EQ(s.channel(0).amplitude_v, c.ch1_amplitude);
         EXPECT_EQ(s.channel(1).kind, c.ch2);
     }
+}
+
+// A stand-in generator output: 1 V on G1, 2 V on G2.
+struct FixedGenerator : SimGeneratorOutput {
+    double volts(int g, std::int64_t) const override { return g == 0 ? 1.0 : 2.0; }
+    double mean_volts(int g) const override { return g == 0 ? 1.0 : 2.0; }
+};
+
+TEST(SimBoardSignals, GeneratorChannelsSeeTheSourceDividedByTheirInput) {
+    SimBoardSignals s;
+    ASSERT_TRUE(s.parse(R"({"channels":{"CH1":{"type":"G1"},"CH2":{"type":"G2","impedance":50}},
+                            "generator":{"source_impedance":50}})"));
+    EXPECT_EQ(s.channel(1).generator, 1);
+    EXPECT_EQ(s.clean_volts(0, 0, 0), 0.0) << "no generator: the wired channel reads 0 V";
+    s.set_generator(std::make_shared<FixedGenerator>());
+    EXPECT_NEAR(s.clean_volts(0, 0, 0), 1.0, 1e-4);
+    EXPECT_DOUBLE_EQ(s.clean_volts(1, 0, 0), 1.0) << "50 ohm into 50 ohm halves it";
+    EXPECT_DOUBLE_EQ(s.mean_volts(1), 1.0);
+    EXPECT_FALSE(s.parse(R"({"generator":{"source_impedance":-1}})"));
 }
 
 TEST(SimBoardSignals, LoadsFromTheRootAndShapesTheSignals) {
