@@ -111,6 +111,11 @@ class Screen:
         self.server.wait()
 
 
+def wave_area_drawn(raw, bpl):
+    return any(raw[y * bpl + 4 * x: y * bpl + 4 * x + 3] != b"\0\0\0" for y in range(80, 504, 8)
+               for x in range(10, 1010, 8))
+
+
 def trace_slope(raw, bpl):
     """CH1's trace as (columns found, its slope in screen rows per column, upward positive),
     from the mean row of CH1's colour in each column of the waveform area (the scale labels
@@ -185,6 +190,8 @@ def main():
                     return False
 
             check(wait_for(connect, 40), "the instrument answers over VXI-11")
+            # The waveform area drawn first: a key pressed before the screen is up is lost.
+            check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 40), "the panel window shows the waveform area")
             time.sleep(2)
             screen.press("1")  # CH1 on
             found = [(0, 0.0)]
@@ -193,7 +200,7 @@ def main():
                 found[0] = trace_slope(*screen.pixels())
                 return found[0][0] > 300 and abs(found[0][1]) < 0.005
 
-            check(wait_for(flat_trace, 20), "CH1 on, G1 off: a flat trace (%d columns, slope %.4f)" % found[0])
+            check(wait_for(flat_trace, 30), "CH1 on, G1 off: a flat trace (%d columns, slope %.4f)" % found[0])
             # The calibration sequence: a full-scale sine table, 1 kHz, 1.5 V peak in the 6 V
             # range (flat), output on.
             for cmd in (":WP1:ADDR37 0", ":WP1:ADDR2 1000", ":WP1:ADDR47 0", ":WP1:ADDR51 1.5", ":WP1:ADDR50 1"):
