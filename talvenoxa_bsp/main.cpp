@@ -17,6 +17,7 @@
 #include "TaskRegistry.h"
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
+#include "awg_start.h"
 #include "core_init.h"
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
     get_briska_fpga();
     create_hw_interface();
     core_init();
+    // The generator's link, calibration and calibration commands, before any transport runs.
+    awg_start();
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
