@@ -8,6 +8,12 @@
 #include "ChannelSet.h"
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
+#include "AcquireCoreProvider.h"
+#include "DecodeLayers.h"
+#include "DecodeSystem.h"
+#include "FrontEndCoreProvider.h"
+#include "YCoreProvider.h"
+#include "kel_area_zoom_control.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
@@ -254,9 +260,16 @@ void core_init() {
     // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
     set_acq_links(new WithFftAcqLinks<AcqLinks>());  // lives for the process
     set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+    // The decoder answers the register operations' bit-period questions from its bus cells.
+    static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
+    set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
+    // Before the hardware manager (callbacks are bound only before it is built) and before
+    // the settings load (the cells must be registered by then).
+    decode_system_init();
+    kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     // The FFT channels' cells exist before the stored settings are loaded.
@@ -267,7 +280,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>());  // lives for the process
+    set_y_links(new WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>());  // lives for the process
     connect_wave_views();
     create_hw_manager();
     hw_push_command(kCmdAll);
