@@ -4,7 +4,9 @@
 #include <atomic>
 #include <vector>
 
+#include "lv_async.h"
 #include "lv_mem.h"
+#include "lv_os.h"
 
 namespace {
 std::atomic<uint32_t> g_tick{0};
@@ -51,10 +53,23 @@ uint32_t lv_tick_elaps(uint32_t prev_tick) {
     return lv_tick_get() - prev_tick;
 }
 
+namespace {
+uint32_t run_timers();
+}
+
 uint32_t lv_timer_handler(void) {
+    lv_lock();
+    uint32_t next = run_timers();
+    lv_unlock();
+    return next;
+}
+
+namespace {
+uint32_t run_timers() {
     if (g_running || !g_enabled)
         return 1;
     g_running = true;
+    _lv_async_run_pending();
     bool restart;
     do {
         restart = false;
@@ -78,6 +93,7 @@ uint32_t lv_timer_handler(void) {
     g_running = false;
     return next;
 }
+} // namespace
 
 lv_timer_t* lv_timer_create_basic(void) {
     return lv_timer_create(nullptr, 500, nullptr);
