@@ -68,16 +68,20 @@ void new_line(Pen& p, int32_t pitch) {
 // Flows one span's text from pen p; draws its letters when d is set.
 void flow(const char* txt, const lv_font_t* font, int32_t width, int32_t pitch, Pen& p, const DrawCtx* d) {
     uint32_t i = 0;
+    bool word_start = true;
     while (txt[i]) {
         uint32_t start = i;
         uint32_t letter = _lv_txt_encoded_next(txt, &i);
         if (letter == '\n') {
             new_line(p, pitch);
+            word_start = true;
             continue;
         }
         if (letter == '\r')
             continue;
-        if (letter != ' ') {
+        bool at_word_start = word_start && letter != ' ';
+        word_start = letter == ' ';
+        if (at_word_start) {
             // A word moves to the next line whole when it does not fit the rest of this one.
             uint32_t j = start;
             int32_t ww = 0;

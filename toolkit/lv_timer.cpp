@@ -46,8 +46,14 @@ bool exec(lv_timer_t* t) {
 void lv_tick_inc(uint32_t tick_period) {
     g_tick.fetch_add(tick_period, std::memory_order_relaxed);
 }
+static std::atomic<lv_tick_get_cb_t> g_tick_cb{nullptr};
+
+void lv_tick_set_cb(lv_tick_get_cb_t cb) {
+    g_tick_cb.store(cb);
+}
 uint32_t lv_tick_get(void) {
-    return g_tick.load(std::memory_order_relaxed);
+    lv_tick_get_cb_t cb = g_tick_cb.load();
+    return cb ? cb() : g_tick.load(std::memory_order_relaxed);
 }
 uint32_t lv_tick_elaps(uint32_t prev_tick) {
     return lv_tick_get() - prev_tick;

@@ -167,6 +167,21 @@ TEST_F(RenderTest, BreakModeSpanGroupWrapsAtItsWidthGrowsAndItsContainerScrollsT
     EXPECT_GT(ink(0, 0, 159, 79), 0);
 }
 
+TEST_F(RenderTest, AWordWiderThanTheLineBreaksBetweenLettersFillingEachLine) {
+    lv_obj_t* sg = lv_spangroup_create(scr_);
+    lv_obj_set_width(sg, 100);
+    lv_spangroup_set_mode(sg, LV_SPAN_MODE_BREAK);
+    const char* word = "/run/media/sda1/pkg/corvan_kernel_5.10_arm.ipk";
+    lv_span_set_text(lv_spangroup_new_span(sg), word);
+    lv_obj_update_layout(scr_);
+    const lv_font_t* f = LV_FONT_DEFAULT;
+    lv_coord_t w = lv_txt_get_width(word, (uint32_t)strlen(word), f, 0, LV_TEXT_FLAG_NONE);
+    lv_coord_t lines = (lv_coord_t)((w + 99) / 100);
+    // Each line is filled before the next starts: at most one line more than the even split.
+    EXPECT_GE(lv_obj_get_height(sg), lines * lv_font_get_line_height(f));
+    EXPECT_LE(lv_obj_get_height(sg), (lines + 1) * lv_font_get_line_height(f));
+}
+
 TEST_F(RenderTest, SpanColoursComeFromTheSpanOrTheGroup) {
     make_display(200, 40, false, 0);
     lv_obj_t* sg = lv_spangroup_create(scr_);
