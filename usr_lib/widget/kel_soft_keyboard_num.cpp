@@ -1,6 +1,8 @@
 #include "kel_soft_keyboard_num.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "PromptManager.h"
@@ -122,7 +124,9 @@ int kel_soft_keyboard_num::set_out_text(const char* t) {
     char buf[30] = {};
     bool fits = false;
     for (int sig = kCommitDigits; sig >= 1 && !fits; sig--) {
-        formatter.set_value(v, unit, MULTIPLE_UNITY);
+        char rounded[40];
+        std::snprintf(rounded, sizeof rounded, "%.*e", sig - 1, v);
+        formatter.set_value(std::strtod(rounded, nullptr), unit, MULTIPLE_UNITY);
         fits = formatter.LogicValueToStr(buf, sizeof buf, 12, sig, true) && std::strlen(buf) < out_size;
     }
     if (!fits)
