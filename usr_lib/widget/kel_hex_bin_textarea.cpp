@@ -36,12 +36,7 @@ kel_hex_bin_textarea::kel_hex_bin_textarea(kel_obj* parent, const uint8_t* v, co
     word_total = wt;
     // The shape is clamped before anything is copied, so the arrays are never overrun.
     cal_text_row_rows();
-    const int n = (bits() + 7) / 8;
-    if (v)
-        std::memcpy(value, v, (size_t)n);
-    if (m)
-        std::memcpy(mask, m, (size_t)n);
-    init_value_mask();
+    copy_pattern(v, m);
     display_value();
     set_cursor_pos(cursor_pos);
 }
@@ -294,12 +289,16 @@ void kel_hex_bin_textarea::save_data_to_src() {
     }
 }
 
-void kel_hex_bin_textarea::set_value_mask(const uint8_t* v, const uint8_t* m) {
+void kel_hex_bin_textarea::copy_pattern(const uint8_t* v, const uint8_t* m) {
     const int n = (bits() + 7) / 8;
     if (v)
         std::memcpy(value, v, (size_t)n);
     if (m)
         std::memcpy(mask, m, (size_t)n);
     init_value_mask();
+}
+
+void kel_hex_bin_textarea::set_value_mask(const uint8_t* v, const uint8_t* m) {
+    copy_pattern(v, m);
     update_label();
 }

@@ -53,6 +53,8 @@ public:
     char value_hex[kPatternBits] = {};
 
 private:
+    // (bits + 7) / 8 bytes of each into value and mask, then both views.
+    void copy_pattern(const uint8_t* value, const uint8_t* mask);
     void recompute_hex();
     // First bit and bit count of hexadecimal digit k.
     void digit_bits(int k, int* first, int* count) const;

@@ -5,8 +5,8 @@
 #include "keyboard_text.h"
 #include "kel_custom_events.h"
 #include "kel_input_textarea.h"
+#include "kel_backdrop.h"
 #include "kel_obj_sample.h"
-#include "kel_style.h"
 #include "lvgl.h"
 #include "window_services.h"
 
@@ -66,14 +66,8 @@ void place_keyboard_window(kel_window* w, kel_obj* parent) {
         w->set_parent(parent);
         return;
     }
-    lv_obj_t* back = lv_obj_create(lv_disp_get_layer_top(lv_disp_get_default()));
-    lv_obj_remove_style_all(back);
-    kel_obj* bw = kel_obj_sample::wrap(back);
-    lv_obj_set_size(back, LV_PCT(100), LV_PCT(100));
-    kel_style s(bw, 0);
-    s.set_prop_color(LV_STYLE_BG_COLOR, 0xFF000000u | lv_palette_main(LV_PALETTE_GREY).full);
-    s.set_prop_num(LV_STYLE_BG_OPA, 0);
-    lv_obj_clear_flag(back, LV_OBJ_FLAG_GESTURE_BUBBLE);
+    kel_obj* bw = make_top_backdrop(0);
+    bw->clear_flag(LV_OBJ_FLAG_GESTURE_BUBBLE);
     w->add_flag(LV_OBJ_FLAG_WIDGET_1);
     w->set_parent(bw);
 }

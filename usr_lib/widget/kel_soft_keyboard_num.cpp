@@ -21,27 +21,6 @@ constexpr const char* kFunctionCaptions[] = {"Max", "Def", "Min", "Enter"};
 constexpr uint8_t kSignKey = 11;
 constexpr int kCommitDigits = 10;
 
-// The typed number with the commas of the grouped form removed and a bare leading point
-// completed to "0.".
-std::string plain_number(const char* text) {
-    std::string t;
-    for (const char* p = text; p && *p; p++)
-        if (*p != ',')
-            t += *p;
-    if (!t.empty() && t[0] == '.')
-        t.insert(0, "0");
-    return t;
-}
-
-// The number at the start of text and what follows it.
-void split_number(const std::string& t, std::string* number, std::string* rest) {
-    size_t i = 0;
-    while (i < t.size() && (std::strchr("+-.0123456789", t[i]) != nullptr))
-        i++;
-    *number = t.substr(0, i);
-    *rest = t.substr(i);
-}
-
 } // namespace
 
 kel_soft_keyboard_num::kel_soft_keyboard_num(kel_obj* parent, const keyboard_limits& lim, char* out, uint8_t size,
@@ -101,16 +80,8 @@ void kel_soft_keyboard_num::get_value_text(char* dst, size_t size) {
 void kel_soft_keyboard_num::set_value_text(const char* t) { set_input_text(t); }
 
 int kel_soft_keyboard_num::set_out_text(const char* t) {
-    std::string number, rest;
-    split_number(plain_number(t), &number, &rest);
-    if (!is_number_text(number.c_str()))
-        return KB_COMMIT_NOT_A_NUMBER;
-    // NaN marks "nothing parsed": the formatter leaves the value alone on a foreign unit.
-    formatter.set_value(std::nan(""), unit, MULTIPLE_UNITY);
-    const std::string whole = number + rest;
-    formatter.parse_value(whole.c_str(), (int)whole.size());
-    double v = formatter.get_logic_value()->Value;
-    if (std::isnan(v))
+    double v = 0;
+    if (!parse_typed_value(t, unit, &v))
         return KB_COMMIT_NOT_A_NUMBER;
     int result = KB_COMMIT_OK;
     if (v > max_value) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "Assistant.h"
+
 void formatCurrency(char out[30], double x) {
     if (!out)
         return;
@@ -62,4 +64,28 @@ void copy_text_bounded(char* out, size_t size, const char* text) {
     }
     std::memcpy(out, text, n);
     out[n] = '\0';
+}
+
+bool parse_typed_value(const char* text, int16_t unit, double* out) {
+    std::string t;
+    for (const char* p = text; p && *p; p++)
+        if (*p != ',')
+            t += *p;
+    if (!t.empty() && t[0] == '.')
+        t.insert(0, "0");
+    size_t i = 0;
+    while (i < t.size() && std::strchr("+-.0123456789", t[i]) != nullptr)
+        i++;
+    if (!is_number_text(t.substr(0, i).c_str()))
+        return false;
+    // NaN marks "nothing parsed": the formatter leaves the value alone on a foreign unit.
+    Assistant a;
+    a.set_value(std::nan(""), unit, MULTIPLE_UNITY);
+    a.parse_value(t.c_str(), (int)t.size());
+    const double v = a.get_logic_value()->Value;
+    if (std::isnan(v))
+        return false;
+    if (out)
+        *out = v;
+    return true;
 }

@@ -1,10 +1,16 @@
 #pragma once
 // The window fixture plus an input group and a scripted touch, for driving keyboards by taps.
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "KeyPanel.h"
 #include "LanguagePromptMessage.h"
+#include "PanelLedControl.h"
+#include "SimInputApi.h"
+#include "SimPanel.h"
 #include "PromptManager.h"
 #include "kel_custom_events.h"
 #include "kel_matrix_btns.h"
@@ -85,12 +91,46 @@ protected:
     bool pressed = false;
 };
 
+// The simulated key panel records the LED frames the instrument sends.
+class KeyboardLedTest : public KeyboardTest {
+protected:
+    void SetUp() override {
+        KeyboardTest::SetUp();
+        ASSERT_TRUE(osc::sim::start_sim_panel());
+        ASSERT_NE(create_key_panel(), nullptr);
+        set_panel_led_state_source([] { return PanelLedState{}; });
+        ASSERT_NE(PanelLedControl::create(), nullptr);
+    }
+    void TearDown() override {
+        set_panel_led_state_source({});
+        destroy_key_panel();
+        osc::sim::stop_sim_panel();
+        KeyboardTest::TearDown();
+    }
+    // The last value the panel received for LED 37 (-1: none), waiting up to two seconds.
+    static int knob_led_frame(int expected) {
+        const uint8_t id = PanelLedControl::instance()->led_id(37);
+        int last = -1;
+        for (int i = 0; i < 2000; i++) {
+            last = -1;
+            for (const auto& f : osc::sim::sim_panel().led_frames())
+                if (f.bytes.size() >= 5 && f.bytes[3] == id)
+                    last = f.bytes[4];
+            if (last == expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return last;
+    }
+};
+
 // Counts the custom "keyboard", LV_EVENT_VALUE_CHANGED and LV_EVENT_DELETE events of the objects
 // it watches; its callbacks leave the objects that still live when it goes.
 struct EventCounter {
     int keyboard = 0;
     int value_changed = 0;
     int deleted = 0;
+    int clicked = 0;
     std::vector<lv_obj_t*> watched;
     void watch(kel_obj* o) {
         if (!o || !o->obj)
@@ -112,6 +152,8 @@ struct EventCounter {
             self->value_changed++;
         else if (code == LV_EVENT_DELETE)
             self->deleted++;
+        else if (code == LV_EVENT_CLICKED)
+            self->clicked++;
     }
 };
 
