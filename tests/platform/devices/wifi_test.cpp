@@ -194,9 +194,9 @@ TEST_F(Wifi, FailuresMapToTheirPromptsAndRowStates) {
         {"no link in time", "Far", "far-away-1", 87, WIFI_ROW_PASSWORD},
         {"password too long", "Lab", std::string(89, 'k'), 83, WIFI_ROW_CLOSED},
     };
+    kel_indev_wifi w(&tasks, &worker);
+    w.init();
     for (const auto& c : cases) {
-        kel_indev_wifi w(&tasks, &worker);
-        w.init();
         prompts.clear();
         int before = count("enable_network");
         choose(c.ssid, c.password);
@@ -270,9 +270,19 @@ TEST_F(Wifi, NetworkNameFromTheAirReachesTheToolAsOneUnchangedArgument) {
 TEST_F(Wifi, StatusTaskReconcilesOnTheFirstAndEveryEleventhCheckAndFollowsTheSwitch) {
     kel_indev_wifi w(&tasks, &worker);
     w.init();
+    // Switch off: only the reconciliation asks for the link, on checks 1 and 12.
+    net.set_wifi_swicth(0, false);
     for (int i = 0; i < 12; ++i)
         w.wifi_check_task();
-    EXPECT_EQ(count("select_network"), 2) << "link down with the switch on: checks 1 and 12";
+    EXPECT_EQ(count("status"), 2);
+    EXPECT_EQ(count("disconnect"), 0) << "switch off and link down: nothing to do";
+    net.set_wifi_swicth(1, false);
+    w.wifi_check_task();
+    EXPECT_EQ(count("select_network"), 0) << "the next reconciliation is ten checks away";
+    w.stop_list_task();
+    w.sync_wifi_status();
+    EXPECT_EQ(count("select_network"), 1) << "switch on and link down: the saved network is selected";
+    EXPECT_TRUE(w.list_task_on());
 
     // A saved network joins at the supplicant's select; the edge reports the link once.
     choose("Lab", "right-pass");
