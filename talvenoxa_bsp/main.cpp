@@ -27,6 +27,7 @@
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
 #include "kel_indev_net.h"
+#include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
@@ -80,6 +81,8 @@ void create_remaining_components() {
     // create_navigation_event_task, create_navigation_time_task: the navigation tasks join here.
     // create_rear_panel: the rear-panel controller joins here.
     kel_indev_net::create();
+    // After the network model (core start-up) and the task list: it registers its tasks.
+    kel_indev_wifi::create();
     create_buzzer_controller();
     // meas_init: the measurement set-up joins here.
     {
