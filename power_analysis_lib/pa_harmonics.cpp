@@ -292,3 +292,53 @@ int pa_get_harmonics(int cls, pa_harmonics_block* dst) {
     *dst = g_blocks[cls];
     return 1;
 }
+
+namespace {
+
+// One step on the stored block, which readers then see whole.
+template <typename F>
+int on_block(int cls, F step) {
+    if (cls < 0 || cls >= kClasses)
+        return 0;
+    pa_harmonics_config_rec cfg;
+    pa_harmonics_block b;
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        ensure_ready();
+        cfg = g_config;
+        b = g_blocks[cls];
+    }
+    step(cfg, b);
+    std::lock_guard<std::mutex> lk(g_mtx);
+    g_blocks[cls] = b;
+    return 1;
+}
+
+} // namespace
+
+int calc_harmonic_curr_val(uint8_t ch, int cls) {
+    if (!pa_channels_ok({ch}))
+        return 0;
+    return on_block(cls, [&](const pa_harmonics_config_rec& c, pa_harmonics_block& b) { amplitudes(ch, c, cls, b); });
+}
+
+int pa_limits_class_a() { return on_block(0, [](const pa_harmonics_config_rec& c, pa_harmonics_block& b) { limits(0, c, b); }); }
+int pa_limits_class_b() { return on_block(1, [](const pa_harmonics_config_rec& c, pa_harmonics_block& b) { limits(1, c, b); }); }
+int pa_limits_class_c() { return on_block(2, [](const pa_harmonics_config_rec& c, pa_harmonics_block& b) { limits(2, c, b); }); }
+int pa_limits_class_d() { return on_block(3, [](const pa_harmonics_config_rec& c, pa_harmonics_block& b) { limits(3, c, b); }); }
+
+int pa_harmonics_margins(int cls) {
+    return on_block(cls, [cls](const pa_harmonics_config_rec&, pa_harmonics_block& b) { margins(cls, b); });
+}
+
+int pa_harmonics_status(int cls) {
+    return on_block(cls, [cls](const pa_harmonics_config_rec&, pa_harmonics_block& b) { statuses(cls, b); });
+}
+
+int pa_harmonics_thd(int cls) {
+    return on_block(cls, [](const pa_harmonics_config_rec&, pa_harmonics_block& b) { thd(b); });
+}
+
+int pa_harmonics_reset(int cls) {
+    return on_block(cls, [](const pa_harmonics_config_rec&, pa_harmonics_block& b) { empty(b); });
+}

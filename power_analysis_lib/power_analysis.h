@@ -115,3 +115,15 @@ int pa_harmonics_config(const pa_harmonics_config_rec* rec);
 int pa_current_harmonics(uint8_t channel, int cls);
 // Copies block [cls]; 0 when dst is null, cls > 3 or the block holds no result.
 int pa_get_harmonics(int cls, pa_harmonics_block* dst);
+// The steps of pa_current_harmonics on block [cls] alone (0 for a class above 3): the
+// amplitudes and fundamental, the class limits, the margins, the grades, the thd, and the
+// empty state.
+int calc_harmonic_curr_val(uint8_t channel, int cls);
+int pa_limits_class_a();
+int pa_limits_class_b();
+int pa_limits_class_c();
+int pa_limits_class_d();
+int pa_harmonics_margins(int cls);
+int pa_harmonics_status(int cls);
+int pa_harmonics_thd(int cls);
+int pa_harmonics_reset(int cls);

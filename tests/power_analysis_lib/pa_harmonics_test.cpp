@@ -153,6 +153,14 @@ TEST_F(PaHarmonics, LimitTable) {
     EXPECT_FLOAT_EQ(d.relative_limit[12], 3.85f / 13);
     EXPECT_FLOAT_EQ(d.relative_limit[20], 3.85f / 21);
     EXPECT_EQ(d.limit[1], FLT_MAX);
+
+    // The steps alone on the stored block: a reset empties it, the limits come back.
+    ASSERT_EQ(pa_harmonics_reset(0), 1);
+    pa_harmonics_block e{};
+    EXPECT_EQ(pa_get_harmonics(0, &e), 0) << "empty";
+    ASSERT_EQ(pa_limits_class_a(), 1);
+    ASSERT_EQ(pa_harmonics_status(0), 1);
+    EXPECT_EQ(pa_harmonics_reset(4), 0);
 }
 
 // Readers copying a block while the measurement thread recomputes it see one computation's
