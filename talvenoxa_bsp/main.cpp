@@ -27,6 +27,7 @@
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
+#include "kel_storage_control.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "mso_thread.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
     // start-up reaches.
     get_briska_fpga();
     create_hw_interface();
+    // The storage settings exist before the core start-up loads the persisted settings.
+    kel_storage_control::instance().init();
     core_init();
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
