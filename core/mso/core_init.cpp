@@ -24,6 +24,7 @@
 #include "WifiControl.h"
 #include "WaveWindow.h"
 #include "XControl.h"
+#include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
 #include "hw_interface.h"
@@ -206,6 +207,7 @@ void connect_wave_views() {
         return a && a->is_acq_changed();
     };
     install_wave_view_steps();
+    connect_fft_views();
 }
 
 void select_first_open_channel(YControl* y) {
@@ -263,7 +265,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithUtilityYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>());  // lives for the process
+    set_y_links(new WithUtilityYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>());  // lives for the process
     connect_wave_views();
     create_hw_manager();
     hw_push_command(kCmdAll);
