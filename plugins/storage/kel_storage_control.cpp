@@ -4,30 +4,12 @@
 #include "storage.h"
 #include "sys_path.h"
 #include "system_printf.h"
+#include "text_cell.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
-
-namespace {
-
-bool copy_text(DataCellIO<char>* cell, char* buffer, unsigned size) {
-    if (!buffer || size < cell->size())
-        return false;
-    return cell->get_buffer(buffer, size);
-}
-
-bool store_text(DataCellIO<char>* cell, const char* text, unsigned size, bool notify) {
-    if (!text)
-        return false;
-    char buf[StorageModel::kText] = {};
-    std::size_t n = ::strnlen(text, size);
-    std::memcpy(buf, text, std::min<std::size_t>(n, cell->size() - 1));
-    return cell->set(buf, cell->size(), notify);
-}
-
-} // namespace
 
 StorageModel& kel_storage_control::model() {
     static std::once_flag once;
@@ -60,10 +42,10 @@ void kel_storage_control::init() {
     }
 #define OSC_STO_TEXT(name, id)                                                                               \
     bool kel_storage_control::get_##name(char* b, unsigned size) {                                           \
-        return copy_text(model().text[StorageModel::id], b, size);                                           \
+        return get_text_cell(model().text[StorageModel::id], b, size);                                           \
     }                                                                                                        \
     bool kel_storage_control::set_##name(const char* t, unsigned size, bool notify) {                        \
-        return store_text(model().text[StorageModel::id], t, size, notify);                                  \
+        return set_text_cell(model().text[StorageModel::id], t, size, notify);                                  \
     }                                                                                                        \
     int kel_storage_control::bind_##name(kel_obj* o) {                                                       \
         return model().text[StorageModel::id]->bind(o);                                                      \
@@ -112,7 +94,7 @@ const char* kel_storage_control::get_copy_file_path() {
     return buf;
 }
 bool kel_storage_control::set_copy_file_path(const char* t, unsigned size, bool notify) {
-    return store_text(model().text[StorageModel::COPY_FILE_PATH], t, size, notify);
+    return set_text_cell(model().text[StorageModel::COPY_FILE_PATH], t, size, notify);
 }
 int kel_storage_control::bind_copy_file_path(kel_obj* o) {
     return model().text[StorageModel::COPY_FILE_PATH]->bind(o);
@@ -122,10 +104,10 @@ int kel_storage_control::unbind_copy_file_path(kel_obj* o) {
 }
 
 bool kel_storage_control::get_copy_file_name(std::uint8_t i, char* b, unsigned size) {
-    return i < StorageModel::kListSize && copy_text(model().copy_file_name[i], b, size);
+    return i < StorageModel::kListSize && get_text_cell(model().copy_file_name[i], b, size);
 }
 bool kel_storage_control::set_copy_file_name(std::uint8_t i, const char* t, unsigned size, bool notify) {
-    return i < StorageModel::kListSize && store_text(model().copy_file_name[i], t, size, notify);
+    return i < StorageModel::kListSize && set_text_cell(model().copy_file_name[i], t, size, notify);
 }
 int kel_storage_control::bind_copy_file_name(std::uint8_t i, kel_obj* o) {
     return i < StorageModel::kListSize ? model().copy_file_name[i]->bind(o) : -1;
@@ -134,10 +116,10 @@ int kel_storage_control::unbind_copy_file_name(std::uint8_t i, kel_obj* o) {
     return i < StorageModel::kListSize ? model().copy_file_name[i]->unbind(o) : -1;
 }
 bool kel_storage_control::get_upgrade_file(std::uint8_t i, char* b, unsigned size) {
-    return i < StorageModel::kListSize && copy_text(model().upgrade_file[i], b, size);
+    return i < StorageModel::kListSize && get_text_cell(model().upgrade_file[i], b, size);
 }
 bool kel_storage_control::set_upgrade_file(std::uint8_t i, const char* t, unsigned size, bool notify) {
-    return i < StorageModel::kListSize && store_text(model().upgrade_file[i], t, size, notify);
+    return i < StorageModel::kListSize && set_text_cell(model().upgrade_file[i], t, size, notify);
 }
 int kel_storage_control::bind_upgrade_file(std::uint8_t i, kel_obj* o) {
     return i < StorageModel::kListSize ? model().upgrade_file[i]->bind(o) : -1;
