@@ -157,6 +157,9 @@ TEST_F(Fs, ExistenceTypesKindsAndListings) {
     ASSERT_TRUE(FileSystem::list_files_by_type(dir, csv, 0x20));
     EXPECT_EQ(csv.names, (std::vector<std::string>{"wave2.csv", "wave10.csv"}));
     EXPECT_EQ(FileSystem::count_sub_dirs(dir), 1);
+    root.write("/s/k.bin", std::string(2048, 'k'));
+    EXPECT_EQ(FileSystem::get_file_size_text(dir + "/k.bin"), "2.048KB");
+    EXPECT_EQ(FileSystem::get_file_size_text(dir), "");
     EXPECT_TRUE(FileSystem::compare_names_by_tokens("a2", "a10"));
     EXPECT_FALSE(FileSystem::compare_names_by_tokens("a10", "a2"));
     EXPECT_TRUE(FileSystem::remove_all_files(dir));
