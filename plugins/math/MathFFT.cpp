@@ -213,7 +213,14 @@ bool MathFFT::build_window(int kind, int index) {
 
 void MathFFT::mark_new_record() {
     new_record_ = 1;
+    pending_rate_ = sample_rate_;
+    pending_divisor_ = divisor_;
     handoff_.idle.store(0);
+}
+
+void MathFFT::reset_handoff() {
+    handoff_.result_ready.store(0);
+    handoff_.idle.store(1);
 }
 
 void MathFFT::hand_over(float* x) {
@@ -232,6 +239,8 @@ void MathFFT::hand_over(float* x) {
         x[i] = (x[i] - z) * w[i] * k;
     handoff_.samples = x;
     handoff_.length = n;
+    record_rate_ = pending_rate_;
+    record_divisor_ = pending_divisor_;
     {
         std::lock_guard<std::mutex> g(fft_lock());
         handoff_.in_transform.store(1);

@@ -19,6 +19,15 @@
 
 template <typename T>
 class DataCellIO;
+class kel_obj;
+
+// Where the marks are drawn: a symbol (its top-left corner) and texts, in screen pixels.
+class FftMarkCanvas {
+public:
+    virtual ~FftMarkCanvas() = default;
+    virtual void symbol(int x, int y, std::uint32_t colour) = 0;
+    virtual void text(int x, int y, const std::wstring& text, std::uint32_t colour) = 0;
+};
 
 // One FFT frequency window on 1000 display points.
 struct FftFreqInfo {
@@ -129,6 +138,8 @@ public:
     bool is_busy() const { return handoff_.in_transform.load() != 0; }
     // Waits until no transform is in flight; false when none finished within timeout_ms.
     bool wait_transform(int timeout_ms);
+    // The slot takes the next record at once (a new length makes any result in flight stale).
+    void reset_handoff();
     // Test seam: the magnitudes now in the sample buffer count as a finished transform.
     void inject_result_for_test() { handoff_.result_ready.store(1); }
 
@@ -168,6 +179,37 @@ public:
     const std::wstring* frequency_labels() const { return freq_labels_; }
     const std::wstring* vertical_labels() const { return vert_labels_; }
 
+    // ---- peak marks ----
+    static constexpr std::uint32_t kMarkColour = 0xFFF200;
+    static constexpr int kExportCapacity = 1024;
+    void search_peaks();
+    // View geometry: left x, top y, width and height as four 16-bit values from the low end.
+    void draw_marks(FftMarkCanvas& canvas, std::uint64_t geometry);
+    void draw_marks(FftMarkCanvas& canvas, int left, int top, int width, int height);
+    // The mark list as the remote query returns it, with its terminating zero, into text
+    // (kExportCapacity bytes); the bytes written including the zero.
+    int export_marks(char* text);
+    // Mark record i below the mark count, else null.
+    const FftMarkRecord* get_mark_record(int i) const;
+    void set_mark_trace(int t) { mark_trace_ = static_cast<std::int16_t>(t); }
+    int get_mark_trace() const { return mark_trace_; }
+    void set_mark_type(int t) { mark_type_ = static_cast<std::int16_t>(t); }
+    int get_mark_type() const { return mark_type_; }
+    void set_mark_count(int n) { mark_count_ = static_cast<std::int16_t>(n); }
+    int get_mark_count() const { return mark_count_; }
+    void set_threshold(float v) { threshold_ = v; }
+    float get_threshold() const { return threshold_; }
+    void set_mark_list(int on) { mark_list_ = static_cast<std::int16_t>(on); }
+    int get_mark_list() const { return mark_list_; }
+    void set_manual_pos(int x) { manual_pos_ = static_cast<std::int16_t>(x); }
+    int get_manual_pos() const { return manual_pos_; }
+    void request_peak_search() { peak_request_ = 1; }
+    int get_peak_request() const { return peak_request_; }
+    int get_peaks_found() const { return peaks_found_; }
+    float get_points_per_pixel() const { return points_per_pixel_; }
+    void bind_manual_peak(kel_obj* observer);
+    DataCellIO<unsigned char>* manual_peak_cell() const { return manual_peak_cell_; }
+
     // ---- waterfall ----------------------------------------------------------------------
     void advance_waterfall_line();
     void render_waterfall_line();
@@ -189,6 +231,8 @@ private:
     float* record_slot(bool running);
     bool running() const;
     void format_axis_text(double value, int unit, std::wstring* out) const;
+    const float* mark_trace_values() const;
+    bool mark_trace_off() const;
 
     // settings
     std::int16_t on_ = 0;
@@ -211,6 +255,10 @@ private:
 
     // flags
     std::int16_t new_record_ = 0;
+    // Sample rate and divisor of the record in the sample buffer: its spectrum is rendered
+    // with them even when the settings changed after it was read.
+    double pending_rate_ = 0, record_rate_ = 0;
+    std::int32_t pending_divisor_ = 1, record_divisor_ = 1;
     std::int16_t autoscale_ = 0, autoscale_count_ = 0;
     std::uint8_t redisplay_ = 0;
 

@@ -184,7 +184,16 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
         handoff_.in_transform.store(0);
     }
 
+    // The window is laid over the record's own sample rate.
+    const double rate = sample_rate_;
+    const std::int32_t divisor = divisor_;
+    if (record_rate_ > 0) {
+        sample_rate_ = record_rate_;
+        divisor_ = record_divisor_;
+    }
     int o = update_fft_infor();
+    sample_rate_ = rate;
+    divisor_ = divisor;
     const float z = info_.z;
     const int bins = n_ / 2 + 1;
     const float* mag = record;
@@ -259,8 +268,11 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
         }
     }
 
-    if (!autoscale_ && waterfall_active())
-        render_waterfall_line();
+    if (!autoscale_) {
+        search_peaks();
+        if (waterfall_active())
+            render_waterfall_line();
+    }
 
     if (!out)
         return;

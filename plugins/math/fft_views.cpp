@@ -1,6 +1,11 @@
 #include "fft_views.h"
 
 #include "AcquireControl.h"
+#include "FFTControl.h"
+#include "FftEngineLinks.h"
+#include "WaveWindow.h"
+#include "kel_draw_font_manager.h"
+#include "txt_painter.h"
 #include "MathFFT.h"
 #include "WaveDisplayHooks.h"
 #include "wave_views.h"
@@ -11,6 +16,27 @@
 namespace {
 std::mutex g_lookup_mtx;
 std::function<MathFFT*(int)> g_lookup;
+
+// The marks as the waveform window draws them: a small downward triangle whose top-left
+// corner is the mark's position, and the texts in the window's font.
+class WindowMarkCanvas : public FftMarkCanvas {
+public:
+    explicit WindowMarkCanvas(WaveWindow& w) : w_(w) {}
+    void symbol(int x, int y, std::uint32_t colour) override {
+        for (int row = 0; row < 5; ++row)
+            w_.draw_line(x + row, y + row, x + 8 - row, y + row, colour, false);
+    }
+    void text(int x, int y, const std::wstring& t, std::uint32_t colour) override {
+        const int size = kel_draw_font_manager::instance().get_size();
+        const painter_rect r{x, y, x + 200, y + size + 2};
+        TxtPainterRect(&w_, &r, 0, t.c_str(), colour, 0);
+    }
+
+private:
+    WaveWindow& w_;
+};
+
+FFTControl* controller() { return fft_controller_exists() ? get_fft_controller() : nullptr; }
 
 std::array<std::uint32_t, 256> make_palette() {
     std::array<std::uint32_t, 256> p{};
@@ -89,6 +115,24 @@ void connect_fft_views() {
     };
 
     WaveDisplayHooks& h = wave_display_hooks();
+    h.fft_source_open = [](int id) {
+        FFTControl* c = controller();
+        return c && c->model(id) && fft_engine_links().channel_open(c->get_fft_src(id));
+    };
+    h.fft_waterfall_on = [](int id) {
+        FFTControl* c = controller();
+        MathFFT* e = c ? c->engine(id) : nullptr;
+        return e && c->get_fft_displaymode(id) == 1 && e->waterfall_active();
+    };
+    h.draw_fft_markers = [](WaveWindow& w, int id) {
+        MathFFT* e = fft_engine(id);
+        if (!e)
+            return;
+        const WaveLayer* l = w.get_layer(0);
+        const WaveRect r = l ? l->rect() : w.rect();
+        WindowMarkCanvas canvas(w);
+        e->draw_marks(canvas, r.x, r.y, r.width, r.height);
+    };
     h.fft_extra_flags = [](int id) {
         MathFFT* e = fft_engine(id);
         return e ? e->get_trace_mask() & 0xE : 0;

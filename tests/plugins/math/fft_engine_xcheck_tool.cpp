@@ -1,6 +1,8 @@
 // Writes, for the numpy cross-check, records run through an engine: the raw record, the window
 // table and the magnitudes the worker left, as little-endian float32 files
-// (rec_<N>.f32, win_<N>.f32, mag_<N>.f32) in the folder given as the only argument.
+// (rec_<N>.f32, win_<N>.f32, mag_<N>.f32) in the folder given as the only argument; and, for
+// the remote-client check, the mark list of a rendered spectrum as the query returns it
+// (marks.txt: a 1 MHz peak at -20 dB over a -40 dB floor).
 #include "FftEngineLinks.h"
 #include "MathFFT.h"
 
@@ -55,6 +57,30 @@ bool run(const std::string& dir, int index, int window) {
            write(dir + "/mag_" + tag + ".f32", buf, std::size_t(n / 2 + 1));
 }
 
+bool export_marks(const std::string& dir) {
+    MathFFT e(12);
+    e.set_onoff(1);
+    e.update_buffers();
+    e.set_sample_rate(8192 * 2000.0);  // 2000 Hz per bin
+    e.set_start(0);
+    e.set_end(2e6);
+    e.set_mark_count(2);
+    float* buf = e.get_sample_buffer(false);
+    if (!buf)
+        return false;
+    for (int k = 0; k <= 4096; ++k)
+        buf[k] = k == 500 ? 50.0f : 5.0f;  // dB of 50 x 0.002 V is -20
+    e.inject_result_for_test();
+    e.calculate_fft(12, nullptr);
+    char text[MathFFT::kExportCapacity];
+    const int n = e.export_marks(text);
+    FILE* f = std::fopen((dir + "/marks.txt").c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = n > 0 && std::fwrite(text, 1, std::size_t(n - 1), f) == std::size_t(n - 1);
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +90,7 @@ int main(int argc, char** argv) {
     }
     RunningLinks links;
     set_fft_engine_links(&links);
-    const bool ok = run(argv[1], 0, 0) && run(argv[1], 7, 3);
+    const bool ok = run(argv[1], 0, 0) && run(argv[1], 7, 3) && export_marks(argv[1]);
     set_fft_engine_links(nullptr);
     return ok ? 0 : 1;
 }

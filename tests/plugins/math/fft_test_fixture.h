@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 struct FakeFftLinks : FftEngineLinks {
     bool running = true;
@@ -17,6 +18,12 @@ struct FakeFftLinks : FftEngineLinks {
     int index = 9;
     bool has_index = true;
     int pushed = 0;
+    std::vector<int> commands, prompts;
+    std::map<int, bool> open;
+    double rate = 1.25e9;        // channel-0 record: 0 = no record information
+    std::int64_t length = 25000;  // channel-0 record length
+    std::int64_t depth = -1;      // manual depth set, -1 none
+    int pass_fail_stops = 0;
 
     bool acquisition_running() override { return running; }
     int position(int id) override { return positions.count(id) ? positions[id] : 0; }
@@ -27,7 +34,22 @@ struct FakeFftLinks : FftEngineLinks {
         return has_index;
     }
     void set_scale_index(int, int k) override { index = k; }
-    void push_command(int) override { ++pushed; }
+    void push_command(int id) override {
+        ++pushed;
+        commands.push_back(id);
+    }
+    bool controllers_exist() override { return true; }
+    bool channel_open(int id) override { return open.count(id) && open[id]; }
+    void set_channel_active(int id, bool on) override { open[id] = on; }
+    void set_position(int id, int p) override { positions[id] = p; }
+    void reapply_scale_and_position(int) override {}
+    double record_sample_rate() override { return rate; }
+    std::int64_t record_length() override { return length; }
+    void set_manual_depth(std::uint32_t points) override { depth = points; }
+    void prompt(int id) override { prompts.push_back(id); }
+    bool scan_or_roll() override { return false; }
+    void stop_pass_fail() override { ++pass_fail_stops; }
+    float* display_buffer(int) override { return nullptr; }
 };
 
 class FftEngineTest : public ::testing::Test {
