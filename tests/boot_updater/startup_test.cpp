@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "SimHotplug.h"
 #include "updater_fixture.h"
 
 namespace osc::test {
@@ -32,6 +33,17 @@ TEST_P(DriveSearch, FindsUsbMassStoragePartitionsInMountOrder) {
 }
 INSTANTIATE_TEST_SUITE_P(Mounts, DriveSearch, ::testing::ValuesIn(kDriveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterTest, AStickTheSimulatedBoardMountsOnAFolderWithABlankIsFound) {
+    osc::sim::attach_stick(0, "sda1", "/run/media/USB STICK", "STICK");
+    EXPECT_NE(root_.read("/proc/mounts").find("/dev/sda1 /run/media/USB\\040STICK vfat"), std::string::npos);
+    root_.write("/run/media/USB STICK/corvan_app_1.2.3_arm.ipk", "p");
+    ASSERT_EQ(findUsbDrives(), std::vector<std::string>{"/run/media/USB STICK"});
+    EXPECT_EQ(findIpkFiles(findUsbDrives().front(), false),
+              std::vector<std::string>{"/run/media/USB STICK/corvan_app_1.2.3_arm.ipk"});
+    osc::sim::detach_stick(0, "sda1");
+    EXPECT_TRUE(findUsbDrives().empty());
+}
 
 TEST_F(UpdaterTest, NoMountTableMeansNoDrive) {
     testing::internal::CaptureStderr();
