@@ -12,30 +12,8 @@ import time
 
 SRC, BUILD = sys.argv[1], sys.argv[2]
 PROGRAM = os.path.join(BUILD, "bin", "boot_updater")
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
-
-def wait_for(cond, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if cond():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures, read, wait_for  # noqa: E402
 
 
 def tap(root, x, y):

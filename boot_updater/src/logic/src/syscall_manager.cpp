@@ -4,15 +4,12 @@
 #include <iomanip>
 #include <random>
 
-#include "thread_utils.h"
 
 namespace syscall_mgr {
 
-namespace {
-void log_line(const std::string& line) {
+void logLine(const std::string& line) {
     Logger::log(line);
 }
-} // namespace
 
 std::mutex& Logger::mutex() {
     static std::mutex m;
@@ -28,54 +25,6 @@ int onlineCores() {
 }
 void setOnlineCoresForTest(int cores) {
     thread_utils::set_online_cores_for_test(cores);
-}
-
-bool ThreadAffinity::setAffinity(pthread_t thread, int core) {
-    return thread_utils::set_affinity(thread, core);
-}
-bool ThreadAffinity::clearAffinity(pthread_t thread) {
-    return thread_utils::clear_affinity(thread);
-}
-std::vector<int> ThreadAffinity::getAffinity(pthread_t thread) {
-    return thread_utils::get_affinity(thread);
-}
-int ThreadAffinity::getNumCores() {
-    return thread_utils::online_cores();
-}
-void ThreadAffinity::printAffinity(pthread_t thread, const std::string& name) {
-    thread_utils::print_affinity(thread, name, log_line);
-}
-
-int ThreadPriority::minPriority = 0;
-int ThreadPriority::maxPriority = 0;
-bool ThreadPriority::rangeInitialized = false;
-
-void ThreadPriority::initPriorityRange() {
-    // The shared reader runs once; this copy is kept for the class's own callers.
-    thread_utils::priority_range(minPriority, maxPriority);
-    rangeInitialized = true;
-}
-bool ThreadPriority::setPriority(pthread_t thread, Policy policy, int priority) {
-    return thread_utils::set_priority(thread, static_cast<int>(policy), priority);
-}
-bool ThreadPriority::setPriorityLevel(pthread_t thread, Level level, Policy policy) {
-    return thread_utils::set_priority_level(thread, static_cast<int>(level), static_cast<int>(policy), log_line);
-}
-void ThreadPriority::getPriorityRange(int& minimum, int& maximum) {
-    thread_utils::priority_range(minimum, maximum);
-}
-bool ThreadPriority::getPriority(pthread_t thread, int& priority, int& policy) {
-    return thread_utils::get_priority(thread, priority, policy);
-}
-void ThreadPriority::printPriority(pthread_t thread, const std::string& name) {
-    thread_utils::print_priority(thread, name, log_line);
-}
-int ThreadPriority::levelPriority(Level level, int minimum, int maximum) {
-    return thread_utils::level_priority(static_cast<int>(level), minimum, maximum);
-}
-
-void ThreadScheduler::yieldForOtherThreads(int level) {
-    thread_utils::yield_for_other_threads(level);
 }
 
 std::string getThreadIdStr() {

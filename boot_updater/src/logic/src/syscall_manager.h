@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "thread_utils.h"
+
 namespace syscall_mgr {
 
 enum class Status : int { SUCCESS = 0, ERROR = 1, TIMEOUT = 2, INTERRUPTED = 3 };
@@ -68,38 +70,11 @@ class Logger {
     static std::atomic<bool>& verbose();
 };
 
-class ThreadAffinity {
-  public:
-    static bool setAffinity(pthread_t thread, int core);
-    static bool clearAffinity(pthread_t thread);
-    static std::vector<int> getAffinity(pthread_t thread);
-    static int getNumCores();
-    static void printAffinity(pthread_t thread, const std::string& name);
-};
-
-class ThreadPriority {
-  public:
-    enum class Policy : int { NORMAL = 0, FIFO = 1, ROUND_ROBIN = 2 };
-    enum class Level : int { LOWEST = 0, LOW = 1, NORMAL = 2, HIGH = 3, HIGHEST = 4 };
-    static void initPriorityRange();
-    static bool setPriority(pthread_t thread, Policy policy, int priority);
-    static bool setPriorityLevel(pthread_t thread, Level level, Policy policy);
-    static void getPriorityRange(int& minimum, int& maximum);
-    static bool getPriority(pthread_t thread, int& priority, int& policy);
-    static void printPriority(pthread_t thread, const std::string& name);
-    // The priority of a level within the range min..max (integer steps, truncated).
-    static int levelPriority(Level level, int minimum, int maximum);
-
-  private:
-    static int minPriority;
-    static int maxPriority;
-    static bool rangeInitialized;
-};
-
-class ThreadScheduler {
-  public:
-    static void yieldForOtherThreads(int level);
-};
+// Console line of this module's utility classes (through Logger, so verbose applies).
+void logLine(const std::string& line);
+using ThreadAffinity = thread_utils::Affinity<logLine>;
+using ThreadPriority = thread_utils::Priority<logLine>;
+using ThreadScheduler = thread_utils::Scheduler;
 
 std::string getThreadIdStr();
 

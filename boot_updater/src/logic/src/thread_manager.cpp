@@ -10,10 +10,6 @@
 namespace arm64 {
 
 namespace {
-void log_line(const std::string& line) {
-    Logger::line(line);
-}
-
 template <typename... Parts>
 std::string join(const Parts&... parts) {
     std::ostringstream s;
@@ -31,46 +27,6 @@ void Logger::line(const std::string& text) {
     std::lock_guard<std::mutex> lk(mutex());
     std::fputs((text + "\n").c_str(), stdout);
     std::fflush(stdout);
-}
-
-bool ThreadAffinity::setAffinity(pthread_t thread, int core) {
-    return thread_utils::set_affinity(thread, core);
-}
-bool ThreadAffinity::clearAffinity(pthread_t thread) {
-    return thread_utils::clear_affinity(thread);
-}
-std::vector<int> ThreadAffinity::getAffinity(pthread_t thread) {
-    return thread_utils::get_affinity(thread);
-}
-int ThreadAffinity::getNumCores() {
-    return thread_utils::online_cores();
-}
-void ThreadAffinity::printAffinity(pthread_t thread, const std::string& name) {
-    thread_utils::print_affinity(thread, name, log_line);
-}
-
-void ThreadPriority::initPriorityRange() {
-    int lo = 0, hi = 0;
-    thread_utils::priority_range(lo, hi);
-}
-bool ThreadPriority::setPriority(pthread_t thread, Policy policy, int priority) {
-    return thread_utils::set_priority(thread, static_cast<int>(policy), priority);
-}
-bool ThreadPriority::setPriorityLevel(pthread_t thread, Level level, Policy policy) {
-    return thread_utils::set_priority_level(thread, static_cast<int>(level), static_cast<int>(policy), log_line);
-}
-void ThreadPriority::getPriorityRange(int& minimum, int& maximum) {
-    thread_utils::priority_range(minimum, maximum);
-}
-bool ThreadPriority::getPriority(pthread_t thread, int& priority, int& policy) {
-    return thread_utils::get_priority(thread, priority, policy);
-}
-void ThreadPriority::printPriority(pthread_t thread, const std::string& name) {
-    thread_utils::print_priority(thread, name, log_line);
-}
-
-void ThreadScheduler::yieldForOtherThreads(int level) {
-    thread_utils::yield_for_other_threads(level);
 }
 
 int64_t ThreadScheduler::getSuggestedYieldFrequency() {

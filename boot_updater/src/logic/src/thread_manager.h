@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "thread_utils.h"
+
 namespace arm64 {
 
 // Console lines of this module: always written, one at a time.
@@ -21,30 +23,11 @@ class Logger {
     static std::mutex& mutex();
 };
 
-class ThreadAffinity {
-  public:
-    static bool setAffinity(pthread_t thread, int core);
-    static bool clearAffinity(pthread_t thread);
-    static std::vector<int> getAffinity(pthread_t thread);
-    static int getNumCores();
-    static void printAffinity(pthread_t thread, const std::string& name);
-};
+using ThreadAffinity = thread_utils::Affinity<Logger::line>;
+using ThreadPriority = thread_utils::Priority<Logger::line>;
 
-class ThreadPriority {
+class ThreadScheduler : public thread_utils::Scheduler {
   public:
-    enum class Policy : int { NORMAL = 0, FIFO = 1, ROUND_ROBIN = 2 };
-    enum class Level : int { LOWEST = 0, LOW = 1, NORMAL = 2, HIGH = 3, HIGHEST = 4 };
-    static void initPriorityRange();
-    static bool setPriority(pthread_t thread, Policy policy, int priority);
-    static bool setPriorityLevel(pthread_t thread, Level level, Policy policy);
-    static void getPriorityRange(int& minimum, int& maximum);
-    static bool getPriority(pthread_t thread, int& priority, int& policy);
-    static void printPriority(pthread_t thread, const std::string& name);
-};
-
-class ThreadScheduler {
-  public:
-    static void yieldForOtherThreads(int level);
     // Iterations between yields by online core count (1-2: 5e6, 3-4: 1e7, 5-8: 3e7, more: 5e7).
     static int64_t getSuggestedYieldFrequency();
 };
