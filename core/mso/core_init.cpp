@@ -9,7 +9,12 @@
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
+#include "AcqLinks.h"
+#include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
+#include "DecodeModel.h"
+#include "DecodeRecordStore.h"
+#include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
@@ -208,6 +213,14 @@ void connect_wave_views() {
         return a && a->is_acq_changed();
     };
     install_wave_view_steps();
+    wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
+        DecodeRecordStore* store = get_decode_bus();
+        if (!store || !t.window)
+            return;
+        const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
+        for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+            draw_decode_bus(store, t.window, r, t.layer, bus);
+    };
 }
 
 void select_first_open_channel(YControl* y) {
@@ -253,6 +266,9 @@ void core_init() {
     // The decoder answers the register operations' bit-period questions from its bus cells.
     static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
     set_acq_core_provider(provider);
+    // The decoders read their records after each acquisition.
+    static auto* acq = new WithDecodeAcqLinks<AcqLinks>();
+    set_acq_links(acq);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
