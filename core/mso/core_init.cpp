@@ -16,6 +16,7 @@
 #include "DecodeRecordStore.h"
 #include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
+#include "LaLayers.h"
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
@@ -294,8 +295,10 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>());  // lives for the process
+    set_y_links(new WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>());  // lives for the process
     connect_wave_views();
+    // The digital channels' cells exist before the settings load.
+    get_logic_analyzer_control();
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);

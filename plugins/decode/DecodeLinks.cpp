@@ -3,6 +3,7 @@
 #include "AcquireControl.h"
 #include "AcquireModel.h"
 #include "AcquireSystem.h"
+#include "Logic_Analyzer_Control.h"
 #include "XControl.h"
 #include "PromptManager.h"
 #include "YControl.h"
@@ -31,6 +32,10 @@ DecodeLinks decode_core_links(YControl* y) {
     DecodeLinks l;
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };
     l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.la_active = [] {
+        Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+        return c && c->get_la_active(0);
+    };
     l.acq_status = [] {
         AcquireControl* a = get_acquire_controller();
         return a ? static_cast<int>(a->get_acq_status()) : 0;
