@@ -17,6 +17,9 @@
 #include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
 #include "LaLayers.h"
+#include "PanelLedControl.h"
+#include "TriggerControl.h"
+#include "TriggerLevelLinks.h"
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
@@ -274,7 +277,14 @@ void core_init() {
     // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links;
     // the decoders read their records after each acquisition.
     set_acq_links(new WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
-    set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+    set_x_links(new WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
+    // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
+    set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
+    if (TriggerControl* tc = get_trigger_controller()) {
+        TriggerLevelLinks levels = trigger_core_links();
+        levels.digital_threshold = la_digital_threshold;
+        tc->set_level_links(levels);
+    }
     // The decoder answers the register operations' bit-period questions from its bus cells.
     static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
     set_acq_core_provider(provider);
@@ -297,8 +307,14 @@ void core_init() {
     connect_probe_calibration_ops();
     set_y_links(new WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>());  // lives for the process
     connect_wave_views();
-    // The digital channels' cells exist before the settings load.
+    // The digital channels' cells exist before the settings load; the digital key's LED
+    // shows whether the analyzer is on.
     get_logic_analyzer_control();
+    set_panel_led_state_source([] {
+        PanelLedState s = default_panel_led_state();
+        s.digital_active = la_is_active();
+        return s;
+    });
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);

@@ -1,4 +1,5 @@
 #include "Logic_Analyzer_Control.h"
+#include "LaLayers.h"
 
 #include "cell_lock.h"
 #include "sys_path.h"
@@ -460,4 +461,17 @@ bool Logic_Analyzer_Control::write_hw_param(int la) {
     if (links_.run_command)
         links_.run_command(back.c_str());
     return ok;
+}
+
+bool la_is_active() {
+    Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+    return c && c->get_la_active(0);
+}
+
+bool la_digital_threshold(int group, double* millivolts) {
+    Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+    if (!c || !millivolts || group < 0 || group > 1)
+        return false;
+    *millivolts = group == 0 ? c->get_l8_channel_threshold(0) : c->get_h8_channel_threshold(0);
+    return true;
 }

@@ -1,7 +1,9 @@
 // The digital channels' settings: defaults, threshold codes, switching rules, display order,
 // labels, bus membership and the threshold calibration file.
 #include "../../core/trigger/trigger_fixture.h"
+#include "LaLayers.h"
 #include "Logic_Analyzer_Control.h"
+#include "YLinks.h"
 
 #include <fstream>
 #include <map>
@@ -171,4 +173,18 @@ TEST_F(LaTest, CalibrationFileRoundTripAndItsWriteLeavesThePartitionReadOnly) {
     // A file that cannot be written reports the failure and keeps the old one.
     std::filesystem::remove_all(root.host("/run/media/mmcblk0p7"));
     EXPECT_FALSE(la->write_hw_param(0));
+}
+
+TEST_F(LaTest, OtherPartsAskTheProcessAnalyzer) {
+    double mv = 0;
+    Logic_Analyzer_Control* global = get_logic_analyzer_control();
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(Logic_Analyzer_Control::instance(), global);
+    global->set_h8_channel_threshold(0, 3300, false);
+    ASSERT_TRUE(la_digital_threshold(1, &mv));
+    EXPECT_EQ(mv, 3300);
+    EXPECT_FALSE(la_digital_threshold(2, &mv));
+    EXPECT_FALSE(la_is_active()) << "off until switched on";
+    WithLaYLinks<YLinks> y;
+    EXPECT_FALSE(y.la_active());
 }
