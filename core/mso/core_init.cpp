@@ -35,6 +35,8 @@
 #include "TMP464.h"
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
+#include "UtilityYLinks.h"
+#include "WifiControl.h"
 #include "WaveWindow.h"
 #include "XControl.h"
 #include "AcqLinks.h"
@@ -53,6 +55,8 @@
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temperature_drift_compensation.h"
+#include "utility_basic_control.h"
+#include "utility_network_control.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -264,6 +268,10 @@ void init_feature_controls() {
                             });
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    // The utility settings in this order: their EEPROM cells take their addresses by it.
+    utility_network_control::instance().init();
+    utility_basic_control::instance().init();
+    WifiControl::instance().init();
     ProbeControl::instance();
 }
 
@@ -305,7 +313,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>());  // lives for the process
+    set_y_links(new WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
     connect_wave_views();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
