@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace {
+void load_boot_picture(DrmBuffer& buf);
+} // namespace
+
 DrmDisplays& DrmDisplays::instance() {
     static DrmDisplays d;
     return d;
