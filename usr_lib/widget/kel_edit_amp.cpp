@@ -14,21 +14,11 @@ kel_edit_amp::kel_edit_amp(kel_obj* parent, const char* t, int16_t width) : kel_
 
 kel_edit_amp::~kel_edit_amp() { close_keyboard(); }
 
-void kel_edit_amp::on_delete(kas_event_t* e) {
-    close_keyboard();
-    kel_line_edit::on_delete(e);
-}
 
 void kel_edit_amp::edit_focus_handle() { select_whole_text(); }
 void kel_edit_amp::edit_unfocus_handle() { select_text(0, 0); }
 
-void kel_edit_amp::close_keyboard() {
-    if (!keyboard)
-        return;
-    kel_soft_keyboard_amp* k = keyboard;
-    keyboard = nullptr;
-    k->close();
-}
+void kel_edit_amp::close_keyboard() { close_tracked(keyboard); }
 
 void kel_edit_amp::cb_double_clicked(kas_event_t* e) {
     DEBUG_PRINT("cb_double_clicked\n");

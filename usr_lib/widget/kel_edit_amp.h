@@ -12,11 +12,10 @@ public:
     kel_edit_amp(kel_obj* parent, const char* title, int16_t width);
     ~kel_edit_amp() override;
 
-    void on_delete(kas_event_t* e) override;
     void edit_focus_handle() override;
     void edit_unfocus_handle() override;
     const char* get_out_text() const { return out_buf; }
-    void close_keyboard();
+    void close_keyboard() override;
 
     kel_soft_keyboard_amp* keyboard = nullptr;
     char title[kAmpTextSize] = {};

@@ -29,10 +29,6 @@ kel_hex_box::kel_hex_box(kel_obj* parent, const char* t, uint8_t b, uint8_t g, i
 
 kel_hex_box::~kel_hex_box() { close_keyboard(); }
 
-void kel_hex_box::on_delete(kas_event_t* e) {
-    close_keyboard();
-    kel_line_edit::on_delete(e);
-}
 
 // At most 128 bits: the widest groups keep their width and the count gives way.
 void kel_hex_box::clamp_shape() {
@@ -201,13 +197,7 @@ void kel_hex_box::cb_event_key(kas_event_t* e) {
     update_high_light_bit();
 }
 
-void kel_hex_box::close_keyboard() {
-    if (!keyboard)
-        return;
-    kel_hex_bin_keyboard* k = keyboard;
-    keyboard = nullptr;
-    k->close();
-}
+void kel_hex_box::close_keyboard() { close_tracked(keyboard); }
 
 void kel_hex_box::cb_open_keyboard(kas_event_t* e) {
     if (gesture_kind(e) != kGestureDoubleTap)

@@ -13,7 +13,6 @@ public:
     kel_hex_box(kel_obj* parent, const char* title, uint8_t bits, uint8_t groups, int16_t width);
     ~kel_hex_box() override;
 
-    void on_delete(kas_event_t* e) override;
     void edit_focus_handle() override;
     void edit_unfocus_handle() override;
 
@@ -28,7 +27,7 @@ public:
     void update_high_light_bit();
     int digits() const { return ((bits + 3) / 4) * groups; }
     kel_hex_bin_keyboard* get_keyboard() { return keyboard; }
-    void close_keyboard();
+    void close_keyboard() override;
 
     const char* title = nullptr;
     int32_t highlight = -1;

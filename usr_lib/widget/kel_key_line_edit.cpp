@@ -38,11 +38,6 @@ kel_key_line_edit::~kel_key_line_edit() {
     title_buf = nullptr;
 }
 
-// The field's object is gone: its window must not commit into it any more.
-void kel_key_line_edit::on_delete(kas_event_t* e) {
-    close_keyboard();
-    kel_line_edit::on_delete(e);
-}
 
 void kel_key_line_edit::copy_title(const char* title) {
     if (title)
@@ -83,13 +78,7 @@ void kel_key_line_edit::get_input_limits(keyboard_limits* out) {
     out->min_value = limits.min_value;
 }
 
-void kel_key_line_edit::close_keyboard() {
-    if (!keyboard)
-        return;
-    kel_soft_keyboard_base* k = keyboard;
-    keyboard = nullptr;
-    k->close();
-}
+void kel_key_line_edit::close_keyboard() { close_tracked(keyboard); }
 
 void kel_key_line_edit::track_keyboard(kel_soft_keyboard_base* w, kel_event_record* done) {
     keyboard = w;

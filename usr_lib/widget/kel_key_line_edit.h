@@ -24,7 +24,6 @@ public:
     kel_key_line_edit(kel_obj* parent, int16_t width);
     ~kel_key_line_edit() override;
 
-    void on_delete(kas_event_t* e) override;
 
     void enable_keyboard_input(const keyboard_limits& lim, char* out_buf, uint8_t out_len);
     void set_input_limits(const keyboard_limits& lim);
@@ -41,7 +40,7 @@ public:
     }
     double get_input_value() const { return input_value; }
     uint16_t get_input_unit() const { return input_unit; }
-    void close_keyboard();
+    void close_keyboard() override;
     kel_soft_keyboard_base* get_keyboard() { return keyboard; }
 
     char* out_buf = nullptr;

@@ -26,6 +26,11 @@ kel_line_edit::kel_line_edit(kel_obj* parent, int16_t width) : kel_img(parent, k
     sel.set_prop_num(LV_STYLE_BG_OPA, 255);
 }
 
+void kel_line_edit::on_delete(kas_event_t* e) {
+    close_keyboard();
+    kel_img::on_delete(e);
+}
+
 void kel_line_edit::on_pressed(kas_event_t*) { set_src(kEditOffHoldPicture); }
 void kel_line_edit::on_released(kas_event_t*) { set_src(kEditOffPicture); }
 

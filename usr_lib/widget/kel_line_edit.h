@@ -8,6 +8,16 @@
 
 class kel_label;
 
+// Closes a tracked window and forgets it; nothing when none is open.
+template <class W>
+void close_tracked(W*& w) {
+    if (!w)
+        return;
+    W* open = w;
+    w = nullptr;
+    open->close();
+}
+
 inline constexpr const char* kEditOffPicture =
     "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/line_edit/edit_off.png";
 inline constexpr const char* kEditOffHoldPicture =
@@ -21,6 +31,10 @@ public:
 
     // A focused field keeps the group focus.
     void on_focused(kas_event_t*) override {}
+    // A keyboard window the field has open goes with the field's object: it must not commit
+    // into a field that is gone.
+    void on_delete(kas_event_t* e) override;
+    virtual void close_keyboard() {}
     virtual void edit_focus_handle() {}
     virtual void edit_unfocus_handle() {}
 

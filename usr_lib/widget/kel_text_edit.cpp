@@ -40,21 +40,11 @@ kel_text_edit::~kel_text_edit() {
     delete[] out_buf;
 }
 
-void kel_text_edit::on_delete(kas_event_t* e) {
-    close_keyboard();
-    kel_line_edit::on_delete(e);
-}
 
 void kel_text_edit::edit_focus_handle() { select_whole_text(); }
 void kel_text_edit::edit_unfocus_handle() { select_text(0, 0); }
 
-void kel_text_edit::close_keyboard() {
-    if (!keyboard)
-        return;
-    kel_soft_keyboard_full* k = keyboard;
-    keyboard = nullptr;
-    k->close();
-}
+void kel_text_edit::close_keyboard() { close_tracked(keyboard); }
 
 void kel_text_edit::cb_open_keyboard(kas_event_t* e) {
     if (gesture_kind(e) != kGestureDoubleTap)

@@ -16,13 +16,12 @@ public:
     kel_text_edit(kel_obj* parent, const char* title, int16_t width);
     ~kel_text_edit() override;
 
-    void on_delete(kas_event_t* e) override;
     void edit_focus_handle() override;
     void edit_unfocus_handle() override;
 
     void set_kb_max_length(int32_t n) { kb_max_length = n; }
     void set_reject_blank() { reject_blank = 1; }
-    void close_keyboard();
+    void close_keyboard() override;
     kel_soft_keyboard_full* get_keyboard() { return keyboard; }
 
     kel_soft_keyboard_full* keyboard = nullptr;
