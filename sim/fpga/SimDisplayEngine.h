@@ -17,7 +17,8 @@
 // is set; only channels open in 64 are drawn. Row = 100 + (2048 - y) / 20 (4000 codes per
 // height; 50 + (2048 - y) / 40 in each half of the split view); codes off the screen draw
 // nothing. Vectors (206) join consecutive points; with persistence (118) 0 every frame
-// replaces the image, otherwise hits add to it.
+// replaces the image, otherwise hits add to it. A pulse of draw_tvn_en (778, 1 then 0) draws
+// the stored records again with the current registers; its end raises an interrupt.
 //
 // Intensity bytes by the number of open channels: one, an 8-bit intensity; two, bit 7 set
 // for the higher channel and a 7-bit intensity; three or four, the channel in bits 7..6
@@ -99,6 +100,7 @@ class SimDisplayEngine {
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;
     bool dirty_ = false;
+    bool drawing_ = false;  // draw_tvn_en is high
     std::size_t cursor_ = 0;
     int layers_ = 0;
     int open_ = 0;
