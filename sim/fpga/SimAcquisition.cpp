@@ -353,6 +353,10 @@ SimAcquisition& sim_acquisition() {
     // Lives for the process: the FPGA's pacing thread may tick it until the very end.
     static SimAcquisition* engine = [] {
         auto* codes = new SimAdcCodeModel(sim_front_end(), &sim_adc_bridge());
+        // The running program's board is the one its default calibration image was made for:
+        // a fresh root has no calibration of its own, and an input at 0 V must show at the
+        // channel's zero marker as on a calibrated instrument.
+        codes->use_exact_defaults(true);
         auto* e = new SimAcquisition(sim_fpga(), sim_read_path(), sim_adc_bridge(), *codes);
         SimBoardSignals s;
         if (!s.load())
