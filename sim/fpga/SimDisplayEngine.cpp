@@ -40,6 +40,7 @@ SimDisplayEngine::SimDisplayEngine(SimFpga& fpga) : fpga_(fpga), image_(kImageBy
             if (value != 0) {
                 dirty_ = true;
                 drawing_ = true;
+                use_capture_regs_ = false;
             } else {
                 finished = drawing_;
                 drawing_ = false;
@@ -53,9 +54,14 @@ SimDisplayEngine::SimDisplayEngine(SimFpga& fpga) : fpga_(fpga), image_(kImageBy
 void SimDisplayEngine::set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index) {
     if (ch < 0 || ch > 3)
         return;
+    // The engine draws an acquisition as the registers stood when it completed: a later
+    // change (a new timebase) must not redraw the old record in the new window.
+    const Regs r = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
     records_[ch] = std::move(codes);
     trigger_[ch] = trigger_index;
+    capture_regs_ = r;
+    use_capture_regs_ = true;
     dirty_ = true;
 }
 
@@ -283,7 +289,7 @@ std::size_t SimDisplayEngine::fill_stream(std::uint8_t* dst, std::size_t n) {
     const Regs r = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
     if (cursor_ == 0 && dirty_)
-        render_locked(r);
+        render_locked(use_capture_regs_ ? capture_regs_ : r);
     const std::size_t total = kImageBytes + (r.xy_en ? kXyBytes : 0);
     cursor_ %= total;
     // The stream runs through the image, then the XY picture, and wraps: copied in runs.

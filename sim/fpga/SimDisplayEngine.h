@@ -50,7 +50,8 @@ class SimDisplayEngine {
     // The record of analog channel 0..3 as 12-bit codes, the trigger at trigger_index.
     void set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index);
     // Draws the records with the current registers (the FPGA does so after each
-    // acquisition). A read of the stream that starts while new records wait renders first.
+    // acquisition). A read of the stream that starts while new records wait renders them first,
+    // with the registers as they stood when the records arrived.
     void render();
 
     std::vector<std::uint8_t> image() const;
@@ -101,6 +102,8 @@ class SimDisplayEngine {
     std::vector<std::uint8_t> xy_;
     bool dirty_ = false;
     bool drawing_ = false;  // draw_tvn_en is high
+    Regs capture_regs_{};   // the registers when the last records arrived
+    bool use_capture_regs_ = false;
     std::size_t cursor_ = 0;
     int layers_ = 0;
     int open_ = 0;
