@@ -4,6 +4,7 @@ turns into front-panel keys."""
 import ctypes
 import os
 import subprocess
+import time
 
 
 class _XImage(ctypes.Structure):
@@ -36,6 +37,7 @@ class PanelScreen:
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         read_end, write_end = os.pipe()
         # The server picks a free display number itself and reports it on the pipe.
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (self.W, self.H),
@@ -66,6 +68,19 @@ class PanelScreen:
         self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
         self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
         self.x11.XSync(self.dpy, 0)
+
+    def drag(self, x0, y0, x1, y1, steps=15, pause=0.03):
+        """A left-button drag, which the window turns into a touch."""
+        x, t = self.x11, self.xtst
+        t.XTestFakeMotionEvent(self.dpy, -1, x0, y0, 0)
+        t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        x.XSync(self.dpy, 0)
+        for i in range(1, steps + 1):
+            time.sleep(pause)
+            t.XTestFakeMotionEvent(self.dpy, -1, x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, 0)
+            x.XSync(self.dpy, 0)
+        t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        x.XSync(self.dpy, 0)
 
     def close(self):
         self.x11.XCloseDisplay(self.dpy)
