@@ -3,7 +3,8 @@
 started as `make run` starts it, then looked at in its panel window on a private X server.
 
 - The start prints no error line, and SIGTERM ends it in order with status 0.
-- A channel whose input is at 0 V shows its trace at its zero marker, on each of the four.
+- A channel whose input is at 0 V shows its trace at its zero marker, on each of the four; a
+  vertical drag on the waveform area moves it.
 - Running, a timebase change is followed by the trace within a few frames, and no picture of
   the old timebase comes back under the new labels.
 - Stopped, a timebase change draws the stored record again at the new timebase, and the
@@ -256,6 +257,22 @@ def zero_volts_at_the_marker(screen):
                       % (n, trace, marker))
             screen.press(str(n))  # off again: the next channel is seen alone
             time.sleep(1.5)
+
+        # A vertical drag on the waveform area moves the selected channel with the finger.
+        screen.press("3")
+        time.sleep(1.5)
+        before, bpl = screen.pixels()
+        screen.drag(500, 300, 500, 200)
+        moved = [None]
+
+        def trace_moved():
+            after, _ = screen.pixels()
+            cols = rows_by_column(before, after, bpl, 100, 900)
+            ups = [min(r) for r in cols.values()]
+            moved[0] = sorted(ups)[len(ups) // 2] if len(ups) > 700 else None
+            return moved[0] is not None and moved[0] < ZERO_ROW - 50
+
+        check(wait_for(trace_moved, 10), "a drag upwards on the waveform area moves CH3 up (row %s)" % moved[0])
     finally:
         stop(proc)
         shutil.rmtree(root, ignore_errors=True)
