@@ -17,9 +17,11 @@
 #include "TaskRegistry.h"
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
+#include "awg_start.h"
 #include "core_init.h"
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
+#include "fft_main_screen.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
     get_briska_fpga();
     create_hw_interface();
     core_init();
+    // The generator's link, calibration and calibration commands, before any transport runs.
+    awg_start();
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
 
     language_init();
     ui_start();
+    connect_fft_main_screen();
     build_main_screen();
     create_remaining_components();
 
