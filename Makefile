@@ -35,6 +35,7 @@ run: build root portmapper
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b" || true; done
+	@/usr/bin/python3 bench/idle_cost.py $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(OSC_ROOT)
