@@ -11,7 +11,6 @@ it keeps in the root bring the two channels back at the next, headless, start.
 usage: idle_cost.py [build dir] [seconds, default 20]"""
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -23,17 +22,9 @@ WINDOW_S = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import stop, wait_for  # noqa: E402
 SETTLE_S = 5.0
 READY = b"Thread [ hotplug_check_thread ] initialized"
-
-
-def wait_for(pred, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if pred():
-            return True
-        time.sleep(0.1)
-    return pred()
 
 
 def start(root, display=None):
@@ -47,16 +38,6 @@ def start(root, display=None):
     out.close()
     ready = wait_for(lambda: READY in open(os.path.join(root, "bench-stdout.txt"), "rb").read(), 60)
     return proc, ready
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
 
 
 def cpu_seconds(pid):

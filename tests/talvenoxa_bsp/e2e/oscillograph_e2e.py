@@ -8,7 +8,6 @@ import fcntl
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -17,6 +16,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
 
 # The portmapper holds one registration per program for the whole machine: suites of other
 # checkouts that register VXI-11 take turns with this one through the same lock file.
@@ -32,38 +32,10 @@ def check(cond, what):
         failures.append(what)
 
 
-def wait_for(pred, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if pred():
-            return True
-        time.sleep(0.1)
-    return pred()
-
-
 def start(root, args, out, err):
     env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
     env.pop("DISPLAY", None)
     return subprocess.Popen([PROGRAM] + args, cwd=root, env=env, stdout=out, stderr=err)
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-    return proc.returncode
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
 
 
 def trace_columns(raw, bpl):
