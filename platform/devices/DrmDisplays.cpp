@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+namespace {
+// New plane buffers start with the boot logo (defined below).
+void load_boot_picture(DrmBuffer& buf);
+} // namespace
+
 DrmDisplays& DrmDisplays::instance() {
     static DrmDisplays d;
     return d;
