@@ -38,6 +38,7 @@ run-updater: build root
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b" || true; done
+	@/usr/bin/python3 bench/idle_cost.py $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(OSC_ROOT)

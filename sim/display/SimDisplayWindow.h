@@ -4,7 +4,8 @@
 //
 // Key map (keyboard -> front-panel key code):
 //   1..4 CH1..CH4 (33, 36, 50, 51); Home DEFAULT (85); Left/Right TIMEBASE (130, 131);
-//   Up/Down and the mouse wheel: knob steps (95 one way, 96 the other).
+//   Up/Down the vertical position knob (146 up, 145 down); the mouse wheel its own codes (95
+//   up, 96 down).
 // Pointer: a drag with the left button is a touch (down, moves, up); with Shift held the
 // window sends mouse moves and button presses instead.
 #include <atomic>

@@ -1,6 +1,7 @@
 """Checks shared by the end-to-end scripts that start the real programs: a check line per
-expectation, waiting for a condition, reading a file that may not exist yet."""
-import time
+expectation; waiting for a condition and reading a file that may not exist yet come from
+osc_program."""
+from osc_program import read, wait_for  # noqa: F401  (re-exported for the scripts)
 
 failures = []
 
@@ -9,20 +10,3 @@ def check(cond, what):
     print(("ok   " if cond else "FAIL ") + what, flush=True)
     if not cond:
         failures.append(what)
-
-
-def wait_for(pred, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if pred():
-            return True
-        time.sleep(0.05)
-    return pred()
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
