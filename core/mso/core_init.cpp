@@ -1,19 +1,25 @@
 #include "core_init.h"
 
 #include "AcqCoreWiring.h"
+#include "AcquireCoreProvider.h"
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
 #include "ChannelBoard.h"
 #include "ChannelOrder.h"
 #include "ChannelSet.h"
+#include "FrontEndCoreProvider.h"
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
+#include "HotplugCheck.h"
 #include "HwPassHooks.h"
 #include "ModeDispatcher.h"
+#include "KeyPanel.h"
 #include "NCS23322_Ctrl.h"
+#include "PanelLedControl.h"
+#include "PanelLedCoreProvider.h"
 #include "PhyParamCal.h"
 #include "ProbeControl.h"
 #include "ProbeGainSource.h"
@@ -24,7 +30,9 @@
 #include "XControl.h"
 #include "wave_views.h"
 #include "YControl.h"
+#include "YCoreProvider.h"
 #include "hw_interface.h"
+#include "kel_temp_control.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
 #include "kel_ch_probe_calibration_info.h"
@@ -204,6 +212,12 @@ void connect_wave_views() {
     install_wave_view_steps();
 }
 
+void install_panel_led_core() {
+    // The register operations' provider of the pipeline, with the LED answers on top; it
+    // lives for the process, as the one it replaces.
+    set_acq_core_provider(new WithPanelLedCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>());
+}
+
 void select_first_open_channel(YControl* y) {
     if (!y)
         y = get_y_controller();
@@ -232,8 +246,12 @@ void init_feature_controls() {
                                 AcquireControl* a = get_acquire_controller();
                                 return a ? static_cast<int>(a->get_acq_mode()) : 0;
                             });
+    // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
+    kel_temp_control::instance();
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    // Created only: its status cells join the registry now, its thread starts later.
+    HotplugCheck::instance();
     ProbeControl::instance();
 }
 
@@ -241,6 +259,9 @@ void core_init() {
     pll_init();
     create_channel_set();
     create_acquire_system();
+    // The key-panel link, before the panel LEDs send their first frame.
+    if (!get_key_panel())
+        create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
@@ -257,6 +278,8 @@ void core_init() {
     connect_probe_calibration_ops();
     set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>());  // lives for the process
     connect_wave_views();
+    PanelLedControl::create();
+    install_panel_led_core();
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);
