@@ -1,5 +1,6 @@
 #include "AcqCoreWiring.h"
 
+#include "AcquireControl.h"
 #include "AcquireCoreProvider.h"
 #include "AcquireSystem.h"
 #include "ChannelSet.h"
@@ -114,7 +115,13 @@ bool link_trigger_system(AcquireSystem* system) {
     if (!t || !t->control())
         return false;
     t->link_acquire_system(system);
-    t->control()->set_level_links(trigger_core_links());
+    TriggerLevelLinks links = trigger_core_links();
+    // A sweep change restarts the acquisition with its run request.
+    links.run = [](int request) {
+        if (AcquireControl* a = get_acquire_controller())
+            a->run(request);
+    };
+    t->control()->set_level_links(links);
     set_trigger_system_links(&core_trigger_links());
     return true;
 }
