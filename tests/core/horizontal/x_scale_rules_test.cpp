@@ -103,6 +103,33 @@ TEST_F(XRules, StoppedDataLimitsTheFastestScale) {
     }
 }
 
+TEST_F(XRules, DirectIndexOutsideTheLimitsIsRefusedUnstored) {
+    links.status = 0;
+    DATA_ZOOM_INFO info;
+    info.bValid = 1;
+    info.SampleTime = 1e6;
+    links.sources[0] = info;
+    links.mains[0] = info;
+    struct Case {
+        const char* name;
+        int index;
+        bool stored;
+    } cases[] = {
+        {"in range", 22, true},
+        {"at the stop minimum", 19, true},
+        {"one below the stop minimum", 18, false},
+        {"above the maximum", 46, false},
+    };
+    for (const Case& c : cases) {
+        x->set_scale_index(0, 25, false, true);
+        ASSERT_EQ(x->calculate_stop_min_scale(0), 19);
+        const bool r = x->set_scale_index(0, c.index, false, true);
+        EXPECT_EQ(index(), c.stored ? c.index : 25) << c.name;
+        if (!c.stored)
+            EXPECT_FALSE(r) << c.name;
+    }
+}
+
 TEST_F(XRules, ScaleByTime) {
     EXPECT_TRUE(x->set_scale_time(0, false, true, 1500000));
     EXPECT_EQ(index(), 19);
