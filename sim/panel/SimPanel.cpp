@@ -11,6 +11,7 @@
 #include <linux/input.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace osc::sim {
@@ -56,6 +57,14 @@ bool SimPanel::open_pty(const char* instrument_path, int* master) {
     *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (*master < 0 || grantpt(*master) != 0 || unlockpt(*master) != 0)
         return false;
+    // A wire neither echoes nor translates: in the terminal's default mode, bytes written
+    // before the instrument has set up its end would come back as answers, and line feeds
+    // would grow carriage returns.
+    termios raw;
+    if (tcgetattr(*master, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(*master, TCSANOW, &raw);
+    }
     const std::string link = osc::sys_path(instrument_path);
     std::filesystem::create_directories(std::filesystem::path(link).parent_path());
     ::unlink(link.c_str());

@@ -8,6 +8,7 @@
 #include "TouchPanelReader.h"
 #include "input_device_transport.h"
 #include "input_queues.h"
+#include "sys_path.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,35 @@ TEST_F(SimulatedPanel, TouchNodeIsFoundByNameAndReportsATap) {
     EXPECT_EQ(r.points[0].x, 200);
     EXPECT_EQ(r.points[0].y, 150);
     dev.close(fd);
+}
+
+// The instrument's end of the channel-board link as it is before the program sets it up.
+TEST_F(SimulatedPanel, BytesOnAnUnconfiguredPortPassUnchangedAndNeverComeBack) {
+    const int fd = ::open(osc::sys_path("/dev/ttyS9").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    osc::sim::SimPanel& panel = osc::sim::sim_panel();
+    // The board speaks first: the program reads exactly its bytes, and they do not come back
+    // to the board as if the program had sent them.
+    const std::vector<std::uint8_t> reply{0x55, 0xAA, 9, 1, 'Z', 0x0D, 0x0A};
+    ASSERT_TRUE(panel.send_board(reply));
+    std::vector<std::uint8_t> got;
+    wait_for([&] {
+        std::uint8_t buf[64];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            got.insert(got.end(), buf, buf + n);
+        return got.size() >= reply.size();
+    });
+    EXPECT_EQ(got, reply);
+    // The program's frame reaches the board byte for byte.
+    const std::vector<std::uint8_t> frame{0x55, 0xAA, 7, 0, 0x0D, 0x0A};
+    ASSERT_EQ(::write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    wait_for([&] { return !panel.board_frames().empty(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto frames = panel.board_frames();
+    ASSERT_EQ(frames.size(), 1u) << "the board's own bytes came back as a frame";
+    EXPECT_EQ(frames[0].bytes, frame);
+    ::close(fd);
 }
 
 TEST_F(SimulatedPanel, BuzzerNodeRecordsToneThenSilence) {
