@@ -5,6 +5,7 @@
 #include "mono_clock.h"
 #include "sys_path.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -127,6 +128,10 @@ void SimPanel::key_panel_loop() {
             if (pending[0] != 0x55 || pending[1] != 0x06) {
                 pending.erase(pending.begin());
                 continue;
+            }
+            if (trace_) {
+                std::printf("simulated key panel LED %u %u\r\n", pending[3], pending[4]);
+                std::fflush(stdout);
             }
             std::lock_guard<std::mutex> lk(mtx_);
             led_frames_.push_back({osc::mono_ms(), {pending.begin(), pending.begin() + 6}});
