@@ -20,6 +20,7 @@
 #include "core_init.h"
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
+#include "fft_main_screen.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
 
     language_init();
     ui_start();
+    connect_fft_main_screen();
     build_main_screen();
     create_remaining_components();
 

@@ -114,6 +114,8 @@ class AcqLinks {
     virtual int fft_source(int ch) { return -1; }
     virtual bool fft_direct_idle(int ch) { return false; }
     virtual int fft_points(int ch) { return 0; }
+    // Every how many samples of the record memory the engine takes one.
+    virtual int fft_divisor(int ch) { return 1; }
     virtual int fft_prepare(int ch, double sample_rate) { return 0; }
     virtual float* fft_input(int ch) { return nullptr; }
     virtual void fft_finish(int ch) {}

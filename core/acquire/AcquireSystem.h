@@ -92,7 +92,7 @@ class AcquireSystem {
     void post_process();
     std::uint32_t get_fft_state_bits(int ch);
     void read_hw_fft();
-    void read_fft_source(int ch, float* values, std::int64_t offset, int start, int count);
+    void read_fft_source(int ch, float* values, std::int64_t offset, int start, int count, int step = 1);
 
     // ---- run state (mode predicates and clearing) --------------------------------------
     static bool is_roll_running();

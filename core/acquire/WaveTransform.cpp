@@ -401,7 +401,7 @@ std::uint32_t AcquireSystem::get_fft_state_bits(int ch) {
     return acq_links().fft_state_bits(ch);
 }
 
-void AcquireSystem::read_fft_source(int ch, float* values, std::int64_t offset, int start, int count) {
+void AcquireSystem::read_fft_source(int ch, float* values, std::int64_t offset, int start, int count, int step) {
     AcqLinks& l = acq_links();
     if (!values || count <= 0)
         return;
@@ -415,7 +415,7 @@ void AcquireSystem::read_fft_source(int ch, float* values, std::int64_t offset, 
     if (!hw)
         return;
     std::vector<std::uint16_t> tmp(static_cast<std::size_t>(count));
-    hw->read_channel_at_ddr(ch, tmp.data(), static_cast<std::uint64_t>(offset), 1, count);
+    hw->read_channel_at_ddr(ch, tmp.data(), static_cast<std::uint64_t>(offset), std::max(step, 1), count);
     for (int i = 0; i < count; ++i)
         values[i] = tmp[static_cast<std::size_t>(i)];
     (void)start;
@@ -446,7 +446,7 @@ void AcquireSystem::read_hw_fft() {
         float* input = l.fft_input(lead);
         if ((n == 32768 || n == 65536) && len != 0)
             span = span / len * n;
-        read_fft_source(src, input, trunc64(span), start, n);
+        read_fft_source(src, input, trunc64(span), start, n, l.fft_divisor(lead));
         l.fft_finish(lead);
         for (std::size_t i = 1; i < g.size(); ++i) {
             const int other = g[i];

@@ -28,6 +28,12 @@
 #include "UtilityOutput.h"
 #include "WaveWindow.h"
 #include "XControl.h"
+#include "AcqLinks.h"
+#include "AcquireCoreProvider.h"
+#include "FFTControl.h"
+#include "YXLinks.h"
+#include "fft_links.h"
+#include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
 #include "YCoreProvider.h"
@@ -210,6 +216,7 @@ void connect_wave_views() {
         return a && a->is_acq_changed();
     };
     install_wave_view_steps();
+    connect_fft_views();
 }
 
 void install_panel_led_core() {
@@ -265,18 +272,23 @@ void core_init() {
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
+    // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
+    set_acq_links(new WithFftAcqLinks<AcqLinks>());  // lives for the process
+    set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
+    // The FFT channels' cells exist before the stored settings are loaded.
+    fft_controller_init();
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>());  // lives for the process
+    set_y_links(new WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>());  // lives for the process
     connect_wave_views();
     PanelLedControl::create();
     install_panel_led_core();
@@ -293,6 +305,8 @@ void core_init() {
     }
     select_first_open_channel();
     hw_push_command(kCmdAll);
+    if (fft_controller_exists())
+        get_fft_controller()->sync_all();
     hw_execute(true);
     if (AcquireSystem* a = get_acquire_system())
         a->refresh_current_source();

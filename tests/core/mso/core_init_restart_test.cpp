@@ -4,6 +4,7 @@
 // process loads them and makes CH3 current. The over-temperature mark the earlier run left
 // is loaded too.
 #include "ChannelOrder.h"
+#include "FFTControl.h"
 #include "SimAcquisition.h"
 #include "SimAdcBridge.h"
 #include "SimAdcCodeModel.h"
@@ -73,6 +74,14 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
         ok = ok && !y->get_model(0)->get_active() && y->get_model(2)->get_active();
         // The mark alone, without the countdown that setting it through the control starts.
         ok = ok && kel_temp_control::instance().cell()->set(true, true);
+        // FFT1 on at 65536 points.
+        FFTControl* fft = fft_controller_exists() ? get_fft_controller() : nullptr;
+        ok = ok && fft;
+        if (ok) {
+            y->get_model(12)->set_active(true, true);
+            fft->set_fft_onoff(12, 1);
+            fft->set_fft_points(12, 3, true);
+        }
         ChannelOrder::instance().select_channel(0);
         ::_exit(ok ? 0 : 3);
     }
@@ -90,6 +99,13 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     EXPECT_TRUE(y->get_model(2)->get_active());
     EXPECT_EQ(ChannelOrder::instance().get_current_channel(), 2);
     EXPECT_TRUE(kel_temp_control::instance().get_over_temp()) << "\"is_over_temp\" survives the restart";
+    // The FFT settings came back and the start-up pushed them into the engine.
+    ASSERT_TRUE(fft_controller_exists());
+    FFTControl* fft = get_fft_controller();
+    EXPECT_EQ(fft->get_fft_onoff(12), 1);
+    EXPECT_EQ(fft->get_fft_points(12), 3);
+    EXPECT_EQ(fft->engine(12)->get_n(), 65536);
+    EXPECT_EQ(fft->engine(12)->get_onoff(), 1);
 }
 
 } // namespace

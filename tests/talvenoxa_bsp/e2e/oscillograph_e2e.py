@@ -240,6 +240,9 @@ def main():
             again = start(root, [], out, err)
         check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),
               "a new start takes the lock")
+        # The banner ends with "main start"; the switches are read right after it. A loaded
+        # machine can take longer than the lock to get there, so wait for the banner first.
+        wait_for(lambda: b"main start" in read(out_path), 20)
         time.sleep(1)
         quiet = read(out_path).decode("latin-1")
         after_switches = quiet.split("main start", 1)[-1]

@@ -102,11 +102,20 @@ void kel_ch_pos_label::update() {
         if (area_h == 0)
             return; // not laid out yet: stay where we are
         const int pos = m->get_position();
-        const int s = area_h, half = area_h / 2, c = area_c;
+        int s = area_h, half = area_h / 2, c = area_c;
         // FFT channels are placed by their FFT controller's display mode; without that
-        // controller there is nothing to place them by.
-        if (channel_id >= 12 && channel_id <= 15)
-            return;
+        // controller there is nothing to place them by. A waterfall takes the upper half,
+        // so the spectrum and its marker go to the lower half.
+        if (channel_id >= 12 && channel_id <= 15) {
+            const auto& mode = ch_pos_fft_display_mode();
+            if (!mode)
+                return;
+            if (mode(channel_id) != 0) {
+                s = area_h / 2;
+                half = area_h / 4;
+                c = 3 * (area_h / 4);
+            }
+        }
         const ch_pos_place p = place_ch_pos_marker(pos, s, half, c, get_height());
         angle = p.angle;
         set_angle(p.angle);
@@ -155,4 +164,9 @@ void kel_ch_pos_label::on_gesture(kas_event_t* e) {
         return;
     if (YControl* y = get_y_controller())
         y->move_position(channel_id, -(int)units);
+}
+
+std::function<int(int ch)>& ch_pos_fft_display_mode() {
+    static std::function<int(int ch)> hook;
+    return hook;
 }

@@ -4,6 +4,7 @@
 // Outside the area it sticks to the nearer edge and turns to point out. A vertical drag on it
 // moves the channel.
 #include <cstdint>
+#include <functional>
 
 #include "kel_img.h"
 
@@ -31,3 +32,7 @@ class kel_ch_pos_label : public kel_img {
   private:
     void on_update(kas_event_t*) { update(); }
 };
+
+// The FFT controller's display mode of an FFT channel (0 spectrum, 1 waterfall), by which the
+// FFT markers are placed; empty until the controller connects it (FFT markers stay put).
+std::function<int(int ch)>& ch_pos_fft_display_mode();

@@ -172,7 +172,7 @@ void kel_main_ui::handle_y_pos(uint16_t k, int steps) {
         const int16_t before = m->get_position(false);
         m->set_position(0, true, false);
         if (ch >= 12 && ch <= 15 && parts().clear_fft_hold)
-            parts().clear_fft_hold();
+            parts().clear_fft_hold(ch);
         if (before != m->get_position(false) && m->is_physical())
             hw_push_command(5);
     }

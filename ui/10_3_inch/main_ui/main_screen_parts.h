@@ -57,6 +57,7 @@ struct main_screen_parts {
     std::function<bool(bool high)> threshold_is_custom;
     std::function<int(bool high)> get_threshold;
     std::function<void(bool high, int mv, bool notify)> set_threshold;
-    std::function<void()> clear_fft_hold;
+    // The FFT channel's max-hold and min-hold traces restart (its position was reset).
+    std::function<void(int ch)> clear_fft_hold;
 };
 main_screen_parts& get_main_screen_parts();

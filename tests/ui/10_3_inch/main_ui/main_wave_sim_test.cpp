@@ -3,7 +3,6 @@
 // line's marker moves the trigger level cell and, after the hardware command pass, the
 // point where the simulated engine triggers. The screen with its live sine, markers and
 // labels is written as a PNG.
-#include "AAD12Q0250_Ctrl.h"
 #include "AcqCoreWiring.h"
 #include "AcquireSystem.h"
 #include "ChannelOrder.h"
@@ -24,6 +23,7 @@
 #include "cChannelCaliData.h"
 #include "cFactoryCaliData.h"
 #include "hw_interface.h"
+#include "sim_core_board.h"
 #include "mono_clock.h"
 #include "talvenoxa_io.h"
 #include "x_scale_table.h"
@@ -67,50 +67,12 @@ using namespace osc::sim;
 constexpr int kCols = AcquireSystem::kDisplayColumns;
 constexpr int kAuto = 0, kNormal = 1, kSingle = 2;
 
-// The board of the test program: one FPGA link, front end, ADC, engine, and the process's
-// core objects on them. Built once: the core objects live for the process, as in the program.
-struct Board {
-    osc::test::AdcRig& adc = osc::test::adc_rig();
-    SimFpga& fpga = adc.link.fpga;
-    bool dirs = std::filesystem::create_directories(adc.link.root.host("/run/media/mmcblk0p7")) || true;
-    SimReadPath reads{fpga};
-    SimFrontEnd fe;
-    bool fe_on = fe.attach();
-    SimAdcCodeModel codes{fe, &adc.bridge};
-    SimAcquisition acq{fpga, reads, adc.bridge, codes};
-    hw_interface* hw = create_hw_interface();
-    cFactoryCaliData factory;
-    osc::test::FixedTemperature temp;
-    AAD12Q0250_Ctrl adc_ctl{&adc.link.link, &factory, &temp};
-    cChannelCaliData chan;
-    PhyParamCal cal{&chan, &factory};
-    DAC_MS5268_DUAL_CHIP dac;
-    VGA_LMH6518_SPI vga;
-    talvenoxa_io relay;
-    TALVENOXA_ChannelSet set{&cal, &adc_ctl, &vga, &dac, &relay};
-    bool set_on = channel_set_instantiate(&set) == 1;
-    bool core_on = connect_acquire_core();
-    HW_TaskManager* manager = create_hw_manager();
+// The board of the test program (one FPGA link and the process's core objects on it).
+using Board = osc::test::SimCoreBoard;
 
-    Board() {
-        // The board as designed: no zero or gain errors, no lane errors.
-        codes.use_exact_defaults(true);
-        adc.bridge.hold_ready(false);
-    }
-};
+Board& board() { return osc::test::sim_core_board(); }
 
-Board& board() {
-    static Board* b = new Board(); // the core objects it joined live for the process
-    return *b;
-}
-
-SignalSpec sine(double hz, double vpp) {
-    SignalSpec s;
-    s.kind = SignalKind::sine;
-    s.frequency_hz = hz;
-    s.amplitude_v = vpp;
-    return s;
-}
+SignalSpec sine(double hz, double vpp) { return osc::test::sim_sine(hz, vpp); }
 
 class MainWaveOnSimBoard : public ::testing::Test {
   protected:

@@ -254,6 +254,24 @@ TEST_F(MainWaveWindow, PositionMarkerDragBeforeLayoutDoesNothing) {
     y->get_model(1)->set_active(false, true);
 }
 
+TEST_F(MainWaveWindow, FftMarkerFollowsTheFftDisplayMode) {
+    kel_ch_pos_label fft1(win->background, 12);
+    y->get_model(12)->set_active(true, true);
+    y->get_model(12)->set_position(0, true);
+    fft1.set_pos(0, 77);
+    fft1.set_geometry(400, 200);
+    EXPECT_EQ(fft1.get_y(), 77) << "without an FFT controller nothing places it";
+    int mode = 0;
+    ch_pos_fft_display_mode() = [&mode](int) { return mode; };
+    fft1.update();
+    EXPECT_EQ(fft1.get_y() + fft1.get_height() / 2, 200);  // spectrum: the whole area
+    mode = 1;
+    fft1.update();
+    EXPECT_EQ(fft1.get_y() + fft1.get_height() / 2, 300);  // waterfall above: the lower half
+    ch_pos_fft_display_mode() = nullptr;
+    y->get_model(12)->set_active(false, true);
+}
+
 // ---------------------------------------------------------------------- level lines
 
 TEST_F(MainWaveWindow, TriggerLineHiddenForNonAnalogSourcesAndAcCoupling) {

@@ -1,0 +1,214 @@
+#pragma once
+// The one controller of the four FFT channels (ids 12..15; index id - 12). Each channel has its
+// settings cells (FFTModel) and its engine (MathFFT); a setter writes the cell and passes the
+// value to the engine, adding the cross-checks the engine does not make: Nyquist limits, the
+// acquisition depth an FFT length needs, opening the channel, the mark-list timer.
+//
+// Setters run on the UI, remote and acquisition threads without a lock of their own: cells are
+// serialised by their own mutex, the engines' hand-off by fft_lock. An operation on an id
+// outside 12..15 does nothing and gives 0.
+#include "FFTModel.h"
+#include "MathFFT.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+template <typename T>
+class DataCellIO;
+class kel_obj;
+
+class FFTControl {
+public:
+    static constexpr int kChannels = 4;
+    static constexpr double kDefaultNyquist = 6.25e8;
+    // Acquisition depth by depth index (entry 0 is never chosen).
+    static constexpr std::uint32_t kDepthTable[9] = {0, 25000, 250000, 500000, 5000000,
+                                                     50000000, 100000000, 250000000, 500000000};
+
+    FFTControl();
+    ~FFTControl();
+    FFTControl(const FFTControl&) = delete;
+    FFTControl& operator=(const FFTControl&) = delete;
+
+    MathFFT* engine(int ch) const;
+    FFTModel* model(int ch) const;
+
+    // ---- lifecycle and channel ----
+    int set_fft_onoff(int ch, int on);
+    int get_fft_onoff(int ch);
+    bool any_fft_open();
+    int set_fft_src(int ch, int source, bool notify);
+    int get_fft_src(int ch);
+    int set_curr_active(int ch);
+    int get_curr_active() const { return current_; }
+    int set_fft_tab(int ch, int t);
+    int get_fft_tab(int ch) const;
+    int get_fft_indep();
+    int set_fft_indep(int v, bool notify);
+    void fft_autoset(int ch);
+    void reload_fft_param(int ch, int kind);
+    void sync_channel(int ch);
+    void sync_all();
+    void load_default();
+
+    // ---- length, window, unit, display ----
+    int set_fft_points(int ch, int index, bool notify);
+    int get_fft_points(int ch);
+    int get_fft_length(int ch);
+    int get_max_points();
+    int set_fft_win(int ch, int kind, bool notify);
+    int set_fft_unit(int ch, int unit, bool notify);
+    int get_fft_unit(int ch);
+    int set_fft_displaymode(int ch, int mode, bool notify);
+    int get_fft_displaymode(int ch);
+    int set_fft_slicesel(int ch, int s, bool notify);
+    int Set_fft_WaterFallPos(int ch);
+    int Set_fft_WaterFallPos(int ch, int s);
+
+    // ---- frequency window ----
+    int set_fft_freqmode(int ch, int mode, bool notify);
+    int set_fft_keep_results(int ch, int v);
+    int set_fft_freqbw(int ch, double w);
+    int set_fft_centerfreq(int ch, double c);
+    int set_fft_startfreq(int ch, bool notify, double f);
+    int set_fft_endfreq(int ch, bool notify, double f);
+    void check_nyquist(int ch);
+    void reapply_freq(int ch);
+    double step_fft_freq(int ch, int kind, int steps);
+    double step_fft_freq(int ch, int kind, int steps, bool notify);
+    int refresh_data_currsample(int ch);
+    int set_sample_rate(int ch, double fs);
+    double get_fft_nyquist(int ch, double* max, double* min);
+    int update_labels(int ch);
+    void request_redisplay();
+    double get_fft_bin_width(int ch);
+
+    // ---- traces and holds ----
+    int set_fft_trace_normal(int ch, int d, bool notify);
+    int set_fft_trace_average(int ch, int k, bool notify);
+    int set_fft_trace_average_num(int ch, int n, bool notify);
+    int set_fft_trace_maxhold(int ch, int k, bool notify);
+    int set_fft_trace_minhold(int ch, int k, bool notify);
+    int clear_fft_hold(int ch);
+    int detection_reset(int ch);
+    int get_trace_mask(int ch);
+
+    // ---- marks ----
+    int set_fft_mark_trace_sel(int ch, int t, bool notify);
+    int set_fft_mark_trace_type(int ch, int t, bool notify);
+    int set_fft_mark_count(int ch, int n, bool notify);
+    int set_fft_mark_threshold(int ch, bool notify, float v);
+    int set_fft_mark_list(int ch, int on, bool notify);
+    int refresh_fft(int ch);
+    int set_manual_mark_pos(int ch, int x);
+    int get_manual_mark_pos(int ch);
+    int get_peaks_found(int ch);
+    float get_fft_scale_step(int ch);
+    int export_marks(int ch, char* text);
+    void bind_manual_peak(int ch, kel_obj* observer);
+    // Live mark-list tasks of this controller in the periodic task list.
+    int mark_list_tasks() const { return mark_task_on_ ? 1 : 0; }
+
+    // ---- hand-off with the acquisition read ----
+    float* sample_buffer(int ch);
+    int mark_new_record(int ch);
+    int advance_waterfall_line(int ch);
+    bool is_fft_busy(int ch);
+    // The channel's slot takes a record: idle and no unrendered result.
+    bool slot_ready(int ch);
+
+    // ---- cell getters and binds (0 and nothing without the channel) ----
+    int get_fft_freqmode(int ch);
+    double get_fft_startfreq(int ch);
+    double get_fft_endfreq(int ch);
+    double get_fft_centerfreq(int ch);
+    double get_fft_freqbw(int ch);
+    int get_fft_win(int ch);
+    int get_fft_slicesel(int ch);
+    int get_fft_trace_normal(int ch);
+    int get_fft_trace_average(int ch);
+    int get_fft_trace_average_num(int ch);
+    int get_fft_trace_maxhold(int ch);
+    int get_fft_trace_minhold(int ch);
+    int get_fft_mark_trace_sel(int ch);
+    int get_fft_mark_trace_type(int ch);
+    int get_fft_mark_count(int ch);
+    int get_fft_mark_list(int ch);
+    float get_fft_mark_threshold(int ch);
+    int get_fft_draw_count(int ch);
+    int get_fft_refresh(int ch);
+    void bind_fft_win(int ch, kel_obj* o);
+    void bind_fft_src(int ch, kel_obj* o);
+    void bind_fft_points(int ch, kel_obj* o);
+    void bind_fft_unit(int ch, kel_obj* o);
+    void bind_fft_freqmode(int ch, kel_obj* o);
+    void bind_fft_centerfreq(int ch, kel_obj* o);
+    void bind_fft_freqbw(int ch, kel_obj* o);
+    void bind_fft_startfreq(int ch, kel_obj* o);
+    void bind_fft_endfreq(int ch, kel_obj* o);
+    void bind_fft_displaymode(int ch, kel_obj* o);
+    void bind_fft_slicesel(int ch, kel_obj* o);
+    void bind_fft_trace_normal(int ch, kel_obj* o);
+    void bind_fft_trace_average(int ch, kel_obj* o);
+    void bind_fft_trace_average_num(int ch, kel_obj* o);
+    void bind_fft_trace_maxhold(int ch, kel_obj* o);
+    void bind_fft_trace_minhold(int ch, kel_obj* o);
+    void bind_fft_mark_trace_sel(int ch, kel_obj* o);
+    void bind_fft_mark_trace_type(int ch, kel_obj* o);
+    void bind_fft_mark_count(int ch, kel_obj* o);
+    void bind_fft_mark_list(int ch, kel_obj* o);
+    void bind_fft_mark_threshold(int ch, kel_obj* o);
+    void bind_fft_mark_manualpeak_enable(int ch, kel_obj* o);
+    void bind_fft_refresh(int ch, kel_obj* o);
+    void bind_fft_draw_count(int ch, kel_obj* o);
+    void unbind_fft_refresh(int ch, kel_obj* o);
+    void unbind_fft_draw_count(int ch, kel_obj* o);
+
+    // ---- engine reads ----
+    int get_fft_divisor(int ch);
+    // The sample-rate and Hz-per-division texts; false without the channel.
+    bool get_rate_texts(int ch, std::wstring* rate, std::wstring* per_div);
+    // The three frequency labels and the nine vertical labels; null without the channel.
+    const std::wstring* frequency_labels(int ch);
+    const std::wstring* vertical_labels(int ch);
+    // Write line and wrapped flag of the waterfall.
+    int get_fft_slice_count(int ch, int* wrapped);
+    const std::uint8_t* get_fft_pixel_row(int ch, int row);
+    int get_fft_slice(int ch);
+    int get_fft_depth(int ch);
+    const FftMarkRecord* get_mark_record(int ch, int i);
+
+    // The 200 ms mark-list tick: wakes the draw task.
+    void mark_list_tick();
+    // One pass of the draw task: every open FFT channel's draw_count rises by one.
+    void draw_pass();
+    // A pass when the tick woke the draw task since the last one (without waiting).
+    bool draw_step();
+
+private:
+    double nyquist() const;
+    bool valid(int ch) const { return ch >= 12 && ch <= 15 && models_[ch - 12] && engines_[ch - 12]; }
+    void apply_frequency_cell(int ch, int kind, double v, bool notify);
+
+    std::unique_ptr<MathFFT> engines_[kChannels];
+    std::unique_ptr<FFTModel> models_[kChannels];
+    std::int16_t reapply_pending_[kChannels] = {1, 1, 1, 1};
+    std::int16_t reapply_count_[kChannels] = {};
+    std::uint8_t nyquist_pending_[kChannels] = {};
+    std::int16_t current_ = 12;
+    std::uint16_t tab_[kChannels] = {};
+    unsigned char indep_ = 0;
+    DataCellIO<unsigned char>* indep_cell_ = nullptr;
+    bool mark_task_on_ = false;
+};
+
+// Creates the controller once (later calls keep it) and starts the draw task; true when the
+// controller exists afterwards.
+bool fft_controller_init();
+// The controller; null (with an error line) before fft_controller_init.
+FFTControl* get_fft_controller();
+// Whether the controller exists (no error line).
+bool fft_controller_exists();
+// Test seam: ends the process's controller and its draw task.
+void fft_controller_destroy_for_test();

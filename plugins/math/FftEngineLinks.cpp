@@ -1,0 +1,113 @@
+#include "FftEngineLinks.h"
+
+#include "AcquireControl.h"
+#include "YControl.h"
+#include "HW_TaskManager.h"
+#include "PromptManager.h"
+#include "acquire_modes.h"
+
+#include <atomic>
+
+namespace {
+YModel* model_of(int id) {
+    YControl* y = get_y_controller();
+    return y ? y->get_model(id) : nullptr;
+}
+
+std::atomic<FftEngineLinks*> g_links{nullptr};
+} // namespace
+
+bool FftEngineLinks::acquisition_running() {
+    AcquireControl* a = get_acquire_controller();
+    return a && a->get_acq_status() != 0;
+}
+
+int FftEngineLinks::position(int id) {
+    YModel* m = model_of(id);
+    return m ? m->get_position() : 0;
+}
+
+int FftEngineLinks::coupling(int id) {
+    YModel* m = model_of(id);
+    return m ? m->get_coupling() : 0;
+}
+
+double FftEngineLinks::scale_per_div(int id) {
+    YControl* y = get_y_controller();
+    return y ? y->get_scale_value(id) : 0.0;
+}
+
+bool FftEngineLinks::scale_index(int id, int* out) {
+    YModel* m = model_of(id);
+    if (!m || !out)
+        return false;
+    *out = m->get_scale();
+    return true;
+}
+
+void FftEngineLinks::set_scale_index(int id, int index) {
+    if (YModel* m = model_of(id))
+        m->set_scale(static_cast<std::int8_t>(index), true);
+}
+
+void FftEngineLinks::push_command(int id) { hw_push_command(id); }
+
+bool FftEngineLinks::controllers_exist() { return get_y_controller() && get_acquire_controller(); }
+
+bool FftEngineLinks::channel_open(int id) {
+    YModel* m = model_of(id);
+    return m && m->get_active();
+}
+
+void FftEngineLinks::set_channel_active(int id, bool on) {
+    if (YControl* y = get_y_controller())
+        y->set_channel_active(id, on);
+}
+
+void FftEngineLinks::set_position(int id, int position) {
+    if (YModel* m = model_of(id))
+        m->set_position(static_cast<std::int16_t>(position), true);
+}
+
+void FftEngineLinks::reapply_scale_and_position(int id) {
+    if (YControl* y = get_y_controller()) {
+        y->adjust_scale(id, 0);
+        y->move_position(id, 0);
+    }
+}
+
+double FftEngineLinks::record_sample_rate() {
+    AcquireControl* a = get_acquire_controller();
+    const DATA_ZOOM_INFO* s = a ? a->get_source_info(0) : nullptr;
+    return s ? s->get_sample_rate() : 0.0;
+}
+
+std::int64_t FftEngineLinks::record_length() {
+    AcquireControl* a = get_acquire_controller();
+    const DATA_ZOOM_INFO* s = a ? a->get_source_info(0) : nullptr;
+    return s ? s->End : 0;
+}
+
+void FftEngineLinks::set_manual_depth(std::uint32_t points) {
+    if (AcquireControl* a = get_acquire_controller()) {
+        a->set_acq_depth(1, true);
+        a->set_memory_depth(points, true);
+    }
+}
+
+void FftEngineLinks::prompt(int id) { show_prompt(id, 2, 6, 5); }
+
+bool FftEngineLinks::scan_or_roll() { return is_scan_or_roll(); }
+
+float* FftEngineLinks::display_buffer(int id) {
+    AcquireControl* a = get_acquire_controller();
+    return a ? a->get_main_disp_buffer(id) : nullptr;
+}
+
+FftEngineLinks& fft_engine_links() {
+    static FftEngineLinks core_answers;
+    FftEngineLinks* l = g_links.load();
+    return l ? *l : core_answers;
+}
+
+void set_fft_engine_links(FftEngineLinks* links) { g_links.store(links); }

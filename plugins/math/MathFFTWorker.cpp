@@ -1,0 +1,59 @@
+// The engine's transform worker: woken once per hand-over, it replaces the windowed record
+// by its magnitudes in place.
+#include "MathFFT.h"
+#include "MathFFTWorkerBins.h"
+
+#include "ThreadNameRegistry.h"
+#include "ne10_fft.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+bool MathFFT::transform(float* x, int n) {
+    if (!layer_ready_) {
+        if (ne10_init() != NE10_OK) {
+            std::fprintf(stderr, "Failed to initialise Ne10.\n");
+            return false;
+        }
+        layer_ready_ = true;
+    }
+    if (n < 4 || !bins_->prepare(n))
+        return false;
+    ne10_fft_r2c_1d_float32(bins_->bins, x, bins_->cfg);
+    const ne10_fft_cpx_float32_t* b = bins_->bins;
+    for (int k = 0; k <= n / 2; ++k)
+        x[k] = std::sqrt(b[k].r * b[k].r + b[k].i * b[k].i);
+    // The two lowest bins carry the offset and its leakage: they show bin 2's value.
+    x[0] = x[2];
+    x[1] = x[2];
+    return true;
+}
+
+void MathFFT::worker_loop() {
+    register_thread_name("fft_worker_thread");
+    bins_ = std::make_unique<WorkerBins>();
+    for (;;) {
+        while (sem_wait(&wake_) != 0 && errno == EINTR) {
+        }
+        if (stop_.load())
+            return;
+        float* x = handoff_.samples;
+        if (!x)
+            continue;
+        const bool ok = transform(x, handoff_.length);
+        {
+            std::lock_guard<std::mutex> g(fft_lock());
+            handoff_.window_busy.store(0);
+            handoff_.in_transform.store(0);
+        }
+        // A record that could not be transformed is no spectrum: nothing is rendered from it.
+        if (ok)
+            handoff_.result_ready.store(1);
+        handoff_.idle.store(1);
+        {
+            std::lock_guard<std::mutex> lk(done_mtx_);
+        }
+        done_cv_.notify_all();
+    }
+}

@@ -1,0 +1,76 @@
+#include "fft_links.h"
+
+#include "FFTControl.h"
+#include "FftEngineLinks.h"
+
+namespace {
+FFTControl* controller() { return fft_controller_exists() ? get_fft_controller() : nullptr; }
+} // namespace
+
+namespace fft_links {
+
+bool present() { return controller() != nullptr; }
+
+int source(int ch) {
+    FFTControl* c = controller();
+    return c && c->model(ch) ? c->get_fft_src(ch) : -1;
+}
+
+bool direct_idle(int ch) {
+    FFTControl* c = controller();
+    return c && c->slot_ready(ch) && c->sample_buffer(ch) != nullptr;
+}
+
+int points(int ch) {
+    FFTControl* c = controller();
+    return c ? c->get_fft_length(ch) : 0;
+}
+
+int divisor(int ch) {
+    FFTControl* c = controller();
+    MathFFT* e = c ? c->engine(ch) : nullptr;
+    return e ? e->get_divisor() : 1;
+}
+
+int prepare(int ch, double sample_rate) {
+    FFTControl* c = controller();
+    if (!c || !c->engine(ch))
+        return 0;
+    c->check_nyquist(ch);
+    c->set_sample_rate(ch, sample_rate);
+    c->reapply_freq(ch);
+    c->advance_waterfall_line(ch);
+    return 0;
+}
+
+float* input(int ch) {
+    FFTControl* c = controller();
+    return c ? c->sample_buffer(ch) : nullptr;
+}
+
+void finish(int ch) {
+    if (FFTControl* c = controller())
+        c->mark_new_record(ch);
+}
+
+std::uint32_t state_bits(int ch) {
+    FFTControl* c = controller();
+    return c ? static_cast<std::uint32_t>(c->get_trace_mask(ch)) : 0;
+}
+
+void clear_hold(int ch) {
+    if (FFTControl* c = controller())
+        c->clear_fft_hold(ch);
+}
+
+bool on(int ch) {
+    FFTControl* c = controller();
+    return c && c->model(ch) && fft_engine_links().channel_open(ch);
+}
+
+void reload(int ch, int kind) {
+    if (FFTControl* c = controller())
+        c->reload_fft_param(ch, kind);
+}
+
+} // namespace fft_links

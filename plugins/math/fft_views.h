@@ -1,0 +1,32 @@
+#pragma once
+// The FFT engines as the rest of the instrument reaches them: one lookup by channel id (the
+// FFT controller connects its engines; none until then), the waveform display's waterfall,
+// label and trace hooks, and the hold clearing of the vertical controller and the key
+// dispatch.
+#include "YLinks.h"
+
+#include <cstdint>
+#include <functional>
+
+class MathFFT;
+
+// The engine of FFT channel id 12..15; null outside that range or before one is connected.
+MathFFT* fft_engine(int id);
+// Connects the lookup; an empty function disconnects it.
+void set_fft_engine_lookup(std::function<MathFFT*(int id)> lookup);
+
+// Colour of each waterfall colour index: 0 black, then blue through green and yellow to red.
+const std::uint32_t* fft_waterfall_palette();
+
+// Fills the waterfall, label and trace entries of the window composition (WaveViewSources,
+// WaveDisplayHooks) from the engines.
+void connect_fft_views();
+
+// Resets the holds of the channel's engine (the hold clearing of vertical changes).
+void clear_fft_engine_hold(int id);
+
+template <class Base = YLinks>
+class WithFftYLinks : public Base {
+public:
+    void clear_fft_hold(int id) override { clear_fft_engine_hold(id); }
+};

@@ -1,0 +1,191 @@
+// The FFT controller: lengths with the acquisition depth and divisor they need, the frequency
+// rules, defaults, the mark-list timer and its draw passes.
+#include "FFTControl.h"
+#include "TaskRegistry.h"
+#include "fft_test_fixture.h"
+#include "mono_clock.h"
+#include "temp_root.h"
+
+#include <algorithm>
+
+namespace {
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        links.running = false;  // no engine buffers: none of these cases transforms
+        set_fft_engine_links(&links);
+        create_task_registry();
+        ctl = std::make_unique<FFTControl>();
+        links.open[12] = true;
+        ctl->set_fft_onoff(12, 1);
+    }
+    void TearDown() override {
+        ctl.reset();
+        set_fft_engine_links(nullptr);
+    }
+    int count(int prompt) const { return int(std::count(links.prompts.begin(), links.prompts.end(), prompt)); }
+
+    osc::test::TempRoot root;
+    FakeFftLinks links;
+    std::unique_ptr<FFTControl> ctl;
+};
+
+TEST_F(ControlTest, PointsSetTheDepthAndDivisor) {
+    struct Row {
+        int index;
+        std::int64_t depth;
+        int divisor;
+    } rows[] = {{4, 250000, 1}, {6, 5000000, 8}, {2, 25000, 1}, {3, 25000, 1}, {0, 25000, 1}};
+    for (const Row& r : rows) {
+        links.commands.clear();
+        ASSERT_EQ(ctl->set_fft_points(12, r.index, true), 1);
+        EXPECT_EQ(links.depth, r.depth) << r.index;
+        EXPECT_EQ(ctl->engine(12)->get_divisor(), r.divisor) << r.index;
+        EXPECT_EQ(ctl->get_fft_length(12), 8192 << r.index);
+        EXPECT_EQ(ctl->get_fft_points(12), r.index);
+        EXPECT_NE(std::find(links.commands.begin(), links.commands.end(), 14), links.commands.end());
+    }
+}
+
+TEST_F(ControlTest, DepthPromptOnlyWhenTheRecordLengthChanges) {
+    links.length = 25000;
+    ctl->set_fft_points(12, 2, true);
+    EXPECT_EQ(count(26), 0);
+    links.length = 250000;
+    ctl->set_fft_points(12, 3, true);
+    EXPECT_EQ(count(26), 1);
+}
+
+TEST_F(ControlTest, ClosedChannelOnlyStoresThePoints) {
+    links.open[13] = false;
+    ctl->set_fft_points(13, 5, true);
+    EXPECT_EQ(links.depth, -1);
+    EXPECT_EQ(ctl->get_fft_points(13), 5);
+    EXPECT_EQ(ctl->get_fft_length(13), 8192 << 5);
+}
+
+TEST_F(ControlTest, TheLongestOpenLengthSetsTheDepth) {
+    links.open[13] = true;
+    ctl->set_fft_onoff(13, 1);
+    ctl->set_fft_points(13, 6, true);
+    ctl->set_fft_points(12, 0, true);  // 8192 here, but FFT2 needs 524288
+    EXPECT_EQ(links.depth, 5000000);
+    EXPECT_EQ(ctl->engine(12)->get_divisor(), 8);
+}
+
+TEST_F(ControlTest, FrequencyRules) {
+    const double nyq = 6.25e8;
+    ctl->set_fft_freqbw(12, 6e8);
+    ctl->set_fft_centerfreq(12, 5e8);
+    EXPECT_EQ(ctl->model(12)->get_fft_freqbw(), 2 * (nyq - 5e8));
+    EXPECT_EQ(ctl->model(12)->get_fft_centerfreq(), 5e8);
+
+    ctl->set_fft_endfreq(12, true, 3e8);
+    EXPECT_EQ(ctl->set_fft_endfreq(12, true, 0), 0);
+    EXPECT_EQ(ctl->model(12)->get_fft_endfreq(), 3e8);
+
+    EXPECT_EQ(ctl->set_fft_tab(12, 1), 1);
+    EXPECT_EQ(ctl->set_fft_tab(12, 2), 0);
+    EXPECT_EQ(ctl->get_fft_tab(12), 1);
+
+    ctl->set_fft_startfreq(12, true, 0);
+    ctl->step_fft_freq(12, 0, -5);
+    EXPECT_EQ(count(49), 1);
+    EXPECT_EQ(ctl->model(12)->get_fft_startfreq(), 0.0);
+}
+
+TEST_F(ControlTest, DefaultsShowZeroToNyquist) {
+    ctl->set_fft_startfreq(12, true, 1e6);
+    ctl->set_fft_mark_count(12, 9, true);
+    ctl->load_default();
+    for (int ch = 12; ch <= 15; ++ch) {
+        FFTModel* m = ctl->model(ch);
+        EXPECT_EQ(m->get_fft_startfreq(), 0.0);
+        EXPECT_EQ(m->get_fft_endfreq(), 6.25e8);
+        EXPECT_EQ(m->get_fft_centerfreq(), 3.125e8);
+        EXPECT_EQ(m->get_fft_freqbw(), 6.25e8);
+        EXPECT_EQ(m->get_fft_mark_count(), 5);
+        EXPECT_EQ(ctl->engine(ch)->freq().end, 6.25e8);
+    }
+    EXPECT_EQ(links.index, 13);
+}
+
+TEST_F(ControlTest, NyquistCheckPullsTheWindowIn) {
+    ctl->set_fft_endfreq(12, true, 6e8);
+    ctl->set_fft_points(12, 0, true);
+    links.rate = 5e8;  // Nyquist 2.5e8, below the stored end
+    ctl->check_nyquist(12);
+    EXPECT_EQ(ctl->model(12)->get_fft_endfreq(), 2.5e8);
+    EXPECT_EQ(ctl->model(12)->get_fft_centerfreq(), 1.25e8);
+}
+
+TEST_F(ControlTest, WaterfallOnlyAtShortLengths) {
+    ctl->set_fft_points(12, 1, true);
+    EXPECT_EQ(ctl->set_fft_displaymode(12, 1, true), 1);
+    EXPECT_EQ(ctl->get_fft_displaymode(12), 1);
+    ctl->set_fft_points(12, 4, true);
+    EXPECT_EQ(ctl->set_fft_displaymode(12, 1, true), 0);
+    EXPECT_EQ(ctl->get_fft_displaymode(12), 0);
+    // A stored waterfall at 131072 points comes back as a spectrum.
+    ctl->model(12)->set_fft_displaymode(1, false);
+    ctl->sync_channel(12);
+    EXPECT_EQ(ctl->get_fft_displaymode(12), 0);
+    EXPECT_FALSE(ctl->engine(12)->waterfall_active());
+}
+
+TEST_F(ControlTest, MarkListsShareOneTimer) {
+    TaskRegistry* r = TaskRegistry::instance();
+    const std::size_t before = r->size();
+    ctl->set_fft_mark_list(12, 1, true);
+    ctl->set_fft_mark_list(12, 1, true);
+    ctl->set_fft_mark_list(13, 1, true);
+    EXPECT_EQ(r->size(), before + 1);
+    ctl->set_fft_mark_list(12, 0, true);
+    EXPECT_EQ(r->size(), before + 1);
+    ctl->set_fft_mark_list(13, 0, true);
+    EXPECT_EQ(r->size(), before);
+}
+
+TEST_F(ControlTest, DrawCountRisesEvery200MsWhileAListIsOn) {
+    osc::ScopedFakeClock clock;
+    while (ctl->draw_step()) {
+    }
+    TaskRegistry* r = TaskRegistry::instance();
+    ctl->set_fft_mark_list(12, 1, true);
+    const int start = ctl->model(12)->get_draw_count();
+    clock->advance_ms(100);
+    r->execute(1);
+    EXPECT_FALSE(ctl->draw_step());
+    clock->advance_ms(100);
+    r->execute(1);
+    EXPECT_TRUE(ctl->draw_step());
+    EXPECT_EQ(ctl->model(12)->get_draw_count(), start + 1);
+    EXPECT_EQ(ctl->model(13)->get_draw_count(), 0);  // FFT2 is not open
+    ctl->set_fft_mark_list(12, 0, true);
+    clock->advance_ms(400);
+    r->execute(1);
+    EXPECT_FALSE(ctl->draw_step());
+}
+
+TEST_F(ControlTest, AutosetOpensTheChannelOrRefusesAClosedSource) {
+    links.open[0] = false;
+    ctl->fft_autoset(14);
+    EXPECT_EQ(count(53), 1);
+    EXPECT_FALSE(links.open[14]);
+    links.open[0] = true;
+    ctl->fft_autoset(14);
+    EXPECT_TRUE(links.open[14]);
+    EXPECT_EQ(ctl->get_fft_onoff(14), 1);
+    EXPECT_EQ(links.positions[14], 50);
+    EXPECT_EQ(links.index, 9);
+}
+
+TEST_F(ControlTest, OutsideIdsChangeNothing) {
+    EXPECT_EQ(ctl->set_fft_points(16, 2, true), 0);
+    EXPECT_EQ(ctl->set_fft_src(11, 2, true), 0);
+    EXPECT_EQ(ctl->engine(3), nullptr);
+    EXPECT_EQ(ctl->get_fft_length(20), 0);
+}
+
+} // namespace

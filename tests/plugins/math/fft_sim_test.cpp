@@ -1,0 +1,191 @@
+// FFT1 on the simulated board: the real timebase, vertical, trigger and acquisition objects
+// joined as the start-up joins them, with the FFT controller's layers over the read's and the
+// timebase's links. The read hands CH1's record to the engine; the test renders as the
+// post-processing does.
+#include "AcqLinks.h"
+#include "AcquireCoreProvider.h"
+#include "AcquireSystem.h"
+#include "FFTControl.h"
+#include "TriggerAxisLinks.h"
+#include "TriggerControl.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "WaveDisplayHooks.h"
+#include "WaveWindow.h"
+#include "YXLinks.h"
+#include "fft_links.h"
+#include "fft_views.h"
+#include "hw_interface.h"
+#include "sim_core_board.h"
+#include "wave_draw.h"
+#include "x_scale_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace osc::sim;
+
+using Board = osc::test::SimCoreBoard;
+
+// The board with the FFT controller's layers over the pipeline's links, as the start-up
+// stacks them.
+Board& board() {
+    static Board& b = []() -> Board& {
+        Board& board = osc::test::sim_core_board();
+        set_acq_links(new WithFftAcqLinks<AcqLinks>());
+        set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+        fft_controller_init();
+        connect_fft_views();
+        return board;
+    }();
+    return b;
+}
+
+class FftSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(b.set_on && b.core_on && fft_controller_exists());
+        sys = get_acquire_system();
+        ctl = get_acquire_controller();
+        x = get_x_controller();
+        y = get_y_controller();
+        fft = get_fft_controller();
+        TriggerControl* tc = get_trigger_controller();
+        ASSERT_TRUE(sys && ctl && x && y && fft && tc);
+
+        SimBoardSignals s;
+        s.set_channel(0, osc::test::sim_sine(100000, 2.0));
+        for (int ch = 1; ch < 4; ++ch)
+            s.set_channel(ch, SignalSpec{});
+        b.acq.set_signals(s);
+        for (int ch = 0; ch < 4; ++ch)
+            y->get_model(ch)->set_active(ch == 0, true);
+        y->get_model(0)->set_scale(8, true);
+        y->get_model(0)->set_position(0, true);
+        y->get_model(0)->set_coupling(0, true);
+        x->set_scale_index(0, XSCALE_500US, false, true);
+        x->set_time(0, false, true, 0.0);
+        tc->set_trigger_src(0, 0, 0, true);
+        tc->set_trigger_mode(0, 0, true);  // AUTO
+        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+        ctl->run(6);
+
+        // FFT1 on CH1, 8192 points, the whole band.
+        y->get_model(12)->set_active(true, true);
+        y->get_model(12)->set_scale(13, true);  // 10 dB per division
+        y->get_model(12)->set_position(0, true);
+        fft->set_fft_src(12, 0, true);
+        fft->set_fft_onoff(12, 1);
+        fft->set_fft_points(12, 0, true);
+        fft->set_fft_freqmode(12, 1, true);
+        fft->set_fft_startfreq(12, true, 0);
+        fft->set_fft_endfreq(12, true, 2.5e9);
+        fft->set_fft_mark_trace_type(12, 0, true);
+        e = fft->engine(12);
+        e->update_buffers();
+        settle();
+    }
+
+    void settle() {
+        for (int i = 0; i < 4 && !b.manager->is_idle(); ++i)
+            b.manager->execute(ctl->get_acq_status() != 0);
+    }
+    // One capture and the read, then the FFT step of the post-processing.
+    void iterate() {
+        settle();
+        b.acq.complete_acquisition();
+        sys->read(false);
+        e->update_buffers();
+        e->calculate_fft(12, ctl->get_main_disp_buffer(12));
+        e->wait_transform(20000);
+    }
+
+    Board& b = board();
+    AcquireSystem* sys = nullptr;
+    AcquireControl* ctl = nullptr;
+    XControl* x = nullptr;
+    YControl* y = nullptr;
+    FFTControl* fft = nullptr;
+    MathFFT* e = nullptr;
+};
+
+TEST_F(FftSim, ReadFillsTheEngineWithEveryDivisorThCode) {
+    ASSERT_TRUE(fft->slot_ready(12));
+    e->set_divisor(4);
+    settle();
+    b.acq.complete_acquisition();
+    sys->read(false);
+    ASSERT_TRUE(e->is_new_record());
+    const float* got = e->get_sample_buffer(false);
+    const DATA_ZOOM_INFO& s0 = *ctl->get_source_info(0);
+    const auto offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(s0.Start - s0.Trigger));
+    std::vector<std::uint16_t> raw(8192 * 4);
+    ASSERT_EQ(b.hw->read_channel_at_ddr(0, raw.data(), offset, 1, int(raw.size())), 0);
+    int differing = 0;
+    for (int i = 0; i < 8192; ++i)
+        differing += got[i] != float(raw[std::size_t(i) * 4]);
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(fft->slot_ready(12));  // one record in flight at a time
+
+    // Ground: N copies of the zero code.
+    fft->set_fft_points(12, 0, true);  // frees the slot
+    y->get_model(0)->set_coupling(2, true);
+    y->get_model(0)->set_position(100, true);
+    settle();
+    b.acq.complete_acquisition();
+    sys->read(false);
+    for (int i = 0; i < 8192; ++i)
+        ASSERT_EQ(got[i], 2148.0f) << i;
+    y->get_model(0)->set_coupling(0, true);
+    y->get_model(0)->set_position(0, true);
+}
+
+TEST_F(FftSim, TimebaseChangeReloadsAnOpenFft) {
+    iterate();
+    const double rate = ctl->get_source_info(0)->get_sample_rate();
+    ASSERT_GT(rate, 0);
+    fft->set_sample_rate(12, 1000.0);  // a stale rate, to see the reload replace it
+    x->adjust_master_scale(0, -1, true);  // one knob step to a faster timebase
+    ASSERT_EQ(x->get_scale_index(0, false), XSCALE_200US);
+    EXPECT_EQ(e->get_sample_rate(), rate);
+}
+
+TEST_F(FftSim, SpectrumAfterATimebaseChangeShowsTheSineAtItsFrequency) {
+    for (int k = 0; k < 4; ++k)
+        iterate();
+    const FftMarkRecord* peak = e->get_mark_record(0);
+    ASSERT_NE(peak, nullptr);
+    EXPECT_NEAR(peak->frequency, 100000.0, 0.03 * 100000);
+    x->adjust_master_scale(0, -1, true);
+    ASSERT_EQ(x->get_scale_index(0, false), XSCALE_200US);
+    for (int k = 0; k < 6; ++k) {
+        iterate();
+        EXPECT_NEAR(e->get_mark_record(0)->frequency, 100000.0, 0.03 * 100000) << k;
+    }
+}
+
+TEST_F(FftSim, TheDisplayDrawsTheMarksOfAnOpenSource) {
+    for (int k = 0; k < 4; ++k)
+        iterate();
+    WaveDisplayHooks& h = wave_display_hooks();
+    EXPECT_TRUE(h.fft_source_open(12));
+    EXPECT_FALSE(h.fft_waterfall_on(12));
+    ensure_screen_buffer();
+    clear_screen_buffer();
+    WaveWindow w(0, 0, 100, 100);
+    w.add_source(12);
+    w.set_window_info({0, 0, 1000, 424});
+    h.draw_fft_markers(w, 12);
+    int lit = 0;
+    for (int i = 0; i < kScreenWidth * 424; ++i)
+        lit += (get_screen_buffer()[i] & 0xFFFFFFu) == MathFFT::kMarkColour;
+    EXPECT_GT(lit, 0);
+    y->get_model(0)->set_active(false, true);
+    EXPECT_FALSE(h.fft_source_open(12));
+    y->get_model(0)->set_active(true, true);
+}
+
+} // namespace

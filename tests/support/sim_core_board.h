@@ -1,0 +1,72 @@
+#pragma once
+// The simulated board with the process's acquisition core on it, as the end-to-end programs
+// share it: one FPGA link, front end, ADC and acquisition engine, the channel set on the
+// front-end drivers, the core objects joined by connect_acquire_core and the hardware command
+// table. Built once per program (sim_core_board()): the core objects live for the process, as
+// in the program. A program that includes this adds tests/talvenoxa_bsp/channel (adc_rig.h) to
+// its include path and links the core, the simulated board and its ADC and front end.
+#include "AAD12Q0250_Ctrl.h"
+#include "AcqCoreWiring.h"
+#include "DAC_MS5268_DUAL_CHIP.h"
+#include "HW_TaskManager.h"
+#include "PhyParamCal.h"
+#include "SimAcquisition.h"
+#include "SimAdcCodeModel.h"
+#include "SimFrontEnd.h"
+#include "SimReadPath.h"
+#include "TALVENOXA_ChannelSet.h"
+#include "VGA_LMH6518_SPI.h"
+#include "adc_rig.h"
+#include "cChannelCaliData.h"
+#include "cFactoryCaliData.h"
+#include "hw_interface.h"
+#include "talvenoxa_io.h"
+
+#include <filesystem>
+
+namespace osc::test {
+
+struct SimCoreBoard {
+    AdcRig& adc = adc_rig();
+    osc::sim::SimFpga& fpga = adc.link.fpga;
+    bool dirs = std::filesystem::create_directories(adc.link.root.host("/run/media/mmcblk0p7")) || true;
+    osc::sim::SimReadPath reads{fpga};
+    osc::sim::SimFrontEnd fe;
+    bool fe_on = fe.attach();
+    osc::sim::SimAdcCodeModel codes{fe, &adc.bridge};
+    osc::sim::SimAcquisition acq{fpga, reads, adc.bridge, codes};
+    hw_interface* hw = create_hw_interface();
+    cFactoryCaliData factory;
+    FixedTemperature temp;
+    AAD12Q0250_Ctrl adc_ctl{&adc.link.link, &factory, &temp};
+    cChannelCaliData chan;
+    PhyParamCal cal{&chan, &factory};
+    DAC_MS5268_DUAL_CHIP dac;
+    VGA_LMH6518_SPI vga;
+    talvenoxa_io relay;
+    TALVENOXA_ChannelSet set{&cal, &adc_ctl, &vga, &dac, &relay};
+    bool set_on = channel_set_instantiate(&set) == 1;
+    bool core_on = connect_acquire_core();
+    HW_TaskManager* manager = create_hw_manager();
+
+    SimCoreBoard() {
+        // The board as designed: no zero or gain errors, no lane errors.
+        codes.use_exact_defaults(true);
+        adc.bridge.hold_ready(false);
+    }
+};
+
+inline SimCoreBoard& sim_core_board() {
+    static SimCoreBoard* b = new SimCoreBoard();  // the core objects it joined live for the process
+    return *b;
+}
+
+inline osc::sim::SignalSpec sim_sine(double hz, double vpp) {
+    osc::sim::SignalSpec s;
+    s.kind = osc::sim::SignalKind::sine;
+    s.frequency_hz = hz;
+    s.amplitude_v = vpp;
+    return s;
+}
+
+} // namespace osc::test
