@@ -1,8 +1,8 @@
 // The current channel after a restart whose stored settings have CH1 closed and CH3 open:
 // a first start-up (in a child process, as an earlier run of the instrument) closes CH1 and
 // opens CH3 through the channel models, which store them; the second start-up in this
-// process loads them and makes CH3 current. The over-temperature mark the earlier run left
-// is loaded too.
+// process loads them and makes CH3 current. The FFT settings and the over-temperature mark
+// the earlier run left are loaded too.
 #include "ChannelOrder.h"
 #include "FFTControl.h"
 #include "SimAcquisition.h"
