@@ -46,6 +46,7 @@
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temperature_drift_compensation.h"
+#include "utility_basic_control.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -259,6 +260,8 @@ void init_feature_controls() {
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
     // Created only: its status cells join the registry now, its thread starts later.
     HotplugCheck::instance();
+    // Its EEPROM cell "language" too, before the texts are loaded in that language.
+    utility_basic_control::instance();
     ProbeControl::instance();
 }
 

@@ -17,6 +17,7 @@
 #include "acquire_enums.h"
 #include "kel_temp_control.h"
 #include "sys_param.h"
+#include "utility_basic_control.h"
 #include "core_init.h"
 #include "core_init_rig.h"
 #include "fpga_self_test.h"
@@ -153,7 +154,7 @@ TEST(CoreInitSim, SweepChangeWhileRunningRequestsARun) {
     hw_execute(true);
 }
 
-TEST(CoreInitSim, CellsOfLaterThreadsExistBeforeTheSettingsLoad) {
+TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
     const StartUp& s = started();
     EXPECT_EQ((s.out + s.err).find("DataCellAppend failed"), std::string::npos);
     // What the hot-plug thread and the first over-temperature reach later makes no cell now.
@@ -161,10 +162,11 @@ TEST(CoreInitSim, CellsOfLaterThreadsExistBeforeTheSettingsLoad) {
     ::testing::internal::CaptureStderr();
     HotplugCheck::instance();
     kel_temp_control::instance();
+    utility_basic_control::instance();
     const std::string late = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(late.find("DataCellAppend failed"), std::string::npos);
     for (const char* name : {"network_status", "udisk_status", "usbtmc_status", "hdmi_status", "mouse_status",
-                             "keyboard_status", "logic_port_status", "is_over_temp"})
+                             "keyboard_status", "logic_port_status", "is_over_temp", "language"})
         EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;
 }
 
