@@ -69,6 +69,22 @@ TEST_F(SimulatedPanel, KeysInLedFramesOutThroughThePseudoTerminal) {
     destroy_key_panel();
 }
 
+// The key thread waits on the port for the panel's next bytes; an LED frame written meanwhile
+// (the acquisition thread's LED slot) must not wait for a key.
+TEST_F(SimulatedPanel, LedFrameGoesOutWhileTheKeyReaderWaits) {
+    KeyPanel* kp = create_key_panel();
+    std::thread reader([kp] { kp->read_once(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader is waiting
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(kp->led_status_ctrl(11, 1), 1);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(waited, std::chrono::seconds(1));
+    ASSERT_TRUE(osc::sim::press_key(KAE_KEY_CH1));  // lets the reader go
+    reader.join();
+    key_queue().clear();
+    destroy_key_panel();
+}
+
 TEST_F(SimulatedPanel, PluggedProbeIsIdentifiedOverTheBoardLink) {
     ChannelBoard* cb = create_channel_board();
     ProbeControl::instance().set_probe_state(1, 0, false);
