@@ -10,6 +10,12 @@
 #include "FrontEndCoreProvider.h"
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
+#include "AcquireCoreProvider.h"
+#include "DecodeLayers.h"
+#include "DecodeSystem.h"
+#include "FrontEndCoreProvider.h"
+#include "YCoreProvider.h"
+#include "kel_area_zoom_control.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
@@ -26,6 +32,8 @@
 #include "TMP464.h"
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
+#include "UtilityYLinks.h"
+#include "WifiControl.h"
 #include "WaveWindow.h"
 #include "XControl.h"
 #include "AcqLinks.h"
@@ -47,6 +55,7 @@
 #include "sys_param.h"
 #include "temperature_drift_compensation.h"
 #include "utility_basic_control.h"
+#include "utility_network_control.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -220,12 +229,6 @@ void connect_wave_views() {
     connect_fft_views();
 }
 
-void install_panel_led_core() {
-    // The register operations' provider of the pipeline, with the LED answers on top; it
-    // lives for the process, as the one it replaces.
-    set_acq_core_provider(new WithPanelLedCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>());
-}
-
 void select_first_open_channel(YControl* y) {
     if (!y)
         y = get_y_controller();
@@ -260,8 +263,10 @@ void init_feature_controls() {
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
     // Created only: its status cells join the registry now, its thread starts later.
     HotplugCheck::instance();
-    // Its EEPROM cell "language" too, before the texts are loaded in that language.
-    utility_basic_control::instance();
+    // The utility settings in this order: their EEPROM cells take their addresses by it.
+    utility_network_control::instance().init();
+    utility_basic_control::instance().init();
+    WifiControl::instance().init();
     ProbeControl::instance();
 }
 
@@ -278,9 +283,18 @@ void core_init() {
     // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
     set_acq_links(new WithFftAcqLinks<AcqLinks>());  // lives for the process
     set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+    // The decoder answers the register operations' bit-period questions from its bus cells,
+    // the panel LED control (created further down) the LED slot.
+    static auto* provider =
+        new WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>();
+    set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
+    // Before the hardware manager (callbacks are bound only before it is built) and before
+    // the settings load (the cells must be registered by then).
+    decode_system_init();
+    kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     // The FFT channels' cells exist before the stored settings are loaded.
@@ -291,10 +305,9 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>());  // lives for the process
+    set_y_links(new WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>());  // lives for the process
     connect_wave_views();
     PanelLedControl::create();
-    install_panel_led_core();
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);

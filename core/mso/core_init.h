@@ -13,6 +13,3 @@ void init_feature_controls();
 void select_first_open_channel(YControl* y = nullptr);
 // Fills the image, XY and SOA view steps of the window composition and what they read.
 void connect_wave_views();
-// Creates nothing: connects the register operations' provider with the panel LED answers,
-// so the LED command slot reaches the panel LED control.
-void install_panel_led_core();
