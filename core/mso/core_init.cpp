@@ -1,11 +1,13 @@
 #include "core_init.h"
 
 #include "AcqCoreWiring.h"
+#include "AcquireCoreProvider.h"
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
 #include "ChannelBoard.h"
 #include "ChannelOrder.h"
 #include "ChannelSet.h"
+#include "FrontEndCoreProvider.h"
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
@@ -26,9 +28,13 @@
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
+#include "HotplugCheck.h"
 #include "HwPassHooks.h"
 #include "ModeDispatcher.h"
+#include "KeyPanel.h"
 #include "NCS23322_Ctrl.h"
+#include "PanelLedControl.h"
+#include "PanelLedCoreProvider.h"
 #include "PhyParamCal.h"
 #include "ProbeControl.h"
 #include "ProbeGainSource.h"
@@ -47,7 +53,9 @@
 #include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
+#include "YCoreProvider.h"
 #include "hw_interface.h"
+#include "kel_temp_control.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
 #include "kel_ch_probe_calibration_info.h"
@@ -266,8 +274,12 @@ void init_feature_controls() {
                                 AcquireControl* a = get_acquire_controller();
                                 return a ? static_cast<int>(a->get_acq_mode()) : 0;
                             });
+    // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
+    kel_temp_control::instance();
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    // Created only: its status cells join the registry now, its thread starts later.
+    HotplugCheck::instance();
     // The utility settings in this order: their EEPROM cells take their addresses by it.
     utility_network_control::instance().init();
     utility_basic_control::instance().init();
@@ -279,6 +291,9 @@ void core_init() {
     pll_init();
     create_channel_set();
     create_acquire_system();
+    // The key-panel link, before the panel LEDs send their first frame.
+    if (!get_key_panel())
+        create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
@@ -289,12 +304,14 @@ void core_init() {
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {
-        TriggerLevelLinks levels = trigger_core_links();
+        TriggerLevelLinks levels = acquire_trigger_level_links();
         levels.digital_threshold = la_digital_threshold;
         tc->set_level_links(levels);
     }
-    // The decoder answers the register operations' bit-period questions from its bus cells.
-    static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
+    // The decoder answers the register operations' bit-period questions from its bus cells,
+    // the panel LED control (created further down) the LED slot.
+    static auto* provider =
+        new WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
@@ -315,6 +332,7 @@ void core_init() {
     connect_probe_calibration_ops();
     set_y_links(new WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
     connect_wave_views();
+    PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
     get_logic_analyzer_control();

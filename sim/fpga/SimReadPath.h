@@ -8,8 +8,9 @@
 // runs. The latch takes the start offset (286, 288, 304), the step code (174, 176: 16 for
 // every point, else integer part << 4 | tenths), the byte count (1020, 1022) and, when 828
 // is 1, the interpolating read (826 points dropped at the left, 830/832 the step as 16.16
-// fixed point of 100 x step). Word k of the window is record[offset + trunc(k x step)]
-// (linearly interpolated on the interpolating read); past the record end the stream gives
+// fixed point of 100 x step). Word k of the window is record[offset + trunc(k x step)]; on
+// the interpolating read it is record[offset + 10 + (k + dropped) x step], linearly
+// interpolated, the 10 points being the filter's lead-in; past the record end the stream gives
 // filler words, so a chunked transfer always completes.
 //
 // 4914 reports, for the source in 170's low byte, the words waiting in the FIFO (at most

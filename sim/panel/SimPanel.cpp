@@ -6,6 +6,7 @@
 #include "sys_path.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace osc::sim {
@@ -58,6 +60,14 @@ bool SimPanel::open_pty(const char* instrument_path, int* master) {
     *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (*master < 0 || grantpt(*master) != 0 || unlockpt(*master) != 0)
         return false;
+    // A wire neither echoes nor translates: in the terminal's default mode, bytes written
+    // before the instrument has set up its end would come back as answers, and line feeds
+    // would grow carriage returns.
+    termios raw;
+    if (tcgetattr(*master, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(*master, TCSANOW, &raw);
+    }
     const std::string link = osc::sys_path(instrument_path);
     std::filesystem::create_directories(std::filesystem::path(link).parent_path());
     ::unlink(link.c_str());
@@ -120,6 +130,10 @@ void SimPanel::key_panel_loop() {
             if (pending[0] != 0x55 || pending[1] != 0x06) {
                 pending.erase(pending.begin());
                 continue;
+            }
+            if (trace_) {
+                std::printf("simulated key panel LED %u %u\r\n", pending[3], pending[4]);
+                std::fflush(stdout);
             }
             std::lock_guard<std::mutex> lk(mtx_);
             led_frames_.push_back({osc::mono_ms(), {pending.begin(), pending.begin() + 6}});

@@ -1,7 +1,8 @@
 // The current channel after a restart whose stored settings have CH1 closed and CH3 open:
 // a first start-up (in a child process, as an earlier run of the instrument) closes CH1 and
 // opens CH3 through the channel models, which store them; the second start-up in this
-// process loads them and makes CH3 current.
+// process loads them and makes CH3 current. The FFT settings and the over-temperature mark
+// the earlier run left are loaded too.
 #include "ChannelOrder.h"
 #include "FFTControl.h"
 #include "SimAcquisition.h"
@@ -14,6 +15,7 @@
 #include "SimI2cTransport.h"
 #include "YControl.h"
 #include "dev_eeprom.h"
+#include "kel_temp_control.h"
 #include "core_init.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
@@ -70,6 +72,8 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
         for (int ch = 0; ok && ch < 4; ++ch)
             y->get_model(ch)->set_active(ch == 2, true);
         ok = ok && !y->get_model(0)->get_active() && y->get_model(2)->get_active();
+        // The mark alone, without the countdown that setting it through the control starts.
+        ok = ok && kel_temp_control::instance().cell()->set(true, true);
         // FFT1 on at 65536 points.
         FFTControl* fft = fft_controller_exists() ? get_fft_controller() : nullptr;
         ok = ok && fft;
@@ -94,6 +98,7 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     EXPECT_FALSE(y->get_model(0)->get_active());
     EXPECT_TRUE(y->get_model(2)->get_active());
     EXPECT_EQ(ChannelOrder::instance().get_current_channel(), 2);
+    EXPECT_TRUE(kel_temp_control::instance().get_over_temp()) << "\"is_over_temp\" survives the restart";
     // The FFT settings came back and the start-up pushed them into the engine.
     ASSERT_TRUE(fft_controller_exists());
     FFTControl* fft = get_fft_controller();

@@ -90,6 +90,12 @@ def main():
                         "touchpanel_read_thread", "task_touch", "mouse_read_thread", "task_mouse",
                         "hotplug_check_thread"], "threads in index order: %s" % names)
         check(first.poll() is None, "keeps running")
+        # What the simulated boards were sent: the panel's LED frames (the greeting first) and,
+        # once the first picture is composed, the power-on answer.
+        check(wait_for(lambda: b"simulated key panel LED 255 0" in read(out_path), 10), "the key panel gets its LED frames")
+        answer = b"simulated power board received: power on\n"
+        check(wait_for(lambda: read(out_path).count(answer) >= 3, 30), "the power board gets its power-on answer")
+        check(b"DataCellAppend failed" not in read(out_path) + read(err_path), "every setting cell exists before the load")
         check(read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % first.pid, "pid file holds the pid")
         check(read(os.path.join(root, "update/boot_updater/upgrade.ini")) == b"[upgrade]\n",
               "staged update copied to the top of the root")
