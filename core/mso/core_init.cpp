@@ -27,6 +27,8 @@
 #include "FFTControl.h"
 #include "YXLinks.h"
 #include "fft_links.h"
+#include "MathOpt.h"
+#include "math_links.h"
 #include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
@@ -251,23 +253,26 @@ void core_init() {
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
-    // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
-    set_acq_links(new WithFftAcqLinks<AcqLinks>());  // lives for the process
-    set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+    // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
+    // the pipeline's links.
+    set_acq_links(new WithMathAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
+    set_x_links(
+        new WithMathXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
-    // The FFT channels' cells exist before the stored settings are loaded.
-    fft_controller_init();
+    // The math and FFT channels' cells exist before the stored settings are loaded.
+    math_opt_init();
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>());  // lives for the process
+    set_y_links(new WithMathYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>());  // lives for the process
+    connect_math_dock_links();
     connect_wave_views();
     create_hw_manager();
     hw_push_command(kCmdAll);
