@@ -40,8 +40,14 @@ float scale_factor(int ch) {
 }
 
 void fft_switch_off(int ch) {
-    if (FFTControl* f = fft())
+    FFTControl* f = fft();
+    if (!f)
+        return;
+    // Runs every iteration for each closed channel: the cell's observers hear only a change.
+    if (f->get_fft_onoff(ch) != 0)
         f->set_fft_onoff(ch, 0);
+    else if (MathFFT* e = f->engine(ch))
+        e->set_onoff(0);
 }
 
 void fft_prepare(int ch) {

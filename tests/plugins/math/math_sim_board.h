@@ -22,6 +22,7 @@ inline SimCoreBoard& math_sim_board() {
             new WithMathXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
         set_y_links(new WithMathYLinks<WithFftYLinks<WithTriggerYLinks<YLinks>>>());
         math_opt_init();
+        connect_math_dock_links();
         connect_fft_views();
         return board;
     }();

@@ -11,6 +11,8 @@
 #include "MsoLoopHooks.h"
 #include "TriggerControl.h"
 #include "XControl.h"
+#include "XLinks.h"
+#include "kel_wave_dock_win.h"
 #include "YControl.h"
 #include "math_sim_board.h"
 #include "mso_acquire_hooks.h"
@@ -315,6 +317,26 @@ TEST_F(MathSim, Fft1ShowsTheSineAtItsFrequencyAndNothingWithoutItsSource) {
     y->get_model(12)->set_active(false, true);
     iterate();
     EXPECT_EQ(fft->get_fft_onoff(12), 0);
+}
+
+// The timebase finds a math channel's first source, the waveform windows its cursor range.
+TEST_F(MathSim, TimebaseAndWindowsSeeTheMathSettings) {
+    EXPECT_TRUE(x_links().math_controller_exists());
+    mc->set_src1(7, 2, true);
+    EXPECT_EQ(x_links().math_src1(7), 2);
+    auto& dock = get_wave_dock_links();
+    ASSERT_TRUE(dock.math_range_on);
+    mc->set_math_type(7, 1, true);
+    mc->set_advance_range(7, 1, true);
+    EXPECT_FALSE(dock.math_range_on(7)) << "closed";
+    y->get_model(7)->set_active(true, true);
+    EXPECT_TRUE(dock.math_range_on(7));
+    mc->set_advance_range(7, 0, true);
+    EXPECT_FALSE(dock.math_range_on(7));
+    mc->set_advance_range(7, 1, true);
+    mc->set_math_type(7, 0, true);
+    EXPECT_FALSE(dock.math_range_on(7));
+    y->get_model(7)->set_active(false, true);
 }
 
 TEST(ScaleAdapt, StepsByAmplitudeAndScale) {
