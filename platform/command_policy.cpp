@@ -230,13 +230,13 @@ std::string check_shell_line(std::string_view line) {
     return {};
 }
 
-std::string check_argv(const std::vector<std::string>& argv) {
+std::string check_argv(const std::vector<std::string>& argv, std::size_t text_from) {
     if (sys_root().empty())
         return "no runtime root";
     if (argv.empty() || argv[0].empty())
         return "empty program name";
     std::string why = check_command_name(argv[0]);
-    for (size_t i = 1; why.empty() && i < argv.size(); ++i)
+    for (size_t i = 1; why.empty() && i < argv.size() && i < text_from; ++i)
         if (!argv[i].empty())
             why = check_path_word(argv[i]);
     return why;

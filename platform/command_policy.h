@@ -4,6 +4,7 @@
 // names a program outside the stand-ins and the short list of host tools that cannot change
 // the host outside the root, when it names a path outside the root, or when it uses shell
 // features whose effect cannot be checked before it runs (expansions, assignments, here-documents).
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,9 @@ namespace osc {
 
 // "" when the shell line may run, else the reason it is refused.
 std::string check_shell_line(std::string_view line);
-// "" when the argument vector may run, else the reason it is refused.
-std::string check_argv(const std::vector<std::string>& argv);
+// "" when the argument vector may run, else the reason it is refused. Arguments from
+// text_from on are plain texts for the program, not paths.
+std::string check_argv(const std::vector<std::string>& argv, std::size_t text_from = static_cast<std::size_t>(-1));
 
 // Writes a refusal to standard error and to the root's refusal log.
 void log_command_refusal(std::string_view reason, std::string_view command);

@@ -168,12 +168,12 @@ CommandResult run_shell(const std::string& line, std::string* output, const Comm
 
 CommandResult run_argv(const std::vector<std::string>& argv, std::string* output, const CommandOptions& opt) {
     std::string shown;
-    for (const auto& a : argv)
-        shown += (shown.empty() ? "" : " ") + a;
+    for (std::size_t i = 0; i < argv.size(); ++i)
+        shown += (i ? " " : "") + ((opt.secret_text && i >= opt.text_args_from) ? std::string("***") : argv[i]);
     if (argv.empty() || argv[0].empty())
         return refuse("empty program name", shown, output);
     if (kSimulated) {
-        std::string why = check_argv(argv);
+        std::string why = check_argv(argv, opt.text_args_from);
         if (!why.empty())
             return refuse(why, shown, output);
     }

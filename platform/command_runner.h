@@ -3,6 +3,7 @@
 // inside the runtime root with the stand-ins of $OSC_ROOT/sim-bin first on PATH and is checked
 // first (command_policy.h): a refused command does not run, is logged, and reports as a
 // command that could not be started. Time-outs are measured on the monotonic clock.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ struct CommandOptions {
     std::uint64_t timeout_ms = 0;
     // Standard error joins the captured output (otherwise it goes where ours goes).
     bool merge_stderr = false;
+    // run_argv: arguments from this index on are texts the program takes as they are (a
+    // network name, a key), not paths, so the simulated board's check does not read them.
+    std::size_t text_args_from = static_cast<std::size_t>(-1);
+    // Those texts are secret: a refusal log shows "***" in their place.
+    bool secret_text = false;
 };
 
 struct CommandResult {

@@ -3,6 +3,7 @@
 #include "sys_path.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/input.h>
@@ -15,6 +16,13 @@ namespace osc {
 namespace {
 
 std::atomic<InputDeviceTransport*> g_override{nullptr};
+
+bool contains_nocase(const std::string& text, const char* word) {
+    std::string t;
+    for (char c : text)
+        t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t.find(word) != std::string::npos;
+}
 
 class PosixInput : public InputDeviceTransport {
 public:
@@ -58,6 +66,27 @@ public:
         return static_cast<int>(std::strlen(buffer));
 #endif
     }
+#ifdef OSC_BOARD_HW
+    unsigned capabilities(int fd) override {
+        unsigned long ev = 0, abs[(ABS_MAX + 1) / (8 * sizeof(long)) + 1]{}, rel = 0;
+        if (ioctl(fd, EVIOCGBIT(0, sizeof ev), &ev) < 0)
+            return 0;
+        auto has = [](const unsigned long* bits, int n) {
+            return (bits[n / (8 * sizeof(long))] >> (n % (8 * sizeof(long)))) & 1ul;
+        };
+        if ((ev >> EV_ABS) & 1ul) {
+            ioctl(fd, EVIOCGBIT(EV_ABS, sizeof abs), abs);
+            if (has(abs, ABS_X) || has(abs, ABS_MT_POSITION_X))
+                return kInputTouch;
+        }
+        if ((ev >> EV_REL) & 1ul) {
+            ioctl(fd, EVIOCGBIT(EV_REL, sizeof rel), &rel);
+            if ((rel >> REL_X) & 1ul)
+                return kInputPointer;
+        }
+        return ((ev >> EV_KEY) & 1ul) ? kInputKeys : 0;
+    }
+#endif
     void set_name(const std::string& path, const std::string& name) {
         std::lock_guard<std::mutex> lk(mtx_);
         if (name.empty())
@@ -78,6 +107,17 @@ PosixInput& board_transport() {
 }
 
 } // namespace
+
+unsigned InputDeviceTransport::capabilities(int fd) {
+    char name[128];
+    if (get_name(fd, name, sizeof name) <= 0)
+        return 0;
+    if (contains_nocase(name, "touch"))
+        return kInputTouch;
+    if (contains_nocase(name, "mouse"))
+        return kInputPointer;
+    return contains_nocase(name, "key") ? kInputKeys : 0u;
+}
 
 InputDeviceTransport& input_device_transport() {
     InputDeviceTransport* t = g_override.load();

@@ -18,6 +18,15 @@ public:
     virtual ssize_t write(int fd, const void* bytes, std::size_t length) = 0;
     // The device's name (EVIOCGNAME) into buffer, terminated; its length, or -1.
     virtual int get_name(int fd, char* buffer, std::size_t size) = 0;
+    // What the device reports (InputCapability bits); 0 when unknown. The board asks the
+    // kernel for the event bits; the simulated nodes tell it by their registered names.
+    virtual unsigned capabilities(int fd);
+};
+
+enum InputCapability : unsigned {
+    kInputTouch = 1u << 0,   // absolute positions with a touch button
+    kInputPointer = 1u << 1, // relative motion (a mouse)
+    kInputKeys = 1u << 2,    // keys only
 };
 
 InputDeviceTransport& input_device_transport();

@@ -11,7 +11,7 @@ PACKAGES=(
   libwebsocketpp-dev nlohmann-json3-dev libhpdf-dev libstb-dev libmxml-dev libcjson-dev
   liblzo2-dev libsimpleini-dev libtirpc-dev rpcsvc-proto rpcbind libdrm-dev
   libfreetype-dev libpng-dev libturbojpeg0-dev zlib1g-dev libudev-dev libinput-dev
-  libfftw3-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfftw3-dev libsdl2-dev librlottie-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   lxi-tools python3-pyvisa-py python3-usb python3-websockets python3-lzo python3-numpy
   python3-pil poppler-utils qpdf pngcheck libjpeg-turbo-progs xvfb stm32flash sigrok-cli

@@ -24,6 +24,12 @@ touch "$root"/dev/i2c-1
 # The FPGA loader lies on the application partition on the board.
 mkdir -p "$root"/run/media/mmcblk0p7/oscillograph
 ln -sfn ../../../../sim-bin/fpga_load "$root"/run/media/mmcblk0p7/oscillograph/fpga_load
+# The Wi-Fi adapter's kernel modules (the insmod stand-in records them) and the supplicant's
+# configuration folder.
+mkdir -p "$root"/run/media/mmcblk0p7/oscillograph/driver "$root"/etc/systemd/network
+for m in wlan_mt7961_usb_prealloc.ko wlan_mt7961_usb.ko; do
+  [ -f "$root"/run/media/mmcblk0p7/oscillograph/driver/$m ] || echo module > "$root"/run/media/mmcblk0p7/oscillograph/driver/$m
+done
 # The simulated board's test signals; a file the user edited is kept.
 mkdir -p "$root"/sim
 [ -f "$root"/sim/board.json ] || cp "$src"/assets/sim/board.json "$root"/sim/board.json

@@ -17,6 +17,7 @@
 #include "TaskRegistry.h"
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
+#include "awg_start.h"
 #include "core_init.h"
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
@@ -26,6 +27,7 @@
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
 #include "kel_indev_net.h"
+#include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
@@ -79,6 +81,8 @@ void create_remaining_components() {
     // create_navigation_event_task, create_navigation_time_task: the navigation tasks join here.
     // create_rear_panel: the rear-panel controller joins here.
     kel_indev_net::create();
+    // After the network model (core start-up) and the task list: it registers its tasks.
+    kel_indev_wifi::create();
     create_buzzer_controller();
     // meas_init: the measurement set-up joins here.
     {
@@ -139,6 +143,8 @@ int main(int argc, char** argv) {
     get_briska_fpga();
     create_hw_interface();
     core_init();
+    // The generator's link, calibration and calibration commands, before any transport runs.
+    awg_start();
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();

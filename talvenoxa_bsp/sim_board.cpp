@@ -5,6 +5,8 @@
 #include "SCPI_USBTMC.h"
 #include "SimAcquisition.h"
 #include "SimAcquisitionBoard.h"
+#include "SimAwg.h"
+#include "awg_command_queue.h"
 #include "SimDisplayWindow.h"
 #include "SimFpga.h"
 #include "SimFrontEnd.h"
@@ -14,6 +16,7 @@
 #include "SimUsbtmcGadget.h"
 #include "UsbtmcDevice.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +38,8 @@ SimDisplayWindow& panel_window() {
 
 // At most one capture per 5 ms tick keeps the screen live without loading the machine.
 constexpr int kPacingMs = 5;
+// Longest wait of a capture for the generator's queued words (a table upload takes far less).
+constexpr std::chrono::milliseconds kGeneratorDrain{500};
 
 } // namespace
 
@@ -53,6 +58,11 @@ bool sim_board_start() {
     // its captures reach the display engine and the scan FIFOs sample behind it.
     osc::sim::sim_acquisition();
     osc::sim::sim_attach_acquisition_board();
+    // The generator on its node; the channels wired to it in the board file see its
+    // outputs once every word the program queued for it has gone out.
+    osc::sim::sim_awg().attach();
+    osc::sim::sim_acquisition().set_generator_source([] { return osc::sim::sim_awg().output(); });
+    osc::sim::sim_acquisition().set_drain_hook([] { awg_command_queue::wait_sent(kGeneratorDrain); });
     if (!osc::sim::sim_panel().start())
         std::fprintf(stderr, "simulated board: key panel and channel board not started\n");
     if (!power_board().start())

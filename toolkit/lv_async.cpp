@@ -1,36 +1,62 @@
 #include "lv_async.h"
 
-#include "lv_mem.h"
-#include "lv_timer.h"
+#include <deque>
+#include <utility>
+
+#include "lv_os.h"
 
 namespace {
 struct AsyncCall {
     lv_async_cb_t cb;
     void* user_data;
 };
-
-void async_timer(lv_timer_t* t) {
-    auto* call = (AsyncCall*)t->user_data;
-    AsyncCall copy = *call;
-    lv_mem_free(call);
-    // The timer has a repeat count of 1 and is deleted after this run.
-    copy.cb(copy.user_data);
+// Guarded by the toolkit lock.
+std::deque<AsyncCall>& queue() {
+    static std::deque<AsyncCall> q;
+    return q;
 }
 } // namespace
 
 lv_res_t lv_async_call(lv_async_cb_t async_xcb, void* user_data) {
     if (!async_xcb)
         return LV_RES_INV;
-    auto* call = (AsyncCall*)lv_mem_alloc(sizeof(AsyncCall));
-    if (!call)
-        return LV_RES_INV;
-    call->cb = async_xcb;
-    call->user_data = user_data;
-    lv_timer_t* t = lv_timer_create(async_timer, 0, call);
-    if (!t) {
-        lv_mem_free(call);
-        return LV_RES_INV;
-    }
-    lv_timer_set_repeat_count(t, 1);
+    lv_lock();
+    queue().push_back({async_xcb, user_data});
+    lv_unlock();
     return LV_RES_OK;
+}
+
+lv_res_t lv_async_call_cancel(lv_async_cb_t async_xcb, void* user_data) {
+    lv_lock();
+    auto& q = queue();
+    lv_res_t res = LV_RES_INV;
+    for (auto it = q.begin(); it != q.end();) {
+        if (it->cb == async_xcb && it->user_data == user_data) {
+            it = q.erase(it);
+            res = LV_RES_OK;
+        } else {
+            ++it;
+        }
+    }
+    lv_unlock();
+    return res;
+}
+
+void _lv_async_run_pending(void) {
+    lv_lock();
+    // Only what was queued before this pass runs now, in call order.
+    std::deque<AsyncCall> batch;
+    batch.swap(queue());
+    while (!batch.empty()) {
+        AsyncCall c = batch.front();
+        batch.pop_front();
+        c.cb(c.user_data);
+    }
+    lv_unlock();
+}
+
+void _lv_async_core_deinit(void) {
+    lv_lock();
+    queue().clear();
+    lv_unlock();
 }

@@ -1,8 +1,17 @@
 #pragma once
-// Calls a function on the next run of the timer handler (on the UI thread).
+// Calls a function on the next pass of the timer handler (on the UI thread).
 #include "lv_types.h"
 
 typedef void (*lv_async_cb_t)(void*);
 
-// LV_RES_INV when the call could not be queued. Must be made under the UI lock.
+// Callable from any thread (it takes the toolkit lock). Calls queued before a pass run at that
+// pass in the order they were made; calls made by a running call wait for the next pass.
+// LV_RES_INV when nothing could be queued.
 lv_res_t lv_async_call(lv_async_cb_t async_xcb, void* user_data);
+// Removes queued calls with this function and data; LV_RES_OK when one was removed.
+lv_res_t lv_async_call_cancel(lv_async_cb_t async_xcb, void* user_data);
+
+// Runs the calls queued so far (the timer handler does this at the start of each pass).
+void _lv_async_run_pending(void);
+// Drops queued calls unrun (lv_deinit).
+void _lv_async_core_deinit(void);

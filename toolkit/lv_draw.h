@@ -26,6 +26,13 @@ typedef struct {
     lv_opa_t outline_opa;
     const void* bg_img_src;
     lv_opa_t bg_img_opa;
+    // A blurred copy of the shape under the object: width is the blur size, spread grows it.
+    lv_color_t shadow_color;
+    lv_coord_t shadow_width;
+    lv_coord_t shadow_ofs_x;
+    lv_coord_t shadow_ofs_y;
+    lv_coord_t shadow_spread;
+    lv_opa_t shadow_opa;
 } lv_draw_rect_dsc_t;
 
 typedef struct {

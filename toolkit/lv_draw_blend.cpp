@@ -9,6 +9,7 @@
 #endif
 
 #include "lv_draw_sw.h"
+#include "lv_image_decoder.h"
 
 static_assert(sizeof(wchar_t) == sizeof(lv_color_t), "opaque spans are filled as wide characters");
 
@@ -266,8 +267,62 @@ void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc) {
     dsc->border_opa = LV_OPA_COVER;
     dsc->outline_opa = LV_OPA_COVER;
     dsc->bg_img_opa = LV_OPA_COVER;
+    dsc->shadow_color = lv_color_black();
+    dsc->shadow_opa = LV_OPA_COVER;
     dsc->border_side = LV_BORDER_SIDE_FULL;
 }
+
+namespace {
+// Signed distance of (px, py) from a rounded rectangle (negative inside).
+float rrect_distance(float px, float py, float cx, float cy, float hx, float hy, float r) {
+    float qx = std::fabs(px - cx) - (hx - r), qy = std::fabs(py - cy) - (hy - r);
+    float ox = std::fmax(qx, 0.0f), oy = std::fmax(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - r;
+}
+
+// The shadow fades linearly across its width, centred on the edge of the (moved, spread)
+// shape; what lies under the object itself is left for the object to cover.
+void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, const lv_draw_rect_dsc_t* dsc) {
+    lv_coord_t sp = dsc->shadow_spread;
+    lv_area_t shape = {(lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp), (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
+                       (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp), (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
+    if (shape.x1 > shape.x2 || shape.y1 > shape.y2)
+        return;
+    float half = (float)dsc->shadow_width / 2.0f;
+    lv_coord_t reach = (lv_coord_t)(dsc->shadow_width / 2 + 1);
+    lv_area_t ext = {(lv_coord_t)(shape.x1 - reach), (lv_coord_t)(shape.y1 - reach), (lv_coord_t)(shape.x2 + reach),
+                     (lv_coord_t)(shape.y2 + reach)};
+    lv_area_t c, a;
+    if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, &ext, &c))
+        return;
+    float cx = (shape.x1 + shape.x2 + 1) / 2.0f, cy = (shape.y1 + shape.y2 + 1) / 2.0f;
+    float hx = lv_area_get_width(&shape) / 2.0f, hy = lv_area_get_height(&shape) / 2.0f;
+    float rr = std::fmin((float)(r + sp), std::fmin(hx, hy));
+    if (rr < 0)
+        rr = 0;
+    for (int32_t y = a.y1; y <= a.y2; y++) {
+        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
+        for (int32_t x = a.x1; x <= a.x2; x++) {
+            uint32_t under = rrect_cov(coords, r, x, y);
+            if (under == 255) {
+                // Straight on through the object's middle: jump to its right corner columns.
+                if (y >= coords->y1 + r && y <= coords->y2 - r && x < coords->x2 - r)
+                    x = LV_MIN(a.x2, coords->x2 - r);
+                continue;
+            }
+            float d = rrect_distance(x + 0.5f, y + 0.5f, cx, cy, hx, hy, rr);
+            float k = half > 0 ? 0.5f - d / (2.0f * half) : (d <= 0 ? 1.0f : 0.0f);
+            if (k <= 0)
+                continue;
+            if (k > 1)
+                k = 1;
+            uint32_t cov = (uint32_t)(k * 255.0f + 0.5f) * (255 - under) / 255;
+            if (cov)
+                blend_px(row + (x - a.x1), dsc->shadow_color, mul_opa(dsc->shadow_opa, cov));
+        }
+    }
+}
+} // namespace
 
 void lv_draw_rect(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_rect_dsc_t* dsc) {
     if (lv_area_get_width(coords) <= 0 || lv_area_get_height(coords) <= 0)
@@ -277,14 +332,26 @@ void lv_draw_rect(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_
     if (r > rmax)
         r = rmax;
 
+    if (dsc->shadow_width > 0 && dsc->shadow_opa >= LV_OPA_MIN)
+        draw_shadow(coords, clip, r, dsc);
+
     if (dsc->bg_opa >= LV_OPA_MIN)
         fill_rrect(coords, clip, r, dsc->bg_color, dsc->bg_opa);
 
     if (dsc->bg_img_src && dsc->bg_img_opa >= LV_OPA_MIN) {
-        lv_draw_img_dsc_t img;
-        lv_draw_img_dsc_init(&img);
-        img.opa = dsc->bg_img_opa;
-        lv_draw_img(coords, clip, dsc->bg_img_src, &img);
+        // The picture is centred on the object and cut to it.
+        tk_img_view_t view;
+        if (_tk_img_view(dsc->bg_img_src, &view)) {
+            lv_draw_img_dsc_t img;
+            lv_draw_img_dsc_init(&img);
+            img.opa = dsc->bg_img_opa;
+            lv_coord_t x = (lv_coord_t)(coords->x1 + (lv_area_get_width(coords) - view.w) / 2);
+            lv_coord_t y = (lv_coord_t)(coords->y1 + (lv_area_get_height(coords) - view.h) / 2);
+            lv_area_t at = {x, y, (lv_coord_t)(x + view.w - 1), (lv_coord_t)(y + view.h - 1)};
+            lv_area_t c;
+            if (_lv_area_intersect(&c, coords, clip))
+                lv_draw_img(&at, &c, dsc->bg_img_src, &img);
+        }
     }
 
     if (dsc->border_width > 0 && dsc->border_opa >= LV_OPA_MIN && dsc->border_side != LV_BORDER_SIDE_NONE) {

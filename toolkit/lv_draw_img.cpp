@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "lv_draw_sw.h"
+#include "lv_image_decoder.h"
 #include "lv_log.h"
 
 using namespace tk_sw;
@@ -60,21 +61,12 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
         lv_draw_label(coords, clip, &ld, (const char*)src, nullptr);
         return;
     }
-    if (type != LV_IMG_SRC_VARIABLE) {
-        LV_LOG_WARN("only pictures in memory are drawn");
+    tk_img_view_t view;
+    if (!_tk_img_view(src, &view))
         return;
-    }
-    const auto* img = (const lv_img_dsc_t*)src;
-    lv_img_cf_t cf = (lv_img_cf_t)img->header.cf;
-    if (cf != LV_IMG_CF_TRUE_COLOR && cf != LV_IMG_CF_TRUE_COLOR_ALPHA) {
-        LV_LOG_WARN("colour format %d is not drawn", cf);
-        return;
-    }
-    int32_t iw = img->header.w, ih = img->header.h;
-    if (iw == 0 || ih == 0 || !img->data)
-        return;
-    const auto* pixels = (const lv_color_t*)img->data;
-    bool has_alpha = cf == LV_IMG_CF_TRUE_COLOR_ALPHA;
+    int32_t iw = view.w, ih = view.h, stride = view.stride;
+    const lv_color_t* pixels = view.px;
+    bool has_alpha = view.has_alpha;
     lv_area_t c;
     if (!clip_to_target(clip, &c))
         return;
@@ -90,7 +82,7 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
             return;
         int32_t w = lv_area_get_width(&a);
         for (int32_t y = a.y1; y <= a.y2; y++) {
-            const lv_color_t* srow = pixels + (size_t)(y - coords->y1) * iw + (a.x1 - coords->x1);
+            const lv_color_t* srow = pixels + (size_t)(y - coords->y1) * stride + (a.x1 - coords->x1);
             lv_color_t* drow = px_at(a.x1, (lv_coord_t)y);
             if (!has_alpha) {
                 // Unmasked rows: copied when opaque, otherwise through the row blend.
@@ -139,7 +131,7 @@ void lv_draw_img(const lv_area_t* coords, const lv_area_t* clip, const void* src
             int32_t ix = (int32_t)std::floor(sx), iy = (int32_t)std::floor(sy);
             if (ix < 0 || iy < 0 || ix >= iw || iy >= ih)
                 continue;
-            lv_color_t p = pixels[(size_t)iy * iw + ix];
+            lv_color_t p = pixels[(size_t)iy * stride + ix];
             uint32_t pa = has_alpha ? p.ch.alpha : 255;
             blend_px(drow + (x - a.x1), p, mul_opa(dsc->opa, pa));
         }

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "lv_log.h"
@@ -33,8 +34,8 @@ FTC_CMapCache g_cmap = nullptr;
 FTC_SBitCache g_sbit = nullptr;
 FTC_SBit g_last_sbit = nullptr;
 std::string g_default_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-lv_font_t* g_default_font = nullptr;
-bool g_default_failed = false;
+// The default face at the sizes asked for (14 px is the default font); a null entry failed.
+std::map<uint16_t, lv_font_t*> g_default_fonts;
 // Glyph rows copied out when FreeType pads them.
 uint8_t* g_unpadded = nullptr;
 size_t g_unpadded_size = 0;
@@ -125,30 +126,38 @@ const uint8_t* ft_glyph_bitmap(const lv_font_t*, uint32_t) {
     return g_unpadded;
 }
 
-const lv_font_t* default_font() {
-    if (g_default_font || g_default_failed)
-        return g_default_font;
-    if (!lv_freetype_init(0, 0, 0)) {
-        g_default_failed = true;
+const lv_font_t* default_font(uint16_t px) {
+    auto it = g_default_fonts.find(px);
+    if (it != g_default_fonts.end())
+        return it->second;
+    lv_font_t*& slot = g_default_fonts[px];
+    if (!lv_freetype_init(0, 0, 0))
         return nullptr;
-    }
-    static lv_ft_info_t info;
+    lv_ft_info_t info;
     info.name = g_default_path.c_str();
-    info.weight = 14;
+    info.weight = px;
     info.style = FT_FONT_STYLE_NORMAL;
     info.font = nullptr;
-    if (!lv_ft_font_init(&info)) {
-        g_default_failed = true;
-        return nullptr;
-    }
-    g_default_font = info.font;
-    return g_default_font;
+    if (lv_ft_font_init(&info))
+        slot = info.font;
+    return slot;
+}
+
+void drop_default_fonts() {
+    for (auto& [px, font] : g_default_fonts)
+        if (font)
+            lv_ft_font_destroy(font);
+    g_default_fonts.clear();
 }
 
 } // namespace
 
 const lv_font_t* _lv_ft_default_font(void) {
-    return default_font();
+    return default_font(14);
+}
+
+const lv_font_t* _lv_ft_default_font_sized(uint16_t px) {
+    return default_font(px);
 }
 
 std::mutex& _lv_ft_face_mutex() {
@@ -161,11 +170,7 @@ void* _lv_ft_first_library() {
 }
 
 void tk_font_set_default_path(const char* path) {
-    if (g_default_font) {
-        lv_ft_font_destroy(g_default_font);
-        g_default_font = nullptr;
-    }
-    g_default_failed = false;
+    drop_default_fonts();
     g_default_path = path ? path : "";
 }
 
@@ -205,10 +210,7 @@ fail:
 }
 
 void lv_freetype_destroy(void) {
-    if (g_default_font) {
-        lv_ft_font_destroy(g_default_font);
-        g_default_font = nullptr;
-    }
+    drop_default_fonts();
     if (g_manager)
         FTC_Manager_Done(g_manager);
     if (g_library)

@@ -28,6 +28,8 @@ void lv_ft_font_destroy(lv_font_t* font);
 void tk_font_set_default_path(const char* path);
 // The default font, created through the binding on first use (NULL when it cannot be made).
 const lv_font_t* _lv_ft_default_font(void);
+// The default face at another pixel size (made on first use, NULL when it cannot be made).
+const lv_font_t* _lv_ft_default_font_sized(uint16_t px);
 
 // Pieces reusable by a second cache set: faces are opened by the shared requester on the first
 // library, under this mutex.

@@ -1,5 +1,7 @@
 #include "lv_img.h"
 
+#include "lv_image_decoder.h"
+
 #include "lv_mem.h"
 #include "lv_obj_pos.h"
 #include "lv_obj_style.h"
@@ -135,10 +137,17 @@ void lv_img_set_src(lv_obj_t* obj, const void* src) {
     }
     lv_coord_t w = 0, h = 0;
     if (type == LV_IMG_SRC_VARIABLE) {
-        const auto* d = (const lv_img_dsc_t*)src;
-        w = (lv_coord_t)d->header.w;
-        h = (lv_coord_t)d->header.h;
-        img->cf = d->header.cf;
+        if (*(const uint8_t*)src == LV_IMAGE_HEADER_MAGIC) {
+            const auto* d = (const lv_image_dsc_t*)src;
+            w = (lv_coord_t)d->header.w;
+            h = (lv_coord_t)d->header.h;
+            img->cf = d->header.cf == LV_COLOR_FORMAT_ARGB8888 ? LV_IMG_CF_TRUE_COLOR_ALPHA : LV_IMG_CF_TRUE_COLOR;
+        } else {
+            const auto* d = (const lv_img_dsc_t*)src;
+            w = (lv_coord_t)d->header.w;
+            h = (lv_coord_t)d->header.h;
+            img->cf = d->header.cf;
+        }
         if (img->src != src)
             free_src(img);
         img->src = src;
@@ -151,7 +160,14 @@ void lv_img_set_src(lv_obj_t* obj, const void* src) {
             free_src(img);
             img->src = copy;
         }
-        if (type == LV_IMG_SRC_SYMBOL) {
+        if (type == LV_IMG_SRC_FILE) {
+            // A file that cannot be read leaves the object empty.
+            tk_img_view_t view;
+            if (_tk_img_view(img->src, &view)) {
+                w = (lv_coord_t)view.w;
+                h = (lv_coord_t)view.h;
+            }
+        } else if (type == LV_IMG_SRC_SYMBOL) {
             const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
             lv_point_t size;
             lv_txt_get_size(&size, (const char*)img->src, font, 0, 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);

@@ -1,5 +1,8 @@
 #include "lv_indev.h"
 
+#include <map>
+#include <vector>
+
 #include "lv_disp.h"
 #include "lv_ll.h"
 #include "lv_log.h"
@@ -421,9 +424,48 @@ void lv_indev_drv_update(lv_indev_t* indev, lv_indev_drv_t* new_drv) {
     indev->proc.reset_query = 1;
 }
 
+namespace {
+struct IndevEventDsc {
+    lv_event_cb_t cb;
+    lv_event_code_t filter;
+    void* user_data;
+};
+std::map<lv_indev_t*, std::vector<IndevEventDsc>> g_indev_events;
+
+void send_indev_event(lv_indev_t* indev, lv_event_code_t code) {
+    auto it = g_indev_events.find(indev);
+    if (it == g_indev_events.end())
+        return;
+    std::vector<IndevEventDsc> dscs = it->second;
+    for (const IndevEventDsc& d : dscs) {
+        if (d.filter != LV_EVENT_ALL && d.filter != code)
+            continue;
+        lv_event_t e;
+        lv_memset_00(&e, sizeof e);
+        e.target = (lv_obj_t*)indev;
+        e.current_target = (lv_obj_t*)indev;
+        e.code = code;
+        e.user_data = d.user_data;
+        d.cb(&e);
+    }
+}
+} // namespace
+
+void lv_indev_add_event_cb(lv_indev_t* indev, lv_event_cb_t event_cb, lv_event_code_t filter, void* user_data) {
+    if (indev && event_cb)
+        g_indev_events[indev].push_back({event_cb, filter, user_data});
+}
+
+void lv_indev_set_display(lv_indev_t* indev, struct _lv_disp_t* disp) {
+    if (indev && indev->driver)
+        indev->driver->disp = disp;
+}
+
 void lv_indev_delete(lv_indev_t* indev) {
     if (!indev)
         return;
+    send_indev_event(indev, LV_EVENT_DELETE);
+    g_indev_events.erase(indev);
     if (indev->driver && indev->driver->read_timer) {
         lv_timer_del(indev->driver->read_timer);
         indev->driver->read_timer = nullptr;
@@ -619,6 +661,8 @@ void _lv_indev_core_deinit(void) {
     lv_indev_t* i = (lv_indev_t*)_lv_ll_get_head(&g_indev_ll);
     while (i) {
         lv_indev_t* nx = (lv_indev_t*)_lv_ll_get_next(&g_indev_ll, i);
+        send_indev_event(i, LV_EVENT_DELETE);
+        g_indev_events.erase(i);
         _lv_ll_remove(&g_indev_ll, i);
         lv_mem_free(i);
         i = nx;

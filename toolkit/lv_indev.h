@@ -111,6 +111,10 @@ lv_indev_type_t lv_indev_get_type(const lv_indev_t* indev);
 void lv_indev_reset(lv_indev_t* indev, lv_obj_t* obj);
 void lv_indev_reset_long_press(lv_indev_t* indev);
 void lv_indev_set_cursor(lv_indev_t* indev, lv_obj_t* cur_obj);
+// The display whose screen the device acts on.
+void lv_indev_set_display(lv_indev_t* indev, struct _lv_disp_t* disp);
+// Events of the device itself (LV_EVENT_DELETE before it goes); the event's target is the device.
+void lv_indev_add_event_cb(lv_indev_t* indev, lv_event_cb_t event_cb, lv_event_code_t filter, void* user_data);
 void lv_indev_set_group(lv_indev_t* indev, lv_group_t* group);
 void lv_indev_get_point(const lv_indev_t* indev, lv_point_t* point);
 lv_dir_t lv_indev_get_gesture_dir(const lv_indev_t* indev);

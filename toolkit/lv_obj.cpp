@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "lv_anim.h"
+#include "lv_async.h"
 #include "lv_disp.h"
 #include "lv_draw.h"
 #include "lv_group.h"
@@ -20,6 +21,7 @@
 
 namespace {
 bool g_initialized = false;
+bool g_deinit_in_progress = false;
 std::unordered_set<const lv_obj_t*>& registry() {
     static std::unordered_set<const lv_obj_t*> r;
     return r;
@@ -87,17 +89,24 @@ bool lv_is_initialized(void) {
     return g_initialized;
 }
 
+bool lv_is_deinit_in_progress(void) {
+    return g_deinit_in_progress;
+}
+
 void lv_deinit(void) {
     if (!g_initialized)
         return;
+    g_deinit_in_progress = true;
     _lv_disp_core_deinit(); // deletes every screen and layer with their objects
     _lv_indev_core_deinit();
     _lv_group_core_deinit();
     _lv_anim_core_deinit();
     _lv_timer_core_deinit();
+    _lv_async_core_deinit();
     _lv_event_reset_ids();
     _lv_obj_registry_clear();
     g_initialized = false;
+    g_deinit_in_progress = false;
 }
 
 lv_obj_t* lv_obj_create(lv_obj_t* parent) {

@@ -132,6 +132,8 @@ void lv_init(void);
 bool lv_is_initialized(void);
 // Drops every display, object, device, group, timer and animation (tests start clean).
 void lv_deinit(void);
+// True while lv_deinit tears everything down (device callbacks then find objects gone).
+bool lv_is_deinit_in_progress(void);
 
 lv_obj_t* lv_obj_create(lv_obj_t* parent);
 // Allocates and links an object of class_p; lv_obj_class_init_obj completes it.

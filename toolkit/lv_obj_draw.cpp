@@ -32,6 +32,7 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
         d->border_opa = LV_OPA_TRANSP;
         d->outline_opa = LV_OPA_TRANSP;
         d->bg_img_opa = LV_OPA_TRANSP;
+        d->shadow_opa = LV_OPA_TRANSP;
         return;
     }
     d->bg_opa = lv_obj_get_style_bg_opa(obj, part);
@@ -53,7 +54,16 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, uint32_t part, lv_draw_rect_dsc_t*
     d->bg_img_src = lv_obj_get_style_bg_img_src(obj, part);
     if (d->bg_img_src)
         d->bg_img_opa = lv_obj_get_style_bg_img_opa(obj, part);
+    d->shadow_width = lv_obj_get_style_shadow_width(obj, part);
+    if (d->shadow_width) {
+        d->shadow_opa = lv_obj_get_style_shadow_opa(obj, part);
+        d->shadow_color = lv_obj_get_style_shadow_color(obj, part);
+        d->shadow_ofs_x = lv_obj_get_style_shadow_ofs_x(obj, part);
+        d->shadow_ofs_y = lv_obj_get_style_shadow_ofs_y(obj, part);
+        d->shadow_spread = lv_obj_get_style_shadow_spread(obj, part);
+    }
     if (opa < LV_OPA_MAX) {
+        d->shadow_opa = scale(opa, d->shadow_opa);
         d->bg_opa = scale(opa, d->bg_opa);
         d->border_opa = scale(opa, d->border_opa);
         d->outline_opa = scale(opa, d->outline_opa);
@@ -116,6 +126,12 @@ lv_coord_t lv_obj_calculate_ext_draw_size(lv_obj_t* obj, uint32_t part) {
     if (ow && lv_obj_get_style_outline_opa(obj, part) >= LV_OPA_MIN) {
         lv_coord_t pad = lv_obj_get_style_outline_pad(obj, part);
         s = (lv_coord_t)LV_MAX(s, ow + pad);
+    }
+    lv_coord_t sw = lv_obj_get_style_shadow_width(obj, part);
+    if (sw && lv_obj_get_style_shadow_opa(obj, part) >= LV_OPA_MIN) {
+        lv_coord_t ofs = (lv_coord_t)LV_MAX(LV_ABS(lv_obj_get_style_shadow_ofs_x(obj, part)),
+                                            LV_ABS(lv_obj_get_style_shadow_ofs_y(obj, part)));
+        s = (lv_coord_t)LV_MAX(s, sw / 2 + 1 + lv_obj_get_style_shadow_spread(obj, part) + ofs);
     }
     return s;
 }

@@ -2,6 +2,8 @@
 
 #include "lv_disp.h"
 #include "lv_obj_style.h"
+#include "lv_button.h"
+#include "lv_tileview.h"
 #include "lv_widgets.h"
 
 namespace {
@@ -10,7 +12,7 @@ struct Styles {
     lv_style_t bg_color_primary, bg_color_grey, circle, arc_indic, arc_indic_primary, knob, anim,
         line_space_large;
     lv_style_t table_cell, ta_cursor, list_sel, calendar_day, btnm_item, white_text, colorwheel_main, pressed,
-        disabled;
+        disabled, btn;
 };
 
 Styles g_styles;
@@ -52,7 +54,8 @@ void style_init(lv_theme_t* th) {
                          &s.calendar_day,
                          &s.btnm_item,
                          &s.white_text,
-                         &s.colorwheel_main};
+                         &s.colorwheel_main,
+                         &s.btn};
     for (lv_style_t* st : all) {
         lv_style_reset(st);
         lv_style_init(st);
@@ -147,6 +150,9 @@ void style_init(lv_theme_t* th) {
     lv_style_set_bg_color(&s.pressed, lv_palette_main(LV_PALETTE_GREY));
     lv_style_set_text_opa(&s.disabled, LV_OPA_50);
     lv_style_set_bg_opa(&s.disabled, LV_OPA_50);
+    lv_style_set_radius(&s.btn, LV_DPX(8));
+    lv_style_set_pad_hor(&s.btn, LV_DPX(16));
+    lv_style_set_pad_ver(&s.btn, LV_DPX(8));
 }
 
 void apply(lv_theme_t*, lv_obj_t* obj) {
@@ -158,7 +164,14 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
         lv_obj_add_style(obj, &s.scrollbar_scrolled, LV_PART_SCROLLBAR | LV_STATE_SCROLLED);
         return;
     }
-    if (lv_obj_check_type(obj, &lv_obj_class)) {
+    if (lv_obj_check_type(obj, &lv_button_class)) {
+        lv_obj_add_style(obj, &s.btn, 0);
+        lv_obj_add_style(obj, &s.bg_color_primary, 0);
+        lv_obj_add_style(obj, &s.pressed, LV_STATE_PRESSED);
+        lv_obj_add_style(obj, &s.disabled, LV_STATE_DISABLED);
+    } else if (lv_obj_check_type(obj, &lv_tileview_class)) {
+        lv_obj_add_style(obj, &s.scr, 0);
+    } else if (lv_obj_check_type(obj, &lv_obj_class)) {
         lv_obj_add_style(obj, &s.card, 0);
         lv_obj_add_style(obj, &s.scrollbar, LV_PART_SCROLLBAR);
         lv_obj_add_style(obj, &s.scrollbar_scrolled, LV_PART_SCROLLBAR | LV_STATE_SCROLLED);

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <vector>
 
+#include "lv_async.h"
 #include "lv_mem.h"
+#include "lv_os.h"
 
 namespace {
 std::atomic<uint32_t> g_tick{0};
@@ -44,17 +46,36 @@ bool exec(lv_timer_t* t) {
 void lv_tick_inc(uint32_t tick_period) {
     g_tick.fetch_add(tick_period, std::memory_order_relaxed);
 }
+static std::atomic<lv_tick_get_cb_t> g_tick_cb{nullptr};
+
+void lv_tick_set_cb(lv_tick_get_cb_t cb) {
+    g_tick_cb.store(cb);
+}
 uint32_t lv_tick_get(void) {
-    return g_tick.load(std::memory_order_relaxed);
+    lv_tick_get_cb_t cb = g_tick_cb.load();
+    return cb ? cb() : g_tick.load(std::memory_order_relaxed);
 }
 uint32_t lv_tick_elaps(uint32_t prev_tick) {
     return lv_tick_get() - prev_tick;
 }
 
+namespace {
+uint32_t run_timers();
+}
+
 uint32_t lv_timer_handler(void) {
+    lv_lock();
+    uint32_t next = run_timers();
+    lv_unlock();
+    return next;
+}
+
+namespace {
+uint32_t run_timers() {
     if (g_running || !g_enabled)
         return 1;
     g_running = true;
+    _lv_async_run_pending();
     bool restart;
     do {
         restart = false;
@@ -78,6 +99,7 @@ uint32_t lv_timer_handler(void) {
     g_running = false;
     return next;
 }
+} // namespace
 
 lv_timer_t* lv_timer_create_basic(void) {
     return lv_timer_create(nullptr, 500, nullptr);

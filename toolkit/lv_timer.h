@@ -6,6 +6,9 @@
 #define LV_NO_TIMER_READY 0xFFFFFFFF
 
 void lv_tick_inc(uint32_t tick_period);
+// A clock in milliseconds that the tick follows instead of lv_tick_inc (NULL: back to counting).
+typedef uint32_t (*lv_tick_get_cb_t)(void);
+void lv_tick_set_cb(lv_tick_get_cb_t cb);
 uint32_t lv_tick_get(void);
 uint32_t lv_tick_elaps(uint32_t prev_tick);
 

@@ -29,3 +29,4 @@
 #include "lv_txt.h"
 #include "lv_types.h"
 #include "lv_widgets.h"
+#include "lv_v9.h"

@@ -8,6 +8,12 @@
 #include "ChannelSet.h"
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
+#include "AcquireCoreProvider.h"
+#include "DecodeLayers.h"
+#include "DecodeSystem.h"
+#include "FrontEndCoreProvider.h"
+#include "YCoreProvider.h"
+#include "kel_area_zoom_control.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
@@ -20,6 +26,8 @@
 #include "TMP464.h"
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
+#include "UtilityYLinks.h"
+#include "WifiControl.h"
 #include "WaveWindow.h"
 #include "XControl.h"
 #include "AcqLinks.h"
@@ -40,6 +48,8 @@
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temperature_drift_compensation.h"
+#include "utility_basic_control.h"
+#include "utility_network_control.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -243,6 +253,10 @@ void init_feature_controls() {
                             });
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    // The utility settings in this order: their EEPROM cells take their addresses by it.
+    utility_network_control::instance().init();
+    utility_basic_control::instance().init();
+    WifiControl::instance().init();
     ProbeControl::instance();
 }
 
@@ -258,9 +272,16 @@ void core_init() {
     set_acq_links(new WithMathAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
     set_x_links(
         new WithMathXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
+    // The decoder answers the register operations' bit-period questions from its bus cells.
+    static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
+    set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
     fpga_info_test();
+    // Before the hardware manager (callbacks are bound only before it is built) and before
+    // the settings load (the cells must be registered by then).
+    decode_system_init();
+    kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     // The math and FFT channels' cells exist before the stored settings are loaded.
@@ -271,7 +292,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithMathYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>());  // lives for the process
+    set_y_links(new WithMathYLinks<WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
     create_hw_manager();

@@ -23,8 +23,10 @@ struct DrmBuffer {
     std::uint8_t* vaddr = nullptr;
 };
 
-// Copies the boot picture to the start of a new plane buffer when the buffer can hold it.
+// Copies the boot picture to the start of a new plane buffer when the buffer can hold it
+// (through the loader the program installed; without one the buffer stays as it is).
 void drm_load_boot_picture(DrmBuffer& buf);
+void drm_set_boot_picture_loader(void (*loader)(DrmBuffer& buf));
 
 class DrmOutput {
 public:
@@ -44,3 +46,6 @@ public:
     virtual std::unique_ptr<DrmOutput> create_output(long connector_id) = 0;
     virtual void wait_vblank(DrmOutput& out) = 0;
 };
+
+// The board's display device: libdrm on the real board, the planes in memory on the simulated one.
+std::unique_ptr<DrmBackend> make_board_drm_backend();

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace {
+void load_boot_picture(DrmBuffer& buf);
+} // namespace
+
 DrmDisplays& DrmDisplays::instance() {
     static DrmDisplays d;
     return d;
@@ -27,11 +31,8 @@ DrmDisplaysPort& DrmDisplays::port() {
 }
 
 void DrmDisplays::init(std::unique_ptr<DrmBackend> backend) {
-#ifdef OSC_BOARD_SIM
-    backend_ = backend ? std::move(backend) : std::make_unique<SimDrmBackend>();
-#else
-    backend_ = backend ? std::move(backend) : std::make_unique<LinuxDrmBackend>();
-#endif
+    drm_set_boot_picture_loader(load_boot_picture);
+    backend_ = backend ? std::move(backend) : make_board_drm_backend();
     main_.reset();
     hdmi_.reset();
     for (const auto& c : backend_->connectors()) {
@@ -109,7 +110,8 @@ void DrmDisplays::hdmi_hotplug() {
     }
 }
 
-void drm_load_boot_picture(DrmBuffer& buf) {
+namespace {
+void load_boot_picture(DrmBuffer& buf) {
     lv_img_dsc_t pic{};
     if (!load_picture(&pic, "/run/media/mmcblk0p7/oscillograph/picture_suc/big_logo_7inch.png"))
         return;
@@ -118,6 +120,7 @@ void drm_load_boot_picture(DrmBuffer& buf) {
         std::memcpy(buf.vaddr, pic.data, bytes);
     std::free(const_cast<std::uint8_t*>(pic.data));
 }
+} // namespace
 
 std::string hdmi_modeset_command(unsigned w, unsigned h) {
     char buf[96];

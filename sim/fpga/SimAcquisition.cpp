@@ -106,6 +106,32 @@ SimBoardSignals SimAcquisition::signals() const {
     return signals_;
 }
 
+void SimAcquisition::set_generator_source(GeneratorSource source) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    generator_source_ = std::move(source);
+}
+
+void SimAcquisition::set_drain_hook(std::function<void()> drain) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    drain_ = std::move(drain);
+}
+
+SimBoardSignals SimAcquisition::signals_for_capture() const {
+    GeneratorSource source;
+    std::function<void()> drain;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        source = generator_source_;
+        drain = drain_;
+    }
+    if (drain)
+        drain();
+    std::shared_ptr<const SimGeneratorOutput> gen = source ? source() : nullptr;
+    SimBoardSignals s = signals();
+    s.set_generator(std::move(gen));
+    return s;
+}
+
 void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
     // Runs under the FPGA's lock.
     {
@@ -211,7 +237,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
 
     std::uint64_t gen = 0;
     std::int64_t start_ps = 0;
-    SimBoardSignals signals;
+    SimBoardSignals signals = signals_for_capture();
     std::vector<std::uint16_t> taps;
     {
         std::lock_guard<std::mutex> lk(mtx_);
@@ -219,7 +245,6 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
             return false;
         gen = generation_;
         start_ps = now_ps_;
-        signals = signals_;
         taps = taps_;
     }
 
@@ -281,7 +306,7 @@ void SimAcquisition::scan_samples(int c, double t0_s, double dt_s, std::uint16_t
         std::fill(out, out + n, std::uint16_t{0});
         return;
     }
-    const SimBoardSignals s = signals();
+    const SimBoardSignals s = signals_for_capture();
     // The front end as it stands, read once for the whole block.
     const SimAdcTransfer t = codes_.transfer(c);
     const double mean = s.mean_volts(c);

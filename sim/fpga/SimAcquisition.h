@@ -43,6 +43,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -125,6 +126,14 @@ public:
     void set_signals(const SimBoardSignals& s);
     SimBoardSignals signals() const;
 
+    // The built-in generator for the channels wired to it: before each capture (and each
+    // block of scan samples) the drain hook runs, so that every register word the program
+    // queued for the generator has reached it, then the source gives the generator's state,
+    // which the capture samples. Both run with no lock of the engine held.
+    using GeneratorSource = std::function<std::shared_ptr<const SimGeneratorOutput>()>;
+    void set_generator_source(GeneratorSource source);
+    void set_drain_hook(std::function<void()> drain);
+
     // Runs one capture attempt on the board's time line: true when it completed (record,
     // status, interrupt); false when capture is held, frozen, not armed, or NORMAL/SINGLE
     // found no trigger within the auto time-out (the time line moves on by it).
@@ -162,6 +171,8 @@ private:
     void on_write(std::uint16_t addr, std::uint16_t value);
     std::uint16_t on_read(std::uint16_t addr);
     bool attempt(std::int64_t search_ps);
+    // The signals with the generator as it stands after the drain hook.
+    SimBoardSignals signals_for_capture() const;
     void realtime_tick();
 
     SimFpga& fpga_;
@@ -190,6 +201,8 @@ private:
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;
+    GeneratorSource generator_source_;
+    std::function<void()> drain_;
     bool loading_ = false;
     std::uint64_t completions_ = 0;
     SimCaptureInfo last_;

@@ -21,6 +21,8 @@ constexpr KindName kKinds[] = {
     {SignalKind::sine, "sine"},         {SignalKind::square, "square"}, {SignalKind::pulse, "pulse"},
     {SignalKind::triangle, "triangle"}, {SignalKind::noise, "noise"},   {SignalKind::dc, "dc"},
 };
+// Channel types that wire the channel to a generator output.
+constexpr const char* kGeneratorOutputs[] = {"G1", "G2"};
 
 std::uint64_t mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -64,6 +66,8 @@ SimBoardSignals::SimBoardSignals() {
 }
 
 const char* SimBoardSignals::kind_name(SignalKind k) {
+    if (k == SignalKind::generator)
+        return "generator";
     for (const KindName& n : kKinds)
         if (n.kind == k)
             return n.name;
@@ -94,6 +98,19 @@ bool SimBoardSignals::parse(const std::string& text) {
         else
             errors_.push_back("\"seed\" is not a whole number >= 0");
     }
+    if (auto gen = doc.find("generator"); gen != doc.end()) {
+        if (!gen->is_object()) {
+            errors_.push_back("\"generator\" is not an object");
+        } else {
+            double ohm = source_ohm_;
+            if (read_number(*gen, "source_impedance", &ohm, errors_, "generator")) {
+                if (ohm >= 0)
+                    source_ohm_ = ohm;
+                else
+                    errors_.push_back("generator: \"source_impedance\" cannot be negative");
+            }
+        }
+    }
     auto chans = doc.find("channels");
     if (chans == doc.end())
         return errors_.empty();
@@ -120,12 +137,19 @@ bool SimBoardSignals::parse(const std::string& text) {
         bool ok = true;
         if (auto t = o.find("type"); t != o.end()) {
             bool known = false;
-            if (t->is_string())
+            if (t->is_string()) {
                 for (const KindName& k : kKinds)
                     if (t->get<std::string>() == k.name) {
                         s.kind = k.kind;
                         known = true;
                     }
+                for (int g = 0; g < 2; ++g)
+                    if (t->get<std::string>() == kGeneratorOutputs[g]) {
+                        s.kind = SignalKind::generator;
+                        s.generator = g;
+                        known = true;
+                    }
+            }
             if (!known) {
                 errors_.push_back(name + ": unknown \"type\"");
                 ok = false;
@@ -137,6 +161,11 @@ bool SimBoardSignals::parse(const std::string& text) {
         ok = read_number(o, "phase", &s.phase_deg, errors_, name) && ok;
         ok = read_number(o, "duty", &s.duty_pct, errors_, name) && ok;
         ok = read_number(o, "noise", &s.noise_rms_v, errors_, name) && ok;
+        ok = read_number(o, "impedance", &s.input_ohm, errors_, name) && ok;
+        if (ok && !(s.input_ohm > 0)) {
+            errors_.push_back(name + ": \"impedance\" must be above 0");
+            ok = false;
+        }
         if (ok && !(s.frequency_hz > 0)) {
             errors_.push_back(name + ": \"frequency\" must be above 0");
             ok = false;
@@ -170,10 +199,20 @@ bool SimBoardSignals::load() {
     return parse(ss.str());
 }
 
+double SimBoardSignals::generator_share(const SignalSpec& s) const {
+    return s.input_ohm / (s.input_ohm + source_ohm_);
+}
+
+double SimBoardSignals::generator_volts(const SignalSpec& s, std::int64_t t_ps) const {
+    return generator_ ? generator_->volts(s.generator, t_ps) * generator_share(s) : 0.0;
+}
+
 double SimBoardSignals::clean_volts(int ch, std::int64_t t0_ps, double dt_s) const {
     const SignalSpec& s = channel(ch);
     const double a = s.amplitude_v;
     switch (s.kind) {
+    case SignalKind::generator:
+        return generator_volts(s, t0_ps + static_cast<std::int64_t>(std::llround(dt_s * 1e12)));
     case SignalKind::dc:
     case SignalKind::noise:
         return s.offset_v;
@@ -220,6 +259,8 @@ double SimBoardSignals::mean_volts(int ch) const {
     const SignalSpec& s = channel(ch);
     const double duty = s.duty_pct / 100.0;
     switch (s.kind) {
+    case SignalKind::generator:
+        return generator_ ? generator_->mean_volts(s.generator) * generator_share(s) : 0.0;
     case SignalKind::square:
         return s.offset_v + s.amplitude_v * (duty - 0.5);
     case SignalKind::pulse:

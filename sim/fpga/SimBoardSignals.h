@@ -12,18 +12,29 @@
 // "phase" in degrees, "duty" in percent (square, pulse), "noise" RMS volts added to any
 // type. Sine, square and triangle swing symmetrically about the offset; a pulse rests on
 // the offset and rises by the amplitude. Keys the file leaves out keep their defaults;
-// other sections of the file (the digital inputs, the generator) are not read here.
+// other sections of the file (the digital inputs) are not read here.
+//
+// A channel of type "G1" or "G2" is wired to that output of the built-in generator; it
+// sees the generator's open-circuit voltage divided between the generator's source
+// resistance and the channel's input resistance "impedance" (ohms, default 1 MOhm):
+//   "channels": { "CH1": { "type": "G1", "impedance": 1000000 } },
+//   "generator": { "source_impedance": 50 }
+// Which voltage the generator drives comes from the simulated generator (set_generator);
+// without one a wired channel reads 0 V.
 //
 // Noise is a pure function of (seed, channel, sample index), so a capture is the same
 // however often and in whatever order its samples are evaluated.
+#include "SimGeneratorOutput.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace osc::sim {
 
-enum class SignalKind { sine, square, pulse, triangle, noise, dc };
+enum class SignalKind { sine, square, pulse, triangle, noise, dc, generator };
 
 struct SignalSpec {
     SignalKind kind = SignalKind::dc;
@@ -33,6 +44,8 @@ struct SignalSpec {
     double phase_deg = 0.0;
     double duty_pct = 50.0;
     double noise_rms_v = 0.0;
+    int generator = 0;          // kind generator: output 0 (G1) or 1 (G2)
+    double input_ohm = 1e6;     // kind generator: the channel's input resistance
 };
 
 class SimBoardSignals {
@@ -55,6 +68,9 @@ public:
     const SignalSpec& channel(int ch) const { return specs_[static_cast<std::size_t>(ch & 3)]; }
     void set_channel(int ch, const SignalSpec& s);
     std::uint64_t seed() const { return seed_; }
+    double generator_source_ohm() const { return source_ohm_; }
+    // The generator's outputs as they stand; null: the wired channels read 0 V.
+    void set_generator(std::shared_ptr<const SimGeneratorOutput> g) { generator_ = std::move(g); }
     void set_seed(std::uint64_t seed) { seed_ = seed; }
 
     // Time is whole picoseconds from the board's origin plus a fraction of a second on top,
@@ -71,7 +87,12 @@ public:
 private:
     double noise(int ch, std::uint64_t sample, double rms) const;
 
+    double generator_volts(const SignalSpec& s, std::int64_t t_ps) const;
+    double generator_share(const SignalSpec& s) const;
+
     std::array<SignalSpec, kChannels> specs_;
+    double source_ohm_ = 50.0;
+    std::shared_ptr<const SimGeneratorOutput> generator_;
     std::uint64_t seed_ = 1;
     std::vector<std::string> errors_;
 };

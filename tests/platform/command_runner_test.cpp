@@ -177,7 +177,9 @@ TEST_F(CommandRunner, BoardStandInsAnswerAndKeepStateUnderTheRoot) {
         {"systemctl start webd; systemctl is-active webd", "active"},
         {"opkg install " + R("/pkg/app_1.2_arm.ipk") + "; opkg list-installed", "app - 1.2"},
         {"timedatectl set-timezone Europe/Oslo; timedatectl", "Europe/Oslo"},
-        {"hwclock -w; modetest -M drm; sync; wpa_cli -i wlan0 status", "wpa_state="},
+        {"hwclock -w; modetest -M drm; sync; wpa_supplicant -Dnl80211 -iwlan0 -c " + R("/etc/wpa_supplicant.conf") +
+             " -B; wpa_cli -i wlan0 status",
+         "wpa_state="},
         {"poweroff; halt; shutdown -h now", ""},
     };
     for (const auto& c : cases) {

@@ -38,3 +38,12 @@ void kasv_font_manager::reset_for_test() {
     }
     fonts.clear();
 }
+
+int get_text_pixel_width(const char* text, uint16_t font_size) {
+    if (!text)
+        return 0;
+    lv_font_t* f = kasv_font_manager::instance().get_font(kSystemFontFile, font_size, 0);
+    if (!f)
+        return 0;
+    return lv_txt_get_width(text, (uint32_t)strlen(text), f, 0, LV_TEXT_FLAG_NONE);
+}

@@ -33,3 +33,6 @@ private:
     kasv_font_manager() = default;
     std::vector<kas_font*> fonts;
 };
+
+// Sum of the glyph advances of text in the system font at size (0 without the font).
+int get_text_pixel_width(const char* text, uint16_t font_size);

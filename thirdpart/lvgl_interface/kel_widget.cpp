@@ -1,5 +1,7 @@
 #include "kel_widget.h"
 
+#include "kel_backdrop.h"
+
 #include "kel_img.h"
 #include "kel_obj_sample.h"
 #include "kel_style.h"
@@ -12,14 +14,7 @@ void kel_widget::create(kel_obj* parent) {
         set_lv_obj(lv_img_create(parent->obj), true, true);
         return;
     }
-    lv_obj_t* back = lv_obj_create(lv_disp_get_layer_top(lv_disp_get_default()));
-    lv_obj_remove_style_all(back);
-    kel_obj* bw = kel_obj_sample::wrap(back);
-    lv_obj_set_size(back, LV_PCT(100), LV_PCT(100));
-    kel_style s(bw, 0);
-    s.set_prop_color(LV_STYLE_BG_COLOR, 0xFF000000u | lv_palette_main(LV_PALETTE_GREY).full);
-    s.set_prop_num(LV_STYLE_BG_OPA, 229);
-    set_lv_obj(lv_img_create(back), true, true);
+    set_lv_obj(lv_img_create(make_top_backdrop(229)->obj), true, true);
     add_flag(LV_OBJ_FLAG_WIDGET_1);
 }
 
@@ -39,4 +34,15 @@ void kel_widget::set_disabled(bool disabled) {
     disabled_overlay = new kel_img(this, kDisabledPicture);
     disabled_overlay->set_pos(0, 0);
     disabled_overlay->stretch(a[2] - a[0], a[3] - a[1]);
+}
+
+kel_obj* make_top_backdrop(uint8_t opa) {
+    lv_obj_t* back = lv_obj_create(lv_disp_get_layer_top(lv_disp_get_default()));
+    lv_obj_remove_style_all(back);
+    kel_obj* bw = kel_obj_sample::wrap(back);
+    lv_obj_set_size(back, LV_PCT(100), LV_PCT(100));
+    kel_style s(bw, 0);
+    s.set_prop_color(LV_STYLE_BG_COLOR, 0xFF000000u | lv_palette_main(LV_PALETTE_GREY).full);
+    s.set_prop_num(LV_STYLE_BG_OPA, opa);
+    return bw;
 }

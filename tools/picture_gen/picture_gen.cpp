@@ -13,6 +13,8 @@
 namespace {
 
 enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
+// A white sign drawn over the shape (keyboard keys).
+enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right };
 
 struct Picture {
     const char* path; // below picture_suc
@@ -21,6 +23,7 @@ struct Picture {
     uint32_t fill;   // 0xAARRGGBB
     uint32_t border; // 0xAARRGGBB, alpha 0: none
     int radius;
+    Glyph glyph = Glyph::none;
 };
 
 constexpr Picture kPictures[] = {
@@ -87,6 +90,37 @@ constexpr Picture kPictures[] = {
     {"main_ui/scr_pos_miniature/pointer.png", 6, 16, Shape::rect, 0xFF1E88E5, 0, 0},
     {"main_ui/scr_pos_miniature/trigger_depth.png", 14, 12, Shape::round_rect, 0xFFFF8F00, 0, 3},
     {"main_ui/scr_pos_miniature/trigger_depth_h.png", 14, 12, Shape::arrow, 0xFFFF8F00, 0xFF000000, 0},
+    // Keyboards: key faces in three states, the sign keys, the entry field and its cursor.
+    {"widget/keyboard/btn_off.png", 55, 45, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 5},
+    {"widget/keyboard/btn_hold.png", 55, 45, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 5},
+    {"widget/keyboard/btn_hov.png", 55, 45, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 5},
+    {"widget/keyboard/full/btn_off.png", 47, 45, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 5},
+    {"widget/keyboard/full/btn_hold.png", 47, 45, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 5},
+    {"widget/keyboard/full/btn_hov.png", 47, 45, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 5},
+#define OSC_KEY_SET(name, w, glyph)                                                                  \
+    {"widget/keyboard/" name ".png", w, 45, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 5, glyph},      \
+        {"widget/keyboard/" name "_hold.png", w, 45, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 5, glyph}, \
+        {"widget/keyboard/" name "_hov.png", w, 45, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 5, glyph}
+    OSC_KEY_SET("left", 55, Glyph::left),
+    OSC_KEY_SET("right", 55, Glyph::right),
+    OSC_KEY_SET("up", 55, Glyph::up),
+    OSC_KEY_SET("down", 55, Glyph::down),
+    OSC_KEY_SET("delete", 55, Glyph::back),
+    OSC_KEY_SET("backspace", 82, Glyph::back),
+    OSC_KEY_SET("left_shift", 82, Glyph::shaft_left),
+    OSC_KEY_SET("right_shift", 82, Glyph::shaft_right),
+    OSC_KEY_SET("full/big_left", 89, Glyph::shaft_left),
+    OSC_KEY_SET("full/big_right", 89, Glyph::shaft_right),
+#undef OSC_KEY_SET
+    {"widget/keyboard/textarea.png", 260, 40, Shape::round_rect, 0xFF101215, 0xFF6B717B, 4},
+    {"widget/keyboard/cursor.png", 4, 30, Shape::rect, 0xFFFFFFFF, 0, 0},
+    {"storage/file_explorer/line1.png", 2, 16, Shape::rect, 0xFF6B717B, 0, 0},
+    // Line edits: normal, held and focused field; the name plates of the digital channels.
+    {"widget/line_edit/edit_off.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
+    {"widget/line_edit/edit_off_hold.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"widget/line_edit/edit_on.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 4},
+    {"digital/label_off_nor.png", 220, 40, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
+    {"digital/label_on_nor.png", 220, 40, Shape::round_rect, 0xFF1E3A5A, 0xFF1E88E5, 6},
 };
 
 struct Canvas {
@@ -237,6 +271,47 @@ void draw(const Picture& p, Canvas& c) {
     }
 }
 
+void draw_glyph(const Picture& p, Canvas& c) {
+    const double cx = c.w / 2.0, cy = c.h / 2.0, a = 7, lw = 2.5;
+    const uint32_t white = 0xFFFFFFFF;
+    switch (p.glyph) {
+    case Glyph::none:
+        return;
+    case Glyph::left:
+    case Glyph::right: {
+        const double d = p.glyph == Glyph::left ? -1 : 1;
+        draw_thick_line(c, cx - d * a / 2, cy - a, cx + d * a / 2, cy, lw, white);
+        draw_thick_line(c, cx + d * a / 2, cy, cx - d * a / 2, cy + a, lw, white);
+        break;
+    }
+    case Glyph::up:
+    case Glyph::down: {
+        const double d = p.glyph == Glyph::up ? -1 : 1;
+        draw_thick_line(c, cx - a, cy - d * a / 2, cx, cy + d * a / 2, lw, white);
+        draw_thick_line(c, cx, cy + d * a / 2, cx + a, cy - d * a / 2, lw, white);
+        break;
+    }
+    case Glyph::back:
+        // A left-pointing tag with a cross in it.
+        draw_thick_line(c, cx - 12, cy, cx - 5, cy - 8, 2, white);
+        draw_thick_line(c, cx - 12, cy, cx - 5, cy + 8, 2, white);
+        draw_thick_line(c, cx - 5, cy - 8, cx + 12, cy - 8, 2, white);
+        draw_thick_line(c, cx - 5, cy + 8, cx + 12, cy + 8, 2, white);
+        draw_thick_line(c, cx + 12, cy - 8, cx + 12, cy + 8, 2, white);
+        draw_thick_line(c, cx - 1, cy - 4, cx + 7, cy + 4, 2, white);
+        draw_thick_line(c, cx + 7, cy - 4, cx - 1, cy + 4, 2, white);
+        break;
+    case Glyph::shaft_left:
+    case Glyph::shaft_right: {
+        const double d = p.glyph == Glyph::shaft_left ? -1 : 1;
+        draw_thick_line(c, cx - 12, cy, cx + 12, cy, lw, white);
+        draw_thick_line(c, cx + d * 12, cy, cx + d * 5, cy - 7, lw, white);
+        draw_thick_line(c, cx + d * 12, cy, cx + d * 5, cy + 7, lw, white);
+        break;
+    }
+    }
+}
+
 bool write_png(const std::string& path, const Canvas& c) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -279,6 +354,7 @@ int main(int argc, char** argv) {
     for (const Picture& p : kPictures) {
         Canvas c(p.w, p.h);
         draw(p, c);
+        draw_glyph(p, c);
         const std::filesystem::path file = out / p.path;
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);

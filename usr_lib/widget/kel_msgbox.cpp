@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialog_content.h"
+#include "kel_backdrop.h"
 #include "kel_btn.h"
 #include "kel_label.h"
 #include "kel_obj_sample.h"
@@ -47,13 +48,7 @@ kel_msgbox::kel_msgbox(kel_obj* parent, const char* title, const char* text, int
     if (parent) {
         set_parent(parent);
     } else {
-        lv_obj_t* back = lv_obj_create(lv_disp_get_layer_top(lv_disp_get_default()));
-        lv_obj_remove_style_all(back);
-        kel_obj* bw = kel_obj_sample::wrap(back);
-        lv_obj_set_size(back, LV_PCT(100), LV_PCT(100));
-        kel_style s(bw, 0);
-        s.set_prop_color(LV_STYLE_BG_COLOR, 0xFF000000u | lv_palette_main(LV_PALETTE_GREY).full);
-        s.set_prop_num(LV_STYLE_BG_OPA, 0);
+        kel_obj* bw = make_top_backdrop(0);
         add_flag(LV_OBJ_FLAG_WIDGET_1);
         set_parent(bw);
     }

@@ -191,6 +191,9 @@ int scpi_awg_cal_write_sync(scpi_context_t* ctx, int op, scpi_value_t*) {
         return 1;
     case 1:
         awg_cal_mode = 1;
+        // Without the generator controller the channel cannot be programmed from its settings.
+        if (!awg.apply_channel)
+            return -1;
         awg.apply_channel(ch);
         return 1;
     case 2:

@@ -15,6 +15,9 @@
 #include "fpga_self_test.h"
 #include "mono_clock.h"
 #include "temperature_drift_compensation.h"
+#include "DataCellBase.h"
+#include "UtilityYLinks.h"
+#include "utility_basic_control.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -54,6 +57,19 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().acq_running));
     EXPECT_NE(get_mode_dispatcher(), nullptr);
     EXPECT_NE(dynamic_cast<WithTriggerYLinks<WithCoreYLinks<YLinks>>*>(&y_links()), nullptr);
+    ASSERT_NE(dynamic_cast<WithUtilityYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>*>(&y_links()), nullptr);
+    utility_basic_control::instance().set_expand_status(1, false);
+    EXPECT_TRUE(y_links().expand_status());
+    utility_basic_control::instance().set_expand_status(0, false);
+
+    // The utility settings' EEPROM cells follow the square-wave outputs, one byte each, in the
+    // order the network model and then the basic settings are created.
+    const char* order[] = {"SquareSel1", "wlan_mode", "eth_mode", "wifi_swicth", "language", "power_on_status"};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        ASSERT_TRUE(DataCellBase::param.count(order[i - 1]) && DataCellBase::param.count(order[i])) << order[i];
+        EXPECT_EQ(DataCellBase::param[order[i]]->eeprom_addr(), DataCellBase::param[order[i - 1]]->eeprom_addr() + 1)
+            << order[i];
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "SimReadPath.h"
 #include "mono_clock.h"
 #include "spi_device_transport.h"
+#include "sim_scope_bench.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
@@ -26,92 +27,9 @@ namespace {
 
 using namespace osc::sim;
 
-void send(const char* node, std::vector<std::uint8_t> tx) {
-    auto& t = osc::spi_device_transport();
-    int h = t.open(node, true);
-    ASSERT_GE(h, 0) << node;
-    std::vector<std::uint8_t> rx(tx.size());
-    osc::SpiMessage m;
-    m.tx = tx.data();
-    m.rx = rx.data();
-    m.len = static_cast<std::uint32_t>(tx.size());
-    EXPECT_GT(t.transfer(h, m), 0);
-    t.close(h);
-}
+void send(const char* node, std::vector<std::uint8_t> tx) { osc::test::sim_spi_send(node, std::move(tx)); }
 
-// A bench: the front end on its nodes, the FPGA with its read path, ADC and engine. The
-// code model runs on the calibration defaults, so 0 V at zero offset is code 2048 and a
-// division is 500 codes.
-struct Bench {
-    osc::test::TempRoot root;
-    SimFrontEnd fe;
-    SimFpga fpga;
-    SimReadPath rp{fpga};
-    SimAdcBridge adc{fpga};
-    SimAdcCodeModel codes{fe};
-    SimAcquisition acq{fpga, rp, adc, codes};
-
-    Bench() {
-        EXPECT_TRUE(fe.attach());
-        codes.use_exact_defaults(true);
-        // Every channel at 500 mV/div (relay code 1, gain 6), DC, offset at the zero code.
-        couple(false);
-        const char* amps[4] = {"/dev/spidev0.2", "/dev/spidev0.3", "/dev/spidev0.4", "/dev/spidev0.5"};
-        const int fine_line[4] = {0, 2, 10, 8};
-        const int coarse_line[4] = {4, 6, 12, 14};
-        const int zero = static_cast<int>(codes.board_zero(8, 0));
-        for (int ch = 0; ch < 4; ++ch) {
-            send(amps[ch], {0, 0, 6});
-            for (int line : {fine_line[ch], coarse_line[ch]}) {
-                const std::uint32_t w = 1u << 24 | static_cast<std::uint32_t>(line & 7) << 20 |
-                                        static_cast<std::uint32_t>(zero) << 4 | 0xF;
-                send(line < 8 ? "/dev/spidev0.0" : "/dev/spidev0.1",
-                     {static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
-                      static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)});
-            }
-        }
-        signals(SignalSpec{});  // all inputs at 0 V unless a test says otherwise
-        trigger(0, 2048);
-    }
-    ~Bench() { fe.detach(); }
-
-    void couple(bool ac) {
-        int relay = 0x100;
-        const int z_bit[4] = {5, 1, 13, 9};
-        for (int ch = 0; ch < 4; ++ch)
-            relay |= (ac ? 0 : 1 << z_bit[ch]) | (1 << (z_bit[ch] + 1));
-        send("/dev/spidev0.6", {static_cast<std::uint8_t>(relay >> 8), static_cast<std::uint8_t>(relay)});
-    }
-
-    void signals(const SignalSpec& ch1, const SignalSpec& others = SignalSpec{}) {
-        SimBoardSignals s;
-        s.set_channel(0, ch1);
-        for (int ch = 1; ch < 4; ++ch)
-            s.set_channel(ch, others);
-        acq.set_signals(s);
-    }
-    void trigger(int source, int level) {
-        fpga.write(48, static_cast<std::uint16_t>(source));
-        fpga.write(static_cast<std::uint16_t>(52 + 2 * source), static_cast<std::uint16_t>(level));
-    }
-    // Record of `depth` points with `pre_words` clock words (8 points at 1.25 GSa/s) before
-    // the trigger, decimated by flow code x gap.
-    void record(std::uint32_t depth, std::uint16_t pre_words, std::uint16_t flow, std::uint32_t gap) {
-        const std::uint32_t raw = depth + 128;
-        fpga.write(160, static_cast<std::uint16_t>(raw));
-        fpga.write(784, static_cast<std::uint16_t>(raw >> 16));
-        fpga.write(190, pre_words);
-        fpga.write(192, 0);
-        fpga.write(300, 0);
-        fpga.write(74, flow);
-        fpga.write(76, static_cast<std::uint16_t>(gap));
-        fpga.write(78, static_cast<std::uint16_t>(gap >> 16));
-    }
-    void pulse(std::uint16_t reg, std::uint16_t a, std::uint16_t b) {
-        fpga.write(reg, a);
-        fpga.write(reg, b);
-    }
-};
+using Bench = osc::test::SimScopeBench;
 
 SignalSpec sine(double hz, double vpp) {
     SignalSpec s;
@@ -499,6 +417,10 @@ TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {
          SignalKind::square},
         {"not JSON", "{channels", false, SignalKind::sine, 2.0, SignalKind::square},
         {"unknown channel", R"({"channels":{"CH9":{}}})", false, SignalKind::sine, 2.0, SignalKind::square},
+        {"wired to the generator", R"({"channels":{"CH2":{"type":"G2","impedance":50}}})", true, SignalKind::sine,
+         2.0, SignalKind::generator},
+        {"input resistance must be positive", R"({"channels":{"CH2":{"type":"G1","impedance":0}}})", false,
+         SignalKind::sine, 2.0, SignalKind::square},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,6 +431,25 @@ TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {
         EXPECT_EQ(s.channel(0).amplitude_v, c.ch1_amplitude);
         EXPECT_EQ(s.channel(1).kind, c.ch2);
     }
+}
+
+// A stand-in generator output: 1 V on G1, 2 V on G2.
+struct FixedGenerator : SimGeneratorOutput {
+    double volts(int g, std::int64_t) const override { return g == 0 ? 1.0 : 2.0; }
+    double mean_volts(int g) const override { return g == 0 ? 1.0 : 2.0; }
+};
+
+TEST(SimBoardSignals, GeneratorChannelsSeeTheSourceDividedByTheirInput) {
+    SimBoardSignals s;
+    ASSERT_TRUE(s.parse(R"({"channels":{"CH1":{"type":"G1"},"CH2":{"type":"G2","impedance":50}},
+                            "generator":{"source_impedance":50}})"));
+    EXPECT_EQ(s.channel(1).generator, 1);
+    EXPECT_EQ(s.clean_volts(0, 0, 0), 0.0) << "no generator: the wired channel reads 0 V";
+    s.set_generator(std::make_shared<FixedGenerator>());
+    EXPECT_NEAR(s.clean_volts(0, 0, 0), 1.0, 1e-4);
+    EXPECT_DOUBLE_EQ(s.clean_volts(1, 0, 0), 1.0) << "50 ohm into 50 ohm halves it";
+    EXPECT_DOUBLE_EQ(s.mean_volts(1), 1.0);
+    EXPECT_FALSE(s.parse(R"({"generator":{"source_impedance":-1}})"));
 }
 
 TEST(SimBoardSignals, LoadsFromTheRootAndShapesTheSignals) {

@@ -9,6 +9,7 @@
 
 #include "AcquireControl.h"
 #include "ChannelOrder.h"
+#include "DecodeControl.h"
 #include "ThreadNameRegistry.h"
 #include "TriggerControl.h"
 #include "XControl.h"
@@ -262,8 +263,9 @@ void kel_trigger_line::drag(int kind, int pixels) {
 }
 
 // -------------------------------------------------------------------------- decode line
-// The decode controller is not part of the instrument yet: until it is, every decode line
-// stays hidden and its hide thread has nothing to do.
+// A decode line shows a threshold of the analog channel that feeds line `line_index` of the
+// bus being edited ("active_bus_id"); level 1 only for buses with two thresholds. Digital
+// sources have no threshold on the screen, so their lines stay hidden.
 
 kel_decode_line::kel_decode_line(kel_obj* parent, int line, int level)
     : kel_img(parent, (kDir + "trigger_line.png").c_str()), line_index(line), level_index(level) {
@@ -271,6 +273,18 @@ kel_decode_line::kel_decode_line(kel_obj* parent, int line, int level)
         lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
     add_event(get_event_update(), this, &kel_decode_line::on_update);
     add_event(get_event_gesture(), this, &kel_decode_line::cb_pressing);
+    if (DecodeControl* d = DecodeControl::instance()) {
+        d->bind_active_bus_id(this);
+        for (int i = 0; i < DECODE_ENTRY_COUNT; i++)
+            d->bind_decode_src(i, this);
+        for (int b = 0; b < DECODE_BUS_COUNT; b++)
+            d->bind_decode_type(b, this);
+        for (int ch = 0; ch < DECODE_CHANNEL_COUNT; ch++)
+            d->bind_decode_level(ch, this);
+    }
+    for (int ch = 0; ch < 4; ch++)
+        if (YModel* m = model_of(ch))
+            m->bind_position(this);
     update();
     set_hidden(true);
     start_hider(g_decode_hider, "decode_line_hid_thread", hide_stale_decode_lines);
@@ -291,9 +305,50 @@ void kel_decode_line::set_geometry(uint16_t height, uint16_t middle, uint16_t wi
     update();
 }
 
-void kel_decode_line::update() {
-    // No decode bus exists, so no line has an analog source to show.
-    set_hidden(true);
+int kel_decode_line::source() const {
+    DecodeControl* d = DecodeControl::instance();
+    if (!d)
+        return -1;
+    const int bus = d->get_active_bus_id();
+    if (line_index >= d->get_line_count(bus) || (level_index == 1 && !d->is_dual_threshold(bus)))
+        return -1;
+    const int s = d->get_decode_src(bus, line_index);
+    return s <= DECODE_SRC_LAST_ANALOG ? s : -1;
 }
 
-void kel_decode_line::cb_pressing(kas_event_t*) {}
+void kel_decode_line::update() {
+    const int s = source();
+    DecodeControl* d = DecodeControl::instance();
+    if (s < 0 || !d) {
+        set_hidden(true);
+        return;
+    }
+    prev_level = cur_level;
+    cur_level = d->get_decode_level(s, level_index);
+    YModel* m = model_of(s);
+    const int c = m ? m->get_position() : 0;
+    const int dist = m && m->get_invert() ? cur_level - c : -cur_level - c;
+    const level_line_place pl = place_level_line(dist, win_h, middle_y, get_height(), 0);
+    set_src((kDir + "trigger_line" + std::to_string(s + 1) + ".png").c_str());
+    set_pos(3, pl.line_y);
+    set_img_width((int16_t)line_w);
+    set_hidden(false);
+    last_update = osc::mono_ms();
+}
+
+void kel_decode_line::cb_pressing(kas_event_t* e) {
+    const auto* g = static_cast<const GestureEvent*>(lv_event_get_param(e));
+    if (g)
+        drag(g->type, g->value);
+}
+
+void kel_decode_line::drag(int kind, int pixels) {
+    const int s = source();
+    DecodeControl* d = DecodeControl::instance();
+    if (s < 0 || !d || (kind != 7 && kind != 8))
+        return;
+    float units = 0;
+    if (!drag_units(pixels, win_h, kLevelUnitsPerArea, &units))
+        return;
+    d->adjust_position(s, level_index, -(int)units);
+}

@@ -2,7 +2,7 @@
 // Horizontal lines over the main waveform that show where a trigger level or a decode
 // threshold lies on its source channel's trace. A line appears when its level changes and
 // hides itself two to three seconds later (a hide thread per class checks once a second);
-// dragging the trigger line's marker moves the level.
+// dragging the trigger line's marker, or a decode line, moves the level.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +48,10 @@ class kel_decode_line : public kel_img {
     void set_geometry(uint16_t height, uint16_t middle, uint16_t width);
     void update();
     void cb_pressing(kas_event_t* e);
+    // The gesture handling of cb_pressing with the record given (kind, displacement).
+    void drag(int kind, int pixels);
+    // The analog channel whose threshold the line shows; -1 when it shows none.
+    int source() const;
 
     int64_t last_update = 0;
     int line_index, level_index;

@@ -3,6 +3,7 @@
 // objects' own state.
 #include "AcquireControl.h"
 #include "ChannelOrder.h"
+#include "DecodeControl.h"
 #include "GestureAimModel.h"
 #include "LanguagePromptMessage.h"
 #include "PromptManager.h"
@@ -62,6 +63,7 @@ class MainWaveWindow : public ::testing::Test {
         create_x_controller();
         create_trigger_control();
         create_acquire_controller();
+        create_decode_control();
         GestureAimModel::create();
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         lv_init();
@@ -328,6 +330,37 @@ TEST_F(MainWaveWindow, LineHidesTwoToThreeSecondsAfterItsLastChange) {
     clock->advance_ms(1);
     hide_stale_trigger_lines(osc::mono_ms());
     EXPECT_TRUE(hidden(line));
+}
+
+TEST_F(MainWaveWindow, DecodeLineShowsTheEditedBusThresholdAndHidesLater) {
+    osc::ScopedFakeClock clock;
+    DecodeControl* d = DecodeControl::instance();
+    ASSERT_NE(d, nullptr);
+    kel_decode_line* line = win->decode_lines[0];   // line 0, level 0
+    kel_decode_line* lower = win->decode_lines[1];  // line 0, level 1
+    d->set_active_bus_id(0, true);
+    d->set_decode_type(0, DECODE_TYPE_UART, true);
+    d->set_decode_src(0, 0, 1, true);  // CH2
+    d->set_bus_position(1, 0, 200, true);
+    line->update();
+    lower->update();
+    EXPECT_FALSE(hidden(line));
+    EXPECT_EQ(line->cur_level, 200);
+    EXPECT_TRUE(hidden(lower)) << "UART has one threshold";
+    clock->advance_ms(2000);
+    hide_stale_decode_lines(osc::mono_ms());
+    EXPECT_FALSE(hidden(line));
+    clock->advance_ms(1);
+    hide_stale_decode_lines(osc::mono_ms());
+    EXPECT_TRUE(hidden(line));
+    // A drag moves the threshold (upwards is positive), a digital source hides the line.
+    line->update();
+    line->drag(7, -(int)line->win_h / 8);
+    EXPECT_GT(d->get_decode_level(1, 0), 200);
+    d->set_decode_src(0, 0, 6, true);  // D2
+    line->update();
+    EXPECT_TRUE(hidden(line));
+    d->set_decode_src(0, 0, 0, true);
 }
 
 TEST_F(MainWaveWindow, HideThreadSleepsThroughTheClockAndStops) {

@@ -1,0 +1,90 @@
+#include "WifiControl.h"
+
+#include "cell_factory.h"
+#include "cell_hooks.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+bool store_text(DataCellIO<char>* cell, const char* text, unsigned size, bool notify) {
+    if (!text)
+        return false;
+    char buf[WifiControl::kTextSize] = {};
+    std::size_t n = ::strnlen(text, size);
+    std::memcpy(buf, text, n < sizeof buf - 1 ? n : sizeof buf - 1);
+    return cell->set(buf, sizeof buf, notify);
+}
+
+bool copy_text(DataCellIO<char>* cell, char* buffer, unsigned size) {
+    if (!buffer || size < WifiControl::kTextSize)
+        return false;
+    return cell->get_buffer(buffer, size);
+}
+
+} // namespace
+
+void WifiControl::init() { cells(); }
+
+void WifiControl::cells() {
+    static std::once_flag once;
+    std::call_once(once, [this] {
+        work_status_cell_ = newDataCellIO<unsigned char>(CELL_STORE_VOLATILE, "wifi_work_status", &work_status_, 0,
+                                                         0, 4, clamp_to_limits<unsigned char>, false, false);
+        host_cell_ = newDataCellArray<char>(CELL_STORE_VOLATILE, "wifi_host", kTextSize, host_, accept_any<char>,
+                                            nullptr, false, false);
+        password_cell_ = newDataCellArray<char>(CELL_STORE_VOLATILE, "wifi_password", kTextSize, password_,
+                                                accept_any<char>, nullptr, false, false);
+    });
+}
+
+std::uint8_t WifiControl::get_wifi_work_status() {
+    cells();
+    return work_status_cell_->get();
+}
+bool WifiControl::set_wifi_work_status(std::uint8_t v, bool notify) {
+    cells();
+    return work_status_cell_->set(v, notify);
+}
+int WifiControl::bind_wifi_work_status(kel_obj* obj) {
+    cells();
+    return work_status_cell_->bind(obj);
+}
+int WifiControl::unbind_wifi_work_status(kel_obj* obj) {
+    cells();
+    return work_status_cell_->unbind(obj);
+}
+
+bool WifiControl::get_wifi_host(char* buffer, unsigned size) {
+    cells();
+    return copy_text(host_cell_, buffer, size);
+}
+bool WifiControl::get_wifi_password(char* buffer, unsigned size) {
+    cells();
+    return copy_text(password_cell_, buffer, size);
+}
+bool WifiControl::set_wifi_host(const char* text, unsigned size, bool notify) {
+    cells();
+    return store_text(host_cell_, text, size, notify);
+}
+bool WifiControl::set_wifi_password(const char* text, unsigned size, bool notify) {
+    cells();
+    return store_text(password_cell_, text, size, notify);
+}
+int WifiControl::bind_wifi_host(kel_obj* obj) {
+    cells();
+    return host_cell_->bind(obj);
+}
+int WifiControl::unbind_wifi_host(kel_obj* obj) {
+    cells();
+    return host_cell_->unbind(obj);
+}
+int WifiControl::bind_wifi_password(kel_obj* obj) {
+    cells();
+    return password_cell_->bind(obj);
+}
+int WifiControl::unbind_wifi_password(kel_obj* obj) {
+    cells();
+    return password_cell_->unbind(obj);
+}

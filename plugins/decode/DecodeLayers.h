@@ -1,0 +1,29 @@
+#pragma once
+// The decoder's answers stacked on the acquisition core's links (core_init installs them):
+//   - the register operations' bit-period questions: WithDecodeCore<provider>;
+//   - the vertical controller's "a scale changed" call: WithDecodeYLinks<links>, so decode
+//     thresholds keep their voltage and their positions follow.
+#include "AcqCoreProvider.h"
+
+// The timing settings of a decode bus from its cells; false without a controller or for a
+// bus outside 0..3.
+bool decode_bus_timing_of(int bus, DecodeBusTiming* out);
+// The decode thresholds of an analog channel after its volts per division changed.
+void decode_update_level_by_scale(int ch);
+
+template <class Base>
+class WithDecodeCore : public Base {
+public:
+    bool decode_bus_timing(int bus, DecodeBusTiming* out) override {
+        return decode_bus_timing_of(bus, out);
+    }
+};
+
+template <class Base>
+class WithDecodeYLinks : public Base {
+public:
+    void update_bus_positions(int id) override {
+        Base::update_bus_positions(id);
+        decode_update_level_by_scale(id);
+    }
+};

@@ -1,0 +1,62 @@
+#pragma once
+// What the decode controller and the decoder synchronisation ask of other parts: the state
+// of a channel, the prompt queue, the logic analyzer, the search engine and the settings
+// recorded with the acquired data. An empty member is a part that does not exist: no
+// channel models, no prompt, logic analyzer off, search type 0 and no search registers,
+// acquisition stopped with nothing recorded.
+#include "DATA_ZOOM_INFO.h"
+
+#include <cstdint>
+#include <functional>
+
+class YControl;
+
+struct DecodeChannelState {
+    bool exists = false;
+    bool on = false;
+    bool inverted = false;
+    int zero = 0;              // zero-line position, 500 units per division
+    double volts_per_div = 1;  // probe factor applied
+    int unit = 3;              // unit code of the channel (3: V)
+};
+
+// The vertical settings recorded with the acquired data of an analog channel.
+struct DecodeDataSettings {
+    int position = 0;
+    bool inverted = false;
+    int yscale_index = 0;
+    int fine = 0;
+};
+
+struct DecodeLinks {
+    // Ids 0..15 of the channel-model table.
+    std::function<DecodeChannelState(int ch)> channel;
+    std::function<void(int prompt_id)> prompt;
+    std::function<bool()> la_active;
+    std::function<int()> search_type;
+    std::function<void()> search_param_hw_sync;
+    // Acquisition status (0 stopped).
+    std::function<int()> acq_status;
+    std::function<bool(int ch, DecodeDataSettings* out)> data_settings;
+    // The logic analyzer's record mapping and its 1000-column screen mapping.
+    std::function<bool(bool stopped, DATA_ZOOM_INFO* record, DATA_ZOOM_INFO* screen)> la_zoom_info;
+
+    // For the record read-out: the acquired record of a source (0..3 analog, 16 the logic
+    // analyzer's), its 1000-point display mapping (false without overlap), the sample time
+    // in ps, the acquisition mode, roll data, scan or roll running and the read depth.
+    std::function<bool(int source, DATA_ZOOM_INFO* out)> source_info;
+    std::function<bool(int source, const DATA_ZOOM_INFO& record, DATA_ZOOM_INFO* display)> display_mapping;
+    std::function<double()> sample_time_ps;
+    std::function<int()> acq_mode;
+    std::function<bool()> roll_data;
+    std::function<bool()> scan_running;
+    std::function<std::int64_t()> read_depth;
+    // Whether the source record's samples are coarser than the screen's columns.
+    std::function<bool(int source)> coarse_samples;
+};
+
+// The program's own parts: the vertical controller (null: the process's, looked up at each
+// call), the prompt queue and the acquisition records. The logic analyzer and the search
+// engine answer through their own layers (decode_links_la_active, ...), filled when they
+// exist.
+DecodeLinks decode_core_links(YControl* y = nullptr);

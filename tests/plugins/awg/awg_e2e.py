@@ -1,0 +1,275 @@
+#!/usr/bin/python3
+"""The generator on the running instrument: the real program on the simulated board with CH1
+wired to G1 in the board file, programmed over VXI-11 with the generator calibration commands,
+seen on the panel window; the calibration text stored with :WFILE and a restart loading it.
+
+usage: awg_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import ctypes
+import fcntl
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+fcntl.flock(_turn, fcntl.LOCK_EX)
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what, flush=True)
+    if not cond:
+        failures.append(what)
+
+
+def wait_for(pred, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if pred():
+            return True
+        time.sleep(0.2)
+    return pred()
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    """A private X server the panel window shows on: its pixels and key presses."""
+    W, H = 1024, 600
+
+    def __init__(self):
+        x = self.x11 = ctypes.CDLL("libX11.so.6")
+        t = self.xtst = ctypes.CDLL("libXtst.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                        "%dx%dx24" % (self.W, self.H), "-nolisten", "tcp"], pass_fds=(write_end,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            self.name = ":" + f.readline().strip()
+        self.dpy = x.XOpenDisplay(self.name.encode())
+        if not self.dpy:
+            raise OSError("no X display")
+
+    def pixels(self):
+        img = self.x11.XGetImage(self.dpy, self.x11.XDefaultRootWindow(self.dpy), 0, 0, self.W, self.H,
+                                 0xFFFFFFFF, 2)
+        if not img:
+            return b"", 0
+        raw = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * img.contents.height)
+        bpl = img.contents.bytes_per_line
+        self.x11.XFree(img.contents.data)
+        self.x11.XFree(img)
+        return raw, bpl
+
+    def press(self, key):
+        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(key.encode()))
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, self.W // 2, self.H // 2, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+        self.server.terminate()
+        self.server.wait()
+
+
+def wave_area_drawn(raw, bpl):
+    return any(raw[y * bpl + 4 * x: y * bpl + 4 * x + 3] != b"\0\0\0" for y in range(80, 504, 8)
+               for x in range(10, 1010, 8))
+
+
+def trace_slope(raw, bpl):
+    """CH1's trace as (columns found, its slope in screen rows per column, upward positive),
+    from the mean row of CH1's colour in each column of the waveform area (the scale labels
+    at the right and the channel mark at the left stay out)."""
+    xs, ys = [], []
+    for x in range(40, 930, 2):
+        rows = [y for y in range(96, 500) if raw[y * bpl + 4 * x + 2] > 0x60 and raw[y * bpl + 4 * x + 1] > 0x60
+                and raw[y * bpl + 4 * x] < 0x40]
+        if rows:
+            xs.append(x)
+            ys.append(sum(rows) / len(rows))
+    if len(xs) < 2:
+        return len(xs), 0.0
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    sxx = sum((x - mx) ** 2 for x in xs)
+    return len(xs), -sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx
+
+
+def start(root, env_extra, out, err):
+    env = dict(os.environ, OSC_ROOT=root, **env_extra)
+    return subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+
+
+def stop(proc):
+    if proc.poll() is not None:
+        print("the instrument had ended with status %s" % proc.returncode)
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("Xvfb") is None:
+        print("rpcbind or Xvfb missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-awg-e2e-")
+    screen = Screen()
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(root, "sim", "board.json"), "w") as f:
+            json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
+        out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
+        env = {"DISPLAY": screen.name}
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            proc = start(root, env, out, err)
+        try:
+            rm = pyvisa.ResourceManager("@py")
+            inst = None
+
+            def connect():
+                nonlocal inst
+                try:
+                    inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+                    inst.timeout = 10000
+                    return inst.query("*IDN?").count(",") == 3
+                except Exception:
+                    return False
+
+            check(wait_for(connect, 40), "the instrument answers over VXI-11")
+            # The waveform area drawn first: a key pressed before the screen is up is lost.
+            check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 40), "the panel window shows the waveform area")
+            time.sleep(2)
+            screen.press("1")  # CH1 on
+            found = [(0, 0.0)]
+
+            def flat_trace():
+                found[0] = trace_slope(*screen.pixels())
+                return found[0][0] > 300 and abs(found[0][1]) < 0.005
+
+            check(wait_for(flat_trace, 30), "CH1 on, G1 off: a flat trace (%d columns, slope %.4f)" % found[0])
+            # The calibration sequence: a full-scale sine table, 1 kHz, 1.5 V peak in the 6 V
+            # range (flat), output on.
+            for cmd in (":WP1:ADDR37 0", ":WP1:ADDR2 1000", ":WP1:ADDR47 0", ":WP1:ADDR51 1.5", ":WP1:ADDR50 1"):
+                inst.write(cmd)
+            # At the default 1 us/div (125 columns) and 200 mV/div (53 rows) a 1 kHz sine of
+            # 1.5 V peak crosses the trigger point with a slope of 2 pi f A = 9.42 mV/us.
+            seen = [0.0]
+
+            def sine_slope():
+                cols, slope = trace_slope(*screen.pixels())
+                seen[0] = slope * (0.2 / 53) / (1e-6 / 125) / (2 * 3.141592653589793 * 1.5)
+                return cols > 300 and 800 < seen[0] < 1250
+
+            check(wait_for(sine_slope, 15), "CH1 shows G1's 1 kHz sine rising through the trigger point "
+                  "(its slope gives %.0f Hz)" % seen[0])
+
+            # The calibration text and its file; the restart loads it (saving again writes the
+            # same text only when the store holds what was stored).
+            inst.write(":WFILE")
+            inst.write("[SN:E2E-1]\r\n[T:DC]\r\n[CH:0]\r\n[R:0][A:1.020000][B:0.003000]\r\n[CH:END]\r\n[T:END]")
+            inst.write(":SYNC1:CMD3")
+            cal = os.path.join(root, "HW_PARAM", "LocalN.cal")
+            check(wait_for(lambda: b"[R:0][A:1.020000][B:0.003000]" in read(cal), 10), ":WFILE and save store the file")
+            first = read(cal)
+            inst.close()
+            rm.close()
+        finally:
+            stop(proc)
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            proc = start(root, {"SDL_VIDEODRIVER": "dummy"}, out, err)
+        try:
+            rm = pyvisa.ResourceManager("@py")
+            inst = None
+
+            def connect2():
+                nonlocal inst
+                try:
+                    inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+                    inst.timeout = 10000
+                    return inst.query("*IDN?").count(",") == 3
+                except Exception:
+                    return False
+
+            check(wait_for(connect2, 40), "the restarted instrument answers")
+            os.rename(cal, cal + ".first")
+
+            def saved():
+                # A command waits at most 5 s for the acquisition lock; the start-up may hold it.
+                inst.write(":SYNC1:CMD3")
+                return wait_for(lambda: read(cal) != b"", 6)
+
+            wait_for(saved, 20)
+            # The serial line follows the product's serial number after a start; the tables must match.
+            body = lambda text: text.split(b"\r\n", 1)[-1]
+            check(wait_for(lambda: read(cal) != b"", 10) and body(read(cal)) == body(first),
+                  "the restart loaded the stored calibration")
+            inst.close()
+            rm.close()
+        finally:
+            stop(proc)
+    finally:
+        screen.close()
+        if not (failures and os.environ.get("AWG_E2E_KEEP")):
+            shutil.rmtree(root, ignore_errors=True)
+        else:
+            print("kept", root)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,168 @@
+// The generator's register words as they reach its SPI node: encodings, operations, the
+// order of one thread's operations, and the link's behaviour when the node is missing or
+// refuses words, when two threads program at once, and at exit.
+#include "awg_rig.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <thread>
+
+using awg_test::count_reg;
+using awg_test::fresh;
+using awg_test::rig;
+using awg_test::Word;
+using awg_test::words;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+ka_awg_reg& reg() { return *rig().cfg->reg(); }
+
+TEST(AwgEncoding, GoldenWords) {
+    EXPECT_EQ(ka_awg_reg::phase_word(370), 0x071C71C7u);
+    EXPECT_EQ(ka_awg_reg::phase_word(-90), 0xBFFFFFFFu);
+    EXPECT_EQ(ka_awg_reg::phase_word(-360), 0u);
+    EXPECT_EQ(ka_awg_reg::phase_word(360), 0xFFFFFFFFu);
+    EXPECT_EQ(ka_awg_reg::frequency_word(1000), 0x431BDE83u);
+    EXPECT_EQ(ka_awg_reg::frequency_word(50e6), 0x333333333334u);
+    EXPECT_EQ(ka_awg_reg::depth_word(100), 1ull << 47);
+    EXPECT_EQ(ka_awg_reg::offset_data(2, 2048), 0x2800);
+    EXPECT_EQ(ka_awg_reg::offset_data(0, 0xF000), 0xF000);
+    EXPECT_EQ(kel_awg_config::output_type_register(3), 1) << "ASK is amplitude modulation";
+    EXPECT_EQ(kel_awg_config::output_type_register(4), 2) << "FSK";
+    EXPECT_EQ(kel_awg_config::output_type_register(5), 2) << "sweep";
+    std::uint32_t m = 1;
+    std::uint16_t e = 1;
+    ka_awg_reg::edge_slope(0, 1e-6, &m, &e);
+    EXPECT_EQ(m, 0u);
+    EXPECT_EQ(e, 0u);
+    ka_awg_reg::edge_slope(ka_awg_reg::frequency_word(1000), 1e-4, &m, &e);
+    EXPECT_GE(m, 65536u);
+    EXPECT_LT(m, 131072u);
+}
+
+TEST(AwgLink, OneThreadsOperationsKeepTheirOrderAndAddressWords) {
+    fresh();
+    reg().set_frequency(1, 1000);
+    reg().apply_update();
+    const std::vector<Word> expected = {{880, 980}, {980, 1},      {880, 898}, {898, 0xDE83}, {900, 0x431B},
+                                        {902, 0},   {880, 982},    {982, 0},   {880, 982},    {982, 3},
+                                        {880, 982}, {982, 0}};
+    EXPECT_THAT(words(), ElementsAreArray(expected)) << "the upper word of the frequency is sent although zero";
+}
+
+TEST(AwgLink, ChannelOperationsLandInTheirRegisters) {
+    fresh();
+    reg().set_phase(0, 370);
+    reg().set_mod_depth(1, 100);
+    reg().SetRampParam(0, 1000, 50);
+    rig().cfg->set_output_type(1, 4);
+    awg_test::drain();
+    EXPECT_EQ(rig().awg.wide(0, 910, 2), 0x071C71C7u);
+    EXPECT_EQ(rig().awg.wide(1, 922, 3), 1ull << 47);
+    EXPECT_EQ(rig().awg.wide(0, 940, 3), 1ull << 47);
+    EXPECT_EQ(rig().awg.wide(0, 946, 3), 1ull << 47);
+    EXPECT_EQ(rig().awg.wide(0, 952, 3), 0xFFFFFFFFFFFFull);
+    EXPECT_EQ(rig().awg.reg(1, 896), 2);
+    EXPECT_EQ(rig().awg.protocol_errors(), 0);
+}
+
+TEST(AwgLink, TableUploadsCarryTheChannelInTheDescriptor) {
+    fresh();
+    std::vector<std::int16_t> ramp(4096);
+    for (int i = 0; i < 4096; ++i)
+        ramp[i] = static_cast<std::int16_t>(i * 16 - 32768);
+    reg().send_base_wave(1, ka_awg_reg::kTableBase, ramp.data(), ramp.size());
+    const std::vector<std::uint16_t> flat(1024, 0x1234);
+    reg().send_amp_cal_table(1, flat.data(), flat.size());
+    const auto w = words();
+    std::vector<std::uint16_t> descriptors;
+    for (const Word& x : w)
+        if (x.first == 986)
+            descriptors.push_back(x.second);
+    EXPECT_EQ(descriptors, (std::vector<std::uint16_t>{0x10, 19}));
+    EXPECT_EQ(count_reg(w, 988), 4096u + 1024u);
+    EXPECT_EQ(rig().awg.base_table(1), ramp);
+    EXPECT_EQ(rig().awg.amp_table(1), flat);
+    EXPECT_EQ(rig().awg.base_table(0), std::vector<std::int16_t>(4096, 0));
+}
+
+TEST(AwgLink, StartUpWordsProgramBothBridges) {
+    fresh();
+    reg().ka_awg_reg_init();
+    awg_test::drain();
+    const std::vector<std::uint16_t> dac = {0x0020, 0x0000, 0x4432, 0x4503, 0x4032, 0x4103, 0x0340,
+                                            0x1048, 0x1704, 0x0B00, 0x0CD1, 0x0DC5, 0x0A00, 0x1802,
+                                            0x1800, 0x1BE4, 0x1C01, 0x1D01, 0x1E01};
+    EXPECT_EQ(rig().awg.gen_dac_words(), dac);
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(rig().awg.offset_coarse(ch), 2048);
+        EXPECT_EQ(rig().awg.offset_fine(ch), 2048);
+    }
+    EXPECT_EQ(rig().awg.protocol_errors(), 0);
+}
+
+// Two threads programming different channels at once: every operation's words stay
+// together, so each channel ends with its own last frequency.
+TEST(AwgLink, OperationsOfTwoThreadsDoNotInterleave) {
+    fresh();
+    auto program = [](std::uint8_t ch, double base) {
+        for (int i = 0; i < 300; ++i)
+            reg().set_frequency(ch, base + i);
+    };
+    std::thread a(program, 0, 1000.0);
+    std::thread b(program, 1, 5000.0);
+    a.join();
+    b.join();
+    awg_test::drain();
+    EXPECT_EQ(rig().awg.protocol_errors(), 0);
+    EXPECT_EQ(rig().awg.wide(0, 898, 3), ka_awg_reg::frequency_word(1299));
+    EXPECT_EQ(rig().awg.wide(1, 898, 3), ka_awg_reg::frequency_word(5299));
+}
+
+TEST(AwgLink, RefusedAndMissingNodeDropWordsAndTheSenderGoesOn) {
+    fresh();
+    const auto dropped = awg_command_queue::dropped();
+    rig().awg.set_failing(true);
+    reg().set_output_onoff(0, true);
+    awg_test::drain();
+    EXPECT_EQ(awg_command_queue::dropped(), dropped + 4);
+    rig().awg.set_failing(false);
+
+    rig().awg.detach();
+    reg().ka_awg_reg_init();  // the node is missing at bring-up: nothing opens
+    reg().set_output_onoff(0, true);
+    awg_test::drain();
+    EXPECT_TRUE(awg_command_queue::sender_running());
+
+    rig().awg.attach();
+    reg().ka_awg_reg_init();
+    rig().awg.reset();
+    reg().set_output_onoff(0, true);
+    awg_test::drain();
+    EXPECT_EQ(rig().awg.reg(0, 934), 1) << "words reach the node again";
+}
+
+// A fresh process: before bring-up nothing is queued, and exit stops and joins the sender
+// although words were queued until the end.
+TEST(AwgLinkDeathTest, NothingBeforeBringUpAndExitJoinsTheSender) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            awg_command_queue::start_sender();
+            ka_awg_reg r;
+            r.set_frequency(0, 1000);
+            if (awg_command_queue::pending() != 0)
+                std::exit(3);
+            osc::sim::SimAwg node;
+            node.attach();
+            r.ka_awg_reg_init();
+            for (int i = 0; i < 100; ++i)
+                r.set_frequency(0, 1000 + i);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
