@@ -237,6 +237,25 @@ TEST_F(MathSim, AnAlternatingScaleSearchStopsAtTheScaleItCameBackTo) {
     EXPECT_EQ(y->get_model(4)->get_position(), -500);  // 200 mV at 200 mV per division
 }
 
+// A record without one valid point (a leading invalid point included) gives nothing to fit.
+TEST_F(MathSim, AutoScaleOverAnInvalidRecordKeepsTheScale) {
+    math_basic(5, 0, 1, 0, 7);
+    fake_sources(FLT_MAX, 2548, 5);
+    mc->set_auto_scale_request(5, 1);
+    opt->base_math_calculate(5);
+    EXPECT_EQ(y->get_model(5)->get_scale(), 7);
+    EXPECT_EQ(y->get_model(5)->get_position(), 0);
+    EXPECT_EQ(mc->get_auto_scale_request(5), 0);
+    // Only the first point invalid: the extremes come from the valid ones.
+    fake_sources(2548, 2048, 5);
+    ctl->get_model(0)->record(false).wave_buffer[0] = FLT_MAX;
+    opt->set_scale_adapter(alternate);
+    g_seen.clear();
+    mc->set_auto_scale_request(5, 1);
+    opt->base_math_calculate(5);
+    EXPECT_EQ(y->get_model(5)->get_position(), -500);
+}
+
 TEST_F(MathSim, TheRealScaleSearchFitsTheSumOnScreen) {
     math_basic(5, 0, 1, 0, 0);
     fake_sources(2548, 2298, 5);  // 200 mV + 100 mV: off screen at 1 mV per division
