@@ -40,6 +40,15 @@ mkdir -p "$root"/sim
 mkdir -p "$root"/proc
 [ -f "$root"/proc/cpuinfo ] ||
   printf 'processor\t: 0\nHardware\t: Simulated board\nSerial\t\t: 0000000053494d31\n' > "$root"/proc/cpuinfo
+# The upgrade program's files: its configuration (kept when edited), the busy animation and
+# the background drawn by the build; the display device node it opens.
+mkdir -p "$root"/update "$root"/dev/dri
+[ -f "$root"/update/config.ini ] || cp "$src"/assets/update/config.ini "$root"/update/config.ini
+cp -f "$src"/assets/update/load.json "$root"/update/load.json
+if [ -f "$build"/assets/update_gen/update_bg_image.bmp ]; then
+  cp -f "$build"/assets/update_gen/update_bg_image.bmp "$root"/update/update_bg_image.bmp
+fi
+touch "$root"/dev/dri/card0
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root" "$build"

@@ -29,6 +29,7 @@
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
+#include "kel_storage_control.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "mso_thread.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
     // start-up reaches.
     get_briska_fpga();
     create_hw_interface();
+    // The storage settings exist before the core start-up loads the persisted settings.
+    kel_storage_control::instance().init();
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
     awg_start();

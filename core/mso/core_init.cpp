@@ -9,8 +9,17 @@
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
+#include "AcqLinks.h"
+#include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
+#include "DecodeModel.h"
+#include "DecodeRecordStore.h"
+#include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
+#include "LaLayers.h"
+#include "PanelLedControl.h"
+#include "TriggerControl.h"
+#include "TriggerLevelLinks.h"
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
@@ -221,6 +230,14 @@ void connect_wave_views() {
     };
     install_wave_view_steps();
     connect_fft_views();
+    wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
+        DecodeRecordStore* store = get_decode_bus();
+        if (!store || !t.window)
+            return;
+        const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
+        for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+            draw_decode_bus(store, t.window, r, t.layer, bus);
+    };
 }
 
 void select_first_open_channel(YControl* y) {
@@ -268,10 +285,17 @@ void core_init() {
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
-    // the pipeline's links.
-    set_acq_links(new WithMathAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
-    set_x_links(
-        new WithMathXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
+    // the pipeline's links; the decoders read their records after each acquisition.
+    set_acq_links(new WithMathAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>());  // lives for the process
+    set_x_links(new WithMathXLinks<
+                WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>());
+    // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
+    set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
+    if (TriggerControl* tc = get_trigger_controller()) {
+        TriggerLevelLinks levels = trigger_core_links();
+        levels.digital_threshold = la_digital_threshold;
+        tc->set_level_links(levels);
+    }
     // The decoder answers the register operations' bit-period questions from its bus cells.
     static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
     set_acq_core_provider(provider);
@@ -292,9 +316,18 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithMathYLinks<WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
+    set_y_links(new WithMathYLinks<
+                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
+    // The digital channels' cells exist before the settings load; the digital key's LED
+    // shows whether the analyzer is on.
+    get_logic_analyzer_control();
+    set_panel_led_state_source([] {
+        PanelLedState s = default_panel_led_state();
+        s.digital_active = la_is_active();
+        return s;
+    });
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);

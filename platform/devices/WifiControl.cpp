@@ -2,28 +2,9 @@
 
 #include "cell_factory.h"
 #include "cell_hooks.h"
+#include "text_cell.h"
 
-#include <cstring>
 #include <mutex>
-
-namespace {
-
-bool store_text(DataCellIO<char>* cell, const char* text, unsigned size, bool notify) {
-    if (!text)
-        return false;
-    char buf[WifiControl::kTextSize] = {};
-    std::size_t n = ::strnlen(text, size);
-    std::memcpy(buf, text, n < sizeof buf - 1 ? n : sizeof buf - 1);
-    return cell->set(buf, sizeof buf, notify);
-}
-
-bool copy_text(DataCellIO<char>* cell, char* buffer, unsigned size) {
-    if (!buffer || size < WifiControl::kTextSize)
-        return false;
-    return cell->get_buffer(buffer, size);
-}
-
-} // namespace
 
 void WifiControl::init() { cells(); }
 
@@ -58,19 +39,19 @@ int WifiControl::unbind_wifi_work_status(kel_obj* obj) {
 
 bool WifiControl::get_wifi_host(char* buffer, unsigned size) {
     cells();
-    return copy_text(host_cell_, buffer, size);
+    return get_text_cell(host_cell_, buffer, size);
 }
 bool WifiControl::get_wifi_password(char* buffer, unsigned size) {
     cells();
-    return copy_text(password_cell_, buffer, size);
+    return get_text_cell(password_cell_, buffer, size);
 }
 bool WifiControl::set_wifi_host(const char* text, unsigned size, bool notify) {
     cells();
-    return store_text(host_cell_, text, size, notify);
+    return set_text_cell(host_cell_, text, size, notify);
 }
 bool WifiControl::set_wifi_password(const char* text, unsigned size, bool notify) {
     cells();
-    return store_text(password_cell_, text, size, notify);
+    return set_text_cell(password_cell_, text, size, notify);
 }
 int WifiControl::bind_wifi_host(kel_obj* obj) {
     cells();

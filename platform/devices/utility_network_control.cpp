@@ -5,6 +5,7 @@
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "long_task.h"
+#include "text_cell.h"
 #include "utility_network_model.h"
 
 #include <arpa/inet.h>
@@ -62,12 +63,8 @@ DataCellIO<int>* field(utility_network_model& m, bool is_wlan, NetField f) {
 }
 
 bool set_mac_cell(DataCellIO<char>* cell, const char* text, int size, bool notify) {
-    if (!text)
-        return false;
-    char buf[utility_network_model::kMacSize] = {};
-    std::size_t n = ::strnlen(text, static_cast<std::uint8_t>(size));
-    std::memcpy(buf, text, n < sizeof buf - 1 ? n : sizeof buf - 1);
-    return cell->set(buf, sizeof buf, notify);
+    // The size travels as 8 bits.
+    return set_text_cell(cell, text, static_cast<std::uint8_t>(size), notify);
 }
 
 } // namespace

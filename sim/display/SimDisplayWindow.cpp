@@ -64,7 +64,8 @@ bool SimDisplayWindow::frame() {
     handle_events();
     if (texture_) {
         std::vector<std::uint32_t> px;
-        if (DrmDisplays::instance().compose_panel(px)) {
+        bool have = source_ ? source_(px) : DrmDisplays::instance().compose_panel(px);
+        if (have && px.size() >= std::size_t(kW) * kH) {
             SDL_UpdateTexture(tex(texture_), nullptr, px.data(), kW * 4);
             SDL_RenderClear(ren(renderer_));
             SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 struct SimWindowInput {
     std::function<void(std::uint8_t code)> press_key;
@@ -29,7 +30,12 @@ struct KeyMapEntry {
 
 class SimDisplayWindow {
 public:
+    // Where the shown picture comes from: 1024 x 600 pixels 0xAARRGGBB; false when there is none.
+    using FrameSource = std::function<bool(std::vector<std::uint32_t>& px)>;
+
     ~SimDisplayWindow();
+    // Replaces the instrument's composed panel as the picture shown (set before start()).
+    void set_frame_source(FrameSource source) { source_ = std::move(source); }
     // Opens the window when a display (or an SDL video driver) is there; false: headless.
     bool open(SimWindowInput input);
     // Shows the panel once and handles the pending window events; false once closed.
@@ -46,6 +52,7 @@ public:
 private:
     void handle_events();
     SimWindowInput in_;
+    FrameSource source_;
     void* window_ = nullptr;
     void* renderer_ = nullptr;
     void* texture_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The basic settings' answer to the vertical controller: whether a scale change expands the
 // waveform about the screen centre ("expand_status"). A layer of the vertical links stack:
-// `set_y_links(new WithUtilityYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>())`.
+// `set_y_links(new WithUtilityYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>())`.
 #include "YLinks.h"
 #include "utility_basic_control.h"
 

@@ -21,22 +21,8 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 _turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
 fcntl.flock(_turn, fcntl.LOCK_EX)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
-
-
-def wait_for(pred, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if pred():
-            return True
-        time.sleep(0.1)
-    return pred()
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures, read, wait_for  # noqa: E402
 
 
 def start(root, args, out, err):
@@ -54,14 +40,6 @@ def stop(proc):
             proc.kill()
             proc.wait()
     return proc.returncode
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
 
 
 class _XImage(ctypes.Structure):

@@ -1,0 +1,427 @@
+#include "kel_file_system.h"
+
+#include "Assistant.h"
+#include "console_log.h"
+#include "dialog_content.h"
+#include "storage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDialogUnknownFile = 0;
+constexpr int kDialogFolder = 1;
+constexpr int kDialogFile = 2;
+constexpr std::int16_t kUnitBytes = 25;
+
+ssize_t do_write(int fd, const void* data, std::size_t len) {
+    auto& h = FileSystem::io_hooks();
+    return h.write ? h.write(fd, data, len) : ::write(fd, data, len);
+}
+
+int do_fsync(int fd) {
+    auto& h = FileSystem::io_hooks();
+    return h.fsync ? h.fsync(fd) : ::fsync(fd);
+}
+
+// Writes everything in chunks; 0 or the errno of the failing step.
+int write_all(int fd, const unsigned char* p, std::size_t len) {
+    while (len > 0) {
+        std::size_t n = std::min(len, FileSystem::kWriteChunk);
+        ssize_t w = do_write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno ? errno : EIO;
+        }
+        if (w == 0)
+            return ENOSPC; // a device that takes nothing more is full
+        p += w;
+        len -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+bool is_no_space(int err) {
+    return err == ENOSPC || err == EDQUOT;
+}
+
+struct NameParts {
+    std::string stem, ext;
+};
+
+NameParts split_name(const std::string& name) {
+    std::size_t dot = name.find_last_of('.');
+    if (name == "." || name == ".." || dot == std::string::npos || dot == 0)
+        return {name, ""};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+// Copies one file to a target that does not exist yet; 0 or an errno.
+int copy_one(const std::string& src, const std::string& dst) {
+    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st {};
+    ::fstat(in, &st);
+    int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        return e;
+    }
+    int err = 0;
+    std::vector<unsigned char> buf(FileSystem::kWriteChunk);
+    for (;;) {
+        ssize_t r = ::read(in, buf.data(), buf.size());
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            err = errno;
+            break;
+        }
+        if (r == 0)
+            break;
+        if ((err = write_all(out, buf.data(), static_cast<std::size_t>(r))) != 0)
+            break;
+    }
+    if (err == 0 && do_fsync(out) != 0)
+        err = errno;
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    ::close(in);
+    return err;
+}
+
+int copy_tree(const std::string& src, const std::string& dst) {
+    std::error_code ec;
+    if (!fs::create_directory(dst, ec) || ec)
+        return ec ? ec.value() : EEXIST;
+    for (const auto& e : fs::directory_iterator(src, ec)) {
+        std::string to = dst + "/" + e.path().filename().string();
+        int err = e.is_directory(ec) ? copy_tree(e.path().string(), to) : copy_one(e.path().string(), to);
+        if (err)
+            return err;
+    }
+    return ec ? ec.value() : 0;
+}
+
+} // namespace
+
+FileSystem::IoHooks& FileSystem::io_hooks() {
+    static IoHooks h;
+    return h;
+}
+
+int FileSystem::WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append) {
+    if (is_directory(path))
+        return -1;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0)
+        return -1;
+    int err = is_disk_full(path) ? ENOSPC : 0;
+    if (err == 0)
+        err = write_all(fd, static_cast<const unsigned char*>(data), data ? len : 0);
+    if (err == 0 && do_fsync(fd) != 0)
+        err = errno ? errno : EIO;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0)
+        return 0;
+    if (is_no_space(err)) {
+        // No truncated file is left behind (in append mode the earlier content goes too).
+        remove_path(path);
+        return 2;
+    }
+    ERROR_PRINT("write file error111: %s\r\n", path.c_str());
+    return -1;
+}
+
+int FileSystem::copy_file(const std::string& src, const std::string& dst) {
+    if (!file_exists(src))
+        return 1;
+    std::string target = dst;
+    const std::string dir = get_parent_path(dst);
+    const NameParts parts = split_name(get_file_name(dst));
+    for (int i = 1; file_exists(target); ++i)
+        target = join_path(dir, parts.stem + "_" + std::to_string(i) + parts.ext);
+    int err = is_directory(src) ? copy_tree(src, target) : copy_one(src, target);
+    if (err == 0) {
+        ::sync();
+        return 0;
+    }
+    ERROR_PRINT("copy file error: %s, error code: %d, dest_temp_path: %s\r\n", std::strerror(err), err,
+                target.c_str());
+    if (is_no_space(err)) {
+        remove_path(target);
+        return 2;
+    }
+    return -err;
+}
+
+bool FileSystem::remove_all_files(const std::string& dir) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        ERROR_PRINT("Path not found:%s\n", dir.c_str());
+        return false;
+    }
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        fs::remove_all(e.path(), ec);
+        if (ec)
+            break;
+    }
+    if (ec) {
+        ERROR_PRINT("Error removing files:%s\n", ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileSystem::create_dir(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return false;
+    return fs::create_directories(path, ec) && !ec;
+}
+
+bool FileSystem::file_exists(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec))
+        return true;
+    return dir_contains_name(get_dir_name(path), get_file_name(path));
+}
+
+bool FileSystem::dir_contains_name(const std::string& dir, const std::string& name) {
+    const std::string lower = to_lower_copy(name);
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "Error: %s\n", ec.message().c_str());
+        return false;
+    }
+    for (const auto& e : it) {
+        if (!e.is_regular_file(ec))
+            continue;
+        std::string n = e.path().filename().string();
+        if (to_lower_copy(n) == lower && n != name && e.path().string() != name)
+            return true;
+    }
+    return false;
+}
+
+int FileSystem::get_path_kind(const std::string& path) {
+    if (path.empty())
+        return 0;
+    if (file_exists(path))
+        return is_directory(path) ? 1 : 2;
+    std::string parent = fs::path(path).parent_path().string();
+    return (!parent.empty() && file_exists(parent)) ? 3 : 0;
+}
+
+std::int32_t FileSystem::get_file_type(const std::string& path) {
+    if (is_directory(path))
+        return FILE_TYPE_DIR;
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos)
+        return FILE_TYPE_UNKNOWN;
+    const std::string ext = path.substr(dot);
+    const FileSuffixEntry* t = file_suffix_table();
+    for (int i = 0; i < kFileSuffixCount - 1; ++i)
+        if (ext == t[i].lower || ext == t[i].upper)
+            return t[i].type;
+    return FILE_TYPE_UNKNOWN;
+}
+
+std::string FileSystem::get_file_size_text(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return {};
+    auto size = fs::file_size(path, ec);
+    if (ec)
+        return {};
+    Assistant a;
+    a.set_value(static_cast<double>(size), kUnitBytes, MULTIPLE_UNITY);
+    char buf[256] = {};
+    if (!a.LogicValueToStr(buf, sizeof buf, 3, -1, true))
+        return {};
+    std::string s = buf;
+    std::size_t k = s.find('k');
+    if (k != std::string::npos)
+        s[k] = 'K';
+    return s;
+}
+
+std::string FileSystem::get_suffix_index(const std::string& dir, const std::string& file_name) {
+    std::string max = "-1";
+    const NameParts parts = split_name(file_name);
+    const std::string base = strip_index_suffix(parts.stem);
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return "0";
+    for (const auto& e : it) {
+        const NameParts ep = split_name(e.path().filename().string());
+        if (ep.ext != parts.ext)
+            continue;
+        const std::string b = strip_index_suffix(ep.stem);
+        if (!equals_ignore_case(b, base))
+            continue;
+        std::string rest = ep.stem.substr(b.size());
+        if (rest.empty()) {
+            if (max == "-1")
+                max = "0";
+            continue;
+        }
+        rest = rest.substr(1);
+        if (rest.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (max == "-1")
+            max = "0";
+        if (compareStringsAsNumbers(rest, max) == 1)
+            max = rest;
+    }
+    return max;
+}
+
+std::string FileSystem::append_index_to_file_name(const std::string& dir, const std::string& file_name) {
+    std::string max = get_suffix_index(dir, file_name);
+    if (max == "-1")
+        return file_name;
+    const NameParts parts = split_name(file_name);
+    return parts.stem + "_" + increment_number_text(max) + parts.ext;
+}
+
+std::string FileSystem::append_time_to_file_name(const std::string& file_name) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    char buf[20];
+    if (!::localtime_r(&now, &tm) || std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm) == 0)
+        return {};
+    const NameParts parts = split_name(file_name);
+    return parts.stem + "_" + buf + parts.ext;
+}
+
+std::vector<std::string> FileSystem::list_dir_files(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec))
+            out.push_back(e.path().string());
+    std::sort(out.begin(), out.end(), natural_less);
+    return out;
+}
+
+bool FileSystem::list_files_by_type(const std::string& dir, FileNameList& out, std::int32_t mask) {
+    if (!file_exists(dir))
+        return false;
+    for (const auto& p : list_dir_files(dir)) {
+        const std::string name = get_file_name(p);
+        if (mask & get_file_type(name)) {
+            out.paths.push_back(p);
+            out.names.push_back(name);
+        }
+    }
+    return true;
+}
+
+bool FileSystem::load_file_list(const std::string& dir, std::vector<FileEntry>& out, std::int32_t mask,
+                                std::uint32_t max_count) {
+    if (!file_exists(dir) || !is_directory(dir))
+        return false;
+    std::error_code ec;
+    std::uint32_t taken = 0;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (taken >= max_count)
+            break;
+        const std::string name = e.path().filename().string();
+        const std::string full = join_path(dir, name);
+        const std::int32_t t = get_file_type(full);
+        if (!(t & mask) && mask != FILE_TYPE_ALL)
+            continue;
+        FileEntry fe;
+        fe.name = name;
+        fe.time = get_file_time_text(full);
+        if (t == FILE_TYPE_UNKNOWN)
+            fe.type = get_dialog_content(kDialogUnknownFile);
+        else if (t == FILE_TYPE_DIR)
+            fe.type = get_dialog_content(kDialogFolder);
+        else
+            fe.type = get_file_suffix_upper(t).substr(1) + get_dialog_content(kDialogFile);
+        fe.size = get_file_size_text(full);
+        out.push_back(std::move(fe));
+        ++taken;
+    }
+    if (ec)
+        return false;
+    std::sort(out.begin(), out.end(),
+              [](const FileEntry& a, const FileEntry& b) { return natural_less(a.name, b.name); });
+    return true;
+}
+
+bool FileSystem::rename_file(const std::string& from, const std::string& to) {
+    if (!file_exists(from))
+        return false;
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+bool FileSystem::rename_file_if_free(const std::string& from, const std::string& to) {
+    return !file_exists(to) && rename_file(from, to);
+}
+
+int FileSystem::count_sub_dirs(const std::string& dir) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        std::printf("Path does not exist.\n");
+        return 0;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        std::printf("Path is not a directory.\n");
+        return 0;
+    }
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        n += e.is_directory(ec) ? 1 : 0;
+    return ec ? 0 : n;
+}
+
+bool FileSystem::compare_names_by_tokens(const std::string& a, const std::string& b) {
+    static const std::regex token("(\\d+)|([^\\d]+)");
+    auto ta = std::sregex_iterator(a.begin(), a.end(), token),
+         tb = std::sregex_iterator(b.begin(), b.end(), token);
+    const std::sregex_iterator end;
+    for (; ta != end || tb != end; ++ta, ++tb) {
+        if (ta == end)
+            return true;
+        if (tb == end)
+            return false;
+        const std::string x = ta->str(), y = tb->str();
+        const bool dx = (*ta)[1].matched, dy = (*tb)[1].matched;
+        if (dx && dy) {
+            // Long digit runs compare by length first, so they never overflow a number.
+            std::string sx = x.substr(std::min(x.find_first_not_of('0'), x.size()));
+            std::string sy = y.substr(std::min(y.find_first_not_of('0'), y.size()));
+            if (sx.size() != sy.size())
+                return sx.size() < sy.size();
+            if (sx != sy)
+                return sx < sy;
+        } else if (dx != dy) {
+            return dx;
+        } else if (x != y) {
+            return x < y;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+#include "storage_setup_transfer.h"
+
+#include "HW_TaskManager.h"
+#include "YControl.h"
+#include "sys_param.h"
+#include "sys_path.h"
+#include "system_printf.h"
+#include "utility_basic_control.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCmdAll = 39;
+
+std::string ramfs_dir() {
+    return osc::sys_path(kSetupRamfsDir);
+}
+
+void mount_ramfs() {
+    const std::string dir = ramfs_dir();
+    if (::access(dir.c_str(), F_OK) != 0)
+        system_printf("mkdir -p %s", dir.c_str());
+    system_printf("mount -t ramfs none %s -o maxsize=1000", dir.c_str());
+}
+
+void unmount_ramfs() {
+    system_printf("umount %s", ramfs_dir().c_str());
+}
+
+} // namespace
+
+int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
+    mount_ramfs();
+    // The import takes an instrument path: it maps it itself.
+    const std::string path = std::string(kSetupRamfsDir) + kSetupRamfsFile;
+    std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "wb");
+    if (!f) {
+        unmount_ramfs();
+        return -1;
+    }
+    bool written = (length == 0 || (data && std::fwrite(data, 1, length, f) == length));
+    written = (std::fclose(f) == 0) && written;
+    if (!written || import_data_file(path.c_str(), true) != 0) {
+        std::printf("----configTest------Storage_LoadSetParamBuff------fail\n");
+        unmount_ramfs();
+        return -1;
+    }
+    if (YControl* y = get_y_controller())
+        y->reapply_channel_active();
+    hw_push_command(kCmdAll);
+    auto& basic = utility_basic_control::instance();
+    basic.set_language(basic.get_language());
+    unmount_ramfs();
+    std::printf("----configTest------Storage_LoadSetParamBuff------ok\n");
+    return 0;
+}
+
+int Storage_LoadSetParamBuff(const char* data, int length) {
+    return length < 0 ? -1 : Storage_LoadSetParamBuff(data, static_cast<std::uint32_t>(length));
+}
+
+int Storage_SaveSetRamfs() {
+    mount_ramfs();
+    int r = export_data_file(kSetupRamfsDir, kSetupRamfsFile);
+    if (r != 0 && r != 2)
+        r = 255;
+    std::printf("----configTest------Storage_SaveSetRamfs------ret=%d\n", r);
+    return r;
+}
+
+std::size_t Storage_SaveSetParamBuff(char* dest, std::size_t capacity) {
+    std::size_t result = 0;
+    if (Storage_SaveSetRamfs() == 0) {
+        const std::string path = ramfs_dir() + "/" + kSetupRamfsFile;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) <= capacity && dest) {
+            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+                std::size_t size = static_cast<std::size_t>(st.st_size);
+                if (std::fread(dest, 1, size, f) == size)
+                    result = size;
+                std::fclose(f);
+            }
+        }
+    }
+    unmount_ramfs();
+    return result;
+}

@@ -1,0 +1,136 @@
+#include "usr_pdf.h"
+
+#include "console_log.h"
+#include "kel_file_system.h"
+#include "sys_path.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+// The report face may be a TrueType collection under a .ttf name: its first face is used.
+bool is_collection(const std::string& path) {
+    char magic[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, 4) && std::memcmp(magic, "ttcf", 4) == 0;
+}
+
+HPDF_REAL pdf_y(HPDF_Page page, double y) {
+    return static_cast<HPDF_REAL>(
+        static_cast<std::uint16_t>(static_cast<int>(HPDF_Page_GetHeight(page) - y)));
+}
+
+} // namespace
+
+void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void*) {
+    DEBUG_PRINT("ERROR: error_no=%04X, detail_no=%u\n", static_cast<unsigned>(error_no),
+                static_cast<unsigned>(detail_no));
+}
+
+usr_pdf::usr_pdf() {
+    create();
+}
+
+usr_pdf::~usr_pdf() {
+    close();
+}
+
+void usr_pdf::close() {
+    if (doc_)
+        HPDF_Free(doc_);
+    doc_ = nullptr;
+    font_ = nullptr;
+}
+
+void usr_pdf::create() {
+    doc_ = HPDF_New(error_handler, nullptr);
+    if (!doc_) {
+        DEBUG_PRINT("error: cannot create PdfDoc object\n");
+        return;
+    }
+    HPDF_SetCompressionMode(doc_, HPDF_COMP_ALL);
+    HPDF_SetPageMode(doc_, HPDF_PAGE_MODE_USE_OUTLINE);
+    HPDF_UseCNSFonts(doc_);
+    HPDF_UseCNSEncodings(doc_);
+    HPDF_UseUTFEncodings(doc_);
+    HPDF_SetCurrentEncoder(doc_, "UTF-8");
+    const std::string font_file = osc::sys_path(kFontPath);
+    const char* name = is_collection(font_file)
+                           ? HPDF_LoadTTFontFromFile2(doc_, font_file.c_str(), 0, HPDF_TRUE)
+                           : HPDF_LoadTTFontFromFile(doc_, font_file.c_str(), HPDF_TRUE);
+    if (!name) {
+        DEBUG_PRINT("Failed to load TrueType font\n");
+        close();
+        return;
+    }
+    font_ = HPDF_GetFont(doc_, name, "UTF-8");
+    if (!font_) {
+        DEBUG_PRINT("Failed to get font from the loaded TrueType font\n");
+        close();
+    }
+}
+
+int usr_pdf::save_file(const char* dir, const char* name) {
+    char path[256];
+    int n = std::snprintf(path, sizeof path, "%s/%s", dir ? dir : "", name ? name : "");
+    // A cut path would write a different file.
+    if (n < 0 || n > 255 || !dir || !FileSystem::file_exists(dir)) {
+        DEBUG_PRINT("!FileSystem::is_file_exist(path)+++++++++++++\n");
+        return -1;
+    }
+    return static_cast<int>(HPDF_SaveToFile(doc_, path));
+}
+
+void usr_pdf::draw_text(HPDF_Page page, const char* text, std::uint16_t size, std::uint16_t x,
+                        std::uint16_t top, float r, float g, float b) {
+    if (!page || !text)
+        return;
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font_, size);
+    HPDF_Page_SetRGBFill(page, r, g, b);
+    HPDF_Page_MoveTextPos(page, x, pdf_y(page, top + size));
+    HPDF_Page_ShowText(page, text);
+    HPDF_Page_EndText(page);
+}
+
+unsigned usr_pdf::text_width(HPDF_Page page, const char* text) {
+    if (!page || !text)
+        return 0;
+    return static_cast<unsigned>(HPDF_Page_TextWidth(page, text));
+}
+
+void usr_pdf::draw_line(HPDF_Page page, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                        std::uint16_t y2, float r, float g, float b) {
+    if (!page)
+        return;
+    HPDF_Page_SetRGBFill(page, r, g, b);
+    HPDF_Page_MoveTo(page, x1, pdf_y(page, y1));
+    HPDF_Page_LineTo(page, x2, pdf_y(page, y2));
+    HPDF_Page_Stroke(page);
+}
+
+void usr_pdf::fill_rect(HPDF_Page page, std::uint16_t x, std::uint16_t top, std::uint16_t width,
+                        std::uint16_t height, float r, float g, float b) {
+    if (!page)
+        return;
+    HPDF_Page_SetRGBFill(page, r, g, b);
+    HPDF_Page_SetRGBStroke(page, r, g, b);
+    const HPDF_REAL yb = pdf_y(page, top + height);
+    HPDF_Page_MoveTo(page, x, yb);
+    HPDF_Page_LineTo(page, x + width, yb);
+    HPDF_Page_LineTo(page, x + width, yb + height);
+    HPDF_Page_LineTo(page, x, yb + height);
+    HPDF_Page_ClosePath(page);
+    HPDF_Page_Fill(page);
+}
+
+void usr_pdf::draw_image(HPDF_Page page, const char* png_path, std::uint16_t width, std::uint16_t height,
+                         std::uint16_t x, std::uint16_t top) {
+    if (!page || !png_path)
+        return;
+    HPDF_Image img = HPDF_LoadPngImageFromFile(doc_, png_path);
+    if (img)
+        HPDF_Page_DrawImage(page, img, x, pdf_y(page, top + height), width, height);
+}
