@@ -50,6 +50,8 @@
 #include "FFTControl.h"
 #include "YXLinks.h"
 #include "fft_links.h"
+#include "MathOpt.h"
+#include "math_links.h"
 #include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
@@ -297,10 +299,11 @@ void core_init() {
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
-    // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links;
-    // the decoders read their records after each acquisition.
-    set_acq_links(new WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
-    set_x_links(new WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
+    // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
+    // the pipeline's links; the decoders read their records after each acquisition.
+    set_acq_links(new WithMathAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>());  // lives for the process
+    set_x_links(new WithMathXLinks<
+                WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {
@@ -322,15 +325,17 @@ void core_init() {
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
-    // The FFT channels' cells exist before the stored settings are loaded.
-    fft_controller_init();
+    // The math and FFT channels' cells exist before the stored settings are loaded.
+    math_opt_init();
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
+    set_y_links(new WithMathYLinks<
+                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>());  // lives for the process
+    connect_math_dock_links();
     connect_wave_views();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED

@@ -5,6 +5,7 @@
 // the earlier run left are loaded too.
 #include "ChannelOrder.h"
 #include "FFTControl.h"
+#include "MathControl.h"
 #include "SimAcquisition.h"
 #include "SimAdcBridge.h"
 #include "SimAdcCodeModel.h"
@@ -23,6 +24,8 @@
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +64,8 @@ void start_up() {
 
 TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     osc::test::TempRoot root;
+    // The application partition, where the per-cell files live.
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -81,6 +86,15 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
             y->get_model(12)->set_active(true, true);
             fft->set_fft_onoff(12, 1);
             fft->set_fft_points(12, 3, true);
+        }
+        // MATH2 = CH3 * CH4 with an expression kept in its file.
+        MathControl* mc = math_controller_exists() ? get_math_controller() : nullptr;
+        ok = ok && mc;
+        if (ok) {
+            mc->set_src1(5, 2, true);
+            mc->set_src2(5, 3, true);
+            mc->set_base_opt(5, 2, true);
+            mc->set_expression(5, "CH1+CH2", 7, true);
         }
         ChannelOrder::instance().select_channel(0);
         ::_exit(ok ? 0 : 3);
@@ -106,6 +120,14 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     EXPECT_EQ(fft->get_fft_points(12), 3);
     EXPECT_EQ(fft->engine(12)->get_n(), 65536);
     EXPECT_EQ(fft->engine(12)->get_onoff(), 1);
+    ASSERT_TRUE(math_controller_exists());
+    MathControl* mc = get_math_controller();
+    EXPECT_EQ(mc->get_src1(5), 2);
+    EXPECT_EQ(mc->get_src2(5), 3);
+    EXPECT_EQ(mc->get_base_opt(5), 2);
+    char text[100] = {};
+    mc->get_expression(5, text, sizeof text);
+    EXPECT_STREQ(text, "CH1+CH2");
 }
 
 } // namespace
