@@ -398,6 +398,9 @@ int decode_system_init() {
     decode_bus_init();
     for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
         sys->hw_sync(bus);
-    hw_push_command(DECODE_CMD_PARAM);
+    // At start-up the manager comes later and its first pass runs every slot; a late start
+    // (tests) queues the parameter slot itself.
+    if (get_hw_manager())
+        hw_push_command(DECODE_CMD_PARAM);
     return 1;
 }

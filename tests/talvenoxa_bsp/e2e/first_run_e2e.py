@@ -46,9 +46,9 @@ ALLOWED = [
     r"update_focus\(\d+\): error:split_window_list",
     # Debug lines of the zoom mapping while a channel has no acquired data yet (off).
     r"debug:\*\*\*\*Error: Src->bValid = false!",
-    # Cells that are made after the start-up load today (the language choice and the
-    # connection states of the status bar): refused by the registry, still working.
-    r"DataCellAppend\(\d+\): error:<\w+> DataCellAppend failed, please check param init position",
+    # The address query of an interface that has no address (no cable, Wi-Fi off), as the
+    # board prints it too.
+    r"^ioctl error\++$",
 ]
 
 
