@@ -9,6 +9,8 @@
 enum eAnalyzeType : std::int32_t { ANALYZE_IIC = 0, ANALYZE_SPI, ANALYZE_CAN, ANALYZE_IIS, ANALYZE_RESET };
 enum eAnalyzeSwitch : std::int32_t { ANALYZE_OFF = 0, ANALYZE_ON };
 enum eAanlyzeEdge : std::int32_t { ANALYZE_EDGE_RISING = 0, ANALYZE_EDGE_FALLING };
+enum eAnalyzeStopCondition : std::int32_t { ANALYZE_STOP_NONE = 0, ANALYZE_STOP_FAIL, ANALYZE_STOP_TOTAL };
+enum eAnalyzeFileType : std::int32_t { ANALYZE_FILE_CSV = 0, ANALYZE_FILE_PDF, ANALYZE_FILE_HTML };
 
 struct stAnalyzeResultItem {
     std::string Index;
