@@ -31,6 +31,7 @@
 #include "WaveWindow.h"
 #include "XControl.h"
 #include "AcqLinks.h"
+#include "analyze_links.h"
 #include "AcquireCoreProvider.h"
 #include "FFTControl.h"
 #include "YXLinks.h"
@@ -256,6 +257,10 @@ void init_feature_controls() {
     utility_basic_control::instance().init();
     WifiControl::instance().init();
     ProbeControl::instance();
+    // The analyzers' cells exist before the stored settings are loaded; the worker runs for
+    // the life of the process.
+    if (analyze_controller_init())
+        start_analyze_worker();
 }
 
 void core_init() {
@@ -266,7 +271,7 @@ void core_init() {
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
     // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
-    set_acq_links(new WithFftAcqLinks<AcqLinks>());  // lives for the process
+    set_acq_links(new WithAnalyzeAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
     set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
     // The decoder answers the register operations' bit-period questions from its bus cells.
     static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
