@@ -5,6 +5,7 @@
 #include "DecodeControl.h"
 #include "PromptManager.h"
 #include "SPI_Analyzer.h"
+#include "bus_analyzers.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
 #include "storage.h"
@@ -49,9 +50,52 @@ class SpiEngine : public AnalyzeEngine {
     void clear() override { SPI_Analyzer::instance()->clear(); }
 };
 
-// Analyzers whose captures and passes judge nothing: no pass counts and no report exists.
-AnalyzeEngine g_silent;
+// The other analyzers' captures and passes judge nothing: no pass counts and no report
+// exists; their settings still reach the decoder and their defaults.
+class IicEngine : public AnalyzeEngine {
+  public:
+    int analog_channels() override {
+        IIC_Analyzer* a = IIC_Analyzer::instance();
+        return a->get_sda_source() == a->get_scl_source() ? 1 : 2;
+    }
+    void apply_decode() override { IIC_Analyzer::instance()->apply_decode_settings(); }
+    void copy_decode() override { IIC_Analyzer::instance()->copy_decode_param(); }
+    void load_defaults() override { IIC_Analyzer::instance()->load_default_limits(); }
+    void clear() override { IIC_Analyzer::instance()->clear(); }
+};
+class CanEngine : public AnalyzeEngine {
+  public:
+    void copy_decode() override { CAN_Analyzer::instance()->copy_decode_param(); }
+    void load_defaults() override { CAN_Analyzer::instance()->load_default_limits(); }
+    void clear() override { CAN_Analyzer::instance()->clear(); }
+};
+class IisEngine : public AnalyzeEngine {
+  public:
+    int analog_channels() override { return 3; }
+    void apply_decode() override { IIS_Analyzer::instance()->apply_decode_settings(); }
+    void load_defaults() override { IIS_Analyzer::instance()->load_default_limits(); }
+    void clear() override { IIS_Analyzer::instance()->clear(); }
+};
+class ResetEngine : public AnalyzeEngine {
+  public:
+    void load_defaults() override { Reset_Analyzer::instance()->load_default_limits(); }
+};
+
 SpiEngine g_spi_engine;
+IicEngine g_iic_engine;
+CanEngine g_can_engine;
+IisEngine g_iis_engine;
+ResetEngine g_reset_engine;
+
+AnalyzeEngine& builtin_engine(int type) {
+    switch (type) {
+    case ANALYZE_SPI: return g_spi_engine;
+    case ANALYZE_CAN: return g_can_engine;
+    case ANALYZE_IIS: return g_iis_engine;
+    case ANALYZE_RESET: return g_reset_engine;
+    default: return g_iic_engine;
+    }
+}
 
 } // namespace
 
@@ -127,7 +171,7 @@ AnalyzeEngine& AnalyzeControl::engine() {
     const int t = cur_type();
     if (engines_[t])
         return *engines_[t];
-    return t == ANALYZE_SPI ? static_cast<AnalyzeEngine&>(g_spi_engine) : g_silent;
+    return builtin_engine(t);
 }
 
 bool AnalyzeControl::try_take(int& sem) {
@@ -294,7 +338,7 @@ void AnalyzeControl::reset() {
     model_.param_standard->set(0, true);
     type_ = 0;
     for (int t : {ANALYZE_IIC, ANALYZE_SPI, ANALYZE_CAN}) {
-        AnalyzeEngine* e = engines_[t] ? engines_[t] : (t == ANALYZE_SPI ? &g_spi_engine : &g_silent);
+        AnalyzeEngine* e = engines_[t] ? engines_[t] : &builtin_engine(t);
         e->clear();
     }
     post_gate();
@@ -452,8 +496,22 @@ void AnalyzeControl::wait_for_work(int timeout_ms) {
 int analyze_controller_init() {
     if (!g_control)
         g_control = new AnalyzeControl(default_analyze_env()); // lives for the process
+    if (!IIC_Analyzer::instance())
+        return 0;
     if (!spi_analyzer_init()) {
         std::printf("spi_analyzeer init failed..\r\n");
+        return 0;
+    }
+    if (!CAN_Analyzer::instance()) {
+        std::printf("can_analyzeer init failed..\r\n");
+        return 0;
+    }
+    if (!IIS_Analyzer::instance()) {
+        std::printf("iis_analyzeer init failed..\r\n");
+        return 0;
+    }
+    if (!Reset_Analyzer::instance()) {
+        std::printf("reset_analyzeer init failed..\r\n");
         return 0;
     }
     return 1;
