@@ -62,6 +62,8 @@ int save_param_file(const char* path, const char* title, const std::vector<Param
         const double v = r.get();
         if (r.kind == ParamFileRow::Nanoseconds)
             ok = std::fprintf(f, "%s,%d,%s,\n", r.key, static_cast<int>(std::lround(v * 1e9)), r.unit) > 0;
+        else if (r.kind == ParamFileRow::Percent)
+            ok = std::fprintf(f, "%s,%f,%s,\n", r.key, v, r.unit) > 0;
         else if (r.kind == ParamFileRow::Integer)
             ok = std::fprintf(f, "%s,%lld,%s,\n", r.key, static_cast<long long>(v), r.unit) > 0;
         else
@@ -94,7 +96,7 @@ int load_param_file(const char* path, const std::vector<ParamFileRow>& rows) {
                 continue;
             char* end = nullptr;
             errno = 0;
-            if (r.kind == ParamFileRow::Value) {
+            if (r.kind == ParamFileRow::Value || r.kind == ParamFileRow::Percent) {
                 const double v = std::strtod(value.c_str(), &end);
                 if (end != value.c_str() && rest_is_blank(end) && std::isfinite(v))
                     r.set(v);

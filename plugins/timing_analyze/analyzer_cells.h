@@ -54,7 +54,7 @@ bool ana_text_get(const char* src, char* dest);
 bool ana_text_set(DataCellIO<char>* cell, const char* text, bool notify);
 
 struct ParamFileRow {
-    enum Kind { Value, Nanoseconds, Integer };
+    enum Kind { Value, Nanoseconds, Integer, Percent };
     const char* key;
     Kind kind;
     const char* unit;

@@ -24,6 +24,8 @@ void add_row(std::vector<ParamFileRow>& rows, const char* key, DataCellIO<T>* ce
         r.key = key;
         const bool time = std::is_same_v<T, double> && is_time_cell(key);
         r.kind = time ? ParamFileRow::Nanoseconds : ParamFileRow::Value;
+        if (std::strstr(key, "thres"))
+            r.kind = ParamFileRow::Percent;
         r.unit = time ? "ns" : std::strstr(key, "thres") ? "PCT" : std::strstr(key, "frequency") ? "Hz" : "V";
         r.get = [cell] { return static_cast<double>(cell->get()); };
         r.set = [cell](double v) { cell->set(static_cast<T>(v), true); };

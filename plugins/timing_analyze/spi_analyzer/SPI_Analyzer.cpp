@@ -1,6 +1,7 @@
 #include "SPI_Analyzer.h"
 
 #include "DecodeControl.h"
+#include "analyzer_cells.h"
 #include "decode_enums.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -21,116 +23,46 @@ const char* const kRowNames[SPI_Analyzer::kRows] = {
     "tHD.SDO(min)", "tDIS.SDO(min)", "Over+.SCK",   "Over-.SCK",     "Glitch.SCK",  "Glitch.CS",
     "Glitch.SDI",   "Glitch.SDO"};
 
-// How a parameter-file row is written and read.
-enum class RowKind { Volt, Time, Switch, Freq, Percent };
-
-struct ParamRow {
-    const char* key;
-    RowKind kind;
-    const char* unit;
-};
-
-const ParamRow kParamRows[] = {
-    {"Level", RowKind::Volt, "V"},           {"Vih(max)", RowKind::Volt, "V"},
-    {"Vih(min)", RowKind::Volt, "V"},        {"Vil(max)", RowKind::Volt, "V"},
-    {"Vil(min)", RowKind::Volt, "V"},        {"tHIGH(min)", RowKind::Time, "ns"},
-    {"tLOW(min)", RowKind::Time, "ns"},      {"tR(max)", RowKind::Time, "ns"},
-    {"tF(max)", RowKind::Time, "ns"},        {"tSU.CS(min)", RowKind::Time, "ns"},
-    {"tHD.CS(min)", RowKind::Time, "ns"},    {"tSU.SDI(min)", RowKind::Time, "ns"},
-    {"tHD.SDI(min)", RowKind::Time, "ns"},   {"tV.SDO(max)", RowKind::Time, "ns"},
-    {"tHD.SDO(min)", RowKind::Time, "ns"},   {"tDIS.SDO", RowKind::Switch, ""},
-    {"tDIS.SDO(min)", RowKind::Time, "ns"},  {"Speed Filter", RowKind::Switch, ""},
-    {"Freq(max)", RowKind::Freq, "Hz"},      {"Freq(min)", RowKind::Freq, "Hz"},
-    {"High Thresh", RowKind::Percent, "PCT"}, {"Low Thresh", RowKind::Percent, "PCT"},
-    {"Overshoot", RowKind::Volt, "V"},
-};
-constexpr int kParamRowCount = sizeof kParamRows / sizeof kParamRows[0];
-
-// The cell of parameter-file row i, read as a double.
-double row_value(SPI_Analyzer& a, int i) {
-    switch (i) {
-    case 0: return a.get_level();
-    case 1: return a.get_vih_max();
-    case 2: return a.get_vih_min();
-    case 3: return a.get_vil_max();
-    case 4: return a.get_vil_min();
-    case 5: return a.get_high_time();
-    case 6: return a.get_low_time();
-    case 7: return a.get_rise_time();
-    case 8: return a.get_fall_time();
-    case 9: return a.get_cs_su();
-    case 10: return a.get_cs_hd();
-    case 11: return a.get_sdi_su();
-    case 12: return a.get_sdi_hd();
-    case 13: return a.get_sdo_avl();
-    case 14: return a.get_sdo_hd();
-    case 15: return a.get_sdo_dis_switch();
-    case 16: return a.get_sdo_dis_time();
-    case 17: return a.get_speed_filter();
-    case 18: return a.get_speed_max();
-    case 19: return a.get_speed_min();
-    case 20: return a.get_threshold_high();
-    case 21: return a.get_threshold_low();
-    default: return a.get_overshoot();
-    }
-}
-
-void set_row_value(SPI_Analyzer& a, int i, double v) {
-    switch (i) {
-    case 0: a.set_level(v, true); break;
-    case 1: a.set_vih_max(v, true); break;
-    case 2: a.set_vih_min(v, true); break;
-    case 3: a.set_vil_max(v, true); break;
-    case 4: a.set_vil_min(v, true); break;
-    case 5: a.set_high_time(v, true); break;
-    case 6: a.set_low_time(v, true); break;
-    case 7: a.set_rise_time(v, true); break;
-    case 8: a.set_fall_time(v, true); break;
-    case 9: a.set_cs_su(v, true); break;
-    case 10: a.set_cs_hd(v, true); break;
-    case 11: a.set_sdi_su(v, true); break;
-    case 12: a.set_sdi_hd(v, true); break;
-    case 13: a.set_sdo_avl(v, true); break;
-    case 14: a.set_sdo_hd(v, true); break;
-    case 15: a.set_sdo_dis_switch(static_cast<eAnalyzeSwitch>(static_cast<int>(v)), true); break;
-    case 16: a.set_sdo_dis_time(v, true); break;
-    case 17: a.set_speed_filter(static_cast<eAnalyzeSwitch>(static_cast<int>(v)), true); break;
-    case 18: a.set_speed_max(v, true); break;
-    case 19: a.set_speed_min(v, true); break;
-    case 20: a.set_threshold_high(static_cast<float>(v), true); break;
-    case 21: a.set_threshold_low(static_cast<float>(v), true); break;
-    default: a.set_overshoot(v, true); break;
-    }
-}
-
-// The whole text must be the number (trailing blanks and line ends aside).
-bool rest_is_blank(const char* end) {
-    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
-        ++end;
-    return *end == '\0';
-}
-
-bool parse_row(RowKind kind, const char* text, double* out) {
-    char* end = nullptr;
-    errno = 0;
-    if (kind == RowKind::Time || kind == RowKind::Switch) {
-        long v = std::strtol(text, &end, 10);
-        if (end == text || errno || !rest_is_blank(end))
-            return false;
-        if (kind == RowKind::Switch) {
-            if (v < INT16_MIN || v > INT16_MAX)
-                return false;
-            *out = static_cast<double>(v);
-        } else {
-            *out = static_cast<double>(v) / 1e9;
-        }
-        return true;
-    }
-    double v = std::strtod(text, &end);
-    if (end == text || !rest_is_blank(end) || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
+// The parameter file's rows, in file order: key, kind, unit and the cell behind it.
+std::vector<ParamFileRow> spi_param_rows(SPI_Analyzer& a) {
+    SPI_AnalyzeModel& m = *a.model;
+    std::vector<ParamFileRow> rows;
+    auto add = [&rows](const char* key, ParamFileRow::Kind kind, const char* unit, auto* cell) {
+        using T = std::remove_pointer_t<decltype(cell->value_ptr())>;
+        rows.push_back({key, kind, unit, [cell] { return static_cast<double>(cell->get()); },
+                        [cell](double v) {
+                            if constexpr (std::is_enum_v<T>)
+                                cell->set(static_cast<T>(static_cast<int>(v)), true);
+                            else
+                                cell->set(static_cast<T>(v), true);
+                        }});
+    };
+    const auto V = ParamFileRow::Value, NS = ParamFileRow::Nanoseconds, I = ParamFileRow::Integer,
+               P = ParamFileRow::Percent;
+    add("Level", V, "V", m.level);
+    add("Vih(max)", V, "V", m.vih_max);
+    add("Vih(min)", V, "V", m.vih_min);
+    add("Vil(max)", V, "V", m.vil_max);
+    add("Vil(min)", V, "V", m.vil_min);
+    add("tHIGH(min)", NS, "ns", m.high_time);
+    add("tLOW(min)", NS, "ns", m.low_time);
+    add("tR(max)", NS, "ns", m.rise_time);
+    add("tF(max)", NS, "ns", m.fall_time);
+    add("tSU.CS(min)", NS, "ns", m.cs_su);
+    add("tHD.CS(min)", NS, "ns", m.cs_hd);
+    add("tSU.SDI(min)", NS, "ns", m.sdi_su);
+    add("tHD.SDI(min)", NS, "ns", m.sdi_hd);
+    add("tV.SDO(max)", NS, "ns", m.sdo_avl);
+    add("tHD.SDO(min)", NS, "ns", m.sdo_hd);
+    add("tDIS.SDO", I, "", m.sdo_dis_switch);
+    add("tDIS.SDO(min)", NS, "ns", m.sdo_dis_time);
+    add("Speed Filter", I, "", m.speed_filter);
+    add("Freq(max)", V, "Hz", m.speed_max);
+    add("Freq(min)", V, "Hz", m.speed_min);
+    add("High Thresh", P, "PCT", m.threshold_high);
+    add("Low Thresh", P, "PCT", m.threshold_low);
+    add("Overshoot", V, "V", m.overshoot);
+    return rows;
 }
 
 } // namespace
@@ -286,70 +218,11 @@ bool SPI_Analyzer::copy_decode_param() {
     return true;
 }
 
-int SPI_Analyzer::save_params(const char* path) {
-    if (!path)
-        return -1;
-    std::FILE* f = std::fopen(path, "w");
-    if (!f)
-        return -1;
-    bool ok = std::fprintf(f, "SPI Params\nParam,Value,Unit,\n") > 0;
-    for (int i = 0; i < kParamRowCount && ok; ++i) {
-        const ParamRow& r = kParamRows[i];
-        const double v = row_value(*this, i);
-        int n = 0;
-        switch (r.kind) {
-        case RowKind::Volt:
-        case RowKind::Freq: n = std::fprintf(f, "%s,%.9lf,%s,\n", r.key, v, r.unit); break;
-        case RowKind::Percent: n = std::fprintf(f, "%s,%f,%s,\n", r.key, v, r.unit); break;
-        case RowKind::Switch: n = std::fprintf(f, "%s,%hd,,\n", r.key, static_cast<short>(v)); break;
-        case RowKind::Time:
-            n = std::fprintf(f, "%s,%d,%s,\n", r.key, static_cast<int>(std::lround(v * 1e9)), r.unit);
-            break;
-        }
-        ok = n > 0;
-    }
-    // A full medium shows only at the flush or the sync: the caller must hear of it.
-    ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    return ok ? 0 : -1;
-}
+int SPI_Analyzer::save_params(const char* path) { return save_param_file(path, "SPI Params", spi_param_rows(*this)); }
 
 int SPI_Analyzer::load_params(const char* path) {
-    if (!path)
+    if (load_param_file(path, spi_param_rows(*this)) != 0)
         return -1;
-    std::FILE* f = std::fopen(path, "r");
-    if (!f)
-        return -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        const char* comma = std::strchr(line, ',');
-        if (!comma)
-            continue;
-        const std::size_t key_len = static_cast<std::size_t>(comma - line);
-        if (key_len == 0 || key_len > 127)
-            continue;
-        const char* vstart = comma + 1;
-        std::size_t vlen = std::strcspn(vstart, ",");
-        if (vlen > 127)
-            vlen = 127;
-        char value[128];
-        std::memcpy(value, vstart, vlen);
-        value[vlen] = '\0';
-        if (vstart[vlen] == '\0')
-            value[std::strcspn(value, "\r\n")] = '\0';
-        if (!value[0])
-            continue;
-        for (int i = 0; i < kParamRowCount; ++i) {
-            if (std::strlen(kParamRows[i].key) != key_len ||
-                std::strncmp(kParamRows[i].key, line, key_len) != 0)
-                continue;
-            double v = 0;
-            if (parse_row(kParamRows[i].kind, value, &v))
-                set_row_value(*this, i, v);
-            break;
-        }
-    }
-    std::fclose(f);
     const char* name = path;
     for (const char* p = path; *p; ++p)
         if (*p == '/' || *p == '\\')
