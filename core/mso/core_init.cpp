@@ -9,8 +9,17 @@
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
+#include "AcqLinks.h"
+#include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
+#include "DecodeModel.h"
+#include "DecodeRecordStore.h"
+#include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
+#include "LaLayers.h"
+#include "PanelLedControl.h"
+#include "TriggerControl.h"
+#include "TriggerLevelLinks.h"
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
@@ -220,6 +229,14 @@ void connect_wave_views() {
     };
     install_wave_view_steps();
     connect_fft_views();
+    wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
+        DecodeRecordStore* store = get_decode_bus();
+        if (!store || !t.window)
+            return;
+        const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
+        for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+            draw_decode_bus(store, t.window, r, t.layer, bus);
+    };
 }
 
 void select_first_open_channel(YControl* y) {
@@ -270,9 +287,17 @@ void core_init() {
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
-    // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
-    set_acq_links(new WithAnalyzeAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
-    set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+    // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links;
+    // the decoders read their records and the timing analysis checks each acquisition.
+    set_acq_links(new WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>());  // lives for the process
+    set_x_links(new WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
+    // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
+    set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
+    if (TriggerControl* tc = get_trigger_controller()) {
+        TriggerLevelLinks levels = trigger_core_links();
+        levels.digital_threshold = la_digital_threshold;
+        tc->set_level_links(levels);
+    }
     // The decoder answers the register operations' bit-period questions from its bus cells.
     static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
     set_acq_core_provider(provider);
@@ -293,8 +318,16 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>());  // lives for the process
+    set_y_links(new WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
     connect_wave_views();
+    // The digital channels' cells exist before the settings load; the digital key's LED
+    // shows whether the analyzer is on.
+    get_logic_analyzer_control();
+    set_panel_led_state_source([] {
+        PanelLedState s = default_panel_led_state();
+        s.digital_active = la_is_active();
+        return s;
+    });
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);

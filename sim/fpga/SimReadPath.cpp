@@ -28,7 +28,8 @@ SimReadPath::SimReadPath(SimFpga& fpga) : fpga_(fpga) {
         std::lock_guard<std::mutex> lk(mtx_);
         if (stalled_)
             return std::uint16_t{0};
-        return static_cast<std::uint16_t>(std::min<std::size_t>(decoder_.size() / 2, kFifoMax));
+        const auto words = static_cast<std::uint16_t>(std::min<std::size_t>(decoder_.size() / 2, kFifoMax));
+        return static_cast<std::uint16_t>(words | (decoder_done_ ? kDecoderDone : 0));
     });
 }
 
@@ -43,6 +44,11 @@ void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples, std::in
 void SimReadPath::push_decoder_bytes(const std::uint8_t* bytes, std::size_t n) {
     std::lock_guard<std::mutex> lk(mtx_);
     decoder_.insert(decoder_.end(), bytes, bytes + n);
+}
+
+void SimReadPath::set_decoder_done(bool done) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    decoder_done_ = done;
 }
 
 std::size_t SimReadPath::decoder_bytes_waiting() const {

@@ -54,6 +54,9 @@ public:
     // Appends decoder records (raw bytes) to the queue of stream 12.
     void push_decoder_bytes(const std::uint8_t* bytes, std::size_t n);
     std::size_t decoder_bytes_waiting() const;
+    // The decoder has finished its pass: 4914 then reports bit 15 with the words that remain.
+    void set_decoder_done(bool done);
+    static constexpr std::uint16_t kDecoderDone = 0x8000;
 
     // Record points per offset unit of an interpolating read (the FPGA counts its offset
     // in clock groups that depend on the sample rate).
@@ -86,6 +89,7 @@ private:
     std::vector<std::uint16_t> records_[4];
     std::int64_t origins_[4] = {0, 0, 0, 0};
     std::deque<std::uint8_t> decoder_;
+    bool decoder_done_ = false;
     SimReadWindow win_;
     bool ad_data_en_ = false;
     std::uint64_t cursor_bytes_ = 0;   // bytes of the window delivered

@@ -32,7 +32,9 @@ public:
 
     bool send_keys(const std::vector<std::uint8_t>& bytes);
     bool send_board(const std::vector<std::uint8_t>& bytes);
-    bool touch_event(int type, int code, int value, bool sync);
+    // One whole touch frame in one write: the contact state when `contact` is 0 or 1 (-1: a
+    // move), the position unless it is a release, then the frame end.
+    bool touch_frame(int x, int y, int contact);
     bool mouse_event(int type, int code, int value, bool sync);
     bool set_mouse_present(bool present);
     void set_probe_identification(int ch, const std::string& text);
@@ -48,6 +50,8 @@ private:
     void board_loop();
     void buzzer_loop();
     bool write_events(int fd, int type, int code, int value, bool sync);
+    // Waits (bounded) until the reader has taken what the node holds.
+    void wait_touch_drained();
 
     bool running_ = false;
     int key_master_ = -1, board_master_ = -1;

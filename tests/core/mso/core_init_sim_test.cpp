@@ -16,7 +16,10 @@
 #include "mono_clock.h"
 #include "temperature_drift_compensation.h"
 #include "DataCellBase.h"
+#include "DecodeLayers.h"
 #include "UtilityYLinks.h"
+#include "LaLayers.h"
+#include "fft_links.h"
 #include "fft_views.h"
 #include "utility_basic_control.h"
 
@@ -58,7 +61,9 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().acq_running));
     EXPECT_NE(get_mode_dispatcher(), nullptr);
     EXPECT_NE(dynamic_cast<WithTriggerYLinks<WithCoreYLinks<YLinks>>*>(&y_links()), nullptr);
-    ASSERT_NE(dynamic_cast<WithUtilityYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>*>(&y_links()), nullptr);
+    ASSERT_NE((dynamic_cast<WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<
+                  WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>*>(&y_links())),
+              nullptr);
     utility_basic_control::instance().set_expand_status(1, false);
     EXPECT_TRUE(y_links().expand_status());
     utility_basic_control::instance().set_expand_status(0, false);

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,45 @@ TEST_F(SimulatedPanel, TouchNodeIsFoundByNameAndReportsATap) {
     EXPECT_EQ(r.points[0].state, TOUCH_PRESSED);
     EXPECT_EQ(r.points[0].x, 200);
     EXPECT_EQ(r.points[0].y, 150);
+    dev.close(fd);
+}
+
+TEST_F(SimulatedPanel, QuickTapsReachTheReaderAsPressAndReleaseAtTheirOwnPoint) {
+    osc::InputDeviceTransport& dev = osc::input_device_transport();
+    const int fd = dev.open(find_touch_device(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> run{true};
+    std::thread reader_thread([&] {
+        TouchPanelReader reader;
+        while (run && reader.read_once(fd)) {
+        }
+    });
+    // Each tap's press and release are written back to back, as the panel window sends a
+    // click that lasts less than a millisecond.
+    const int taps[][2] = {{100, 80}, {640, 420}, {641, 420}};
+    for (const auto& t : taps) {
+        ASSERT_TRUE(osc::sim::touch_down(t[0], t[1]));
+        ASSERT_TRUE(osc::sim::touch_up());
+    }
+    std::vector<TouchReport> got;
+    wait_for([&] {
+        TouchReport r;
+        while (touch_queue().try_pop(&r))
+            got.push_back(r);
+        return got.size() >= 6;
+    });
+    ASSERT_EQ(got.size(), 6u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TouchPoint& press = got[2 * i].points[0];
+        EXPECT_EQ(press.state, TOUCH_PRESSED) << "tap " << i;
+        EXPECT_EQ(got[2 * i].count, 1) << "tap " << i;
+        EXPECT_EQ(press.x, taps[i][0]) << "tap " << i;
+        EXPECT_EQ(press.y, taps[i][1]) << "tap " << i;
+        EXPECT_EQ(got[2 * i + 1].points[0].state, TOUCH_RELEASED) << "tap " << i;
+    }
+    run = false;
+    osc::sim::touch_down(0, 0);  // wakes the reader
+    reader_thread.join();
     dev.close(fd);
 }
 
