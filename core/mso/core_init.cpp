@@ -46,6 +46,7 @@
 #include "WaveWindow.h"
 #include "XControl.h"
 #include "AcqLinks.h"
+#include "analyze_links.h"
 #include "AcquireCoreProvider.h"
 #include "FFTControl.h"
 #include "YXLinks.h"
@@ -287,6 +288,10 @@ void init_feature_controls() {
     utility_basic_control::instance().init();
     WifiControl::instance().init();
     ProbeControl::instance();
+    // The analyzers' cells exist before the stored settings are loaded; the worker runs for
+    // the life of the process.
+    if (analyze_controller_init())
+        start_analyze_worker();
 }
 
 void core_init() {
@@ -300,8 +305,9 @@ void core_init() {
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
-    // the pipeline's links; the decoders read their records after each acquisition.
-    set_acq_links(new WithMathAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>());  // lives for the process
+    // the pipeline's links; the decoders read their records and the timing analysis checks
+    // each acquisition.
+    set_acq_links(new WithMathAcqLinks<WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>());  // lives for the process
     set_x_links(new WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.

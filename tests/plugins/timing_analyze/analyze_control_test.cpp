@@ -1,0 +1,195 @@
+// The controller with a fake analyzer and fake surroundings: acquisitions and passes
+// alternate, the stop condition, counters per type, start refusals and set-up, the gate
+// never above one, the factory reset against a held record, reports and the worker's wait.
+#include "AnalyzeControl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct FakeEngine : AnalyzeEngine {
+    int channels = 2, captures = 0, passes = 0, verdict = 1, frees = 0, clears = 0, reports = 0;
+    bool usable = true, result = false;
+    int analog_channels() override { return channels; }
+    bool sources_usable() override { return usable; }
+    int capture() override { return ++captures; }
+    int pass() override { return ++passes; }
+    int result_state() override { return verdict; }
+    void free_data() override { ++frees; }
+    void clear() override { ++clears; }
+    bool has_result() override { return result; }
+    int save_report(int, const std::string& dir, const std::string& name, bool) override {
+        ++reports;
+        std::ofstream(dir + "/" + name) << "r";
+        return 0;
+    }
+};
+
+struct Control : testing::Test {
+    bool running = true, fft = false;
+    int stops = 0, runs = 0, bus_off = 0;
+    std::vector<std::uint32_t> depths;
+    std::vector<int> prompts;
+    FakeEngine spi, iic;
+    AnalyzeControl c{env()};
+
+    AnalyzeEnv env() {
+        AnalyzeEnv e;
+        e.acq_running = [this] { return running; };
+        e.acq_run = [this] { ++runs; running = true; };
+        e.acq_stop = [this] { ++stops; running = false; };
+        e.set_depth = [this](std::uint32_t p) { depths.push_back(p); };
+        e.fft_on = [this] { return fft; };
+        e.prompt = [this](int id) { prompts.push_back(id); };
+        e.prompt_text = [this](int id, const char*) { prompts.push_back(id); };
+        e.decode_bus_off = [this] { ++bus_off; };
+        e.real_path = [](const std::string& p) { return p == "Local" ? testing::TempDir() : p; };
+        return e;
+    }
+    void SetUp() override {
+        c.set_engine(ANALYZE_SPI, &spi);
+        c.set_engine(ANALYZE_IIC, &iic);
+        c.set_analyze_type(ANALYZE_SPI, true);
+    }
+};
+
+} // namespace
+
+TEST_F(Control, AcquisitionsAndPassesAlternate) {
+    ASSERT_TRUE(c.set_analyze_state(1, true));
+    for (int i = 0; i < 1000; ++i) {
+        c.check_acquire();
+        c.check_acquire(); // a second acquisition before the pass fetches nothing
+        ASSERT_EQ(spi.captures, i + 1);
+        ASSERT_EQ(c.data_ready(), 1);
+        c.StartAnalyze();
+        c.StartAnalyze(); // nothing ready: returns at once
+        ASSERT_EQ(spi.passes, i + 1);
+    }
+    EXPECT_EQ(c.get_total_count(), 1000);
+    EXPECT_EQ(c.get_pass_count(), 1000);
+    EXPECT_EQ(c.run_gate(), 1);
+}
+
+TEST_F(Control, FailCountStopsAfterTheThirdFail) {
+    c.set_stop_condition(ANALYZE_STOP_FAIL, true);
+    c.set_failnum(3, true);
+    spi.verdict = 2;
+    c.set_analyze_state(1, true);
+    for (int i = 0; i < 5; ++i) {
+        c.check_acquire();
+        c.StartAnalyze();
+    }
+    EXPECT_EQ(spi.passes, 3);
+    EXPECT_EQ(c.get_fail_count(), 3);
+    EXPECT_EQ(c.get_stop_reach(), 1);
+    EXPECT_EQ(c.get_pause_state(), 1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(c.is_data_held());
+}
+
+TEST_F(Control, CountersBelongToTheirType) {
+    c.set_analyze_state(1, true);
+    c.check_acquire();
+    c.StartAnalyze();
+    c.set_analyze_type(ANALYZE_IIC, true);
+    EXPECT_EQ(c.get_total_count(), 0);
+    c.set_analyze_type(ANALYZE_SPI, true);
+    EXPECT_EQ(c.get_total_count(), 1);
+    c.reset_counts();
+    EXPECT_EQ(c.get_total_count(), 0);
+}
+
+TEST_F(Control, StartAndStopSetUpTheAcquisition) {
+    fft = true;
+    c.set_analyze_state(1, true);
+    EXPECT_EQ(c.get_analyze_state(), 0);
+    EXPECT_EQ(prompts, std::vector<int>{98});
+    fft = false;
+    c.set_analyze_state(1, true);
+    EXPECT_EQ(c.get_analyze_state(), 1);
+    EXPECT_EQ(c.get_result_switch(), 1);
+    spi.channels = 4;
+    c.set_decode_param();
+    EXPECT_EQ(depths, (std::vector<std::uint32_t>{20000000u, 10000000u}));
+    c.set_analyze_state(0, true);
+    EXPECT_EQ(c.get_result_switch(), 0);
+    EXPECT_EQ(bus_off, 1);
+    EXPECT_EQ(depths.back(), 0u);
+}
+
+TEST_F(Control, ContinueAfterAnOffSourceKeepsOneFetch) {
+    spi.usable = false;
+    c.set_analyze_state(1, true);
+    c.check_acquire();
+    EXPECT_EQ(prompts.back(), 53);
+    EXPECT_EQ(c.get_pause_state(), 1);
+    EXPECT_EQ(c.run_gate(), 1);
+    spi.usable = true;
+    c.set_pause_state(0, true);
+    EXPECT_EQ(c.run_gate(), 1);
+    c.check_acquire();
+    c.check_acquire();
+    EXPECT_EQ(spi.captures, 1);
+}
+
+TEST_F(Control, StoppedAcquisitionPassesReleaseTracesAndAnalyzeOnceRefetches) {
+    running = false;
+    c.set_analyze_state(1, true);
+    c.check_acquire();
+    c.StartAnalyze();
+    EXPECT_EQ(spi.frees, 1);
+    EXPECT_EQ(c.get_pause_state(), 1); // one pass per run request on a held record
+    c.analyze_once();
+    EXPECT_EQ(spi.captures, 2);
+    c.StartAnalyze();
+    EXPECT_EQ(spi.passes, 2);
+}
+
+TEST_F(Control, FactoryResetTakesOverAFetchedRecord) {
+    c.set_analyze_state(1, true);
+    c.check_acquire();
+    ASSERT_EQ(c.run_gate(), 0);
+    c.reset();
+    EXPECT_EQ(c.run_gate(), 1);
+    EXPECT_EQ(c.data_ready(), 0);
+    EXPECT_EQ(c.get_analyze_state(), 0);
+    EXPECT_EQ(spi.clears, 1);
+    EXPECT_EQ(iic.clears, 1);
+}
+
+TEST_F(Control, ReportsGoToTheRealFolderUnderAFreeName) {
+    c.set_result_list_file_name("ta_report", true);
+    c.set_report_save(1, true);
+    c.save_report();
+    EXPECT_EQ(prompts.back(), 96);
+    EXPECT_EQ(c.get_report_save(), 0);
+    spi.result = true;
+    c.save_report();
+    c.save_report();
+    EXPECT_EQ(spi.reports, 2);
+    EXPECT_TRUE(std::ifstream(testing::TempDir() + "/ta_report.csv").good());
+    EXPECT_TRUE(std::ifstream(testing::TempDir() + "/ta_report_1.csv").good());
+    EXPECT_EQ(prompts.back(), 13);
+    std::remove((testing::TempDir() + "/ta_report.csv").c_str());
+    std::remove((testing::TempDir() + "/ta_report_1.csv").c_str());
+}
+
+TEST_F(Control, WorkerWaitEndsOnStartAndOnATrace) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::thread starter([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.set_analyze_state(1, true);
+        c.check_acquire();
+    });
+    c.wait_for_work(5000);
+    c.wait_for_work(5000);
+    starter.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+    EXPECT_EQ(c.data_ready(), 1);
+}
