@@ -31,6 +31,8 @@
 #include "WaveWindow.h"
 #include "XControl.h"
 #include "AcqLinks.h"
+#include "PassFailControl.h"
+#include "pass_fail_links.h"
 #include "AcquireCoreProvider.h"
 #include "FFTControl.h"
 #include "YXLinks.h"
@@ -266,8 +268,8 @@ void core_init() {
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
     // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
-    set_acq_links(new WithFftAcqLinks<AcqLinks>());  // lives for the process
-    set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
+    set_acq_links(new WithPassFailAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
+    set_x_links(new WithPassFailXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
     // The decoder answers the register operations' bit-period questions from its bus cells.
     static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
     set_acq_core_provider(provider);
@@ -280,6 +282,8 @@ void core_init() {
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
+    PassFailControl::create_instance();
+    pass_fail_links::connect_core();
     // The FFT channels' cells exist before the stored settings are loaded.
     fft_controller_init();
     create_task_registry();
@@ -288,7 +292,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>());  // lives for the process
+    set_y_links(new WithPassFailYLinks<WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
     connect_wave_views();
     create_hw_manager();
     hw_push_command(kCmdAll);
@@ -305,6 +309,8 @@ void core_init() {
     hw_push_command(kCmdAll);
     if (fft_controller_exists())
         get_fft_controller()->sync_all();
+    if (PassFailControl* pf = PassFailControl::instance())
+        pf->sync_at_startup();
     hw_execute(true);
     if (AcquireSystem* a = get_acquire_system())
         a->refresh_current_source();
