@@ -8,7 +8,7 @@ GENERATOR_FILE := $(BUILD_DIR)/build.ninja
 # (as CI makes) reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps build test run bench clean root portmapper
+.PHONY: all deps build test run run-updater bench clean root portmapper
 
 all: build
 
@@ -33,8 +33,12 @@ test: build root portmapper
 run: build root portmapper
 	OSC_ROOT="$(OSC_ROOT)" bash scripts/run-oscillograph.sh "$(BUILD_DIR)"
 
+run-updater: build root
+	OSC_ROOT="$(OSC_ROOT)" bash scripts/run-boot-updater.sh "$(BUILD_DIR)"
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b" || true; done
+	@/usr/bin/python3 bench/idle_cost.py $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(OSC_ROOT)

@@ -81,6 +81,13 @@ MeasContext& meas_ctx();
 // is not a finite number.
 inline bool meas_sample_missing(float x) { return x == FLT_MAX || !std::isfinite(x); }
 
+// The code of an absolute level in volts: the inverse of the volts of a code,
+// (code - zero) * scale + offset, so that the channel's position counts as it does there.
+// The caller makes sure the scale is not 0.
+inline double meas_volts_to_code(const meas_source_info& in, double volts) {
+    return double(in.zero) + (volts - in.offset) / in.scale;
+}
+
 // Library-internal steps shared between the source files.
 void meas_clear_work_area(uint8_t src);
 void meas_plateau_search(uint8_t src, const float* sorted, uint32_t count);

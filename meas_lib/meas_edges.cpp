@@ -172,7 +172,7 @@ int meas_find_edges(uint8_t s, const float* data, uint32_t start, uint32_t end) 
     if (th.absolute) {
         if (in.scale == 0.0)
             return 0;
-        w = in.zero + th.middle / in.scale;
+        w = meas_volts_to_code(in, th.middle);
         if (st.max < w)
             return 0;
         v = int(std::lround((w - lo) / span * 100.0));

@@ -346,9 +346,9 @@ void meas_calc_level_params(uint8_t s) {
         p[20] = (10.0f * st.base + st.amplitude) / 10.0f;
     if (th.absolute) {
         if (in.scale != 0.0) {
-            p[21] = float(in.zero + th.upper / in.scale);
-            p[22] = float(in.zero + th.middle / in.scale);
-            p[23] = float(in.zero + th.lower / in.scale);
+            p[21] = float(meas_volts_to_code(in, th.upper));
+            p[22] = float(meas_volts_to_code(in, th.middle));
+            p[23] = float(meas_volts_to_code(in, th.lower));
         }
     } else if (set(st.top) && set(st.base)) {
         const double span = double(st.top) - double(st.base);

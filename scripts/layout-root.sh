@@ -30,6 +30,26 @@ mkdir -p "$root"/run/media/mmcblk0p7/oscillograph/driver "$root"/etc/systemd/net
 for m in wlan_mt7961_usb_prealloc.ko wlan_mt7961_usb.ko; do
   [ -f "$root"/run/media/mmcblk0p7/oscillograph/driver/$m ] || echo module > "$root"/run/media/mmcblk0p7/oscillograph/driver/$m
 done
+# What else the application partition holds on the board: the kernel modules the program
+# reloads, the FPGA image the loader takes, and the staged update folder that every start
+# copies to the top of the root. The stand-ins only need the files to be there.
+app="$root"/run/media/mmcblk0p7/oscillograph
+mkdir -p "$app"/driver "$app"/fpga "$root"/run/media/mmcblk0p7/update
+for ko in fpga_emmc.ko xdma.ko usbtmc.ko f_usbtmc.ko; do
+  [ -f "$app/driver/$ko" ] || printf 'simulated board module %s\n' "$ko" > "$app/driver/$ko"
+done
+[ -f "$app"/fpga/talvenoxa.bit ] || printf 'simulated board FPGA image\n' > "$app"/fpga/talvenoxa.bit
+# The board's boot loads the bulk and USB device drivers before the program starts, which
+# reloads them.
+mkdir -p "$root"/sim-state
+[ -f "$root"/sim-state/modules ] || {
+  for ko in fpga_emmc usbtmc f_usbtmc; do
+    printf '%s %s\n' "$ko" "$(wc -c < "$app/driver/$ko.ko" | tr -d ' ')"
+  done > "$root"/sim-state/modules
+}
+# The frame buffer console's blanking switch.
+mkdir -p "$root"/sys/class/graphics/fb0
+[ -f "$root"/sys/class/graphics/fb0/blank ] || echo 0 > "$root"/sys/class/graphics/fb0/blank
 # The simulated board's test signals; a file the user edited is kept.
 mkdir -p "$root"/sim
 [ -f "$root"/sim/board.json ] || cp "$src"/assets/sim/board.json "$root"/sim/board.json
@@ -40,6 +60,15 @@ mkdir -p "$root"/sim
 mkdir -p "$root"/proc
 [ -f "$root"/proc/cpuinfo ] ||
   printf 'processor\t: 0\nHardware\t: Simulated board\nSerial\t\t: 0000000053494d31\n' > "$root"/proc/cpuinfo
+# The upgrade program's files: its configuration (kept when edited), the busy animation and
+# the background drawn by the build; the display device node it opens.
+mkdir -p "$root"/update "$root"/dev/dri
+[ -f "$root"/update/config.ini ] || cp "$src"/assets/update/config.ini "$root"/update/config.ini
+cp -f "$src"/assets/update/load.json "$root"/update/load.json
+if [ -f "$build"/assets/update_gen/update_bg_image.bmp ]; then
+  cp -f "$build"/assets/update_gen/update_bg_image.bmp "$root"/update/update_bg_image.bmp
+fi
+touch "$root"/dev/dri/card0
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root" "$build"

@@ -5,6 +5,7 @@
 #include "system_printf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -24,11 +25,15 @@ bool never_recorded(std::uint32_t reg) {
 int FpgaWriteRecord::reset() {
     std::lock_guard<std::mutex> g(mtx_);
     last_.clear();
+    // An absent file is the usual case, not a failure: the error number stays as it was, so
+    // the start-up's error report after this names no error that did not happen.
+    const int saved_errno = errno;
     for (const char* f : {kFpgaDebugAllCsv, kFpgaDebugNewCsv}) {
         std::string path = osc::sys_path(f);
         if (::access(path.c_str(), F_OK) == 0)
             system_printf("rm -rf '%s'", path.c_str());
     }
+    errno = saved_errno;
     return 1;
 }
 

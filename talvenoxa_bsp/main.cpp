@@ -37,6 +37,7 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_special.h"
+#include "shutdown_signals.h"
 #include "sim_board.h"
 #include "system_info_control.h"
 #include "ui_startup.h"
@@ -123,6 +124,7 @@ constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
 int main(int argc, char** argv) {
     std::printf("this is from talvenoxa\n");
     take_pid_lock();
+    install_shutdown_on_signals();
     register_thread_name("main");
     fpga_debug_reset();
     std::perror("main start\n");

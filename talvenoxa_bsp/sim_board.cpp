@@ -23,8 +23,16 @@
 namespace {
 
 // Parts of the board that live as long as the process.
+// The key panel and the power board print what the program sends them; standard output
+// shows it with the "uart" switch only.
 osc::sim::SimPowerBoard& power_board() {
-    static osc::sim::SimPowerBoard* b = new osc::sim::SimPowerBoard();
+    static osc::sim::SimPowerBoard* b = [] {
+        osc::sim::SimPowerBoard::Config cfg;
+        cfg.trace = true;
+        // As the board does: "power on" again until the instrument answers.
+        cfg.power_on_repeat_ms = 1000;
+        return new osc::sim::SimPowerBoard(cfg);
+    }();
     return *b;
 }
 osc::sim::SimUsbtmcGadget& usb_gadget() {
@@ -63,6 +71,7 @@ bool sim_board_start() {
     osc::sim::sim_awg().attach();
     osc::sim::sim_acquisition().set_generator_source([] { return osc::sim::sim_awg().output(); });
     osc::sim::sim_acquisition().set_drain_hook([] { awg_command_queue::wait_sent(kGeneratorDrain); });
+    osc::sim::sim_panel().set_trace(true);
     if (!osc::sim::sim_panel().start())
         std::fprintf(stderr, "simulated board: key panel and channel board not started\n");
     if (!power_board().start())

@@ -79,6 +79,8 @@ void* task_touch(void* start_index) {
     mtx_lvgl.lock();
     auto* dev = new ka_indev_touch();  // lives for the process
     dev->Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
+    // The gestures the touch reader recognises reach the touched object after each pointer read.
+    install_gesture_hook();
     mtx_lvgl.unlock();
     dev->run();
     return nullptr;

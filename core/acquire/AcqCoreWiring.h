@@ -20,6 +20,7 @@
 //     (update_phy_channel_exe_status), the scan/roll predicate and the display engine's
 //     drawing parameters at the end of a running pass.
 // Links that other parts stack on later replace these with set_*_links() of their own.
+#include "TriggerLevelLinks.h"
 #include "TriggerSystemLinks.h"
 
 class AcquireSystem;
@@ -39,6 +40,9 @@ public:
 // Creates the trigger system once, links it to `system` and connects the trigger links;
 // false when the trigger controller cannot be created or `system` is null.
 bool link_trigger_system(AcquireSystem* system);
+// The trigger control's links to the rest of the core, with the sweep's run request going to
+// the acquisition settings; a layer that adds links starts from these.
+TriggerLevelLinks acquire_trigger_level_links();
 
 // The acquisition core's hooks of the hardware command pass.
 void connect_hw_pass_hooks();

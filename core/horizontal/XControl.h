@@ -148,6 +148,7 @@ public:
     bool adjust_master_scale(int ch, int steps, bool notify);
     bool refresh_master_scale(int ch, int steps, bool notify);
     void update_scale(int ch, int steps);
+    // False, with nothing stored and nothing pushed, for an index the limits would move.
     bool set_scale_index(int ch, int index, bool zoom, bool notify);
     bool set_scale_time(int ch, bool zoom, bool notify, double t);
     bool set_fine(int ch, int fine, bool zoom, bool notify);

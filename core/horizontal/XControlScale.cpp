@@ -255,9 +255,16 @@ void XControl::update_scale(int ch, int steps) {
 bool XControl::set_scale_index(int ch, int i, bool zoom, bool notify) {
     if (x_links().check_record_running())
         return false;
+    // The limits are checked before anything is stored: an index they would move is refused
+    // and the setting stays as it was (a zoom index below the stop minimum would otherwise
+    // stay stored, as nothing after this re-checks the zoom record).
+    int checked = i, fine = 0;
+    check_scale(ch, &checked, &fine, zoom);
+    if (checked != i)
+        return false;
     XRecordCells& c = cells(ch, zoom);
     const int old = c.scale->get();
-    c.scale->set(static_cast<signed char>(std::clamp(i, -128, 127)), notify);
+    c.scale->set(static_cast<signed char>(i), notify);
     if (i != old) {
         hw_push_command(14);
         hw_push_command(15);

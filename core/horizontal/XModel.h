@@ -12,7 +12,10 @@ struct XTimebaseRecord {
     std::int8_t scale_index = 18;     // x-scale index (xScale cell)
     std::int16_t fine = 0;            // fine-tuning count (xScaleFine cell)
     double scale_time = 1e6;          // ps per division of scale_index, as last refreshed
-    double real_sample_time = 1.25e9; // stored-sample interval, ps
+    // Stored-sample interval, ps. Until the first refresh from the scale table: one sample per
+    // screen point of the initial scale (1 us/div, 125 points per division); a slower guess
+    // would hold the zoom scale at the main scale.
+    double real_sample_time = 1e6 / 125;
     std::int64_t merge = 1;           // ADC samples per stored sample
     std::int64_t trigger_pos = 0;     // pre-trigger shortfall of the last depth sync
     bool fine_tuning = false;         // fineTuning cell

@@ -12,7 +12,7 @@
 //   update_acq_status_code  nothing
 //   read                    nothing
 //   set_draw_image_param    hw_pass_hooks().set_draw_image_param when set, else nothing
-//   update_math_channels    nothing
+//   update_math_channels    nothing (connected: the post-processing, unless a scan runs)
 //   force_trigger_reset     nothing
 //   is_scan_running         false
 //   is_scan_or_roll         hw_pass_hooks().is_scan_or_roll when set, else false

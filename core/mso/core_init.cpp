@@ -1,25 +1,40 @@
 #include "core_init.h"
 
 #include "AcqCoreWiring.h"
+#include "AcquireCoreProvider.h"
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
 #include "ChannelBoard.h"
 #include "ChannelOrder.h"
 #include "ChannelSet.h"
+#include "FrontEndCoreProvider.h"
 #include "TaskRegistry.h"
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
+#include "AcqLinks.h"
+#include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
+#include "DecodeModel.h"
+#include "DecodeRecordStore.h"
+#include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
+#include "LaLayers.h"
+#include "PanelLedControl.h"
+#include "TriggerControl.h"
+#include "TriggerLevelLinks.h"
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
+#include "HotplugCheck.h"
 #include "HwPassHooks.h"
 #include "ModeDispatcher.h"
+#include "KeyPanel.h"
 #include "NCS23322_Ctrl.h"
+#include "PanelLedControl.h"
+#include "PanelLedCoreProvider.h"
 #include "PhyParamCal.h"
 #include "ProbeControl.h"
 #include "ProbeGainSource.h"
@@ -37,10 +52,14 @@
 #include "FFTControl.h"
 #include "YXLinks.h"
 #include "fft_links.h"
+#include "MathOpt.h"
+#include "math_links.h"
 #include "fft_views.h"
 #include "wave_views.h"
 #include "YControl.h"
+#include "YCoreProvider.h"
 #include "hw_interface.h"
+#include "kel_temp_control.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
 #include "kel_ch_probe_calibration_info.h"
@@ -221,6 +240,14 @@ void connect_wave_views() {
     };
     install_wave_view_steps();
     connect_fft_views();
+    wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
+        DecodeRecordStore* store = get_decode_bus();
+        if (!store || !t.window)
+            return;
+        const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
+        for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+            draw_decode_bus(store, t.window, r, t.layer, bus);
+    };
 }
 
 void select_first_open_channel(YControl* y) {
@@ -251,8 +278,12 @@ void init_feature_controls() {
                                 AcquireControl* a = get_acquire_controller();
                                 return a ? static_cast<int>(a->get_acq_mode()) : 0;
                             });
+    // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
+    kel_temp_control::instance();
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    // Created only: its status cells join the registry now, its thread starts later.
+    HotplugCheck::instance();
     // The utility settings in this order: their EEPROM cells take their addresses by it.
     utility_network_control::instance().init();
     utility_basic_control::instance().init();
@@ -264,14 +295,28 @@ void core_init() {
     pll_init();
     create_channel_set();
     create_acquire_system();
+    // The key-panel link, before the panel LEDs send their first frame.
+    if (!get_key_panel())
+        create_key_panel();
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
-    // The read's FFT hand-off and the timebase's FFT reload stack on the pipeline's links.
-    set_acq_links(new WithPassFailAcqLinks<WithFftAcqLinks<AcqLinks>>());  // lives for the process
-    set_x_links(new WithPassFailXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>());
-    // The decoder answers the register operations' bit-period questions from its bus cells.
-    static auto* provider = new WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>();
+    // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
+    // the pipeline's links; the decoders read their records after each acquisition.
+    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>());  // lives for the process
+    set_x_links(new WithPassFailXLinks<WithMathXLinks<
+                WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
+    // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
+    set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
+    if (TriggerControl* tc = get_trigger_controller()) {
+        TriggerLevelLinks levels = acquire_trigger_level_links();
+        levels.digital_threshold = la_digital_threshold;
+        tc->set_level_links(levels);
+    }
+    // The decoder answers the register operations' bit-period questions from its bus cells,
+    // the panel LED control (created further down) the LED slot.
+    static auto* provider =
+        new WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
@@ -282,18 +327,29 @@ void core_init() {
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
+    // The math and FFT channels' cells exist before the stored settings are loaded.
+    math_opt_init();
     PassFailControl::create_instance();
     pass_fail_links::connect_core();
-    // The FFT channels' cells exist before the stored settings are loaded.
-    fft_controller_init();
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithPassFailYLinks<WithUtilityYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>());  // lives for the process
+    set_y_links(new WithPassFailYLinks<WithMathYLinks<
+                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>());  // lives for the process
+    connect_math_dock_links();
     connect_wave_views();
+    PanelLedControl::create();
+    // The digital channels' cells exist before the settings load; the digital key's LED
+    // shows whether the analyzer is on.
+    get_logic_analyzer_control();
+    set_panel_led_state_source([] {
+        PanelLedState s = default_panel_led_state();
+        s.digital_active = la_is_active();
+        return s;
+    });
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);

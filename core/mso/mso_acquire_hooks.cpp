@@ -37,6 +37,11 @@ void connect_acquisition_to_mso_loop() {
         if (AcquireSystem* s = get_acquire_system())
             s->set_draw_image_param(stopped);
     };
+    // The scan read post-processes a completed sweep itself: once per iteration.
+    h.update_math_channels = [] {
+        if (AcquireSystem* s = get_acquire_system(); s && !AcquireSystem::is_scan_running())
+            s->post_process();
+    };
     h.force_trigger_reset = [](bool reset, int value) { force_trigger_restart(reset, value != 0); };
     h.is_scan_running = [] { return AcquireSystem::is_scan_running(); };
     h.is_scan_or_roll = [] { return is_scan_or_roll(); };

@@ -30,6 +30,10 @@ bool kel_probe_calibration_gain_offset::round_average(const ProbeCalRecord& r, f
         const float s = r.samples[i];
         if (s == kNoData)
             continue;
+        // A level at the converter's limits is a clipped level, not the reference's: a round
+        // that holds one is no measurement (a 1:1 probe puts the 3 V reference off the top).
+        if (s <= kCodeMin || s >= kCodeMax)
+            return false;
         // The hardware's accumulator is an integer: each addition is truncated.
         sum = static_cast<std::int64_t>(static_cast<double>(sum) + static_cast<double>(s));
         ++count;

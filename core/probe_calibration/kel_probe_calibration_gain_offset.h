@@ -58,6 +58,9 @@ class kel_probe_calibration_gain_offset : public kel_probe_calibration_base,
 public:
     static constexpr int kRounds = 5;
     static constexpr float kNoData = 3.4028235e38f;
+    // The converter's limits as the record's codes show them.
+    static constexpr float kCodeMin = 0.0f;
+    static constexpr float kCodeMax = 4095.0f;
 
     void set_ops(ProbeCalibrationOps ops) { ops_ = std::move(ops); }
 
@@ -69,7 +72,7 @@ public:
     bool get_avg(int ch, int reference, double* out);
 
     // One round's mean over the record with 5 % trimmed at each end, no-data samples skipped;
-    // false when no sample was usable.
+    // false when no sample was usable or one sits at the converter's limits (clipped).
     static bool round_average(const ProbeCalRecord& r, float* out);
 
 private:

@@ -81,6 +81,9 @@ TRIG_TAKEN_SETTER(extremum_filter_level, std::uint8_t)
 #undef TRIG_TAKEN_SETTER
 
 bool TriggerControl::set_extremum_timeout(double value, bool notify) {
+    // A value that is no number at all is refused before anything is stored or pushed.
+    if (!std::isfinite(value))
+        return false;
     // The timeout cannot reach past the end of the current channel's acquired record: half
     // the record after the trigger time. Without a record there is no such limit yet.
     DATA_ZOOM_INFO record;
@@ -104,6 +107,8 @@ bool TriggerControl::set_extremum_timeout(double value, bool notify) {
 }
 
 bool TriggerControl::set_extremum_threshold(float value, bool notify) {
+    if (!std::isfinite(value))
+        return false;
     if (value < EXTREMUM_THRESHOLD_MIN)
         value = EXTREMUM_THRESHOLD_MIN;
     bool ok = model_->set_extremum_threshold(value, notify);

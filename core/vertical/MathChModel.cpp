@@ -2,6 +2,7 @@
 
 #include "cell_factory.h"
 #include "cell_hooks.h"
+#include "YLinks.h"
 
 MathChModel::MathChModel(const char* name, int id, std::uint32_t colour) : YModel(name, id, colour, false) {
     const int ee = CELL_STORE_EEPROM;
@@ -13,4 +14,22 @@ MathChModel::MathChModel(const char* name, int id, std::uint32_t colour) : YMode
                                      clamp_to_limits<short>);
     create_label_cells();
     create_colour_cell();
+}
+
+std::uint8_t MathChModel::get_unit() {
+    int u = 0;
+    if (id() >= 12) {
+        if (!y_links().fft_unit(id(), &u))
+            return 0;
+        return u == 1 ? 0 : 4;
+    }
+    if (!y_links().math_unit(id(), false, &u))
+        return 0;
+    switch (u) {
+    case 3: return 0;
+    case 12: return 1;
+    case 16: return 2;
+    case 4: return 4;
+    default: return 3;
+    }
 }

@@ -8,6 +8,7 @@ public:
 
     std::uint32_t get_custom_bw() override { return 50; }
     float get_probe() override { return 1.0f; }
-    // Computed from the math or FFT unit; no math or FFT feature gives volts.
-    std::uint8_t get_unit() override { return 0; }
+    // The unit kind (0 V, 1 A, 2 W, 3 U, 4 dB) of the math or FFT unit; volts without the
+    // math or FFT feature.
+    std::uint8_t get_unit() override;
 };

@@ -118,10 +118,17 @@ double YControl::get_scale_value(int id, LogicValue* out) {
     int unit = get_unit(id, false);
     if (is_analog(id)) {
         v *= get_model(id)->get_probe();
-    } else if ((id >= 4 && id <= 7) || is_fft(id)) {
+    } else if (id >= 4 && id <= 7) {
         v *= y_links().math_probe_factor(id);
-        if (is_fft(id))
-            unit = 4; // no FFT feature: a dB scale
+    } else if (is_fft(id)) {
+        // dB per division, or the source's volts per division (no FFT feature: dB).
+        int fft_unit = 0;
+        if (y_links().fft_unit(id, &fft_unit) && fft_unit == 1) {
+            v *= y_links().math_probe_factor(id);
+            unit = 3;
+        } else {
+            unit = 4;
+        }
     }
     if (out) {
         out->Value = v;
@@ -135,8 +142,19 @@ int YControl::get_unit(int id, bool integral) {
     YModel* m = get_model(id);
     if (id > 15 || !m)
         return 3;
-    if (id >= 4 && id <= 7)
-        return integral ? 21 : 0; // no math controller: its unit code is 0
+    if (id >= 4 && id <= 7) {
+        int u = 0; // no math controller: its unit code is 0
+        y_links().math_unit(id, integral, &u);
+        if (!integral)
+            return u;
+        switch (u) {
+        case 0: return 21;
+        case 3: return 7;
+        case 12: return 14;
+        case 16: return 20;
+        default: return u;
+        }
+    }
     switch (m->get_unit()) {
     case 0: return integral ? 7 : 3;
     case 1: return integral ? 14 : 12;

@@ -23,6 +23,11 @@ public:
     virtual void set_acq_depth(int depth, bool notify) {}
     virtual double bandwidth_hz();
     virtual double math_probe_factor(int id) { return 1.0; }
+    // Unit code of math channel id (4..7; seconds: the integrated unit where the operation
+    // has one); false without a math controller.
+    virtual bool math_unit(int id, bool seconds, int* out) { return false; }
+    // Unit setting of FFT channel id (0 dB, 1 volts); false without an FFT controller.
+    virtual bool fft_unit(int id, int* out) { return false; }
 
     // Refreshes that follow a scale or position change.
     virtual void update_trigger_position(int id) {}

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+// New plane buffers start with the boot logo (defined below).
 void load_boot_picture(DrmBuffer& buf);
 } // namespace
 

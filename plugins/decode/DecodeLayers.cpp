@@ -1,6 +1,7 @@
 #include "DecodeLayers.h"
 
 #include "DecodeControl.h"
+#include "DecodeSystem.h"
 
 bool decode_bus_timing_of(int bus, DecodeBusTiming* out) {
     DecodeControl* c = DecodeControl::instance();
@@ -37,4 +38,9 @@ bool decode_bus_timing_of(int bus, DecodeBusTiming* out) {
 void decode_update_level_by_scale(int ch) {
     if (DecodeControl* c = DecodeControl::instance())
         c->update_level_by_scale(ch);
+}
+
+void decode_read_all_buses() {
+    if (DecodeSystem* s = get_decode_system())
+        s->read_all_buses();
 }

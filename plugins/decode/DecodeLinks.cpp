@@ -2,6 +2,9 @@
 
 #include "AcquireControl.h"
 #include "AcquireModel.h"
+#include "AcquireSystem.h"
+#include "Logic_Analyzer_Control.h"
+#include "XControl.h"
 #include "PromptManager.h"
 #include "YControl.h"
 
@@ -29,6 +32,10 @@ DecodeLinks decode_core_links(YControl* y) {
     DecodeLinks l;
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };
     l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.la_active = [] {
+        Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+        return c && c->get_la_active(0);
+    };
     l.acq_status = [] {
         AcquireControl* a = get_acquire_controller();
         return a ? static_cast<int>(a->get_acq_status()) : 0;
@@ -43,6 +50,45 @@ DecodeLinks decode_core_links(YControl* y) {
         out->yscale_index = m->data.yscale_index;
         out->fine = static_cast<std::int16_t>(m->data.fine);
         return true;
+    };
+    l.source_info = [](int source, DATA_ZOOM_INFO* out) {
+        AcquireControl* a = get_acquire_controller();
+        DATA_ZOOM_INFO* info = a && source >= 0 && source <= 3 ? a->get_source_info(source) : nullptr;
+        if (!info || !out)
+            return false;
+        *out = *info;
+        return true;
+    };
+    l.display_mapping = [](int source, const DATA_ZOOM_INFO& record, DATA_ZOOM_INFO* display) {
+        display->init(source, 1000, false, -1, -1, true);
+        display->calculate_sample_and_insert_ratio(record, 1000, true);
+        return display->calculate_sample_and_insert_range(&record, true, 1, 20, false, false);
+    };
+    l.sample_time_ps = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a ? a->get_sample_time() : 0.0;
+    };
+    l.acq_mode = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a ? static_cast<int>(a->get_acq_mode()) : 0;
+    };
+    l.roll_data = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a && a->is_roll_data();
+    };
+    l.scan_running = [] { return AcquireSystem::is_scan_running(); };
+    l.coarse_samples = [](int source) {
+        AcquireSystem* s = get_acquire_system();
+        return s && source >= 0 && source <= 3 && s->compare_sample_to_scale(source, false) == 1;
+    };
+    l.read_depth = [] {
+        AcquireControl* a = get_acquire_controller();
+        const std::uint32_t pkg = a ? a->get_memory_pkg_depth() : 0;
+        if (pkg != 0)
+            return static_cast<std::int64_t>(pkg);
+        AcquireSystem* s = get_acquire_system();
+        XControl* x = get_x_controller();
+        return s && x ? s->get_acquire_depth(x->get_scale_index(0, false)) : std::int64_t{0};
     };
     return l;
 }

@@ -56,7 +56,6 @@ struct DecodeLinks {
 };
 
 // The program's own parts: the vertical controller (null: the process's, looked up at each
-// call), the prompt queue and the acquisition records. The logic analyzer and the search
-// engine answer through their own layers (decode_links_la_active, ...), filled when they
-// exist.
+// call), the prompt queue, the acquisition records and the logic analyzer's on state. The
+// search engine's entries stay empty until it exists.
 DecodeLinks decode_core_links(YControl* y = nullptr);

@@ -1,6 +1,8 @@
 #include "DecodeSystem.h"
 
 #include "DecodeControl.h"
+#include "DecodeRecordStore.h"
+#include "HW_TaskManager.h"
 #include "HwCallbackRegistry.h"
 #include "console_log.h"
 #include "hw_interface.h"
@@ -368,13 +370,11 @@ void DecodeSystem::set_decode_param_to_hw() { decode_voltage_hw_sync(control_->g
 void DecodeSystem::decode_param_hw_sync() { read_all_buses(); }
 
 void DecodeSystem::read_all_buses() {
-    for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus) {
-        if (control_->get_bus_switch(bus) != DECODE_ON)
-            continue;
-        if (hw_interface* h = hw())
-            h->set_decode_config_after_sample(control_->get_active_source(bus), 0, bus);
-        hw_sync(bus);
-    }
+    DecodeRecordStore* store = get_decode_bus();
+    if (!store)
+        return;
+    for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+        read_decode_data(store, bus);
 }
 
 void DecodeSystem::bind_callbacks() {
@@ -389,12 +389,15 @@ void DecodeSystem::unbind_callbacks() {
     reg.unbind("decode_param_hw_sync");
 }
 
-void decode_system_init() {
+int decode_system_init() {
     if (g_system.load())
-        return;
+        return 1;
     auto* sys = new DecodeSystem();  // lives for the process
     sys->bind_callbacks();
     g_system.store(sys);
+    decode_bus_init();
     for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
         sys->hw_sync(bus);
+    hw_push_command(DECODE_CMD_PARAM);
+    return 1;
 }

@@ -25,9 +25,12 @@
 //   decode_1553_kind (2996) 0-1 polarity, 2 block, 3 word format.
 //   decode_man_* (3006..3014) the Manchester fields in half bits. decode_sent (3016) 0 pause,
 //   1-4 nibbles, 5 display, 6-10 sync tolerance in ticks of 56, 11-12 low tolerance.
+#include "DATA_ZOOM_INFO.h"
+
 #include <cstdint>
 
 class DecodeControl;
+class DecodeRecordStore;
 class hw_interface;
 
 namespace decode_reg {
@@ -102,9 +105,20 @@ public:
     // Slot 32's callbacks: the thresholds of the edited bus, then the read-out of the buses.
     void set_decode_param_to_hw();
     void decode_param_hw_sync();
-    // The buses' passes after an acquisition: each switched-on bus gets its bit periods and
-    // its decoder settings.
+    // The read-out of buses 0..3 into the process's record store, after each acquisition.
     void read_all_buses();
+
+    // --- record read-out (DecodeReadout.cpp)
+    // One decode pass of a bus and the drain of its records into the store: the number of
+    // records kept, 0 when nothing was read, -1 when the bus cannot be decoded now (CAN above
+    // 4999999 bit/s, too slow a sample rate with its prompt, no decode window).
+    int read_decode_data(DecodeRecordStore* store, int bus);
+    // The first line source that can deliver data, else the source of line 0.
+    std::uint8_t select_decode_source(int bus) const;
+    // The acquired record of a source and its 1000-point display mapping.
+    bool get_decode_window(int source, DATA_ZOOM_INFO* display, DATA_ZOOM_INFO* source_info) const;
+    // Whether five samples per bit are possible at the current sample rate.
+    bool check_decode_sample_rate(int bus) const;
 
     // Binds (unbinds) slot 32's callbacks by name.
     void bind_callbacks();
@@ -114,6 +128,7 @@ private:
     hw_interface* hw() const;
     std::uint16_t src(int bus, int line) const;
     void write(const char* name, std::uint16_t reg, std::uint32_t value);
+    void notify_bus(int bus);
 
     DecodeControl* control_;
     hw_interface* hw_;
@@ -121,7 +136,8 @@ private:
 
 // The process's instance (null before decode_system_init).
 DecodeSystem* get_decode_system();
-// The decoder's start-up: creates the controller and the system, binds slot 32's callbacks
-// and synchronises buses 0..3 with the construction defaults. Runs once, before the hardware
-// manager is built and before the settings load.
-void decode_system_init();
+// The decoder's start-up: creates the controller, the system and the record store, binds
+// slot 32's callbacks, synchronises buses 0..3 with the construction defaults and marks
+// command 32 so that the first pass after the settings load decodes again. Runs once,
+// before the hardware manager is built and before the settings load; 1.
+int decode_system_init();

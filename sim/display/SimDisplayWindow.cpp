@@ -10,7 +10,10 @@
 namespace {
 
 constexpr int kW = 1024, kH = 600;
-constexpr std::uint8_t kKnobA = 95, kKnobB = 96;
+// The mouse wheel's codes; Up/Down turn the vertical position knob, which moves the selected
+// channel one pixel a step.
+constexpr std::uint8_t kWheelUp = 95, kWheelDown = 96;
+constexpr std::uint8_t kPositionUp = 146, kPositionDown = 145;
 
 constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_1, 33}, {SDLK_2, 36}, {SDLK_3, 50}, {SDLK_4, 51}, {SDLK_HOME, 85}, {SDLK_LEFT, 130}, {SDLK_RIGHT, 131},
@@ -64,7 +67,8 @@ bool SimDisplayWindow::frame() {
     handle_events();
     if (texture_) {
         std::vector<std::uint32_t> px;
-        if (DrmDisplays::instance().compose_panel(px)) {
+        bool have = source_ ? source_(px) : DrmDisplays::instance().compose_panel(px);
+        if (have && px.size() >= std::size_t(kW) * kH) {
             SDL_UpdateTexture(tex(texture_), nullptr, px.data(), kW * 4);
             SDL_RenderClear(ren(renderer_));
             SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, nullptr);
@@ -84,14 +88,14 @@ void SimDisplayWindow::handle_events() {
                 break;
             if (e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN) {
                 if (in_.turn_knob)
-                    in_.turn_knob(e.key.keysym.sym == SDLK_UP ? kKnobA : kKnobB, 1);
+                    in_.turn_knob(e.key.keysym.sym == SDLK_UP ? kPositionUp : kPositionDown, 1);
             } else if (std::uint8_t c = key_code(e.key.keysym.sym); c && in_.press_key) {
                 in_.press_key(c);
             }
             break;
         case SDL_MOUSEWHEEL:
             if (in_.turn_knob && e.wheel.y)
-                in_.turn_knob(e.wheel.y > 0 ? kKnobA : kKnobB, e.wheel.y > 0 ? e.wheel.y : -e.wheel.y);
+                in_.turn_knob(e.wheel.y > 0 ? kWheelUp : kWheelDown, e.wheel.y > 0 ? e.wheel.y : -e.wheel.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT)

@@ -4,13 +4,15 @@
 //
 // Key map (keyboard -> front-panel key code):
 //   1..4 CH1..CH4 (33, 36, 50, 51); Home DEFAULT (85); Left/Right TIMEBASE (130, 131);
-//   Up/Down and the mouse wheel: knob steps (95 one way, 96 the other).
+//   Up/Down the vertical position knob (146 up, 145 down); the mouse wheel its own codes (95
+//   up, 96 down).
 // Pointer: a drag with the left button is a touch (down, moves, up); with Shift held the
 // window sends mouse moves and button presses instead.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 struct SimWindowInput {
     std::function<void(std::uint8_t code)> press_key;
@@ -29,7 +31,12 @@ struct KeyMapEntry {
 
 class SimDisplayWindow {
 public:
+    // Where the shown picture comes from: 1024 x 600 pixels 0xAARRGGBB; false when there is none.
+    using FrameSource = std::function<bool(std::vector<std::uint32_t>& px)>;
+
     ~SimDisplayWindow();
+    // Replaces the instrument's composed panel as the picture shown (set before start()).
+    void set_frame_source(FrameSource source) { source_ = std::move(source); }
     // Opens the window when a display (or an SDL video driver) is there; false: headless.
     bool open(SimWindowInput input);
     // Shows the panel once and handles the pending window events; false once closed.
@@ -46,6 +53,7 @@ public:
 private:
     void handle_events();
     SimWindowInput in_;
+    FrameSource source_;
     void* window_ = nullptr;
     void* renderer_ = nullptr;
     void* texture_ = nullptr;

@@ -23,6 +23,7 @@ constexpr std::uint16_t kRegAverages = 168;
 constexpr std::uint16_t kRegForce = 250;
 constexpr std::uint16_t kRegSingle = 282;
 constexpr std::uint16_t kRegNormal = 284;
+constexpr std::uint16_t kRegOpen = 64;
 constexpr std::uint32_t kFirBorder = 128;
 constexpr double kClockWordRate = 156250000.0;
 
@@ -225,6 +226,11 @@ std::uint16_t SimAcquisition::on_read(std::uint16_t addr) {
     return 0;
 }
 
+void SimAcquisition::set_records_for_open_channels_only(bool on) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    open_only_ = on;
+}
+
 bool SimAcquisition::can_capture() const {
     std::lock_guard<std::mutex> lk(mtx_);
     return armed_ && !done_ && !held_ && !frozen_;
@@ -239,6 +245,9 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     std::int64_t start_ps = 0;
     SimBoardSignals signals = signals_for_capture();
     std::vector<std::uint16_t> taps;
+    // Registers before the engine's lock (the FPGA's lock comes first).
+    const auto open = static_cast<std::uint8_t>(fpga_.peek(kRegOpen) & 0xF);
+    std::uint8_t recorded = 0xF;
     {
         std::lock_guard<std::mutex> lk(mtx_);
         if (!(armed_ && !done_ && !held_ && !frozen_))
@@ -246,10 +255,13 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         gen = generation_;
         start_ps = now_ps_;
         taps = taps_;
+        if (open_only_)
+            recorded = open;
     }
 
     SimCaptureRun run(settings, signals, codes_, trigger_, taps);
-    SimCaptureOutcome out = run.run(start_ps, search_ps);
+    run.set_cancel([this, gen] { return generation_.load() != gen; });
+    SimCaptureOutcome out = run.run(start_ps, search_ps, recorded);
 
     RecordSink sink;
     std::array<std::vector<std::uint16_t>, 4> shown;
@@ -267,7 +279,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         for (std::size_t ch = 0; ch < 4; ++ch) {
             records_[ch] = out.records[ch];
             read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
-            if (settings.channel_mask & (1u << ch)) {
+            if (settings.channel_mask & recorded & (1u << ch)) {
                 mean_[ch] = out.mean[ch];
                 max_[ch] = out.max[ch];
                 min_[ch] = out.min[ch];
@@ -283,7 +295,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         sink = sink_;
         if (sink)
             for (std::size_t ch = 0; ch < 4; ++ch)
-                if (settings.channel_mask & (1u << ch))
+                if (settings.channel_mask & recorded & (1u << ch))
                     shown[ch] = records_[ch];
     }
     if (sink)
@@ -378,7 +390,12 @@ SimAcquisition& sim_acquisition() {
     // Lives for the process: the FPGA's pacing thread may tick it until the very end.
     static SimAcquisition* engine = [] {
         auto* codes = new SimAdcCodeModel(sim_front_end(), &sim_adc_bridge());
+        // The running program's board is the one its default calibration image was made for:
+        // a fresh root has no calibration of its own, and an input at 0 V must show at the
+        // channel's zero marker as on a calibrated instrument.
+        codes->use_exact_defaults(true);
         auto* e = new SimAcquisition(sim_fpga(), sim_read_path(), sim_adc_bridge(), *codes);
+        e->set_records_for_open_channels_only(true);
         SimBoardSignals s;
         if (!s.load())
             for (const std::string& err : s.errors())

@@ -36,11 +36,12 @@
 //
 // Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
-// 10 ms, on a signal time that follows the real one.
+// kMinPeriodMs, on a signal time that follows the real one.
 #include "SimAcquisitionTrigger.h"
 #include "SimBoardSignals.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,7 +94,9 @@ public:
     // Signal time the trigger is searched for before AUTO gives up and captures anyway (and
     // that one attempt searches in NORMAL and SINGLE).
     static constexpr std::int64_t kAutoTimeoutPs = 50'000'000'000;
-    static constexpr std::int64_t kMinPeriodMs = 10;
+    // The program composes one frame per capture; about 30 a second look smooth on the panel,
+    // and captures beyond that would cost the machine without changing what is seen.
+    static constexpr std::int64_t kMinPeriodMs = 33;
     // Samples the trigger looks at per attempt at most; longer waits are thinned.
     static constexpr std::int64_t kSearchBudget = 1 << 21;
     // Code evaluations one averaged completion may cost; beyond it fewer captures are averaged.
@@ -148,6 +151,10 @@ public:
     std::vector<std::uint16_t> fir_taps() const;
     // Whether a capture could run now (armed, not held, not frozen, nothing waiting).
     bool can_capture() const;
+    // Records (and their levels) only for the channels open on the display (register 64), as
+    // the program reads no other: a long record of a closed channel is never made. Off: every
+    // sampled channel gets its record.
+    void set_records_for_open_channels_only(bool on);
 
     // Who else on the board sees each completed capture (the display engine draws it): the
     // settings it ran with and the DDR record of every sampled channel (other channels'
@@ -186,7 +193,7 @@ private:
     // while calling the FPGA.
     mutable std::mutex mtx_;
     SimBoardSignals signals_;
-    std::uint64_t generation_ = 0;  // bumped by every control event that voids a capture
+    std::atomic<std::uint64_t> generation_{0};  // bumped by every control event that voids a capture
     bool held_ = false;
     bool frozen_ = false;
     bool armed_ = true;
@@ -201,6 +208,7 @@ private:
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;
+    bool open_only_ = false;
     GeneratorSource generator_source_;
     std::function<void()> drain_;
     bool loading_ = false;

@@ -9,6 +9,7 @@ namespace osc::sim {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kFirstChunk = 1 << 10;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
@@ -59,8 +60,13 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
     std::array<std::vector<std::uint16_t>, 4> buf;
     std::array<const std::uint16_t*, 4> ptr{};
     trigger_.restart();
-    for (std::int64_t k0 = 0; k0 < steps; k0 += static_cast<std::int64_t>(kChunk)) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kChunk, steps - k0));
+    // Small chunks first: a trigger usually comes within the first period of the signal,
+    // and the samples past it are never looked at.
+    std::size_t chunk = kFirstChunk;
+    for (std::int64_t k0 = 0; k0 < steps; k0 += static_cast<std::int64_t>(chunk), chunk = std::min(2 * chunk, kChunk)) {
+        if (cancelled())
+            return w;
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunk), steps - k0));
         for (int ch = 0; ch < 4; ++ch) {
             auto& b = buf[static_cast<std::size_t>(ch)];
             ptr[static_cast<std::size_t>(ch)] = nullptr;
@@ -117,6 +123,9 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
     out.clear();
     out.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
+        // A long record is the slow part of a capture: a control write must not wait for it.
+        if ((k & 0xFFF) == 0 && k != 0 && cancelled())
+            return;
         const std::int64_t i = first + static_cast<std::int64_t>(k);
         const std::int64_t block = trigger_sample + (i - t) * d;
         switch (s_.mode) {
@@ -169,7 +178,7 @@ std::vector<std::uint16_t> SimCaptureRun::fir(const std::vector<std::int64_t>& i
     return out;
 }
 
-SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_ps) {
+SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_ps, std::uint8_t record_mask) {
     SimCaptureOutcome o;
     o.info.settings = s_;
     const auto d = static_cast<std::int64_t>(s_.decimation);
@@ -216,7 +225,7 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
             break;
         }
         for (int ch = 0; ch < 4; ++ch) {
-            if (!(s_.channel_mask & (1u << ch)))
+            if (!(s_.channel_mask & record_mask & (1u << ch)))
                 continue;
             auto& a = acc[static_cast<std::size_t>(ch)];
             if (taken == 0) {
@@ -234,7 +243,7 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         armed = w.sample + (len - t) * d;
     }
     o.end_ps = armed * sample_ps_;
-    if (taken == 0)
+    if (taken == 0 || cancelled())
         return o;
 
     o.completed = true;

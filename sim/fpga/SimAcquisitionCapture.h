@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace osc::sim {
@@ -33,8 +34,12 @@ public:
                   SimAcquisitionTrigger& trigger, const std::vector<std::uint16_t>& taps);
 
     // Configures the trigger for this capture (it keeps its previous trigger for the holdoff).
-    // Arms at start_ps and waits up to search_ps of signal for the trigger.
-    SimCaptureOutcome run(std::int64_t start_ps, std::int64_t search_ps);
+    // Arms at start_ps and waits up to search_ps of signal for the trigger. Records are made
+    // for the sampled channels in `record_mask` only.
+    SimCaptureOutcome run(std::int64_t start_ps, std::int64_t search_ps, std::uint8_t record_mask = 0xF);
+    // Asked now and then while the capture runs: true abandons it (not completed), as a
+    // control write voids a capture in progress on the board.
+    void set_cancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
 
     // The filter over codes already shifted left by 4, centred on each point; `in` holds
     // half the taps' span of extra points on either side of the n points wanted.
@@ -55,6 +60,7 @@ private:
     // capture, for points first .. first + n - 1 relative to the record's start.
     void capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
                         std::vector<std::int64_t>& out) const;
+    bool cancelled() const { return cancelled_ && cancelled_(); }
 
     const SimCaptureSettings& s_;
     const SimBoardSignals& signals_;
@@ -65,6 +71,7 @@ private:
     std::array<double, 4> mean_v_{};
     std::array<std::uint16_t, 4> ac_reference_{};
     std::array<SimAdcTransfer, 4> transfer_{};  // the front end as it stood when armed
+    std::function<bool()> cancelled_;
 };
 
 } // namespace osc::sim

@@ -17,6 +17,7 @@ constexpr std::uint16_t kDc[4] = {218, 220, 1028, 1030};
 constexpr std::uint16_t kGain[2][4] = {{222, 224, 226, 228}, {1056, 1058, 1060, 1062}};
 constexpr std::uint16_t kFineOffset[2][4] = {{256, 260, 1416, 1420}, {1048, 1052, 1408, 1412}};
 constexpr std::uint16_t kExpEn = 272, kXyEn = 274, kXyCh = 276;
+constexpr std::uint16_t kDrawPulse = 778;
 
 // Points per column of a gap code: integer part in the high bits, tenths in the low nibble.
 double gap_points(std::uint32_t code) {
@@ -28,14 +29,39 @@ double gap_points(std::uint32_t code) {
 
 SimDisplayEngine::SimDisplayEngine(SimFpga& fpga) : fpga_(fpga), image_(kImageBytes, 0), xy_(kXyBytes, 0) {
     fpga_.set_stream(kStream, [this](std::uint8_t* dst, std::size_t n) { return fill_stream(dst, n); });
+    // A redraw pulse draws the stored records again with the registers as they are now (a
+    // stopped instrument shows its last record at a new timebase or position this way). The
+    // program consumes the interrupts pending while the enable is high; the finished drawing
+    // reports itself with an interrupt once the enable falls.
+    fpga_.claim(kDrawPulse, kDrawPulse, nullptr, [this](std::uint16_t, std::uint16_t value) {
+        bool finished = false;
+        {
+            std::lock_guard<std::mutex> lk(mtx_);
+            if (value != 0) {
+                dirty_ = true;
+                drawing_ = true;
+                use_capture_regs_ = false;
+            } else {
+                finished = drawing_;
+                drawing_ = false;
+            }
+        }
+        if (finished)
+            fpga_.raise_irq();
+    });
 }
 
 void SimDisplayEngine::set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index) {
     if (ch < 0 || ch > 3)
         return;
+    // The engine draws an acquisition as the registers stood when it completed: a later
+    // change (a new timebase) must not redraw the old record in the new window.
+    const Regs r = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
     records_[ch] = std::move(codes);
     trigger_[ch] = trigger_index;
+    capture_regs_ = r;
+    use_capture_regs_ = true;
     dirty_ = true;
 }
 
@@ -215,7 +241,7 @@ void SimDisplayEngine::render_locked(const Regs& r) {
             return byte & 0x80 ? high : -3;
         return byte >> 6;
     };
-    std::vector<std::uint16_t> hits(kImageBytes);
+    std::vector<std::uint16_t> hits(open ? kImageBytes : 0);
     const bool split = r.exp_en != 0;
     for (int ch = 0; ch < 4; ++ch) {
         if (!((open >> ch) & 1))
@@ -263,11 +289,17 @@ std::size_t SimDisplayEngine::fill_stream(std::uint8_t* dst, std::size_t n) {
     const Regs r = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
     if (cursor_ == 0 && dirty_)
-        render_locked(r);
+        render_locked(use_capture_regs_ ? capture_regs_ : r);
     const std::size_t total = kImageBytes + (r.xy_en ? kXyBytes : 0);
-    for (std::size_t b = 0; b < n; ++b) {
-        dst[b] = cursor_ < kImageBytes ? image_[cursor_] : xy_[cursor_ - kImageBytes];
-        cursor_ = (cursor_ + 1) % total;
+    cursor_ %= total;
+    // The stream runs through the image, then the XY picture, and wraps: copied in runs.
+    for (std::size_t b = 0; b < n;) {
+        const bool in_image = cursor_ < kImageBytes;
+        const std::uint8_t* src = in_image ? image_.data() + cursor_ : xy_.data() + (cursor_ - kImageBytes);
+        const std::size_t run = std::min(n - b, (in_image ? kImageBytes : total) - cursor_);
+        std::copy_n(src, run, dst + b);
+        b += run;
+        cursor_ = (cursor_ + run) % total;
     }
     return n;
 }

@@ -17,7 +17,8 @@
 // is set; only channels open in 64 are drawn. Row = 100 + (2048 - y) / 20 (4000 codes per
 // height; 50 + (2048 - y) / 40 in each half of the split view); codes off the screen draw
 // nothing. Vectors (206) join consecutive points; with persistence (118) 0 every frame
-// replaces the image, otherwise hits add to it.
+// replaces the image, otherwise hits add to it. A pulse of draw_tvn_en (778, 1 then 0) draws
+// the stored records again with the current registers; its end raises an interrupt.
 //
 // Intensity bytes by the number of open channels: one, an 8-bit intensity; two, bit 7 set
 // for the higher channel and a 7-bit intensity; three or four, the channel in bits 7..6
@@ -49,7 +50,8 @@ class SimDisplayEngine {
     // The record of analog channel 0..3 as 12-bit codes, the trigger at trigger_index.
     void set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index);
     // Draws the records with the current registers (the FPGA does so after each
-    // acquisition). A read of the stream that starts while new records wait renders first.
+    // acquisition). A read of the stream that starts while new records wait renders them first,
+    // with the registers as they stood when the records arrived.
     void render();
 
     std::vector<std::uint8_t> image() const;
@@ -99,6 +101,9 @@ class SimDisplayEngine {
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;
     bool dirty_ = false;
+    bool drawing_ = false;  // draw_tvn_en is high
+    Regs capture_regs_{};   // the registers when the last records arrived
+    bool use_capture_regs_ = false;
     std::size_t cursor_ = 0;
     int layers_ = 0;
     int open_ = 0;

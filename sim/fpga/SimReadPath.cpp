@@ -12,6 +12,7 @@ constexpr std::uint16_t kAdDataEn = 776;
 constexpr std::uint16_t kOffset0 = 286, kOffset1 = 288, kOffset2 = 304;
 constexpr std::uint16_t kStepLow = 174, kStepHigh = 176;
 constexpr std::uint16_t kCountLow = 1020, kCountHigh = 1022;
+constexpr double kInterpLeadIn = 10;
 constexpr std::uint16_t kInterpEn = 828, kInterpDrop = 826, kInterpStepLow = 830, kInterpStepHigh = 832;
 constexpr std::uint16_t kFifoMax = 0x7FFF;
 } // namespace
@@ -28,7 +29,8 @@ SimReadPath::SimReadPath(SimFpga& fpga) : fpga_(fpga) {
         std::lock_guard<std::mutex> lk(mtx_);
         if (stalled_)
             return std::uint16_t{0};
-        return static_cast<std::uint16_t>(std::min<std::size_t>(decoder_.size() / 2, kFifoMax));
+        const auto words = static_cast<std::uint16_t>(std::min<std::size_t>(decoder_.size() / 2, kFifoMax));
+        return static_cast<std::uint16_t>(words | (decoder_done_ ? kDecoderDone : 0));
     });
 }
 
@@ -43,6 +45,11 @@ void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples, std::in
 void SimReadPath::push_decoder_bytes(const std::uint8_t* bytes, std::size_t n) {
     std::lock_guard<std::mutex> lk(mtx_);
     decoder_.insert(decoder_.end(), bytes, bytes + n);
+}
+
+void SimReadPath::set_decoder_done(bool done) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    decoder_done_ = done;
 }
 
 std::size_t SimReadPath::decoder_bytes_waiting() const {
@@ -121,8 +128,12 @@ void SimReadPath::latch() {
 
 double SimReadPath::position(int ch, std::uint64_t k) const {
     const auto origin = static_cast<double>(origins_[ch]);
+    // The interpolating read is the FPGA's interpolation filter: like the program's own
+    // interpolators it starts its output 10 record points into the window, the lead-in that
+    // the program's mapping puts before the first point it wants (half its 20-point margin).
     if (win_.interpolating)
-        return origin + static_cast<double>(win_.offset) * interp_unit_ + (static_cast<double>(k) + win_.drop) * win_.step;
+        return origin + static_cast<double>(win_.offset) * interp_unit_ + kInterpLeadIn +
+               (static_cast<double>(k) + win_.drop) * win_.step;
     return origin + static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step);
 }
 

@@ -8,8 +8,9 @@
 // runs. The latch takes the start offset (286, 288, 304), the step code (174, 176: 16 for
 // every point, else integer part << 4 | tenths), the byte count (1020, 1022) and, when 828
 // is 1, the interpolating read (826 points dropped at the left, 830/832 the step as 16.16
-// fixed point of 100 x step). Word k of the window is record[offset + trunc(k x step)]
-// (linearly interpolated on the interpolating read); past the record end the stream gives
+// fixed point of 100 x step). Word k of the window is record[offset + trunc(k x step)]; on
+// the interpolating read it is record[offset + 10 + (k + dropped) x step], linearly
+// interpolated, the 10 points being the filter's lead-in; past the record end the stream gives
 // filler words, so a chunked transfer always completes.
 //
 // 4914 reports, for the source in 170's low byte, the words waiting in the FIFO (at most
@@ -54,6 +55,9 @@ public:
     // Appends decoder records (raw bytes) to the queue of stream 12.
     void push_decoder_bytes(const std::uint8_t* bytes, std::size_t n);
     std::size_t decoder_bytes_waiting() const;
+    // The decoder has finished its pass: 4914 then reports bit 15 with the words that remain.
+    void set_decoder_done(bool done);
+    static constexpr std::uint16_t kDecoderDone = 0x8000;
 
     // Record points per offset unit of an interpolating read (the FPGA counts its offset
     // in clock groups that depend on the sample rate).
@@ -86,6 +90,7 @@ private:
     std::vector<std::uint16_t> records_[4];
     std::int64_t origins_[4] = {0, 0, 0, 0};
     std::deque<std::uint8_t> decoder_;
+    bool decoder_done_ = false;
     SimReadWindow win_;
     bool ad_data_en_ = false;
     std::uint64_t cursor_bytes_ = 0;   // bytes of the window delivered

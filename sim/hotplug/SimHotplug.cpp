@@ -103,17 +103,38 @@ void detach_hid(bool keyboard) {
         send_uevent("remove@/devices/sim/usb/input");
 }
 
+namespace {
+// The kernel's mount table writes blanks, tabs, newlines and backslashes of a path in octal.
+std::string mount_escaped(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\%03o", (unsigned)(unsigned char)c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
 void attach_stick(int host, const std::string& dev, const std::string& mount_dir, const std::string& label) {
     write_file("/proc/scsi/usb-storage/" + std::to_string(host), "Host scsi" + std::to_string(host) + "\n");
     write_file("/dev/" + dev, "");
     fs::create_directories(sys_path(mount_dir));
     write_file("/sim-state/blkid/" + dev, label.empty() ? "" : "LABEL=\"" + label + "\"");
     write_file("/etc/mtab", read_file("/etc/mtab") + "/dev/" + dev + " " + mount_dir + " vfat rw 0 0\n");
+    // The kernel's own table, as the upgrade program reads it.
+    write_file("/proc/mounts",
+               read_file("/proc/mounts") + "/dev/" + dev + " " + mount_escaped(mount_dir) + " vfat rw 0 0\n");
     send_uevent("add@/devices/sim/usb/host" + std::to_string(host) + "/block/" + dev);
 }
 
 void detach_stick(int host, const std::string& dev) {
     drop_lines("/etc/mtab", "/dev/" + dev + " ");
+    drop_lines("/proc/mounts", "/dev/" + dev + " ");
     std::remove(sys_path("/proc/scsi/usb-storage/" + std::to_string(host)).c_str());
     std::remove(sys_path("/dev/" + dev).c_str());
     send_uevent("remove@/devices/sim/usb/host" + std::to_string(host) + "/block/" + dev);

@@ -5,12 +5,16 @@
 #include "mono_clock.h"
 #include "sys_path.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/input.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace osc::sim {
@@ -56,6 +60,14 @@ bool SimPanel::open_pty(const char* instrument_path, int* master) {
     *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (*master < 0 || grantpt(*master) != 0 || unlockpt(*master) != 0)
         return false;
+    // A wire neither echoes nor translates: in the terminal's default mode, bytes written
+    // before the instrument has set up its end would come back as answers, and line feeds
+    // would grow carriage returns.
+    termios raw;
+    if (tcgetattr(*master, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(*master, TCSANOW, &raw);
+    }
     const std::string link = osc::sys_path(instrument_path);
     std::filesystem::create_directories(std::filesystem::path(link).parent_path());
     ::unlink(link.c_str());
@@ -118,6 +130,10 @@ void SimPanel::key_panel_loop() {
             if (pending[0] != 0x55 || pending[1] != 0x06) {
                 pending.erase(pending.begin());
                 continue;
+            }
+            if (trace_) {
+                std::printf("simulated key panel LED %u %u\r\n", pending[3], pending[4]);
+                std::fflush(stdout);
             }
             std::lock_guard<std::mutex> lk(mtx_);
             led_frames_.push_back({osc::mono_ms(), {pending.begin(), pending.begin() + 6}});
@@ -195,8 +211,41 @@ bool SimPanel::write_events(int fd, int type, int code, int value, bool sync) {
     return ::write(fd, ev, len) == static_cast<ssize_t>(len);
 }
 
-bool SimPanel::touch_event(int type, int code, int value, bool sync) {
-    return write_events(touch_fd_, type, code, value, sync);
+void SimPanel::wait_touch_drained() {
+    // The controller scans the panel at a fixed rate, so a contact change never shares a
+    // report with the frame before it. A reader that takes both at once would merge a quick
+    // tap into one report and lose the press; so the next frame waits until the node is
+    // empty (bounded: without a reader the frames still go out).
+    for (int i = 0; i < 50; ++i) {
+        int queued = 0;
+        if (touch_fd_ < 0 || ::ioctl(touch_fd_, FIONREAD, &queued) != 0 || queued == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool SimPanel::touch_frame(int x, int y, int contact) {
+    if (!running_ || touch_fd_ < 0)
+        return false;
+    wait_touch_drained();
+    input_event ev[4]{};
+    const std::int64_t us = osc::mono_us();
+    for (input_event& e : ev) {
+        e.time.tv_sec = us / 1000000;
+        e.time.tv_usec = us % 1000000;
+    }
+    // The contact state leads its frame: the reader counts a new contact only when the
+    // press comes before the frame's position.
+    int n = 0;
+    if (contact >= 0)
+        ev[n++] = {ev[0].time, EV_KEY, BTN_TOUCH, contact};
+    if (contact != 0) {
+        ev[n++] = {ev[0].time, EV_ABS, ABS_MT_POSITION_X, x};
+        ev[n++] = {ev[0].time, EV_ABS, ABS_MT_POSITION_Y, y};
+    }
+    ev[n++] = {ev[0].time, EV_SYN, SYN_REPORT, 0};
+    const auto len = static_cast<ssize_t>(sizeof(input_event) * static_cast<std::size_t>(n));
+    return ::write(touch_fd_, ev, static_cast<std::size_t>(len)) == len;
 }
 
 bool SimPanel::mouse_event(int type, int code, int value, bool sync) {
@@ -267,16 +316,10 @@ bool turn_knob(std::uint8_t code, int steps, int interval_ms) {
     return true;
 }
 
-bool touch_down(int x, int y) {
-    SimPanel& p = sim_panel();
-    return p.touch_event(EV_KEY, BTN_TOUCH, 1, false) && p.touch_event(EV_ABS, ABS_MT_POSITION_X, x, false) &&
-           p.touch_event(EV_ABS, ABS_MT_POSITION_Y, y, true);
-}
-bool touch_move(int x, int y) {
-    SimPanel& p = sim_panel();
-    return p.touch_event(EV_ABS, ABS_MT_POSITION_X, x, false) && p.touch_event(EV_ABS, ABS_MT_POSITION_Y, y, true);
-}
-bool touch_up() { return sim_panel().touch_event(EV_KEY, BTN_TOUCH, 0, true); }
+// Whole frames, so a reader never sees a press before its position.
+bool touch_down(int x, int y) { return sim_panel().touch_frame(x, y, 1); }
+bool touch_move(int x, int y) { return sim_panel().touch_frame(x, y, -1); }
+bool touch_up() { return sim_panel().touch_frame(0, 0, 0); }
 
 bool slide(int x0, int y0, int x1, int y1, int steps, int interval_ms) {
     if (steps < 1)

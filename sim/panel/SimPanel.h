@@ -2,6 +2,7 @@
 // The simulated key panel and channel board (each a thread on the master side of a
 // pseudo-terminal whose slave appears below the runtime root as the instrument's port), the
 // touch and mouse event FIFOs and the buzzer node that records its tones.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -29,10 +30,15 @@ public:
     bool start();
     void stop();
     bool running() const { return running_; }
+    // Prints each LED frame on standard output ("simulated key panel LED <id> <value>"),
+    // so that a run of the whole program shows what the panel was sent.
+    void set_trace(bool on) { trace_ = on; }
 
     bool send_keys(const std::vector<std::uint8_t>& bytes);
     bool send_board(const std::vector<std::uint8_t>& bytes);
-    bool touch_event(int type, int code, int value, bool sync);
+    // One whole touch frame in one write: the contact state when `contact` is 0 or 1 (-1: a
+    // move), the position unless it is a release, then the frame end.
+    bool touch_frame(int x, int y, int contact);
     bool mouse_event(int type, int code, int value, bool sync);
     bool set_mouse_present(bool present);
     void set_probe_identification(int ch, const std::string& text);
@@ -48,8 +54,11 @@ private:
     void board_loop();
     void buzzer_loop();
     bool write_events(int fd, int type, int code, int value, bool sync);
+    // Waits (bounded) until the reader has taken what the node holds.
+    void wait_touch_drained();
 
     bool running_ = false;
+    std::atomic<bool> trace_{false};
     int key_master_ = -1, board_master_ = -1;
     int touch_fd_ = -1, mouse_fd_ = -1, buzzer_fd_ = -1;
     int stop_pipe_[2] = {-1, -1};

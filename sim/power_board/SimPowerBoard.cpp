@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <cstdio>
 #include <termios.h>
 #include <unistd.h>
 
@@ -123,6 +124,10 @@ void SimPowerBoard::take(const char* bytes, std::size_t n) {
         partial_.clear();
     }
     for (const std::string& line : complete) {
+        if (cfg_.trace) {
+            std::printf("simulated power board received: %s", line.c_str());
+            std::fflush(stdout);
+        }
         if (line == "power on\n")
             answered_ = true;
         else if (line == "GET_HW_VERSION\r\n" && cfg_.version_digit >= 0)

@@ -34,6 +34,9 @@ public:
         int power_on_repeat_ms = 0;
         // -1: no version report; otherwise the digit it reports.
         int version_digit = -1;
+        // Prints each received line on standard output ("simulated power board received:
+        // <line>"), so that a run of the whole program shows what the board was told.
+        bool trace = false;
     };
 
     explicit SimPowerBoard(Config cfg);

@@ -1,5 +1,7 @@
 #include "BRISKA_FPGA.h"
 
+#include "named_lock.h"
+
 #include "command_runner.h"
 #include "dev_time.h"
 #include "fpga_irq_state.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 // Signal context: only atomics and read(2).
 void fpga_irq_handler(int) {
@@ -92,7 +93,7 @@ void BRISKA_FPGA::spi_init() {
 }
 
 bool BRISKA_FPGA::read_reg(std::uint16_t address, std::uint16_t* value) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     const FpgaSpiFrame tx = pack_spi_frame(address, 0);
     std::uint8_t rx[4] = {};
     if (transport_.spi_transfer(spi_fd, tx.data(), rx, osc::SpiDir::read) <= 0) {
@@ -105,7 +106,7 @@ bool BRISKA_FPGA::read_reg(std::uint16_t address, std::uint16_t* value) {
 }
 
 bool BRISKA_FPGA::write_reg(std::uint16_t address, std::uint16_t value) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     const FpgaSpiFrame tx = pack_spi_frame(address, value);
     std::uint8_t rx[4] = {};
     if (transport_.spi_transfer(spi_fd, tx.data(), rx, osc::SpiDir::write) <= 0) {
@@ -116,7 +117,7 @@ bool BRISKA_FPGA::write_reg(std::uint16_t address, std::uint16_t value) {
 }
 
 int BRISKA_FPGA::command_read(std::uint16_t address, void* buffer, std::uint32_t size) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     if (!buffer || size > 4)
         return -1;
     std::uint16_t v = 0;
@@ -128,7 +129,7 @@ int BRISKA_FPGA::command_read(std::uint16_t address, void* buffer, std::uint32_t
 }
 
 int BRISKA_FPGA::command_write(std::uint16_t address, const void* buffer, std::uint32_t size) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     if (!buffer || size > 4)
         return -1;
     std::uint8_t bytes[2] = {};
@@ -162,7 +163,7 @@ std::uint32_t BRISKA_FPGA::read32(std::uint16_t address) {
 }
 
 std::uint32_t BRISKA_FPGA::read32_pair(std::uint16_t low_address, std::uint16_t high_address) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     std::uint16_t lo = 0, hi = 0;
     read_reg(low_address, &lo);
     read_reg(high_address, &hi);
@@ -179,7 +180,7 @@ int BRISKA_FPGA::write32(std::uint16_t low_address, std::uint16_t high_address, 
     if (low_address == 76)
         std::printf("----------------------------------0x04c addr = %d, data = %d\n", low_address,
                     static_cast<int>(value));
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     bool ok = write_reg(low_address, static_cast<std::uint16_t>(value));
     ok &= write_reg(high_address, static_cast<std::uint16_t>(value >> 16));
     return ok ? 0 : -1;
@@ -187,7 +188,7 @@ int BRISKA_FPGA::write32(std::uint16_t low_address, std::uint16_t high_address, 
 
 int BRISKA_FPGA::write48(std::uint16_t address0, std::uint16_t address1, std::uint16_t address2,
                          std::uint64_t value) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     bool ok = write_reg(address0, static_cast<std::uint16_t>(value));
     ok &= write_reg(address1, static_cast<std::uint16_t>(value >> 16));
     ok &= write_reg(address2, static_cast<std::uint16_t>(value >> 32));
@@ -196,7 +197,7 @@ int BRISKA_FPGA::write48(std::uint16_t address0, std::uint16_t address1, std::ui
 
 int BRISKA_FPGA::write64(std::uint16_t address0, std::uint16_t address1, std::uint16_t address2,
                          std::uint16_t address3, std::uint64_t value) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     bool ok = write_reg(address0, static_cast<std::uint16_t>(value));
     ok &= write_reg(address1, static_cast<std::uint16_t>(value >> 16));
     ok &= write_reg(address2, static_cast<std::uint16_t>(value >> 32));
@@ -231,7 +232,7 @@ int BRISKA_FPGA::read_bytes(std::uint8_t* destination, std::uint32_t total, std:
 }
 
 int BRISKA_FPGA::data_read(int, void* destination, int length) {
-    Lock lk(mtx_ctrl);
+    named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
     if (!destination)
         return -1;
     auto* dst = static_cast<std::uint8_t*>(destination);

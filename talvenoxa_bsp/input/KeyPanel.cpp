@@ -7,9 +7,12 @@
 #include "mono_clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
 
 namespace {
+constexpr int kReadWaitMs = 5000;  // the port's read time-out (VTIME 50)
 std::mutex g_panel_mtx;
 KeyPanel* g_panel = nullptr;
 } // namespace
@@ -154,6 +157,24 @@ bool KeyPanel::read_once(std::int64_t t_ref) {
     if (t_ref < 0)
         t_ref = osc::mono_ms();
     std::uint8_t buf[120];
+    int fd;
+    {
+        std::lock_guard<std::mutex> lk(port_mtx_);
+        fd = port_ ? port_->fd() : -2;
+    }
+    // The wait for the panel's bytes (up to the port's 5 s read time-out) is made outside the
+    // port's lock: LED frames, which the acquisition thread writes, must not wait for a key.
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, kReadWaitMs);
+        } while (r < 0 && errno == EINTR);
+        if (r == 0) {
+            handle_bytes(buf, 0, t_ref);  // as a read that timed out
+            return true;
+        }
+    }
     int n;
     {
         std::lock_guard<std::mutex> lk(port_mtx_);

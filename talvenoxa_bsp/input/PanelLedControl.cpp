@@ -28,7 +28,9 @@ std::mutex g_source_mtx;
 PanelLedStateSource g_source;
 std::atomic<PanelLedControl*> g_leds{nullptr};
 
-PanelLedState default_state() {
+} // namespace
+
+PanelLedState default_panel_led_state() {
     PanelLedState s;
     AcqCoreProvider& acq = acq_core();
     s.acq_status = acq.acq_status();
@@ -47,8 +49,6 @@ PanelLedState default_state() {
     return s;
 }
 
-} // namespace
-
 void set_panel_led_state_source(PanelLedStateSource source) {
     std::lock_guard<std::mutex> lk(g_source_mtx);
     g_source = std::move(source);
@@ -60,7 +60,7 @@ PanelLedState read_panel_led_state() {
         std::lock_guard<std::mutex> lk(g_source_mtx);
         src = g_source;
     }
-    return src ? src() : default_state();
+    return src ? src() : default_panel_led_state();
 }
 
 PanelLedControl::PanelLedControl(PanelLedSender sender) : sender_(std::move(sender)) {

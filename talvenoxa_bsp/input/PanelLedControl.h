@@ -23,6 +23,8 @@ struct PanelLedState {
 // Where the state comes from; the default reads the trigger control, the channel order, the
 // acquisition core and the "touch_state" cell.
 using PanelLedStateSource = std::function<PanelLedState()>;
+// The default source's state, for sources that add to it.
+PanelLedState default_panel_led_state();
 void set_panel_led_state_source(PanelLedStateSource source);
 PanelLedState read_panel_led_state();
 

@@ -117,6 +117,37 @@ TEST_F(MeasEdges, FlatRecordWithAbsoluteThresholdsFindsNoEdges) {
     EXPECT_EQ(meas_param_get(0, 32), 0.0f);
 }
 
+// A trace moved up one division (500 codes) shows the same volts: its centre code then stands
+// for -5 V. An absolute threshold must meet the signal at the same times.
+TEST_F(MeasEdges, AbsoluteThresholdCrossesAtTheSameTimesWhateverThePosition) {
+    meas_thresh_cfg abs{15, 1, 1.0, 0.5, -0.5};
+    struct Case {
+        const char* name;
+        float shift;
+        double offset;
+    } cases[] = {{"position 0", 0.0f, 0.0}, {"position +1 division", 500.0f, -5.0}};
+    std::vector<uint32_t> edges[2];
+    float middle[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        const uint8_t s = uint8_t(k);
+        meas_set_thresh_cfg(s, &abs);
+        std::vector<float> x = sine(8000, 8, 2048.0f + c.shift, 1000.0f);
+        meas_source_info& in = load(s, x);
+        in.offset = c.offset;
+        ASSERT_EQ(meas_set_source(s, &in), 1);
+        ASSERT_EQ(meas_statistics(s), 1) << c.name;
+        const meas_work_area* w = meas_work_area_of(s);
+        for (int i = 0; i < w->edge_count; ++i)
+            edges[k].push_back(w->edges[i].pos);
+        middle[k] = meas_param_get(s, 22);
+        EXPECT_GT(edges[k].size(), 10u) << c.name;
+    }
+    EXPECT_EQ(edges[1], edges[0]);
+    EXPECT_FLOAT_EQ(middle[0], 2048.0f + 50.0f);
+    EXPECT_FLOAT_EQ(middle[1], middle[0] + 500.0f);
+}
+
 TEST_F(MeasEdges, BurstNeedsAnIdleEndWithoutLongGaps) {
     struct Case {
         const char* name;

@@ -157,9 +157,10 @@ TEST_F(MeasLevels, LevelParametersOfASquareWave) {
     meas_thresh_cfg abs{15, 1, 2.0, 1.0, -1.0};
     meas_set_thresh_cfg(0, &abs);
     ASSERT_EQ(meas_statistics(0), 1);
-    EXPECT_FLOAT_EQ(meas_param_get(0, 21), 2248.0f);
-    EXPECT_FLOAT_EQ(meas_param_get(0, 22), 2148.0f);
-    EXPECT_FLOAT_EQ(meas_param_get(0, 23), 1948.0f);
+    // Absolute levels sit where the codes read those volts: 0 V at code 1998.
+    EXPECT_FLOAT_EQ(meas_param_get(0, 21), 2198.0f);
+    EXPECT_FLOAT_EQ(meas_param_get(0, 22), 2098.0f);
+    EXPECT_FLOAT_EQ(meas_param_get(0, 23), 1898.0f);
 }
 
 TEST(MeasMovingAverage, EdgesDivideByTheirCodeCount) {

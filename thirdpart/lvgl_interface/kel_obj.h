@@ -65,6 +65,8 @@ public:
     // this header, needs nothing of the UI library at link time: the toolkit side is
     // reached through a hook that the first attachment installs.
     virtual ~kel_obj() {
+        if (view_forget_hook())
+            view_forget_hook()(this);
         if (detach_hook() && (obj || !records.empty()))
             detach_hook()(this);
         named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "~kel_obj");
@@ -176,6 +178,14 @@ public:
     static std::size_t queued_updates() {
         named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "queued_updates");
         return update_queue().size();
+    }
+    // Called by every destruction, so that a queue of views held outside this layer (the
+    // earlier parameters' view queue) never keeps a destroyed one. Null until such a queue
+    // exists; it must not take "DataCellBase::mtx" (a destruction may hold it).
+    using forget_fn = void (*)(kel_obj*);
+    static forget_fn& view_forget_hook() {
+        static forget_fn f = nullptr;
+        return f;
     }
     static std::size_t deferred_count() {
         named_lock g(DataCellBase::mtx, "DataCellBase::mtx", "deferred_count");

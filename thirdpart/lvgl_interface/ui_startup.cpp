@@ -10,6 +10,7 @@
 #include "lv_port_picture.h"
 #include "named_lock.h"
 #include "pixel_blend.h"
+#include "ViewUpdateManager.h"
 
 namespace {
 lv_img_dsc_t mouse_dsc[2];
@@ -62,6 +63,7 @@ void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)()) {
 
 void ui_cycle() {
     named_lock g(mtx_lvgl, "mtx_lvgl", "lvgl_timer_handl_task");
+    ViewUpdateManager::instance().process();
     kel_obj::exeListUpdate();
     if (prompt_hook)
         prompt_hook();

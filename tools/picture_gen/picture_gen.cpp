@@ -343,12 +343,70 @@ bool write_png(const std::string& path, const Canvas& c) {
     return std::fclose(f) == 0;
 }
 
+// A 24-bit BMP (bottom-up rows padded to four bytes), the format the upgrade program reads.
+bool write_bmp(const std::string& path, const Canvas& c) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const uint32_t stride = ((uint32_t)c.w * 3 + 3) & ~3u, data = stride * (uint32_t)c.h;
+    uint8_t head[54] = {'B', 'M'};
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            head[at + i] = (uint8_t)(v >> (8 * i));
+    };
+    put32(2, 54 + data);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, (uint32_t)c.w);
+    put32(22, (uint32_t)c.h);
+    head[26] = 1;
+    head[28] = 24;
+    put32(34, data);
+    put32(38, 2835); // 72 dpi
+    put32(42, 2835);
+    bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
+    std::vector<uint8_t> row(stride, 0);
+    for (int y = c.h - 1; ok && y >= 0; y--) {
+        for (int x = 0; x < c.w; x++) {
+            const uint32_t p = c.px[(size_t)y * c.w + x];
+            row[x * 3 + 0] = (uint8_t)p;
+            row[x * 3 + 1] = (uint8_t)(p >> 8);
+            row[x * 3 + 2] = (uint8_t)(p >> 16);
+        }
+        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+// The upgrade program's background: a dark vertical blend with a soft band of light across it.
+Canvas upgrade_background() {
+    Canvas c(1024, 600);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            const double t = (double)y / (c.h - 1);
+            uint32_t base = lerp(0xFF1B2A3A, 0xFF0B1118, t);
+            const double band = std::exp(-std::pow((y - 0.35 * c.h - 0.15 * x) / 90.0, 2));
+            c.blend(x, y, base, 1);
+            c.blend(x, y, 0xFF2E6FA8, 0.25 * band);
+        }
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: picture_gen <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: picture_gen <output folder> [upgrade picture folder]\n");
         return 2;
+    }
+    if (argc == 3) {
+        std::error_code ec;
+        std::filesystem::create_directories(argv[2], ec);
+        const std::string bg = (std::filesystem::path(argv[2]) / "update_bg_image.bmp").string();
+        if (!write_bmp(bg, upgrade_background())) {
+            std::fprintf(stderr, "picture_gen: cannot write %s\n", bg.c_str());
+            return 1;
+        }
     }
     const std::filesystem::path out = argv[1];
     for (const Picture& p : kPictures) {

@@ -80,6 +80,11 @@ kel_matrix_btns::~kel_matrix_btns() {
     btns.clear();
 }
 
+void kel_matrix_btns::on_delete(kas_event_t* e) {
+    web_keyboard_list_remove(this);
+    kel_widget::on_delete(e);
+}
+
 kel_btn* kel_matrix_btns::new_btn(const char* caption) {
     auto* b = new kel_btn(this, kSwitchOnSet, kSwitchOffSet, checkable);
     if (caption)

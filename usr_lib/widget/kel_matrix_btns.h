@@ -14,6 +14,8 @@ public:
     kel_matrix_btns(kel_obj* parent, const char** texts, uint8_t entries, int16_t gap_x, int16_t gap_y,
                     bool checkable);
     ~kel_matrix_btns() override;
+    // A matrix whose object is gone leaves the web keyboard list at once.
+    void on_delete(kas_event_t* e) override;
 
     // Caption of one button; false and a log line on a null text or a bad index.
     bool add_text(uint8_t index, const char* text);

@@ -1,5 +1,7 @@
 #include "WaveWindow.h"
 
+#include "wave_views.h"
+
 #include "WaveDisplayHooks.h"
 #include "WaveWindowList.h"
 #include "cell_factory.h"
@@ -96,6 +98,8 @@ WaveWindow::~WaveWindow() {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         layers_.clear();
     }
+    // A window made later at this address must not inherit this one's SOA trace.
+    forget_soa_history(this);
     // The next frame is drawn from scratch by the windows that remain.
     clear_screen_buffer();
 }

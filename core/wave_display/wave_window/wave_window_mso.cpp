@@ -9,6 +9,7 @@
 #include "XControl.h"
 #include "YControl.h"
 #include "mso_thread.h"
+#include "power_control.h"
 #include "wave_palette.h"
 #include "wave_views.h"
 
@@ -17,6 +18,9 @@ void install_wave_window_hooks() {
     mso_loop_hooks().wave_window_disp = [](bool sweeping, bool hand_over) {
         wave_window_disp(sweeping, hand_over);
     };
+    // The power board is answered once the first picture is composed, so the user sees the
+    // instrument's screen when the board reports it on.
+    wave_display_hooks().frame_shown = [] { PowerControl::instance().notify_first_frame(); };
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // Connects the frame composition to the acquisition thread's main iteration: the iteration
 // composes through wave_window_disp, which gives "mtxMainThread" back around the copy into
-// the frame ring and the hand-over. Called once at start-up, before the acquisition thread.
+// the frame ring and the hand-over; the first composed frame releases the power board's
+// power-on answer. Called once at start-up, before the acquisition thread.
 void install_wave_window_hooks();
 
 // Connects what the composition and its image step read to the acquisition core, the

@@ -184,6 +184,31 @@ TEST_F(AcquireE2E, RisingEdgeCrossesAtTheTriggerColumn) {
     EXPECT_NEAR(nearest(rising_crossings(), 375), 375, 1);
 }
 
+// At a timebase faster than the sample interval the FPGA's interpolating read fills the
+// columns between the samples: with either interpolation setting the edge still crosses at
+// the trigger column.
+TEST_F(AcquireE2E, InterpolatedTraceCrossesAtTheTriggerColumn) {
+    SimBoardSignals s = b.acq.signals();
+    s.set_channel(0, sine(20e6, 2.0));
+    b.acq.set_signals(s);
+    x->set_scale_index(0, XSCALE_10NS, false, true);
+    for (int mode : {INTERP_SINC, INTERP_LINEAR}) {
+        SCOPED_TRACE(mode == INTERP_SINC ? "sinc" : "linear");
+        ASSERT_TRUE(ctl->set_acq_interp_mode(mode, true) || ctl->get_acq_interp_mode() == mode);
+        settle();
+        ASSERT_TRUE(acquire());
+        EXPECT_EQ(trig_state, 2);
+        const DATA_ZOOM_INFO* d = ctl->get_main_data_info(0);
+        ASSERT_GT(d->insert / d->sample, 1.0) << "not an interpolated record";
+        // The trigger falls between two samples: within half a sample's columns (the
+        // lead-in of the interpolation margin alone would put it 10 samples, 100 columns,
+        // to the right).
+        const double half_sample = d->insert / d->sample / 2;
+        EXPECT_NEAR(nearest(rising_crossings(), 500), 500, half_sample + 1);
+    }
+    ctl->set_acq_interp_mode(INTERP_SINC, true);
+}
+
 TEST_F(AcquireE2E, SweepModesWithoutACrossing) {
     // 1.5 V, above the sine's peak: AUTO still captures, untriggered (state bit 0).
     tc->set_position0(0, 0, 1500, true);

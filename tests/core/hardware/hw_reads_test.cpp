@@ -182,8 +182,9 @@ TEST_F(Reads, InterpolatingReadProgramsRatioAndScaledStart) {
     EXPECT_TRUE(wrote(log, {834, 2621}));                // 4 / 100 x 65536
     EXPECT_TRUE(wrote(log, {830, 1638400 & 0xFFFF}));   // 100 / 4 x 65536
     EXPECT_TRUE(wrote(log, {832, 1638400 >> 16}));
+    // The interpolation starts 10 record points in (its lead-in), then drops 2 points.
     for (std::size_t k = 0; k < 100; ++k)
-        ASSERT_EQ(buf[k], std::lround(200 + (k + 2) * 0.25)) << k;
+        ASSERT_EQ(buf[k], std::lround(200 + 10 + (k + 2) * 0.25)) << k;
 }
 
 TEST_F(Reads, BlockRoundsUpToEightSamplesWithoutOverrunningTheBuffer) {

@@ -160,6 +160,13 @@ TEST_F(XTest, ZoomSwitchCopiesTheMainRecord) {
     }
 }
 
+TEST_F(XTest, FreshZoomScaleGoesBelowTheMainBeforeAnyRefresh) {
+    ASSERT_EQ(x->get_scale_index(0, false), 18);
+    x->set_zoom_enable(true, true);
+    x->adjust_zoom_scale(0, -1);
+    EXPECT_EQ(x->get_scale_index(0, true), 17);
+}
+
 TEST_F(XTest, FineTuningSwitch) {
     link();
     EXPECT_TRUE(x->set_fine_tuning(0, true, false, true));

@@ -9,6 +9,15 @@ protected:
         link();
     }
     int index() { return x->get_scale_index(0, false); }
+    // Stopped, with CH1 data of one sample per microsecond: the stop minimum is index 19.
+    void stop_with_data_at_1us() {
+        links.status = 0;
+        DATA_ZOOM_INFO info;
+        info.bValid = 1;
+        info.SampleTime = 1e6;
+        links.sources[0] = info;
+        links.mains[0] = info;
+    }
     int fine() { return x->get_fine(0, false); }
 };
 
@@ -86,12 +95,7 @@ TEST_F(XRules, CeilingOfThirtyTwo) {
 }
 
 TEST_F(XRules, StoppedDataLimitsTheFastestScale) {
-    links.status = 0;
-    DATA_ZOOM_INFO info;
-    info.bValid = 1;
-    info.SampleTime = 1e6;
-    links.sources[0] = info;
-    links.mains[0] = info;
+    stop_with_data_at_1us();
     x->set_scale_index(0, 25, false, true);
     EXPECT_EQ(x->calculate_stop_min_scale(0), 19);
     EXPECT_DOUBLE_EQ(x->get_stop_min_scale_time(0), 2e-6);
@@ -100,6 +104,28 @@ TEST_F(XRules, StoppedDataLimitsTheFastestScale) {
         x->update_scale(0, steps);
         EXPECT_EQ(index(), steps == -5 ? 20 : 19) << steps;
         EXPECT_EQ(last_prompt(), steps == -5 ? std::string() : prompt_text(49)) << steps;
+    }
+}
+
+TEST_F(XRules, DirectIndexOutsideTheLimitsIsRefusedUnstored) {
+    stop_with_data_at_1us();
+    struct Case {
+        const char* name;
+        int index;
+        bool stored;
+    } cases[] = {
+        {"in range", 22, true},
+        {"at the stop minimum", 19, true},
+        {"one below the stop minimum", 18, false},
+        {"above the maximum", 46, false},
+    };
+    for (const Case& c : cases) {
+        x->set_scale_index(0, 25, false, true);
+        ASSERT_EQ(x->calculate_stop_min_scale(0), 19);
+        const bool r = x->set_scale_index(0, c.index, false, true);
+        EXPECT_EQ(index(), c.stored ? c.index : 25) << c.name;
+        if (!c.stored)
+            EXPECT_FALSE(r) << c.name;
     }
 }
 

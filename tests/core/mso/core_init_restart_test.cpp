@@ -1,9 +1,11 @@
 // The current channel after a restart whose stored settings have CH1 closed and CH3 open:
 // a first start-up (in a child process, as an earlier run of the instrument) closes CH1 and
 // opens CH3 through the channel models, which store them; the second start-up in this
-// process loads them and makes CH3 current.
+// process loads them and makes CH3 current. The FFT settings and the over-temperature mark
+// the earlier run left are loaded too.
 #include "ChannelOrder.h"
 #include "FFTControl.h"
+#include "MathControl.h"
 #include "SimAcquisition.h"
 #include "SimAdcBridge.h"
 #include "SimAdcCodeModel.h"
@@ -14,6 +16,7 @@
 #include "SimI2cTransport.h"
 #include "YControl.h"
 #include "dev_eeprom.h"
+#include "kel_temp_control.h"
 #include "core_init.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
@@ -21,6 +24,8 @@
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +64,8 @@ void start_up() {
 
 TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     osc::test::TempRoot root;
+    // The application partition, where the per-cell files live.
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -70,6 +77,8 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
         for (int ch = 0; ok && ch < 4; ++ch)
             y->get_model(ch)->set_active(ch == 2, true);
         ok = ok && !y->get_model(0)->get_active() && y->get_model(2)->get_active();
+        // The mark alone, without the countdown that setting it through the control starts.
+        ok = ok && kel_temp_control::instance().cell()->set(true, true);
         // FFT1 on at 65536 points.
         FFTControl* fft = fft_controller_exists() ? get_fft_controller() : nullptr;
         ok = ok && fft;
@@ -77,6 +86,15 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
             y->get_model(12)->set_active(true, true);
             fft->set_fft_onoff(12, 1);
             fft->set_fft_points(12, 3, true);
+        }
+        // MATH2 = CH3 * CH4 with an expression kept in its file.
+        MathControl* mc = math_controller_exists() ? get_math_controller() : nullptr;
+        ok = ok && mc;
+        if (ok) {
+            mc->set_src1(5, 2, true);
+            mc->set_src2(5, 3, true);
+            mc->set_base_opt(5, 2, true);
+            mc->set_expression(5, "CH1+CH2", 7, true);
         }
         ChannelOrder::instance().select_channel(0);
         ::_exit(ok ? 0 : 3);
@@ -94,6 +112,7 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     EXPECT_FALSE(y->get_model(0)->get_active());
     EXPECT_TRUE(y->get_model(2)->get_active());
     EXPECT_EQ(ChannelOrder::instance().get_current_channel(), 2);
+    EXPECT_TRUE(kel_temp_control::instance().get_over_temp()) << "\"is_over_temp\" survives the restart";
     // The FFT settings came back and the start-up pushed them into the engine.
     ASSERT_TRUE(fft_controller_exists());
     FFTControl* fft = get_fft_controller();
@@ -101,6 +120,14 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     EXPECT_EQ(fft->get_fft_points(12), 3);
     EXPECT_EQ(fft->engine(12)->get_n(), 65536);
     EXPECT_EQ(fft->engine(12)->get_onoff(), 1);
+    ASSERT_TRUE(math_controller_exists());
+    MathControl* mc = get_math_controller();
+    EXPECT_EQ(mc->get_src1(5), 2);
+    EXPECT_EQ(mc->get_src2(5), 3);
+    EXPECT_EQ(mc->get_base_opt(5), 2);
+    char text[100] = {};
+    mc->get_expression(5, text, sizeof text);
+    EXPECT_STREQ(text, "CH1+CH2");
 }
 
 } // namespace

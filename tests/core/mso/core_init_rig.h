@@ -10,6 +10,7 @@
 #include "SimFpga.h"
 #include "SimReadPath.h"
 #include "SimFrontEnd.h"
+#include "SimPanel.h"
 #include "SimVoltmeter.h"
 #include "hw_interface.h"
 #include "stand_ins.h"
@@ -47,6 +48,9 @@ struct CoreInitSimRig {
     osc::sim::SimAdcCodeModel codes{front_end};
     osc::sim::SimAcquisition acq{fpga, reads, adc, codes};
     osc::sim::SimCalibrationOutput output{fpga, acq};
+    // The key panel the start-up opens and sends its LED frames to; lives for the process.
+    osc::sim::SimPanel* panel = new osc::sim::SimPanel();
+    bool panel_on = panel->start();
     BRISKA_FPGA link;
     hw_interface* hw = create_hw_interface();
     osc::sim::SimVoltmeter voltmeter{fpga};

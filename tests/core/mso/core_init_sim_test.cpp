@@ -1,7 +1,9 @@
 // The whole core initialisation once, on the simulated board under a private root, with the
 // register read-back of the FPGA self-test broken: the information registers and the ten
 // self-test lines are printed, the mismatches are counted and logged as an error, and
-// start-up goes on to the drift compensation.
+// start-up goes on to the drift compensation. The cases after the first look at what the
+// start-up connected: the panel LEDs, the sweep's run request and the late-made cells.
+#include "AcquireControl.h"
 #include "ChannelOrder.h"
 #include "CoreYLinks.h"
 #include "HwPassHooks.h"
@@ -10,19 +12,31 @@
 #include "TriggerSystem.h"
 #include "FactoryTest.h"
 #include "HW_TaskManager.h"
+#include "HotplugCheck.h"
+#include "TriggerControl.h"
+#include "acquire_enums.h"
+#include "kel_temp_control.h"
+#include "sys_param.h"
+#include "utility_basic_control.h"
 #include "core_init.h"
 #include "core_init_rig.h"
 #include "fpga_self_test.h"
 #include "mono_clock.h"
 #include "temperature_drift_compensation.h"
 #include "DataCellBase.h"
+#include "DecodeLayers.h"
 #include "UtilityYLinks.h"
+#include "LaLayers.h"
+#include "fft_links.h"
 #include "fft_views.h"
 #include "utility_basic_control.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -31,17 +45,54 @@ int count(const std::string& out, const std::string& pattern) {
     return static_cast<int>(std::distance(std::sregex_iterator(out.begin(), out.end(), re), std::sregex_iterator()));
 }
 
+struct StartUp {
+    std::string out, err;
+};
+
+// The one start-up of this program (its objects live for the process).
+const StartUp& started() {
+    static StartUp* s = [] {
+        CoreInitSimRig& rig = core_init_sim_rig();
+        rig.root.write(FactoryTest::kSelectionPath, "{\"UDISK\":1,\"CLOCK\":0}\n");
+        rig.echo.set_corrupt(true);
+        osc::ScopedFakeClock clock;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        core_init();
+        auto* r = new StartUp{::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+        rig.echo.set_corrupt(false);
+        return r;
+    }();
+    return *s;
+}
+
+// Polls (real time, at most 5 s) a condition that the simulated panel's thread makes true.
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The value of the last LED frame the panel received for led_id; -1 when none.
+int last_led(int led_id) {
+    int v = -1;
+    for (const auto& f : core_init_sim_rig().panel->led_frames())
+        if (f.bytes.size() == 6 && f.bytes[3] == led_id)
+            v = f.bytes[4];
+    return v;
+}
+
+constexpr int kLedRun = 11, kLedStop = 12, kLedSingle = 10, kLedNormal = 13;
+constexpr std::uint8_t kSweepAuto = 0, kSweepNormal = 1, kSweepSingle = 2;
+
 TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
-    CoreInitSimRig& rig = core_init_sim_rig();
-    rig.root.write(FactoryTest::kSelectionPath, "{\"UDISK\":1,\"CLOCK\":0}\n");
-    rig.echo.set_corrupt(true);
-    osc::ScopedFakeClock clock;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    core_init();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    rig.echo.set_corrupt(false);
+    ASSERT_TRUE(core_init_sim_rig().panel_on);
+    const std::string& out = started().out;
+    const std::string& err = started().err;
 
     EXPECT_NE(out.find("pll init ok"), std::string::npos);
     EXPECT_EQ(count(out, "FPGA_INFO_TEST: addr = [0-9a-f]+, val = [0-9a-f]+\r\n"), 6);
@@ -58,7 +109,9 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().acq_running));
     EXPECT_NE(get_mode_dispatcher(), nullptr);
     EXPECT_NE(dynamic_cast<WithTriggerYLinks<WithCoreYLinks<YLinks>>*>(&y_links()), nullptr);
-    ASSERT_NE(dynamic_cast<WithUtilityYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>*>(&y_links()), nullptr);
+    ASSERT_NE((dynamic_cast<WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<
+                  WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>*>(&y_links())),
+              nullptr);
     utility_basic_control::instance().set_expand_status(1, false);
     EXPECT_TRUE(y_links().expand_status());
     utility_basic_control::instance().set_expand_status(0, false);
@@ -71,6 +124,72 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
         EXPECT_EQ(DataCellBase::param[order[i]]->eeprom_addr(), DataCellBase::param[order[i - 1]]->eeprom_addr() + 1)
             << order[i];
     }
+}
+
+TEST(CoreInitSim, PanelLedsGreetThePanelAndFollowTheAcquisitionAndSweep) {
+    started();
+    osc::ScopedFakeClock clock;
+    osc::sim::SimPanel& panel = *core_init_sim_rig().panel;
+    ASSERT_TRUE(eventually([&] { return last_led(kLedRun) != -1; })) << "no LED frame reached the panel";
+    const auto frames = panel.led_frames();
+    EXPECT_EQ(frames.front().bytes, (std::vector<std::uint8_t>{0x55, 0x06, 0x00, 255, 0, 0x0A}));
+
+    AcquireControl* a = get_acquire_controller();
+    TriggerControl* tc = get_trigger_controller();
+    ASSERT_TRUE(a && tc);
+    a->stop();
+    hw_execute(true);
+    EXPECT_TRUE(eventually([] { return last_led(kLedRun) == 0 && last_led(kLedStop) == 1; }));
+    a->run(ACQ_STATUS_ARMED);
+    hw_execute(true);
+    EXPECT_TRUE(eventually([] { return last_led(kLedRun) == 1 && last_led(kLedStop) == 0; }));
+
+    tc->set_trigger_mode(0, kSweepNormal, true);
+    hw_execute(true);
+    EXPECT_TRUE(eventually([] { return last_led(kLedNormal) == 1; }));
+    tc->set_trigger_mode(0, kSweepSingle, true);
+    hw_execute(true);
+    EXPECT_TRUE(eventually([] { return last_led(kLedNormal) == 0 && last_led(kLedSingle) == 1; }));
+    tc->set_trigger_mode(0, kSweepAuto, true);
+    hw_execute(true);
+    EXPECT_TRUE(eventually([] { return last_led(kLedSingle) == 0; }));
+}
+
+TEST(CoreInitSim, SweepChangeWhileRunningRequestsARun) {
+    started();
+    osc::ScopedFakeClock clock;
+    AcquireControl* a = get_acquire_controller();
+    TriggerControl* tc = get_trigger_controller();
+    HW_TaskManager* m = get_hw_manager();
+    ASSERT_TRUE(a && tc && m);
+    tc->set_trigger_mode(0, kSweepAuto, true);
+    a->run(ACQ_STATUS_ARMED);
+    hw_execute(true);
+    ASSERT_FALSE(m->is_pending(42));
+
+    tc->set_trigger_mode(0, kSweepSingle, true);
+    EXPECT_EQ(a->get_acq_status(), ACQ_STATUS_RESET);
+    for (int cmd : {42, 15, 39})
+        EXPECT_TRUE(m->is_pending(cmd)) << "command " << cmd;
+    hw_execute(true);
+    tc->set_trigger_mode(0, kSweepAuto, true);
+    hw_execute(true);
+}
+
+TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
+    const StartUp& s = started();
+    EXPECT_EQ((s.out + s.err).find("DataCellAppend failed"), std::string::npos);
+    // What the hot-plug thread and the first over-temperature reach later makes no cell now.
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    HotplugCheck::instance();
+    kel_temp_control::instance();
+    utility_basic_control::instance();
+    const std::string late = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(late.find("DataCellAppend failed"), std::string::npos);
+    for (const char* name : {"network_status", "udisk_status", "usbtmc_status", "hdmi_status", "mouse_status",
+                             "keyboard_status", "logic_port_status", "is_over_temp", "language"})
+        EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -37,6 +39,11 @@ struct ClockGuard {
 };
 
 const std::string kSerial = "SN-A3B-0001";
+
+std::string read_file(const std::string& host_path) {
+    std::ifstream f(host_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
 
 CoreInitSimRig& started_rig() {
     static bool started = [] {
@@ -110,6 +117,30 @@ TEST_F(ProbeCalibrationSim, StoresTheProbesGainAtTheEnd) {
         EXPECT_NEAR(e[1].gain, c.expected, 0.01 * c.expected);
         EXPECT_FALSE(kel_probe_calibration_gain_offset::instance().busy());
     }
+}
+
+// A 1:1 probe at the procedure's scale: the 3 V reference is far above the screen. The gain
+// found must be right, or the calibration fails and keeps the old entry.
+TEST_F(ProbeCalibrationSim, OneToOneProbeIsMeasuredRightOrRefused) {
+    YControl* y = get_y_controller();
+    y->get_model(0)->set_probe(1.0f, true);
+    hw_push_command(39);
+    hw_execute(true);
+    rig_->output.connect(0, true, 1.02, 1.0);
+    const std::string file_before = read_file(info_->path());
+    const bool ok = calibrate();
+    const std::vector<probe_calibration_entry> e = info_->entries();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[1].serial_number, kSerial);
+    if (ok) {
+        EXPECT_NEAR(e[1].gain, 1.02, 0.01 * 1.02);
+    } else {
+        EXPECT_DOUBLE_EQ(e[1].gain, 1.5);
+        EXPECT_DOUBLE_EQ(e[1].offset, 0.2);
+        EXPECT_EQ(read_file(info_->path()), file_before);
+        EXPECT_NE(out_.find("probe calibration: CH1 failed, the stored calibration is kept"), std::string::npos);
+    }
+    EXPECT_FALSE(kel_probe_calibration_gain_offset::instance().busy());
 }
 
 // A DDR read that stops after its first word leaves every round without samples: nothing is

@@ -89,6 +89,12 @@ TEST(ProbeAverage, FivePercentTrimmedAtEachEndAndNoDataSkipped) {
     ASSERT_TRUE(kel_probe_calibration_gain_offset::round_average({s.data(), 0, 100}, &avg));
     EXPECT_FLOAT_EQ(avg, (49.5f * 90 - 50) / 89);
     EXPECT_FALSE(kel_probe_calibration_gain_offset::round_average({s.data(), 10, 10}, &avg));
+    // A clipped level at either limit makes the round no measurement.
+    for (float limit : {kel_probe_calibration_gain_offset::kCodeMin, kel_probe_calibration_gain_offset::kCodeMax}) {
+        std::vector<float> c = s;
+        c[60] = limit;
+        EXPECT_FALSE(kel_probe_calibration_gain_offset::round_average({c.data(), 0, 100}, &avg)) << limit;
+    }
 }
 
 // A channel at 0.5 V/div with its probe on the calibration output: 0 V or 3 V, seen through

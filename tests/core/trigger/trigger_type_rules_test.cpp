@@ -7,6 +7,7 @@
 #include "TriggerControl.h"
 #include "trigger_fixture.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -224,6 +225,22 @@ TEST_F(ExtremumTest, OtherCellsPushOnlyWhatTheyTook) {
     take_pushed();
     EXPECT_TRUE(tc->set_extremum_polarity(1, true));
     EXPECT_EQ(take_pushed(), std::vector<int>{11});
+}
+
+TEST_F(ExtremumTest, NonFiniteValuesAreRefusedUnstoredAndUnpushed) {
+    ASSERT_TRUE(tc->set_extremum_timeout(3000, true));
+    ASSERT_TRUE(tc->set_extremum_threshold(2.0f, true));
+    take_pushed();
+    take_prompt();
+    const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (double v : values) {
+        EXPECT_FALSE(tc->set_extremum_timeout(v, true)) << v;
+        EXPECT_EQ(tc->get_extremum_timeout(), 3000) << v;
+        EXPECT_FALSE(tc->set_extremum_threshold(static_cast<float>(v), true)) << v;
+        EXPECT_FLOAT_EQ(tc->get_extremum_threshold(), 2.0f) << v;
+        EXPECT_TRUE(take_pushed().empty()) << v;
+        EXPECT_EQ(take_prompt(), std::string()) << v;
+    }
 }
 
 // ---------------------------------------------------------------- UART baud index

@@ -10,6 +10,7 @@
 #include "txt_painter.h"
 #include "wave_views.h"
 
+#include <new>
 #include <filesystem>
 #include <string>
 
@@ -254,6 +255,34 @@ TEST_F(SoaTest, TheWindowCompositionDrawsTheMaskAndTheTrace) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0]);
     forget_soa_history(&w);
+}
+
+TEST_F(SoaTest, AWindowMadeWhereAClosedOneWasDrawsNoOldTrace) {
+    wave_view_sources().soa_settings = [](SoaSettings* out) {
+        *out = limits();
+        return true;
+    };
+    wave_display_hooks().controllers_ready = [] { return true; };
+    // The second window takes the first one's address, as the allocator may give it.
+    void* storage = ::operator new(sizeof(WaveWindow));
+    auto make = [storage] {
+        auto* w = new (storage) WaveWindow(0, 0, 100, 100);
+        w->add_source(20);
+        w->set_window_info(WaveRect{0, 0, 200, 200});
+        return w;
+    };
+    WaveWindow* w = make();
+    point(10, 1);  // inside the limits: drawn in the voltage channel's colour
+    ASSERT_TRUE(w->draw_wave(false));
+    ASSERT_EQ(px(20, 180), 0x123456u);
+    w->~WaveWindow();
+
+    wave_view_sources().has_new_data = [] { return false; };
+    w = make();
+    w->draw_wave(false);
+    EXPECT_NE(px(20, 180), 0x123456u) << "the closed window's trace came back";
+    w->~WaveWindow();
+    ::operator delete(storage);
 }
 
 TEST_F(ViewTest, XyMarkersFromTheTraceOriginToEachCursorPoint) {

@@ -41,6 +41,8 @@ inline std::vector<Word> words() {
 
 // Back to a generator that has received nothing and an output state with no range chosen.
 inline void fresh() {
+    // Bring the rig up before draining: creating the configuration queues its offset words.
+    rig();
     drain();
     rig().awg.reset();
     rig().awg.clear_log();

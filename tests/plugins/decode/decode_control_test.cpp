@@ -130,6 +130,7 @@ TEST_F(DecodeTest, ThresholdKeepsItsVoltageThroughARealScaleChange) {
     EXPECT_EQ(live->get_decode_level(0, 1), -500) << "the lower level keeps its voltage too";
     EXPECT_DOUBLE_EQ(live->model().get_decode_level_volts(0, 1), -0.5);
     set_y_links(nullptr);
+    live->set_links(DecodeLinks{});  // the vertical controller goes with this test
 }
 
 TEST_F(DecodeTest, CommandsMarkedBySetters) {

@@ -16,7 +16,7 @@
 #include "fft_links.h"
 #include "fft_views.h"
 #include "hw_interface.h"
-#include "sim_core_board.h"
+#include "math_sim_board.h"
 #include "wave_draw.h"
 #include "x_scale_table.h"
 
@@ -30,19 +30,8 @@ using namespace osc::sim;
 
 using Board = osc::test::SimCoreBoard;
 
-// The board with the FFT controller's layers over the pipeline's links, as the start-up
-// stacks them.
-Board& board() {
-    static Board& b = []() -> Board& {
-        Board& board = osc::test::sim_core_board();
-        set_acq_links(new WithFftAcqLinks<AcqLinks>());
-        set_x_links(new WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>());
-        fft_controller_init();
-        connect_fft_views();
-        return board;
-    }();
-    return b;
-}
+// The board with the FFT and math layers over the pipeline's links, as the start-up stacks them.
+Board& board() { return osc::test::math_sim_board(); }
 
 class FftSim : public ::testing::Test {
 protected:

@@ -363,26 +363,28 @@ TEST(SimAcquisition, DelayedTriggerLiesBeforeTheRecord) {
     EXPECT_EQ(b.acq.record(0)[0], 2048 + 400);
 }
 
-TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTenMillisecondsApart) {
+TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTheFloorApart) {
+    constexpr std::int64_t floor_ms = osc::sim::SimAcquisition::kMinPeriodMs;
     osc::ScopedFakeClock clock;
     Bench b;
     b.signals(sine(1000, 2.0));
-    b.record(1000, 62, 1, 1);  // 0.8 us a record: the 10 ms floor rules
+    b.record(1000, 62, 1, 1);  // 0.8 us a record: the floor rules
     b.acq.start_realtime();
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 1u);
     b.pulse(780, 1, 0);
     b.fpga.step();
-    clock->advance_ms(9);
+    clock->advance_ms(floor_ms - 1);
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 1u);
     clock->advance_ms(1);
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 2u);
 
+    static_assert(floor_ms < 40, "the long record below must outlast the floor");
     b.record(1000, 62, 256, 2000);  // 50000 samples a point: 40 ms a record
     b.pulse(780, 1, 0);
-    clock->advance_ms(10);
+    clock->advance_ms(floor_ms);
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 3u);
     b.pulse(780, 1, 0);
@@ -393,6 +395,23 @@ TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTenMillisecondsApart) {
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 4u);
     EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+}
+
+TEST(SimAcquisition, WithOpenChannelsOnlyAClosedChannelGetsNoRecord) {
+    Bench b;
+    b.signals(sine(1000, 2.0), SignalSpec{});
+    b.record(1000, 62, 1, 1);
+    b.acq.set_records_for_open_channels_only(true);
+    b.fpga.write(64, 0b0101);  // CH1 and CH3 open
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(b.acq.record(ch).empty(), ch == 1 || ch == 3) << "channel " << ch;
+    // The trigger still runs on the signal: the completion reports it.
+    EXPECT_TRUE(b.acq.last_capture().triggered);
+    b.acq.set_records_for_open_channels_only(false);
+    b.pulse(780, 1, 0);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    EXPECT_EQ(b.acq.record(1).size(), b.acq.record(0).size());
 }
 
 TEST(SimBoardSignals, FileOverridesDefaultsAndRejectsBadEntries) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,44 @@ TEST(SimDisplayEngine, FourChannelsCarryTheirNumberInTheTopBitsAndPersistenceAcc
     f.write(118, 0);
     e.render();
     EXPECT_EQ(e.image()[40 * 1000 + 10] & 63, first);
+}
+
+// What the program reads as the waveform image: one stream read of the whole image.
+std::vector<std::uint8_t> read_image(SimFpga& f) {
+    f.write(170, 0x1010);
+    std::vector<std::uint8_t> img(SimDisplayEngine::kImageBytes);
+    const auto n = static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes);
+    if (f.bulk_request(n, n) != 0 || f.bulk_fetch(img.data(), img.size()) != static_cast<int>(img.size()))
+        img.clear();
+    return img;
+}
+
+TEST(SimDisplayEngine, RedrawPulseDrawsTheStoredRecordWithTheNewWindowAndInterrupts) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0001);
+    // A step at point 600: at one point per column it shows at column 600.
+    std::vector<std::uint16_t> rec(2000, 1648);
+    std::fill(rec.begin() + 600, rec.end(), 2448);
+    e.set_record(0, rec, 0);
+    const auto before = read_image(f);
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before[row_of(2448) * 1000 + 700], 0);
+    EXPECT_EQ(before[row_of(2448) * 1000 + 400], 0);
+
+    // Stopped, the window changes to two points per column: nothing new is acquired, so the
+    // picture stays until the redraw pulse, which draws the same record at the new gap.
+    f.write(162, 32);
+    EXPECT_EQ(read_image(f), before);
+    const auto irqs = f.irqs_pending();
+    f.write(778, 1);
+    EXPECT_EQ(f.irqs_pending(), irqs);  // drawing until the enable falls
+    f.write(778, 0);
+    const auto after = read_image(f);
+    EXPECT_NE(after[row_of(2448) * 1000 + 400], 0);  // the step now lies at column 300
+    EXPECT_EQ(after[row_of(2448) * 1000 + 250], 0);
+    EXPECT_NE(after[row_of(1648) * 1000 + 250], 0);
+    EXPECT_EQ(f.irqs_pending(), irqs + 1);  // no interrupt line attached here: it stays queued
 }
 
 TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {

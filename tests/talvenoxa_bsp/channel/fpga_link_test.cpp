@@ -1,6 +1,8 @@
 #include "BRISKA_FPGA.h"
 #include "fpga_irq_state.h"
 #include "fpga_spi_frame.h"
+#include "global_mutexes.h"
+#include "named_lock.h"
 #include "link_rig.h"
 #include "mono_clock.h"
 
@@ -305,6 +307,27 @@ TEST_F(FpgaLink, SimulatedInterruptArrivesAsSignal) {
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("enter io irq irq_cnt = " + std::to_string(before + 3) + "\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+using FpgaLinkDeathTest = FpgaLink;
+
+// The FPGA lock is a leaf: a register access that ends up taking a ranked lock (here a
+// simulated register whose write takes the UI lock) breaks the order while it is held.
+TEST_F(FpgaLinkDeathTest, TakingARankedLockUnderTheFpgaLockAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            constexpr std::uint16_t kReg = 7000;
+            fpga.claim(kReg, kReg, nullptr, [](std::uint16_t, std::uint16_t) {
+                named_lock<timed_recursive_mutex> ui(mtx_lvgl, "mtx_lvgl", "sim_hook");
+            });
+            link.write16(kReg, 1);
+        },
+        "taking \"mtx_lvgl:sim_hook\" while holding \"mtx_ctrl:write_reg\"");
 }
 
 } // namespace

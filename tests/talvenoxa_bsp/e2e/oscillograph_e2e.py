@@ -4,134 +4,32 @@ private runtime root, headless, reached over VXI-11 with lxi-tools and pyvisa-py
 
 usage: oscillograph_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import ctypes
 import fcntl
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
 # The portmapper holds one registration per program for the whole machine: suites of other
 # checkouts that register VXI-11 take turns with this one through the same lock file.
 _turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
 fcntl.flock(_turn, fcntl.LOCK_EX)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
-
-
-def wait_for(pred, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if pred():
-            return True
-        time.sleep(0.1)
-    return pred()
 
 
 def start(root, args, out, err):
     env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
     env.pop("DISPLAY", None)
     return subprocess.Popen([PROGRAM] + args, cwd=root, env=env, stdout=out, stderr=err)
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-    return proc.returncode
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
-
-
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-
-
-class PanelScreen:
-    """The panel window of the simulated board on a private X server: what it shows, and the
-    keyboard keys it turns into front-panel keys."""
-    W, H = 1024, 600
-
-    def __init__(self):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        x, t = self.x11, self.xtst
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XGetImage.restype = ctypes.POINTER(_XImage)
-        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x.XDestroyImage = None
-        x.XFree.argtypes = [ctypes.c_void_p]
-        x.XStringToKeysym.restype = ctypes.c_ulong
-        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        x.XKeysymToKeycode.restype = ctypes.c_ubyte
-        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-        read_end, write_end = os.pipe()
-        # The server picks a free display number itself and reports it on the pipe.
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (self.W, self.H),
-                                        "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            self.name = ":" + f.readline().strip()
-        self.dpy = x.XOpenDisplay(self.name.encode())
-        if not self.dpy:
-            raise OSError("no X display")
-
-    def pixels(self):
-        """(bytes, bytes per line) of the whole screen, 4 bytes a pixel: blue, green, red, pad."""
-        img = self.x11.XGetImage(self.dpy, self.x11.XDefaultRootWindow(self.dpy), 0, 0, self.W, self.H,
-                                 0xFFFFFFFF, 2)
-        if not img:
-            return b"", 0
-        raw = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * img.contents.height)
-        bpl = img.contents.bytes_per_line
-        self.x11.XFree(img.contents.data)
-        self.x11.XFree(img)
-        return raw, bpl
-
-    def press(self, key):
-        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(key.encode()))
-        self.xtst.XTestFakeMotionEvent(self.dpy, -1, self.W // 2, self.H // 2, 0)  # focus follows the pointer
-        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
-        self.x11.XSync(self.dpy, 0)
-
-    def close(self):
-        self.x11.XCloseDisplay(self.dpy)
-        self.server.terminate()
-        self.server.wait()
 
 
 def trace_columns(raw, bpl):
@@ -192,6 +90,12 @@ def main():
                         "touchpanel_read_thread", "task_touch", "mouse_read_thread", "task_mouse",
                         "hotplug_check_thread"], "threads in index order: %s" % names)
         check(first.poll() is None, "keeps running")
+        # What the simulated boards were sent: the panel's LED frames (the greeting first) and,
+        # once the first picture is composed, the power-on answer.
+        check(wait_for(lambda: b"simulated key panel LED 255 0" in read(out_path), 10), "the key panel gets its LED frames")
+        answer = b"simulated power board received: power on\n"
+        check(wait_for(lambda: read(out_path).count(answer) >= 3, 30), "the power board gets its power-on answer")
+        check(b"DataCellAppend failed" not in read(out_path) + read(err_path), "every setting cell exists before the load")
         check(read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % first.pid, "pid file holds the pid")
         check(read(os.path.join(root, "update/boot_updater/upgrade.ini")) == b"[upgrade]\n",
               "staged update copied to the top of the root")
@@ -227,9 +131,9 @@ def main():
         inst.close()
         rm.close()
 
-        # SIGTERM ends it without a core; a new start then takes the lock.
+        # SIGTERM ends it in order; a new start then takes the lock.
         rc = stop(first)
-        check(rc == -signal.SIGTERM, "SIGTERM ends the instrument (status %s)" % rc)
+        check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             again = start(root, [], out, err)
         check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),

@@ -6,7 +6,9 @@
 #include "cell_factory.h"
 #include "global_mutexes.h"
 #include "sys_param.h"
+#include "ViewUpdateManager.h"
 #include "ui_fixture.h"
+#include "ui_startup.h"
 
 namespace osc::test {
 namespace {
@@ -177,6 +179,22 @@ TEST_F(KelObjTest, CloseDeletesTheBackdropWithTheWidget) {
     EXPECT_EQ(lv_obj_get_child_cnt(scr), 0u);
     obj_destroy_release();
     EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(KelObjTest, ParameterViewQueueIsDeliveredByTheUiCycleSkippingDestroyedViews) {
+    auto* A = new Box(scr, &log, "A", &destroyed);
+    auto* B = new Box(scr, &log, "B", &destroyed);
+    ViewUpdateManager& vm = ViewUpdateManager::instance();
+    EXPECT_TRUE(vm.push({A, B}));
+    EXPECT_EQ(vm.queued(), 2u);
+    delete B;  // destroyed while its entry waits
+    EXPECT_EQ(vm.queued(), 1u);
+    ui_cycle();
+    EXPECT_EQ(log, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(vm.queued(), 0u);
+    EXPECT_EQ(kel_obj::queued_updates(), 0u);
+    ui_cycle();
+    EXPECT_EQ(log.size(), 1u) << "an entry is delivered once";
 }
 
 TEST_F(KelObjTest, GeometryWithoutObjectIsZero) {

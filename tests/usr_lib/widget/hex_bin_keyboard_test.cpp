@@ -1,5 +1,4 @@
 // The bit-pattern keyboard: views, cursor ring, keys, knob LED and its picture.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,8 +11,6 @@
 #include "kel_label.h"
 #include "kel_soft_keyboard_num.h"
 #include "keyboard_fixture.h"
-#include "lv_port_disp.h"
-#include "tk_mem_disp.h"
 
 namespace osc::test {
 namespace {
@@ -151,15 +148,12 @@ TEST_F(KeyboardLedTest, FocusedPatternLightsTheKnobLed) {
 
 // Renders windows on the display port and writes them as PNG; a few known pixels are checked.
 TEST_F(KeyboardTest, KeyboardWindowsRenderToPng) {
-    const std::string dir = std::string(OSC_BUILD_DIR) + "/keyboard_gallery";
-    std::system(("mkdir -p '" + dir + "'").c_str());
     auto render = [&](const char* name) {
-        lv_refr_now(disp);
-        const std::string path = dir + "/" + name;
-        EXPECT_TRUE(osc::toolkit::write_png(path, (const lv_color_t*)ui_plane_pixels(), kUiHorRes, kUiVerRes));
+        const std::string path = render_png(name);
+        EXPECT_FALSE(path.empty());
         return path;
     };
-    auto px = [](lv_coord_t x, lv_coord_t y) { return ui_plane_pixels()[(size_t)y * kUiHorRes + x] & 0xFFFFFF; };
+    auto px = screen_px;
 
     char out[50];
     keyboard_limits lim;

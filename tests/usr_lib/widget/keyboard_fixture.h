@@ -1,6 +1,7 @@
 #pragma once
 // The window fixture plus an input group and a scripted touch, for driving keyboards by taps.
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <string>
@@ -14,7 +15,9 @@
 #include "PromptManager.h"
 #include "kel_custom_events.h"
 #include "kel_matrix_btns.h"
+#include "lv_port_disp.h"
 #include "lvgl.h"
+#include "tk_mem_disp.h"
 #include "window_fixture.h"
 
 namespace osc::test {
@@ -82,6 +85,18 @@ protected:
     // The English text of a prompt id.
     static std::string prompt_text(const char* key) {
         return LanguagePromptMessage::instance().get_text(key);
+    }
+
+    // Draws the screen and writes it below the build folder as name; the path, "" on failure.
+    std::string render_png(const char* name) {
+        const std::string dir = std::string(OSC_BUILD_DIR) + "/keyboard_gallery";
+        std::system(("mkdir -p '" + dir + "'").c_str());
+        lv_refr_now(disp);
+        const std::string path = dir + "/" + name;
+        return osc::toolkit::write_png(path, (const lv_color_t*)ui_plane_pixels(), kUiHorRes, kUiVerRes) ? path : "";
+    }
+    static uint32_t screen_px(lv_coord_t x, lv_coord_t y) {
+        return ui_plane_pixels()[(size_t)y * kUiHorRes + x] & 0xFFFFFF;
     }
 
     lv_group_t* group = nullptr;

@@ -92,9 +92,9 @@ TEST_F(KeyboardTest, PressByTouchAndByCaptionInRegistrationOrder) {
     EXPECT_EQ(first->get_selected(), 2);
     EXPECT_FALSE(web_keyboard_list_press("Nope"));
     first->close();
-    obj_destroy_release();
-    EXPECT_TRUE(web_keyboard_list_press("Ok")) << "a closed matrix leaves the list";
+    EXPECT_TRUE(web_keyboard_list_press("Ok")) << "a closed matrix leaves the list at once";
     EXPECT_EQ(b.value_changed, 2);
+    obj_destroy_release();
     EXPECT_EQ(web_keyboard_list().size(), 1u);
 }
 

@@ -20,11 +20,28 @@ namespace osc::test {
 
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {}
+    // One runtime root with the assets for each suite: installing them took most of each test's
+    // time. Tests only add files to it.
+    static void SetUpTestSuite() {
+        suite_root() = new TempRoot();
+        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
+                                suite_root()->path() + " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
+        assets_installed() = std::system(cmd.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        delete suite_root();
+        suite_root() = nullptr;
+    }
+    static TempRoot*& suite_root() {
+        static TempRoot* r = nullptr;
+        return r;
+    }
+    static bool& assets_installed() {
+        static bool ok = false;
+        return ok;
+    }
     void SetUp() override {
-        const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root.path() +
-                                " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_TRUE(assets_installed());
         load_language_texts();
         lv_init();
         disp = lv_port_disp_init();
@@ -40,7 +57,7 @@ protected:
         kasv_font_manager::instance().reset_for_test();
         get_window_services() = window_services{};
     }
-    TempRoot root;
+    TempRoot& root = *suite_root();
     lv_disp_t* disp = nullptr;
 };
 

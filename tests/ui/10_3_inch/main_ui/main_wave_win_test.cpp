@@ -151,6 +151,25 @@ TEST_F(MainWaveWindow, MiddleLevelLabelIsTheNegatedOffset) {
     y->set_offset(0, true, 0.0);
 }
 
+TEST_F(MainWaveWindow, MiddleLevelLabelShowsValuesAroundZeroWithTheirUnit) {
+    y->get_model(0)->set_coarse_en(0, true);
+    y->set_scale_value(0, true, 0.2);
+    // The offset moves in steps of the channel's offset resolution: the label shows the
+    // nearest step, with its sign and its unit.
+    struct Case {
+        const char* name;
+        double offset;  // the middle label shows its negation
+        const char* text;
+    } cases[] = {{"-1 mV", 0.001, "-800µV"}, {"zero", 0.0, "0V"}, {"+1 mV", -0.001, "800µV"}};
+    for (const Case& c : cases) {
+        y->set_offset(0, true, c.offset);
+        settle();
+        win->update_y_labels();
+        EXPECT_EQ(text_of(win->y_labels, 3), c.text) << c.name;
+    }
+    y->set_offset(0, true, 0.0);
+}
+
 TEST_F(MainWaveWindow, ZoomTimeLabelsSplitTheZoomedSpanInEight) {
     auto& l = get_main_dock_links();
     l.zoom_left_time = [] { return -4e-6; };

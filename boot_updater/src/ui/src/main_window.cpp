@@ -1,0 +1,325 @@
+// The upgrade screen and its log.
+#include "main_window.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "lvglPopup.h"
+#include "upgrade_core.h"
+
+namespace {
+main_win_obj main_obj;
+lv_style_t style_box;
+lv_obj_t* m_lottie = nullptr;
+uint8_t lottie_buf[300 * 300 * 4];
+
+constexpr const char* kBackground = "/update/update_bg_image.bmp";
+constexpr const char* kBusyAnimation = "/update/load.json";
+constexpr size_t kLogLineMax = 256;
+
+// ---- screen log -----------------------------------------------------------------------------
+
+struct async_text_update_t {
+    char* text;
+    lv_obj_t* spangroup;
+    lv_obj_t* container;
+};
+
+// Lines written before the log window exists, kept until it does (guarded by the toolkit lock).
+std::deque<std::string>& early_lines() {
+    static std::deque<std::string> q;
+    return q;
+}
+
+void append_and_scroll(lv_obj_t* spangroup, lv_obj_t* container, const char* text) {
+    add_text_to_spangroup(spangroup, text);
+    if (container) {
+        lv_obj_update_layout(container);
+        lv_obj_scroll_to_y(container, lv_obj_get_scroll_y(container) + lv_obj_get_scroll_bottom(container), LV_ANIM_ON);
+    }
+}
+
+void async_update_spangroup_cb(void* p) {
+    auto* rec = static_cast<async_text_update_t*>(p);
+    if (rec->spangroup && lv_obj_is_valid(rec->spangroup))
+        append_and_scroll(rec->spangroup, rec->container, rec->text);
+    std::free(rec->text);
+    std::free(rec);
+}
+
+// ---- upgrade button --------------------------------------------------------------------------
+
+void set_button_enabled(bool enabled) {
+    if (!main_obj.button)
+        return;
+    if (enabled) {
+        lv_obj_remove_state(main_obj.button, LV_STATE_DISABLED);
+        lv_obj_add_flag(main_obj.button, LV_OBJ_FLAG_CLICKABLE);
+    } else {
+        lv_obj_add_state(main_obj.button, LV_STATE_DISABLED);
+        lv_obj_remove_flag(main_obj.button, LV_OBJ_FLAG_CLICKABLE);
+    }
+}
+
+void update_ui_cb(void* p) {
+    std::unique_ptr<syscall_mgr::SyscallResult<void>> rec(static_cast<syscall_mgr::SyscallResult<void>*>(p));
+    // An install that failed with an exception shows the failure too, so the screen never
+    // stays in the installing state.
+    LvglPopup* shown = rec->status == syscall_mgr::Status::SUCCESS && main_obj.upgread_status == 0
+                           ? main_obj.popup
+                           : main_obj.popup_error;
+    if (shown)
+        shown->show(true);
+    set_button_enabled(true);
+    lv_set_lottie_visible(false);
+}
+
+} // namespace
+
+void upgrade_result_cb(const syscall_mgr::SyscallResult<int>& result) {
+    std::printf("error!!!%s\n", result.message.c_str());
+    if (!result.isSuccess()) {
+        std::printf("error!!!%s\n", result.message.c_str());
+        main_obj.upgread_status = 255;
+    }
+    auto* rec = new syscall_mgr::SyscallResult<void>(result.status, result.message);
+    lv_lock();
+    if (lv_async_call(update_ui_cb, rec) != LV_RES_OK)
+        delete rec;
+    lv_unlock();
+}
+
+namespace {
+void bt_event_handler(lv_event_t*) {
+    lv_set_lottie_visible(true);
+    set_button_enabled(false);
+    syscall_mgr::SyscallOptions options;
+    options.timeoutMs = 180000;
+    options.bindToCore = true;
+    options.preferredCore = -1;
+    options.highPriority = true;
+    options.setCompletionCallback<int>(upgrade_result_cb);
+    (void)syscall_mgr::SyscallManager::getInstance().executeAsync(longSystemCall, options, 42, "not sync call");
+    LV_LOG_USER("bt_event_handler\n");
+}
+
+void event_handler(lv_event_t* e) {
+    if (lv_event_get_code(e) != LV_EVENT_VALUE_CHANGED)
+        return;
+    char buf[32];
+    lv_roller_get_selected_str(lv_event_get_target_obj(e), buf, sizeof buf);
+    LV_LOG_USER("Selected month: %s\n", buf);
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+void set_main_win_bg(lv_obj_t* tile) {
+    static lv_style_t style_bg;
+    lv_style_init(&style_bg);
+    lv_style_set_bg_image_src(&style_bg, kBackground);
+    lv_obj_add_style(tile, &style_bg, 0);
+}
+
+void init_button(lv_obj_t* tile, lv_obj_t* roller) {
+    lv_obj_t* btn = lv_button_create(tile);
+    lv_obj_t* label = lv_label_create(btn);
+    lv_label_set_text(label, "Upgrades");
+    lv_obj_center(label);
+    lv_obj_align_to(btn, roller, LV_ALIGN_OUT_BOTTOM_MID, 0, 20);
+    lv_obj_add_event_cb(btn, bt_event_handler, LV_EVENT_CLICKED, nullptr);
+    main_obj.button = btn;
+}
+
+lv_obj_t* create_version_window(lv_obj_t* tile, lv_obj_t* roller) {
+    lv_coord_t w = (lv_coord_t)(lv_obj_get_width(roller) * 48 / 100), h = lv_obj_get_height(roller);
+    lv_obj_t* win = lv_obj_create(tile);
+    lv_obj_set_size(win, w, h);
+    lv_obj_align_to(win, roller, LV_ALIGN_LEFT_MID, -20, (lv_coord_t)(h + 90));
+    lv_obj_add_style(win, &style_box, 0);
+    lv_obj_set_flex_flow(win, LV_FLEX_FLOW_COLUMN);
+    lv_obj_set_flex_align(win, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_START);
+    return win;
+}
+
+lv_obj_t* create_span_window(lv_obj_t* tile, lv_obj_t* roller) {
+    lv_coord_t w = (lv_coord_t)(lv_obj_get_width(roller) * 48 / 100), h = lv_obj_get_height(roller);
+    lv_obj_t* box = lv_obj_create(tile);
+    lv_obj_set_size(box, w, h);
+    lv_obj_add_style(box, &style_box, 0);
+    lv_obj_set_scrollbar_mode(box, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_set_scroll_dir(box, LV_DIR_VER);
+    lv_obj_align_to(box, roller, LV_ALIGN_RIGHT_MID, 20, (lv_coord_t)(h + 90));
+    lv_obj_t* spans = lv_spangroup_create(box);
+    lv_obj_set_size(spans, w, h);
+    lv_obj_set_width(spans, (lv_coord_t)(w - 10));
+    lv_spangroup_set_mode(spans, LV_SPAN_MODE_BREAK);
+    return spans;
+}
+
+LvglPopup* make_popup(lv_obj_t* tile, const char* content, int w, int h, std::function<void(lv_event_t*)> cb) {
+    auto* p = new LvglPopup(tile); // lives for the process
+    p->setTitle(" ").setContent(content).setButtonText("OK").setButtonCallback(std::move(cb)).setSize(w, h);
+    p->hide(true);
+    return p;
+}
+} // namespace
+
+main_win_obj* get_main_win_obj() {
+    return &main_obj;
+}
+
+lv_span_t* add_text_to_spangroup(lv_obj_t* spangroup, const char* text) {
+    lv_span_t* span = lv_spangroup_new_span(spangroup);
+    if (span)
+        lv_span_set_text(span, text);
+    return span;
+}
+
+void printf_to_spangroup(const char* format, ...) {
+    char buf[kLogLineMax];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    lv_lock();
+    if (!main_obj.spangroup) {
+        early_lines().emplace_back(buf);
+        lv_unlock();
+        return;
+    }
+    auto* rec = static_cast<async_text_update_t*>(std::malloc(sizeof(async_text_update_t)));
+    char* copy = rec ? strdup(buf) : nullptr;
+    if (!rec || !copy) {
+        std::free(rec);
+        lv_unlock();
+        return;
+    }
+    rec->text = copy;
+    rec->spangroup = main_obj.spangroup;
+    rec->container = lv_obj_get_parent(main_obj.spangroup);
+    if (lv_async_call(async_update_spangroup_cb, rec) != LV_RES_OK) {
+        std::free(rec->text);
+        std::free(rec);
+    }
+    lv_unlock();
+}
+
+void screen_log_discard_held() {
+    lv_lock();
+    early_lines().clear();
+    lv_unlock();
+}
+
+void update_roller_options(lv_obj_t* roller, const char* options) {
+    lv_roller_set_options(roller, options, LV_ROLLER_MODE_NORMAL);
+    lv_roller_set_selected(roller, 2, LV_ANIM_OFF);
+}
+
+lv_obj_t* add_label_to_flex(lv_obj_t* window, const char* text) {
+    lv_obj_t* label = lv_label_create(window);
+    lv_label_set_text(label, text);
+    return label;
+}
+
+void lv_example_lottie_2(lv_obj_t* parent) {
+    m_lottie = lv_lottie_create(parent);
+    lv_lottie_set_buffer(m_lottie, 300, 300, lottie_buf);
+    lv_lottie_set_src_file(m_lottie, kBusyAnimation);
+    lv_obj_center(m_lottie);
+    lv_obj_add_flag(m_lottie, LV_OBJ_FLAG_HIDDEN);
+}
+
+void lv_set_lottie_visible(bool visible) {
+    if (!m_lottie)
+        return;
+    if (visible)
+        lv_obj_remove_flag(m_lottie, LV_OBJ_FLAG_HIDDEN);
+    else
+        lv_obj_add_flag(m_lottie, LV_OBJ_FLAG_HIDDEN);
+}
+
+lv_obj_t* get_busy_animation() {
+    return m_lottie;
+}
+
+void completionCallBack(const syscall_mgr::SyscallResult<void>&) {
+    lv_set_lottie_visible(false);
+}
+
+int longSystemCall(int number, std::string text) {
+    std::printf("start long time task: %d, %s\n", number, text.c_str());
+    upgrade_core core;
+    char path[512] = {0};
+    lv_lock();
+    if (main_obj.roller)
+        lv_roller_get_selected_str(main_obj.roller, path, sizeof path);
+    lv_unlock();
+    int ret;
+    if (path[0] == '\0') {
+        ret = -1;
+        main_obj.upgread_status = (uint8_t)ret;
+    } else {
+        ret = core.pakege_local_install(path);
+        main_obj.upgread_status = (uint8_t)ret;
+        std::printf("local install ret: %d\n", ret);
+    }
+    std::fflush(stdout);
+    return ret;
+}
+
+void init_main_window() {
+    main_obj = main_win_obj{};
+    lv_style_init(&style_box);
+    lv_style_set_bg_color(&style_box, lv_color_black());
+    lv_style_set_text_color(&style_box, lv_color_white());
+    lv_style_set_border_width(&style_box, 2);
+    lv_style_set_border_color(&style_box, lv_color_white());
+    lv_style_set_border_opa(&style_box, LV_OPA_COVER);
+    lv_style_set_radius(&style_box, 10);
+
+    lv_obj_t* tv = lv_tileview_create(lv_screen_active());
+    lv_obj_t* tile = lv_tileview_add_tile(tv, 0, 0, LV_DIR_BOTTOM);
+    set_main_win_bg(tile);
+    lv_obj_update_layout(tv);
+
+    lv_obj_t* roller = lv_roller_create(tile);
+    lv_roller_set_options(roller, "", LV_ROLLER_MODE_INFINITE);
+    lv_roller_set_visible_row_count(roller, 4);
+    lv_obj_center(roller);
+    lv_obj_add_event_cb(roller, event_handler, LV_EVENT_ALL, nullptr);
+    lv_obj_add_style(roller, &style_box, 0);
+    lv_coord_t tile_w = lv_obj_get_width(tile), tile_h = lv_obj_get_height(tile);
+    lv_obj_set_size(roller, (lv_coord_t)(tile_w * 60 / 100), (lv_coord_t)(tile_h * 20 / 100));
+    lv_obj_align(roller, LV_ALIGN_CENTER, 0, (lv_coord_t)(tile_h / 20));
+    lv_obj_update_layout(tile);
+
+    init_button(tile, roller);
+    lv_obj_t* win = create_version_window(tile, roller);
+    lv_obj_t* spans = create_span_window(tile, roller);
+
+    main_obj.main_win = tile;
+    main_obj.win = win;
+    main_obj.roller = roller;
+
+    main_obj.popup = make_popup(tile, "Upgrade successfully.\n Remove the USB flash drive.Click OK and restart.", 300,
+                                200, [](lv_event_t*) {
+                                    upgrade_core::run_reboot();
+                                    LV_LOG_WARN("runing restart command");
+                                });
+    main_obj.popup_error =
+        make_popup(tile, "Upgrade failure.\n 1.The same version cannot be upgraded.\n 2.Upgrade package damage", 450,
+                   200, [](lv_event_t*) { LV_LOG_WARN("upgread error!!!!"); });
+
+    // The log window exists now: lines written before it go in first, in their order.
+    lv_lock();
+    main_obj.spangroup = spans;
+    std::deque<std::string> early;
+    early.swap(early_lines());
+    lv_unlock();
+    for (const std::string& line : early)
+        printf_to_spangroup("%s", line.c_str());
+}

@@ -1,0 +1,6 @@
+// The real board needs nothing beside the program.
+#include "updater_board.h"
+
+void updater_board_start() {}
+void updater_board_show(lv_display_t*) {}
+void updater_board_stop() {}

@@ -1,0 +1,201 @@
+// The read-out of a decode bus: the checks that decide whether the bus can be decoded now,
+// the programming of one decode pass, the FIFO drain and the record parse.
+#include "DecodeControl.h"
+#include "DecodeRecordStore.h"
+#include "DecodeSystem.h"
+#include "PromptManager.h"
+#include "console_log.h"
+#include "dialog_content.h"
+#include "global_mutexes.h"
+#include "hw_interface.h"
+#include "mono_clock.h"
+#include "named_lock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int LA_SOURCE = 16;          // the logic analyzer's record
+constexpr int DECODER_STREAM = 12;
+constexpr double CAN_RATE_LIMIT = 4999999;
+constexpr int UNIT_BYTES = 16;
+constexpr int MAX_UNITS = 1024;
+constexpr std::uint16_t FIFO_DONE = 0x8000;
+constexpr std::uint16_t FIFO_WORDS = 0x7FFF;
+constexpr std::int64_t SAMPLES_PER_MS = 156250;
+constexpr std::int64_t DEADLINE_SLACK_MS = 20;
+constexpr double ONE_WIRE_RATE = 5000000;
+constexpr int ROLL_MODE = 2;
+
+int sample_check_text_index() {
+    for (int i = 0; i < DIALOG_CONTENT_COUNT; ++i)
+        if (std::strcmp(dialog_content_key(i), "DIALOG_CONTENT_DECODE_SAMPLE_CHECK") == 0)
+            return i;
+    return -1;
+}
+
+bool debug_dump() { return OSC_LOG_ON(); }
+
+} // namespace
+
+std::uint8_t DecodeSystem::select_decode_source(int bus) const {
+    const int n = control_->get_line_count(bus);
+    const DecodeLinks& l = control_->links();
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t s = control_->get_decode_src(bus, i);
+        if (s > DECODE_SRC_LAST_ANALOG && s <= DECODE_SRC_LAST) {
+            if (l.la_active && l.la_active())
+                return s;
+        } else if (s <= DECODE_SRC_LAST_ANALOG && l.channel && l.channel(s).on) {
+            return s;
+        }
+    }
+    return control_->get_decode_src(bus, 0);
+}
+
+bool DecodeSystem::get_decode_window(int source, DATA_ZOOM_INFO* display, DATA_ZOOM_INFO* source_info) const {
+    const DecodeLinks& l = control_->links();
+    if (!display || !source_info || !l.source_info || !l.display_mapping)
+        return false;
+    const int id = source > DECODE_SRC_LAST_ANALOG ? LA_SOURCE : source;
+    if (!l.source_info(id, source_info))
+        return false;
+    return l.display_mapping(id, *source_info, display);
+}
+
+bool DecodeSystem::check_decode_sample_rate(int bus) const {
+    const DecodeControl& c = *control_;
+    double rate = 0;
+    switch (c.get_decode_type(bus)) {
+    case DECODE_TYPE_UART: rate = c.get_uart_baudrate(bus); break;
+    case DECODE_TYPE_CAN: rate = c.get_can_bit_rate(bus); break;
+    case DECODE_TYPE_CAN_FD: rate = std::max(c.get_can_fd_bit_rate(bus), c.get_can_fd_fd_bit_rate(bus)); break;
+    case DECODE_TYPE_LIN: rate = c.get_lin_bit_rate(bus); break;
+    case DECODE_TYPE_FLEXRAY: rate = c.get_flexray_bit_rate(bus); break;
+    case DECODE_TYPE_MANCHESTER: rate = c.get_man_baud_rate(bus); break;
+    case DECODE_TYPE_1WIRE: rate = ONE_WIRE_RATE; break;
+    case DECODE_TYPE_CAN_XL: rate = c.get_can_xl_bit_rate(bus); break;
+    // The rate the decoder is programmed with, not the custom rate only the trigger copy sets.
+    case DECODE_TYPE_ARINC429: rate = c.get_arinc429_speed(bus); break;
+    default: return true;
+    }
+    const DecodeLinks& l = c.links();
+    const double st = l.sample_time_ps ? l.sample_time_ps() : 0;
+    const double limit = st > 0 ? 1e12 / st : st;
+    return 5.0 * rate <= limit;
+}
+
+void DecodeSystem::notify_bus(int bus) { control_->set_decode_list(bus, 0, true); }
+
+int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
+    if (!store || !DecodeModel::bus_ok(bus))
+        return 0;
+    store->publish(bus, {});
+    const DecodeLinks& l = control_->links();
+    if (control_->get_bus_switch(bus) != DECODE_ON || (l.scan_running && l.scan_running())) {
+        named_lock lock(mtx_lvgl, "mtx_lvgl", "read_decode_data");
+        notify_bus(bus);
+        return 0;
+    }
+    if (control_->get_decode_type(bus) == DECODE_TYPE_CAN && control_->get_can_bit_rate(bus) > CAN_RATE_LIMIT) {
+        notify_bus(bus);
+        return -1;
+    }
+    if (!check_decode_sample_rate(bus)) {
+        const int index = sample_check_text_index();
+        const std::string text = "BUS" + std::to_string(bus) + (index >= 0 ? get_dialog_content(index) : "");
+        show_prompt_text(text.c_str(), 2, 6, 5);
+        notify_bus(bus);
+        return -1;
+    }
+    const std::uint8_t source = select_decode_source(bus);
+    DATA_ZOOM_INFO display, info;
+    if (!get_decode_window(source, &display, &info)) {
+        notify_bus(bus);
+        return -1;
+    }
+    hw_interface* h = hw();
+    if (!h) {
+        notify_bus(bus);
+        return -1;
+    }
+    h->set_decode_config_after_sample(source, 0, bus);
+    hw_sync(bus);
+    if (source > DECODE_SRC_LAST_ANALOG && !(l.la_active && l.la_active()))
+        return 0;
+    if (l.acq_status && l.acq_status() == 0) {
+        // Stopped: the decoder runs over the stored record again.
+        h->pulse_data_float_sel();
+        h->set_ad_data_en(1);
+        h->set_ad_data_en(0);
+    }
+    const bool roll = info.bValid == ROLL_MODE && l.roll_data && l.roll_data();
+    const std::int64_t offset = roll ? info.Left - info.Right : info.Left - info.Trigger;
+    h->set_mso_ddr_offset(static_cast<std::uint64_t>(offset));
+    h->set_data_float_sel(0, DECODER_STREAM);
+    h->set_ad_data_en(1);
+    h->set_data_float_sel(DECODER_STREAM, DECODER_STREAM);
+
+    const int mode = l.acq_mode ? l.acq_mode() : 0;
+    const std::int64_t deadline = osc::mono_ms() + (info.Right - info.Left) / SAMPLES_PER_MS + DEADLINE_SLACK_MS;
+    const std::int64_t depth = l.read_depth ? l.read_depth() : 0;
+    h->write_register(2590, 1);
+    h->write_register(2586, 1);
+    h->write_register(2588, 0);
+    h->write_register(2578, 0);
+    h->write_register(2580, 0);
+    h->write_register(2582, static_cast<std::uint16_t>(depth & 0xFFFF));
+    h->write_register(2584, static_cast<std::uint16_t>((depth >> 16) & 0xFFFF));
+
+    std::vector<std::uint8_t> buffer;
+    bool keep = true;
+    for (;;) {
+        h->set_data_float_sel(0, DECODER_STREAM);
+        const std::uint16_t status = h->get_ddr_rfifo_remain();
+        h->set_data_float_sel(DECODER_STREAM, DECODER_STREAM);
+        // The register counts 16-bit words.
+        const int remaining = (status & FIFO_WORDS) * 2;
+        const bool done = (status & FIFO_DONE) != 0;
+        std::printf("====================> have = %d\n", remaining);
+        if ((l.acq_mode ? l.acq_mode() : 0) != mode)
+            break;
+        if (done && remaining <= 15) {
+            if (remaining > 0) {
+                std::uint8_t rest[16];
+                h->read_fifo_data(rest, remaining);
+            }
+            break;
+        }
+        if (osc::mono_ms() > deadline) {
+            keep = false;
+            break;
+        }
+        const int units = std::min(remaining / UNIT_BYTES, MAX_UNITS);
+        std::printf("have = %d, remain = %d\n", remaining, units);
+        if (units == 0)
+            continue;
+        const std::size_t at = buffer.size();
+        buffer.resize(at + static_cast<std::size_t>(units) * UNIT_BYTES);
+        if (h->read_fifo_data(buffer.data() + at, units * UNIT_BYTES) == -1) {
+            std::printf("get_decode_data_cmd => -1 ");
+            buffer.resize(at);
+            break;
+        }
+        if (debug_dump())
+            for (std::size_t i = at; i < buffer.size(); ++i)
+                std::printf((i - at) % 25 == 24 ? "%02x \n" : "%02x ", buffer[i]);
+    }
+    DecodeRecordList list;
+    if (keep)
+        parse_decode_records(buffer.data(), buffer.size(), static_cast<std::uint32_t>(info.Left), info.End, &list);
+    h->set_ad_data_en(0);
+    h->set_data_float_sel(0, 0);
+    const int kept = static_cast<int>(list.size());
+    store->publish(bus, std::move(list));
+    notify_bus(bus);
+    return kept;
+}

@@ -1,0 +1,97 @@
+#include "math_links.h"
+
+#include "FFTControl.h"
+#include "MathControl.h"
+#include "MathOpt.h"
+#include "YControl.h"
+#include "kel_wave_dock_win.h"
+
+namespace {
+MathControl* controller() { return math_controller_exists() ? get_math_controller() : nullptr; }
+FFTControl* fft() {
+    MathOpt* o = get_math_opt();
+    return o ? o->fft() : nullptr;
+}
+} // namespace
+
+namespace math_links {
+
+bool channel(int ch, int* s1, int* s2, int* type) {
+    MathControl* c = controller();
+    if (!c || !c->model(ch))
+        return false;
+    if (s1)
+        *s1 = c->get_src1(ch);
+    if (s2)
+        *s2 = c->get_src2(ch);
+    if (type)
+        *type = c->get_math_type(ch);
+    return true;
+}
+
+void basic(int ch) {
+    if (MathOpt* o = get_math_opt())
+        o->base_math_calculate(ch);
+}
+
+float scale_factor(int ch) {
+    MathOpt* o = get_math_opt();
+    return o ? o->get_scale_factor(ch) : 1.0f;
+}
+
+void fft_switch_off(int ch) {
+    FFTControl* f = fft();
+    if (!f)
+        return;
+    // Runs every iteration for each closed channel: the cell's observers hear only a change.
+    if (f->get_fft_onoff(ch) != 0)
+        f->set_fft_onoff(ch, 0);
+    else if (MathFFT* e = f->engine(ch))
+        e->set_onoff(0);
+}
+
+void fft_prepare(int ch) {
+    if (MathOpt* o = get_math_opt())
+        o->fft_prepare(ch);
+}
+
+void fft_calculate(int ch, bool running) {
+    if (MathOpt* o = get_math_opt())
+        o->fft_calculate(ch, running ? 1 : 0);
+}
+
+bool unit(int ch, bool seconds, int* out) {
+    MathControl* c = controller();
+    if (!c || !c->model(ch))
+        return false;
+    if (out)
+        *out = c->get_math_unit(ch, seconds);
+    return true;
+}
+
+bool fft_unit(int ch, int* out) {
+    FFTControl* f = fft();
+    if (!f || !f->model(ch))
+        return false;
+    if (out)
+        *out = f->get_fft_unit(ch);
+    return true;
+}
+
+bool controller_exists() { return math_controller_exists(); }
+
+int src1(int ch) {
+    MathControl* c = controller();
+    return c ? c->get_src1(ch) : 0;
+}
+
+} // namespace math_links
+
+void connect_math_dock_links() {
+    get_wave_dock_links().math_range_on = [](int id) {
+        MathControl* c = controller();
+        YControl* y = get_y_controller();
+        YModel* m = y && id >= 4 && id <= 7 ? y->get_model(id) : nullptr;
+        return c && m && m->get_active() && c->get_math_type(id) == 1 && c->get_advance_range(id) == 1;
+    };
+}

@@ -1,0 +1,206 @@
+// The upgrade screen: popups, the screen log and an installation from the button to the reboot.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "lvglPopup.h"
+#include "updater_fixture.h"
+
+namespace osc::test {
+namespace {
+
+class ScreenTest : public UpdaterTest {
+  protected:
+    void SetUp() override {
+        UpdaterTest::SetUp();
+        lv_init();
+        lv_fs_stdio_set_path_hook(osc::sys_path);
+        disp_ = lv_linux_drm_create();
+        lv_linux_drm_set_file(disp_, "/dev/dri/card0", -1);
+    }
+    // Passes until cond holds (the worker runs on a thread of its own), at most about 20 s.
+    template <typename Cond>
+    bool pass_until(Cond cond) {
+        for (int i = 0; i < 2000; i++) {
+            pass();
+            if (cond())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void click(lv_obj_t* obj) { lv_event_send(obj, LV_EVENT_CLICKED, nullptr); }
+    lv_display_t* disp_ = nullptr;
+};
+
+int g_popup_clicks = 0;
+
+TEST_F(ScreenTest, PopupFadesInAndOutAndKeepsItsSize) {
+    LvglPopup popup(nullptr);
+    EXPECT_EQ(lv_obj_get_parent(popup.getContainer()), lv_screen_active());
+    popup.setTitle(" ").setContent("text").setButtonText("OK").setSize(300, 200);
+    EXPECT_FALSE(popup.isVisible());
+    popup.show(true);
+    EXPECT_TRUE(popup.isVisible());
+    run_for(360);
+    lv_obj_update_layout(lv_screen_active());
+    EXPECT_EQ(lv_obj_get_width(popup.getContainer()), 300);
+    EXPECT_EQ(lv_obj_get_height(popup.getContainer()), 200);
+    EXPECT_EQ(lv_obj_get_style_opa(popup.getContainer(), 0), 255);
+
+    // No callback: the click only fades the box out; it stays visible until the fade ends.
+    click(popup.getButton());
+    run_for(100);
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_FALSE(lv_obj_has_flag(popup.getBackground(), LV_OBJ_FLAG_HIDDEN));
+    run_for(140);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_TRUE(lv_obj_has_flag(popup.getBackground(), LV_OBJ_FLAG_HIDDEN));
+
+    g_popup_clicks = 0;
+    popup.setButtonCallback([](lv_event_t*) { g_popup_clicks++; });
+    popup.show(false);
+    click(popup.getButton());
+    EXPECT_EQ(g_popup_clicks, 1);
+}
+
+TEST_F(ScreenTest, LogLinesKeepTheirOrderAreCutTo255AndWaitForTheWindow) {
+    // Written before the window exists: kept for it.
+    printf_to_spangroup("%s\n", "early one");
+    printf_to_spangroup("%s\n", "early two");
+    init_main_window();
+    std::string long_line(300, 'x');
+    printf_to_spangroup("%s", long_line.c_str());
+    std::thread worker([] {
+        for (int i = 0; i < 50; i++)
+            printf_to_spangroup("worker %d\n", i);
+    });
+    worker.join();
+    EXPECT_TRUE(span_texts().empty()) << "lines appear at the UI thread's next pass";
+    pass();
+    std::vector<std::string> lines = span_texts();
+    ASSERT_EQ(lines.size(), 53u);
+    EXPECT_EQ(lines[0], "early one\n");
+    EXPECT_EQ(lines[1], "early two\n");
+    EXPECT_EQ(lines[2], std::string(255, 'x'));
+    for (int i = 0; i < 50; i++)
+        ASSERT_EQ(lines[3 + i], "worker " + std::to_string(i) + "\n");
+    run_for(1000);
+    lv_obj_t* box = lv_obj_get_parent(get_main_win_obj()->spangroup);
+    EXPECT_GT(lv_obj_get_scroll_y(box), 0);
+    EXPECT_EQ(lv_obj_get_scroll_bottom(box), 0) << "scrolled to the end";
+}
+
+class InstallTest : public ScreenTest {
+  protected:
+    void start(const std::vector<std::string>& packages) {
+        stick(packages);
+        lv_deinit();
+        ASSERT_EQ(updater_start(), 0);
+        lv_tick_set_cb(nullptr);
+        pass();
+    }
+    bool result_shown() {
+        main_win_obj* m = get_main_win_obj();
+        return m->popup->isVisible() || m->popup_error->isVisible();
+    }
+};
+
+TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
+    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.2\n");
+    start({"corvan_app_1.2.3_arm.ipk"});
+    main_win_obj* m = get_main_win_obj();
+    size_t before = span_texts().size();
+    click(m->button);
+    EXPECT_FALSE(lv_obj_has_flag(get_busy_animation(), LV_OBJ_FLAG_HIDDEN)) << "animation shown";
+    EXPECT_TRUE(lv_obj_has_state(m->button, LV_STATE_DISABLED));
+    EXPECT_FALSE(lv_obj_has_flag(m->button, LV_OBJ_FLAG_CLICKABLE));
+    ASSERT_TRUE(pass_until([&] { return result_shown(); }));
+    EXPECT_TRUE(m->popup->isVisible());
+    EXPECT_FALSE(m->popup_error->isVisible());
+    EXPECT_EQ(m->upgread_status, 0);
+    EXPECT_LT(lv_obj_get_style_opa(m->popup->getContainer(), 0), 255) << "fading in";
+    EXPECT_FALSE(lv_obj_has_state(m->button, LV_STATE_DISABLED));
+    EXPECT_TRUE(lv_obj_has_flag(get_busy_animation(), LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(root_.read("/sim-state/opkg-installed"), "corvan_app - 1.2.3\n");
+
+    // The engine's lines reached the log after the package line, in the order written.
+    pass();
+    std::vector<std::string> lines = span_texts();
+    ASSERT_GT(lines.size(), before);
+    std::string all;
+    for (const auto& l : lines)
+        all += l;
+    size_t install = all.find("Installing corvan_app (1.2.3) on root.");
+    size_t configure = all.find("Configuring corvan_app.");
+    ASSERT_NE(install, std::string::npos);
+    ASSERT_NE(configure, std::string::npos);
+    EXPECT_LT(install, configure);
+
+    run_for(400);
+    click(m->popup->getButton());
+    EXPECT_NE(root_.read("/sim-state/power.log").find("reboot \n"), std::string::npos);
+    EXPECT_TRUE(LogLines::has("operator(): runing restart command"));
+}
+
+TEST_F(InstallTest, WithTheUpdateFlagTheRebootGoesToRecovery) {
+    root_.write("/run/media/mmcblk0p8/updateflag", "");
+    start({"corvan_app_1.2.3_arm.ipk"});
+    get_main_win_obj()->popup->show(false);
+    click(get_main_win_obj()->popup->getButton());
+    EXPECT_NE(root_.read("/sim-state/power.log").find("reboot recovery"), std::string::npos);
+}
+
+TEST_F(InstallTest, SameVersionOrNoPackageShowsTheFailureAndEnablesTheButton) {
+    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.3\n");
+    start({"corvan_app_1.2.3_arm.ipk"});
+    main_win_obj* m = get_main_win_obj();
+    click(m->button);
+    ASSERT_TRUE(pass_until([&] { return result_shown(); }));
+    EXPECT_TRUE(m->popup_error->isVisible());
+    EXPECT_EQ(m->upgread_status, 2);
+    EXPECT_FALSE(lv_obj_has_state(m->button, LV_STATE_DISABLED));
+    EXPECT_TRUE(lv_obj_has_flag(m->button, LV_OBJ_FLAG_CLICKABLE));
+    run_for(400);
+    click(m->popup_error->getButton());
+    EXPECT_TRUE(LogLines::has("upgread error!!!!"));
+    EXPECT_EQ(root_.read("/sim-state/power.log"), "");
+    lv_deinit();
+
+    std::filesystem::remove_all(root_.host("/run/media/sda1"));
+    start({"readme.txt"});
+    m = get_main_win_obj();
+    click(m->button);
+    ASSERT_TRUE(pass_until([&] { return result_shown(); }));
+    EXPECT_TRUE(m->popup_error->isVisible());
+    EXPECT_EQ(m->upgread_status, 255);
+}
+
+TEST_F(InstallTest, AnInstallThatFailedWithAnErrorLeavesTheInstallingState) {
+    start({"corvan_app_1.2.3_arm.ipk"});
+    main_win_obj* m = get_main_win_obj();
+    lv_obj_add_state(m->button, LV_STATE_DISABLED);
+    lv_set_lottie_visible(true);
+    std::thread worker([] {
+        upgrade_result_cb(syscall_mgr::SyscallResult<int>(syscall_mgr::Status::ERROR, 0, "Exception: boom"));
+    });
+    worker.join();
+    pass();
+    EXPECT_TRUE(m->popup_error->isVisible());
+    EXPECT_FALSE(lv_obj_has_state(m->button, LV_STATE_DISABLED));
+    EXPECT_TRUE(lv_obj_has_flag(get_busy_animation(), LV_OBJ_FLAG_HIDDEN));
+}
+
+TEST_F(InstallTest, ALongPackagePathIsHandedOverCutTo511Characters) {
+    std::string name = "corvan_app_" + std::string(600, 'y') + "_1.2.3_arm.ipk";
+    std::string path = "/run/media/sda1/" + name;
+    start({});
+    update_roller_options(get_main_win_obj()->roller, path.c_str());
+    EXPECT_NE(longSystemCall(42, "not sync call"), 0) << "no such file on the stick";
+    // The package manager was asked for exactly the first 511 characters.
+    std::string log = root_.read("/sim-state/opkg.log");
+    EXPECT_NE(log.find(root_.host(path.substr(0, 511)) + "\n"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace osc::test

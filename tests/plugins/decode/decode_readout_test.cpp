@@ -1,0 +1,128 @@
+// The read-out of a decode bus against the simulated FPGA: the checks that leave a bus
+// empty, the prompt of a too-slow sample rate, and records drained from the decoder FIFO
+// into the store in the coordinates of the acquired record.
+#include "../../core/hardware/hw_test_rig.h"
+#include "decode_fixture.h"
+
+#include "DecodeRecordStore.h"
+#include "DecodeSystem.h"
+#include "PromptManager.h"
+#include "sys_param.h"
+
+#include <cstring>
+
+namespace {
+
+std::vector<std::uint8_t> record_bytes(int code, std::uint32_t start, std::uint32_t data, std::uint32_t end) {
+    DecodeRecord r{};
+    std::memcpy(r.marker, DECODE_MARKER, 3);
+    r.code_flag = static_cast<std::uint8_t>(code);
+    r.start = start;
+    r.data = data;
+    r.end = end;
+    std::vector<std::uint8_t> b(sizeof r);
+    std::memcpy(b.data(), &r, sizeof r);
+    return b;
+}
+
+class DecodeReadout : public DecodeTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(hw_rig().attached);
+        DecodeTest::SetUp();
+        sys_param_init();
+        DecodeLinks l = fake_links();
+        l.source_info = [this](int src, DATA_ZOOM_INFO* out) {
+            if (src > 3)
+                return false;
+            *out = record;
+            return true;
+        };
+        l.display_mapping = [](int, const DATA_ZOOM_INFO&, DATA_ZOOM_INFO* d) {
+            d->Left = 0;
+            d->Right = 1000;
+            return true;
+        };
+        l.sample_time_ps = [this] { return sample_ps; };
+        l.acq_mode = [] { return 0; };
+        l.scan_running = [] { return false; };
+        l.read_depth = [] { return std::int64_t{10000}; };
+        dc->set_links(l);
+        record.Left = 1000;
+        record.Trigger = 5000;
+        record.Right = 9000;
+        record.End = 10000;
+        channels[0].on = true;
+        sys.reset(new DecodeSystem(dc.get(), hw_rig().hw));
+        dc->set_decode_bus_switch(0, true, false);
+        hw_rig().reads.set_decoder_done(false);
+        hw_rig().fpga.clear_logs();
+    }
+    void TearDown() override {
+        hw_rig().reads.set_decoder_done(false);
+        sys.reset();
+        DecodeTest::TearDown();
+    }
+    // The decoder pads its output to whole 16-byte units.
+    void feed(std::vector<std::uint8_t> bytes) {
+        bytes.resize((bytes.size() + 15) / 16 * 16);
+        hw_rig().reads.push_decoder_bytes(bytes.data(), bytes.size());
+        hw_rig().reads.set_decoder_done(true);
+    }
+    DATA_ZOOM_INFO record;
+    double sample_ps = 1000;  // 1 GSa/s
+    DecodeRecordStore store;
+    std::unique_ptr<DecodeSystem> sys;
+};
+
+} // namespace
+
+TEST_F(DecodeReadout, RecordsComeFromTheDecoderFifoInRecordCoordinates) {
+    std::vector<std::uint8_t> bytes = {0x13, 0x37};  // leading garbage
+    for (int i = 0; i < 3; ++i) {
+        auto r = record_bytes(2, 100 * i, 0x41 + i, 100 * i + 80);
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    feed(bytes);
+    TestView view;
+    dc->bind_decode_list(0, &view);
+    drain_updates_for(&view);
+    EXPECT_EQ(sys->read_decode_data(&store, 0), 3);
+    DecodeRecordSnapshot recs = store.records(0);
+    ASSERT_EQ(recs->size(), 3u);
+    EXPECT_EQ((*recs)[1].start, 1100u);
+    EXPECT_EQ((*recs)[1].end, 1180u);
+    EXPECT_EQ((*recs)[2].data, 0x43u);
+    EXPECT_EQ(drain_updates_for(&view), 1) << "the event list is told";
+    EXPECT_EQ(hw_rig().reads.decoder_bytes_waiting(), 0u);
+}
+
+TEST_F(DecodeReadout, BusesThatCannotBeDecodedStayEmpty) {
+    store.publish(0, DecodeRecordList(2));
+    dc->set_decode_bus_switch(0, false, false);
+    EXPECT_EQ(sys->read_decode_data(&store, 0), 0);
+    EXPECT_TRUE(store.records(0)->empty());
+
+    dc->set_decode_bus_switch(0, true, false);
+    dc->set_decode_type(0, DECODE_TYPE_CAN, false);
+    dc->set_can_bit_rate(0, 5000000, false);
+    PromptItem item;
+    while (PromptManager::instance().pop_all(&item, false) || PromptManager::instance().pop_all(&item, true)) {
+    }
+    EXPECT_EQ(sys->read_decode_data(&store, 0), -1);
+    EXPECT_FALSE(PromptManager::instance().pop_all(&item, false)) << "no prompt";
+    dc->set_can_bit_rate(0, 4999999, false);
+    sample_ps = 10;  // 100 GSa/s
+    feed(record_bytes(10, 0, 0x123, 50));
+    EXPECT_EQ(sys->read_decode_data(&store, 0), 1);
+
+    dc->set_decode_type(0, DECODE_TYPE_UART, false);
+    dc->set_uart_baudrate(0, 29491200, false);
+    sample_ps = 1000;  // a fifth of 1 GSa/s is 200 Mbit/s: fine
+    feed({});
+    EXPECT_GE(sys->read_decode_data(&store, 0), 0);
+    sample_ps = 10000;  // 100 MSa/s: 5 x 29.5 Mbit/s is too much
+    EXPECT_EQ(sys->read_decode_data(&store, 0), -1);
+    ASSERT_TRUE(PromptManager::instance().pop_all(&item, false));
+    EXPECT_EQ(item.text.rfind("BUS0", 0), 0u) << item.text;
+}

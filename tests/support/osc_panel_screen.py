@@ -1,0 +1,88 @@
+"""The panel window of the simulated board on a private X server, for the end-to-end suites
+that look at the real program as a user does: what the window shows, and the keyboard keys it
+turns into front-panel keys."""
+import ctypes
+import os
+import subprocess
+import time
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class PanelScreen:
+    W, H = 1024, 600
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        x, t = self.x11, self.xtst
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        read_end, write_end = os.pipe()
+        # The server picks a free display number itself and reports it on the pipe.
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (self.W, self.H),
+                                        "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            self.name = ":" + f.readline().strip()
+        self.dpy = x.XOpenDisplay(self.name.encode())
+        if not self.dpy:
+            raise OSError("no X display")
+
+    def pixels(self):
+        """(bytes, bytes per line) of the whole screen, 4 bytes a pixel: blue, green, red, pad."""
+        img = self.x11.XGetImage(self.dpy, self.x11.XDefaultRootWindow(self.dpy), 0, 0, self.W, self.H,
+                                 0xFFFFFFFF, 2)
+        if not img:
+            return b"", 0
+        raw = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * img.contents.height)
+        bpl = img.contents.bytes_per_line
+        self.x11.XFree(img.contents.data)
+        self.x11.XFree(img)
+        return raw, bpl
+
+    def press(self, key):
+        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(key.encode()))
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, self.W // 2, self.H // 2, 0)  # focus follows the pointer
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def drag(self, x0, y0, x1, y1, steps=15, pause=0.03):
+        """A left-button drag, which the window turns into a touch."""
+        x, t = self.x11, self.xtst
+        t.XTestFakeMotionEvent(self.dpy, -1, x0, y0, 0)
+        t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        x.XSync(self.dpy, 0)
+        for i in range(1, steps + 1):
+            time.sleep(pause)
+            t.XTestFakeMotionEvent(self.dpy, -1, x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, 0)
+            x.XSync(self.dpy, 0)
+        t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        x.XSync(self.dpy, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+        self.server.terminate()
+        self.server.wait()

@@ -1,0 +1,336 @@
+#!/usr/bin/python3
+"""A newcomer's first run: the real program on a freshly laid-out root of the simulated board,
+started as `make run` starts it, then looked at in its panel window on a private X server.
+
+- The start prints no error line, and SIGTERM ends it in order with status 0.
+- A channel whose input is at 0 V shows its trace at its zero marker, on each of the four; a
+  vertical drag on the waveform area moves it.
+- Running, a timebase change is followed by the trace within a few frames, and no picture of
+  the old timebase comes back under the new labels.
+- Stopped, a timebase change draws the stored record again at the new timebase, and the
+  selected channel stays selected.
+
+usage: first_run_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import fcntl
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+failures = []
+
+# Lines of a healthy start that carry the words the check looks for. Each is the instrument's
+# own console log, printed on every start with the console switch on.
+ALLOWED = [
+    # Every channel model reports its identity at the error level when it is made.
+    r"AcquireModel\(\d+\): error:ch_id = \d+\.+identity = \d+>+",
+    # The amplifier driver reports each gain level it programs at the error level.
+    r"set_gain\(\d+\): error:vga_level = \d+  ch = \d+",
+    # The acquisition's flow code and the scan FIFO's pre-sample split, reported at the error
+    # level whenever the timebase is programmed.
+    r"set_flow_mode\(\d+\): error:addr<0x4A>\.\.<[0-9a-f]+>",
+    r"set_acquire_fifo_sample\(\d+\): error:realpre_sample = \d+",
+    r"set_acquire_fifo_sample\(\d+\): error:fifo preGap = [0-9a-f]+  pre_sample = \d+",
+    # The dock layout lists its windows at the error level when the focus changes.
+    r"update_focus\(\d+\): error:split_window_list",
+    # Debug lines of the zoom mapping while a channel has no acquired data yet (off).
+    r"debug:\*\*\*\*Error: Src->bValid = false!",
+    # Cells that are made after the start-up load today (the language choice and the
+    # connection states of the status bar): refused by the registry, still working.
+    r"DataCellAppend\(\d+\): error:<\w+> DataCellAppend failed, please check param init position",
+]
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what, flush=True)
+    if not cond:
+        failures.append(what)
+
+
+def fresh_root(board=None):
+    root = tempfile.mkdtemp(prefix="osc-first-run-")
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                   stdout=subprocess.DEVNULL)
+    if board:
+        with open(os.path.join(root, "sim", "board.json"), "w") as f:
+            f.write(board)
+    return root
+
+
+def start(root, display=None):
+    """As `make run` starts it: the console switch on; headless without a display."""
+    env = dict(os.environ, OSC_ROOT=root)
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("DISPLAY", None)
+    if display:
+        env["DISPLAY"] = display
+    out = open(os.path.join(root, "stdout.txt"), "wb")
+    err = open(os.path.join(root, "stderr.txt"), "wb")
+    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+    out.close()
+    err.close()
+    return proc
+
+
+def unexpected_lines(text):
+    plain = re.sub(r"\x1b\[[0-9;]*m", "", text)
+    bad = []
+    for line in re.split(r"[\r\n]+", plain):
+        if not re.search(r"error|no such file", line, re.IGNORECASE):
+            continue
+        # Several log lines can share one console line; judge each log entry on its own.
+        entries = [e for e in re.split(r"(?=\.\./[\w/]+\.cpp )", line) if e.strip()]
+        for e in entries:
+            if re.search(r"error|no such file", e, re.IGNORECASE) and not any(re.search(a, e) for a in ALLOWED):
+                bad.append(e.strip()[:200])
+    return bad
+
+
+# ------------------------------------------------------------------ what the window shows
+AREA_TOP, AREA_BOTTOM = 82, 484  # rows of the waveform area above the time labels
+ZERO_ROW = 292
+
+
+def is_yellow(raw, o):
+    return raw[o + 2] > 0x60 and raw[o + 1] > 0x60 and raw[o] < 0x40
+
+
+def trace_profile(raw, bpl, colour=is_yellow):
+    """Per column 12..1007 of the waveform area: the mean row of the colour's pixels, or None."""
+    prof = []
+    for x in range(12, 1008):
+        rows = [y for y in range(AREA_TOP, AREA_BOTTOM) if colour(raw, y * bpl + 4 * x)]
+        prof.append(sum(rows) / len(rows) if rows else None)
+    return prof
+
+
+def half_period_px(raw, bpl):
+    """Median distance in pixels between successive crossings of the zero row by CH1's trace.
+    A side counts once the trace is 20 rows away from the zero row, so a trace drawn a little
+    thick or twice does not cross many times."""
+    prof = trace_profile(raw, bpl)
+    crossings, side = [], None
+    for x, y in enumerate(prof):
+        if y is None or abs(y - ZERO_ROW) < 20:
+            continue
+        now = y < ZERO_ROW
+        if side is not None and now != side:
+            crossings.append(x)
+        side = now
+    gaps = sorted(b - a for a, b in zip(crossings, crossings[1:]))
+    return gaps[len(gaps) // 2] if gaps else None
+
+
+def labels_key(raw, bpl):
+    """The time labels' pixels (they change with the timebase)."""
+    return b"".join(raw[y * bpl + 4 * 100: y * bpl + 4 * 950] for y in range(486, 502))
+
+
+def level_label_colour(raw, bpl):
+    """The brightest pixel of the level labels' column: the current channel's colour."""
+    best = (0, 0, 0)
+    for y in range(120, 470):
+        for x in range(960, 1008):
+            o = y * bpl + 4 * x
+            px = (raw[o + 2], raw[o + 1], raw[o])
+            if sum(px) > sum(best):
+                best = px
+    return best
+
+
+def changed_rows(before, after, bpl, x0, x1):
+    """Rows of the columns x0..x1 whose pixels changed between two screenshots."""
+    rows = []
+    for x in range(x0, x1):
+        for y in range(AREA_TOP, AREA_BOTTOM):
+            o = y * bpl + 4 * x
+            if before[o:o + 3] != after[o:o + 3]:
+                rows.append(y)
+    return rows
+
+
+def rows_by_column(before, after, bpl, x0, x1):
+    cols = {}
+    for x in range(x0, x1):
+        rows = [y for y in range(AREA_TOP, AREA_BOTTOM)
+                if before[y * bpl + 4 * x:y * bpl + 4 * x + 3] != after[y * bpl + 4 * x:y * bpl + 4 * x + 3]]
+        if rows:
+            cols[x] = rows
+    return cols
+
+
+def trace_row(cols):
+    """The middle row of a flat trace: the median over the columns of each column's middle."""
+    mids = sorted((min(r) + max(r)) / 2 for r in cols.values())
+    return mids[len(mids) // 2] if mids else None
+
+
+def settle(screen):
+    """Waits until the waveform area is drawn and the picture stops changing."""
+    wait_for(lambda: any(screen.pixels()[0][300 * screen.pixels()[1] + 4 * x] for x in range(12, 1000, 50)), 30, 0.5)
+    time.sleep(3)
+
+
+# ------------------------------------------------------------------------------ the checks
+def clean_start():
+    root = fresh_root()
+    try:
+        proc = start(root)
+        started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60)
+        check(started, "every ordered thread initialised")
+        time.sleep(2)
+        rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
+        err = read(os.path.join(root, "stderr.txt")).decode("latin-1")
+        check("shutting down" in err, "the orderly end says so on standard error")
+        text = read(os.path.join(root, "stdout.txt")).decode("latin-1") + err
+        bad = unexpected_lines(text)
+        check(not bad, "a start on a fresh root prints no error line: %s" % bad[:5])
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def zero_volts_at_the_marker(screen):
+    board = '{"channels": {%s}}' % ", ".join('"CH%d": {"type": "dc", "offset": 0.0}' % n for n in range(1, 5))
+    root = fresh_root(board)
+    proc = start(root, screen.name)
+    try:
+        settle(screen)
+        for n in range(1, 5):
+            before, bpl = screen.pixels()
+            screen.press(str(n))
+            got = [None]
+
+            def trace_shown():
+                after, _ = screen.pixels()
+                rows = changed_rows(before, after, bpl, 100, 900)
+                marker = changed_rows(before, after, bpl, 9, 26)
+                if len(rows) < 700 or not marker:
+                    return False
+                got[0] = (trace_row(rows_by_column(before, after, bpl, 100, 900)), (min(marker) + max(marker)) / 2)
+                return True
+
+            shown = wait_for(trace_shown, 10)
+            check(shown, "CH%d on shows a trace" % n)
+            if shown:
+                trace, marker = got[0]
+                check(abs(trace - marker) <= 1, "CH%d at 0 V lies at its zero marker (trace row %s, marker row %s)"
+                      % (n, trace, marker))
+            screen.press(str(n))  # off again: the next channel is seen alone
+            time.sleep(1.5)
+
+        # A vertical drag on the waveform area moves the selected channel with the finger.
+        screen.press("3")
+        time.sleep(1.5)
+        before, bpl = screen.pixels()
+        screen.drag(500, 300, 500, 200)
+        moved = [None]
+
+        def trace_moved():
+            after, _ = screen.pixels()
+            cols = rows_by_column(before, after, bpl, 100, 900)
+            ups = [min(r) for r in cols.values()]
+            moved[0] = sorted(ups)[len(ups) // 2] if len(ups) > 700 else None
+            return moved[0] is not None and moved[0] < ZERO_ROW - 50
+
+        check(wait_for(trace_moved, 10), "a drag upwards on the waveform area moves CH3 up (row %s)" % moved[0])
+    finally:
+        stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def timebase_changes(screen):
+    root = fresh_root()
+    proc = start(root, screen.name)
+    try:
+        settle(screen)
+        screen.press("1")
+        time.sleep(1)
+        for _ in range(8):  # 1 us/div to 500 us/div
+            screen.press("Left")
+            time.sleep(0.3)
+        check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 15),
+              "at 500 us/div CH1's 1 kHz sine crosses zero every 125 pixels")
+
+        # Running: the first picture after the labels change shows the new timebase.
+        raw, bpl = screen.pixels()
+        old_labels = labels_key(raw, bpl)
+        screen.press("Right")  # 200 us/div: a crossing every 312 pixels or so
+        # How soon depends on the machine's load; what must hold is the order: once the new
+        # picture shows, the old one never comes back.
+        stale, first_new, t0 = 0, None, time.monotonic()
+        while time.monotonic() - t0 < 20 and (first_new is None or time.monotonic() - t0 < first_new + 2):
+            raw, bpl = screen.pixels()
+            if labels_key(raw, bpl) == old_labels:
+                continue
+            half = half_period_px(raw, bpl)
+            if half is not None and 280 <= half <= 345:
+                if first_new is None:
+                    first_new = time.monotonic() - t0
+            elif first_new is not None:
+                stale += 1  # the old picture again after the new one
+        check(first_new is not None, "running, the trace follows a timebase change (after %s s)" % first_new)
+        check(stale == 0, "no picture of the old timebase after the new one (%d)" % stale)
+
+        # Stopped: the stored record is drawn again at the new timebase.
+        screen.press("Left")  # back to 500 us/div, running
+        check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 20),
+              "running, back at 500 us/div")
+        screen.press("3")  # CH3 on and selected
+        time.sleep(1.5)
+        check(stop_acquisition(), ":STOP stops the acquisition")
+        time.sleep(1)
+        raw, bpl = screen.pixels()
+        colour = level_label_colour(raw, bpl)
+        screen.press("Right")  # 200 us/div from the stored record
+        check(wait_for(lambda: (half_period_px(*screen.pixels()) or 0) in range(280, 346), 10),
+              "stopped, a timebase change draws the stored record at the new timebase")
+        raw, bpl = screen.pixels()
+        check(level_label_colour(raw, bpl) == colour, "the selected channel stays selected")
+    finally:
+        stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def stop_acquisition():
+    r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":STOP"], capture_output=True, timeout=20)
+    return r.returncode == 0
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
+        print("lxi-tools or rpcbind missing")
+        return 77
+    # The portmapper holds one registration per program for the whole machine: suites that
+    # register VXI-11 take turns through the same lock file.
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+
+    clean_start()
+    if shutil.which("Xvfb") is None:
+        print("skip the window checks: Xvfb missing")
+    else:
+        screen = PanelScreen()
+        try:
+            zero_volts_at_the_marker(screen)
+            timebase_changes(screen)
+        finally:
+            screen.close()
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
