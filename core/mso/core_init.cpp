@@ -47,6 +47,8 @@
 #include "XControl.h"
 #include "AcqLinks.h"
 #include "analyze_links.h"
+#include "PassFailControl.h"
+#include "pass_fail_links.h"
 #include "AcquireCoreProvider.h"
 #include "FFTControl.h"
 #include "YXLinks.h"
@@ -305,11 +307,11 @@ void core_init() {
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
-    // the pipeline's links; the decoders read their records and the timing analysis checks
-    // each acquisition.
-    set_acq_links(new WithMathAcqLinks<WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>());  // lives for the process
-    set_x_links(new WithMathXLinks<
-                WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>());
+    // the pipeline's links; the decoders read their records, the timing analysis and the
+    // pass/fail test check each acquisition.
+    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>());  // lives for the process
+    set_x_links(new WithPassFailXLinks<WithMathXLinks<
+                WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {
@@ -333,14 +335,16 @@ void core_init() {
     ChannelOrder::instance().reset_order();
     // The math and FFT channels' cells exist before the stored settings are loaded.
     math_opt_init();
+    PassFailControl::create_instance();
+    pass_fail_links::connect_core();
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithMathYLinks<
-                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>());  // lives for the process
+    set_y_links(new WithPassFailYLinks<WithMathYLinks<
+                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
     PanelLedControl::create();
@@ -367,6 +371,8 @@ void core_init() {
     hw_push_command(kCmdAll);
     if (fft_controller_exists())
         get_fft_controller()->sync_all();
+    if (PassFailControl* pf = PassFailControl::instance())
+        pf->sync_at_startup();
     hw_execute(true);
     if (AcquireSystem* a = get_acquire_system())
         a->refresh_current_source();

@@ -318,3 +318,32 @@ bool remove_path(const std::string& path) {
     ::close(fd);
     return ::stat(path.c_str(), &st) != 0;
 }
+
+bool remove_regular_file(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(fs::symlink_status(path, ec)))
+        return false;
+    return fs::remove(path, ec) && !ec;
+}
+
+bool storage_space_exhausted(const std::string& path) {
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    const std::string dir = fs::is_directory(path, ec) ? path : get_dir_name(path);
+    fs::space_info si = fs::space(dir.empty() ? std::string(".") : dir, ec);
+    if (ec)
+        return false;
+    return si.available == 0;
+}
+
+bool is_within_storage_roots(const std::string& real) {
+    if (real.empty() || real[0] != '/' || has_parent_component(real))
+        return false;
+    if (under_root(real, osc::sys_path(STORAGE_LOCAL_ROOT)) || under_root(real, osc::sys_path(STORAGE_ARB_ROOT)))
+        return true;
+    for (const auto& r : usb_roots())
+        if (under_root(real, r.real))
+            return true;
+    return false;
+}

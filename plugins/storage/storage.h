@@ -61,3 +61,12 @@ bool is_disk_full(const std::string& path);
 bool is_directory(const std::string& path);
 bool remove_directory_tree(const std::string& path);
 bool remove_path(const std::string& path);
+// Removes the file at path only when it is a regular file (never a folder or a device); true
+// when one was removed.
+bool remove_regular_file(const std::string& path);
+// True when the file system that would hold path (its folder) reports no available space; an
+// error while asking counts as space available, so a failing query never blocks a save.
+bool storage_space_exhausted(const std::string& path);
+// True when a real path lies below a storage root (local, arbitrary-waveform or a USB disk)
+// and has no ".." component: paths from remote commands must not leave the roots.
+bool is_within_storage_roots(const std::string& real);

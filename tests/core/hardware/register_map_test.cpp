@@ -17,7 +17,7 @@ TEST(FpgaRegisterNames, NamedRegistersAreEvenAndCounted) {
             EXPECT_EQ(r % 2, 0u) << r;
         }
     }
-    EXPECT_EQ(named, 429);
+    EXPECT_EQ(named, 444);
 }
 
 TEST(FpgaRegisterNames, NamesAsStored) {
@@ -31,6 +31,7 @@ TEST(FpgaRegisterNames, NamesAsStored) {
         {162, "nor_ddr_pos_gapL"}, {788, ""},          // nor_sample's high word has no name
         {2854, " manchester_config"}, {2862, " manchester_byte_len_mid_3"},
         {2864, "manchester_ender_space_conditi"}, {5634, "add_ch4_value"},
+        {0x5A2, "PassfailSrc"},  {0x5B2, "passfail_mask_upper"},
         {57, ""},                {5636, ""},
         {0xFFFF, ""},
     };

@@ -1,0 +1,191 @@
+// The template file: one 8036-byte little-endian record holding the settings that shape and
+// use the mask and the waveform it was built from.
+#include "PassFailControl.h"
+
+#include "PassFailEnv.h"
+#include "storage.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint16_t kHead = 0x55AA;
+constexpr std::uint16_t kTail = 0xAA55;
+constexpr int kPromptLoadFail = 72;
+constexpr int kPromptLoadSuccess = 27;
+constexpr int kMaxNameTries = 1000;
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void prompt(int id) {
+    if (pass_fail_env().prompt)
+        pass_fail_env().prompt(id);
+}
+
+bool write_all(int fd, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+} // namespace
+
+bool PassFailControl::export_template(PassFailTemplateRecord* r) {
+    if (!r)
+        return false;
+    if (template_valid_ != 1)
+        create_template(false);
+    std::memset(r, 0, sizeof *r);
+    r->head = kHead;
+    r->src = get_src();
+    r->templatesrc = get_template_src();
+    r->v_dot = get_v_dot();
+    r->h_dot = get_h_dot();
+    r->src_copy = get_src();
+    r->aux_output = get_aux_output();
+    r->pulsewidth = GetPassFailPulseWidth();
+    r->pulsepolarity = get_pulse_polarity();
+    r->output_condition = get_output_condition();
+    r->stop_type = get_stop_type();
+    r->stop_condition = get_stop_condition();
+    r->threshold = get_threshold();
+    std::memcpy(r->source, template_source_, sizeof r->source);
+    r->tail = kTail;
+    return true;
+}
+
+int PassFailControl::import_template(const PassFailTemplateRecord* r) {
+    PassFailEnv& e = pass_fail_env();
+    if (e.scan_or_roll && e.scan_or_roll()) {
+        prompt(kPromptLoadFail);
+        return -1;
+    }
+    if (!model_ || !(e.acquire_present && e.acquire_present()) || !r || !band(kUpperBandSlot) ||
+        !band(kLowerBandSlot))
+        return -2;
+    // Values that are not numbers are no data, like the display's own empty columns.
+    for (int i = 0; i < 2 * kColumns; ++i) {
+        const float v = r->source[i];
+        template_source_[i] = std::isfinite(v) ? v : FLT_MAX;
+    }
+    importing_ = true;
+    template_valid_ = 1;
+    model_->set_u8(PfCell::src, r->src & 0xFF, true);
+    program_registers();
+    set_template_src(r->templatesrc);
+    set_v_dot(r->v_dot);
+    set_h_dot(r->h_dot);
+    set_aux_output(r->aux_output);
+    set_pulse_width(r->pulsewidth);
+    set_pulse_polarity(r->pulsepolarity);
+    set_output_condition(r->output_condition);
+    set_stop_type(r->stop_type);
+    set_stop_condition(r->stop_condition);
+    set_threshold(r->threshold);
+    if (!record_running()) {
+        apply_operation(1, true);
+        if (!record_running())
+            apply_operation(2, true);
+    }
+    create_template(true);
+    importing_ = false;
+    template_valid_ = 1;
+    prompt(kPromptLoadSuccess);
+    return 0;
+}
+
+int write_template_file(const char* path, const PassFailTemplateRecord* record, char* suffix) {
+    if (!path || !*path || !record)
+        return -1;
+    const std::string p = path;
+    if (!is_within_storage_roots(p))
+        return -1;
+    std::string target = p;
+    std::string used = ".tmp";
+    if (exists(p)) {
+        // The hour keeps the instrument's fixed +8 offset, unwrapped: names already written
+        // by earlier saves follow that pattern.
+        const std::time_t now = pass_fail_env().wall_time ? pass_fail_env().wall_time() : std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char stamp[48];
+        std::snprintf(stamp, sizeof stamp, "_%d%d%d", tm.tm_hour + 8, tm.tm_min, tm.tm_sec);
+        const std::string base = p.size() >= 4 ? p.substr(0, p.size() - 4) : p;
+        used = std::string(stamp) + ".tmp";
+        target = base + used;
+        // A name taken by an earlier save within the same second gets a counter, never an overwrite.
+        for (int n = 1; exists(target); ++n) {
+            if (n > kMaxNameTries)
+                return -1;
+            used = std::string(stamp) + "_" + std::to_string(n) + ".tmp";
+            target = base + used;
+        }
+    }
+    if (suffix)
+        std::snprintf(suffix, 32, "%s", used.c_str());
+    if (storage_space_exhausted(target))
+        return -2;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == ENOENT ? 2 : -1;
+    bool ok = write_all(fd, record, sizeof *record);
+    int err = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        // Only the file this call created is removed; nothing that was there before.
+        remove_regular_file(target);
+        return err == ENOSPC ? -2 : -1;
+    }
+    return 0;
+}
+
+int load_template_file(const char* path) {
+    if (!path || !*path)
+        return -1;
+    PassFailTemplateRecord r;
+    std::size_t got = 0;
+    if (is_within_storage_roots(path)) {
+        if (std::FILE* f = std::fopen(path, "rb")) {
+            got = std::fread(&r, 1, sizeof r, f);
+            std::fclose(f);
+        }
+    }
+    PassFailControl* c = PassFailControl::instance();
+    if (got == sizeof r && r.head == static_cast<std::uint16_t>(~r.tail) && c) {
+        const int rc = c->import_template(&r);
+        if (rc == 0) {
+            c->set_load_name(path);
+            return 0;
+        }
+        if (rc == -1)
+            return -1;  // refused in scan or roll mode: the import showed why
+    }
+    prompt(kPromptLoadFail);
+    return -1;
+}

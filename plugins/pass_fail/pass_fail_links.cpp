@@ -1,0 +1,108 @@
+#include "pass_fail_links.h"
+
+#include "AcquireControl.h"
+#include "BuzzerControl.h"
+#include "FPGA_Ctrl.h"
+#include "PassFailControl.h"
+#include "PassFailEnv.h"
+#include "PromptManager.h"
+#include "WaveDisplayHooks.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "mono_clock.h"
+
+namespace pass_fail_links {
+
+namespace {
+PassFailControl* pf() { return PassFailControl::instance(); }
+YModel* y_model(int ch) {
+    YControl* y = get_y_controller();
+    return y ? y->get_model(ch) : nullptr;
+}
+} // namespace
+
+bool on() { return pf() && pf()->get_onoff() != 0; }
+bool running() { return pf() && pf()->is_running(); }
+
+void check() {
+    if (!pf())
+        return;
+    pf()->poll_results();
+    pf()->set_draw_count(1, true);
+}
+
+void rearm() {
+    if (pf() && pf()->is_stop_reached())
+        pf()->reset_hardware();
+}
+
+void set_operation(int op, bool notify) {
+    if (pf())
+        pf()->set_operation(op, notify);
+}
+
+bool mask(int* channel, const std::uint8_t** columns) {
+    if (!on() || !channel || !columns)
+        return false;
+    *channel = pf()->get_src();
+    *columns = pf()->get_column_flags();
+    return true;
+}
+
+void connect_core() {
+    PassFailEnv& e = pass_fail_env();
+    e.write_reg = [](std::uint16_t r, std::uint16_t v) { FPGA_Ctrl::get_instance()->write16(r, v); };
+    e.read_reg = [](std::uint16_t r) { return FPGA_Ctrl::get_instance()->read16(r); };
+    e.sleep_ms = [](int ms) { osc::hw_delay_ms(ms); };
+    e.beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); };
+    e.prompt = [](int id) { show_prompt(id, 2, 6, 5); };
+    e.record_running = [] { return x_links().check_record_running(); };
+    e.acquire_present = [] { return get_acquire_controller() != nullptr; };
+    e.acq_status = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a ? static_cast<int>(a->get_acq_status()) : 0;
+    };
+    e.acq_run = [](int s) {
+        if (AcquireControl* a = get_acquire_controller())
+            a->run(s);
+    };
+    e.scan_or_roll = [] { return x_links().is_scan_mode() || x_links().is_roll_data(); };
+    e.controllers_present = [] { return get_y_controller() && get_x_controller(); };
+    e.wave_valid = [](int ch) {
+        YModel* m = y_model(ch);
+        return m && m->get_wave_valid();
+    };
+    e.channel_active = [](int ch) {
+        YModel* m = y_model(ch);
+        return m && m->get_active();
+    };
+    e.zoom_enabled = [] {
+        XControl* x = get_x_controller();
+        return x && x->is_zoom_enabled();
+    };
+    e.refresh_stopped_display = [] {
+        if (XControl* x = get_x_controller())
+            x->refresh_master_scale(0, 0, true);
+    };
+    e.display_buffer = [](int slot) -> float* {
+        AcquireControl* a = get_acquire_controller();
+        return a ? a->get_main_disp_buffer(slot) : nullptr;
+    };
+    e.wall_time = [] { return osc::wall_time(); };
+
+    WaveDisplayHooks& h = wave_display_hooks();
+    h.pass_fail_on = [] { return on(); };
+    h.pass_fail_source = [] { return pf() ? static_cast<int>(pf()->get_src()) : -1; };
+    h.pass_fail_columns = []() -> std::uint8_t* { return pf() ? pf()->get_column_flags() : nullptr; };
+    h.pass_fail_skip_frame = [] {
+        bool refresh = false;
+        if (pf()) {
+            pf()->get_column_flags(&refresh);
+            pf()->take_requested_screenshot();
+        }
+        return refresh;
+    };
+}
+
+} // namespace pass_fail_links

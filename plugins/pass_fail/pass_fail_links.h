@@ -1,0 +1,43 @@
+#pragma once
+// The pass/fail controller's answers to the acquisition read (poll after each normal read,
+// re-arm on a run request), the display engine (the column mask), the timebase and the
+// vertical system (changes refused while the test runs), each a layer over the links below.
+#include "AcqEngineLinks.h"
+#include "AcqLinks.h"
+#include "XLinks.h"
+#include "YLinks.h"
+
+#include <cstdint>
+
+namespace pass_fail_links {
+bool on();
+bool running();
+void check();
+void rearm();
+void set_operation(int op, bool notify);
+bool mask(int* channel, const std::uint8_t** columns);
+// Fills the controller's environment from the running core.
+void connect_core();
+} // namespace pass_fail_links
+
+template <class Base = AcqLinks>
+class WithPassFailAcqLinks : public Base {
+public:
+    bool pass_fail_due() override { return pass_fail_links::on() && pass_fail_links::running(); }
+    void pass_fail_check() override { pass_fail_links::check(); }
+    void pass_fail_rearm() override { pass_fail_links::rearm(); }
+};
+
+template <class Base = XLinks>
+class WithPassFailXLinks : public Base {
+public:
+    bool pass_fail_on() override { return pass_fail_links::on(); }
+    bool pass_fail_running() override { return pass_fail_links::running(); }
+    void pass_fail_set_operation(int op, bool notify) override { pass_fail_links::set_operation(op, notify); }
+};
+
+template <class Base = YLinks>
+class WithPassFailYLinks : public Base {
+public:
+    bool pass_fail_running() override { return pass_fail_links::running(); }
+};
