@@ -4,6 +4,8 @@
 // the worker's own loop on a thread.
 #include "AnalyzeControl.h"
 
+#include "eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -258,15 +260,6 @@ struct Worker : Control {
         for (const std::string& f : eng.written)
             std::remove(f.c_str());
     }
-    bool eventually(const std::function<bool()>& ok) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!ok()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // CPU time the worker thread has used, ns.
     long worker_cpu_ns() {
         clockid_t id;
@@ -284,12 +277,12 @@ TEST_F(Worker, StartWakesItAndAReportAskedWhileStoppedComesFirst) {
 
     ASSERT_TRUE(c.set_analyze_state(1, true));
     c.check_acquire();
-    ASSERT_TRUE(eventually([&] { return eng.events().size() == 2; })) << eng.events();
+    ASSERT_TRUE(osc::test::eventually([&] { return eng.events().size() == 2; })) << eng.events();
     EXPECT_EQ(eng.events(), "rp");
     EXPECT_EQ(c.get_report_save(), 0);
     // The pass gave the gate back: the next acquisition is fetched and analysed.
     c.check_acquire();
-    ASSERT_TRUE(eventually([&] { return eng.events() == "rpp"; })) << eng.events();
+    ASSERT_TRUE(osc::test::eventually([&] { return eng.events() == "rpp"; })) << eng.events();
 }
 
 TEST_F(Worker, AfterTheStopConditionOnlyReportsAreServed) {
@@ -298,11 +291,11 @@ TEST_F(Worker, AfterTheStopConditionOnlyReportsAreServed) {
     eng.verdict = 2;
     ASSERT_TRUE(c.set_analyze_state(1, true));
     c.check_acquire();
-    ASSERT_TRUE(eventually([&] { return c.get_stop_reach() == 1; }));
+    ASSERT_TRUE(osc::test::eventually([&] { return c.get_stop_reach() == 1; }));
     EXPECT_EQ(stops, 1);
     c.check_acquire();  // paused: nothing fetched
     c.set_report_save(1, true);
-    ASSERT_TRUE(eventually([&] { return eng.events() == "pr"; })) << eng.events();
+    ASSERT_TRUE(osc::test::eventually([&] { return eng.events() == "pr"; })) << eng.events();
     EXPECT_EQ(c.get_fail_count(), 1);
     EXPECT_EQ(c.get_total_count(), 1);
 }
