@@ -7,6 +7,7 @@
 #include "portmapper_turn.h"
 #include "vxi11_server.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,9 +19,15 @@ class PortmappedVxi11Server {
 public:
     static bool portmapper_up() { return std::system("rpcinfo -p 127.0.0.1 >/dev/null 2>&1") == 0; }
 
-    // False when no portmapper can run here or the server does not start.
-    bool start() {
-        turn_ = std::make_unique<PortmapperTurn>();
+    // False when no portmapper can run here or the server does not start; with a limit, also
+    // when the portmapper turn is not had within it.
+    bool start(std::chrono::milliseconds limit = std::chrono::milliseconds::max()) {
+        turn_ = limit == std::chrono::milliseconds::max() ? std::make_unique<PortmapperTurn>()
+                                                          : std::make_unique<PortmapperTurn>(limit);
+        if (!turn_->held()) {
+            turn_.reset();
+            return false;
+        }
         if (!portmapper_up()) {
             const char* src = std::getenv("OSC_TEST_SRC");
             const std::string script = std::string(src ? src : ".") + "/scripts/start-portmapper.sh";
@@ -42,6 +49,8 @@ public:
             thread_.join();
             server_.reset();
         }
+        if (!turn_)
+            return;
         // Leave no registration of ours behind.
         (void)!std::system("rpcinfo -d 395183 1 >/dev/null 2>&1; rpcinfo -d 395184 1 >/dev/null 2>&1; "
                            "rpcinfo -d 395185 1 >/dev/null 2>&1");

@@ -126,10 +126,13 @@ TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheReco
     EXPECT_GE(c.get_pass_count(), acquisitions);
     EXPECT_FALSE(c.is_data_held());
 
+    // Other suites on this machine may hold the portmapper for minutes: the remote stop is
+    // tried only when the turn comes within ten seconds (within one ctest run the suites that
+    // register take turns, so it comes at once).
     osc::test::PortmappedVxi11Server vxi11;
-    if (!vxi11.start()) {
+    if (!vxi11.start(std::chrono::seconds(10))) {
         c.set_analyze_state(0, true);
-        GTEST_SKIP() << "no portmapper on 127.0.0.1: the remote stop is not tried";
+        GTEST_SKIP() << "no portmapper turn on 127.0.0.1: the remote stop is not tried";
     }
     run("timeout 20 lxi scpi --address 127.0.0.1 ':STOP'");
     EXPECT_EQ(ctl->get_acq_status(), 0);
