@@ -25,6 +25,8 @@ std::atomic<int> test_rounds{50};
 
 constexpr std::uint32_t kBlendPixels = 1024000;
 
+std::uint32_t program_tick_ms() { return static_cast<std::uint32_t>(osc::mono_ms()); }
+
 } // namespace
 
 ka_indev_keyUart* get_key_uart_indev() { return &ka_indev_keyUart::instance(); }
@@ -44,10 +46,12 @@ lv_group_t* make_key_group() {
 void* lvgl_tick(void* start_index) {
     register_thread_name("lvgl_tick");
     wait_thread_turn(start_index, "lvgl_tick");
-    for (;;) {
-        osc::sleep_us(1000);
-        lv_tick_inc(1);
-    }
+    // The toolkit's millisecond tick reads the program's monotonic clock instead of being
+    // counted up by this thread every 1 ms: the same milliseconds, without a thousand
+    // wake-ups a second. The thread stays, as the start-up order and the join expect it.
+    lv_tick_set_cb(program_tick_ms);
+    for (;;)
+        osc::sleep_ms(1000);
     return nullptr;
 }
 
