@@ -33,8 +33,14 @@ bool WakeSignal::wait_ms(std::int64_t ms) {
     if (ms <= 0)
         return false;
     if (!clock_is_system()) {
-        clock().sleep_ns(ms * 1'000'000);
-        return take();
+        // Simulated time moves only by sleeping: in millisecond steps, as the polls did, so
+        // a wake-up made at a simulated instant ends the wait at that instant.
+        for (std::int64_t i = 0; i < ms; ++i) {
+            clock().sleep_ns(1'000'000);
+            if (take())
+                return true;
+        }
+        return false;
     }
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);

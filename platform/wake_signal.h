@@ -4,8 +4,8 @@
 // next poll. Wake-ups do not queue: any number of notifies before a wait wake it once.
 // A sleeper always re-checks its own condition, so a stale wake-up costs one extra look.
 //
-// Under a replaced clock (tests) the wait sleeps through the clock seam, so simulated time
-// advances as it did for the polls; a notify already made still ends it early.
+// Under a replaced clock (tests) the wait sleeps through the clock seam in 1 ms steps, so
+// simulated time advances as it did for the polls and a notify ends the wait at its step.
 #include <semaphore.h>
 
 #include <cstdint>
