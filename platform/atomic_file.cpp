@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 
+#include "command_policy.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,6 +36,8 @@ std::string parent_of(const std::string& path) {
 } // namespace
 
 int write_file_atomic(const std::string& host_path, const void* data, std::size_t len) {
+    if (!osc::write_allowed(host_path))
+        return EACCES;
     std::string tmp = host_path + ".~new";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)

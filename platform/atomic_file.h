@@ -6,5 +6,6 @@
 #include <cstddef>
 #include <string>
 
-// Host path. 0 on success, otherwise the errno of the failing step.
+// Host path. 0 on success, otherwise the errno of the failing step (EACCES when the path
+// leads out of the runtime root: nothing is written then).
 int write_file_atomic(const std::string& host_path, const void* data, std::size_t len);
