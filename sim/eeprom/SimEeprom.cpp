@@ -22,9 +22,9 @@ void SimEeprom::store(const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path p = host_file();
     std::error_code ec;
     std::filesystem::create_directories(p.parent_path(), ec);
-    // Replaced whole, as the settings files are: a power loss or a second reader never sees
-    // a cut chip image.
-    write_file_atomic(p.string(), bytes.data(), SIZE);
+    // Replaced whole, as the settings files are: a second reader never sees a cut chip
+    // image. Not synchronised: the chip is written at every setting change.
+    write_file_atomic(p.string(), bytes.data(), SIZE, false);
 }
 
 std::vector<std::uint8_t> SimEeprom::contents() {
