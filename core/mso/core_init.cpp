@@ -41,6 +41,7 @@
 #include "TMP464.h"
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
+#include "kel_awg_set_contr.h"
 #include "UtilityYLinks.h"
 #include "WifiControl.h"
 #include "WaveWindow.h"
@@ -291,6 +292,9 @@ void init_feature_controls() {
     utility_basic_control::instance().init();
     WifiControl::instance().init();
     ProbeControl::instance();
+    // The generator: its cells, sending thread, register link and start-up state, before
+    // the Bode sweep, the generator windows and the remote commands can reach it.
+    kel_awg_set_contr::create();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     if (analyze_controller_init())
