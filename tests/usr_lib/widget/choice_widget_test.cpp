@@ -12,6 +12,7 @@
 
 #include "file_browser_links.h"
 #include "kel_btn_title.h"
+#include "kel_catalog_btn.h"
 #include "kel_checkbox.h"
 #include "kel_drop_btn.h"
 #include "kel_drop_btn_spinbox_title.h"
@@ -342,6 +343,21 @@ TEST_F(ChoiceTest, CaptionedButtonMakesRoomForItsCaption) {
     s->set_pos(300, 300);
     tap_obj(s->btn);
     EXPECT_EQ(ev.clicked, 1) << "relayed";
+}
+
+TEST_F(ChoiceTest, FolderRowArrowUnfolds) {
+    auto* leaf = new kel_catalog_btn(gScreen(), "/data/a", "a", false, false);
+    EXPECT_EQ(leaf->expand_icon, nullptr);
+    auto* folder = new kel_catalog_btn(gScreen(), "/data/b", "b", true, false);
+    folder->set_pos(100, 100);
+    ASSERT_NE(folder->expand_icon, nullptr);
+    EXPECT_EQ(folder->get_path(), "/data/b");
+    EXPECT_EQ(folder->get_width(), 250);
+    EventCounter ev;
+    ev.watch(folder);
+    tap_obj(folder->expand_icon);
+    EXPECT_EQ(ev.value_changed, 1);
+    EXPECT_GT(folder->name_label->get_x(), folder->folder_icon->get_x());
 }
 
 TEST_F(ChoiceTest, EvenLabelsThinInHalvesThenShowTheFallbackPair) {
