@@ -176,6 +176,30 @@ constexpr Picture kPictures[] = {
     {"storage/icon/arrow_down.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::down},
     {"storage/icon/arrow_left.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::left},
     {"storage/icon/folder_icon.png", 24, 20, Shape::round_rect, 0xFFF9A825, 0xFFFFCA28, 3},
+    // Tables: the scroll bar of the paged tables, the page buttons of the paged list and the
+    // file explorer's option buttons and header.
+    {"decode/event_list/bg.png", 36, 100, Shape::rect, 0xFF25292F, 0, 0},
+    {"decode/event_list/slider.png", 36, 36, Shape::round_rect, 0xFF6B717B, 0, 6},
+#define OSC_ICON_SET(folder, name, w, h, glyph)                                                          \
+    {folder name ".png", w, h, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, glyph},                      \
+        {folder name "_hold.png", w, h, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, glyph},             \
+        {folder name "_hov.png", w, h, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, glyph}
+    OSC_ICON_SET("decode/event_list/", "up", 36, 36, Glyph::up),
+    OSC_ICON_SET("decode/event_list/", "down", 36, 36, Glyph::down),
+    OSC_ICON_SET("record/", "kt", 42, 36, Glyph::shaft_left),
+    OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
+    OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),
+    OSC_ICON_SET("record/", "kj", 42, 36, Glyph::shaft_right),
+    OSC_ICON_SET("storage/file_explorer/", "preview", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "create", 80, 40, Glyph::plus),
+    OSC_ICON_SET("storage/file_explorer/", "new_name", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "copy", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "paste", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "delete", 80, 40, Glyph::back),
+    OSC_ICON_SET("storage/file_explorer/", "clear", 80, 40, Glyph::minus),
+    OSC_ICON_SET("storage/file_explorer/", "muti_choice", 80, 40, Glyph::none),
+#undef OSC_ICON_SET
+    {"storage/file_list/file_list_title_bg.png", 250, 36, Shape::rect, 0xFF1A1D22, 0, 0},
 };
 
 struct Canvas {
