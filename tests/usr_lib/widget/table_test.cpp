@@ -150,3 +150,38 @@ TEST_F(TableTest, WindowFollowsButtonsThumbAndOwner) {
 
 } // namespace
 } // namespace osc::test
+
+#include "kel_table_cell.h"
+
+namespace osc::test {
+namespace {
+
+TEST_F(TableTest, WidgetGridRowsSelectAndIgnoreOutOfRangeIndexes) {
+    const uint16_t widths[] = {80, 120};
+    auto* t = new kel_table_custom(gScreen(), widths, 2, 3);
+    t->set_pos(10, 10);
+    t->set_cell_text(1, 1, "B1");
+    t->set_cell_text(9, 0, "nowhere");
+    t->set_row_texts(2, {"only one"});
+    EXPECT_EQ(t->get_cell_text(1, 1), "B1");
+    EXPECT_EQ(t->get_cell_text(9, 0), "");
+    EXPECT_EQ(t->get_cell_text(2, 0), "") << "a short list is ignored";
+    EXPECT_EQ(t->rows[0]->get_cell(0)->get_width(), 80);
+    tap_obj(t->rows[1]->get_cell(0));
+    EXPECT_EQ(t->get_selected_row(), 1);
+    auto bg = [](kel_obj* o) { return lv_obj_get_style_bg_color(o->obj, 0).full & 0xFFFFFF; };
+    EXPECT_EQ(bg(t->rows[1]->get_cell(1)), 0x3399FFu);
+    EXPECT_EQ(bg(t->rows[0]->get_cell(1)), 0x3C414Bu);
+    t->reserve_rows(3);
+    t->enable_keys();
+    knob(t, kKnobAUp);
+    knob(t, kKnobAUp);
+    knob(t, kKnobAUp);
+    EXPECT_EQ(t->get_selected_row(), 3) << "held at max_row";
+    t->set_row_count(1);
+    EXPECT_EQ(t->get_selected_row(), -1);
+    EXPECT_EQ(t->rows.size(), 1u);
+}
+
+} // namespace
+} // namespace osc::test
