@@ -13,6 +13,7 @@
 #include "kel_one_check_btns.h"
 #include "kel_soft_keyboard_unit.h"
 #include "lvgl.h"
+#include "popup_registry.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ const custom_kind* custom_kind_of(int type) {
         if (k.type == type)
             return &k;
     return nullptr;
-}
-
-bool strictly_inside(kel_obj* o, int x, int y) {
-    if (!o || !o->obj)
-        return false;
-    lv_area_t a;
-    lv_obj_get_coords(o->obj, &a);
-    return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2;
 }
 
 } // namespace
@@ -352,14 +345,14 @@ void close_drop_lists_at(int x, int y) {
         kel_drop_btn* b = i < btns.size() ? btns[i] : nullptr;
         if (b && (b->is_pending_destroy() || !b->obj))
             b = nullptr;
-        if (!strictly_inside(l, x, y) && !strictly_inside(b, x, y))
+        if (!press_strictly_inside(l, x, y) && !press_strictly_inside(b, x, y))
             l->close();
     }
 }
 
 bool press_in_drop_list(int x, int y) {
     for (kel_list* l : drop_list_vec())
-        if (!l->is_pending_destroy() && strictly_inside(l, x, y))
+        if (!l->is_pending_destroy() && press_strictly_inside(l, x, y))
             return true;
     return false;
 }

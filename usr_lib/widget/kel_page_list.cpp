@@ -97,28 +97,9 @@ kel_page_list::kel_page_list(kel_obj* parent) : kel_widget(parent) {
     load_texts();
 }
 
-kel_page_list::~kel_page_list() {
-    if (!menu)
-        return;
-    std::lock_guard<std::mutex> l(menu_text_mtx);
-    delete menu->section;
-    delete menu->loader;
-    delete menu;
-    menu = nullptr;
-}
+kel_page_list::~kel_page_list() { release_page_menu(menu); }
 
-void kel_page_list::reload_menu() {
-    std::lock_guard<std::mutex> l(menu_text_mtx);
-    if (menu) {
-        delete menu->section;
-        delete menu->loader;
-    } else {
-        menu = new page_menu;
-    }
-    menu->loader = new kel_language_win;
-    menu->section = new menu_text;
-    menu->loader->load_menu_str("PAGE_LIST", menu->section);
-}
+void kel_page_list::reload_menu() { menu = load_page_menu("PAGE_LIST", menu); }
 
 void kel_page_list::hand_jump_limits() {
     const char* texts[4] = {jump_texts[kJumpTitle], jump_texts[kJumpDefault], jump_texts[kJumpMax],

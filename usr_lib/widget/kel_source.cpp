@@ -22,18 +22,12 @@ kel_source::kel_source(kel_obj* parent, const char* title, bool dig, bool extra,
                        uint16_t items_per_column)
     : kel_drop_btn_title(parent, title, 0, nullptr, layout, width, items_per_column), digital(dig),
       with_extra(extra) {
-    menu = new page_menu;
+    menu = load_page_menu("SOURCE");
     int n = 0;
-    {
-        std::lock_guard<std::mutex> l(menu_text_mtx);
-        menu->loader = new kel_language_win;
-        menu->section = new menu_text;
-        menu->loader->load_menu_str("SOURCE", menu->section);
-        if (!menu->section->rows.empty() && menu->section->rows[0])
-            for (char* item : menu->section->rows[0]->items)
-                if (n < kMaxItems)
-                    item_texts[n++] = item;
-    }
+    if (!menu->section->rows.empty() && menu->section->rows[0])
+        for (char* item : menu->section->rows[0]->items)
+            if (n < kMaxItems)
+                item_texts[n++] = item;
     if (n == 0)
         set_items(kMenuError, 2);
     else
@@ -50,16 +44,8 @@ kel_source::kel_source(kel_obj* parent, const char* title, bool dig, bool extra,
     }
 }
 
-kel_source::~kel_source() {
-    if (!menu)
-        return;
-    // Every release of a menu section happens under its lock.
-    std::lock_guard<std::mutex> l(menu_text_mtx);
-    delete menu->section;
-    delete menu->loader;
-    delete menu;
-    menu = nullptr;
-}
+// Every release of a menu section happens under its lock.
+kel_source::~kel_source() { release_page_menu(menu); }
 
 void kel_source::rebind() {
     auto& l = get_logic_analyzer_links();
