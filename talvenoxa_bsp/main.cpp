@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     ui_start();
     connect_fft_main_screen();
     connect_main_screen_watchers();
+    connect_source_picker();
     build_main_screen();
     create_remaining_components();
 
