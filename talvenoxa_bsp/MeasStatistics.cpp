@@ -25,7 +25,7 @@ MeasStatistics::MeasStatistics(int digits_, int digits2_, bool flag_)
 
 void MeasStatistics::reset(int new_limit) {
     count = 0;
-    limit = new_limit < 1 ? 1 : new_limit;
+    limit = new_limit < 0 ? kUnlimited : (new_limit < 1 ? 1 : new_limit);
     current = max = min = mean = deviation = sum = sum_sq = 0;
     window.clear();
     histogram.clear();
@@ -44,7 +44,7 @@ float MeasStatistics::add(float value) {
     ++count;
     bool left = false;
     float v = 0;
-    if (count > limit && !window.empty()) {
+    if (limit != kUnlimited && count > limit && !window.empty()) {
         v = window.front();
         window.pop_front();
         auto it = histogram.find(v);

@@ -23,6 +23,7 @@ class MeasStatistics {
     };
 
     static constexpr int kDefaultLimit = 100;
+    static constexpr int kUnlimited = -1;
     static constexpr std::int64_t kTrendSpanMs = 20'000;
 
     MeasStatistics(int digits, int digits2, bool flag);
@@ -31,7 +32,7 @@ class MeasStatistics {
     // window holds fewer than two distinct values. Non-finite readings are skipped (the record
     // is left as it is).
     float add(float value);
-    // Empties the record and sets the window length (at least 1).
+    // Empties the record and sets the window length (at least 1; a negative length: no limit).
     void reset(int limit);
     // Empties the record, keeping the window length.
     void clear() { reset(limit); }

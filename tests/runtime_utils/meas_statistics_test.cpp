@@ -61,6 +61,14 @@ TEST(MeasStatistics, WindowSlidesAtItsLimit) {
     EXPECT_EQ(m.count, 1);
     EXPECT_EQ(m.current, 6.0f);
     EXPECT_EQ(m.histogram.size(), 1u);
+
+    // A negative limit: every value stays in the window.
+    m.reset(MeasStatistics::kUnlimited);
+    EXPECT_EQ(m.limit, MeasStatistics::kUnlimited);
+    for (int i = 0; i < 150; ++i)
+        m.add(float(i % 2));
+    EXPECT_EQ(m.count, 150);
+    EXPECT_FLOAT_EQ(m.mean, 0.5f);
 }
 
 TEST(MeasStatistics, ResetEmptiesEverything) {
