@@ -34,7 +34,7 @@ MeasControlLinks& meas_control_links() {
 stMeasureCustomParam::stMeasureCustomParam(std::uint8_t item_, std::uint8_t src1_, std::uint8_t src2_,
                                            bool integer, int limit)
     : item(item_), src1(src1_), src2(src2_), statistics(4, 5, integer) {
-    statistics.reset(limit);
+    statistics.set_limit(limit);
 }
 
 kel_meas_control::kel_meas_control() {
@@ -356,12 +356,10 @@ void kel_meas_control::clear_item_statistics(std::uint8_t item, std::uint8_t src
 void kel_meas_control::apply_statistics_limit(int limit) {
     {
         MEAS_ENGINE_LOCK("apply_statistics_limit");
-        for (auto& p : items_) {
-            p->statistics.reset(limit);
-            // An unlimited window that grew large gives its memory back once limited again.
-            if (limit >= 0 && limit <= MEAS_STATISTICS_RESERVE)
-                p->statistics.window.shrink_to_fit();
-        }
+        // A limited window gets back its reserved room (an unlimited one that grew gives its
+        // memory back).
+        for (auto& p : items_)
+            p->statistics.set_limit(limit);
     }
     set_disp_count_zero();
 }
