@@ -152,6 +152,7 @@ TEST_F(Driver, CycleWithoutItemsResetsEverySourceAndCounts) {
     };
     driver->take_snapshot();
     ASSERT_TRUE(driver->load_source(0, 2)) << "the snapshot holds CH1";
+    ASSERT_TRUE(driver->wait_snapshot(0));
     for (int k = 0; k < 3; ++k) {
         driver->take_snapshot();
         cycle();
@@ -175,12 +176,12 @@ TEST_F(Driver, DisplayCounterIsThrottledOnlyWhileRunning) {
     driver->take_snapshot();
     cycle();
     EXPECT_EQ(control->get_disp_count(), 1u) << "always right after a reset";
-    for (int ms : {100, 200, 200}) {
+    for (int ms : {100, 200, 201}) {  // more than 500 ms after the reset only at the last
         clock->advance_ms(ms);
         driver->take_snapshot();
         cycle();
     }
-    EXPECT_EQ(control->get_disp_count(), 2u) << "once 500 ms have passed";
+    EXPECT_EQ(control->get_disp_count(), 2u) << "once more than 500 ms have passed";
     EXPECT_EQ(control->get_meas_count(), 7u);
 }
 
