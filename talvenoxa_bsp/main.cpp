@@ -8,7 +8,6 @@
 #include "FrameRing.h"
 #include "HotplugCheck.h"
 #include "KeyPanel.h"
-#include "MeasDriver.h"
 #include "ModeDispatcher.h"
 #include "MouseReader.h"
 #include "SCPI_USBTMC.h"
@@ -19,7 +18,6 @@
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
 #include "awg_start.h"
-#include "console_log.h"
 #include "core_init.h"
 #include "main_screen_watchers.h"
 #include "DrmDisplays.h"
@@ -32,11 +30,9 @@
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
-#include "kel_meas_control.h"
 #include "kel_storage_control.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
-#include "meas_rounding.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "power_control.h"
@@ -91,12 +87,7 @@ void create_remaining_components() {
     // After the network model (core start-up) and the task list: it registers its tasks.
     kel_indev_wifi::create();
     create_buzzer_controller();
-    // The measurement driver, its snapshot task, and the display rounding of every statistic.
-    if (!meas_calculate_init())
-        ERROR_PRINT("measurements are not available\n");
-    install_meas_statistics_rounding();
-    // The stored items come back (no measurement window exists yet to do it when it opens).
-    kel_meas_control::instance().check_custom_param();
+    // meas_init: the measurement set-up joins here.
     {
         // The prompt boxes and the loading bar, with their refreshes in the UI cycle.
         named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "main");
@@ -115,7 +106,7 @@ constexpr OrderedThread kThreads[] = {
     {lvgl_tick, "lvgl_tick"},
     {lvgl_timer_handl_task, "lvgl_timer_handl_task"},
     {wave_display_thread, "wave_display_thread"},
-    {meas_calculate_thread, "meas_calculate_thread"},
+    {nullptr, "meas_calculate_thread"},  // the measurement worker joins here
     {scpi_lan_thread, "scpi_lan_thread"},
     {scpi_usb_thread, "scpi_usb_thread"},
     {read_data_thread_handler, "read_data_thread_handler"},

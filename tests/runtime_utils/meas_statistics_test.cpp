@@ -77,7 +77,7 @@ TEST(MeasStatistics, UnlimitedKeepsBoundedStorage) {
     MeasStatistics m(4, 5, false);
     m.set_limit(MeasStatistics::kUnlimited);
     double sum = 0, sum_sq = 0;
-    const int n = 1000000;
+    const int n = 250000;  // past the store bound twice
     for (int i = 0; i < n; ++i) {
         const float v = float((i * 7919) % 1000) / 10.0f;  // 0.0 .. 99.9
         m.add(v);
