@@ -1,5 +1,7 @@
 #include "SimAcquisitionBoard.h"
 
+#include "SimDecoder.h"
+
 #include "SimAcquisition.h"
 #include "SimDisplayEngine.h"
 #include "SimFpga.h"
@@ -50,6 +52,8 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
 void sim_attach_acquisition_board() {
     static const bool attached = [] {
         attach_acquisition_board(sim_fpga(), sim_acquisition(), sim_scan_fifo(), sim_display_engine());
+        // The decoder reports the scripted buses' fields of the board file's generators.
+        sim_decoder().set_buses(sim_acquisition().signals().buses());
         return true;
     }();
     (void)attached;
