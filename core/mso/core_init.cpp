@@ -12,6 +12,8 @@
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
 #include "AcqLinks.h"
+#include "AcqEngineLinks.h"
+#include "Logic_Analyzer_System.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
 #include "DecodeModel.h"
@@ -309,7 +311,9 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>());  // lives for the process
+    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
+    // The scan read reaches the digital channels too.
+    set_acq_engine_links(new WithLaEngineLinks<AcqEngineLinks>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
@@ -356,6 +360,16 @@ void core_init() {
         s.digital_active = la_is_active();
         return s;
     });
+    // The digital channels' working side; slot 28 is bound by name before the manager is built.
+    logic_analyzer_system_init();
+    if (Logic_Analyzer_System* la = logic_analyzer_system_instance()) {
+        LaSystemLinks links = la_system_core_links();
+        links.decode_threshold = [](int ch, int level) {
+            if (DecodeSystem* d = get_decode_system())
+                d->sync_channel_threshold(ch, level);
+        };
+        la->set_links(links);
+    }
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);
