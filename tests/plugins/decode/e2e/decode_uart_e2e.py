@@ -73,10 +73,9 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
-        # The waveform area drawn and settled, then CH1 on.
-        wait_for(lambda: any(screen.pixels()[0][300 * screen.pixels()[1] + 4 * x] for x in range(12, 1000, 50)),
-                 60, 0.5)
-        time.sleep(2)
+        # Every thread up and the first pictures composed, then CH1 on.
+        check(wait_for(lambda: b"Thread [ hotplug_check_thread ] initialized" in read(out_path), 60), "started")
+        time.sleep(3)
         screen.press("1")
         time.sleep(1)
         # A timebase that holds several characters: 1 us/div to 100 us/div.
