@@ -13,6 +13,7 @@
 #include "AcquireCoreProvider.h"
 #include "AcqLinks.h"
 #include "AcqEngineLinks.h"
+#include "LaDraw.h"
 #include "Logic_Analyzer_System.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
@@ -243,6 +244,9 @@ void connect_wave_views() {
     };
     install_wave_view_steps();
     connect_fft_views();
+    wave_display_hooks().draw_logic_analyzer = [](const WaveLayerTarget& t) {
+        draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
+    };
     wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
         DecodeRecordStore* store = get_decode_bus();
         if (!store || !t.window)

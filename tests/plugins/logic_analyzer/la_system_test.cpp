@@ -1,5 +1,6 @@
 // The digital channels' working side: the threshold and enable writes of slot 28, the display
 // words of a column, and the parallel-bus decoding (bit order, clock edge, jitter filter).
+#include "LaDraw.h"
 #include "Logic_Analyzer_System.h"
 #include "la_fixture.h"
 
@@ -147,4 +148,51 @@ TEST(LaDisplayWords, AColumnHoldsTheAndAndTheOrOfItsSamples) {
     EXPECT_EQ(words[1001] & 0x8, 0x8u);
     EXPECT_EQ(words[0] & 0x9, 0x1u);
     EXPECT_EQ(words[1000] & 0x9, 0x1u);
+}
+
+TEST(LaDraw, BusValueTexts) {
+    struct Row {
+        std::uint32_t value;
+        int format, width;
+        const wchar_t* text;
+    } rows[] = {
+        {0x41, 0, 8, L"01000001"}, {0x41, 1, 8, L"65"},   {0x41, 2, 8, L"0x41"},  {0x41, 3, 8, L"A"},
+        {7, 3, 8, L"'\\x7'"},      {0xABC, 2, 12, L"0xABC"}, {0x1F, 2, 13, L"0x001F"}, {1, 2, 17, L"0x00001"},
+    };
+    for (const Row& r : rows) {
+        wchar_t buf[32];
+        format_bus_value(buf, 32, r.value, r.format, r.width);
+        EXPECT_STREQ(buf, r.text);
+    }
+    wchar_t one[1] = {L'z'};
+    format_bus_value(one, 1, 5, 1, 8);
+    EXPECT_EQ(one[0], 0);
+}
+
+TEST(LaDraw, ATraceRisesWhereItsChannelToggles) {
+    plain_canvas c;
+    const LaRect r{0, 0, 1000, 320};
+    const int h = la_row_height(r.height, 0);  // 10
+    std::vector<std::uint32_t> words(2000, 0);
+    words[10] = 0;      // D3 toggles inside column 10
+    words[1010] = 0x8;
+    for (int k = 20; k < 1000; ++k)  // steady high from column 20
+        words[k] = words[k + 1000] = 0x8;
+    DATA_ZOOM_INFO d;
+    d.Left = 0;
+    d.Right = 1000;
+    ASSERT_EQ(draw_wave_one_channel(&c, r, words.data(), d, 3, 1000, 0x00FF00, h, 2), 1);
+    const int y_lo = 3 * h, y_hi = y_lo + 2 - 9;
+    EXPECT_EQ(c.at(5, y_lo), 0x00FF00u) << "steady low: the low line";
+    EXPECT_EQ(c.at(5, y_hi), 0u);
+    for (int y = y_hi; y < y_lo; ++y) {
+        EXPECT_EQ(c.at(10, y), 0x00FF00u) << "toggling column";
+        EXPECT_EQ(c.at(20, y), 0x00FF00u) << "edge between steady columns";
+    }
+    EXPECT_EQ(c.at(30, y_hi), 0x00FF00u) << "steady high: the high line";
+    EXPECT_EQ(c.at(30, y_lo), 0u);
+    EXPECT_EQ(c.at(30, y_hi + 1), 0u);
+
+    const LaRect off{0, 600, 1000, 320};  // rows outside the frame
+    EXPECT_EQ(draw_wave_one_channel(&c, off, words.data(), d, 3, 1000, 0x00FF00, h, 2), 0);
 }
