@@ -22,6 +22,7 @@
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
+#include "la_main_screen.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     language_init();
     ui_start();
     connect_fft_main_screen();
+    connect_la_main_screen();
     build_main_screen();
     create_remaining_components();
 
