@@ -316,8 +316,6 @@ void core_init() {
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
     set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
-    // The scan read reaches the digital channels too.
-    set_acq_engine_links(new WithLaEngineLinks<AcqEngineLinks>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
@@ -347,7 +345,8 @@ void core_init() {
     pass_fail_links::connect_core();
     // The display engine marks the columns outside the mask; an FFT length that moves the
     // acquisition depth stops a running test.
-    set_acq_engine_links(new WithPassFailEngineLinks<AcqEngineLinks>());  // lives for the process
+    // The scan read reaches the digital channels too.
+    set_acq_engine_links(new WithPassFailEngineLinks<WithLaEngineLinks<AcqEngineLinks>>());  // lives for the process
     set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
@@ -383,6 +382,9 @@ void core_init() {
     hw_execute(true);
     osc::sleep_ms(10);
     sys_param_init();
+    // The digital groups follow the stored channel states.
+    if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+        la->sync_group_flags(0);
     if (XControl* x = get_x_controller()) {
         x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
         if (TriggerControl* tc = get_trigger_controller())

@@ -546,7 +546,10 @@ int logic_analyzer_system_init() {
     auto* s = new Logic_Analyzer_System();  // lives for the process
     g_system.store(s);
     hw_callbacks().bind("logic_analyzer_hw_sync", s, &Logic_Analyzer_System::logic_analyzer_hw_sync);
-    s->get_controller()->sync_group_flags(0);
+    // At start-up the manager comes later and its first pass runs every slot; the core
+    // synchronises the groups once the settings are loaded. A late start (tests) does it here.
+    if (get_hw_manager())
+        s->get_controller()->sync_group_flags(0);
     if (get_dac_ctrl())
         la_system_core_links().dac(DAC_AUX, DAC_AUX_CODE);
     return 1;
