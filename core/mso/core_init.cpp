@@ -12,6 +12,9 @@
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
 #include "AcqLinks.h"
+#include "AcqEngineLinks.h"
+#include "LaDraw.h"
+#include "Logic_Analyzer_System.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
 #include "DecodeModel.h"
@@ -246,6 +249,9 @@ void connect_wave_views() {
     };
     install_wave_view_steps();
     connect_fft_views();
+    wave_display_hooks().draw_logic_analyzer = [](const WaveLayerTarget& t) {
+        draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
+    };
     wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
         DecodeRecordStore* store = get_decode_bus();
         if (!store || !t.window)
@@ -325,7 +331,7 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>());  // lives for the process
+    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
@@ -355,7 +361,8 @@ void core_init() {
     pass_fail_links::connect_core();
     // The display engine marks the columns outside the mask; an FFT length that moves the
     // acquisition depth stops a running test.
-    set_acq_engine_links(new WithPassFailEngineLinks<AcqEngineLinks>());  // lives for the process
+    // The scan read reaches the digital channels too.
+    set_acq_engine_links(new WithPassFailEngineLinks<WithLaEngineLinks<AcqEngineLinks>>());  // lives for the process
     set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
@@ -376,11 +383,24 @@ void core_init() {
         s.digital_active = la_is_active();
         return s;
     });
+    // The digital channels' working side; slot 28 is bound by name before the manager is built.
+    logic_analyzer_system_init();
+    if (Logic_Analyzer_System* la = logic_analyzer_system_instance()) {
+        LaSystemLinks links = la_system_core_links();
+        links.decode_threshold = [](int ch, int level) {
+            if (DecodeSystem* d = get_decode_system())
+                d->sync_channel_threshold(ch, level);
+        };
+        la->set_links(links);
+    }
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
     sys_param_init();
+    // The digital groups follow the stored channel states.
+    if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+        la->sync_group_flags(0);
     if (XControl* x = get_x_controller()) {
         x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
         if (TriggerControl* tc = get_trigger_controller())

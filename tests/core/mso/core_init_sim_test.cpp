@@ -27,6 +27,10 @@
 #include "DecodeLayers.h"
 #include "UtilityYLinks.h"
 #include "LaLayers.h"
+#include "AcqEngineLinks.h"
+#include "AcqLinks.h"
+#include "HwCallbackRegistry.h"
+#include "Logic_Analyzer_System.h"
 #include "fft_links.h"
 #include "AcqEngineLinks.h"
 #include "PassFailControl.h"
@@ -119,6 +123,13 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     ASSERT_NE((dynamic_cast<WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<
                   WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>*>(&y_links())),
               nullptr);
+    // The digital channels: their read hooks stack on the acquisition's and the scan engine's
+    // links, and their working side exists with slot 28 bound by name.
+    EXPECT_NE((dynamic_cast<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>*>(&acq_links())), nullptr);
+    EXPECT_NE(dynamic_cast<WithLaEngineLinks<AcqEngineLinks>*>(&acq_engine_links()), nullptr) << "under the other layers";
+    EXPECT_NE(logic_analyzer_system_instance(), nullptr);
+    HwTaskItem bound;
+    EXPECT_TRUE(hw_callbacks().find("logic_analyzer_hw_sync", &bound));
     utility_basic_control::instance().set_expand_status(1, false);
     EXPECT_TRUE(y_links().expand_status());
     utility_basic_control::instance().set_expand_status(0, false);
@@ -203,7 +214,7 @@ TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
 
 TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     started();
-    ASSERT_NE(dynamic_cast<WithPassFailEngineLinks<AcqEngineLinks>*>(&acq_engine_links()), nullptr);
+    ASSERT_NE(dynamic_cast<WithPassFailEngineLinks<WithLaEngineLinks<AcqEngineLinks>>*>(&acq_engine_links()), nullptr);
     ASSERT_NE(dynamic_cast<WithPassFailFftEngineLinks<FftEngineLinks>*>(&fft_engine_links()), nullptr);
     EXPECT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail_refresh_status));
     ASSERT_TRUE(static_cast<bool>(wave_view_sources().pass_fail_on_open_source));
