@@ -91,13 +91,18 @@ TEST_F(ParserTest, BlockAnnouncingMoreThanTheInputTakesIsRefusedAtOnce) {
         EXPECT_EQ(ctx()->in_pos, 0u) << r.name;
         EXPECT_EQ(send("*IDN?\n"), "0\r\n") << r.name << ": the next message runs";
     }
-    // The largest block that fits is taken whole.
-    send("TEST:NUMB #6524268");
-    send(std::string(524268, 'x'));
+    // A block that could still fit waits for its data.
+    send("TEST:NUMB #6524268abc");
+    EXPECT_TRUE(error_codes().empty());
+    EXPECT_GT(ctx()->in_pos, 0u);
+    ctx()->in_pos = 0;
+    rec().calls.clear();
+    send("TEST:NUMB #6500000");
+    send(std::string(500000, 'x'));
     send("\n");
     EXPECT_TRUE(error_codes().empty());
     ASSERT_EQ(rec().calls.size(), 1u);
-    EXPECT_EQ(rec().calls[0].values[0].length, 524268u);
+    EXPECT_EQ(rec().calls[0].values[0].length, 500000u);
 }
 
 TEST_F(ParserTest, UndefinedHeaderCarriesUnitTextAndNextUnitRuns) {
