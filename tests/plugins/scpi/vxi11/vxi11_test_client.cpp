@@ -26,6 +26,16 @@ bool call(CLIENT* c, rpcproc_t proc, xdrproc_t xa, Args* args, xdrproc_t xr, Res
 
 #define XDR(fn) reinterpret_cast<xdrproc_t>(fn)
 
+Device_WriteParms write_parms(long lid, const std::string& data, bool end) {
+    Device_WriteParms p{};
+    p.lid = lid;
+    p.io_timeout = 1000;
+    p.flags = end ? 8 : 0;
+    p.data.data_len = static_cast<u_int>(data.size());
+    p.data.data_val = const_cast<char*>(data.data());
+    return p;
+}
+
 } // namespace
 
 Client::Client(std::uint16_t port, bool udp) {
@@ -80,12 +90,7 @@ int Client::unlink(long lid) {
 }
 
 WriteResult Client::write(long lid, const std::string& data, bool end) {
-    Device_WriteParms p{};
-    p.lid = lid;
-    p.io_timeout = 1000;
-    p.flags = end ? 8 : 0;
-    p.data.data_len = static_cast<u_int>(data.size());
-    p.data.data_val = const_cast<char*>(data.data());
+    Device_WriteParms p = write_parms(lid, data, end);
     Device_WriteResp res;
     Device_WriteResp* r = &res;
     WriteResult w;
@@ -197,12 +202,7 @@ std::string record(std::uint32_t xid, rpcproc_t procedure, xdrproc_t encode, voi
 } // namespace
 
 std::string write_record(std::uint32_t xid, long lid, const std::string& data, bool end) {
-    Device_WriteParms p{};
-    p.lid = lid;
-    p.io_timeout = 1000;
-    p.flags = end ? 8 : 0;
-    p.data.data_len = static_cast<u_int>(data.size());
-    p.data.data_val = const_cast<char*>(data.data());
+    Device_WriteParms p = write_parms(lid, data, end);
     return record(xid, device_write, XDR(xdr_Device_WriteParms), &p, data.size());
 }
 
