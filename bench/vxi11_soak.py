@@ -4,8 +4,8 @@ with -DOSC_SANITIZE=ON), driven for a number of minutes by four VXI-11 clients t
 random SCPI and keep making and dropping links and connections.
 
 Each client checks what it can: a message of k "*IDN?" units must be answered with exactly k
-identifications, and every other reply must come back whole; a reply that belongs to another
-message counts as crossed. At the end the script reports the messages sent, crossed replies,
+identifications, and a query followed by "*IDN?" must be answered by a reply ending in the
+identification; a reply that belongs to another message counts as crossed. At the end the script reports the messages sent, crossed replies,
 failed calls, the program's resident memory after warm-up and at the end, and the sanitizer
 reports the program wrote (into its runtime root).
 
@@ -164,12 +164,17 @@ def client(port, deadline, seed, idn, totals):
                     if reply != (";".join([idn] * k) + "\r\n").encode():
                         totals.add(crossed=1)
                 elif what < 0.8:
-                    c.write(lid, rnd.choice(QUERIES).encode())
+                    # Some replies end without a line end: the identification behind the
+                    # query marks where this message's reply ends.
+                    c.write(lid, (rnd.choice(QUERIES) + ";*IDN?").encode())
                     reply = c.read(lid)
-                    if reply and not reply.endswith(b"\r\n"):
+                    if not reply.endswith((idn + "\r\n").encode()):
                         totals.add(crossed=1)
                 elif what < 0.9:
+                    # Refused messages, then a device clear as a client does after an error:
+                    # what they left unfinished must not swallow the next message.
                     c.write(lid, rnd.choice(REFUSED).encode("latin-1"))
+                    c.clear(lid)
                 elif what < 0.95:
                     # A message in two writes, or a block left unfinished and then cleared.
                     c.write(lid, b":CH", end=False)
@@ -179,6 +184,7 @@ def client(port, deadline, seed, idn, totals):
                     c.clear(lid)
                 else:
                     c.write(lid, bytes(rnd.getrandbits(8) for _ in range(rnd.randint(1, 200))))
+                    c.clear(lid)
                 totals.add(messages=1)
             # Half the links end with destroy_link, the others with their connection.
             if rnd.random() < 0.5:
@@ -257,12 +263,12 @@ def main():
                 warm = kb
         for t in threads:
             t.join()
+        secs = time.monotonic() - start
         end_kb = rss_kb(proc.pid) if proc.poll() is None else 0
         alive = proc.poll() is None
         fcntl.flock(lock, fcntl.LOCK_EX)
         status = stop(proc, 60)
         reports = sanitizer_reports(root)
-        secs = time.monotonic() - start
         print("soak: %.0f s, %d clients, %d messages (%.0f/s), %d links made" %
               (secs, CLIENTS, totals.messages, totals.messages / secs, totals.links))
         print("crossed replies: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
