@@ -177,9 +177,14 @@ void Vxi11Server::shutdown_transports() {
     conn_activity_.clear();
     closing_.clear();
     connection_count_ = 0;
-    svc_unregister(DEVICE_ASYNC, DEVICE_ASYNC_VERSION);
-    svc_unregister(DEVICE_CORE, DEVICE_CORE_VERSION);
-    svc_unregister(DEVICE_INTR, DEVICE_INTR_VERSION);
+    // Unregistering also withdraws the programs from the portmapper, where they may be
+    // another server's (the instrument beside a test): a server started without the
+    // portmapper leaves the dispatch entries, which the next server takes over unchanged.
+    if (with_portmapper_) {
+        svc_unregister(DEVICE_ASYNC, DEVICE_ASYNC_VERSION);
+        svc_unregister(DEVICE_CORE, DEVICE_CORE_VERSION);
+        svc_unregister(DEVICE_INTR, DEVICE_INTR_VERSION);
+    }
     if (udp_)
         svc_destroy(udp_);
     if (tcp_)
