@@ -25,6 +25,8 @@
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
+#include "kel_cursor_control.h"
+#include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
@@ -290,6 +292,8 @@ void init_feature_controls() {
     utility_basic_control::instance().init();
     WifiControl::instance().init();
     ProbeControl::instance();
+    // Its file cells (on/off, type, track, channel selection) come back with the settings load.
+    kel_cursor_control::instance().init();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     if (analyze_controller_init())
@@ -347,6 +351,7 @@ void core_init() {
                 WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
+    connect_cursor_links();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
