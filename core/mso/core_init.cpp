@@ -25,6 +25,7 @@
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
+#include "area_links.h"
 #include "kel_cursor_control.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
@@ -294,6 +295,7 @@ void init_feature_controls() {
     ProbeControl::instance();
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     kel_cursor_control::instance().init();
+    kel_area_histo_control::instance().init();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     if (analyze_controller_init())
@@ -325,8 +327,8 @@ void core_init() {
     }
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
-    static auto* provider =
-        new WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>();
+    static auto* provider = new WithAreaHistogramCore<
+        WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
@@ -347,11 +349,14 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithPassFailYLinks<WithMathYLinks<
-                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>());  // lives for the process
+    set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
+                    WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
+    // The display engine's zoom gain and offset come from the area zoom window.
+    set_acq_engine_links(new WithAreaZoomEngineLinks<AcqEngineLinks>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
     connect_cursor_links();
+    connect_area_links();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
