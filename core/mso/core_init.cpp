@@ -351,8 +351,9 @@ void core_init() {
     connect_probe_calibration_ops();
     set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
                     WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
-    // The display engine's zoom gain and offset come from the area zoom window.
-    set_acq_engine_links(new WithAreaZoomEngineLinks<AcqEngineLinks>());  // lives for the process
+    // The display engine's zoom gain and offset come from the area zoom window,
+    // and the custom-bandwidth FIR is designed by the math filters.
+    set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<AcqEngineLinks>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
     connect_cursor_links();

@@ -2,6 +2,7 @@
 
 #include "ChannelOrder.h"
 #include "MathControl.h"
+#include "MathOpt.h"
 #include "PanelLedControl.h"
 #include "TaskRegistry.h"
 #include "WaveWindow.h"
@@ -58,6 +59,11 @@ void kel_cursor_control::init() {
         }
     }
     set_math_cursor_time_switch([] { instance().set_type(0, true); });
+    set_math_cursor_columns([](int ch, int* xa, int* xb) {
+        *xa = instance().get_xa_index(ch);
+        *xb = instance().get_xb_index(ch);
+        return true;
+    });
     set_knob_led_keeper([] { return instance().get_cursor_on_off() != 0; });
 }
 
