@@ -19,6 +19,7 @@
 #include "WaveUiQueue.h"
 #include "awg_start.h"
 #include "core_init.h"
+#include "main_screen_watchers.h"
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     language_init();
     ui_start();
     connect_fft_main_screen();
+    connect_main_screen_watchers();
     build_main_screen();
     create_remaining_components();
 

@@ -7,7 +7,9 @@
 #include "ka_indev_devices.h"
 #include "kel_main_ui.h"
 #include "mono_clock.h"
+#include "kel_window.h"
 #include "named_lock.h"
+#include "popup_registry.h"
 #include "pixel_blend.h"
 #include "ui_startup.h"
 
@@ -73,6 +75,13 @@ void* task_key_uart(void* start_index) {
     return nullptr;
 }
 
+void install_touch_press_hooks() {
+    // Each new press goes first to the windows that close on outside presses, then to the open
+    // drop lists, then to the registered popups.
+    ka_indev_touch::set_press_hooks([](int x, int y) { window_press_dispatch((uint16_t)x, (uint16_t)y); }, nullptr,
+                                    close_popups_outside);
+}
+
 void* task_touch(void* start_index) {
     register_thread_name("task_touch");
     wait_thread_turn(start_index, "task_touch");
@@ -81,6 +90,7 @@ void* task_touch(void* start_index) {
     dev->Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
     // The gestures the touch reader recognises reach the touched object after each pointer read.
     install_gesture_hook();
+    install_touch_press_hooks();
     mtx_lvgl.unlock();
     dev->run();
     return nullptr;

@@ -19,6 +19,8 @@ lv_group_t* make_key_group();
 void* lvgl_tick(void* start_index);
 void* lvgl_timer_handl_task(void* start_index);
 void* task_key_uart(void* start_index);
+// The touch device's press hooks: windows, drop lists, popups (task_touch installs them).
+void install_touch_press_hooks();
 void* task_touch(void* start_index);
 void* task_mouse(void* start_index);
 // Not started by the program: builds the main screen from a thread of its own.

@@ -343,6 +343,10 @@ void core_init() {
     math_opt_init();
     PassFailControl::create_instance();
     pass_fail_links::connect_core();
+    // The display engine marks the columns outside the mask; an FFT length that moves the
+    // acquisition depth stops a running test.
+    set_acq_engine_links(new WithPassFailEngineLinks<AcqEngineLinks>());  // lives for the process
+    set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();

@@ -299,6 +299,20 @@ void PassFailControl::take_requested_screenshot() {
     screenshot_request_ = false;
 }
 
+bool PassFailControl::handle_stop_reached() {
+    if (!model_ || !result_.stopped || !is_running())
+        return false;
+    set_run_stop(0, true);
+    PassFailEnv& e = pass_fail_env();
+    if (e.acq_stop)
+        e.acq_stop();
+    // The last frames reach the screen before it is saved.
+    sleep(200);
+    if (get_screenshot())
+        request_screenshot(true);
+    return true;
+}
+
 void PassFailControl::sync_at_startup() {
     if (!model_)
         return;

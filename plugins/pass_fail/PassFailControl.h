@@ -146,6 +146,11 @@ public:
     std::uint8_t* get_column_flags(bool* refresh = nullptr);
     void request_screenshot(bool on) { screenshot_request_ = on; }
     void take_requested_screenshot();
+    // The stop actions once the FPGA has reported its stop condition while the test runs:
+    // the run stops, the acquisition stops and, with "[PassFail]screenshot" set, the next
+    // frame is saved as a screenshot. True when it acted. The status refresh runs it on the
+    // UI thread after each composed frame.
+    bool handle_stop_reached();
     void sync_at_startup();
     void restore_defaults();
 

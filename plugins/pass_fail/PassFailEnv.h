@@ -17,6 +17,7 @@ struct PassFailEnv {
     std::function<bool()> acquire_present;
     std::function<int()> acq_status;
     std::function<void(int status)> acq_run;
+    std::function<void()> acq_stop;
     std::function<bool()> scan_or_roll;
     // The vertical and timebase controllers' questions.
     std::function<bool()> controllers_present;

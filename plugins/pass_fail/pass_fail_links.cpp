@@ -2,6 +2,7 @@
 
 #include "AcquireControl.h"
 #include "BuzzerControl.h"
+#include "ChannelOrder.h"
 #include "FPGA_Ctrl.h"
 #include "PassFailControl.h"
 #include "PassFailEnv.h"
@@ -10,7 +11,9 @@
 #include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
+#include "main_screen_parts.h"
 #include "mono_clock.h"
+#include "wave_views.h"
 
 namespace pass_fail_links {
 
@@ -50,6 +53,11 @@ bool mask(int* channel, const std::uint8_t** columns) {
     return true;
 }
 
+void stop_running() {
+    if (running())
+        pf()->set_run_stop(0, true);
+}
+
 void connect_core() {
     PassFailEnv& e = pass_fail_env();
     e.write_reg = [](std::uint16_t r, std::uint16_t v) { FPGA_Ctrl::get_instance()->write16(r, v); };
@@ -67,6 +75,10 @@ void connect_core() {
         if (AcquireControl* a = get_acquire_controller())
             a->run(s);
     };
+    e.acq_stop = [] {
+        if (AcquireControl* a = get_acquire_controller())
+            a->stop();
+    };
     e.scan_or_roll = [] { return x_links().is_scan_mode() || x_links().is_roll_data(); };
     e.controllers_present = [] { return get_y_controller() && get_x_controller(); };
     e.wave_valid = [](int ch) {
@@ -76,6 +88,12 @@ void connect_core() {
     e.channel_active = [](int ch) {
         YModel* m = y_model(ch);
         return m && m->get_active();
+    };
+    // The horizontal display gain of the current channel's main record.
+    e.xgain = [] {
+        XControl* x = get_x_controller();
+        const double g = x ? x->get_draw_factor(ChannelOrder::instance().get_current_channel(), false) : 1.0;
+        return g > 0 && g <= 1 ? g : 1.0;
     };
     e.zoom_enabled = [] {
         XControl* x = get_x_controller();
@@ -90,6 +108,11 @@ void connect_core() {
         return a ? a->get_main_disp_buffer(slot) : nullptr;
     };
     e.wall_time = [] { return osc::wall_time(); };
+    // The main screen's screenshot service; empty until storage provides it.
+    e.save_screenshot = [] {
+        if (auto& p = get_main_screen_parts(); p.save_screenshot_now)
+            p.save_screenshot_now();
+    };
 
     WaveDisplayHooks& h = wave_display_hooks();
     h.pass_fail_on = [] { return on(); };
@@ -103,6 +126,18 @@ void connect_core() {
         }
         return refresh;
     };
+    h.pass_fail_refresh_status = [] {
+        if (pf())
+            pf()->handle_stop_reached();
+    };
+
+    wave_view_sources().pass_fail_on_open_source = [] {
+        if (!on())
+            return false;
+        YModel* m = y_model(pf()->get_src());
+        return m && m->get_active();
+    };
+    get_main_screen_parts().pass_fail_running = [] { return running(); };
 }
 
 } // namespace pass_fail_links

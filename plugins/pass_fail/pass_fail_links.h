@@ -1,9 +1,11 @@
 #pragma once
 // The pass/fail controller's answers to the acquisition read (poll after each normal read,
 // re-arm on a run request), the display engine (the column mask), the timebase and the
-// vertical system (changes refused while the test runs), each a layer over the links below.
+// vertical system (changes refused while the test runs) and the FFT (a depth change stops a
+// running test), each a layer over the links below.
 #include "AcqEngineLinks.h"
 #include "AcqLinks.h"
+#include "FftEngineLinks.h"
 #include "XLinks.h"
 #include "YLinks.h"
 
@@ -16,7 +18,10 @@ void check();
 void rearm();
 void set_operation(int op, bool notify);
 bool mask(int* channel, const std::uint8_t** columns);
-// Fills the controller's environment from the running core.
+// Stops a running test (the FFT length moved the acquisition depth under it).
+void stop_running();
+// Fills the controller's environment from the running core, and the display's, the wave
+// views' and the main screen's pass/fail hooks.
 void connect_core();
 } // namespace pass_fail_links
 
@@ -40,4 +45,18 @@ template <class Base = YLinks>
 class WithPassFailYLinks : public Base {
 public:
     bool pass_fail_running() override { return pass_fail_links::running(); }
+};
+
+template <class Base = AcqEngineLinks>
+class WithPassFailEngineLinks : public Base {
+public:
+    bool pass_fail_mask(int* channel, const std::uint8_t** mask) override {
+        return pass_fail_links::mask(channel, mask);
+    }
+};
+
+template <class Base = FftEngineLinks>
+class WithPassFailFftEngineLinks : public Base {
+public:
+    void stop_pass_fail() override { pass_fail_links::stop_running(); }
 };

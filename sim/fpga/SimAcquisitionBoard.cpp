@@ -3,6 +3,7 @@
 #include "SimAcquisition.h"
 #include "SimDisplayEngine.h"
 #include "SimFpga.h"
+#include "SimPassFail.h"
 #include "SimScanFifo.h"
 
 #include <vector>
@@ -21,9 +22,10 @@ double scan_input_rate(SimFpga& fpga, const SimAcquisition& engine) {
 
 } // namespace
 
-void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo& fifo, SimDisplayEngine& display) {
-    engine.set_record_sink([&display](const SimCaptureSettings& s,
-                                      const std::array<std::vector<std::uint16_t>, 4>& records) {
+void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo& fifo, SimDisplayEngine& display,
+                              SimPassFail* pass_fail) {
+    engine.set_record_sink([&display, pass_fail](const SimCaptureSettings& s,
+                                                 const std::array<std::vector<std::uint16_t>, 4>& records) {
         for (int ch = 0; ch < 4; ++ch) {
             if (!(s.channel_mask & (1u << ch)))
                 continue;
@@ -32,6 +34,14 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
                 for (std::uint16_t& c : codes)
                     c = static_cast<std::uint16_t>(c >> 4);
             display.set_record(ch, std::move(codes), s.trigger_index);
+        }
+        if (pass_fail && pass_fail->enabled() && pass_fail->comparing()) {
+            const int src = pass_fail->source();
+            if (src >= 0 && src < 4 && (s.channel_mask & (1u << src))) {
+                std::vector<float> minima, maxima;
+                display.column_extremes(src, minima, maxima);
+                pass_fail->compare(src, minima.data(), maxima.data(), static_cast<int>(minima.size()));
+            }
         }
     });
     fifo.set_source([&engine](int c, double t0, double dt, std::uint16_t* out, std::size_t n) {
@@ -49,7 +59,8 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
 
 void sim_attach_acquisition_board() {
     static const bool attached = [] {
-        attach_acquisition_board(sim_fpga(), sim_acquisition(), sim_scan_fifo(), sim_display_engine());
+        attach_acquisition_board(sim_fpga(), sim_acquisition(), sim_scan_fifo(), sim_display_engine(),
+                                 &sim_pass_fail());
         return true;
     }();
     (void)attached;

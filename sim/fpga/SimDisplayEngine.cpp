@@ -1,6 +1,7 @@
 #include "SimDisplayEngine.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace osc::sim {
@@ -123,7 +124,6 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     if (rec.empty())
         return;
     const Window w = window_of(r, z);
-    const auto size = static_cast<std::int64_t>(rec.size());
     const std::int64_t base = trigger_[ch] + w.offset;
     const bool vectors = r.vectors != 0;
     auto row_of = [&](double code) {
@@ -141,41 +141,75 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     bool have_prev = false;
     int prev_row = 0;
     for (int col = std::max(w.first, 0); col <= w.last; ++col) {
-        const int j = col - w.first;
+        ColumnCodes c{};
+        if (!column_codes(rec, base, w, col - w.first, &c)) {
+            have_prev = false;
+            continue;
+        }
         if (w.interpolating) {
-            const double x = static_cast<double>(base) + j * w.step;
-            if (x < 0 || x > static_cast<double>(size - 1)) {
-                have_prev = false;
-                continue;
-            }
-            const auto i = static_cast<std::int64_t>(x);
-            const double f = x - static_cast<double>(i);
-            const double code =
-                i + 1 < size ? rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * f : rec[i];
-            const int row = row_of(code);
+            const int row = row_of(c.last);
             mark(col, vectors && have_prev ? prev_row : row, row);
             prev_row = row;
             have_prev = true;
             continue;
         }
-        std::int64_t a = base + static_cast<std::int64_t>(std::floor(j * w.gap));
-        std::int64_t b = base + static_cast<std::int64_t>(std::floor((j + 1) * w.gap)) - 1;
-        b = std::max(a, b);
-        a = std::max<std::int64_t>(a, 0);
-        b = std::min(b, size - 1);
-        if (a > b) {
-            have_prev = false;
-            continue;
-        }
-        const auto [lo, hi] = std::minmax_element(rec.begin() + a, rec.begin() + b + 1);
-        int r1 = row_of(*lo), r2 = row_of(*hi);
+        int r1 = row_of(c.lo), r2 = row_of(c.hi);
         if (vectors && have_prev) {
             r1 = std::min({r1, r2, prev_row});
-            r2 = std::max({row_of(*lo), r2, prev_row});
+            r2 = std::max({row_of(c.lo), r2, prev_row});
         }
         mark(col, r1, r2);
-        prev_row = row_of(rec[static_cast<std::size_t>(b)]);
+        prev_row = row_of(c.last);
         have_prev = true;
+    }
+}
+
+bool SimDisplayEngine::column_codes(const std::vector<std::uint16_t>& rec, std::int64_t base, const Window& w, int j,
+                                    ColumnCodes* out) {
+    const auto size = static_cast<std::int64_t>(rec.size());
+    if (w.interpolating) {
+        const double x = static_cast<double>(base) + j * w.step;
+        if (x < 0 || x > static_cast<double>(size - 1))
+            return false;
+        const auto i = static_cast<std::int64_t>(x);
+        const double f = x - static_cast<double>(i);
+        const double code = i + 1 < size ? rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * f : rec[i];
+        *out = {code, code, code};
+        return true;
+    }
+    std::int64_t a = base + static_cast<std::int64_t>(std::floor(j * w.gap));
+    std::int64_t b = base + static_cast<std::int64_t>(std::floor((j + 1) * w.gap)) - 1;
+    b = std::max(a, b);
+    a = std::max<std::int64_t>(a, 0);
+    b = std::min(b, size - 1);
+    if (a > b)
+        return false;
+    const auto [lo, hi] = std::minmax_element(rec.begin() + a, rec.begin() + b + 1);
+    *out = {double(*lo), double(*hi), double(rec[static_cast<std::size_t>(b)])};
+    return true;
+}
+
+void SimDisplayEngine::column_extremes(int ch, std::vector<float>& minima, std::vector<float>& maxima) const {
+    minima.assign(kColumns, FLT_MAX);
+    maxima.assign(kColumns, FLT_MAX);
+    if (ch < 0 || ch > 3)
+        return;
+    const Regs now = read_regs();
+    std::lock_guard<std::mutex> lk(mtx_);
+    const Regs& r = use_capture_regs_ ? capture_regs_ : now;
+    const std::vector<std::uint16_t>& rec = records_[ch];
+    if (rec.empty())
+        return;
+    const Window w = window_of(r, 0);
+    const std::int64_t base = trigger_[ch] + w.offset;
+    for (int col = std::max(w.first, 0); col <= w.last; ++col) {
+        ColumnCodes c{};
+        if (!column_codes(rec, base, w, col - w.first, &c))
+            continue;
+        // Mirroring swaps which end of the column is the lower one.
+        const double a = map_code(r, ch, c.lo, 0), b = map_code(r, ch, c.hi, 0);
+        minima[static_cast<std::size_t>(col)] = static_cast<float>(std::min(a, b));
+        maxima[static_cast<std::size_t>(col)] = static_cast<float>(std::max(a, b));
     }
 }
 

@@ -54,6 +54,11 @@ class SimDisplayEngine {
     // with the registers as they stood when the records arrived.
     void render();
 
+    // The main window's column extremes of channel 0..3 as display codes (the codes the
+    // drawing places), one minimum and one maximum per screen column; FLT_MAX where a column
+    // holds no point of the record. The registers are those the last record arrived with.
+    void column_extremes(int ch, std::vector<float>& minima, std::vector<float>& maxima) const;
+
     std::vector<std::uint8_t> image() const;
     std::vector<std::uint8_t> xy_image() const;
     // The layer count the last render used (open channels).
@@ -85,8 +90,17 @@ class SimDisplayEngine {
         int codes_per_row;
     };
 
+    // The codes of record points one column covers: lowest, highest and the last point.
+    struct ColumnCodes {
+        double lo, hi, last;
+    };
+
     Regs read_regs() const;
     static Window window_of(const Regs& r, int z);
+    // Column j of window w over a record whose window starts at point `base`; false when the
+    // column holds no point.
+    static bool column_codes(const std::vector<std::uint16_t>& rec, std::int64_t base, const Window& w, int j,
+                             ColumnCodes* out);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
     void draw_channel(const Regs& r, int ch, int z, const Placement& p,

@@ -159,3 +159,14 @@ int SimPassFail::source() const {
     std::lock_guard<std::mutex> lk(mtx_);
     return source_;
 }
+
+namespace osc::sim {
+SimPassFail& sim_pass_fail() {
+    static SimPassFail* block = [] {
+        auto* b = new SimPassFail();  // claimed on the program's FPGA, which lives for the process
+        b->attach(sim_fpga());
+        return b;
+    }();
+    return *block;
+}
+} // namespace osc::sim

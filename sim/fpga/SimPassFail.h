@@ -57,3 +57,9 @@ private:
     bool stopped_ = false;
     std::vector<SimAuxPulse> pulses_;
 };
+
+namespace osc::sim {
+// The pass/fail block of the running program's simulated FPGA (sim_fpga()), made and
+// attached on first use.
+SimPassFail& sim_pass_fail();
+} // namespace osc::sim

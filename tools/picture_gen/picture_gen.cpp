@@ -14,7 +14,7 @@ namespace {
 
 enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
 // A white sign drawn over the shape (keyboard keys).
-enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right };
+enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus };
 
 struct Picture {
     const char* path; // below picture_suc
@@ -121,6 +121,33 @@ constexpr Picture kPictures[] = {
     {"widget/line_edit/edit_on.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 4},
     {"digital/label_off_nor.png", 220, 40, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
     {"digital/label_on_nor.png", 220, 40, Shape::round_rect, 0xFF1E3A5A, 0xFF1E88E5, 6},
+    // Value controls: "+" and "-" buttons of add/sub boxes and zoom factor boxes, the knob sign
+    // of spin boxes, bar track, fill, knob and progress background, the zoom timebase switch and
+    // the playback speed pictures (left and right, brighter with speed).
+#define OSC_BTN_SET(name, w, h, glyph)                                                                   \
+    {"widget/add_sub_box/" name ".png", w, h, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, glyph},       \
+        {"widget/add_sub_box/" name "_hold.png", w, h, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, glyph}, \
+        {"widget/add_sub_box/" name "_hov.png", w, h, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, glyph}
+    OSC_BTN_SET("add_off", 32, 32, Glyph::plus),
+    OSC_BTN_SET("sub_off", 32, 32, Glyph::minus),
+    OSC_BTN_SET("jia", 27, 27, Glyph::plus),
+    OSC_BTN_SET("jian", 27, 27, Glyph::minus),
+#undef OSC_BTN_SET
+    {"widget/knob/knob_ab.png", 16, 16, Shape::circle, 0xFF1E88E5, 0xFFFFFFFF, 0},
+    {"widget/bar/wks.png", 100, 20, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6},
+    {"widget/bar/bar.png", 100, 20, Shape::round_rect, 0xFF1E88E5, 0, 6},
+    {"widget/bar/knob_off.png", 20, 20, Shape::circle, 0xFFE0E0E0, 0xFF6B717B, 0},
+    {"widget/bar/knob_hold.png", 20, 20, Shape::circle, 0xFF90CAF9, 0xFF1565C0, 0},
+    {"widget/bar/knob_hov.png", 20, 20, Shape::circle, 0xFFFFFFFF, 0xFF9AA1AC, 0},
+    {"widget/bar/progress_bar_bg.png", 100, 60, Shape::round_rect, 0xFF202328, 0xFF4A4F57, 8},
+    {"main_ui/zoom_on1.png", 44, 32, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6},
+    {"main_ui/zoom_off1.png", 44, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
+    {"record/left_1.png", 48, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6, Glyph::left},
+    {"record/left_2.png", 48, 32, Shape::round_rect, 0xFF1565C0, 0xFF6B717B, 6, Glyph::left},
+    {"record/left_3.png", 48, 32, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6, Glyph::left},
+    {"record/right_1.png", 48, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6, Glyph::right},
+    {"record/right_2.png", 48, 32, Shape::round_rect, 0xFF1565C0, 0xFF6B717B, 6, Glyph::right},
+    {"record/right_3.png", 48, 32, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6, Glyph::right},
 };
 
 struct Canvas {
@@ -309,6 +336,12 @@ void draw_glyph(const Picture& p, Canvas& c) {
         draw_thick_line(c, cx + d * 12, cy, cx + d * 5, cy + 7, lw, white);
         break;
     }
+    case Glyph::plus:
+        draw_thick_line(c, cx, cy - a, cx, cy + a, lw, white);
+        [[fallthrough]];
+    case Glyph::minus:
+        draw_thick_line(c, cx - a, cy, cx + a, cy, lw, white);
+        break;
     }
 }
 

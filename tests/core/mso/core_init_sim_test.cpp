@@ -28,6 +28,12 @@
 #include "UtilityYLinks.h"
 #include "LaLayers.h"
 #include "fft_links.h"
+#include "AcqEngineLinks.h"
+#include "PassFailControl.h"
+#include "WaveDisplayHooks.h"
+#include "main_screen_parts.h"
+#include "pass_fail_links.h"
+#include "wave_views.h"
 #include "fft_views.h"
 #include "utility_basic_control.h"
 
@@ -190,6 +196,41 @@ TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
     for (const char* name : {"network_status", "udisk_status", "usbtmc_status", "hdmi_status", "mouse_status",
                              "keyboard_status", "logic_port_status", "is_over_temp", "language"})
         EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;
+}
+
+TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
+    started();
+    ASSERT_NE(dynamic_cast<WithPassFailEngineLinks<AcqEngineLinks>*>(&acq_engine_links()), nullptr);
+    ASSERT_NE(dynamic_cast<WithPassFailFftEngineLinks<FftEngineLinks>*>(&fft_engine_links()), nullptr);
+    EXPECT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail_refresh_status));
+    ASSERT_TRUE(static_cast<bool>(wave_view_sources().pass_fail_on_open_source));
+    ASSERT_TRUE(static_cast<bool>(get_main_screen_parts().pass_fail_running));
+
+    PassFailControl* pf = PassFailControl::instance();
+    ASSERT_NE(pf, nullptr);
+    EXPECT_EQ(pf->get_onoff(), 0);
+    int ch = -1;
+    const std::uint8_t* mask = nullptr;
+    EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &mask));
+    EXPECT_FALSE(wave_view_sources().pass_fail_on_open_source());
+
+    // Enabled and running: the display engine gets the source's column mask, the channel
+    // keys are refused; an FFT depth change stops the run but leaves the test enabled.
+    pf->set_operation(2, false);
+    pf->set_run_stop(1, false);
+    ASSERT_TRUE(acq_engine_links().pass_fail_mask(&ch, &mask));
+    EXPECT_EQ(ch, pf->get_src());
+    EXPECT_EQ(mask, pf->get_column_flags());
+    EXPECT_TRUE(get_main_screen_parts().pass_fail_running());
+    EXPECT_TRUE(acq_links().pass_fail_due());
+    EXPECT_TRUE(x_links().pass_fail_running());
+    EXPECT_TRUE(y_links().pass_fail_running());
+    fft_engine_links().stop_pass_fail();
+    EXPECT_FALSE(pf->is_running());
+    EXPECT_FALSE(get_main_screen_parts().pass_fail_running());
+    EXPECT_EQ(pf->get_onoff(), 1);
+    pf->set_operation(0, false);
+    EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &mask));
 }
 
 } // namespace

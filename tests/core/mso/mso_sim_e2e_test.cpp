@@ -36,6 +36,7 @@
 #include "wave_palette.h"
 #include "wave_views.h"
 #include "wave_window_mso.h"
+#include "sim_frame_board.h"
 #include "x_scale_table.h"
 
 #include <gtest/gtest.h>
@@ -51,54 +52,9 @@ using namespace osc::sim;
 constexpr int kAuto = 0;
 
 // One board per program; the core objects live for the process, as in the program.
-struct Board {
-    osc::test::AdcRig& adc = osc::test::adc_rig();
-    SimFpga& fpga = adc.link.fpga;
-    bool dirs = std::filesystem::create_directories(adc.link.root.host("/run/media/mmcblk0p7")) || true;
-    SimReadPath reads{fpga};
-    SimFrontEnd fe;
-    bool fe_on = fe.attach();
-    SimAdcCodeModel codes{fe, &adc.bridge};
-    SimAcquisition acq{fpga, reads, adc.bridge, codes};
-    SimScanFifo fifo{fpga};
-    SimDisplayEngine display{fpga};
-    hw_interface* hw = create_hw_interface();
-    cFactoryCaliData factory;
-    osc::test::FixedTemperature temp;
-    AAD12Q0250_Ctrl adc_ctl{&adc.link.link, &factory, &temp};
-    cChannelCaliData chan;
-    PhyParamCal cal{&chan, &factory};
-    DAC_MS5268_DUAL_CHIP dac;
-    VGA_LMH6518_SPI vga;
-    talvenoxa_io relay;
-    TALVENOXA_ChannelSet set{&cal, &adc_ctl, &vga, &dac, &relay};
-    bool set_on = channel_set_instantiate(&set) == 1;
-    bool core_on = connect_acquire_core();
-    HW_TaskManager* manager = create_hw_manager();
-    FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
-    // The main window as the waveform view places it, showing CH1..CH4.
-    std::unique_ptr<WaveWindow> window;
+using Board = osc::test::SimFrameBoard;
 
-    Board() {
-        codes.use_exact_defaults(true);
-        adc.bridge.hold_ready(false);
-        attach_acquisition_board(fpga, acq, fifo, display);
-        connect_acquisition_to_mso_loop();
-        install_wave_window_hooks();
-        connect_wave_window_to_acquire_core();
-        install_wave_view_steps();
-        build_wave_palette(50, false, false, false);
-        window = std::make_unique<WaveWindow>(0, 0, 100, 100);
-        for (int id = 0; id < 4; ++id)
-            window->add_source(id);
-        window->set_window_info(WaveRect{0, 0, 1000, 424});
-    }
-};
-
-Board& board() {
-    static Board* b = new Board();
-    return *b;
-}
+Board& board() { return osc::test::sim_frame_board(); }
 
 SignalSpec sine(double hz, double vpp) {
     SignalSpec s;
@@ -117,8 +73,8 @@ bool is_ch1_hue(std::uint32_t c) {
 class MsoE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(b.fe_on && b.set_on && b.core_on);
-        ASSERT_NE(b.manager, nullptr);
+        ASSERT_TRUE(b.core.fe_on && b.core.set_on && b.core.core_on);
+        ASSERT_NE(b.core.manager, nullptr);
         ASSERT_NE(b.ring, nullptr);
         ctl = get_acquire_controller();
         x = get_x_controller();
@@ -129,7 +85,7 @@ protected:
         s.set_channel(0, sine(1000, 2.0));
         for (int ch = 1; ch < 4; ++ch)
             s.set_channel(ch, SignalSpec{});
-        b.acq.set_signals(s);
+        b.core.acq.set_signals(s);
         // CH1 alone at 500 mV/div, position 0, DC; rising edge on CH1 at 0 V, AUTO; running.
         for (int ch = 0; ch < 4; ++ch)
             y->get_model(ch)->set_active(ch == 0, true);
@@ -152,9 +108,9 @@ protected:
     const std::uint32_t* run_until_frame(int max_iterations, int step_ms, bool capture) {
         for (int i = 0; i < max_iterations; ++i) {
             clock->advance_ms(step_ms);
-            b.fpga.step();
-            if (capture && b.acq.can_capture())
-                b.acq.complete_acquisition();
+            b.core.fpga.step();
+            if (capture && b.core.acq.can_capture())
+                b.core.acq.complete_acquisition();
             main_function();
             if (b.ring->filled_count() > 0) {
                 b.ring->consume();
@@ -183,7 +139,7 @@ TEST_F(MsoE2E, TriggeredSineIsReadComposedAndHandedToTheDisplay) {
     // interrupt wakes the iteration, which reads, transforms and composes a frame.
     const std::uint32_t* frame = run_until_frame(20, 30, true);
     ASSERT_NE(frame, nullptr) << "no frame handed over";
-    ASSERT_GT(b.acq.completions(), 0u);
+    ASSERT_GT(b.core.acq.completions(), 0u);
     ASSERT_TRUE(ctl->is_data_valid(0));
     const float* d = ctl->get_main_disp_buffer(0);
 
@@ -238,7 +194,7 @@ TEST_F(MsoE2E, RollDisplayAt100msPerDivisionDrawsTheTraceFromTheScanFifos) {
     int frames = 0;
     for (int i = 0; i < 12; ++i) {
         clock->advance_ms(50);
-        b.fpga.step();
+        b.core.fpga.step();
         main_function();
         while (b.ring->filled_count() > 0) {
             b.ring->consume();

@@ -327,4 +327,30 @@ TEST(SimPassFailBlock, CountsStopsAndPulses) {
     EXPECT_EQ(r.fpga.fail_count(), 0u);
 }
 
+TEST(PassFailControl, StopReachedStopsTheRunAndTheAcquisitionOnceAndSavesOneScreenshot) {
+    R r;
+    int stops = 0, shots = 0;
+    pass_fail_env().acq_stop = [&] { ++stops; };
+    pass_fail_env().save_screenshot = [&] { ++shots; };
+    r.c().set_screenshot(1);
+    r.c().set_threshold(1);
+    r.c().apply_operation(1, true);
+    r.c().set_run_stop(1, true);
+    EXPECT_FALSE(r.c().handle_stop_reached());  // nothing reported yet
+    std::vector<float> lo(1000, 2048.0f), hi(1000, 4000.0f);
+    ASSERT_EQ(r.fpga.compare(0, lo.data(), hi.data(), 1000), 0);
+    r.c().poll_results();
+
+    EXPECT_TRUE(r.c().handle_stop_reached());
+    EXPECT_FALSE(r.c().is_running());
+    EXPECT_EQ(r.last(reg::compare_enable), 0);
+    EXPECT_EQ(stops, 1);
+    r.c().take_requested_screenshot();
+    r.c().take_requested_screenshot();
+    EXPECT_EQ(shots, 1);
+    // Later refreshes find the run stopped and do nothing more.
+    EXPECT_FALSE(r.c().handle_stop_reached());
+    EXPECT_EQ(stops, 1);
+}
+
 } // namespace

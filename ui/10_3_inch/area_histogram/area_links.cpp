@@ -1,5 +1,6 @@
 #include "area_links.h"
 
+#include "area_zoom_links.h"
 #include "kel_main_dock_win.h"
 #include "main_screen_parts.h"
 
@@ -21,4 +22,16 @@ void connect_area_links() {
     l.zoom_bottom_adc = [z] { return static_cast<int>(z().get_bottom_adc()); };
     l.move_hor = [z](int steps) { z().move_horizontal(steps, true); };
     l.move_ver = [z](int steps) { z().move_vertical(steps, true); };
+
+    // The zoom factor boxes.
+    area_zoom_links& f = get_area_zoom_links();
+    f.get_hor_mul = [z] { return z().get_hor_mul(); };
+    f.step_hor_mul = [z](int steps, bool notify) { z().step_hor_mul(steps, notify); };
+    f.step_ver_mul = [z](int steps, bool notify) { z().step_ver_mul(steps, notify); };
+    f.set_hor_mul = [z](bool notify, double factor) { z().set_hor_mul(factor, notify); };
+    f.set_ver_mul = [z](bool notify, double factor) { z().set_ver_mul(factor, notify); };
+    f.top_adc = [z] { return z().get_top_adc(); };
+    f.bottom_adc = [z] { return z().get_bottom_adc(); };
+    f.bind_hor_cells = [z](kel_obj* o) { z().bind_time_edges(o); };
+    f.bind_ver_cells = [z](kel_obj* o) { z().bind_code_edges(o); };
 }

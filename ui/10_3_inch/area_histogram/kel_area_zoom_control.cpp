@@ -339,3 +339,15 @@ void kel_area_zoom_control::update_hw() {
 
 int kel_area_zoom_control::bind_left_time(kel_obj* obj) { return left_cell_ ? left_cell_->bind(obj) : -1; }
 int kel_area_zoom_control::bind_right_time(kel_obj* obj) { return right_cell_ ? right_cell_->bind(obj) : -1; }
+
+void kel_area_zoom_control::bind_time_edges(kel_obj* obj) {
+    bind_left_time(obj);
+    bind_right_time(obj);
+}
+
+void kel_area_zoom_control::bind_code_edges(kel_obj* obj) {
+    if (top_cell_)
+        top_cell_->bind(obj);
+    if (bottom_cell_)
+        bottom_cell_->bind(obj);
+}

@@ -65,6 +65,9 @@ public:
 
     int bind_left_time(kel_obj* obj);
     int bind_right_time(kel_obj* obj);
+    // Observers of both time edges, or of both code edges.
+    void bind_time_edges(kel_obj* obj);
+    void bind_code_edges(kel_obj* obj);
 
     // Cells back at their defaults (tests).
     static void reset_for_test();

@@ -7,6 +7,8 @@
 #include "PromptManager.h"
 #include "XModel.h"
 #include "area_links.h"
+#include "area_zoom_links.h"
+#include "kel_main_dock_win.h"
 #include "cursor_rig.h"
 #include "kel_area_trans.h"
 #include "kel_area_zoom_control.h"
@@ -164,6 +166,22 @@ TEST_F(AreaZoom, UpdateHwProgramsTheZoomTimebaseAndCommand16WritesTheZoomGain) {
     }
     ASSERT_GT(draw, 0) << "command 16 wrote the draw parameters";
     EXPECT_NEAR(zoom, z.get_ver_mul() * draw, z.get_ver_mul()) << "zoom gain = ratio x gain x 256";
+}
+
+TEST_F(AreaZoom, TheMainWindowAndTheZoomFactorBoxesReachTheZoomWindow) {
+    connect_area_links();
+    area_zoom_links& f = get_area_zoom_links();
+    main_dock_links& d = get_main_dock_links();
+    EXPECT_NEAR(f.get_hor_mul(), 2.5, 1e-9);
+    f.step_hor_mul(1, true);
+    EXPECT_NEAR(z.get_hor_mul(), 4, 1e-9);
+    f.set_ver_mul(true, 4);
+    EXPECT_DOUBLE_EQ(f.top_adc() - f.bottom_adc(), 1000);
+    EXPECT_DOUBLE_EQ(d.ver_mul(), 4);
+    EXPECT_EQ(d.zoom_left_pos(), static_cast<int>(std::lround(z.get_left_pos())));
+    const double top = z.get_top_adc();
+    d.move_ver(100);
+    EXPECT_DOUBLE_EQ(z.get_top_adc(), top + 100);
 }
 
 } // namespace

@@ -28,6 +28,9 @@
 #include "lv_port_picture.h"
 #include "lvgl.h"
 #include "main_screen_parts.h"
+#include "main_screen_watchers.h"
+#include "kel_speed_show.h"
+#include "kel_timebase_mode.h"
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "sys_path.h"
@@ -111,6 +114,8 @@ protected:
         };
         p.rebuild_utility_if_open = [] { g_rebuilds++; };
         p.clear_area_histogram = [] { g_histogram_clears++; };
+        // The watchers as start-up connects them, over whatever the hooks already held.
+        connect_main_screen_watchers();
         create_main_ui();
     }
     static void TearDownTestSuite() {
@@ -211,6 +216,24 @@ TEST_F(MainScreen, BuiltOnceWithBarButtonAndWaveformArea) {
     ASSERT_NE(main_win, nullptr);
     EXPECT_EQ(main_win->wave_w, 1000);
     EXPECT_EQ(main_win->wave_h, 424);
+}
+
+// Every wrapper of the given type in the tree under o.
+template <class T>
+int count_in_tree(lv_obj_t* o) {
+    int n = 0;
+    auto* back = static_cast<kel_obj_backref*>(lv_obj_get_user_data(o));
+    if (back && dynamic_cast<T*>(back->owner))
+        n++;
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(o); i++)
+        n += count_in_tree<T>(lv_obj_get_child(o, (int32_t)i));
+    return n;
+}
+
+TEST_F(MainScreen, HoldsOneTimebaseWatcherAndOneSpeedIndicator) {
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    EXPECT_EQ(count_in_tree<kel_timebase_mode>(lv_scr_act()), 1);
+    EXPECT_EQ(count_in_tree<kel_speed_show>(lv_scr_act()), 1);
 }
 
 TEST_F(MainScreen, RendersToAPng) {

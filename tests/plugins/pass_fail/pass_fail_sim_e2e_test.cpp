@@ -1,0 +1,170 @@
+// The mask test end to end on the simulated board: the acquisition iteration reads CH1's sine,
+// the mask is built from its display buffer and uploaded, and the simulated comparator judges
+// every later capture as the display engine places it on the screen. The controller and its
+// layers are joined to the core as the start-up joins them.
+#include "AcqEngineLinks.h"
+#include "AcqLinks.h"
+#include "AcquireControl.h"
+#include "PassFailControl.h"
+#include "SimBoardSignals.h"
+#include "TriggerControl.h"
+#include "WaveUiQueue.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "acquire_enums.h"
+#include "mono_clock.h"
+#include "mso_thread.h"
+#include "pass_fail_links.h"
+#include "sim_frame_board.h"
+#include "x_scale_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace osc::sim;
+
+constexpr std::uint32_t kMaskColour = 0x9ECCE1;
+
+osc::test::SimFrameBoard& board() {
+    static osc::test::SimFrameBoard& b = []() -> osc::test::SimFrameBoard& {
+        osc::test::SimFrameBoard& fb = osc::test::sim_frame_board();
+        set_acq_links(new WithPassFailAcqLinks<AcqLinks>());
+        set_acq_engine_links(new WithPassFailEngineLinks<AcqEngineLinks>());
+        PassFailControl::create_instance();
+        pass_fail_links::connect_core();
+        return fb;
+    }();
+    return b;
+}
+
+// The signals of the root's board file, as a user edits it.
+void load_board_file(osc::test::SimFrameBoard& b, double ch1_vpp) {
+    b.core.adc.link.root.write(SimBoardSignals::kPath,
+                               R"({"channels":{"CH1":{"type":"sine","frequency":1000,"amplitude":)" +
+                                   std::to_string(ch1_vpp) +
+                                   R"(},"CH2":{"type":"dc"},"CH3":{"type":"dc"},"CH4":{"type":"dc"}}})");
+    SimBoardSignals s;
+    ASSERT_TRUE(s.load());
+    b.core.acq.set_signals(s);
+}
+
+class PassFailSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(b.core.fe_on && b.core.set_on && b.core.core_on);
+        ctl = get_acquire_controller();
+        XControl* x = get_x_controller();
+        YControl* y = get_y_controller();
+        TriggerControl* tc = get_trigger_controller();
+        ASSERT_TRUE(ctl && x && y && tc && pf);
+        load_board_file(b, 2.0);
+        // CH1 alone at 500 mV/div, centred, DC; rising edge on CH1 at 0 V, AUTO, 500 us/div.
+        for (int ch = 0; ch < 4; ++ch)
+            y->get_model(ch)->set_active(ch == 0, true);
+        y->get_model(0)->set_scale(8, true);
+        y->get_model(0)->set_position(0, true);
+        y->get_model(0)->set_coupling(0, true);
+        x->set_time(0, false, true, 0.0);
+        x->set_scale_index(0, XSCALE_500US, false, true);
+        tc->set_trigger_src(0, 0, 0, true);
+        tc->set_polarity(0, 0, 0, true);
+        tc->set_position0(0, 0, 0, true);
+        tc->set_trigger_mode(0, 0, true);
+        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+        // A short record keeps each simulated capture cheap; at this depth the display gain
+        // is 1, so the mask spans the 1000 columns.
+        ctl->set_acq_depth(ACQ_DEPTH_FIXED, true);
+        ctl->set_memory_depth(25000, true);
+        reset_main_iteration_state();
+        while (b.ring->filled_count() > 0)
+            b.ring->consume();
+        static int n = 0;
+        clock->advance_ms(600000 * ++n);
+        ctl->run(6);
+    }
+
+    // One main iteration after a capture; the composed frame when one was handed over. The
+    // UI thread's share (the status refresh) runs after it, as the timer loop would.
+    const std::uint32_t* iterate() {
+        clock->advance_ms(30);
+        b.core.fpga.step();
+        if (b.core.acq.can_capture())
+            b.core.acq.complete_acquisition();
+        main_function();
+        run_wave_ui_actions();
+        const std::uint32_t* frame = nullptr;
+        while (b.ring->filled_count() > 0) {
+            b.ring->consume();
+            frame = b.ring->read_buffer();
+        }
+        return frame;
+    }
+    const std::uint32_t* frames(int n) {
+        const std::uint32_t* last = nullptr;
+        for (int i = 0; i < n; ++i)
+            if (const std::uint32_t* f = iterate())
+                last = f;
+        return last;
+    }
+
+    osc::test::SimFrameBoard& b = board();
+    PassFailControl* pf = PassFailControl::instance();
+    osc::ScopedFakeClock clock;
+    AcquireControl* ctl = nullptr;
+};
+
+TEST_F(PassFailSim, MaskFromTheSineCountsPassesThenFailsStopTheTestAndTheAcquisition) {
+    ASSERT_NE(frames(20), nullptr) << "no frame before the test";
+    ASSERT_TRUE(ctl->is_data_valid(0));
+
+    pf->restore_defaults();  // v_dot 5, h_dot 5
+    pf->set_src(0);
+    pf->set_template_src(0);
+    pf->set_threshold(10);  // stop at 10 fails
+    pf->set_operation(1, true);
+    ASSERT_TRUE(pf->is_template_ready());
+    ASSERT_EQ(b.pass_fail.mask_upper().size(), 1000u);
+    pf->set_run_stop(1, true);
+    ASSERT_TRUE(b.pass_fail.comparing());
+
+    // The same sine stays inside its mask; the bands show in the composed frame.
+    const std::uint32_t* frame = frames(15);
+    ASSERT_NE(frame, nullptr);
+    PassFailResult r;
+    pf->get_results(&r);
+    EXPECT_GE(r.pass, 5);
+    EXPECT_EQ(r.fail, 0);
+    EXPECT_EQ(r.total, r.pass);
+    EXPECT_EQ(std::uint32_t(r.pass), b.pass_fail.pass_count());
+    int mask_pixels = 0;
+    for (int i = 0; i < 1000 * 424; ++i)
+        mask_pixels += (frame[i] & 0xFFFFFF) == kMaskColour;
+    EXPECT_GT(mask_pixels, 1000);
+
+    // 20 % more amplitude leaves the mask: fails are counted until the tenth stops the
+    // comparator, and the status refresh stops the run and the acquisition.
+    load_board_file(b, 2.4);
+    for (int i = 0; i < 40 && pf->is_running(); ++i)
+        iterate();
+    EXPECT_FALSE(pf->is_running());
+    EXPECT_EQ(ctl->get_acq_status(), 0);
+    EXPECT_TRUE(b.pass_fail.stopped());
+    EXPECT_EQ(b.pass_fail.fail_count(), 10u);
+    pf->get_results(&r);
+    EXPECT_EQ(r.stopped, 1);
+    EXPECT_EQ(r.fail, 10);
+    EXPECT_EQ(pf->get_onoff(), 1);
+
+    // The next run request clears the comparator's stop.
+    ctl->run(6);
+    EXPECT_FALSE(b.pass_fail.stopped());
+    EXPECT_EQ(b.pass_fail.fail_count(), 0u);
+    pf->set_operation(0, true);
+    EXPECT_FALSE(b.pass_fail.enabled());
+}
+
+} // namespace
