@@ -153,23 +153,17 @@ void kel_cursor_control::notify_update_pos() {
 
 // ---- X cursors ---------------------------------------------------------------------------
 
-std::int16_t kel_cursor_control::get_xa_index(int source) {
+std::int16_t kel_cursor_control::x_index(bool b, int source) {
     WaveWindow* w = find_window_by_source(source);
     if (!w)
-        return 77;
+        return b ? 0 : 77;
     if (get_x_mode() == 1)
-        return w->get_cursor_x0();
-    return static_cast<std::int16_t>(get_x_index_from_time(source, w->get_cursor_x0_time()));
+        return b ? w->get_cursor_x1() : w->get_cursor_x0();
+    return static_cast<std::int16_t>(get_x_index_from_time(source, b ? w->get_cursor_x1_time() : w->get_cursor_x0_time()));
 }
 
-std::int16_t kel_cursor_control::get_xb_index(int source) {
-    WaveWindow* w = find_window_by_source(source);
-    if (!w)
-        return 0;
-    if (get_x_mode() == 1)
-        return w->get_cursor_x1();
-    return static_cast<std::int16_t>(get_x_index_from_time(source, w->get_cursor_x1_time()));
-}
+std::int16_t kel_cursor_control::get_xa_index(int source) { return x_index(false, source); }
+std::int16_t kel_cursor_control::get_xb_index(int source) { return x_index(true, source); }
 
 bool kel_cursor_control::get_x_time(double* out, int line, int source) {
     if (!out || !find_window_by_source(source))

@@ -139,6 +139,8 @@ private:
     static double code_to_volts(int code, const Source& s);
     static std::int16_t volts_to_code(double volts, const Source& s);
     void set_meas_area_off();
+    // Column of X cursor A (b false) or B of a source; without a window 77 for A, 0 for B.
+    std::int16_t x_index(bool b, int source);
     void adjust_x_line(bool b, std::int16_t step, int source, bool notify);
     void adjust_xy(DataCellIO<std::uint16_t>* moved, DataCellIO<std::uint16_t>* partner, std::int16_t step,
                    bool notify);
