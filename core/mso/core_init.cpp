@@ -349,9 +349,10 @@ void core_init() {
     math_opt_init();
     PassFailControl::create_instance();
     pass_fail_links::connect_core();
-    // The display engine marks the columns outside the mask; an FFT length that moves the
-    // acquisition depth stops a running test.
-    set_acq_engine_links(new WithPassFailEngineLinks<AcqEngineLinks>());  // lives for the process
+    // The display engine marks the columns outside the mask, takes its zoom gain and offset
+    // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
+    // length that moves the acquisition depth stops a running test.
+    set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<AcqEngineLinks>>>());  // lives for the process
     set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
@@ -361,9 +362,6 @@ void core_init() {
     connect_probe_calibration_ops();
     set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
                     WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
-    // The display engine's zoom gain and offset come from the area zoom window,
-    // and the custom-bandwidth FIR is designed by the math filters.
-    set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<AcqEngineLinks>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
     connect_cursor_links();
