@@ -28,6 +28,9 @@
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
+#include "area_links.h"
+#include "kel_cursor_control.h"
+#include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
@@ -37,6 +40,7 @@
 #include "KeyPanel.h"
 #include "MeasCoreProvider.h"
 #include "kel_meas_control.h"
+#include "meas_control_links.h"
 #include "meas_wiring.h"
 #include "NCS23322_Ctrl.h"
 #include "PanelLedControl.h"
@@ -281,6 +285,17 @@ void select_first_open_channel(YControl* y) {
         }
 }
 
+// The cursors and the measurement gate follow each other: switching the cursors off clears a
+// gate between them, and a gate between the cursors switches them on.
+static void connect_cursor_measurement() {
+    get_cursor_links().set_meas_area = [](int area, bool notify) {
+        kel_meas_control::instance().set_meas_area(static_cast<std::uint8_t>(area), notify);
+    };
+    meas_control_links().cursor_set_type = [](int type, bool notify) {
+        kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
+    };
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     GestureAimModel::create();
@@ -304,6 +319,9 @@ void init_feature_controls() {
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
     connect_measurement_links();
+    // Its file cells (on/off, type, track, channel selection) come back with the settings load.
+    kel_cursor_control::instance().init();
+    kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
     // the Bode sweep, the generator windows and the remote commands can reach it.
     kel_awg_set_contr::create();
@@ -343,8 +361,8 @@ void core_init() {
     }
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
-    static auto* provider =
-        new WithMeasureCore<WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>();
+    static auto* provider = new WithMeasureCore<WithAreaHistogramCore<
+        WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>>();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
@@ -359,10 +377,12 @@ void core_init() {
     math_opt_init();
     PassFailControl::create_instance();
     pass_fail_links::connect_core();
-    // The display engine marks the columns outside the mask; an FFT length that moves the
-    // acquisition depth stops a running test.
-    // The scan read reaches the digital channels too.
-    set_acq_engine_links(new WithPassFailEngineLinks<WithLaEngineLinks<AcqEngineLinks>>());  // lives for the process
+    // The display engine marks the columns outside the mask, takes its zoom gain and offset
+    // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
+    // length that moves the acquisition depth stops a running test. The scan read reaches the
+    // digital channels too.
+    set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<
+                         WithLaEngineLinks<AcqEngineLinks>>>>());  // lives for the process
     set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
@@ -370,10 +390,13 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithPassFailYLinks<WithMathYLinks<
-                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>());  // lives for the process
+    set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
+                    WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
+    connect_cursor_links();
+    connect_cursor_measurement();
+    connect_area_links();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.

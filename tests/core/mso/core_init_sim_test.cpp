@@ -28,6 +28,8 @@
 #include "UtilityYLinks.h"
 #include "LaLayers.h"
 #include "AcqEngineLinks.h"
+#include "kel_cursor_control.h"
+#include "kel_meas_control.h"
 #include "AcqLinks.h"
 #include "HwCallbackRegistry.h"
 #include "Logic_Analyzer_System.h"
@@ -210,6 +212,20 @@ TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
     for (const char* name : {"network_status", "udisk_status", "usbtmc_status", "hdmi_status", "mouse_status",
                              "keyboard_status", "logic_port_status", "is_over_temp", "language"})
         EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;
+}
+
+TEST(CoreInitSim, CursorsAndMeasurementGateFollowEachOther) {
+    started();
+    kel_cursor_control& cursors = kel_cursor_control::instance();
+    kel_meas_control& meas = kel_meas_control::instance();
+    // A gate between the cursors turns the cursors to time cursors.
+    cursors.set_type(1, false);
+    meas.set_meas_area(1, false);
+    EXPECT_EQ(cursors.get_type(), 0);
+    EXPECT_EQ(meas.get_meas_area(), 1);
+    // Amplitude cursors have no time span: the gate goes back to the whole screen.
+    cursors.set_type(1, false);
+    EXPECT_EQ(meas.get_meas_area(), 0);
 }
 
 TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
