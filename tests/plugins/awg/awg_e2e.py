@@ -115,20 +115,22 @@ def main():
                 return found[0][0] > 300 and abs(found[0][1]) < 0.005
 
             check(wait_for(flat_trace, 30), "CH1 on, G1 off: a flat trace (%d columns, slope %.4f)" % found[0])
-            # The calibration sequence: a full-scale sine table, 1 kHz, 1.5 V peak in the 6 V
-            # range (flat), output on.
-            for cmd in (":WP1:ADDR37 0", ":WP1:ADDR2 1000", ":WP1:ADDR47 0", ":WP1:ADDR51 1.5", ":WP1:ADDR50 1"):
+            # The calibration sequence: a full-scale sine table at 20 kHz, 0.1 V peak in the
+            # 0.24 V range (the range the generator controller's start-up state left selected:
+            # the calibration commands scale the amplitude for a range, they do not switch the
+            # range relay), output on.
+            for cmd in (":WP1:ADDR37 0", ":WP1:ADDR2 20000", ":WP1:ADDR47 2", ":WP1:ADDR51 0.1", ":WP1:ADDR50 1"):
                 inst.write(cmd)
-            # At the default 1 us/div (125 columns) and 200 mV/div (53 rows) a 1 kHz sine of
-            # 1.5 V peak crosses the trigger point with a slope of 2 pi f A = 9.42 mV/us.
+            # At the default 1 us/div (125 columns) and 200 mV/div (53 rows) a 20 kHz sine of
+            # 0.1 V peak crosses the trigger point with a slope of 2 pi f A = 12.6 mV/us.
             seen = [0.0]
 
             def sine_slope():
                 cols, slope = trace_slope(*screen.pixels())
-                seen[0] = slope * (0.2 / 53) / (1e-6 / 125) / (2 * 3.141592653589793 * 1.5)
-                return cols > 300 and 800 < seen[0] < 1250
+                seen[0] = slope * (0.2 / 53) / (1e-6 / 125) / (2 * 3.141592653589793 * 0.1)
+                return cols > 300 and 15000 < seen[0] < 25000
 
-            check(wait_for(sine_slope, 15), "CH1 shows G1's 1 kHz sine rising through the trigger point "
+            check(wait_for(sine_slope, 15), "CH1 shows G1's 20 kHz sine rising through the trigger point "
                   "(its slope gives %.0f Hz)" % seen[0])
 
             # The calibration text and its file; the restart loads it (saving again writes the

@@ -42,6 +42,10 @@ ALLOWED = [
     r"set_flow_mode\(\d+\): error:addr<0x4A>\.\.<[0-9a-f]+>",
     r"set_acquire_fifo_sample\(\d+\): error:realpre_sample = \d+",
     r"set_acquire_fifo_sample\(\d+\): error:fifo preGap = [0-9a-f]+  pre_sample = \d+",
+    # The generator's amplitude range and offset codes, reported at the error level whenever
+    # its levels are programmed (the start-up state programs both outputs).
+    r"SetAmp\(\d+\): error:\+\+\+amp:[-0-9.]+,MapAmp:[-0-9.]+,Rate:[-0-9.]+",
+    r"SetOffsetDAC\(\d+\): error:CH1_OFF_Xi = \d+, CH1_OFF_Cu = \d+",
     # The dock layout lists its windows at the error level when the focus changes.
     r"update_focus\(\d+\): error:split_window_list",
     # Debug lines of the zoom mapping while a channel has no acquired data yet (off).
