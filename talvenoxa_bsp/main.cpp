@@ -46,6 +46,7 @@
 #include "vxi11_server.h"
 #include "wave_display_thread.h"
 #include "wave_window_mso.h"
+#include "web_control.h"
 
 #include <cstdio>
 #include <pthread.h>
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
             skip_thread_turn();
         }
     }
-    // web_control_start: web control joins here.
+    web_control_start();
 
     void* exit_values[kThreadCount] = {};
     for (int i = kThreadCount - 1; i >= 0; --i)
