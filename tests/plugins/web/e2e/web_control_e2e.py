@@ -30,6 +30,20 @@ WEB = "run/media/mmcblk0p7/oscillograph/webServer"
 PASSWORD = 'se"cret'
 
 
+def take_turn(f, seconds):
+    """The portmapper turn, waited for at most `seconds` (other checkouts' suites may hold it
+    for minutes)."""
+    end = time.monotonic() + seconds
+    while True:
+        try:
+            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.5)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -125,7 +139,9 @@ def main():
         return 77
     # The program registers VXI-11 with the portmapper: take turns with the other suites.
     turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
+    if not take_turn(turn, 150):
+        print("the portmapper turn stayed taken by other suites: skipped")
+        return 77
     subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     root = tempfile.mkdtemp(prefix="osc-web-e2e-")

@@ -14,6 +14,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import warnings
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -28,6 +29,20 @@ with warnings.catch_warnings():
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 WEB = "run/media/mmcblk0p7/oscillograph/webServer"
 PASSWORD = "page-secret"
+
+
+def take_turn(f, seconds):
+    """The portmapper turn, waited for at most `seconds` (other checkouts' suites may hold it
+    for minutes)."""
+    end = time.monotonic() + seconds
+    while True:
+        try:
+            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.5)
 
 
 def free_port():
@@ -63,7 +78,9 @@ def main():
         print("chromium or chromedriver missing")
         return 77
     turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
+    if not take_turn(turn, 150):
+        print("the portmapper turn stayed taken by other suites: skipped")
+        return 77
     root = tempfile.mkdtemp(prefix="osc-web-page-")
     proc = page = drv = drv2 = None
     try:
