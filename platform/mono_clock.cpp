@@ -55,6 +55,7 @@ void load_wall_offset_locked() {
 
 void set_clock(Clock* c) { current.store(c ? c : &system_clock); }
 Clock& clock() { return *current.load(); }
+bool clock_is_system() { return current.load() == &system_clock; }
 
 std::int64_t mono_ns() { return clock().now_ns(); }
 std::int64_t mono_us() { return mono_ns() / 1000; }

@@ -20,6 +20,8 @@ public:
 // Replaces the process clock; nullptr restores the system clock. The clock must outlive its use.
 void set_clock(Clock* c);
 Clock& clock();
+// True while the process runs on the system clock (no test clock installed).
+bool clock_is_system();
 
 std::int64_t mono_ns();
 std::int64_t mono_us();

@@ -13,6 +13,7 @@
 #include "pixel_blend.h"
 #include "ui_startup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,9 @@ std::atomic<std::uint64_t> blend_sum{0};
 std::atomic<int> test_rounds{50};
 
 constexpr std::uint32_t kBlendPixels = 1024000;
+constexpr std::uint32_t kUiCycleMs = 10;
+
+std::uint32_t program_tick_ms() { return static_cast<std::uint32_t>(osc::mono_ms()); }
 
 } // namespace
 
@@ -46,19 +50,25 @@ lv_group_t* make_key_group() {
 void* lvgl_tick(void* start_index) {
     register_thread_name("lvgl_tick");
     wait_thread_turn(start_index, "lvgl_tick");
-    for (;;) {
-        osc::sleep_us(1000);
-        lv_tick_inc(1);
-    }
+    // The toolkit's millisecond tick reads the program's monotonic clock instead of being
+    // counted up by this thread every 1 ms: the same milliseconds, without a thousand
+    // wake-ups a second. The thread stays, as the start-up order and the join expect it.
+    lv_tick_set_cb(program_tick_ms);
+    for (;;)
+        osc::sleep_ms(1000);
     return nullptr;
 }
 
 void* lvgl_timer_handl_task(void* start_index) {
     register_thread_name("lvgl_timer_handl_task");
     wait_thread_turn(start_index, "lvgl_timer_handl_task");
+    std::uint32_t next_timer_ms = 0;
     for (;;) {
-        osc::sleep_ms(10);
-        ui_cycle();  // takes "mtx_lvgl" for the queued updates, prompts, timers and releases
+        // 10 ms at least; longer while no timer of the toolkit is due, up to one refresh
+        // period. Nothing queued for the UI shows before the refresh timer runs, and this
+        // cycle delivers the queue right before it, so the screen changes when it did.
+        osc::sleep_ms(std::clamp<std::uint32_t>(next_timer_ms, kUiCycleMs, LV_DISP_DEF_REFR_PERIOD));
+        next_timer_ms = ui_cycle();  // takes "mtx_lvgl" for the queued updates, prompts, timers and releases
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "DeferredActions.h"
 
 #include "console_log.h"
+#include "fpga_irq_state.h"
 #include "lock_order.h"
 #include "named_lock.h"
 
@@ -19,13 +20,17 @@ bool post_deferred_action(DeferredActions::Action action, const char* name) {
 bool DeferredActions::post(Action action, const char* name) {
     if (!action)
         return false;
-    named_lock<std::mutex> lk(mtx_, kDeferredActionsMutexName, "post");
-    if (count_ == kCapacity)
-        return false;
-    Slot& s = ring_[(head_ + count_) % kCapacity];
-    s.action = std::move(action);
-    s.name = name;
-    ++count_;
+    {
+        named_lock<std::mutex> lk(mtx_, kDeferredActionsMutexName, "post");
+        if (count_ == kCapacity)
+            return false;
+        Slot& s = ring_[(head_ + count_) % kCapacity];
+        s.action = std::move(action);
+        s.name = name;
+        ++count_;
+    }
+    // The idle acquisition loop sleeps until there is work: this is some.
+    wake_acquisition_loop();
     return true;
 }
 

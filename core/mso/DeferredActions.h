@@ -6,9 +6,9 @@
 // The acquisition iteration runs the pending actions in posting order right after it takes
 // "mtxMainThread" and before it looks at the pending hardware commands, so commands an action
 // pushes are executed in the same iteration; a pending action also lifts the iteration's idle
-// gate, so an action runs within about 1 ms when the instrument is idle. An action posted by
-// an action runs in the next iteration. Actions may take "mtx_lvgl" (it comes after
-// "mtxMainThread") and report through the UI update queue.
+// gate and wakes the idle loop, so an action runs at once when the instrument is idle. An
+// action posted by an action runs in the next iteration. Actions may take "mtx_lvgl" (it comes
+// after "mtxMainThread") and report through the UI update queue.
 //
 // The queue holds 64 actions; a full queue refuses the post, and the poster reports it.
 // Its mutex is a leaf of the lock order: nothing runs while it is held.

@@ -47,6 +47,7 @@
 #include "XControl.h"
 #include "AcqLinks.h"
 #include "analyze_links.h"
+#include "kel_main_dock_win.h"
 #include "PassFailControl.h"
 #include "pass_fail_links.h"
 #include "AcquireCoreProvider.h"
@@ -294,6 +295,11 @@ void init_feature_controls() {
     // the life of the process.
     if (analyze_controller_init())
         start_analyze_worker();
+    // The main waveform window refreshes when an analysis starts or stops.
+    get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
+        if (AnalyzeControl* c = AnalyzeControl::instance())
+            c->bind_analyze_state(window);
+    };
 }
 
 void core_init() {

@@ -21,6 +21,8 @@
 #include "mono_clock.h"
 #include "named_lock.h"
 
+#include <algorithm>
+
 MsoLoopHooks& mso_loop_hooks() {
     static MsoLoopHooks h;
     return h;
@@ -33,6 +35,8 @@ MainIterationState g_state;
 named_lock<timed_recursive_mutex>* g_main_lock = nullptr;
 
 constexpr int kSweepAuto = 0;
+// Longest idle sleep between two looks at what nothing signals to the loop.
+constexpr std::int64_t kIdleLookMs = 10;
 // A holdoff above 200 ms: counts of 3.2 ns, compared as count x 32 > 2e9 (tenths of ns).
 constexpr std::uint64_t kLongHoldoffTenthsNs = 2'000'000'000ULL;
 
@@ -152,7 +156,11 @@ bool main_function() {
     }
     const bool need = H().need_process ? H().need_process() : (get_acq_changed() || scan_running());
     if (!need && !deferred_actions().has_pending() && now - g_state.last_iteration_ms <= 499) {
-        osc::sleep_ms(1);
+        // Sleeps until the interrupt or a posted action wakes it, or the 500 ms mark; the
+        // sources nothing signals (scan or recording starting) are looked at every
+        // kIdleLookMs, still well inside one frame.
+        const auto to_mark = static_cast<std::int64_t>(500 - (now - g_state.last_iteration_ms));
+        wait_acquisition_work(std::min<std::int64_t>(to_mark, kIdleLookMs));
         return false;
     }
     if (H().clear_acq_changed)

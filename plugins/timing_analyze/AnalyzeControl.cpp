@@ -192,6 +192,13 @@ void AnalyzeControl::post_gate() {
     sem_cv_.notify_all();
 }
 
+void AnalyzeControl::wake_worker() {
+    // The worker tests the cells under sem_mtx_ before it sleeps: a change made between its
+    // test and its sleep must not notify before it sleeps, or the wake-up is lost.
+    { std::lock_guard<std::mutex> lk(sem_mtx_); }
+    sem_cv_.notify_all();
+}
+
 int AnalyzeControl::run_gate() const {
     std::lock_guard<std::mutex> lk(sem_mtx_);
     return run_gate_;
@@ -214,7 +221,7 @@ bool AnalyzeControl::set_analyze_type(eAnalyzeType v, bool notify) {
 
 bool AnalyzeControl::set_report_save(int v, bool notify) {
     const bool r = model_.report_save->set(v, notify);
-    sem_cv_.notify_all();
+    wake_worker();
     return r;
 }
 
@@ -270,7 +277,7 @@ bool AnalyzeControl::set_analyze_state(int state, bool notify) {
         }
     }
     cv_.notify_all();
-    sem_cv_.notify_all();
+    wake_worker();
     return r;
 }
 
@@ -517,19 +524,22 @@ int analyze_controller_init() {
     return 1;
 }
 
+void analyze_worker_step(AnalyzeControl& c, int wait_ms) {
+    // Sleeps while stopped; while running, sleeps until a trace, a report request or a state
+    // change instead of spinning a core.
+    c.wait_for_work(wait_ms);
+    if (c.get_analyze_state() != 1)
+        return;
+    if (c.get_report_save() == 1)
+        c.save_report();
+    if (c.get_stop_reach() == 0)
+        c.StartAnalyze();
+}
+
 void analyze_worker_loop() {
     AnalyzeControl& c = *AnalyzeControl::instance();
-    for (;;) {
-        // Sleeps while stopped; while running, sleeps until a trace, a report request or a
-        // state change instead of spinning a core.
-        c.wait_for_work(200);
-        if (c.get_analyze_state() != 1)
-            continue;
-        if (c.get_report_save() == 1)
-            c.save_report();
-        if (c.get_stop_reach() == 0)
-            c.StartAnalyze();
-    }
+    for (;;)
+        analyze_worker_step(c, 200);
 }
 
 void start_analyze_worker() {

@@ -172,6 +172,7 @@ class AnalyzeControl {
     AnalyzeEngine& engine();
     bool try_take(int& sem);
     void post_gate();
+    void wake_worker();
 
     AnalyzeModel model_;
     AnalyzeEnv env_;
@@ -193,7 +194,11 @@ class AnalyzeControl {
 
 // Creates the controller and the five analyzers; 0 when one cannot be made.
 int analyze_controller_init();
-// The worker thread's body; never returns.
+// One turn of the worker: waits (at most wait_ms, twice) for a start, then for a trace, a
+// report request or a state change; then serves a requested report and runs one pass unless
+// the stop condition was reached.
+void analyze_worker_step(AnalyzeControl& c, int wait_ms);
+// The worker thread's body (its steps on the process's controller); never returns.
 [[noreturn]] void analyze_worker_loop();
 // Starts the worker once (detached, for the life of the process).
 void start_analyze_worker();

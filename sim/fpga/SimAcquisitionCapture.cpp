@@ -8,7 +8,9 @@
 namespace osc::sim {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
+// Trigger search chunks: the samples past a hit in its chunk are made for nothing, so the
+// chunks stay small; 4096 keeps the per-chunk work negligible on the longest searches.
+constexpr std::size_t kChunk = 1 << 12;
 constexpr std::size_t kFirstChunk = 1 << 10;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {

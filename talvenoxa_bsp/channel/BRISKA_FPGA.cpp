@@ -281,7 +281,10 @@ int BRISKA_FPGA::read_irq_status(bool* flag_a, bool* flag_b, bool* flag_c) {
     return 0;
 }
 
-void BRISKA_FPGA::mark_irq() { last_irq_us.store(static_cast<std::int64_t>(get_time_us())); }
+void BRISKA_FPGA::mark_irq() {
+    last_irq_us.store(static_cast<std::int64_t>(get_time_us()));
+    irq_wake_.notify();
+}
 
 bool BRISKA_FPGA::wait_irq(int timeout_ms, bool verbose) {
     flush_irq_reports();
@@ -305,7 +308,9 @@ bool BRISKA_FPGA::wait_irq(int timeout_ms, bool verbose) {
             result = true;
             break;
         }
-        osc::sleep_ms(1);
+        // Woken by the interrupt instead of looking every millisecond; the look above still
+        // decides, so a stale wake-up only loops once more.
+        irq_wake_.wait_ms(std::max<std::int64_t>(1, (deadline - now + 999) / 1000));
     }
     if (verbose)
         std::printf("Timeover %d/%d ms!\n", static_cast<int>((now - start) / 1000), timeout_ms);

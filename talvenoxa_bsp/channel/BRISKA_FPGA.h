@@ -4,6 +4,7 @@
 // goes through the FPGA transport seam.
 #include "FPGA_Ctrl.h"
 #include "fpga_transport.h"
+#include "wake_signal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,6 +63,8 @@ private:
     int irq_fd = -1;
     std::atomic<std::int64_t> last_irq_us{0};
     std::atomic<std::int64_t> consumed_irq_us{0};
+    // What wait_irq sleeps on between its looks; mark_irq wakes it.
+    osc::WakeSignal irq_wake_;
     osc::BulkReader bulk_;
     int spi_fd = -1;
 };

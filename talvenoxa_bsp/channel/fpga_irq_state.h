@@ -14,5 +14,11 @@ void set_acq_changed();
 bool get_acq_changed();
 void clear_acq_changed();
 
+// The acquisition loop's idle wait: it sleeps until there is work (set_acq_changed, or a
+// waker such as a posted UI action) or ms pass, instead of looking every millisecond.
+// Both are safe in the interrupt handler.
+void wake_acquisition_loop();
+void wait_acquisition_work(std::int64_t ms);
+
 // Prints the interrupt lines not printed yet ("...enter io irq irq_cnt = N").
 void flush_irq_reports();

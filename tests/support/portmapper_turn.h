@@ -7,15 +7,25 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace osc::test {
 
 class PortmapperTurn {
 public:
     PortmapperTurn() {
         fd_ = open("/tmp/osc-vxi11-portmapper.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            (void)!flock(fd_, LOCK_EX);
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
     }
+    // Waits at most `limit` for the turn (another suite may hold it for minutes); held() tells.
+    explicit PortmapperTurn(std::chrono::milliseconds limit) {
+        fd_ = open("/tmp/osc-vxi11-portmapper.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (fd_ >= 0 && !(held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    bool held() const { return held_; }
     ~PortmapperTurn() {
         if (fd_ >= 0)
             close(fd_);
@@ -25,6 +35,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool held_ = false;
 };
 
 }  // namespace osc::test

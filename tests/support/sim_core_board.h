@@ -7,6 +7,7 @@
 // its include path and links the core, the simulated board and its ADC and front end.
 #include "AAD12Q0250_Ctrl.h"
 #include "AcqCoreWiring.h"
+#include "AcquireControl.h"
 #include "DAC_MS5268_DUAL_CHIP.h"
 #include "HW_TaskManager.h"
 #include "PhyParamCal.h"
@@ -15,7 +16,12 @@
 #include "SimFrontEnd.h"
 #include "SimReadPath.h"
 #include "TALVENOXA_ChannelSet.h"
+#include "TriggerControl.h"
 #include "VGA_LMH6518_SPI.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "acquire_enums.h"
 #include "adc_rig.h"
 #include "cChannelCaliData.h"
 #include "cFactoryCaliData.h"
@@ -59,6 +65,32 @@ struct SimCoreBoard {
 inline SimCoreBoard& sim_core_board() {
     static SimCoreBoard* b = new SimCoreBoard();  // the core objects it joined live for the process
     return *b;
+}
+
+// CH1 alone at 500 mV/div, centred, DC, not inverted; the main timebase at `xscale`, centred;
+// a rising edge on CH1 at 0 V triggers in AUTO; normal acquisition. False while the
+// controllers do not exist.
+inline bool show_ch1_alone(int xscale) {
+    AcquireControl* ctl = get_acquire_controller();
+    XControl* x = get_x_controller();
+    YControl* y = get_y_controller();
+    TriggerControl* tc = get_trigger_controller();
+    if (!ctl || !x || !y || !tc)
+        return false;
+    for (int ch = 0; ch < 4; ++ch)
+        y->get_model(ch)->set_active(ch == 0, true);
+    y->get_model(0)->set_scale(8, true);
+    y->get_model(0)->set_position(0, true);
+    y->get_model(0)->set_coupling(0, true);
+    y->get_model(0)->set_invert(false, true);
+    x->set_time(0, false, true, 0.0);
+    x->set_scale_index(0, xscale, false, true);
+    tc->set_trigger_src(0, 0, 0, true);
+    tc->set_polarity(0, 0, 0, true);
+    tc->set_position0(0, 0, 0, true);
+    tc->set_trigger_mode(0, 0, true);
+    ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+    return true;
 }
 
 inline osc::sim::SignalSpec sim_sine(double hz, double vpp) {

@@ -61,7 +61,7 @@ void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)()) {
     loading_hook = loading_bar;
 }
 
-void ui_cycle() {
+std::uint32_t ui_cycle() {
     named_lock g(mtx_lvgl, "mtx_lvgl", "lvgl_timer_handl_task");
     ViewUpdateManager::instance().process();
     kel_obj::exeListUpdate();
@@ -69,8 +69,9 @@ void ui_cycle() {
         prompt_hook();
     if (loading_hook)
         loading_hook();
-    lv_timer_handler();
+    const std::uint32_t next = lv_timer_handler();
     obj_destroy_release();
+    return next;
 }
 
 const lv_img_dsc_t* mouse_picture(int index) { return index == 0 || index == 1 ? &mouse_dsc[index] : nullptr; }

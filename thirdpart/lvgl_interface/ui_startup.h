@@ -13,8 +13,9 @@ void load_pointer_pictures();
 void ui_init_add_step(void (*step)());
 
 // One UI cycle with "mtx_lvgl" held: queued updates, the cycle hooks (prompt queue, loading
-// bar), the toolkit's timers and input, then the deferred destruction.
-void ui_cycle();
+// bar), the toolkit's timers and input, then the deferred destruction. Returns the
+// milliseconds until the toolkit's next timer is due (LV_NO_TIMER_READY when none is).
+std::uint32_t ui_cycle();
 void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)());
 
 // The preloaded pictures (descriptors without pixels when their file is missing).

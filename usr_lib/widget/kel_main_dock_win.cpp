@@ -139,6 +139,8 @@ kel_main_dock_win::kel_main_dock_win() {
     zoom_cursor_xb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_xb_pressing);
     zoom_cursor_ya->add_event(gesture, this, &kel_main_dock_win::cb_zoom_ya_pressing);
     zoom_cursor_yb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_yb_pressing);
+    if (auto& l = get_main_dock_links(); l.bind_analyze_state)
+        l.bind_analyze_state(this);
     for (int ch = 0; ch < 4; ch++) {
         if (YModel* m = model_of(ch)) {
             m->bind_position(y_labels);

@@ -39,6 +39,9 @@ struct main_dock_links {
     std::function<void(kel_main_dock_win*)> layout_overlays;
     // 1 while math channels are shown in windows of their own.
     std::function<int()> math_indep_win;
+    // Makes the window an observer of the timing analysis's "analyze_state", so that a start
+    // or stop of an analysis refreshes it.
+    std::function<void(kel_obj* window)> bind_analyze_state;
 };
 main_dock_links& get_main_dock_links();
 

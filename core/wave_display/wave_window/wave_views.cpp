@@ -88,16 +88,39 @@ void blit_zoom_image(WaveWindow& w, const std::uint32_t* image, int main_width, 
     }
 }
 
-bool copy_private_image(WaveWindow& w, int f, int e) {
+namespace {
+
+// Where copy_private_image puts the private image on the screen; false when it does not fit.
+bool private_image_origin(WaveWindow& w, int f, int e, int* ox, int* oy) {
     const WaveRect r = w.rect();
+    if (!get_screen_buffer() || !w.private_buffer() || f <= 0 || e <= 0)
+        return false;
+    *ox = r.x + (r.width - f) / 2;
+    *oy = r.y + (r.height - e) / 2 + image_row_offset(e);
+    return *ox >= 0 && *oy >= 0 && *ox + f <= kScreenWidth;
+}
+
+bool all_zero(const std::uint32_t* p, std::size_t n) {
+    std::uint32_t any = 0;
+    // In blocks, so that a drawn image stops the look early and a blank one is read quickly.
+    for (std::size_t i = 0; i < n; i += 256) {
+        const std::size_t end = std::min(n, i + 256);
+        for (std::size_t k = i; k < end; ++k)
+            any |= p[k];
+        if (any)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool copy_private_image(WaveWindow& w, int f, int e) {
+    int ox = 0, oy = 0;
+    if (!private_image_origin(w, f, e, &ox, &oy))
+        return false;
     std::uint32_t* screen = get_screen_buffer();
     const std::uint32_t* priv = w.private_buffer();
-    if (!screen || !priv || f <= 0 || e <= 0)
-        return false;
-    const int ox = r.x + (r.width - f) / 2;
-    const int oy = r.y + (r.height - e) / 2 + image_row_offset(e);
-    if (ox < 0 || oy < 0 || ox + f > kScreenWidth)
-        return false;
     for (int row = 0; row + image_row_offset(e) < e; ++row) {
         const int sy = oy + row;
         if (sy >= kScreenHeight)
@@ -121,21 +144,30 @@ bool draw_image(WaveWindow& w) {
     const bool xy = w.is_xy();
     const int side = std::min(r.width, r.height);
     const int f = xy ? side : r.width, e = xy ? side : r.height;
-    std::fill(priv, priv + static_cast<long>(r.width) * r.height, 0u);
-    std::fill(image, image + kImageCapacity, 0u);
     const bool pf = s.pass_fail_on_open_source && s.pass_fail_on_open_source();
     const int main_w = main_image_width(ratio(false));
-    if (!xy && w.active_layers() >= 2) {
-        const int zoom_w = zoom_image_width(ratio(true), main_w);
-        if (s.build_zoom_image)
-            s.build_zoom_image(image, kImageCapacity, main_w, zoom_w, pf);
-        blit_zoom_image(w, image, main_w, zoom_w);
-    } else {
-        const int width = xy ? kImageRows : main_w;
-        if (s.build_image)
-            s.build_image(image, kImageCapacity, width, xy, pf);
-        blit_layers(w, image, width, kImageRows);
+    // Only the part of the image buffer the blit reads is cleared and looked at. A blank
+    // image (no trace on) would scale to a blank private image, which puts nothing on the
+    // screen: its scaling and copy are skipped (the private image is read nowhere else).
+    const bool zoom = !xy && w.active_layers() >= 2;
+    const int zoom_w = zoom ? zoom_image_width(ratio(true), main_w) : 0;
+    const int width = xy ? kImageRows : main_w;
+    const std::size_t used = zoom ? static_cast<std::size_t>(kImageRows / 2) * static_cast<std::size_t>(main_w + zoom_w)
+                                  : static_cast<std::size_t>(width) * kImageRows;
+    std::fill(image, image + used, 0u);
+    if (zoom && s.build_zoom_image)
+        s.build_zoom_image(image, kImageCapacity, main_w, zoom_w, pf);
+    else if (!zoom && s.build_image)
+        s.build_image(image, kImageCapacity, width, xy, pf);
+    if (all_zero(image, used)) {
+        int ox = 0, oy = 0;
+        return private_image_origin(w, f, e, &ox, &oy);
     }
+    std::fill(priv, priv + static_cast<long>(r.width) * r.height, 0u);
+    if (zoom)
+        blit_zoom_image(w, image, main_w, zoom_w);
+    else
+        blit_layers(w, image, width, kImageRows);
     return copy_private_image(w, f, e);
 }
 

@@ -39,7 +39,7 @@ namespace {
 using namespace osc::sim;
 
 constexpr int kCols = AcquireSystem::kDisplayColumns;
-constexpr int kAuto = 0, kNormal = 1, kSingle = 2;
+constexpr int kNormal = 1, kSingle = 2;
 
 // The board of the test program (one FPGA link and the process's core objects on it).
 using Board = osc::test::SimCoreBoard;
@@ -71,19 +71,7 @@ protected:
 
         // CH1 alone at 500 mV/div, position 0, DC; 500 us/div, trigger at the centre;
         // rising edge on CH1 at 0 V, AUTO; running.
-        for (int ch = 0; ch < 4; ++ch)
-            y->get_model(ch)->set_active(ch == 0, true);
-        y->get_model(0)->set_scale(8, true);
-        y->get_model(0)->set_position(0, true);
-        y->get_model(0)->set_coupling(0, true);
-        y->get_model(0)->set_invert(false, true);
-        x->set_scale_index(0, XSCALE_500US, false, true);
-        x->set_time(0, false, true, 0.0);
-        tc->set_trigger_src(0, 0, 0, true);
-        tc->set_polarity(0, 0, 0, true);
-        tc->set_position0(0, 0, 0, true);  // level 0 V
-        tc->set_trigger_mode(0, kAuto, true);
-        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+        ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_500US));
         ctl->run(6);
         settle();
     }

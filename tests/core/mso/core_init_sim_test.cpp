@@ -32,6 +32,7 @@
 #include "PassFailControl.h"
 #include "WaveDisplayHooks.h"
 #include "main_screen_parts.h"
+#include "kel_main_dock_win.h"
 #include "pass_fail_links.h"
 #include "wave_views.h"
 #include "fft_views.h"
@@ -193,6 +194,8 @@ TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
     utility_basic_control::instance();
     const std::string late = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(late.find("DataCellAppend failed"), std::string::npos);
+    // The main waveform window, built later, observes the timing analysis's state.
+    EXPECT_TRUE(static_cast<bool>(get_main_dock_links().bind_analyze_state));
     for (const char* name : {"network_status", "udisk_status", "usbtmc_status", "hdmi_status", "mouse_status",
                              "keyboard_status", "logic_port_status", "is_over_temp", "language"})
         EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;

@@ -187,9 +187,14 @@ TEST_F(MainIteration, StoppedWithPersistenceTheFirstChangeSkipsThePulseTheSecond
 
 TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
     mso_loop_hooks().need_process = nullptr;  // no acquisition changed, no scan
-    EXPECT_FALSE(main_function());  // the first call starts the 500 ms
-    clock->advance_ms(498);
-    EXPECT_FALSE(main_function());  // 499 ms: still gated (slept 1 ms)
+    const std::int64_t t0 = osc::mono_ms();
+    EXPECT_FALSE(main_function());  // the first call starts the 500 ms, then sleeps until woken
+    const std::int64_t slept = osc::mono_ms() - t0;
+    EXPECT_GT(slept, 0);
+    EXPECT_LE(slept, 10);  // what nothing signals is still looked at within 10 ms
+    clock->advance_ms(499 - slept);
+    EXPECT_FALSE(main_function());  // 499 ms: still gated (sleeps to the mark)
+    EXPECT_EQ(osc::mono_ms() - t0, 500);
     EXPECT_TRUE(main_function());   // 500 ms: a full iteration (A: 20 ms wait, no acquisition)
     EXPECT_EQ(g_events, (std::vector<std::string>{"math", "phase1", "frame"}));
 }

@@ -49,8 +49,6 @@ namespace {
 
 using namespace osc::sim;
 
-constexpr int kAuto = 0;
-
 // One board per program; the core objects live for the process, as in the program.
 using Board = osc::test::SimFrameBoard;
 
@@ -86,19 +84,9 @@ protected:
         for (int ch = 1; ch < 4; ++ch)
             s.set_channel(ch, SignalSpec{});
         b.core.acq.set_signals(s);
-        // CH1 alone at 500 mV/div, position 0, DC; rising edge on CH1 at 0 V, AUTO; running.
-        for (int ch = 0; ch < 4; ++ch)
-            y->get_model(ch)->set_active(ch == 0, true);
-        y->get_model(0)->set_scale(8, true);
-        y->get_model(0)->set_position(0, true);
-        y->get_model(0)->set_coupling(0, true);
-        y->get_model(0)->set_invert(false, true);
-        x->set_time(0, false, true, 0.0);
-        tc->set_trigger_src(0, 0, 0, true);
-        tc->set_polarity(0, 0, 0, true);
-        tc->set_position0(0, 0, 0, true);
-        tc->set_trigger_mode(0, kAuto, true);
-        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+        // CH1 alone at 500 mV/div, position 0, DC; rising edge on CH1 at 0 V, AUTO; each
+        // case sets its timebase.
+        ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_500US));
         reset_main_iteration_state();
         while (b.ring->filled_count() > 0)
             b.ring->consume();

@@ -57,24 +57,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(b.core.fe_on && b.core.set_on && b.core.core_on);
         ctl = get_acquire_controller();
-        XControl* x = get_x_controller();
-        YControl* y = get_y_controller();
-        TriggerControl* tc = get_trigger_controller();
-        ASSERT_TRUE(ctl && x && y && tc && pf);
+        ASSERT_TRUE(ctl && pf);
         load_board_file(b, 2.0);
-        // CH1 alone at 500 mV/div, centred, DC; rising edge on CH1 at 0 V, AUTO, 500 us/div.
-        for (int ch = 0; ch < 4; ++ch)
-            y->get_model(ch)->set_active(ch == 0, true);
-        y->get_model(0)->set_scale(8, true);
-        y->get_model(0)->set_position(0, true);
-        y->get_model(0)->set_coupling(0, true);
-        x->set_time(0, false, true, 0.0);
-        x->set_scale_index(0, XSCALE_500US, false, true);
-        tc->set_trigger_src(0, 0, 0, true);
-        tc->set_polarity(0, 0, 0, true);
-        tc->set_position0(0, 0, 0, true);
-        tc->set_trigger_mode(0, 0, true);
-        ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
+        ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_500US));
         // A short record keeps each simulated capture cheap; at this depth the display gain
         // is 1, so the mask spans the 1000 columns.
         ctl->set_acq_depth(ACQ_DEPTH_FIXED, true);

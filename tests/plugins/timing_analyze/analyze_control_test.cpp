@@ -1,12 +1,23 @@
 // The controller with a fake analyzer and fake surroundings: acquisitions and passes
 // alternate, the stop condition, counters per type, start refusals and set-up, the gate
-// never above one, the factory reset against a held record, reports and the worker's wait.
+// never above one, the factory reset against a held record, reports, the worker's wait, and
+// the worker's own loop on a thread.
 #include "AnalyzeControl.h"
+
+#include "eventually.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -193,3 +204,116 @@ TEST_F(Control, WorkerWaitEndsOnStartAndOnATrace) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
     EXPECT_EQ(c.data_ready(), 1);
 }
+
+namespace {
+
+// The worker's steps on a thread of the test's own, with waits far longer than any case may
+// take: a case that ends in time was woken, not timed out.
+struct Worker : Control {
+    static constexpr int kLongWaitMs = 20000;
+    struct LoggedEngine : FakeEngine {
+        std::mutex mtx;
+        std::string log;  // 'p' a pass, 'r' a report, in order
+        int pass() override {
+            std::lock_guard<std::mutex> lk(mtx);
+            log += 'p';
+            return FakeEngine::pass();
+        }
+        int save_report(int type, const std::string& dir, const std::string& name, bool pictures) override {
+            std::lock_guard<std::mutex> lk(mtx);
+            log += 'r';
+            written.push_back(dir + "/" + name);
+            return FakeEngine::save_report(type, dir, name, pictures);
+        }
+        std::string events() {
+            std::lock_guard<std::mutex> lk(mtx);
+            return log;
+        }
+        std::vector<std::string> written;
+    } eng;
+    std::atomic<bool> quit{false}, done{false};
+    std::atomic<long> steps{0};
+    std::thread worker;
+
+    void SetUp() override {
+        Control::SetUp();
+        c.set_engine(ANALYZE_SPI, &eng);
+        eng.result = true;
+        c.set_result_list_file_name("worker_report", true);
+        worker = std::thread([this] {
+            while (!quit) {
+                analyze_worker_step(c, kLongWaitMs);
+                ++steps;
+            }
+            done = true;
+        });
+    }
+    void TearDown() override {
+        quit = true;
+        // Each switch wakes whichever of its two waits the worker sleeps in.
+        while (!done) {
+            c.set_analyze_state(1, true);
+            c.set_analyze_state(0, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        worker.join();
+        for (const std::string& f : eng.written)
+            std::remove(f.c_str());
+    }
+    // CPU time the worker thread has used, ns.
+    long worker_cpu_ns() {
+        clockid_t id;
+        timespec ts{};
+        if (pthread_getcpuclockid(worker.native_handle(), &id) != 0 || clock_gettime(id, &ts) != 0)
+            return -1;
+        return ts.tv_sec * 1000000000L + ts.tv_nsec;
+    }
+};
+
+TEST_F(Worker, StartWakesItAndAReportAskedWhileStoppedComesFirst) {
+    c.set_report_save(1, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(eng.events(), "");  // stopped: nothing is served
+
+    ASSERT_TRUE(c.set_analyze_state(1, true));
+    c.check_acquire();
+    ASSERT_TRUE(osc::test::eventually([&] { return eng.events().size() == 2; })) << eng.events();
+    EXPECT_EQ(eng.events(), "rp");
+    EXPECT_EQ(c.get_report_save(), 0);
+    // The pass gave the gate back: the next acquisition is fetched and analysed.
+    c.check_acquire();
+    ASSERT_TRUE(osc::test::eventually([&] { return eng.events() == "rpp"; })) << eng.events();
+}
+
+TEST_F(Worker, AfterTheStopConditionOnlyReportsAreServed) {
+    c.set_stop_condition(ANALYZE_STOP_FAIL, true);
+    c.set_failnum(1, true);
+    eng.verdict = 2;
+    ASSERT_TRUE(c.set_analyze_state(1, true));
+    c.check_acquire();
+    ASSERT_TRUE(osc::test::eventually([&] { return c.get_stop_reach() == 1; }));
+    EXPECT_EQ(stops, 1);
+    c.check_acquire();  // paused: nothing fetched
+    c.set_report_save(1, true);
+    ASSERT_TRUE(osc::test::eventually([&] { return eng.events() == "pr"; })) << eng.events();
+    EXPECT_EQ(c.get_fail_count(), 1);
+    EXPECT_EQ(c.get_total_count(), 1);
+}
+
+TEST_F(Worker, IdleItTakesNoMeasurableCpu) {
+    // Stopped, then running with no trace to analyse: each for 300 ms.
+    for (int state : {0, 1}) {
+        c.set_analyze_state(state, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const long cpu0 = worker_cpu_ns(), steps0 = steps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long cpu = worker_cpu_ns() - cpu0;
+        ASSERT_GE(cpu0, 0);
+        std::printf("worker CPU with analysis state %d: %.3f ms in 300 ms (%.2f %%), %ld steps\n", state,
+                    cpu / 1e6, cpu / 3e6, steps - steps0);
+        EXPECT_LT(cpu, 15'000'000L) << "state " << state;  // a polling loop would take the whole core
+        EXPECT_LE(steps - steps0, 1) << "state " << state;
+    }
+}
+
+} // namespace

@@ -13,8 +13,7 @@
 #include "scpi_cmd_special.h"
 #include "scpi_reply.h"
 #include "scpi_parser.h"
-#include "portmapper_turn.h"
-#include "vxi11_server.h"
+#include "vxi11_portmapped_server.h"
 
 namespace {
 
@@ -30,8 +29,6 @@ std::string run(const std::string& cmd) {
     pclose(p);
     return out;
 }
-
-bool portmapper_up() { return system("rpcinfo -p 127.0.0.1 >/dev/null 2>&1") == 0; }
 
 // ":TEST:BIG? <n>" answers n digits and a line end.
 int big(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
@@ -55,51 +52,29 @@ const scpi_cmd_entry_t kTestTable[] = {
 class Vxi11Interop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        turn_ = new osc::test::PortmapperTurn;
-        if (!portmapper_up()) {
-            const char* src = getenv("OSC_TEST_SRC");
-            const std::string script = std::string(src ? src : ".") + "/scripts/start-portmapper.sh";
-            (void)!system(("bash " + script + " >/dev/null 2>&1").c_str());
-        }
-        if (!portmapper_up())
-            return;
+        bench_ = new osc::test::PortmappedVxi11Server;
         scpi_cmd_special_register();
         static scpi_cmd_group test_group(":TEST", kTestTable, 0);
-        server_ = new Vxi11Server;
-        if (!server_->start(true)) {
-            delete server_;
-            server_ = nullptr;
+        if (!bench_->start())
             return;
-        }
-        thread_ = new std::thread([] { server_->run(); });
+        server_ = bench_->server();
     }
     static void TearDownTestSuite() {
-        if (server_) {
-            server_->stop();
-            thread_->join();
-            delete thread_;
-            delete server_;
-            server_ = nullptr;
-        }
-        // Leave no registration of ours behind.
-        (void)!system("rpcinfo -d 395183 1 >/dev/null 2>&1; rpcinfo -d 395184 1 >/dev/null 2>&1; "
-                      "rpcinfo -d 395185 1 >/dev/null 2>&1");
-        delete turn_;
-        turn_ = nullptr;
+        delete bench_;
+        bench_ = nullptr;
+        server_ = nullptr;
     }
     void SetUp() override {
         if (!server_)
             GTEST_SKIP() << "no portmapper on 127.0.0.1";
     }
 
+    static osc::test::PortmappedVxi11Server* bench_;
     static Vxi11Server* server_;
-    static std::thread* thread_;
-    static osc::test::PortmapperTurn* turn_;
 };
 
+osc::test::PortmappedVxi11Server* Vxi11Interop::bench_ = nullptr;
 Vxi11Server* Vxi11Interop::server_ = nullptr;
-std::thread* Vxi11Interop::thread_ = nullptr;
-osc::test::PortmapperTurn* Vxi11Interop::turn_ = nullptr;
 
 } // namespace
 

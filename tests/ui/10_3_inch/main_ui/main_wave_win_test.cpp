@@ -71,6 +71,7 @@ class MainWaveWindow : public ::testing::Test {
         register_custom_events();
         gScreen_reset_for_test();
         get_window_services() = window_services{};
+        get_main_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
         create_main_ui();
         win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
         // The hide threads are checked on their own below; here time only moves when told.
@@ -121,12 +122,18 @@ class MainWaveWindow : public ::testing::Test {
 
     static osc::test::TempRoot* root;
     static kel_main_dock_win* win;
+    static kel_obj* analyze_observer;
     YControl* y = get_y_controller();
     XControl* x = get_x_controller();
     TriggerControl* t = get_trigger_controller();
 };
 osc::test::TempRoot* MainWaveWindow::root = nullptr;
 kel_main_dock_win* MainWaveWindow::win = nullptr;
+kel_obj* MainWaveWindow::analyze_observer = nullptr;
+
+TEST_F(MainWaveWindow, ObservesTheTimingAnalysisState) {
+    EXPECT_EQ(analyze_observer, win);
+}
 
 TEST_F(MainWaveWindow, TimeLabelsAtOneMicrosecondPerDivision) {
     ASSERT_TRUE(x->set_scale_time(0, false, true, 1e6)); // picoseconds
