@@ -35,7 +35,12 @@ cJSON* web_scpi_cmd(cJSON* req) {
         return nullptr;
     const std::string cmd = member_text(req, "cmd");
     const std::string message_id = member_text(req, "messageId");
-    if (scpi_port_input(ctx, 0, cmd.c_str(), static_cast<int>(cmd.size())) != 0)
+    // The parser holds a message back until its line end: a browser's command often has
+    // none, and it would otherwise be joined to the next client's command.
+    std::string fed = cmd;
+    if (fed.empty() || fed.back() != '\n')
+        fed += '\n';
+    if (scpi_port_input(ctx, 0, fed.c_str(), static_cast<int>(fed.size())) != 0)
         return nullptr;
     const long len = ctx->send_buf ? static_cast<long>(ctx->send_len) : 0;
     if (len <= 0)

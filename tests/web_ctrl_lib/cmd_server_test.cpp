@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -136,4 +137,16 @@ TEST_F(Fixture, MalformedRequestsGetNoReplyOrThrowForThePrintout) {
     EXPECT_EQ(srv.handleRequest("{not json", conn(), &close), "");
     EXPECT_ANY_THROW(srv.handleRequest("{\"req_type\":1,\"uuid\":\"a\"}", conn(), &close));
     EXPECT_ANY_THROW(srv.handleRequest("[1]", conn(), &close));
+}
+
+TEST_F(Fixture, PasswordChangeReportsAFileThatCannotBeWritten) {
+    const auto a = conn();
+    ASSERT_EQ(login("a", a), kSuccess);
+    EXPECT_EQ(req("web_control_password_config", "a", a, nullptr, ",\"password\":\"n\\\"ew\""),
+              "{\"reply_type\":\"web_control_password_config\",\"status\":\"success\"}");
+    EXPECT_EQ(root.read(WEB_PASSWORD_REMEMBER_FILE), "{\"password_remember\":false}");
+    EXPECT_EQ(login("a", a, "n\\\"ew"), kSuccess);
+    std::filesystem::remove_all(root.host("/run/media/mmcblk0p7/oscillograph//webServer/static"));
+    EXPECT_EQ(req("web_control_password_config", "a", a, nullptr, ",\"password\":\"x\""),
+              "{\"reply_type\":\"web_control_password_config\",\"status\":\"failed\"}");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "scpi_test_table.h"
 #include "temp_root.h"
 #include "web_cmd.h"
 #include "web_control.h"
@@ -69,6 +72,10 @@ TEST_F(WebFiles, TunnelFilesRoundTripAndRefuseBadTexts) {
         EXPECT_EQ(root.read(WEB_FRPC_INI), ini);
     }
 
+    // A file that cannot be written is reported, not passed off as success.
+    std::filesystem::remove_all(root.host("/run/media/mmcblk0p7/oscillograph//webServer/static"));
+    EXPECT_FALSE(frp_config_write(cfg));
+
     root.write(WEB_FRPC_INI, std::string(299, '#'));
     const FrpConfig damaged = _GetFrpConfig();
     EXPECT_EQ(damaged.server_addr, "0.0.0.0");
@@ -96,4 +103,14 @@ TEST_F(WebFiles, ApplicationRequests) {
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"KEY_Press\",\"keyValue\":\"5\"}"), "");
     const std::string scpi_list = web_cmd_callback("{\"req_type\":\"scpi_list\"}");
     EXPECT_EQ(scpi_list.rfind("{\"reply_type\":\"scpi_list\"", 0), 0u) << scpi_list;
+}
+
+TEST(ScpiWebPort, AnswersAsBase64AndStaysSilentForSettingsAndErrors) {
+    scpi_test::register_tables();
+    scpi_test::recorder().reset();
+    const std::string idn = web_cmd_callback("{\"req_type\":\"scpi_cmd\",\"cmd\":\":TEST:A?\",\"messageId\":\"7\"}");
+    EXPECT_EQ(idn, "{\"reply_type\":\"scpi_ret\",\"ret_cmd\":\":TEST:A?\",\"ret_str\":\"YQ0K\",\"messageId\":\"7\"}");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"scpi_cmd\",\"CMD\":\":TEST:A?\\n\"}"),
+              "{\"reply_type\":\"scpi_ret\",\"ret_cmd\":\":TEST:A?\\n\",\"ret_str\":\"YQ0K\"}");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"scpi_cmd\",\"cmd\":\"NOSUCH\"}"), "");
 }

@@ -50,15 +50,30 @@ def free_port():
         return s.getsockname()[1]
 
 
+PONG = b'{"reply_type":"pong"}'
+
+
 async def recv_or_close(ws, seconds=5):
-    """The next message, or ("closed", code) when the server closes instead."""
+    """The next message other than a keep-alive pong, or ("closed", code) when the server
+    closes instead, or None when nothing comes in time."""
     import websockets
+    end = time.monotonic() + seconds
     try:
-        return await asyncio.wait_for(ws.recv(), seconds)
+        while True:
+            m = await asyncio.wait_for(ws.recv(), max(0.01, end - time.monotonic()))
+            if m != PONG:
+                return m
     except websockets.exceptions.ConnectionClosed as e:
         return ("closed", e.code)
     except asyncio.TimeoutError:
         return None
+
+
+async def keep_alive(ws, uuid):
+    """Pings once a second, as the browser application does."""
+    while True:
+        await send(ws, req_type="ping", uuid=uuid)
+        await asyncio.sleep(1)
 
 
 async def send(ws, **req):
@@ -79,9 +94,10 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi):
         reply = await a.recv()
         check(isinstance(reply, bytes), "replies are binary messages")
         check(json.loads(reply) == {"reply_type": "login_res", "status": "success"}, "login: %r" % reply)
+        pinger = asyncio.ensure_future(keep_alive(a, "u1"))
 
         await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="7")
-        r = json.loads(await a.recv())
+        r = json.loads(await recv_or_close(a))
         idn = base64.b64decode(r.get("ret_str", ""))
         check(r.get("reply_type") == "scpi_ret" and r.get("ret_cmd") == "*IDN?" and r.get("messageId") == "7",
               "scpi_ret members: %r" % r)
@@ -94,7 +110,7 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi):
                    pic_port="2", ctrl_port="3")
         check(await recv_or_close(a, 1) is None, "frp_config abc gets nothing")
         await send(a, req_type="screen_size", uuid="u1")
-        check(json.loads(await a.recv())["screen_width"] == "1024", "screen_size")
+        check(json.loads(await recv_or_close(a))["screen_width"] == "1024", "screen_size")
 
         # The picture of the logged-in uuid.
         async with websockets.connect(purl, max_size=None) as p:
@@ -121,8 +137,9 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi):
         check(await recv_or_close(b) == ("closed", 3000), "second login closed 3000")
 
         # A silent login is closed 3000 4-7 s after its last ping.
+        pinger.cancel()
         await send(a, req_type="ping", uuid="u1")
-        await a.recv()
+        check(json.loads(await a.recv()) == {"reply_type": "pong"}, "pong")
         t0 = time.monotonic()
         res = await recv_or_close(a, 10)
         dt = time.monotonic() - t0
@@ -138,12 +155,23 @@ def main():
         print("missing: %s" % e)
         return 77
     # The program registers VXI-11 with the portmapper: take turns with the other suites.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    if not take_turn(turn, 150):
-        print("the portmapper turn stayed taken by other suites: skipped")
-        return 77
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # In a network namespace of its own the program's VXI-11 registration reaches no
+    # portmapper, so it needs no turn at the system portmapper shared with other suites.
+    private_net = os.environ.get("OSC_WEB_E2E_NETNS") == "1"
+    if not private_net and shutil.which("unshare") and shutil.which("ip"):
+        inner = subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode == 0
+        if inner:
+            env = dict(os.environ, OSC_WEB_E2E_NETNS="1")
+            return subprocess.run(["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0" "$@"',
+                                   sys.executable] + sys.argv, env=env).returncode
+    if not private_net:
+        turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+        if not take_turn(turn, 150):
+            print("the portmapper turn stayed taken by other suites: skipped")
+            return 77
+    if not private_net:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     root = tempfile.mkdtemp(prefix="osc-web-e2e-")
     proc = None
     try:
@@ -160,21 +188,24 @@ def main():
         env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
         env.pop("DISPLAY", None)
         with open(out_path, "wb") as out:
-            proc = subprocess.Popen([PROGRAM, "no_fpga"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+            proc = subprocess.Popen([PROGRAM, "uart", "no_fpga"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
         check(wait_for(lambda: b"webCtrl start" in read(out_path), 60), "web control started")
         text = read(out_path)
         check(PASSWORD.encode() not in text and b"$6$" not in text, "no password printed")
         idn_lxi = None
-        if shutil.which("lxi"):
+        if not private_net and shutil.which("lxi"):
             r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True, timeout=20)
             idn_lxi = r.stdout if r.returncode == 0 else None
-        asyncio.run(scenario(ctrl, pic, lzo, Image, idn_lxi))
+        try:
+            asyncio.run(scenario(ctrl, pic, lzo, Image, idn_lxi))
+        except Exception as e:  # a reply that never came: show what the program said
+            check(False, "scenario ended early: %r" % e)
         check(proc.poll() is None, "program still running")
     finally:
         if proc is not None:
             stop(proc)
         if failures:
-            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])
+            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-6000:])
         shutil.rmtree(root, ignore_errors=True)
     return 1 if failures else 0
 

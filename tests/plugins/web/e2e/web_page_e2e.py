@@ -77,10 +77,20 @@ def main():
     if not (shutil.which("chromium") and shutil.which("chromedriver")):
         print("chromium or chromedriver missing")
         return 77
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    if not take_turn(turn, 150):
-        print("the portmapper turn stayed taken by other suites: skipped")
-        return 77
+    # In a network namespace of its own the program's VXI-11 registration reaches no
+    # portmapper, so it needs no turn at the system portmapper shared with other suites.
+    private_net = os.environ.get("OSC_WEB_E2E_NETNS") == "1"
+    if not private_net and shutil.which("unshare") and shutil.which("ip"):
+        inner = subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode == 0
+        if inner:
+            env = dict(os.environ, OSC_WEB_E2E_NETNS="1")
+            return subprocess.run(["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0" "$@"',
+                                   sys.executable] + sys.argv, env=env).returncode
+    if not private_net:
+        turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+        if not take_turn(turn, 150):
+            print("the portmapper turn stayed taken by other suites: skipped")
+            return 77
     root = tempfile.mkdtemp(prefix="osc-web-page-")
     proc = page = drv = drv2 = None
     try:
@@ -97,7 +107,7 @@ def main():
         env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
         env.pop("DISPLAY", None)
         with open(out_path, "wb") as out:
-            proc = subprocess.Popen([PROGRAM, "no_fpga"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+            proc = subprocess.Popen([PROGRAM, "uart", "no_fpga"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
         page = subprocess.Popen([sys.executable, os.path.join(SRC, "sim", "web", "page_server.py"), "--port", str(http),
                                  "--ctrl-port", str(ctrl), "--pic-port", str(pic)], stdout=subprocess.DEVNULL)
         check(wait_for(lambda: b"webCtrl start" in read(out_path), 60), "web control started")
