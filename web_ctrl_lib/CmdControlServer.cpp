@@ -45,15 +45,6 @@ bool one_of(const std::string& s, std::initializer_list<const char*> names) {
     return false;
 }
 
-bool write_whole(const std::string& path, const std::string& text) {
-    std::ofstream f(osc::sys_path(path), std::ios::binary | std::ios::trunc);
-    if (!f)
-        return false;
-    f << text;
-    f.flush();
-    return static_cast<bool>(f);
-}
-
 } // namespace
 
 CmdControlServer& CmdControlServer::instance() {
@@ -297,7 +288,7 @@ std::string CmdControlServer::set_password(const std::string& password) {
 bool CmdControlServer::set_password_remember(bool remember) {
     json::object o;
     o["password_remember"] = remember;
-    return write_whole(WEB_PASSWORD_REMEMBER_FILE, json::serialize(o));
+    return web_file_write(WEB_PASSWORD_REMEMBER_FILE, json::serialize(o));
 }
 
 void CmdControlServer::checkSessionTimeout() {

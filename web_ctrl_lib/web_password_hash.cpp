@@ -39,7 +39,11 @@ bool web_password_file_write(const std::string& password, bool is_default) {
     std::string text = std::string("{") + nl + "    \"user_name\":\"admin\"," + nl + "    \"password\":" +
                        boost::json::serialize(boost::json::string(hash)) + "," + nl + "    \"default\": " +
                        (is_default ? "true" : "false") + nl + "}";
-    std::ofstream f(osc::sys_path(WEB_PASSWORD_FILE), std::ios::binary | std::ios::trunc);
+    return web_file_write(WEB_PASSWORD_FILE, text);
+}
+
+bool web_file_write(const std::string& instrument_path, const std::string& text) {
+    std::ofstream f(osc::sys_path(instrument_path), std::ios::binary | std::ios::trunc);
     if (!f)
         return false;
     f << text;

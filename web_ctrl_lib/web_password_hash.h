@@ -11,6 +11,9 @@ inline constexpr const char* WEB_PASSWORD_REMEMBER_FILE =
 std::string web_password_hash(const std::string& password);
 // Whether password hashes to stored (false for an empty or malformed stored text).
 bool web_password_matches(const std::string& password, const std::string& stored);
+// Writes a web file whole (an instrument path), truncating it; false when it cannot be
+// written whole.
+bool web_file_write(const std::string& instrument_path, const std::string& text);
 // Writes password.json (the hash of password in the JSON layout of its writer): the
 // user's own password with CRLF line ends and "default": false, the device default with LF
 // line ends and "default": true. False when the file cannot be written whole.

@@ -33,15 +33,6 @@ std::string read_whole(const std::string& instrument_path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-bool write_whole(const std::string& instrument_path, const std::string& text) {
-    std::ofstream f(osc::sys_path(instrument_path), std::ios::binary | std::ios::trunc);
-    if (!f)
-        return false;
-    f << text;
-    f.flush();
-    return static_cast<bool>(f);
-}
-
 // Whole decimal 1..65535, digits only.
 bool port_value(const std::string& s, unsigned* out) {
     if (s.empty() || s.size() > 5)
@@ -230,7 +221,7 @@ bool frp_config_write(const FrpConfig& cfg) {
     for (const auto& s : sections)
         ini += "[" + *s.first + "]\ntype = tcp\nlocal_ip = 127.0.0.1\nlocal_port = " + s.second +
                "\nremote_port = " + *s.first + "\n";
-    bool ok = write_whole(WEB_FRPC_INI, ini);
+    bool ok = web_file_write(WEB_FRPC_INI, ini);
 
     cJSON* o = cJSON_CreateObject();
     cJSON_AddBoolToObject(o, "show_material_download_page", false);
@@ -240,7 +231,7 @@ bool frp_config_write(const FrpConfig& cfg) {
     cJSON_AddNumberToObject(o, "pic_port", 9002);
     cJSON_AddNumberToObject(o, "ctrl_port", 9001);
     char* text = cJSON_Print(o);
-    ok = text && write_whole(WEB_CONFIG_JSON, text) && ok;
+    ok = text && web_file_write(WEB_CONFIG_JSON, text) && ok;
     cJSON_free(text);
     cJSON_Delete(o);
     frp_set_enable(true);

@@ -6,49 +6,20 @@ a second page refused with close code 3000.
 usage: web_page_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import base64
-import fcntl
-import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import time
-import warnings
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+import web_control_rig as rig  # noqa: E402
 
-with warnings.catch_warnings():
-    warnings.simplefilter("ignore", DeprecationWarning)
-    import crypt
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-WEB = "run/media/mmcblk0p7/oscillograph/webServer"
 PASSWORD = "page-secret"
-
-
-def take_turn(f, seconds):
-    """The portmapper turn, waited for at most `seconds` (other checkouts' suites may hold it
-    for minutes)."""
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            return True
-        except BlockingIOError:
-            if time.monotonic() > end:
-                return False
-            time.sleep(0.5)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def browser(tmp):
@@ -77,37 +48,20 @@ def main():
     if not (shutil.which("chromium") and shutil.which("chromedriver")):
         print("chromium or chromedriver missing")
         return 77
-    # In a network namespace of its own the program's VXI-11 registration reaches no
-    # portmapper, so it needs no turn at the system portmapper shared with other suites.
-    private_net = os.environ.get("OSC_WEB_E2E_NETNS") == "1"
-    if not private_net and shutil.which("unshare") and shutil.which("ip"):
-        inner = subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode == 0
-        if inner:
-            env = dict(os.environ, OSC_WEB_E2E_NETNS="1")
-            return subprocess.run(["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0" "$@"',
-                                   sys.executable] + sys.argv, env=env).returncode
-    if not private_net:
-        turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-        if not take_turn(turn, 150):
+    inner = rig.rerun_in_private_net()
+    if inner is not None:
+        return inner
+    if not rig.private_net():
+        turn = rig.take_turn(150)  # noqa: F841  (held until the end)
+        if turn is None:
             print("the portmapper turn stayed taken by other suites: skipped")
             return 77
     root = tempfile.mkdtemp(prefix="osc-web-page-")
     proc = page = drv = drv2 = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        ctrl, pic, http = free_port(), free_port(), free_port()
-        os.makedirs(os.path.join(root, WEB, "static"), exist_ok=True)
-        with open(os.path.join(root, WEB, "web_control.ini"), "w") as f:
-            f.write("[web]\naddress = 127.0.0.1\nctrl_port = %d\npic_port = %d\n" % (ctrl, pic))
-        with open(os.path.join(root, WEB, "static", "password.json"), "w") as f:
-            f.write('{"user_name":"admin","password":%s,"default": false}'
-                    % json.dumps(crypt.crypt(PASSWORD, crypt.mksalt(crypt.METHOD_SHA512))))
-        out_path = os.path.join(root, "stdout.txt")
-        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-        env.pop("DISPLAY", None)
-        with open(out_path, "wb") as out:
-            proc = subprocess.Popen([PROGRAM, "uart", "no_fpga"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+        ctrl, pic = rig.prepare_root(SRC, BUILD, root, PASSWORD)
+        http = rig.free_port()
+        proc, out_path = rig.start_program(BUILD, root)
         page = subprocess.Popen([sys.executable, os.path.join(SRC, "sim", "web", "page_server.py"), "--port", str(http),
                                  "--ctrl-port", str(ctrl), "--pic-port", str(pic)], stdout=subprocess.DEVNULL)
         check(wait_for(lambda: b"webCtrl start" in read(out_path), 60), "web control started")
