@@ -54,9 +54,14 @@ bool pattern_may_climb(std::string_view w) {
     return false;
 }
 
+bool is_host_file(std::string_view abs) {
+    return std::find(std::begin(kHostFiles), std::end(kHostFiles), abs) != std::end(kHostFiles);
+}
+
 // "" when the word names no path outside the root. `glob` tells that the shell will expand
-// pattern characters in it.
-std::string check_path_word(std::string_view w, bool glob = false) {
+// pattern characters in it; `written` that the command writes there, so symbolic links on
+// the way count.
+std::string check_path_word(std::string_view w, bool glob = false, bool written = false) {
     if (glob && pattern_may_climb(w))
         return "pattern that may name a path outside the runtime root: " + std::string(w);
     if (w.find('/') == std::string_view::npos && w != ".." && w.rfind("../", 0) != 0)
@@ -73,10 +78,12 @@ std::string check_path_word(std::string_view w, bool glob = false) {
     } else {
         abs = sys_root() + "/" + std::string(w);
     }
-    if (std::find(std::begin(kHostFiles), std::end(kHostFiles), abs) != std::end(kHostFiles))
+    if (is_host_file(abs))
         return {};
     if (!path_inside_root(abs))
         return "path outside the runtime root: " + std::string(w);
+    if (written && !is_host_file(resolve_links(abs)) && !path_resolves_inside_root(abs))
+        return "path resolves outside the runtime root: " + std::string(w);
     return {};
 }
 
@@ -201,7 +208,7 @@ std::string check_shell_line(std::string_view line) {
                 return "redirection without a target";
             ++i;
             if (t.kind == Token::redirect) {
-                why = check_path_word(toks[i].text, toks[i].glob);
+                why = check_path_word(toks[i].text, toks[i].glob, t.text.find('>') != std::string::npos);
                 if (!why.empty())
                     return why;
             } else if (toks[i].text != "-" &&
@@ -242,9 +249,12 @@ std::string check_argv(const std::vector<std::string>& argv, std::size_t text_fr
     return why;
 }
 
-void log_command_refusal(std::string_view reason, std::string_view command) {
-    std::fprintf(stderr, "command refused (%.*s): %.*s\n", static_cast<int>(reason.size()), reason.data(),
-                 static_cast<int>(command.size()), command.data());
+namespace {
+
+// "<what> refused (<reason>): <subject>" on standard error, "<reason>: <subject>" in the log.
+void log_refusal(const char* what, std::string_view reason, std::string_view subject) {
+    std::fprintf(stderr, "%s refused (%.*s): %.*s\n", what, static_cast<int>(reason.size()), reason.data(),
+                 static_cast<int>(subject.size()), subject.data());
     if (sys_root().empty())
         return;
     std::string log = sys_path(kCommandRefusalLog);
@@ -252,9 +262,22 @@ void log_command_refusal(std::string_view reason, std::string_view command) {
     std::filesystem::create_directories(std::filesystem::path(log).parent_path(), ec);
     if (FILE* f = std::fopen(log.c_str(), "a")) {
         std::fprintf(f, "%.*s: %.*s\n", static_cast<int>(reason.size()), reason.data(),
-                     static_cast<int>(command.size()), command.data());
+                     static_cast<int>(subject.size()), subject.data());
         std::fclose(f);
     }
+}
+
+} // namespace
+
+void log_command_refusal(std::string_view reason, std::string_view command) {
+    log_refusal("command", reason, command);
+}
+
+bool write_allowed(const std::string& host_path) {
+    if (sys_root().empty() || path_resolves_inside_root(host_path) || is_host_file(resolve_links(host_path)))
+        return true;
+    log_refusal("write", "path resolves outside the runtime root", host_path);
+    return false;
 }
 
 } // namespace osc

@@ -19,6 +19,11 @@ std::string check_argv(const std::vector<std::string>& argv, std::size_t text_fr
 
 // Writes a refusal to standard error and to the root's refusal log.
 void log_command_refusal(std::string_view reason, std::string_view command);
+
+// True when a file may be written at host_path: with symbolic links followed it stays inside
+// the runtime root (or is one of the host's harmless device files). Otherwise the refusal is
+// logged like a refused command and the caller must not write.
+bool write_allowed(const std::string& host_path);
 // Instrument path of the refusal log.
 inline constexpr const char* kCommandRefusalLog = "/var/log/command_refusals.log";
 

@@ -1,7 +1,10 @@
 #include "sys_path.h"
 
+#include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace osc {
@@ -75,13 +78,82 @@ std::string sys_path(std::string_view instrument_path) {
     return root + std::string(instrument_path);
 }
 
+namespace {
+
+bool lies_below(const std::string& n, const std::string& r) {
+    return n == r || r == "/" || (n.size() > r.size() && n.compare(0, r.size(), r) == 0 && n[r.size()] == '/');
+}
+
+// Pushes the components of p onto a stack so that the first component is on top.
+void push_components(std::string_view p, std::vector<std::string>& stack) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string_view::npos)
+            j = p.size();
+        if (j > i)
+            parts.emplace_back(p.substr(i, j - i));
+        i = j + 1;
+    }
+    stack.insert(stack.end(), parts.rbegin(), parts.rend());
+}
+
+} // namespace
+
 bool path_inside_root(std::string_view host_path) {
     const std::string& root = sys_root();
     if (root.empty())
         return true;
-    std::string n = normalise(host_path);
-    std::string r = normalise(root);
-    return n == r || (n.size() > r.size() && n.compare(0, r.size(), r) == 0 && n[r.size()] == '/');
+    return lies_below(normalise(host_path), normalise(root));
+}
+
+std::string resolve_links(std::string_view host_path) {
+    std::string start;
+    if (host_path.empty() || host_path.front() != '/') {
+        char cwd[PATH_MAX];
+        start = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+        start += '/';
+    }
+    start += host_path;
+    std::vector<std::string> todo;
+    push_components(start, todo);
+    std::string done;  // resolved so far, without a trailing slash ("" is "/")
+    bool exists = true;
+    int links = 0;
+    while (!todo.empty()) {
+        std::string part = std::move(todo.back());
+        todo.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            done.erase(std::min(done.size(), done.rfind('/')));
+            continue;
+        }
+        std::string next = done + "/" + part;
+        struct stat st;
+        if (exists && ::lstat(next.c_str(), &st) != 0)
+            exists = false;
+        if (exists && S_ISLNK(st.st_mode) && ++links <= 40) {
+            char target[PATH_MAX];
+            ssize_t n = ::readlink(next.c_str(), target, sizeof target);
+            if (n > 0) {
+                if (target[0] == '/')
+                    done.clear();
+                push_components(std::string_view(target, static_cast<size_t>(n)), todo);
+                continue;
+            }
+        }
+        done = std::move(next);
+    }
+    return done.empty() ? "/" : done;
+}
+
+bool path_resolves_inside_root(std::string_view host_path) {
+    const std::string& root = sys_root();
+    if (root.empty())
+        return true;
+    return lies_below(resolve_links(host_path), resolve_links(root));
 }
 
 } // namespace osc

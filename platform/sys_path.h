@@ -22,4 +22,11 @@ std::string sys_path(std::string_view instrument_path);
 // empty root every path is inside.
 bool path_inside_root(std::string_view host_path);
 
+// The host path with every symbolic link in it followed, as opening the path would follow
+// them (a link in the last place too); the part that does not exist yet stays as written.
+std::string resolve_links(std::string_view host_path);
+
+// path_inside_root after resolve_links: where a write to host_path would really land.
+bool path_resolves_inside_root(std::string_view host_path);
+
 } // namespace osc

@@ -1,6 +1,7 @@
 #include "sysfs_gpio.h"
 
 #include "command_runner.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 
 #include <cstdio>
@@ -9,9 +10,6 @@
 #include <string>
 
 namespace {
-
-// The path is quoted: a runtime root may hold characters the shell would split on.
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 void run_logged(const char* func, int line, const std::string& cmd) {
     std::printf("%s line:%d %s\n", func, line, cmd.c_str());
@@ -37,13 +35,13 @@ void write_attr(const std::string& instrument_path, const std::string& text, con
 
 void gpio_export(std::uint16_t pin) {
     run_logged(__func__, __LINE__,
-               "echo " + std::to_string(pin) + " > " + quoted(osc::sys_path("/sys/class/gpio/export")));
+               "echo " + std::to_string(pin) + " > " + osc::shell_quoted(osc::sys_path("/sys/class/gpio/export")));
 }
 
 void gpio_set_val(std::uint16_t pin, int value) {
     run_logged(__func__, __LINE__,
                "echo " + std::to_string(value ? 1 : 0) + " > " +
-                   quoted(osc::sys_path("/sys/class/gpio/gpio" + std::to_string(pin) + "/value")));
+                   osc::shell_quoted(osc::sys_path("/sys/class/gpio/gpio" + std::to_string(pin) + "/value")));
 }
 
 void gpio_unexport(std::uint16_t pin) {

@@ -1,6 +1,7 @@
 #include "FpgaWriteRecord.h"
 
 #include "fpga_register_names.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 
@@ -31,7 +32,7 @@ int FpgaWriteRecord::reset() {
     for (const char* f : {kFpgaDebugAllCsv, kFpgaDebugNewCsv}) {
         std::string path = osc::sys_path(f);
         if (::access(path.c_str(), F_OK) == 0)
-            system_printf("rm -rf '%s'", path.c_str());
+            system_printf("rm -rf %s", osc::shell_quoted(path).c_str());
     }
     errno = saved_errno;
     return 1;
@@ -61,8 +62,8 @@ std::uint8_t FpgaWriteRecord::note_write(std::uint32_t reg, std::uint32_t value)
         return record();
     last_[reg] = value;
     if (csv())
-        system_printf("echo \"[0x%03x<%s>:0x%x]\" >> '%s'", reg, fpga_register_names[reg], value,
-                      osc::sys_path(kFpgaDebugNewCsv).c_str());
+        system_printf("echo \"[0x%03x<%s>:0x%x]\" >> %s", reg, fpga_register_names[reg], value,
+                      osc::shell_quoted(osc::sys_path(kFpgaDebugNewCsv)).c_str());
     return record();
 }
 

@@ -21,17 +21,29 @@ void MeasStatistics::set_round_fn(RoundFn fn) {
 }
 
 MeasStatistics::MeasStatistics(int digits_, int digits2_, bool flag_)
-    : digits(digits_), digits2(digits2_), flag(flag_) {}
+    : digits(digits_), digits2(digits2_), flag(flag_) {
+    window.reserve(kReserved);
+}
+
+void MeasStatistics::set_limit(int new_limit) {
+    reset(new_limit);
+    if (limit != kUnlimited && static_cast<std::size_t>(limit) <= kReserved && window.capacity() != kReserved) {
+        std::vector<float>().swap(window);
+        window.reserve(kReserved);
+    }
+}
 
 void MeasStatistics::reset(int new_limit) {
     count = 0;
-    limit = new_limit < 1 ? 1 : new_limit;
+    limit = new_limit < 0 ? kUnlimited : (new_limit < 1 ? 1 : new_limit);
     current = max = min = mean = deviation = sum = sum_sq = 0;
     window.clear();
     histogram.clear();
     trend.clear();
     sum_d_ = mean_d_ = m2_d_ = 0;
     updates_since_recompute_ = 0;
+    truncated_ = false;
+    run_min_ = run_max_ = 0;
 }
 
 float MeasStatistics::add(float value) {
@@ -42,16 +54,23 @@ float MeasStatistics::add(float value) {
 
     current = r;
     ++count;
+    run_min_ = count == 1 || r < run_min_ ? r : run_min_;
+    run_max_ = count == 1 || r > run_max_ ? r : run_max_;
     bool left = false;
     float v = 0;
-    if (count > limit && !window.empty()) {
+    if (limit != kUnlimited && count > limit && !window.empty()) {
         v = window.front();
-        window.pop_front();
-        auto it = histogram.find(v);
-        if (it != histogram.end() && --it->second <= 0)
-            histogram.erase(it);
+        window.erase(window.begin());
+        forget(v);
         --count;
         left = true;
+    } else if (limit == kUnlimited && window.size() >= kUnlimitedStore) {
+        // Storage stays bounded: the older half of the stored values goes in one step.
+        const std::size_t drop = kUnlimitedStore / 2;
+        for (std::size_t i = 0; i < drop; ++i)
+            forget(window[i]);
+        window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(drop));
+        truncated_ = true;
     }
     window.push_back(r);
     ++histogram[r];
@@ -61,7 +80,7 @@ float MeasStatistics::add(float value) {
         trend.pop_front();
     trend.push_back({r, now});
 
-    if (count < 2 || window.size() < 2 || histogram.size() < 2) {
+    if (!truncated_ && (count < 2 || window.size() < 2 || histogram.size() < 2)) {
         // Every value in the window equals r.
         sum_d_ = double(count) * r;
         mean_d_ = r;
@@ -88,10 +107,16 @@ float MeasStatistics::add(float value) {
     }
     // Sliding updates drift slowly; a fresh pass once the window has turned over keeps the
     // cost constant per reading and the error bounded.
-    if (++updates_since_recompute_ >= count)
+    if (!truncated_ && ++updates_since_recompute_ >= count)
         recompute();
     publish();
     return deviation;
+}
+
+void MeasStatistics::forget(float v) {
+    auto it = histogram.find(v);
+    if (it != histogram.end() && --it->second <= 0)
+        histogram.erase(it);
 }
 
 void MeasStatistics::recompute() {
@@ -111,8 +136,8 @@ void MeasStatistics::recompute() {
 void MeasStatistics::publish() {
     if (histogram.empty())
         return;
-    min = histogram.begin()->first;
-    max = histogram.rbegin()->first;
+    min = truncated_ ? run_min_ : histogram.begin()->first;
+    max = truncated_ ? run_max_ : histogram.rbegin()->first;
     const double n = count;
     const double m2 = m2_d_ > 0 ? m2_d_ : 0;
     mean = float(mean_d_);

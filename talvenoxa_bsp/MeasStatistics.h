@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace osc {
 
@@ -23,6 +24,12 @@ class MeasStatistics {
     };
 
     static constexpr int kDefaultLimit = 100;
+    static constexpr int kUnlimited = -1;  // every value since the last clear (all bits set)
+    // Room kept for a limited window, so that adding a value does not allocate.
+    static constexpr std::size_t kReserved = 10000;
+    // Values an unlimited record stores at most; mean, deviation, minimum and maximum still
+    // cover every value since the last clear.
+    static constexpr std::size_t kUnlimitedStore = 100000;
     static constexpr std::int64_t kTrendSpanMs = 20'000;
 
     MeasStatistics(int digits, int digits2, bool flag);
@@ -31,8 +38,11 @@ class MeasStatistics {
     // window holds fewer than two distinct values. Non-finite readings are skipped (the record
     // is left as it is).
     float add(float value);
-    // Empties the record and sets the window length (at least 1).
+    // Empties the record and sets the window length (at least 1; a negative length: no limit).
     void reset(int limit);
+    // reset(), and a limited window of at most kReserved values gets exactly kReserved values of
+    // room (a larger store is given back first).
+    void set_limit(int limit);
     // Empties the record, keeping the window length.
     void clear() { reset(limit); }
 
@@ -48,12 +58,13 @@ class MeasStatistics {
     std::int32_t digits;
     std::int32_t digits2;
     bool flag;
-    std::deque<float> window;                // oldest first
+    std::vector<float> window;               // oldest first
     std::map<float, std::int32_t> histogram; // value -> occurrences in the window
     std::deque<TrendPoint> trend;            // oldest first
 
   private:
     void recompute();
+    void forget(float v);  // one occurrence of v leaves the histogram
     void publish();
 
     // The window's moments in double precision: single-precision running sums cancel for
@@ -62,6 +73,11 @@ class MeasStatistics {
     double mean_d_ = 0;
     double m2_d_ = 0; // sum of squared deviations from the mean
     std::int64_t updates_since_recompute_ = 0;
+    // An unlimited record that dropped stored values: window and histogram cover only the
+    // newest values, the moments and the extremes below cover all.
+    bool truncated_ = false;
+    float run_min_ = 0;
+    float run_max_ = 0;
 };
 
 } // namespace osc

@@ -18,6 +18,7 @@
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
 #include "awg_start.h"
+#include "kel_awg_set_contr.h"
 #include "core_init.h"
 #include "main_screen_watchers.h"
 #include "DrmDisplays.h"
@@ -151,7 +152,10 @@ int main(int argc, char** argv) {
     kel_storage_control::instance().init();
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
-    awg_start();
+    awg_start([](int ch) {
+        if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+            c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
+    });
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
     ui_start();
     connect_fft_main_screen();
     connect_main_screen_watchers();
+    connect_source_picker();
     build_main_screen();
     create_remaining_components();
 

@@ -3,6 +3,7 @@
 #include "ThreadStartBarrier.h"
 #include "mono_clock.h"
 #include "run_switches.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 
@@ -23,8 +24,6 @@ namespace {
 int pid_fd = -1;
 
 ThreadCreator thread_creator = &pthread_create;
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 } // namespace
 
@@ -72,10 +71,10 @@ void take_pid_lock() {
 }
 
 void install_staged_update() {
-    system_printf("cp %s %s -rf", quoted(osc::sys_path("/run/media/mmcblk0p7/update")).c_str(),
-                  quoted(osc::sys_path("/")).c_str());
+    system_printf("cp %s %s -rf", osc::shell_quoted(osc::sys_path("/run/media/mmcblk0p7/update")).c_str(),
+                  osc::shell_quoted(osc::sys_path("/")).c_str());
     system_printf("sync");
-    system_printf("mount -o remount,rw %s", quoted(osc::sys_path("/run/media/mmcblk0p7")).c_str());
+    system_printf("mount -o remount,rw %s", osc::shell_quoted(osc::sys_path("/run/media/mmcblk0p7")).c_str());
 }
 
 void setup_pwm_channel() {
@@ -91,7 +90,7 @@ void setup_pwm_channel() {
         {"1", "/sys/class/pwm/pwmchip2/pwm0/enable"},
     };
     for (const Step& s : steps)
-        system_printf("echo %s > %s", s.value, quoted(osc::sys_path(s.path)).c_str());
+        system_printf("echo %s > %s", s.value, osc::shell_quoted(osc::sys_path(s.path)).c_str());
     osc::sleep_ms(5);
 }
 

@@ -7,9 +7,11 @@
 #include "ka_indev_devices.h"
 #include "kel_main_ui.h"
 #include "mono_clock.h"
+#include "kel_drop_btn.h"
 #include "kel_window.h"
 #include "named_lock.h"
 #include "popup_registry.h"
+#include "window_services.h"
 #include "pixel_blend.h"
 #include "ui_startup.h"
 
@@ -88,8 +90,10 @@ void* task_key_uart(void* start_index) {
 void install_touch_press_hooks() {
     // Each new press goes first to the windows that close on outside presses, then to the open
     // drop lists, then to the registered popups.
-    ka_indev_touch::set_press_hooks([](int x, int y) { window_press_dispatch((uint16_t)x, (uint16_t)y); }, nullptr,
-                                    close_popups_outside);
+    // A press inside an open list belongs to the list: the windows leave it alone.
+    get_window_services().press_in_drop_list = press_in_drop_list;
+    ka_indev_touch::set_press_hooks([](int x, int y) { window_press_dispatch((uint16_t)x, (uint16_t)y); },
+                                    close_drop_lists_at, close_popups_outside);
 }
 
 void* task_touch(void* start_index) {

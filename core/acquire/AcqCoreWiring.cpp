@@ -6,6 +6,7 @@
 #include "ChannelSet.h"
 #include "FrontEndCoreProvider.h"
 #include "HwPassHooks.h"
+#include "MeasCoreProvider.h"
 #include "PromptManager.h"
 #include "TriggerAxisLinks.h"
 #include "TriggerControl.h"
@@ -28,7 +29,7 @@ YModel* analog_model(int c) {
     return y && c >= 0 && c <= 3 ? y->get_model(c) : nullptr;
 }
 
-using CoreProvider = WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>;
+using CoreProvider = WithMeasureCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>;
 using CoreXLinks = WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>;
 using CoreYLinks = WithTriggerYLinks<YLinks>;
 

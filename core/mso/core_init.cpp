@@ -32,6 +32,9 @@
 #include "HwPassHooks.h"
 #include "ModeDispatcher.h"
 #include "KeyPanel.h"
+#include "MeasCoreProvider.h"
+#include "kel_meas_control.h"
+#include "meas_wiring.h"
 #include "NCS23322_Ctrl.h"
 #include "PanelLedControl.h"
 #include "PanelLedCoreProvider.h"
@@ -41,6 +44,7 @@
 #include "TMP464.h"
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
+#include "kel_awg_set_contr.h"
 #include "UtilityYLinks.h"
 #include "WifiControl.h"
 #include "WaveWindow.h"
@@ -291,6 +295,12 @@ void init_feature_controls() {
     utility_basic_control::instance().init();
     WifiControl::instance().init();
     ProbeControl::instance();
+    // The measurement settings (stored items, thresholds, switches) come back with the load.
+    kel_meas_control::instance().init();
+    connect_measurement_links();
+    // The generator: its cells, sending thread, register link and start-up state, before
+    // the Bode sweep, the generator windows and the remote commands can reach it.
+    kel_awg_set_contr::create();
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     if (analyze_controller_init())
@@ -328,7 +338,7 @@ void core_init() {
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
     static auto* provider =
-        new WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>();
+        new WithMeasureCore<WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();

@@ -8,6 +8,7 @@
 #include "command_runner.h"
 #include "console_log.h"
 #include "lv_port_disp.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 
 #include <pthread.h>
@@ -24,9 +25,9 @@ void wave_display_copy_rows(const std::uint32_t* frame, std::uint8_t* plane, std
 
 bool wave_display_thread_setup() {
     // echo -e turns "\033" into the escape character: "ESC[9;0]" switches console blanking off.
-    osc::run_shell("echo -e \"\\033[9;0]\" > " + osc::sys_path("/dev/tty0"), nullptr);
-    osc::run_shell("clear " + osc::sys_path("/dev/tty0"), nullptr);
-    osc::run_shell("echo 0 > " + osc::sys_path("/sys/class/graphics/fb0/blank"), nullptr);
+    osc::run_shell("echo -e \"\\033[9;0]\" > " + osc::shell_quoted(osc::sys_path("/dev/tty0")), nullptr);
+    osc::run_shell("clear " + osc::shell_quoted(osc::sys_path("/dev/tty0")), nullptr);
+    osc::run_shell("echo 0 > " + osc::shell_quoted(osc::sys_path("/sys/class/graphics/fb0/blank")), nullptr);
 
     sched_param sp{};
     sp.sched_priority = sched_get_priority_max(SCHED_RR);

@@ -217,11 +217,14 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         return false;
     std::string host = osc::sys_path(path);
     unsigned size = get_file_size(host.c_str());
-    if (size == 0)
+    if (size == 0) {
+        if (::stat(host.c_str(), &st) == 0)
+            ERROR_PRINT("File is empty: %s\r\n", path.c_str());
         return false;
+    }
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) {
-        ERROR_PRINT("Failed to open file\r\n");
+        ERROR_PRINT("Failed to open file %s\r\n", path.c_str());
         return false;
     }
     std::unique_ptr<char[]> buf(new char[size + 1]());
@@ -229,15 +232,17 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
     bool read_error = got != size && std::ferror(f);
     std::fclose(f);
     if (read_error) {
-        ERROR_PRINT("Error reading file\r\n");
+        ERROR_PRINT("Error reading file %s\r\n", path.c_str());
         return false;
     }
     if (size / 2 < size_) {
-        ERROR_PRINT("Buffer overflow detected\r\n");
+        ERROR_PRINT("Buffer overflow detected in %s\r\n", path.c_str());
         return false;
     }
     char* p = buf.get();
+    unsigned line_no = 0;
     while (*p) {
+        ++line_no;
         char* nl = std::strchr(p, '\n');
         char* next = nullptr;
         if (nl) {
@@ -246,7 +251,7 @@ bool DataCellBase::load_param_file(const char* dir, const char* name, bool notif
         }
         char* cursor = p;
         if (!loadstr(&cursor, notify))
-            ERROR_PRINT("Failed to process line\r\n");
+            ERROR_PRINT("Failed to process line %u of %s\r\n", line_no, path.c_str());
         if (!next)
             break;
         p = next;

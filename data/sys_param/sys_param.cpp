@@ -23,16 +23,18 @@ bool path_exists(const std::string& host) {
     return ::stat(host.c_str(), &st) == 0;
 }
 
-// Reads a whole file (NUL-terminated); -1 with the message of the failing step.
-int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
+// Reads a whole file (NUL-terminated); -1 with the message of the failing step, which names
+// the file by its instrument path.
+int read_whole(const char* path, std::unique_ptr<char[]>* out) {
+    const std::string host = osc::sys_path(path);
     unsigned size = get_file_size(host.c_str());
     if (size == 0) {
-        ERROR_PRINT("File is empty or error occurred\r\n");
+        ERROR_PRINT("File is empty or error occurred: %s\r\n", path);
         return -1;
     }
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) {
-        ERROR_PRINT("Failed to open file\r\n");
+        ERROR_PRINT("Failed to open file %s\r\n", path);
         return -1;
     }
     out->reset(new char[size + 1]());
@@ -40,7 +42,7 @@ int read_whole(const std::string& host, std::unique_ptr<char[]>* out) {
     bool err = got != size && std::ferror(f);
     std::fclose(f);
     if (err) {
-        ERROR_PRINT("Error reading file\r\n");
+        ERROR_PRINT("Error reading file %s\r\n", path);
         return -1;
     }
     return 0;
@@ -152,10 +154,12 @@ int import_data_file(const char* path, bool notify) {
     if (!path || DataCellBase::param.empty())
         return -1;
     std::unique_ptr<char[]> buf;
-    if (read_whole(osc::sys_path(path), &buf) != 0)
+    if (read_whole(path, &buf) != 0)
         return -1;
     char* p = buf.get();
+    unsigned line_no = 0;
     while (true) {
+        ++line_no;
         char* nl = std::strchr(p, '\n');
         char* next = nullptr;
         if (nl) {
@@ -165,7 +169,7 @@ int import_data_file(const char* path, bool notify) {
         if (*p || next) {
             char* colon = std::strchr(p, ':');
             if (!colon) {
-                ERROR_PRINT("Invalid line format\r\n");
+                ERROR_PRINT("Invalid line format at line %u of %s\r\n", line_no, path);
             } else {
                 auto it = DataCellBase::param.find(std::string(p, colon));
                 if (it != DataCellBase::param.end()) {

@@ -1,5 +1,6 @@
 #include "UdiskCheck.h"
 
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 
@@ -131,8 +132,9 @@ bool UdiskCheck::read_labels() {
 
 bool UdiskCheck::read_labels_into(std::vector<UdiskRecord>& list) {
     // Device nodes in the command and its output are host paths below the runtime root.
-    system_printf("blkid -d LABEL '%s'/sd* | grep '%s' > '%s'", osc::sys_path("/dev").c_str(),
-                  osc::sys_path("/dev/sd").c_str(), osc::sys_path(kLabelFile).c_str());
+    system_printf("blkid -d LABEL %s/sd* | grep %s > %s", osc::shell_quoted(osc::sys_path("/dev")).c_str(),
+                  osc::shell_quoted(osc::sys_path("/dev/sd")).c_str(),
+                  osc::shell_quoted(osc::sys_path(kLabelFile)).c_str());
     std::ifstream in(osc::sys_path(kLabelFile));
     if (!in)
         return false;

@@ -1,5 +1,6 @@
 #include "gpio_platform.h"
 
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 #include "upgrade_build.h"
@@ -179,12 +180,12 @@ constexpr int kVersionLines[] = {97, 98, 99, 100, 102, 103};
 void version_ctrl_init() {
     if (upgrade_build() == UpgradeBuild::oscillograph)
         return;
-    const std::string unexport = osc::sys_path("/sys/class/gpio/unexport");
-    const std::string exp = osc::sys_path("/sys/class/gpio/export");
+    const std::string unexport = osc::shell_quoted(osc::sys_path("/sys/class/gpio/unexport"));
+    const std::string exp = osc::shell_quoted(osc::sys_path("/sys/class/gpio/export"));
     for (int pin : kVersionLines) {
         system_printf("echo %d > %s", pin, unexport.c_str());
         system_printf("echo %d > %s", pin, exp.c_str());
-        system_printf("echo in > %s", line_path("direction", pin).c_str());
+        system_printf("echo in > %s", osc::shell_quoted(line_path("direction", pin)).c_str());
     }
 }
 

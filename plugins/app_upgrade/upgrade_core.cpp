@@ -4,6 +4,7 @@
 #include "gpio_platform.h"
 #include "mcu_upgrade.h"
 #include "runSystemCMD.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "update_config.h"
 #include "upgrade_build.h"
@@ -284,13 +285,9 @@ int upgrade_core::pakege_remove(int ipk_id) {
 
 void upgrade_core::clean_opkg_cache() {
     std::string out;
-    // A runtime root with blanks or shell characters in it is quoted; the pattern stays for
+    // The folder is quoted (a runtime root may hold blanks or quotes); the pattern stays for
     // the shell.
-    std::string folder = osc::sys_path("/var/cache/opkg");
-    if (folder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") !=
-        std::string::npos)
-        folder = "'" + folder + "'";
-    run_line("rm -rf " + folder + "/*", out, 0);
+    run_line("rm -rf " + osc::shell_quoted(osc::sys_path("/var/cache/opkg")) + "/*", out, 0);
 }
 
 bool upgrade_core::run_reboot() {

@@ -164,7 +164,8 @@ bool awg_model::resolve_arb_path(const char* path, char* out, std::size_t size) 
         return put(out, size, path);
     if (starts_with(path, "arbdir:"))
         return put(out, size, std::string(kArbDir) + (path + std::strlen("arbdir:")));
+    // With no disk mounted "udisk:" names nothing (not a path from the top of the root).
     if (starts_with(path, "udisk:"))
-        return put(out, size, disk + (path + std::strlen("udisk:")));
+        return !disk.empty() && put(out, size, disk + (path + std::strlen("udisk:")));
     return false;
 }

@@ -5,8 +5,9 @@
 #include "kel_awg_config.h"
 
 #include <cstdint>
+#include <utility>
 
-scpi_awg_services awg_scpi_services(kel_awg_config* cfg) {
+scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int)> apply_channel) {
     scpi_awg_services s;
     if (!cfg)
         return s;
@@ -24,12 +25,13 @@ scpi_awg_services awg_scpi_services(kel_awg_config* cfg) {
     s.cal_save = [cfg] { return cfg->SaveCalFile(); };
     s.cal_delete = [cfg] { return cfg->ClearCal(); };
     s.cal_parse = [cfg](const char* text, std::size_t length) { return cfg->ParseCalText(text, length) == 1; };
+    s.apply_channel = std::move(apply_channel);
     return s;
 }
 
-void awg_start() {
+void awg_start(std::function<void(int)> apply_channel) {
     awg_command_queue::start_sender();
     kel_awg_config* cfg = kel_awg_config::create();
     cfg->SyncSN();
-    scpi_services().awg = awg_scpi_services(cfg);
+    scpi_services().awg = awg_scpi_services(cfg, std::move(apply_channel));
 }

@@ -5,9 +5,11 @@
 
 class kel_awg_config;
 
-// Runs once, after the product identity exists and before any SCPI transport runs.
-void awg_start();
+#include <functional>
 
-// The calibration commands' operations on this configuration. apply_channel stays empty:
-// reprogramming a channel from its settings is the generator controller's.
-scpi_awg_services awg_scpi_services(kel_awg_config* cfg);
+// Runs once, after the product identity exists and before any SCPI transport runs.
+// apply_channel reprograms a channel from its settings (the generator controller's).
+void awg_start(std::function<void(int channel)> apply_channel = {});
+
+// The calibration commands' operations on this configuration.
+scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int channel)> apply_channel = {});

@@ -3,6 +3,7 @@
 #include "TMP464.h"
 #include "kel_temp_control.h"
 #include "mono_clock.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 
@@ -17,7 +18,8 @@ void set_fan_full_speed() { fan_values().fan_full_speed = true; }
 void clear_fan_full_speed() { fan_values().fan_full_speed = false; }
 
 void write_fan_duty(int duty) {
-    system_printf("echo %d > '%s'", duty, osc::sys_path("/sys/class/pwm/pwmchip2/pwm0/duty_cycle").c_str());
+    system_printf("echo %d > %s", duty,
+                  osc::shell_quoted(osc::sys_path("/sys/class/pwm/pwmchip2/pwm0/duty_cycle")).c_str());
 }
 
 int FanControl::step() {

@@ -1,6 +1,7 @@
 #include "kel_file_system.h"
 
 #include "Assistant.h"
+#include "command_policy.h"
 #include "console_log.h"
 #include "dialog_content.h"
 #include "storage.h"
@@ -75,6 +76,10 @@ int copy_one(const std::string& src, const std::string& dst) {
         return errno;
     struct stat st {};
     ::fstat(in, &st);
+    if (!osc::write_allowed(dst)) {
+        ::close(in);
+        return EACCES;
+    }
     int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         int e = errno;
@@ -125,7 +130,7 @@ FileSystem::IoHooks& FileSystem::io_hooks() {
 }
 
 int FileSystem::WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append) {
-    if (is_directory(path))
+    if (is_directory(path) || !osc::write_allowed(path))
         return -1;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
     if (fd < 0)

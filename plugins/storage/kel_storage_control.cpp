@@ -2,6 +2,7 @@
 
 #include "StorageModel.h"
 #include "storage.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 #include "text_cell.h"
@@ -23,7 +24,7 @@ void kel_storage_control::init() {
                             "/run/media/mmcblk0p8/storage/wave", "/run/media/mmcblk0p8/storage/setting"}) {
         const std::string host = osc::sys_path(dir);
         if (::access(host.c_str(), F_OK) != 0)
-            system_printf("mkdir %s", host.c_str());
+            system_printf("mkdir %s", osc::shell_quoted(host).c_str());
     }
 }
 

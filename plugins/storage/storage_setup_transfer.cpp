@@ -3,6 +3,7 @@
 #include "HW_TaskManager.h"
 #include "YControl.h"
 #include "sys_param.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "system_printf.h"
 #include "utility_basic_control.h"
@@ -23,12 +24,12 @@ std::string ramfs_dir() {
 void mount_ramfs() {
     const std::string dir = ramfs_dir();
     if (::access(dir.c_str(), F_OK) != 0)
-        system_printf("mkdir -p %s", dir.c_str());
-    system_printf("mount -t ramfs none %s -o maxsize=1000", dir.c_str());
+        system_printf("mkdir -p %s", osc::shell_quoted(dir).c_str());
+    system_printf("mount -t ramfs none %s -o maxsize=1000", osc::shell_quoted(dir).c_str());
 }
 
 void unmount_ramfs() {
-    system_printf("umount %s", ramfs_dir().c_str());
+    system_printf("umount %s", osc::shell_quoted(ramfs_dir()).c_str());
 }
 
 } // namespace

@@ -20,6 +20,9 @@ constexpr int kAddress = 880, kChannelSelect = 980, kTableReset = 984, kTableDes
 constexpr int kOffsetStrobe = 990, kOffsetData = 992, kGenStrobe = 994, kGenData = 996;
 constexpr int kFrequency = 898, kPhase = 910, kWaveSource = 930, kAttenuator = 932, kOutputSwitch = 934;
 constexpr int kAmpScale = 936, kInvert = 938, kRiseEnd = 940, kFallStart = 946, kFallEnd = 952;
+constexpr int kOutputType = 896, kModFrequency = 914, kModAmount = 922;
+constexpr int kModFull = 16383;
+constexpr int kModShift = 38;  // top 10 of the 48 accumulator bits index the 1024 samples
 // Ports of the offset bridge: (coarse, fine) per channel.
 constexpr int kCoarsePort[2] = {1, 2};
 constexpr int kFinePort[2] = {0, 3};
@@ -35,6 +38,24 @@ struct Output {
     std::vector<std::int16_t> table;
     std::uint64_t rise_end = 0, fall_start = 0, fall_end = 0;
     double mean_wave = 0;           // mean of the wave in -1..1
+    // Modulation: 0 none, 1 AM, 2 FM; the modulating table played at mod_step per clock.
+    int mod_type = 0;
+    std::vector<std::uint16_t> mod;
+    std::uint64_t mod_step = 0;
+    double depth = 0;               // AM: share of the envelope the table moves (1 = 100 %)
+    double mean_envelope = 1;
+    // FM: frequency offset of each table sample and the carrier cycles gained before it,
+    // over one modulating period (cycles_per_period in all).
+    std::vector<double> dev_hz;
+    std::vector<double> cycles_before;
+    double cycles_per_period = 0;
+    double seg_s = 0;               // one table sample's time
+
+    double envelope(std::uint64_t mod_acc) const {
+        if (mod_type != 1 || mod.empty())
+            return 1.0;
+        return (1 - depth) + depth * mod[static_cast<std::size_t>(mod_acc >> kModShift)] / double(kModFull);
+    }
 
     double wave(std::uint64_t ph) const {
         if (table_mode)
@@ -63,8 +84,21 @@ public:
             --clocks;
         // Modulo 2^48 the product of the two's-complement clock count is exact.
         const std::uint64_t acc = static_cast<std::uint64_t>(clocks) * o.step;
-        const std::uint64_t ph = (acc + (o.phase << 16)) & kMask48;
-        const double w = o.wave(ph);
+        std::uint64_t ph = (acc + (o.phase << 16)) & kMask48;
+        const std::uint64_t mod_acc = (static_cast<std::uint64_t>(clocks) * o.mod_step) & kMask48;
+        if (o.mod_type == 2 && o.mod_step && !o.dev_hz.empty()) {
+            // The phase the deviation added: whole modulating periods, the samples before
+            // this one, and this sample's share.
+            const __int128 total = static_cast<__int128>(clocks) * static_cast<__int128>(o.mod_step);
+            __int128 periods = total >> 48;  // floor, also for negative times
+            const std::size_t j = static_cast<std::size_t>(mod_acc >> kModShift);
+            const double in_seg = static_cast<double>(mod_acc & ((1ull << kModShift) - 1)) / double(1ull << kModShift);
+            double extra = static_cast<double>(periods) * o.cycles_per_period + o.cycles_before[j] +
+                           o.dev_hz[j] * in_seg * o.seg_s;
+            extra -= std::floor(extra);
+            ph = (ph + static_cast<std::uint64_t>(extra * kW)) & kMask48;
+        }
+        const double w = o.wave(ph) * o.envelope(mod_acc);
         return o.offset + (o.invert ? -w : w) * o.half_vpp;
     }
 
@@ -72,7 +106,8 @@ public:
         const Output& o = out[static_cast<std::size_t>(g & 1)];
         if (!o.on)
             return 0.0;
-        return o.offset + (o.invert ? -o.mean_wave : o.mean_wave) * o.half_vpp;
+        const double m = o.mean_wave * (o.mod_type == 1 ? o.mean_envelope : 1.0);
+        return o.offset + (o.invert ? -m : m) * o.half_vpp;
     }
 };
 
@@ -253,6 +288,33 @@ std::shared_ptr<const SimGeneratorOutput> SimAwg::output() const {
             const double high = static_cast<double>(o.fall_start - o.rise_end);
             const double low = kW - static_cast<double>(o.fall_end);
             o.mean_wave = (high - low) / kW;
+        }
+        const int type = c.regs[kOutputType];
+        o.mod_step = w(kModFrequency, 3);
+        if ((type == 1 || type == 2) && o.mod_step) {
+            o.mod_type = type;
+            o.mod.assign(c.mod.begin(), c.mod.end());
+            for (std::uint16_t& m : o.mod)
+                m = std::min<std::uint16_t>(m, kModFull);
+            const double amount = static_cast<double>(w(kModAmount, 3));
+            if (type == 1) {
+                o.depth = amount / double(1ull << 47);
+                const double mean_m = std::accumulate(o.mod.begin(), o.mod.end(), 0.0) / (kModFull * double(o.mod.size()));
+                o.mean_envelope = (1 - o.depth) + o.depth * mean_m;
+            } else {
+                const double dev = amount * kClockHz / kW;  // peak to peak
+                const double mod_hz = static_cast<double>(o.mod_step) * kClockHz / kW;
+                o.seg_s = 1.0 / mod_hz / double(o.mod.size());
+                o.dev_hz.resize(o.mod.size());
+                o.cycles_before.resize(o.mod.size());
+                double cycles = 0;
+                for (std::size_t j = 0; j < o.mod.size(); ++j) {
+                    o.dev_hz[j] = dev * (o.mod[j] / double(kModFull) - 0.5);
+                    o.cycles_before[j] = cycles;
+                    cycles += o.dev_hz[j] * o.seg_s;
+                }
+                o.cycles_per_period = cycles;
+            }
         }
     }
     cached_ = out;

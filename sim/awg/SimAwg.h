@@ -18,7 +18,10 @@
 //              3/2 fine/coarse of G2; (k x 0.001 + r x 1.964636542239686e-05) x (code bit 0
 //              ? 0.4 : 2.0), k = coarse - 2048, r = fine - coarse
 //   934        output relay (off: 0 V); 938 inverts the wave about the offset
-// Modulation registers are kept but not played.
+// Modulation (896: 1 AM, 2 FM) plays the 1024-sample modulating table (type 1, 0..16383) at
+// word48(914) x 250 MHz / 2^48: AM scales the wave by (1 - D) + D x m / 16383 with
+// D = word48(922) / 2^47; FM moves the frequency by dev x (m / 16383 - 0.5), dev the
+// peak-to-peak deviation word48(922) x 250 MHz / 2^48.
 #include "SimGeneratorOutput.h"
 #include "SimSpiChip.h"
 

@@ -1,5 +1,6 @@
 #include "SimEeprom.h"
 
+#include "atomic_file.h"
 #include "mono_clock.h"
 #include "sys_path.h"
 
@@ -21,8 +22,9 @@ void SimEeprom::store(const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path p = host_file();
     std::error_code ec;
     std::filesystem::create_directories(p.parent_path(), ec);
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), SIZE);
+    // Replaced whole, as the settings files are: a second reader never sees a cut chip
+    // image. Not synchronised: the chip is written at every setting change.
+    write_file_atomic(p.string(), bytes.data(), SIZE, false);
 }
 
 std::vector<std::uint8_t> SimEeprom::contents() {

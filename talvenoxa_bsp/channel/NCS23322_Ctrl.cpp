@@ -5,6 +5,7 @@
 #include "ncs23322_init_table.h"
 #include "run_switches.h"
 #include "spi_device_transport.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "sysfs_gpio.h"
 #include "system_printf.h"
@@ -179,7 +180,8 @@ void pll_init() {
     std::printf("FPGA_EN = > %d in pll_init\n", fpga_on);
     if (fpga_on) {
         // The loader's exit status decides nothing here: the FPGA link is the first to notice.
-        system_printf("'%s' '%s'", osc::sys_path(kLoader).c_str(), osc::sys_path(kBitstream).c_str());
+        system_printf("%s %s", osc::shell_quoted(osc::sys_path(kLoader)).c_str(),
+                      osc::shell_quoted(osc::sys_path(kBitstream)).c_str());
         osc::hw_delay_ms(3000);
     }
 }

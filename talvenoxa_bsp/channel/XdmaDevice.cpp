@@ -6,6 +6,7 @@
 #include "kernel_module.h"
 #include "mono_clock.h"
 #include "run_switches.h"
+#include "shell_quote.h"
 #include "sys_path.h"
 #include "xdma_node_transport.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+using osc::shell_quoted;
 
 class DefaultXdmaHost : public XdmaBringUpHost {
 public:
@@ -87,14 +88,14 @@ bool XdmaDevice::load_pcie() {
 
 void XdmaDevice::load_fpga_bitstream(int flag) {
     const std::string loader = osc::sys_path(kLoader);
-    host.run("chmod a+x " + quoted(loader), nullptr, 0);
+    host.run("chmod a+x " + shell_quoted(loader), nullptr, 0);
     unsigned v = host.hw_version();
     const char* bit = v == 103 || v == 104 ? kBitstreamV103 : kBitstream;
-    host.run(quoted(loader) + " " + quoted(osc::sys_path(bit)), nullptr, 0);
+    host.run(shell_quoted(loader) + " " + shell_quoted(osc::sys_path(bit)), nullptr, 0);
     if (flag != 0 || host.fpga_run_switch()) {
         host.settle_ms(2000);
         std::string dropped;
-        host.run(quoted(osc::sys_path(kRescan)), &dropped, 10000);
+        host.run(shell_quoted(osc::sys_path(kRescan)), &dropped, 10000);
     }
 }
 
@@ -109,7 +110,7 @@ bool XdmaDevice::load_xdma_driver() {
     if (host.load_module(kDriverDir, kModule, kModuleParams) != 0)
         return false;
     std::string out;
-    if (host.run("ls -l " + quoted(osc::sys_path("/dev/xdma0_")) + "*", &out, 0) != 0 || out.empty()) {
+    if (host.run("ls -l " + shell_quoted(osc::sys_path("/dev/xdma0_")) + "*", &out, 0) != 0 || out.empty()) {
         host.unload_module(kModule);
         return false;
     }
@@ -137,7 +138,7 @@ XdmaDevice* xdma_dev_init_on(XdmaBringUpHost& host, int attempts) {
         if (XdmaDevice* dev = XdmaDevice::create(host))
             return dev;
         ERROR_PRINT("xdma init failed\n");
-        host.run(quoted(osc::sys_path(XdmaDevice::kRescan)), nullptr, 0);
+        host.run(shell_quoted(osc::sys_path(XdmaDevice::kRescan)), nullptr, 0);
         host.sleep_ms(10);
     }
     return nullptr;

@@ -61,6 +61,56 @@ TEST(MeasStatistics, WindowSlidesAtItsLimit) {
     EXPECT_EQ(m.count, 1);
     EXPECT_EQ(m.current, 6.0f);
     EXPECT_EQ(m.histogram.size(), 1u);
+
+    // A negative limit: every value stays in the window.
+    m.reset(MeasStatistics::kUnlimited);
+    EXPECT_EQ(m.limit, MeasStatistics::kUnlimited);
+    for (int i = 0; i < 150; ++i)
+        m.add(float(i % 2));
+    EXPECT_EQ(m.count, 150);
+    EXPECT_FLOAT_EQ(m.mean, 0.5f);
+}
+
+// Every value since the clear counts, but what is stored stays bounded.
+TEST(MeasStatistics, UnlimitedKeepsBoundedStorage) {
+    osc::ScopedFakeClock clock;
+    MeasStatistics m(4, 5, false);
+    m.set_limit(MeasStatistics::kUnlimited);
+    double sum = 0, sum_sq = 0;
+    const int n = 250000;  // past the store bound twice
+    for (int i = 0; i < n; ++i) {
+        const float v = float((i * 7919) % 1000) / 10.0f;  // 0.0 .. 99.9
+        m.add(v);
+        sum += v;
+        sum_sq += double(v) * v;
+    }
+    const double mean = sum / n;
+    EXPECT_EQ(m.count, n);
+    EXPECT_LE(m.window.size(), MeasStatistics::kUnlimitedStore);
+    EXPECT_NEAR(m.mean, mean, 1e-3);
+    EXPECT_NEAR(m.deviation, std::sqrt(sum_sq / n - mean * mean), 1e-3);
+    EXPECT_EQ(m.min, 0.0f);
+    EXPECT_FLOAT_EQ(m.max, 99.9f);
+
+    // Limited again: the store shrinks back to its reserved room.
+    m.set_limit(100);
+    EXPECT_EQ(m.window.capacity(), MeasStatistics::kReserved);
+    EXPECT_EQ(m.count, 0);
+}
+
+TEST(MeasStatistics, PopulationDeviationAndSlidingWindow) {
+    osc::ScopedFakeClock clock;
+    MeasStatistics m = record(100);
+    for (float v : {1.0f, 1.0f, 1.0f, 1.0f, 2.0f})
+        m.add(v);
+    EXPECT_FLOAT_EQ(m.mean, 1.2f);
+    EXPECT_NEAR(m.deviation, 0.4f, 1e-6);
+    m.clear();
+    m.add(50.0f);
+    for (int i = 0; i < 100; ++i)
+        m.add(1.0f);
+    EXPECT_EQ(m.count, 100);
+    EXPECT_EQ(m.max, 1.0f) << "the only occurrence of the maximum left the window";
 }
 
 TEST(MeasStatistics, ResetEmptiesEverything) {

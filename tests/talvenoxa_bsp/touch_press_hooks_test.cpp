@@ -4,6 +4,9 @@
 #include "input_queues.h"
 #include "ka_indev_devices.h"
 #include "kel_custom_events.h"
+#include "kel_drop_btn.h"
+#include "kel_list.h"
+#include "kel_window.h"
 #include "kel_img.h"
 #include "kel_obj_sample.h"
 #include "lvgl.h"
@@ -65,18 +68,25 @@ protected:
     lv_disp_drv_t disp_drv;
 };
 
-TEST_F(TouchPressHooks, ANewPressReachesWindowsThenPopups) {
+TEST_F(TouchPressHooks, ANewPressReachesWindowsThenListsThenPopups) {
     ka_indev_touch dev;
     kel_img* popup;
     {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
         install_touch_press_hooks();
+        EXPECT_EQ(get_window_services().press_in_drop_list, &press_in_drop_list);
         // The window dispatch asks the drop lists first: that question marks its turn.
         get_window_services().press_in_drop_list = [](int, int) {
             g_order.push_back("windows");
             return false;
         };
+        const char* items[] = {"One", "Two"};
+        auto* drop = new kel_drop_btn(gScreen(), 2, items, 120, 0);
+        lv_event_send(drop->obj, LV_EVENT_CLICKED, nullptr);
+        ASSERT_NE(drop->get_list(), nullptr);
+        lv_obj_add_event_cb(
+            drop->get_list()->obj, [](lv_event_t*) { g_order.push_back("lists"); }, LV_EVENT_DELETE, nullptr);
         popup = new kel_img(gScreen(), 100, 100, 0xFF404040);
         popup->set_pos(500, 300);
         register_popup(popup, nullptr);
@@ -90,12 +100,56 @@ TEST_F(TouchPressHooks, ANewPressReachesWindowsThenPopups) {
         lv_obj_update_layout(lv_scr_act());
     }
     g_order.clear();
-    report(TOUCH_PRESSED, 100, 100);
+    report(TOUCH_PRESSED, 900, 500);
     pass(dev);
-    report(TOUCH_MOVED, 102, 100);
+    report(TOUCH_MOVED, 902, 500);
     pass(dev);
-    EXPECT_EQ(g_order, (std::vector<std::string>{"windows", "popups"})) << "once per new press, in order";
+    EXPECT_EQ(g_order, (std::vector<std::string>{"windows", "lists", "popups"})) << "once per new press, in order";
     EXPECT_TRUE(popup_list().empty());
+    EXPECT_TRUE(drop_list_vec().empty());
+}
+
+TEST_F(TouchPressHooks, APressInsideAnOpenListLeavesTheWindowBelow) {
+    ka_indev_touch dev;
+    kel_window* win;
+    kel_drop_btn* drop;
+    lv_area_t list_area;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
+        install_touch_press_hooks();
+        win = new kel_window(gScreen(), 36, 300, 200);
+        win->set_pos(500, 100);
+        win->set_outside_close(true);
+        const char* items[] = {"One", "Two", "Three"};
+        drop = new kel_drop_btn(gScreen(), 3, items, 120, 0);
+        drop->set_pos(100, 100);
+        lv_event_send(drop->obj, LV_EVENT_CLICKED, nullptr);
+        ASSERT_NE(drop->get_list(), nullptr);
+        lv_obj_update_layout(lv_scr_act());
+        lv_obj_get_coords(drop->get_list()->obj, &list_area);
+    }
+    auto press = [&](int x, int y) {
+        report(TOUCH_PRESSED, x, y);
+        pass(dev);
+        report(TOUCH_RELEASED, x, y);
+        pass(dev);
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        obj_destroy_release();
+    };
+    ASSERT_GT(lv_area_get_height(&list_area), 6);
+    report(TOUCH_PRESSED, (list_area.x1 + list_area.x2) / 2, list_area.y1 + 3);
+    pass(dev);
+    EXPECT_NE(win->obj, nullptr) << "the press belonged to the list";
+    EXPECT_NE(drop->get_list(), nullptr);
+    report(TOUCH_RELEASED, (list_area.x1 + list_area.x2) / 2, list_area.y1 + 3);
+    pass(dev); // the release chooses the item
+    EXPECT_EQ(drop->get_selected(), 0);
+    lv_event_send(drop->obj, LV_EVENT_CLICKED, nullptr);
+    ASSERT_NE(drop->get_list(), nullptr);
+    press(900, 450);
+    EXPECT_TRUE(drop_list_vec().empty()) << "a press outside closes the list";
+    EXPECT_EQ(drop->get_list(), nullptr);
 }
 
 } // namespace

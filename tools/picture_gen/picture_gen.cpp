@@ -148,6 +148,58 @@ constexpr Picture kPictures[] = {
     {"record/right_1.png", 48, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6, Glyph::right},
     {"record/right_2.png", 48, 32, Shape::round_rect, 0xFF1565C0, 0xFF6B717B, 6, Glyph::right},
     {"record/right_3.png", 48, 32, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6, Glyph::right},
+    // Choice controls: drop buttons and their lists, check rows and boxes, switches, tab views,
+    // the dropdown picture and the folder-tree rows of the file explorer.
+    {"widget/dropdown/dropdown_btn/off.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
+    {"widget/dropdown/dropdown_btn/off_hov.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"widget/dropdown/dropdown_btn/dir_down.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::down},
+    {"widget/list/list_off.png", 120, 32, Shape::rect, 0xFF25292F, 0, 0},
+    {"widget/list/list_hov.png", 120, 32, Shape::rect, 0xFF3A3F47, 0, 0},
+    {"widget/list/list_hold.png", 120, 32, Shape::rect, 0xFF1E88E5, 0, 0},
+#define OSC_SET6(dir, prefix, w, h, shape_on, shape_off, r)                                                         \
+    {"widget/" dir prefix "on.png", w, h, shape_on, 0xFF1E88E5, 0xFF64B5F6, r},                                     \
+        {"widget/" dir prefix "on_hold.png", w, h, shape_on, 0xFF1565C0, 0xFF90CAF9, r},                            \
+        {"widget/" dir prefix "on_hov.png", w, h, shape_on, 0xFF2196F3, 0xFFBBDEFB, r},                             \
+        {"widget/" dir prefix "off.png", w, h, shape_off, 0xFF4A4F57, 0xFF6B717B, r},                               \
+        {"widget/" dir prefix "off_hold.png", w, h, shape_off, 0xFF3A3E45, 0xFF8A919C, r},                          \
+        {"widget/" dir prefix "off_hov.png", w, h, shape_off, 0xFF565C65, 0xFF9AA1AC, r}
+    OSC_SET6("one_check_btns/", "check_", 100, 30, Shape::round_rect, Shape::round_rect, 4),
+    OSC_SET6("checkbox/", "check_", 24, 24, Shape::round_rect, Shape::round_rect, 4),
+    OSC_SET6("switch/", "", 80, 30, Shape::switch_on, Shape::switch_off, 15),
+    OSC_SET6("tabview/", "btn_", 100, 36, Shape::rect, Shape::rect, 0),
+#undef OSC_SET6
+    {"widget/tabview/tabview_bg.png", 100, 100, Shape::rect, 0xFF202328, 0, 0},
+    {"widget/dropdown/dropdown_bg.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
+    {"widget/dropdown/dropdown_bg_press.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"storage/file_list/file_list_on_nor.png", 250, 32, Shape::rect, 0xFF1E5A96, 0, 0},
+    {"storage/file_list/file_list_off_nor.png", 250, 32, Shape::rect, 0xFF25292F, 0, 0},
+    {"storage/icon/arrow_down.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::down},
+    {"storage/icon/arrow_left.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::left},
+    {"storage/icon/folder_icon.png", 24, 20, Shape::round_rect, 0xFFF9A825, 0xFFFFCA28, 3},
+    // Tables: the scroll bar of the paged tables, the page buttons of the paged list and the
+    // file explorer's option buttons and header.
+    {"decode/event_list/bg.png", 36, 100, Shape::rect, 0xFF25292F, 0, 0},
+    {"decode/event_list/slider.png", 36, 36, Shape::round_rect, 0xFF6B717B, 0, 6},
+#define OSC_ICON_SET(folder, name, w, h, glyph)                                                          \
+    {folder name ".png", w, h, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, glyph},                      \
+        {folder name "_hold.png", w, h, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, glyph},             \
+        {folder name "_hov.png", w, h, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, glyph}
+    OSC_ICON_SET("decode/event_list/", "up", 36, 36, Glyph::up),
+    OSC_ICON_SET("decode/event_list/", "down", 36, 36, Glyph::down),
+    OSC_ICON_SET("record/", "kt", 42, 36, Glyph::shaft_left),
+    OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
+    OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),
+    OSC_ICON_SET("record/", "kj", 42, 36, Glyph::shaft_right),
+    OSC_ICON_SET("storage/file_explorer/", "preview", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "create", 80, 40, Glyph::plus),
+    OSC_ICON_SET("storage/file_explorer/", "new_name", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "copy", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "paste", 80, 40, Glyph::none),
+    OSC_ICON_SET("storage/file_explorer/", "delete", 80, 40, Glyph::back),
+    OSC_ICON_SET("storage/file_explorer/", "clear", 80, 40, Glyph::minus),
+    OSC_ICON_SET("storage/file_explorer/", "muti_choice", 80, 40, Glyph::none),
+#undef OSC_ICON_SET
+    {"storage/file_list/file_list_title_bg.png", 250, 36, Shape::rect, 0xFF1A1D22, 0, 0},
 };
 
 struct Canvas {

@@ -18,3 +18,24 @@ kel_page::~kel_page() {
     delete menu;
     menu = nullptr;
 }
+
+page_menu* load_page_menu(const char* menu_name, page_menu* existing) {
+    page_menu* m = existing ? existing : new page_menu;
+    std::lock_guard<std::mutex> l(menu_text_mtx);
+    delete m->section;
+    delete m->loader;
+    m->loader = new kel_language_win;
+    m->section = new menu_text;
+    m->loader->load_menu_str(menu_name, m->section);
+    return m;
+}
+
+void release_page_menu(page_menu*& menu) {
+    if (!menu)
+        return;
+    std::lock_guard<std::mutex> l(menu_text_mtx);
+    delete menu->section;
+    delete menu->loader;
+    delete menu;
+    menu = nullptr;
+}

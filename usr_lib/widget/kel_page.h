@@ -9,6 +9,12 @@ struct page_menu {
     kel_language_win* loader = nullptr;
 };
 
+// Loads (or, given an existing record, reloads) the named section into a record, under
+// menu_text_mtx.
+page_menu* load_page_menu(const char* menu_name, page_menu* existing = nullptr);
+// Frees the section, its loader and the record under menu_text_mtx, and clears the pointer.
+void release_page_menu(page_menu*& menu);
+
 class kel_page : public kel_widget {
 public:
     // menu_name null: no section (menu stays null).

@@ -8,20 +8,20 @@
 
 namespace {
 
-bool strictly_inside(kel_obj* o, int x, int y) {
-    if (!o || !o->obj)
-        return false;
-    lv_area_t a;
-    lv_obj_get_coords(o->obj, &a);
-    return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2;
-}
-
 bool registered(kel_obj* popup) {
     const auto& l = popup_list();
     return std::find(l.begin(), l.end(), popup) != l.end();
 }
 
 } // namespace
+
+bool press_strictly_inside(kel_obj* o, int x, int y) {
+    if (!o || !o->obj)
+        return false;
+    lv_area_t a;
+    lv_obj_get_coords(o->obj, &a);
+    return a.x1 < x && x < a.x2 && a.y1 < y && y < a.y2;
+}
 
 std::vector<kel_obj*>& popup_list() {
     static std::vector<kel_obj*> l;
@@ -66,7 +66,7 @@ void close_popups_outside(int x, int y) {
         // An anchor closed meanwhile is no longer a place that keeps the popup.
         if (anchor && (anchor->is_pending_destroy() || !anchor->obj))
             anchor = nullptr;
-        if (!strictly_inside(popup, x, y) && !strictly_inside(anchor, x, y))
+        if (!press_strictly_inside(popup, x, y) && !press_strictly_inside(anchor, x, y))
             popup->close();
     }
 }

@@ -14,3 +14,7 @@ void unregister_popup(kel_obj* popup);
 // Closes every registered popup whose area and whose anchor's area both miss (x, y), screen
 // coordinates; border lines count as outside. Called by the touch device on each new press.
 void close_popups_outside(int x, int y);
+
+// True when (x, y) lies strictly inside the object's screen area (borders outside); false
+// without an object.
+bool press_strictly_inside(kel_obj* o, int x, int y);

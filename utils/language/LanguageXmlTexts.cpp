@@ -42,14 +42,27 @@ bool LanguageXmlTexts::load(const std::string& host_path) {
     if (host_path.empty())
         return false;
     std::FILE* f = std::fopen(host_path.c_str(), "r");
-    if (!f)
+    if (!f) {
+        std::fprintf(stderr, "language texts: cannot open %s\n", host_path.c_str());
         return false;
-    mxml_node_t* tree = mxmlLoadFile(nullptr, f, MXML_OPAQUE_CALLBACK);
+    }
+    const bool empty = std::fgetc(f) == EOF;
+    std::rewind(f);
+    // The file's nodes go below a holder of ours: a file that breaks off half way leaves what
+    // was read attached to it, and deleting the holder frees all of it. The root element is
+    // then the first element below the holder, whether or not a declaration comes first.
+    mxml_node_t* tree = mxmlNewElement(MXML_NO_PARENT, "file");
+    const bool read = !empty && mxmlLoadFile(tree, f, MXML_OPAQUE_CALLBACK) != nullptr;
     std::fclose(f);
-    if (!tree)
+    if (!read) {
+        mxmlDelete(tree);
+        std::fprintf(stderr, "language texts: %s %s\n", host_path.c_str(), empty ? "is empty" : "is not well-formed XML");
         return false;
+    }
     mxml_node_t* root = first_element(mxmlGetFirstChild(tree));
     bool ok = root && std::strcmp(mxmlGetElement(root), root_name_) == 0;
+    if (!ok)
+        std::fprintf(stderr, "language texts: %s has no <%s> root element\n", host_path.c_str(), root_name_);
     if (ok) {
         for (mxml_node_t* e = first_element(mxmlGetFirstChild(root)); e;
              e = first_element(mxmlGetNextSibling(e))) {

@@ -5,6 +5,7 @@
 #include "language_text_line.h"
 #include "sys_path.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,9 +47,15 @@ bool has_section_marker(const char* line, const char* marker, const char* name) 
     return false;
 }
 
+// Where a menu line came from, for the messages about it.
+struct MenuLine {
+    const std::string& path;
+    unsigned number;
+};
+
 // The text of a tagged line: after the tag up to the last '>', escapes decoded, at most
 // MENU_TEXT_MAX bytes. False when the line has no closing '>'.
-bool menu_item_text(char* line, const char* tag, std::string* out) {
+bool menu_item_text(char* line, const char* tag, std::string* out, const MenuLine& where) {
     cut_comment(line);
     const char* start = std::strstr(line, tag);
     if (!start)
@@ -56,7 +63,8 @@ bool menu_item_text(char* line, const char* tag, std::string* out) {
     start += std::strlen(tag);
     const char* end = std::strrchr(start, '>');
     if (!end) {
-        std::perror("Menu file error.......................\r\n");
+        std::fprintf(stderr, "Menu file error: no closing '>' at line %u of %s\r\n", where.number,
+                     where.path.c_str());
         return false;
     }
     *out = decode_escapes(start, static_cast<std::size_t>(end - start));
@@ -73,11 +81,16 @@ int kel_language_win::load_menu_str(const char* menu_name, menu_text* table) {
     const char* pkg = current_language_path();
     if (!*pkg && t[0].valid)
         pkg = t[0].path;
+    if (!*pkg) {
+        // Without a language package there is no Menu.txt to read (not one at the top).
+        std::fprintf(stderr, "cant open Menu file: no language package installed\r\n");
+        return -2;
+    }
     std::string path = std::string(pkg) + "/Menu.txt";
     DEBUG_PRINT("menu file path = %s\r\n", path.c_str());
     std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "r");
     if (!f) {
-        std::perror("cant open Menu file\r\n");
+        std::fprintf(stderr, "cant open Menu file %s: %s\r\n", path.c_str(), std::strerror(errno));
         return -2;
     }
     enum { seek_section, seek_title, seek_row, in_rows } state = seek_section;
@@ -85,14 +98,19 @@ int kel_language_win::load_menu_str(const char* menu_name, menu_text* table) {
     int result = 0;
     char line[1024];
     std::string text;
+    MenuLine where{path, 0};
+    bool line_start = true;  // a line longer than the buffer comes in several pieces
     while (std::fgets(line, sizeof line, f)) {
+        if (line_start)
+            ++where.number;
+        line_start = std::strchr(line, '\n') != nullptr;
         if (state == seek_section) {
             if (has_section_marker(line, "<MENU ", menu_name))
                 state = seek_title;
             continue;
         }
         if (state == seek_title) {
-            if (std::strstr(line, "L1><") && menu_item_text(line, "L1><", &text)) {
+            if (std::strstr(line, "L1><") && menu_item_text(line, "L1><", &text, where)) {
                 delete[] table->title;
                 table->title = dup_text(text);
                 state = seek_row;
@@ -107,7 +125,7 @@ int kel_language_win::load_menu_str(const char* menu_name, menu_text* table) {
             break;
         }
         if (std::strstr(line, "L2><")) {
-            if (!menu_item_text(line, "L2><", &text))
+            if (!menu_item_text(line, "L2><", &text, where))
                 continue;
             if (row)
                 table->rows.push_back(row);
@@ -119,10 +137,10 @@ int kel_language_win::load_menu_str(const char* menu_name, menu_text* table) {
         if (state != in_rows)
             continue;
         if (std::strstr(line, "L3><")) {
-            if (menu_item_text(line, "L3><", &text) && !text.empty())
+            if (menu_item_text(line, "L3><", &text, where) && !text.empty())
                 row->items.push_back(dup_text(text));
         } else if (std::strstr(line, "GP><")) {
-            if (menu_item_text(line, "GP><", &text) && !text.empty())
+            if (menu_item_text(line, "GP><", &text, where) && !text.empty())
                 table->groups.push_back(dup_text(text));
         }
     }

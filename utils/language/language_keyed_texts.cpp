@@ -22,45 +22,65 @@ std::vector<KeyedText> g_awg;
 std::vector<KeyedText> g_measure;
 std::vector<KeyedText> g_power;
 
-// Opens pkg_path/file: -1 missing or empty, -2 cannot open.
-int open_table(const char* pkg_path, const char* file, std::FILE** out) {
+// Opens pkg_path/file: -1 missing or empty, -2 cannot open. *path gets its instrument path.
+int open_table(const char* pkg_path, const char* file, std::FILE** out, std::string* path) {
     if (!pkg_path || !*pkg_path)
         return -1;
-    std::string path = std::string(pkg_path) + "/" + file;
-    DEBUG_PRINT("File Path >>%s\r\n", path.c_str());
-    std::string host = osc::sys_path(path);
+    *path = std::string(pkg_path) + "/" + file;
+    DEBUG_PRINT("File Path >>%s\r\n", path->c_str());
+    std::string host = osc::sys_path(*path);
     unsigned size = get_file_size(host.c_str());
-    if (size == 0)
+    if (size == 0) {
+        if (FILE* f = std::fopen(host.c_str(), "r")) {
+            std::fclose(f);
+            ERROR_PRINT("File is empty: %s\r\n", path->c_str());
+        }
         return -1;
+    }
     DEBUG_PRINT("file size = %lu\r\n", static_cast<unsigned long>(size) * 2);
     *out = std::fopen(host.c_str(), "r");
     return *out ? 0 : -2;
 }
 
-// Reads the next line (at most 1023 bytes), without its line feed and comment.
-bool next_line(std::FILE* f, char (&line)[1024]) {
-    if (!std::fgets(line, sizeof line, f))
-        return false;
-    std::size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] == '\n')
-        line[n - 1] = '\0';
-    cut_comment(line);
-    return true;
-}
+// Reads the next line (at most 1023 bytes), without its line feed and comment, and counts
+// it (a longer line, read in pieces, counts once).
+struct LineReader {
+    std::FILE* f;
+    const std::string& path;
+    unsigned number = 0;
+    bool at_start = true;
+    char where[160] = {};
+
+    bool next(char (&line)[1024]) {
+        if (!std::fgets(line, sizeof line, f))
+            return false;
+        if (at_start)
+            ++number;
+        std::size_t n = std::strlen(line);
+        at_start = n > 0 && line[n - 1] == '\n';
+        if (at_start)
+            line[n - 1] = '\0';
+        cut_comment(line);
+        std::snprintf(where, sizeof where, " at line %u of %s", number, path.c_str());
+        return true;
+    }
+};
 
 int load_three(const char* pkg_path, const char* file, std::vector<KeyedText>* table, int max,
                const char* name_error, const char* overflow, const char* open_error) {
     table->clear();
     std::FILE* f = nullptr;
-    int r = open_table(pkg_path, file, &f);
+    std::string path;
+    int r = open_table(pkg_path, file, &f, &path);
     if (r == -2 && open_error)
-        ERROR_PRINT("%s", open_error);
+        ERROR_PRINT("%.*s: %s\r\n", static_cast<int>(std::strcspn(open_error, "\r\n")), open_error, path.c_str());
     if (r != 0)
         return r;
     char line[1024];
-    while (next_line(f, line)) {
+    LineReader lines{f, path};
+    while (lines.next(line)) {
         KeyedText t;
-        if (parse_three_fields(line, 128, name_error, &t.key, &t.name, &t.tip) != 1)
+        if (parse_three_fields(line, 128, name_error, &t.key, &t.name, &t.tip, lines.where) != 1)
             continue;
         if (static_cast<int>(table->size()) >= max) {
             std::printf("%s", overflow);
@@ -86,13 +106,15 @@ const KeyedText* find(const std::vector<KeyedText>& table, const char* key) {
 int load_awg_texts(const char* pkg_path) {
     g_awg.clear();
     std::FILE* f = nullptr;
-    int r = open_table(pkg_path, "AWG.txt", &f);
+    std::string path;
+    int r = open_table(pkg_path, "AWG.txt", &f, &path);
     if (r != 0)
         return r;
     char line[1024];
-    while (next_line(f, line)) {
+    LineReader lines{f, path};
+    while (lines.next(line)) {
         KeyedText t;
-        if (parse_param(line, &t.key, &t.tip) != 1)
+        if (parse_param(line, &t.key, &t.tip, lines.where) != 1)
             continue;
         if (static_cast<int>(g_awg.size()) < AWG_TEXT_MAX)
             g_awg.push_back(std::move(t));

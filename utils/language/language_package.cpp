@@ -28,7 +28,7 @@ language_package* get_language_table() { return g_table; }
 
 void scan_language_packages() {
     if (!is_dir(LANGUAGE_ROOT)) {
-        std::perror("cannot find language file\r\n");
+        std::fprintf(stderr, "cannot find language file: no folder %s\r\n", LANGUAGE_ROOT);
         return;
     }
     std::memset(g_table, 0, sizeof g_table);

@@ -7,6 +7,12 @@
 namespace {
 constexpr std::size_t MAX_KEYWORD_SIZE = 256;
 constexpr std::size_t MAX_TEXT_SIZE = 1024;
+
+// A fixed message with the place of the line put before its line end.
+void report(const char* message, const char* where) {
+    const int n = static_cast<int>(std::strcspn(message, "\r\n"));
+    ERROR_PRINT("%.*s%s\r\n", n, message, where ? where : "");
+}
 } // namespace
 
 void cut_comment(char* line) {
@@ -41,7 +47,7 @@ std::string decode_escapes(const char* text, std::size_t len) {
     return out;
 }
 
-int parse_param(const char* line, std::string* key, std::string* text) {
+int parse_param(const char* line, std::string* key, std::string* text, const char* where) {
     const char* lt = std::strchr(line, '<');
     if (!lt)
         return -1;
@@ -50,7 +56,7 @@ int parse_param(const char* line, std::string* key, std::string* text) {
         return -2;
     std::size_t klen = static_cast<std::size_t>(sep - (lt + 1));
     if (klen >= MAX_KEYWORD_SIZE) {
-        ERROR_PRINT("size >= MAX_KEYWORD_SIZE\r\n");
+        report("size >= MAX_KEYWORD_SIZE\r\n", where);
         return -1;
     }
     const char* start = sep + 2;
@@ -66,7 +72,7 @@ int parse_param(const char* line, std::string* key, std::string* text) {
 }
 
 int parse_three_fields(const char* line, std::size_t name_limit, const char* name_error,
-                       std::string* key, std::string* name, std::string* tip) {
+                       std::string* key, std::string* name, std::string* tip, const char* where) {
     const char* lt = std::strchr(line, '<');
     if (!lt)
         return -1;
@@ -75,7 +81,7 @@ int parse_three_fields(const char* line, std::size_t name_limit, const char* nam
         return -2;
     std::size_t klen = static_cast<std::size_t>(sep1 - (lt + 1));
     if (klen >= MAX_KEYWORD_SIZE) {
-        ERROR_PRINT("size >= MAX_KEYWORD_SIZE\r\n");
+        report("size >= MAX_KEYWORD_SIZE\r\n", where);
         return -1;
     }
     const char* nstart = sep1 + 2;
@@ -84,7 +90,7 @@ int parse_three_fields(const char* line, std::size_t name_limit, const char* nam
         return -3;
     std::size_t nlen = static_cast<std::size_t>(sep2 - nstart);
     if (nlen >= name_limit) {
-        ERROR_PRINT("%s", name_error);
+        report(name_error, where);
         return -2;
     }
     const char* tstart = sep2 + 2;

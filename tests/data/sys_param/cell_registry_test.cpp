@@ -118,8 +118,8 @@ TEST_F(CellTest, ImportEdgeCases) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(import_data_file("/mnt/bad.txt", true), 0);
     std::string out = testing::internal::GetCapturedStdout();
-    size_t first = out.find("Invalid line format");
-    EXPECT_NE(first, std::string::npos);
+    size_t first = out.find("Invalid line format at line 2 of /mnt/bad.txt");
+    EXPECT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find("Invalid line format", first + 1), std::string::npos);
     EXPECT_EQ(m->level, 2.0);
     EXPECT_EQ(m->count, 1) << "empty value: reset to the default";
@@ -127,7 +127,7 @@ TEST_F(CellTest, ImportEdgeCases) {
     root.write("/mnt/empty.txt", "");
     testing::internal::CaptureStdout();
     EXPECT_EQ(import_data_file("/mnt/empty.txt", true), -1);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("File is empty or error occurred"),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("File is empty or error occurred: /mnt/empty.txt"),
               std::string::npos);
 }
 

@@ -148,13 +148,16 @@ TEST_F(CellTest, PerCellFileLines) {
         const char* what;
         std::string content;
         int value;
-        bool logs_failure;
+        const char* failure;  // the message naming the refused line, if any
     } cases[] = {
-        {"later line wins", "lines:1;\nlines:2;\n", 2, false},
-        {"crlf", "lines:3;\r\nlines:4;\r\n", 4, false},
-        {"blank line is refused, the rest is read", "lines:5;\n\nlines:6;\n", 6, true},
-        {"text ends at a NUL", std::string("lines:7;\n\0lines:8;\n", 19), 7, false},
-        {"last line without line feed", "lines:9;\nlines:10;", 10, false},
+        {"later line wins", "lines:1;\nlines:2;\n", 2, nullptr},
+        {"crlf", "lines:3;\r\nlines:4;\r\n", 4, nullptr},
+        {"blank line is refused, the rest is read", "lines:5;\n\nlines:6;\n", 6,
+         "Failed to process line 2 of /run/media/mmcblk0p7/run_param_test/lines"},
+        {"text ends at a NUL", std::string("lines:7;\n\0lines:8;\n", 19), 7, nullptr},
+        {"last line without line feed", "lines:9;\nlines:10;", 10, nullptr},
+        {"bad third line", "lines:11;\nlines:12;\njunk\n", 12,
+         "Failed to process line 3 of /run/media/mmcblk0p7/run_param_test/lines"},
     };
     for (const auto& k : cases) {
         root.write(dir + "lines", k.content);
@@ -162,8 +165,10 @@ TEST_F(CellTest, PerCellFileLines) {
         EXPECT_TRUE(c->load_param_file(PARAM_FILE_DIR, "lines", false)) << k.what;
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(v, k.value) << k.what;
-        EXPECT_EQ(out.find("Failed to process line") != std::string::npos, k.logs_failure)
+        EXPECT_EQ(out.find("Failed to process line") != std::string::npos, k.failure != nullptr)
             << k.what;
+        if (k.failure)
+            EXPECT_NE(out.find(k.failure), std::string::npos) << k.what << ": " << out;
     }
     root.write(dir + "lines", "lines:1");
     v = 50;
@@ -172,8 +177,17 @@ TEST_F(CellTest, PerCellFileLines) {
     root.write(dir + "dd", "dd:1;\n");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(dc->load_param_file(PARAM_FILE_DIR, "dd", false));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Buffer overflow detected"),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "Buffer overflow detected in /run/media/mmcblk0p7/run_param_test/dd"),
               std::string::npos);
+    // An empty file says so, naming itself, and leaves the value alone.
+    root.write(dir + "dd", "");
+    d = 0.5;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(dc->load_param_file(PARAM_FILE_DIR, "dd", false));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("File is empty: /run/media/mmcblk0p7/run_param_test/dd"),
+              std::string::npos);
+    EXPECT_EQ(d, 0.5);
     // The directory without its trailing '/' gets one.
     root.write(dir + "lines", "lines:-4;\n");
     EXPECT_TRUE(c->load_param_file("/run/media/mmcblk0p7/run_param_test", "lines", false));

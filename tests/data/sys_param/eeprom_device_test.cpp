@@ -1,7 +1,13 @@
 // The EEPROM device on the simulated I2C bus.
 #include "eeprom_fixture.h"
 
+#include "command_policy.h"
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +93,50 @@ TEST_F(EepromTest, DiagnosticWritesTheFirstSixteenBytes) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("EEPROM read data:0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 \r\n"),
               std::string::npos);
+}
+
+// The chip's file is replaced whole on every write (a new file renamed over the old one), so
+// a reader or a power loss never meets a cut image.
+TEST_F(EepromTest, ChipFileIsReplacedWholeOnEveryWrite) {
+    dev_eeprom* dev = get_dev_eeprom();
+    ASSERT_NE(dev, nullptr);
+    const std::string file = root.host(SimEeprom::FILE_PATH);
+    sim_i2c().eeprom().fill(0xFF);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    std::ifstream held(file, std::ios::binary);  // a reader that opened the old image
+    std::uint8_t data[4] = {1, 2, 3, 4};
+    ASSERT_EQ(dev->write(100, data, sizeof data), 1);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(after.st_size, static_cast<off_t>(SimEeprom::SIZE));
+    EXPECT_FALSE(std::filesystem::exists(file + ".~new"));
+    EXPECT_EQ(eeprom_bytes(100, 4), std::vector<std::uint8_t>(data, data + 4));
+    std::vector<char> old(SimEeprom::SIZE);
+    held.read(old.data(), static_cast<std::streamsize>(old.size()));
+    EXPECT_EQ(held.gcount(), static_cast<std::streamsize>(SimEeprom::SIZE));
+    EXPECT_EQ(static_cast<std::uint8_t>(old[100]), 0xFF);
+}
+
+TEST_F(EepromTest, ChipFileLinkedOutOfTheRootIsNotWritten) {
+    char templ[] = "/tmp/osc-outside-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string outside = std::string(templ) + "/eeprom.bin";
+    std::ofstream(outside) << "host file";
+    const std::string file = root.host(SimEeprom::FILE_PATH);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(outside, file);
+    testing::internal::CaptureStderr();
+    std::uint8_t data[2] = {7, 8};
+    get_dev_eeprom()->write(10, data, sizeof data);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "host file");
+    EXPECT_NE(err.find("write refused (path resolves outside the runtime root)"), std::string::npos) << err;
+    EXPECT_NE(root.read(osc::kCommandRefusalLog).find(file), std::string::npos);
+    std::filesystem::remove_all(templ);
 }
 
 } // namespace

@@ -65,8 +65,9 @@ TEST(AwgModel, ShownPathsResolveToFileSystemPaths) {
     char out[256] = "untouched";
     ASSERT_TRUE(awg_model::resolve_arb_path("arbdir:/Automotive/x.bsv", out, sizeof out));
     EXPECT_STREQ(out, "/run/media/mmcblk0p7/oscillograph/arbdir/Automotive/x.bsv");
-    ASSERT_TRUE(awg_model::resolve_arb_path("udisk:/w.csv", out, sizeof out));
-    EXPECT_STREQ(out, "/w.csv") << "no disk mounted";
+    std::strcpy(out, "untouched");
+    EXPECT_FALSE(awg_model::resolve_arb_path("udisk:/w.csv", out, sizeof out)) << "no disk mounted";
+    EXPECT_STREQ(out, "untouched");
     ASSERT_TRUE(awg_model::resolve_arb_path("/run/media/mmcblk0p8/storage/a.bsv", out, sizeof out));
     EXPECT_STREQ(out, "/run/media/mmcblk0p8/storage/a.bsv");
     std::strcpy(out, "untouched");

@@ -98,7 +98,7 @@ def main():
         check(b"DataCellAppend failed" not in read(out_path) + read(err_path), "every setting cell exists before the load")
         check(read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % first.pid, "pid file holds the pid")
         check(read(os.path.join(root, "update/boot_updater/upgrade.ini")) == b"[upgrade]\n",
-              "staged update copied to the top of the root")
+              "staged update copied to update/ under the root")
         pwm = os.path.join(root, "sys/class/pwm/pwmchip2/pwm0")
         check(read(os.path.join(pwm, "period")) == b"100000\n", "PWM period")
         check(read(os.path.join(pwm, "polarity")) == b"normal\n", "PWM polarity")

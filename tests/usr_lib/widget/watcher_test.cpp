@@ -7,7 +7,10 @@
 #include "XControl.h"
 #include "global_mutexes.h"
 #include "area_zoom_links.h"
+#include "YControl.h"
 #include "kel_key_line_edit.h"
+#include "kel_one_check_btns.h"
+#include "kel_open_ch_src.h"
 #include "kel_search_time.h"
 #include "kel_speed_show.h"
 #include "kel_timebase_mode.h"
@@ -210,6 +213,34 @@ TEST_F(WatcherTest, SearchTimeStepsByTheSampleInterval) {
     EXPECT_DOUBLE_EQ(t->cur_value, 1200) << "scaled by the value's thousands";
     lv_event_send(t->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_DOUBLE_EQ(t->cur_value, 1200) << "an owner's refresh does not step";
+}
+
+} // namespace
+} // namespace osc::test
+
+namespace osc::test {
+namespace {
+
+TEST_F(WatcherTest, ChannelRowShowsTheChannelsThatAreOn) {
+    create_y_controller();
+    YControl* y = get_y_controller();
+    ASSERT_NE(y, nullptr);
+    for (int ch = 0; ch < 4; ch++)
+        y->set_channel_active(ch, ch == 1);
+    auto* row = new kel_open_ch_src(gScreen(), "Source", 400);
+    auto shown = [&] {
+        std::vector<int> v;
+        for (int i = 0; i < 8; i++)
+            if (!row->row->get_btn(i)->has_flag(LV_OBJ_FLAG_HIDDEN))
+                v.push_back(i);
+        return v;
+    };
+    EXPECT_EQ(shown(), std::vector<int>{1});
+    y->set_channel_active(2, true);
+    updates();
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2}));
+    y->set_channel_active(1, false);
+    y->set_channel_active(2, false);
 }
 
 } // namespace

@@ -46,7 +46,8 @@ TEST_F(LanguageTest, XmlTablesFollowTheElementsNotTheLayout) {
         "<?xml version=\"1.0\"?>\n<!-- texts -->\n<PROMPT_MESSAGE>\n\n\t<MSG_A>one</MSG_A>"
         "\n      <MSG_B>two</MSG_B>\n<MSG_A>again</MSG_A>\n<MSG_EMPTY></MSG_EMPTY>\n"
         "</PROMPT_MESSAGE>\n";
-    for (const auto& content : {compact, spread}) {
+    const std::string bare = compact.substr(compact.find("<PROMPT_MESSAGE>"));  // no declaration
+    for (const auto& content : {compact, spread, bare}) {
         write(0, "PromptMessage.xml", content);
         use_language(0);
         auto pairs = LanguagePromptMessage::instance().pairs();
@@ -55,6 +56,13 @@ TEST_F(LanguageTest, XmlTablesFollowTheElementsNotTheLayout) {
         EXPECT_EQ(LanguagePromptMessage::instance().get_text("MSG_B"), "two");
         EXPECT_EQ(LanguagePromptMessage::instance().get_text(""), " ");
     }
+    // A file that breaks off leaves an empty table; the next sound file loads as usual.
+    write(0, "PromptMessage.xml", "<PROMPT_MESSAGE><MSG_A>one</MSG_A><MSG_B x!");
+    use_language(0);
+    EXPECT_TRUE(LanguagePromptMessage::instance().pairs().empty());
+    write(0, "PromptMessage.xml", compact);
+    use_language(0);
+    EXPECT_EQ(LanguagePromptMessage::instance().get_text("MSG_B"), "two");
     write(0, "Dialog.xml",
           "<?xml version=\"1.0\"?>\n<OTHER>\n<DIALOG_CONTENT_OK>Fine</DIALOG_CONTENT_OK>\n</OTHER>\n");
     use_language(0);
@@ -140,6 +148,46 @@ TEST_F(LanguageTest, MenuSections) {
 }
 
 // The shipped packages: the pairs our loader reads equal what Python's XML parser reads.
+// A bad or empty file of a package is named in its message, with the line where one is at
+// fault; without any package nothing outside the packages is read.
+TEST_F(LanguageTest, BadFilesAreNamedWithTheirLine) {
+    root.write("/Menu.txt", "<MENU TRIG>\nL1><Top>\nL2><x>\n</MENU TRIG>\n");
+    root.write(std::string(LANGUAGE_ROOT) + "/README", "no packages yet");
+    use_language(0);
+    {
+        std::lock_guard<std::mutex> g(menu_text_mtx);
+        menu_text m;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kel_language_win().load_menu_str("TRIG", &m), -2);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("no language package"), std::string::npos);
+        EXPECT_EQ(m.title, nullptr) << "the file at the top of the root is not a package";
+    }
+
+    write(0, "name.txt", "English\n");
+    write(0, "Menu.txt", "<MENU TRIG>\nL1><Trigger>\nL2><Type\n</MENU TRIG>\n");
+    write(0, "AWG.txt", "<A><fine>\n<" + std::string(300, 'K') + "><text>\n");
+    write(0, "MeasureParam.txt", "");
+    write(0, "Dialog.xml", "<DIALOG_CONTENT><unclosed>\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    use_language(0);
+    {
+        std::lock_guard<std::mutex> g(menu_text_mtx);
+        menu_text m;
+        kel_language_win().load_menu_str("TRIG", &m);
+    }
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string expected[] = {
+        "Menu file error: no closing '>' at line 3 of " + pkg(0) + "/Menu.txt",
+        "size >= MAX_KEYWORD_SIZE at line 2 of " + pkg(0) + "/AWG.txt",
+        "File is empty: " + pkg(0) + "/MeasureParam.txt",
+        root.host(pkg(0) + "/Dialog.xml") + " is not well-formed XML",
+    };
+    for (const auto& e : expected)
+        EXPECT_NE(out.find(e), std::string::npos) << e << "\n--- in ---\n" << out;
+    EXPECT_STREQ(get_awg_text("A"), "fine");
+}
+
 TEST_F(LanguageTest, ShippedXmlMatchesAnIndependentParser) {
     const char* src = std::getenv("OSC_TEST_SRC");
     ASSERT_NE(src, nullptr);

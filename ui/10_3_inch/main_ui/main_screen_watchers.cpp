@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "Logic_Analyzer_Control.h"
 #include "kel_main_dock_win.h"
 #include "kel_speed_show.h"
 #include "kel_timebase_mode.h"
+#include "logic_analyzer_links.h"
 #include "main_screen_parts.h"
 
 void connect_main_screen_watchers() {
@@ -19,5 +21,17 @@ void connect_main_screen_watchers() {
         if (before)
             before(win);
         new kel_speed_show(); // lives as long as the screen
+    };
+}
+
+void connect_source_picker() {
+    auto& l = get_logic_analyzer_links();
+    l.get_la_active = [](int la) {
+        Logic_Analyzer_Control* c = get_logic_analyzer_control();
+        return c && c->get_la_active(la);
+    };
+    l.bind_la_active = [](int la, kel_obj* o) {
+        if (Logic_Analyzer_Control* c = get_logic_analyzer_control())
+            c->bind_la_active(la, o);
     };
 }

@@ -3,3 +3,5 @@
 // before the bottom bar, and the playback speed indicator of the main waveform window. Appends
 // to what other subsystems put in the same hooks; call once before the main screen is built.
 void connect_main_screen_watchers();
+// The source pickers follow the logic analyzer.
+void connect_source_picker();

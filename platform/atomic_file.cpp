@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 
+#include "command_policy.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -33,13 +35,15 @@ std::string parent_of(const std::string& path) {
 
 } // namespace
 
-int write_file_atomic(const std::string& host_path, const void* data, std::size_t len) {
+int write_file_atomic(const std::string& host_path, const void* data, std::size_t len, bool durable) {
+    if (!osc::write_allowed(host_path))
+        return EACCES;
     std::string tmp = host_path + ".~new";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
     int err = write_all(fd, data, len);
-    if (err == 0 && ::fsync(fd) != 0)
+    if (err == 0 && durable && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
@@ -49,6 +53,8 @@ int write_file_atomic(const std::string& host_path, const void* data, std::size_
         ::unlink(tmp.c_str());
         return err;
     }
+    if (!durable)
+        return 0;
     int dfd = ::open(parent_of(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         if (::fsync(dfd) != 0)

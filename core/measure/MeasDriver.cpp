@@ -1,0 +1,294 @@
+#include "MeasDriver.h"
+
+#include "AcquireControl.h"
+#include "TaskRegistry.h"
+#include "ThreadNameRegistry.h"
+#include "ThreadStartBarrier.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "console_log.h"
+#include "kel_meas_control.h"
+#include "meas_control_links.h"
+#include "meas_engine.h"
+#include "meas_lib.h"
+#include "mono_clock.h"
+#include "named_lock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#define MEAS_ENGINE_LOCK(site) named_lock<std::mutex> engine_lock(meas_engine_mutex(), kMeasEngineMutexName, site)
+
+namespace {
+
+MeasDriver* g_driver = nullptr;
+
+// Record index fed to display point x (the cursor gate of a record-based source).
+std::int64_t record_index(const DATA_ZOOM_INFO& d, std::int64_t x) {
+    const std::int64_t span = d.Right - d.Left;
+    if (x - d.Left <= 0 || span <= 0)
+        return d.FromLeft;
+    const std::int64_t i = d.FromLeft + (d.FromRight - d.FromLeft) * (x - d.Left) / span;
+    return std::clamp(i, d.FromLeft, d.FromRight);
+}
+
+bool controller_channel(int ch, MeasChannelData* out) {
+    AcquireControl* a = get_acquire_controller();
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(ch) : nullptr;
+    if (!a || !m)
+        return false;
+    out->on = m->get_active();
+    out->data_valid = a->is_data_valid(ch);
+    const auto& math_type = meas_control_links().math_type;
+    out->record_based = !(ch >= 4 && ch <= 7 && math_type && math_type(ch) == 2);
+    out->data = a->get_main_data_info(ch);
+    out->disp = a->get_main_disp_info(ch);
+    out->wave = a->get_main_wave_buffer(ch);
+    out->disp_buffer = a->get_main_disp_buffer(ch);
+    out->inverted = ch < 4 && m->get_invert();
+    out->volts_per_div = y->get_scale_value(ch);
+    out->offset_volts = ch < 4 ? double(m->get_offset()) * m->get_probe() : 0.0;
+    out->has_position = true;
+    out->position = m->get_position();
+    return true;
+}
+
+} // namespace
+
+MeasDriver::MeasDriver(kel_meas_control& control) : control_(control) {}
+
+MeasDriver::~MeasDriver() {
+    if (meas_engine_links().load_source && g_driver == this)
+        meas_engine_links().load_source = nullptr;
+}
+
+bool MeasDriver::init() {
+    std::vector<meas_thresh_cfg> th(kSources, meas_thresh_cfg{15, 0, 90.0, 50.0, 10.0});
+    meas_common_resources res{kSources, 4096, th.data(), 0, 0.001, 0, 0};
+    if (!common_resources_init(&res)) {
+        ERROR_PRINT("common_resources_init failed\n");
+        return false;
+    }
+    meas_engine_links().load_source = [this](std::uint8_t src, int kind) { return load_source(src, kind); };
+    return true;
+}
+
+bool MeasDriver::channel_data(int ch, MeasChannelData* out) {
+    return links_.channel ? links_.channel(ch, out) : controller_channel(ch, out);
+}
+
+void MeasDriver::take_snapshot() {
+    {
+        MEAS_ENGINE_LOCK("take_snapshot");
+        const bool taken = links_.take_new_data_flag && links_.take_new_data_flag();
+        // A flag already set stays set until a cycle consumes it.
+        if (taken)
+            new_data_.store(true);
+        for (int s = 0; s < kSources; ++s)
+            snapshot_source(s);
+    }
+    {
+        std::lock_guard<std::mutex> g(sem_mtx_);
+        ++snapshots_;
+    }
+    sem_cv_.notify_one();
+    meas_snapshot_taken();
+}
+
+void MeasDriver::snapshot_source(int s) {
+    Entry& e = entries_[s];
+    e.samples.reset();
+    e.mid.reset();
+    e.info = meas_source_info{};
+    e.info.digital = s >= 8 ? 1 : 0;
+    // The digital lines need the logic analyzer's packed words, which are not joined here: they
+    // stay empty (every result of theirs invalid).
+    if (s >= 8)
+        return;
+    MeasChannelData d;
+    if (!channel_data(s, &d) || !d.on)
+        return;
+    e.info.inverted = s < 4 && d.inverted ? 1 : 0;
+    const DATA_ZOOM_INFO* data = d.record_based ? (d.data_valid ? d.data : nullptr) : d.disp;
+    const DATA_ZOOM_INFO* disp = d.disp;
+    if (!data || !disp || !d.disp_buffer || disp->End <= 0)
+        return;
+
+    // The display buffer holds two traces of kDisplayTrace points; the mid-line pairs them, so it
+    // never reaches past the second one.
+    const std::int64_t mid_end = std::min<std::int64_t>(disp->End, kDisplayTrace);
+    e.mid.reset(new float[mid_end]);
+    for (std::int64_t j = 0; j < mid_end; ++j)
+        e.mid[j] = (d.disp_buffer[j] + d.disp_buffer[j + kDisplayTrace]) * 0.5f;
+
+    const float* from = d.record_based ? d.wave : d.disp_buffer;
+    const std::int64_t n = d.record_based ? data->End : std::min<std::int64_t>(disp->End, kDisplayTrace);
+    if (from && n > 0) {
+        e.samples.reset(new float[n]);
+        std::memcpy(e.samples.get(), from, sizeof(float) * n);
+        e.info.data = e.samples.get();
+    }
+
+    std::int64_t start = 0, end = 0;
+    int xa = 0, xb = 0;
+    if (control_.get_meas_area() == 1 && links_.cursor_indexes && links_.cursor_indexes(s, &xa, &xb)) {
+        const std::int64_t a = std::min(xa, xb), b = std::max(xa, xb);
+        start = d.record_based ? record_index(*disp, a) : a;
+        end = d.record_based ? record_index(*disp, b) : b;
+    } else {
+        start = d.record_based ? disp->FromLeft : disp->Left;
+        end = d.record_based ? disp->FromRight : disp->Right;
+    }
+    e.info.start = static_cast<std::uint32_t>(std::max<std::int64_t>(start, 0));
+    e.info.end = static_cast<std::uint32_t>(std::max<std::int64_t>(end, 0));
+    e.info.ref_pos = static_cast<std::uint32_t>(std::max<std::int64_t>(data->Trigger, 0));
+    e.info.dt = data->SampleTime / 1e12;
+    e.info.scale = static_cast<float>(d.volts_per_div / 500.0);
+    e.info.offset = s < 4 ? (d.inverted ? d.offset_volts : -d.offset_volts) : 0.0;
+    e.info.zero = static_cast<float>(d.has_position ? d.position + 2048 : 2048);
+    e.info.mid_data = e.mid.get();
+    e.info.mid_start = static_cast<std::uint32_t>(std::max<std::int64_t>(disp->Start, 0));
+    e.info.mid_end = static_cast<std::uint32_t>(mid_end);
+    e.info.mid_dt = disp->SampleTime / 1e12;
+}
+
+bool MeasDriver::test_new_data() { return new_data_.exchange(false); }
+
+bool MeasDriver::wait_snapshot(long ms) {
+    const std::int64_t deadline = osc::mono_ms() + std::max<long>(ms, 0);
+    std::unique_lock<std::mutex> g(sem_mtx_);
+    for (;;) {
+        if (snapshots_ > 0) {
+            --snapshots_;
+            return true;
+        }
+        const std::int64_t left = deadline - osc::mono_ms();
+        if (left <= 0)
+            return false;
+        sem_cv_.wait_for(g, std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
+    }
+}
+
+void MeasDriver::apply_thresholds(std::uint8_t src) {
+    meas_thresh_cfg cfg{15, 0, 0, 0, 0};
+    if (control_.get_threshold_type() == 1) {
+        cfg.absolute = 1;
+        cfg.upper = control_.get_threshold_value_high(src);
+        cfg.middle = control_.get_threshold_value_mid(src);
+        cfg.lower = control_.get_threshold_value_low(src);
+    } else {
+        cfg.upper = control_.get_threshold_percent_high(src);
+        cfg.middle = control_.get_threshold_percent_mid(src);
+        cfg.lower = control_.get_threshold_percent_low(src);
+    }
+    meas_set_thresh_cfg(src, &cfg);
+}
+
+void MeasDriver::apply_settings(int kind) {
+    std::uint64_t methods = 0;
+    if (kind == 2 && control_.get_ampl_method() != 0)
+        methods = meas_pack_pair(control_.get_top_method() + 1u, control_.get_base_method() + 1u);
+    meas_set_level_methods(methods);
+    meas_set_burst_cfg(control_.get_burst_free_time(), control_.get_burst_free_level() != 0 ? 1 : 0);
+    // The edge cells read back within 0..2 (a stored value outside reads as the default 0).
+    meas_set_setup_hold_edges(meas_pack_pair(control_.get_setup_hold_clk_edge(), control_.get_setup_hold_data_edge()));
+}
+
+bool MeasDriver::load_source(std::uint8_t src, int kind) {
+    if (src < kSources && entries_[src].info.data && entries_[src].info.mid_data &&
+        meas_set_source(src, &entries_[src].info)) {
+        if (!entries_[src].info.digital) {
+            apply_thresholds(src);
+            apply_settings(kind);
+        }
+        return true;
+    }
+    meas_reset_source(src);
+    return false;
+}
+
+void MeasDriver::calculate_cycle() {
+    // What is needed, from copies taken before the engine mutex (the copies lock it themselves).
+    std::uint32_t mask = 0;
+    bool analyse = false;
+    auto want = [&](std::uint8_t item, std::uint8_t s1, std::uint8_t s2) {
+        mask |= (s1 < kSources ? 1u << s1 : 0u) | (s2 < kSources ? 1u << s2 : 0u);
+        analyse = analyse || item < MEAS_MEAS_ITEM_COUNT;
+    };
+    if (control_.get_snap_is_on()) {
+        mask |= 1u << control_.get_snap_src();
+        analyse = true;
+    }
+    if (control_.get_meas_is_on())
+        for (const auto& p : control_.get_item_list())
+            want(p->item, p->src1, p->src2);
+    if (control_.get_trend_is_on(MEAS_TREND_SLOT)) {
+        const MeasTrend t = control_.get_trend(MEAS_TREND_SLOT);
+        want(t.item, t.src1, t.src2);
+    }
+    {
+        MEAS_ENGINE_LOCK("calculate_cycle");
+        const bool fresh = test_new_data();
+        for (int s = 0; s < kSources; ++s)
+            meas_reset_source(static_cast<std::uint8_t>(s));
+        if (analyse)
+            for (int s = 0; s < kSources; ++s)
+                if (mask & (1u << s))
+                    control_.prepare_source(static_cast<std::uint8_t>(s));
+        control_.update_snapshot(fresh);
+        control_.update_items(fresh);
+        control_.update_trend(fresh);
+    }
+    const std::int64_t now = osc::mono_us();
+    const bool running = links_.acquiring && links_.acquiring();
+    if (control_.get_disp_count() == 0 || !running || now - last_disp_us_ > kDispCountPeriodUs) {
+        last_disp_us_ = now;
+        control_.set_disp_count(control_.get_disp_count() + 1, true);
+    }
+    control_.set_meas_count(control_.get_meas_count() + 1, true);
+}
+
+MeasDriver* meas_driver() { return g_driver; }
+
+bool meas_calculate_init() {
+    if (g_driver)
+        return true;
+    auto* d = new MeasDriver(kel_meas_control::instance());  // lives for the process
+    if (!d->init()) {
+        delete d;
+        return false;
+    }
+    d->links().acquiring = [] {
+        AcquireControl* a = get_acquire_controller();
+        return a && a->get_acq_status() != 0;
+    };
+    // The acquisition keeps no flag of its own for a newly read record: while it runs every
+    // snapshot follows a read, while it is stopped none does.
+    d->links().take_new_data_flag = d->links().acquiring;
+    g_driver = d;
+    if (TaskRegistry* t = TaskRegistry::instance())
+        t->task_register(d, &MeasDriver::take_snapshot, 100000, 1, -1, "mso_task_send_meas_signal");
+    return true;
+}
+
+void* meas_calculate_thread(void* start_index) {
+    register_thread_name("meas_calculate_thread");
+    wait_thread_turn(start_index, "meas_calculate_thread");
+    meas_calculate_thread_body();
+    return nullptr;
+}
+
+void meas_calculate_thread_body() {
+    for (;;) {
+        MeasDriver* d = meas_driver();
+        if (!d) {
+            osc::sleep_ms(100);
+            continue;
+        }
+        if (d->wait_snapshot(1000))
+            d->calculate_cycle();
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The measurement driver: the 24-source table, the snapshot the acquisition thread takes of every
+// source after a read, and the measurement cycle that its worker thread runs on each snapshot
+// (analyse the sources in use, then let the measurement control compute items, snapshot list and
+// trend, and count the computations).
+//
+// Locks: the snapshot runs on the acquisition thread (holding "mtxMainThread" and the task-list
+// lock) and takes meas_engine_mutex; the cycle takes meas_engine_mutex; nothing holding it takes
+// an earlier lock. The cells the cycle sets are set after the mutex is released.
+#include "DATA_ZOOM_INFO.h"
+#include "meas_types.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class kel_meas_control;
+
+// What the snapshot reads of one channel (ids 0..7) from the acquisition and vertical models.
+struct MeasChannelData {
+    bool on = false;
+    bool data_valid = false;
+    bool record_based = true;              // false: a math channel in filter mode (display trace)
+    const DATA_ZOOM_INFO* data = nullptr;  // the record's description
+    const DATA_ZOOM_INFO* disp = nullptr;  // the display description
+    const float* wave = nullptr;           // the record (data->End points)
+    const float* disp_buffer = nullptr;    // two 1000-point envelope traces
+    bool inverted = false;
+    double volts_per_div = 0;              // probe factor included
+    double offset_volts = 0;               // CH1..CH4: offset cell times probe factor
+    bool has_position = true;
+    int position = 0;                      // 500 per division
+};
+
+struct MeasDriverLinks {
+    // Channel data for ids 0..7; empty: read from the acquisition and vertical controllers.
+    std::function<bool(int ch, MeasChannelData* out)> channel;
+    // X-cursor display indexes of the source's window; empty: no cursors (the gate then spans
+    // the screen).
+    std::function<bool(int src, int* xa, int* xb)> cursor_indexes;
+    // Acquisition running (the display counter is throttled only then); empty: stopped.
+    std::function<bool()> acquiring;
+    // The acquisition's new-acquisition flag, taken (cleared) by the call; empty: false.
+    std::function<bool()> take_new_data_flag;
+};
+
+class MeasDriver {
+public:
+    static constexpr int kSources = 24;
+    static constexpr int kDisplayTrace = 1000;       // points per envelope trace
+    static constexpr std::int64_t kDispCountPeriodUs = 500000;
+
+    explicit MeasDriver(kel_meas_control& control);
+    ~MeasDriver();
+    MeasDriver(const MeasDriver&) = delete;
+    MeasDriver& operator=(const MeasDriver&) = delete;
+
+    // Configures the measurement library (24 sources, 4096 codes, 90/50/10 % thresholds) and
+    // joins meas_load_source to this table; false when the library refuses.
+    bool init();
+    MeasDriverLinks& links() { return links_; }
+
+    // Acquisition thread, every 100 ms after the read: copies every source and posts the cycle.
+    void take_snapshot();
+    // Worker thread: one cycle per snapshot.
+    void calculate_cycle();
+    // Waits for a snapshot at most ms (monotonic clock); false on time-out.
+    bool wait_snapshot(long ms);
+    // Takes and clears the new-acquisition flag.
+    bool test_new_data();
+    // Hands the source's snapshot with the measurement settings to the library (kind 2).
+    bool load_source(std::uint8_t src, int kind);
+
+    const meas_source_info& source_info(int src) const { return entries_[src].info; }
+
+private:
+    struct Entry {
+        std::unique_ptr<float[]> samples;
+        std::unique_ptr<float[]> mid;
+        meas_source_info info{};
+    };
+
+    bool channel_data(int ch, MeasChannelData* out);
+    void snapshot_source(int src);
+    void apply_thresholds(std::uint8_t src);
+    void apply_settings(int kind);
+
+    kel_meas_control& control_;
+    MeasDriverLinks links_;
+    Entry entries_[kSources];
+    std::atomic<bool> new_data_{false};
+    std::mutex sem_mtx_;
+    std::condition_variable sem_cv_;
+    int snapshots_ = 0;
+    std::int64_t last_disp_us_ = 0;
+};
+
+// The process's driver (null before meas_calculate_init).
+MeasDriver* meas_driver();
+// Creates and initialises the process's driver once, registers the snapshot task
+// "mso_task_send_meas_signal" (100 ms, phase 1); false when the library cannot be set up.
+bool meas_calculate_init();
+// The worker thread body: waits for snapshots and runs cycles, for ever.
+void meas_calculate_thread_body();
+// The thread entry of the start-up table (start index handle as its argument).
+void* meas_calculate_thread(void* start_index);

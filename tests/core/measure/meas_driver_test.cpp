@@ -1,0 +1,206 @@
+// The measurement driver over stand-in channel data: the snapshot's ranges and mid-line, the
+// cycle's resets, counters and new-acquisition flag, and one item computed end to end.
+#include "MeasDriver.h"
+#include "kel_meas_control.h"
+#include "meas_control_links.h"
+#include "meas_engine.h"
+#include "meas_lib.h"
+#include "mono_clock.h"
+#include "sys_param.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys_param_reset_for_restart();
+        meas_engine_links() = MeasEngineLinks{};
+        meas_control_links() = MeasControlLinks{};
+        ctx = meas_context_create();
+        prev = meas_context_select(ctx);
+        control.reset(new kel_meas_control());
+        control->init();
+        driver.reset(new MeasDriver(*control));
+        ASSERT_TRUE(driver->init());
+        // CH1 on: a 4000-point record of a square wave with a 100-point period around code 2048,
+        // shown as 1000 display points of the record's indexes 0..3999.
+        record.resize(4000);
+        for (std::size_t i = 0; i < record.size(); ++i)
+            record[i] = (i % 100) < 50 ? 1948.0f : 2148.0f;
+        display.assign(2 * 1000 + 64, 2048.0f);
+        data.SampleTime = 1e6;  // 1 us
+        data.End = 4000;
+        data.Trigger = 2000;
+        disp.SampleTime = 4e6;
+        disp.Start = 0;
+        disp.End = 1000;
+        disp.Left = 0;
+        disp.Right = 1000;
+        disp.FromLeft = 0;
+        disp.FromRight = 4000;
+        driver->links().channel = [this](int ch, MeasChannelData* out) {
+            if (ch != 0 && !(ch == 4 && math_on))
+                return false;
+            out->on = true;
+            out->data_valid = true;
+            out->record_based = ch == 0;
+            out->data = &data;
+            out->disp = &disp;
+            out->wave = record.data();
+            out->disp_buffer = display.data();
+            out->volts_per_div = 1.0;
+            out->position = 0;
+            return true;
+        };
+        driver->links().cursor_indexes = [this](int, int* a, int* b) {
+            *a = xa;
+            *b = xb;
+            return true;
+        };
+        driver->links().acquiring = [this] { return running; };
+        driver->links().take_new_data_flag = [this] {
+            const bool n = new_read;
+            new_read = false;
+            return n;
+        };
+    }
+    void TearDown() override {
+        driver.reset();
+        control.reset();
+        meas_engine_links() = MeasEngineLinks{};
+        meas_context_select(prev);
+        meas_context_destroy(ctx);
+        sys_param_reset_for_restart();
+    }
+    void cycle() {
+        ASSERT_TRUE(driver->wait_snapshot(0));
+        driver->calculate_cycle();
+    }
+
+    osc::test::TempRoot root;
+    osc::ScopedFakeClock clock;
+    MeasContext* ctx = nullptr;
+    MeasContext* prev = nullptr;
+    std::unique_ptr<kel_meas_control> control;
+    std::unique_ptr<MeasDriver> driver;
+    std::vector<float> record, display;
+    DATA_ZOOM_INFO data, disp;
+    int xa = 300, xb = 700;
+    bool math_on = false, running = false, new_read = true;
+};
+
+} // namespace
+
+TEST_F(Driver, SnapshotRangeFollowsTheGate) {
+    struct Case {
+        const char* name;
+        int area, xa, xb, src;
+        std::uint32_t start, end;
+    } cases[] = {
+        {"whole_screen_record", 0, 300, 700, 0, 0, 4000},
+        {"whole_screen_display_trace", 0, 300, 700, 4, 0, 1000},
+        {"cursors_mapped_to_record", 1, 300, 700, 0, 1200, 2800},
+        {"reversed_cursors_same_range", 1, 700, 300, 0, 1200, 2800},
+        {"both_at_or_left_of_left", 1, -5, 0, 0, 0, 0},
+        {"display_trace_takes_raw_cursors", 1, 700, 300, 4, 300, 700},
+    };
+    math_on = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->set_meas_area(static_cast<std::uint8_t>(c.area), false);
+        xa = c.xa;
+        xb = c.xb;
+        driver->take_snapshot();
+        EXPECT_EQ(driver->source_info(c.src).start, c.start);
+        EXPECT_EQ(driver->source_info(c.src).end, c.end);
+    }
+    const meas_source_info& ch1 = driver->source_info(0);
+    EXPECT_EQ(ch1.ref_pos, 2000u);
+    EXPECT_DOUBLE_EQ(ch1.dt, 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<float>(ch1.scale), 1.0f / 500);
+    EXPECT_EQ(driver->source_info(1).data, nullptr) << "a channel without data stays empty";
+    EXPECT_EQ(driver->source_info(9).digital, 1);
+}
+
+// A display description longer than one trace: the mid-line pairs the two traces and stops at
+// the end of the first, never reading past the buffer.
+TEST_F(Driver, MidLineStopsAtOneTrace) {
+    display.assign(2000, 0.0f);
+    for (int j = 0; j < 1000; ++j) {
+        display[j] = 1.0f * j;
+        display[j + 1000] = 3.0f * j;
+    }
+    disp.End = 1500;
+    driver->take_snapshot();
+    const meas_source_info& ch1 = driver->source_info(0);
+    EXPECT_EQ(ch1.mid_end, 1000u);
+    EXPECT_FLOAT_EQ(ch1.mid_data[999], 2.0f * 999);
+}
+
+TEST_F(Driver, CycleWithoutItemsResetsEverySourceAndCounts) {
+    control->set_meas_is_on(true, false);
+    int loads = 0;
+    meas_engine_links().load_source = [&](std::uint8_t s, int k) {
+        ++loads;
+        return driver->load_source(s, k);
+    };
+    driver->take_snapshot();
+    ASSERT_TRUE(driver->load_source(0, 2)) << "the snapshot holds CH1";
+    ASSERT_TRUE(driver->wait_snapshot(0));
+    for (int k = 0; k < 3; ++k) {
+        driver->take_snapshot();
+        cycle();
+        EXPECT_EQ(control->get_meas_count(), std::uint64_t(k + 1));
+    }
+    EXPECT_EQ(loads, 0) << "nothing to analyse";
+    EXPECT_EQ(meas_src_data(0), nullptr) << "every library source was reset";
+    EXPECT_FALSE(driver->wait_snapshot(0));
+}
+
+TEST_F(Driver, DisplayCounterIsThrottledOnlyWhileRunning) {
+    running = false;
+    for (int k = 0; k < 3; ++k) {
+        driver->take_snapshot();
+        cycle();
+    }
+    EXPECT_EQ(control->get_disp_count(), 3u) << "stopped: every cycle";
+
+    running = true;
+    control->set_disp_count(0, false);
+    driver->take_snapshot();
+    cycle();
+    EXPECT_EQ(control->get_disp_count(), 1u) << "always right after a reset";
+    for (int ms : {100, 200, 201}) {  // more than 500 ms after the reset only at the last
+        clock->advance_ms(ms);
+        driver->take_snapshot();
+        cycle();
+    }
+    EXPECT_EQ(control->get_disp_count(), 2u) << "once more than 500 ms have passed";
+    EXPECT_EQ(control->get_meas_count(), 7u);
+}
+
+TEST_F(Driver, TwoSnapshotsTwoCyclesOnlyTheFirstSeesTheNewRecord) {
+    control->set_meas_is_on(true, false);
+    control->add_item(24, 0, 0);  // FREQ CH1
+    driver->take_snapshot();
+    cycle();  // first value of the new item
+    auto item = control->get_item_list().front();
+    ASSERT_EQ(item->valid, 1);
+    EXPECT_NEAR(item->value, 10000.0f, 1.0f) << "a 100 us period";
+    EXPECT_EQ(item->statistics.count, 1);
+
+    new_read = true;
+    driver->take_snapshot();
+    driver->take_snapshot();
+    cycle();
+    EXPECT_EQ(item->statistics.count, 2) << "the new record counts once";
+    cycle();
+    EXPECT_EQ(item->statistics.count, 2);
+    EXPECT_EQ(control->get_meas_count(), 3u);
+}

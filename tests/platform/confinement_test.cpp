@@ -1,0 +1,121 @@
+#include "atomic_file.h"
+#include "command_policy.h"
+#include "command_runner.h"
+#include "shell_quote.h"
+#include "sys_path.h"
+#include "temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using osc::test::TempRoot;
+
+std::string slurp(const std::string& host) {
+    std::ifstream in(host);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ShellQuoting, EveryTextReachesTheProgramAsOneLiteralWord) {
+    TempRoot root;
+    const std::string texts[] = {"plain", "it's", "a b; c", "'", "''", "", "$(id) `id` \\ \"q\"", "x'; reboot; '"};
+    for (const auto& t : texts) {
+        std::string out;
+        osc::CommandResult r = osc::run_shell("printf %s " + osc::shell_quoted(t), &out);
+        EXPECT_FALSE(r.refused) << t;
+        EXPECT_EQ(out, t);
+    }
+}
+
+// A root whose name holds a quote, a semicolon and blanks: the start-up's command lines
+// still pass the check and write where they name.
+TEST(ShellQuoting, RootWithShellCharactersRunsItsCommands) {
+    TempRoot base;
+    const std::string odd = base.path() + "/it's; a root";
+    fs::create_directories(odd + "/sys/class/pwm");
+    osc::set_sys_root(odd);
+    const std::string target = osc::sys_path("/sys/class/pwm/enable");
+    std::string out;
+    osc::CommandResult r = osc::run_shell("echo 1 > " + osc::shell_quoted(target), &out);
+    EXPECT_FALSE(r.refused) << osc::check_shell_line("echo 1 > " + osc::shell_quoted(target));
+    EXPECT_EQ(slurp(target), "1\n");
+    fs::create_directories(odd + "/run/update/cfg");
+    r = osc::run_shell("cp " + osc::shell_quoted(osc::sys_path("/run/update")) + " " +
+                           osc::shell_quoted(osc::sys_path("/")) + " -rf",
+                       &out);
+    EXPECT_FALSE(r.refused);
+    EXPECT_TRUE(fs::is_directory(odd + "/update/cfg"));
+    EXPECT_FALSE(fs::exists(base.path() + "/it"));
+}
+
+class Confinement : public testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/osc-outside-XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        outside = templ;
+        fs::create_directories(root.host("/run/media/mmcblk0p7"));
+        fs::create_directory_symlink(outside, root.host("/run/media/mmcblk0p7/run_param_test"));
+    }
+    void TearDown() override { fs::remove_all(outside); }
+    TempRoot root;
+    std::string outside;
+};
+
+TEST_F(Confinement, LinksAreFollowedAsOpeningWouldFollowThem) {
+    fs::create_directories(root.host("/a/b"));
+    fs::create_symlink("../a", root.host("/a/up"));
+    fs::create_symlink(outside + "/gone", root.host("/dangling"));
+    const std::string linked = root.host("/run/media/mmcblk0p7/run_param_test");
+    struct Case {
+        std::string path, resolved;
+    } cases[] = {
+        {root.host("/a/b/new"), root.host("/a/b/new")},
+        {linked + "/cell", outside + "/cell"},
+        {linked + "/x/../cell", outside + "/cell"},
+        {root.host("/a/up/b"), root.host("/a/b")},
+        {root.host("/dangling"), outside + "/gone"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(osc::resolve_links(c.path), osc::resolve_links(c.resolved)) << c.path;
+    EXPECT_TRUE(osc::path_inside_root(linked + "/cell"));  // by its name alone
+    EXPECT_FALSE(osc::path_resolves_inside_root(linked + "/cell"));
+    EXPECT_FALSE(osc::path_resolves_inside_root(root.host("/dangling")));
+    EXPECT_TRUE(osc::path_resolves_inside_root(root.host("/a/up/b/c")));
+}
+
+TEST_F(Confinement, WritesThroughALinkOutOfTheRootAreRefusedAndLogged) {
+    const std::string linked = root.host("/run/media/mmcblk0p7/run_param_test/cell");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_file_atomic(linked, "x", 1), EACCES);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("write refused (path resolves outside the runtime root): " + linked), std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(outside + "/cell"));
+    EXPECT_FALSE(fs::exists(outside + "/cell.~new"));
+    EXPECT_NE(root.read(osc::kCommandRefusalLog).find(linked), std::string::npos);
+
+    // A shell redirection into the link is refused too; reading through it is not a write.
+    testing::internal::CaptureStderr();
+    std::string out;
+    EXPECT_TRUE(osc::run_shell("echo x > " + osc::shell_quoted(linked), &out).refused);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(outside + "/cell"));
+    EXPECT_TRUE(osc::check_shell_line("cat " + linked).empty());
+
+    // Inside the root, and the host's harmless device files, stay writable.
+    EXPECT_EQ(write_file_atomic(root.host("/run/media/mmcblk0p7/own"), "y", 1), 0);
+    fs::create_directories(root.host("/dev"));
+    fs::create_symlink("/dev/null", root.host("/dev/null"));
+    EXPECT_TRUE(osc::write_allowed(root.host("/dev/null")));
+}
+
+} // namespace
