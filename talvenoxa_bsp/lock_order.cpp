@@ -24,6 +24,8 @@ constexpr RankName kRanks[] = {
     {"kel_obj_list_mtx", LockRank::kel_obj_list},
     {"mtx_ctrl", LockRank::leaf},
     {kDeferredActionsMutexName, LockRank::leaf},
+    // The math channels' compiled expressions, held around a compile and the evaluation.
+    {"math_expression_mtx", LockRank::leaf},
 };
 
 struct Held {

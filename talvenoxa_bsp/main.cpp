@@ -24,6 +24,7 @@
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
+#include "la_main_screen.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     language_init();
     ui_start();
     connect_fft_main_screen();
+    connect_la_main_screen();
     connect_main_screen_watchers();
     connect_source_picker();
     build_main_screen();

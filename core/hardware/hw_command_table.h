@@ -37,7 +37,7 @@ inline constexpr HwCommandSlot kHwCommandTable[kHwSlotCount] = {
     /* 14 */ {{"set_depth_to_hw"}, 1},
     /* 15 */ {{"adjust_vertical_gain", "set_sample_to_hw", "set_tvn_draw_parameter", "set_depth_to_hw",
                "set_trigger_holdoff_to_hw"}, 5},
-    /* 16 */ {{}, 0},
+    /* 16 */ {{"set_tvn_draw_parameter"}, 1},
     /* 17 */ {{}, 0},
     /* 18 */ {{"set_zoom_mode_to_hw"}, 1},
     /* 19 */ {{"set_display_mode_to_hw"}, 1},

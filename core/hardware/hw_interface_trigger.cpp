@@ -392,9 +392,10 @@ void hw_interface::set_decode_config_after_sample(int ch, std::uint8_t use_curre
     double st = 0;
     if (use_current_channel) {
         st = p.current_channel_sample_time();
-    } else if (ch >= 0 && ch < 4) {
+    } else if (ch >= 0 && ch < 20) {
+        // The digital inputs are sampled with the analog channels: CH1's record gives their rate.
         DATA_ZOOM_INFO info;
-        if (p.get_source_info(ch, &info))
+        if (p.get_source_info(ch < 4 ? ch : 0, &info))
             st = info.SampleTime;
     }
     if (!(st > 0))

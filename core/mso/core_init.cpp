@@ -12,6 +12,9 @@
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
 #include "AcqLinks.h"
+#include "AcqEngineLinks.h"
+#include "LaDraw.h"
+#include "Logic_Analyzer_System.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
 #include "DecodeModel.h"
@@ -25,6 +28,9 @@
 #include "FrontEndCoreProvider.h"
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
+#include "area_links.h"
+#include "kel_cursor_control.h"
+#include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
@@ -34,6 +40,7 @@
 #include "KeyPanel.h"
 #include "MeasCoreProvider.h"
 #include "kel_meas_control.h"
+#include "meas_control_links.h"
 #include "meas_wiring.h"
 #include "NCS23322_Ctrl.h"
 #include "PanelLedControl.h"
@@ -246,6 +253,9 @@ void connect_wave_views() {
     };
     install_wave_view_steps();
     connect_fft_views();
+    wave_display_hooks().draw_logic_analyzer = [](const WaveLayerTarget& t) {
+        draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
+    };
     wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
         DecodeRecordStore* store = get_decode_bus();
         if (!store || !t.window)
@@ -275,6 +285,17 @@ void select_first_open_channel(YControl* y) {
         }
 }
 
+// The cursors and the measurement gate follow each other: switching the cursors off clears a
+// gate between them, and a gate between the cursors switches them on.
+static void connect_cursor_measurement() {
+    get_cursor_links().set_meas_area = [](int area, bool notify) {
+        kel_meas_control::instance().set_meas_area(static_cast<std::uint8_t>(area), notify);
+    };
+    meas_control_links().cursor_set_type = [](int type, bool notify) {
+        kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
+    };
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     GestureAimModel::create();
@@ -298,6 +319,9 @@ void init_feature_controls() {
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
     connect_measurement_links();
+    // Its file cells (on/off, type, track, channel selection) come back with the settings load.
+    kel_cursor_control::instance().init();
+    kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
     // the Bode sweep, the generator windows and the remote commands can reach it.
     kel_awg_set_contr::create();
@@ -325,7 +349,7 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>());  // lives for the process
+    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
@@ -337,8 +361,8 @@ void core_init() {
     }
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
-    static auto* provider =
-        new WithMeasureCore<WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>();
+    static auto* provider = new WithMeasureCore<WithAreaHistogramCore<
+        WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>>();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
@@ -353,9 +377,12 @@ void core_init() {
     math_opt_init();
     PassFailControl::create_instance();
     pass_fail_links::connect_core();
-    // The display engine marks the columns outside the mask; an FFT length that moves the
-    // acquisition depth stops a running test.
-    set_acq_engine_links(new WithPassFailEngineLinks<AcqEngineLinks>());  // lives for the process
+    // The display engine marks the columns outside the mask, takes its zoom gain and offset
+    // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
+    // length that moves the acquisition depth stops a running test. The scan read reaches the
+    // digital channels too.
+    set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<
+                         WithLaEngineLinks<AcqEngineLinks>>>>());  // lives for the process
     set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
@@ -363,10 +390,13 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
-    set_y_links(new WithPassFailYLinks<WithMathYLinks<
-                WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>());  // lives for the process
+    set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
+                    WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
+    connect_cursor_links();
+    connect_cursor_measurement();
+    connect_area_links();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
@@ -376,11 +406,24 @@ void core_init() {
         s.digital_active = la_is_active();
         return s;
     });
+    // The digital channels' working side; slot 28 is bound by name before the manager is built.
+    logic_analyzer_system_init();
+    if (Logic_Analyzer_System* la = logic_analyzer_system_instance()) {
+        LaSystemLinks links = la_system_core_links();
+        links.decode_threshold = [](int ch, int level) {
+            if (DecodeSystem* d = get_decode_system())
+                d->sync_channel_threshold(ch, level);
+        };
+        la->set_links(links);
+    }
     create_hw_manager();
     hw_push_command(kCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
     sys_param_init();
+    // The digital groups follow the stored channel states.
+    if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+        la->sync_group_flags(0);
     if (XControl* x = get_x_controller()) {
         x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
         if (TriggerControl* tc = get_trigger_controller())

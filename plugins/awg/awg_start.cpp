@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <utility>
 
+static_assert(kAwgCalTextMax == kel_awg_config::kCalFileMax,
+              "a calibration text sent by command is held to the size of the calibration file");
+
 scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int)> apply_channel) {
     scpi_awg_services s;
     if (!cfg)

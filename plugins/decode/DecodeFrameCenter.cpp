@@ -41,7 +41,7 @@ void DecodeControl::set_frame_center(long start, long end) {
     const double t_start = static_cast<double>(start - info->Trigger) * info->SampleTime * 1e-12;
     const double t_end = static_cast<double>(end - info->Trigger) * info->SampleTime * 1e-12;
     if (x->is_zoom_enabled()) {
-        kel_area_zoom_control::get_instance().set_zoom_time(true, true, t_start, t_end);
+        kel_area_zoom_control::get_instance().set_area_time(t_start, t_end, true, true);
         return;
     }
     x->set_zoom_enable(true, true);
@@ -55,7 +55,7 @@ void DecodeControl::set_zoom_time() {
     const double end = zoom_end_;
     long_task_item task;
     task.run = [start, end](std::atomic<bool>*) {
-        kel_area_zoom_control::get_instance().set_zoom_time(true, true, start, end);
+        kel_area_zoom_control::get_instance().set_area_time(start, end, true, true);
     };
     task.stop = [] {};
     long_task::get_instance().add_task("set_zoom_time", std::move(task));

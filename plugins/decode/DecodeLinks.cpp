@@ -53,6 +53,14 @@ DecodeLinks decode_core_links(YControl* y) {
     };
     l.source_info = [](int source, DATA_ZOOM_INFO* out) {
         AcquireControl* a = get_acquire_controller();
+        if (a && source == 16) {
+            // The logic analyzer's record, once it holds data.
+            AcquireModel* m = a->get_model(16);
+            if (!m || !m->data_valid || !out)
+                return false;
+            *out = m->source_info;
+            return true;
+        }
         DATA_ZOOM_INFO* info = a && source >= 0 && source <= 3 ? a->get_source_info(source) : nullptr;
         if (!info || !out)
             return false;

@@ -9,12 +9,14 @@
 #include "console_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 // Lives for the process: observers and the settings registry keep its cells.
 MathControl* g_math = nullptr;
+std::atomic<void (*)()> g_cursor_time_switch{nullptr};
 
 // The display record has 125 points per division: 1.25e14 / (ps per division) is its rate.
 constexpr double kPointsPerDivPs = 1.25e14;
@@ -167,8 +169,11 @@ int MathControl::set_advance_range(int ch, int v, bool notify) {
     if (!m)
         return 0;
     // The range between the cursors needs time cursors; the cursor control switches them.
-    if (v == 1)
+    if (v == 1) {
+        if (void (*to_time)() = g_cursor_time_switch.load())
+            to_time();
         WARNING_PRINT("MathControl::set_advance_range: set CURSOR_MODE_TIME...\n");
+    }
     return m->set_u8(MathCell::advance_range, static_cast<std::uint8_t>(std::clamp(v, 0, 255)), notify);
 }
 int MathControl::get_advance_range(int ch) {
@@ -310,6 +315,8 @@ MathControl* get_math_controller() {
         ERROR_PRINT("math_control is nullptr\r\n");
     return g_math;
 }
+
+void set_math_cursor_time_switch(void (*switch_to_time)()) { g_cursor_time_switch.store(switch_to_time); }
 
 bool math_controller_exists() { return g_math != nullptr; }
 

@@ -5,9 +5,11 @@
 // writes and observes math settings through it. An operation on an id outside 4..7 changes
 // nothing and gives 0 (remote commands hand in any number).
 #include "MathModel.h"
+#include "math_grammar.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class kel_obj;
 template <typename T>
@@ -54,7 +56,16 @@ public:
     int set_expression_unit(int ch, const char* text, std::uint32_t length, bool notify);
     int get_expression_unit(int ch, char* dest, std::uint32_t length);
     void bind_expression_unit(int ch, kel_obj* o);
+    // Value 1 (the range between the cursors) first switches the cursors to time type through
+    // the hook below.
     int set_advance_range(int ch, int v, bool notify);
+    // The editor grammar of expressions (math_grammar.h).
+    static bool split_expression(const char* text, std::vector<input_factor>& tokens) {
+        return ::split_expression(text, tokens);
+    }
+    static bool check_expression(const std::vector<input_factor>& tokens, std::uint8_t* position) {
+        return ::check_expression(tokens, position);
+    }
     int get_advance_range(int ch);
     void bind_advance_range(int ch, kel_obj* o);
 
@@ -94,6 +105,8 @@ private:
 
 // Creates the controller once (later calls keep it); 1 when it exists afterwards.
 int math_controller_init();
+// What switches the cursors to time type (installed by the cursor control; nothing without).
+void set_math_cursor_time_switch(void (*switch_to_time)());
 // The controller; null (with an error line) before math_controller_init.
 MathControl* get_math_controller();
 // Whether the controller exists (no error line).

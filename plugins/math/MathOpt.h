@@ -45,9 +45,37 @@ public:
     // Test seam: the scale search of the auto-scale (yscale_adapt by default).
     void set_scale_adapter(ScaleAdapter a);
 
+    // Advanced math (type 1): the stored expression evaluated over the record into the
+    // channel's main wave buffer; 1 when it was, 0 when the channel shows nothing.
+    int advance_calculate(int ch);
+    // Filter math (type 2): the source's display record through the channel's FIR filter into
+    // the channel's display buffer.
+    void filter_calculate(int ch);
+    // The N + 1 taps of an order-N windowed-sinc filter: kind 0 low-pass at b (unit gain at
+    // DC), 1 high-pass at a, 2 band-pass a..b, 3 band-stop a..b; edges as fractions of the
+    // Nyquist frequency. Nothing for N below 0 (fir_design) or 1 (make_fir) or another kind.
+    static void fir_design(int kind, float* h, int n, double a, double b);
+    static void make_fir(int kind, float* h, int n, double a, double b);
+    // Whether the channel's filter settings changed since its table was designed (and records
+    // them when they did).
+    bool filter_params_changed(int ch);
+    // Tables designed so far (all channels).
+    int filter_designs() const { return designs_; }
+
 private:
     MathSource source_of(int s) const;
+    void filter(int ch, MathSource& out, const MathSource& src, const DATA_ZOOM_INFO& info);
 
+    // Per math channel: the filter's work buffers, its taps and the settings they were made for.
+    struct FilterState {
+        static constexpr int kBuffer = 1081;
+        float in[kBuffer] = {};
+        float out[kBuffer] = {};
+        float coef[144] = {};
+        std::int16_t params[4] = {};
+    };
+    FilterState filters_[4];
+    int designs_ = 0;
     MathControl* math_ = nullptr;
     FFTControl* fft_ = nullptr;
     ScaleAdapter adapter_;
@@ -58,6 +86,11 @@ private:
 // zero volts.
 void binary_calulate(int ch, MathSource& out, const MathSource& a, const MathSource& b, int count);
 int base_math_calculate(int ch);
+
+// The cursor columns A and B of a math channel's window (installed by the cursor control;
+// without it the advance range cannot be limited and the channel shows nothing).
+void set_math_cursor_columns(bool (*columns)(int ch, int* xa, int* xb));
+bool math_cursor_columns(int ch, int* xa, int* xb);
 
 // Creates the math operations (and through them both controllers) once; 1 on success.
 int math_opt_init();

@@ -85,6 +85,23 @@ int src1(int ch) {
     return c ? c->get_src1(ch) : 0;
 }
 
+bool expression(int ch) {
+    MathOpt* o = get_math_opt();
+    return o && o->advance_calculate(ch) == 1;
+}
+
+void filter(int ch) {
+    if (MathOpt* o = get_math_opt())
+        o->filter_calculate(ch);
+}
+
+bool design_fir(int order, double low, double high, float* out) {
+    if (!out || order < 1 || !get_math_opt())
+        return false;
+    MathOpt::make_fir(0, out, order, low, high);
+    return true;
+}
+
 } // namespace math_links
 
 void connect_math_dock_links() {

@@ -3,6 +3,7 @@
 // FFT steps behind them), to the vertical controller (scale factor and unit of math and FFT
 // channels) and to the timebase (a math channel's first source), each a layer over the links
 // below it.
+#include "AcqEngineLinks.h"
 #include "AcqLinks.h"
 #include "XLinks.h"
 #include "YLinks.h"
@@ -19,6 +20,9 @@ bool unit(int ch, bool seconds, int* out);
 bool fft_unit(int ch, int* out);
 bool controller_exists();
 int src1(int ch);
+bool expression(int ch);
+void filter(int ch);
+bool design_fir(int order, double low, double high, float* out);
 } // namespace math_links
 
 template <class Base = AcqLinks>
@@ -30,6 +34,17 @@ public:
     void fft_switch_off(int ch) override { math_links::fft_switch_off(ch); }
     void fft_housekeeping(int ch) override { math_links::fft_prepare(ch); }
     void fft_display_update(int ch, bool running) override { math_links::fft_calculate(ch, running); }
+    bool math_expression(int ch) override { return math_links::expression(ch); }
+    void math_filter(int ch) override { math_links::filter(ch); }
+};
+
+// The acquisition engine's custom-bandwidth FIR, designed as the math low-pass (kind 0).
+template <class Base = AcqEngineLinks>
+class WithMathEngineLinks : public Base {
+public:
+    bool design_fir(int order, double low, double high, float* out) override {
+        return math_links::design_fir(order, low, high, out);
+    }
 };
 
 template <class Base = YLinks>

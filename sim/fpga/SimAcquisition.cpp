@@ -24,6 +24,7 @@ constexpr std::uint16_t kRegForce = 250;
 constexpr std::uint16_t kRegSingle = 282;
 constexpr std::uint16_t kRegNormal = 284;
 constexpr std::uint16_t kRegOpen = 64;
+constexpr std::uint16_t kRegLaGroups = 114;
 constexpr std::uint32_t kFirBorder = 128;
 constexpr double kClockWordRate = 156250000.0;
 
@@ -76,6 +77,7 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     else if (f.peek(kRegNormal) != 0)
         s.sweep = SimSweep::normal;
     s.force = f.peek(kRegForce) != 0;
+    s.la_groups = f.peek(kRegLaGroups) & 3u;
     return s;
 }
 
@@ -276,6 +278,8 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         // The read path addresses a record from its trigger point; an interpolating read
         // counts its offset in quarters of a clock word.
         read_path_.set_interp_offset_unit(settings.adc_rate / 156250000.0 * 0.25);
+        read_path_.set_digital_record(std::move(out.digital), settings.trigger_index);
+        read_path_.set_record_timing(out.first_point_ps, settings.point_ps());
         for (std::size_t ch = 0; ch < 4; ++ch) {
             records_[ch] = out.records[ch];
             read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
@@ -314,11 +318,20 @@ void SimAcquisition::on_system_reset(std::uint16_t value) { on_write(kRegSysRst,
 double SimAcquisition::adc_rate() const { return adc_.sample_rate(); }
 
 void SimAcquisition::scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const {
-    if (c < 0 || c > 3) {
+    if (c < 0 || c > 5) {
         std::fill(out, out + n, std::uint16_t{0});
         return;
     }
     const SimBoardSignals s = signals_for_capture();
+    if (c >= 4) {
+        // The digital groups: eight levels each.
+        const int shift = c == 4 ? 0 : 8;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto t = static_cast<std::int64_t>(std::llround((t0_s + static_cast<double>(k) * dt_s) * 1e12));
+            out[k] = static_cast<std::uint16_t>((s.buses()->digital_word(t) >> shift) & 0xFF);
+        }
+        return;
+    }
     // The front end as it stands, read once for the whole block.
     const SimAdcTransfer t = codes_.transfer(c);
     const double mean = s.mean_volts(c);

@@ -21,6 +21,9 @@
 //   sweep              single (282), trg_normal (284), neither: AUTO (an untriggered capture
 //                      once the auto time-out passes); force_trig_timeover (250) captures at
 //                      once without waiting for the trigger
+//   digital            la_ch_onoff (114): the groups of D0-D15 recorded beside the analog
+//                      channels, one 16-bit word per point (bit i = D<i>) from the bus
+//                      generators; the trigger sees the digital inputs and the buses' frames
 // Control: acq_en (142) 1 freezes the DDR, 0 lets capture run; restart_acquire (780) 1
 // re-arms and clears the completion; sys_rst (2) non-zero holds capture, and its release
 // starts afresh; ACQ_CLEAN (352) 1 clears records and status. After a single-sweep capture
@@ -72,6 +75,9 @@ struct SimCaptureSettings {
     std::int64_t trigger_index = 0;
     SimSweep sweep = SimSweep::automatic;
     bool force = false;
+    // Digital groups the logic analyzer samples (la_ch_onoff, 114: bit 0 D0-D7, bit 1 D8-D15);
+    // the capture then also records the digital inputs' word per point.
+    std::uint16_t la_groups = 0;
 
     std::uint32_t record_points() const { return depth + border; }
     double point_ps() const { return adc_rate > 0 ? 1e12 / adc_rate * static_cast<double>(decimation) : 0; }
@@ -167,7 +173,7 @@ public:
     // forwards its writes here.
     void on_system_reset(std::uint16_t value);
     // The ADC's sample rate per channel now, and the codes channel c (0..3; digital words
-    // 4..6 read 0) delivers at t0_s, t0_s + dt_s, ... seconds on a free-running time line,
+    // 4: D0-D7, 5: D8-D15, 6: the third word, 0) delivers at t0_s, t0_s + dt_s, ... seconds on a free-running time line,
     // through the front end as it stands: the scan FIFOs sample this.
     double adc_rate() const;
     void scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;

@@ -1,5 +1,7 @@
 #include "SimAcquisitionBoard.h"
 
+#include "SimDecoder.h"
+
 #include "SimAcquisition.h"
 #include "SimDisplayEngine.h"
 #include "SimFpga.h"
@@ -61,6 +63,8 @@ void sim_attach_acquisition_board() {
     static const bool attached = [] {
         attach_acquisition_board(sim_fpga(), sim_acquisition(), sim_scan_fifo(), sim_display_engine(),
                                  &sim_pass_fail());
+        // The decoder reports the scripted buses' fields of the board file's generators.
+        sim_decoder().set_buses(sim_acquisition().signals().buses());
         return true;
     }();
     (void)attached;

@@ -36,6 +36,7 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
         mean_v_[static_cast<std::size_t>(ch)] = signals.mean_volts(ch);
         transfer_[static_cast<std::size_t>(ch)] = codes.transfer(ch);
     }
+    trigger_.set_buses(signals.buses().get());
     for (int ch = 0; ch < 4; ++ch)
         ac_reference_[static_cast<std::size_t>(ch)] =
             static_cast<std::uint16_t>(SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], 0.0,
@@ -52,7 +53,7 @@ int SimCaptureRun::code(int ch, std::int64_t sample) const {
 SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int64_t count) {
     Wait w;
     w.sample = first + count;
-    if (trigger_.analog_mask() == 0 || count <= 0)
+    if (!trigger_.searches() || count <= 0)
         return w;
     // Long waits are thinned to a budget of samples; a hit is then looked for again sample
     // by sample over the last gap.
@@ -80,7 +81,8 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             ptr[static_cast<std::size_t>(ch)] = b.data();
         }
         SimTriggerHit hit;
-        if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit))
+        if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit,
+                           (first + k0 * stride) * sample_ps_))
             continue;
         const std::int64_t at = first + (k0 + static_cast<std::int64_t>(hit.index)) * stride;
         w.found = true;
@@ -103,7 +105,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             }
             trigger_.restart();
             SimTriggerHit fine;
-            if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine)) {
+            if (trigger_.feed(ptr, m, static_cast<double>(sample_ps_), &fine, from * sample_ps_)) {
                 w.sample = from + static_cast<std::int64_t>(fine.index);
                 w.fine = fine.fine;
                 w.spacing = 1;
@@ -260,6 +262,16 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         o.info.fine_position = 100;
     }
 
+    o.first_point_ps = (last.sample - t * d) * sample_ps_;
+    if (s_.la_groups != 0) {
+        const std::uint16_t keep = static_cast<std::uint16_t>(((s_.la_groups & 1u) ? 0x00FF : 0) |
+                                                              ((s_.la_groups & 2u) ? 0xFF00 : 0));
+        const SimBusSignals& buses = *signals_.buses();
+        o.digital.resize(static_cast<std::size_t>(len));
+        for (std::int64_t i = 0; i < len; ++i)
+            o.digital[static_cast<std::size_t>(i)] =
+                static_cast<std::uint16_t>(buses.digital_word((last.sample + (i - t) * d) * sample_ps_) & keep);
+    }
     for (int ch = 0; ch < 4; ++ch) {
         auto& a = acc[static_cast<std::size_t>(ch)];
         if (a.empty())

@@ -22,6 +22,8 @@ struct SimCaptureOutcome {
     bool completed = false;
     SimCaptureInfo info;
     std::array<std::vector<std::uint16_t>, 4> records;  // empty for channels not sampled
+    std::vector<std::uint16_t> digital;                 // D0-D15 per point, when recorded
+    std::int64_t first_point_ps = 0;                    // record index 0 on the time line
     std::array<std::uint16_t, 4> mean{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> max{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> min{2048, 2048, 2048, 2048};

@@ -1,6 +1,9 @@
 #include "SimAcquisitionTrigger.h"
 
+#include "SimBusSignals.h"
 #include "SimFpga.h"
+
+#include <cmath>
 
 namespace osc::sim {
 namespace {
@@ -38,10 +41,14 @@ void SimAcquisitionTrigger::configure(const std::array<std::uint16_t, 4>& ac_ref
     reference_ = ac_reference;
     frames_ = !sample_type(settings_.type_code);
     const bool analog_source = settings_.source < 4;
-    if (frames_ || single_source_type(settings_.type_code))
+    const bool digital_source = settings_.source >= 4 && settings_.source < 20;
+    if (frames_ || single_source_type(settings_.type_code)) {
         mask_ = analog_source ? static_cast<std::uint8_t>(1u << settings_.source) : 0;
-    else
+        digital_ = buses_ && digital_source;
+    } else {
         mask_ = 0xF;
+        digital_ = buses_ != nullptr;
+    }
     restart();
 }
 
@@ -53,8 +60,8 @@ void SimAcquisitionTrigger::restart() {
 double SimAcquisitionTrigger::holdoff_ps() const { return static_cast<double>(settings_.holdoff) * kHoldoffCountPs; }
 
 bool SimAcquisitionTrigger::feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double period_ps,
-                                 SimTriggerHit* hit) {
-    if (n == 0 || mask_ == 0)
+                                 SimTriggerHit* hit, std::int64_t t0_ps) {
+    if (n == 0 || !searches())
         return false;
     SimTriggerInput in;
     for (std::size_t ch = 0; ch < 4; ++ch) {
@@ -64,7 +71,20 @@ bool SimAcquisitionTrigger::feed(const std::array<const std::uint16_t*, 4>& code
     }
     in.count = n;
     in.sample_period_ps = period_ps;
-    if (frames_ && in.analog[settings_.source]) {
+    if (digital_) {
+        words_.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            words_[i] = buses_->digital_word(t0_ps + static_cast<std::int64_t>(std::llround(static_cast<double>(i) * period_ps)));
+        in.digital = words_.data();
+    }
+    if (frames_ && buses_ && buses_->driving(settings_.source) && period_ps > 0) {
+        const auto to = t0_ps + static_cast<std::int64_t>(std::llround(static_cast<double>(n) * period_ps));
+        for (std::int64_t t : buses_->frame_starts(settings_.source, t0_ps, to)) {
+            const auto i = static_cast<std::size_t>(std::ceil(static_cast<double>(t - t0_ps) / period_ps));
+            if (i < n)
+                in.frame_starts.push_back(i);
+        }
+    } else if (frames_ && in.analog[settings_.source]) {
         const std::uint16_t* c = in.analog[settings_.source];
         const std::uint16_t word = settings_.level0[settings_.source];
         const int level = settings_.ac_path() ? reference_[settings_.source] + static_cast<std::int16_t>(word) : word;

@@ -6,19 +6,22 @@
 // since the previous capture's trigger, and a stand-in for the types the block leaves to
 // frame starts.
 //
-// The video, extremum and serial-bus types fire where a frame starts; the simulated board
-// has no bus generators on the analog inputs yet, so their cheapest stand-in is each
-// rising crossing of the source's level.
+// The video, extremum and serial-bus types fire where a frame starts: at the frame starts of
+// the bus generator that drives the trigger source, and on a source without one at each
+// rising crossing of the source's level (the cheapest stand-in). The digital inputs reach
+// the trigger as one word per sample from the bus generators.
 #include "SimTrigger.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace osc::sim {
 
 class SimFpga;
+class SimBusSignals;
 
 struct SimTriggerHit {
     std::size_t index = 0;    // sample of the fed block at which it fired
@@ -35,16 +38,22 @@ public:
     void configure(const std::array<std::uint16_t, 4>& ac_reference);
     // A new stretch of samples that does not continue the last one.
     void restart();
+    // The bus generators and digital inputs of the capture (null: none); set before configure.
+    void set_buses(const SimBusSignals* buses) { buses_ = buses; }
     // Analog channels whose samples the configured trigger looks at.
     std::uint8_t analog_mask() const { return mask_; }
+    // Whether the configured trigger looks at anything at all (analog or digital inputs).
+    bool searches() const { return mask_ != 0 || digital_; }
     // Holdoff in ps, and the previous trigger on the board's time line: no trigger comes
     // sooner than the one after the other.
     double holdoff_ps() const;
     void set_last_trigger_ps(double ps) { last_ps_ = ps; }
     std::optional<double> last_trigger_ps() const { return last_ps_; }
 
-    // Feeds n samples per channel (null: not fed), period_ps apart.
-    bool feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double period_ps, SimTriggerHit* hit);
+    // Feeds n samples per channel (null: not fed), period_ps apart, the first at t0_ps on
+    // the board's time line (where the digital inputs and frame starts are taken).
+    bool feed(const std::array<const std::uint16_t*, 4>& codes, std::size_t n, double period_ps, SimTriggerHit* hit,
+              std::int64_t t0_ps = 0);
 
 private:
     const SimFpga& fpga_;
@@ -53,6 +62,9 @@ private:
     std::array<std::uint16_t, 4> reference_{2048, 2048, 2048, 2048};
     std::uint8_t mask_ = 0;
     bool frames_ = false;
+    bool digital_ = false;
+    const SimBusSignals* buses_ = nullptr;
+    std::vector<std::uint16_t> words_;
     std::optional<int> prev_;  // the source's last code, for the frame stand-in
     std::optional<double> last_ps_;
 };

@@ -111,6 +111,11 @@ bool SimBoardSignals::parse(const std::string& text) {
             }
         }
     }
+    if (doc.contains("digital") || doc.contains("buses")) {
+        auto buses = std::make_shared<SimBusSignals>(*buses_);
+        buses->parse(&doc, errors_);
+        buses_ = std::move(buses);
+    }
     auto chans = doc.find("channels");
     if (chans == doc.end())
         return errors_.empty();
@@ -208,6 +213,8 @@ double SimBoardSignals::generator_volts(const SignalSpec& s, std::int64_t t_ps) 
 }
 
 double SimBoardSignals::clean_volts(int ch, std::int64_t t0_ps, double dt_s) const {
+    if (buses_->drives_analog(ch))
+        return buses_->analog_volts(ch, t0_ps + static_cast<std::int64_t>(std::llround(dt_s * 1e12)));
     const SignalSpec& s = channel(ch);
     const double a = s.amplitude_v;
     switch (s.kind) {
@@ -256,6 +263,9 @@ double SimBoardSignals::volts(int ch, std::int64_t t0_ps, double dt_s, std::uint
 }
 
 double SimBoardSignals::mean_volts(int ch) const {
+    std::size_t line = 0;
+    if (const SimBusStream* b = buses_->driving(ch, &line))
+        return b->idle[line] ? b->high_v : b->low_v;
     const SignalSpec& s = channel(ch);
     const double duty = s.duty_pct / 100.0;
     switch (s.kind) {

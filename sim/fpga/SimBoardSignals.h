@@ -11,8 +11,9 @@
 // "amplitude" peak to peak in volts (for "noise" its RMS value), "offset" in volts,
 // "phase" in degrees, "duty" in percent (square, pulse), "noise" RMS volts added to any
 // type. Sine, square and triangle swing symmetrically about the offset; a pulse rests on
-// the offset and rises by the amplitude. Keys the file leaves out keep their defaults;
-// other sections of the file (the digital inputs) are not read here.
+// the offset and rises by the amplitude. Keys the file leaves out keep their defaults.
+// The "digital" and "buses" sections (SimBusSignals) are read beside the channels: an
+// analog input that a bus generator drives carries the bus's levels instead of its signal.
 //
 // A channel of type "G1" or "G2" is wired to that output of the built-in generator; it
 // sees the generator's open-circuit voltage divided between the generator's source
@@ -24,6 +25,7 @@
 //
 // Noise is a pure function of (seed, channel, sample index), so a capture is the same
 // however often and in whatever order its samples are evaluated.
+#include "SimBusSignals.h"
 #include "SimGeneratorOutput.h"
 
 #include <array>
@@ -72,6 +74,12 @@ public:
     // The generator's outputs as they stand; null: the wired channels read 0 V.
     void set_generator(std::shared_ptr<const SimGeneratorOutput> g) { generator_ = std::move(g); }
     void set_seed(std::uint64_t seed) { seed_ = seed; }
+    // The bus generators and digital inputs (never null).
+    const std::shared_ptr<const SimBusSignals>& buses() const { return buses_; }
+    void set_buses(std::shared_ptr<const SimBusSignals> b) {
+        if (b)
+            buses_ = std::move(b);
+    }
 
     // Time is whole picoseconds from the board's origin plus a fraction of a second on top,
     // so a long run keeps sample-level precision.
@@ -93,6 +101,7 @@ private:
     std::array<SignalSpec, kChannels> specs_;
     double source_ohm_ = 50.0;
     std::shared_ptr<const SimGeneratorOutput> generator_;
+    std::shared_ptr<const SimBusSignals> buses_ = std::make_shared<SimBusSignals>();
     std::uint64_t seed_ = 1;
     std::vector<std::string> errors_;
 };

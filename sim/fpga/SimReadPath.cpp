@@ -24,6 +24,11 @@ SimReadPath::SimReadPath(SimFpga& fpga) : fpga_(fpga) {
         fpga_.set_stream(key, [this, ch](std::uint8_t* dst, std::size_t n) { return fill_record(ch, dst, n); });
         fpga_.set_fifo_count(key, [this, ch] { return record_fifo(ch); });
     }
+    for (int k = 0; k < 3; ++k) {
+        const auto key = static_cast<std::uint8_t>(kFirstDigitalStream + k);
+        fpga_.set_stream(key, [this, k](std::uint8_t* dst, std::size_t n) { return fill_record(4 + k, dst, n); });
+        fpga_.set_fifo_count(key, [this] { return record_fifo(4); });
+    }
     fpga_.set_stream(kDecoderStream, [this](std::uint8_t* dst, std::size_t n) { return fill_decoder(dst, n); });
     fpga_.set_fifo_count(kDecoderStream, [this] {
         std::lock_guard<std::mutex> lk(mtx_);
@@ -40,6 +45,39 @@ void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples, std::in
     std::lock_guard<std::mutex> lk(mtx_);
     records_[ch] = std::move(samples);
     origins_[ch] = origin;
+}
+
+void SimReadPath::set_digital_record(std::vector<std::uint16_t> words, std::int64_t origin) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    records_[4] = std::move(words);
+    origins_[4] = origin;
+}
+
+std::vector<std::uint16_t> SimReadPath::record(int ch, std::int64_t* origin) const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    if (ch < 0 || ch >= kRecords)
+        return {};
+    if (origin)
+        *origin = origins_[ch];
+    return records_[ch];
+}
+
+void SimReadPath::set_record_timing(std::int64_t first_ps, double point_ps) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    first_ps_ = first_ps;
+    point_ps_ = point_ps;
+}
+
+void SimReadPath::record_timing(std::int64_t* first_ps, double* point_ps) const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    *first_ps = first_ps_;
+    *point_ps = point_ps_;
+}
+
+void SimReadPath::clear_decoder() {
+    std::lock_guard<std::mutex> lk(mtx_);
+    decoder_.clear();
+    decoder_done_ = false;
 }
 
 void SimReadPath::push_decoder_bytes(const std::uint8_t* bytes, std::size_t n) {
@@ -152,7 +190,14 @@ std::uint16_t SimReadPath::word_at(int ch, std::uint64_t k) const {
 std::size_t SimReadPath::fill_record(int ch, std::uint8_t* dst, std::size_t n) {
     std::lock_guard<std::mutex> lk(mtx_);
     for (std::size_t b = 0; b < n; ++b, ++cursor_bytes_) {
-        const std::uint16_t w = word_at(ch, cursor_bytes_ / 2);
+        std::uint16_t w = word_at(ch < 4 ? ch : 4, cursor_bytes_ / 2);
+        // The digital streams carry one group's eight levels in the high byte.
+        if (ch == 4)
+            w = static_cast<std::uint16_t>((w & 0xFF) << 8);
+        else if (ch == 5)
+            w = static_cast<std::uint16_t>(w & 0xFF00);
+        else if (ch == 6)
+            w = 0;
         dst[b] = static_cast<std::uint8_t>((cursor_bytes_ & 1) ? w >> 8 : w & 0xFF);
     }
     return n;

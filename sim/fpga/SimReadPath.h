@@ -1,7 +1,9 @@
 #pragma once
 // The read paths of the simulated FPGA: the per-channel DDR records behind streams 5..8,
-// the decoder-record queue behind stream 12, and the FIFO fill counts register 4914
-// reports for them.
+// the digital inputs' record behind streams 9..11 (9: D0-D7, 10: D8-D15, 11: the third
+// word, here always 0; each point's eight bits in the high byte of its word), the
+// decoder-record queue behind stream 12, and the FIFO fill counts register 4914 reports for
+// them.
 //
 // A read window is latched on the rising edge of ad_data_en (776), not on writes of
 // data_float_sel (170): a polled read rewrites 170 before every chunk while one window
@@ -41,6 +43,7 @@ class SimReadPath {
 public:
     static constexpr std::uint8_t kFirstRecordStream = 5;
     static constexpr std::uint8_t kDecoderStream = 12;
+    static constexpr std::uint8_t kFirstDigitalStream = 9;
     static constexpr std::uint16_t kFiller = 0;
 
     // Claims the read registers and serves streams 5..8 and 12 of the given FPGA.
@@ -52,6 +55,16 @@ public:
     // count from `origin`, the record index the acquisition engine stores its trigger point
     // at (the program addresses a record from its trigger); 0 reads from the first point.
     void set_record(int ch, std::vector<std::uint16_t> samples, std::int64_t origin = 0);
+    // The record of the digital inputs (bit i = D<i>), addressed like the analog ones.
+    void set_digital_record(std::vector<std::uint16_t> words, std::int64_t origin = 0);
+    // Copies of a record (0..3 analog, 4 digital) and its origin, for the decoder.
+    std::vector<std::uint16_t> record(int ch, std::int64_t* origin) const;
+    // Where the records lie on the board's time line: record index 0 at first_ps, point_ps
+    // apart (the decoder places scripted fields with it).
+    void set_record_timing(std::int64_t first_ps, double point_ps);
+    void record_timing(std::int64_t* first_ps, double* point_ps) const;
+    // Empties the decoder queue and clears its done flag (a new decode pass begins).
+    void clear_decoder();
     // Appends decoder records (raw bytes) to the queue of stream 12.
     void push_decoder_bytes(const std::uint8_t* bytes, std::size_t n);
     std::size_t decoder_bytes_waiting() const;
@@ -87,8 +100,11 @@ private:
 
     SimFpga& fpga_;
     mutable std::mutex mtx_;
-    std::vector<std::uint16_t> records_[4];
-    std::int64_t origins_[4] = {0, 0, 0, 0};
+    static constexpr int kRecords = 5;  // four analog channels and the digital inputs
+    std::vector<std::uint16_t> records_[kRecords];
+    std::int64_t origins_[kRecords] = {0, 0, 0, 0, 0};
+    std::int64_t first_ps_ = 0;
+    double point_ps_ = 0;
     std::deque<std::uint8_t> decoder_;
     bool decoder_done_ = false;
     SimReadWindow win_;

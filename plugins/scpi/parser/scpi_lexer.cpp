@@ -209,8 +209,10 @@ size_t lex_block(scpi_lexer_t* l, scpi_token_t* t) {
         announced = announced * 10 + static_cast<uint64_t>(c - '0');
     }
     const size_t head = 2 + ndig;
-    if (s.n - head < announced)
+    if (s.n - head < announced) {
+        l->block_end = l->pos + head + announced;
         return accept(l, t, SCPI_TOK_BLOCK_INCOMPLETE, head, s.n - head, s.n);
+    }
     return accept(l, t, SCPI_TOK_BLOCK, head, static_cast<size_t>(announced), head + static_cast<size_t>(announced));
 }
 

@@ -90,7 +90,7 @@ void scpi_deinit(scpi_context_t* ctx) {
 }
 
 size_t scpi_detect_unit(scpi_context_t* ctx, char* text, size_t len) {
-    scpi_lexer_t l{text, 0, len};
+    scpi_lexer_t l{text, 0, len, 0};
     scpi_token_t tmp;
     scpi_lex_ws(&l, &tmp);
     ctx->unit_start = text + l.pos;
@@ -120,6 +120,7 @@ size_t scpi_detect_unit(scpi_context_t* ctx, char* text, size_t len) {
         }
     }
     ctx->unit_span = l.pos;
+    ctx->unit_block_end = l.block_end;
     return l.pos;
 }
 
@@ -190,7 +191,7 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
         }
 
         ctx->entry = found;
-        ctx->param_lex = scpi_lexer_t{ctx->unit_data.text, 0, ctx->unit_data.len};
+        ctx->param_lex = scpi_lexer_t{ctx->unit_data.text, 0, ctx->unit_data.len, 0};
         ctx->header_text = hdr.text;
         ctx->header_len = hdr.len;
         ctx->header_pos = 0;
@@ -258,10 +259,21 @@ bool scpi_input(scpi_context_t* ctx, const char* data, size_t len) {
     bool result = true;
     size_t off = 0;
     while (off < ctx->in_pos) {
+        const size_t unit_off = off;
         const size_t span = scpi_detect_unit(ctx, ctx->in_buf + off, ctx->in_pos - off);
         if (span == 0)
             break;
         off += span;
+        if (ctx->unit_termination == 0 && ctx->unit_block_end &&
+            unit_off + ctx->unit_block_end + 1 >= SCPI_INPUT_LIMIT) {
+            // The announced block and a line end can never fit the input (which holds at
+            // most SCPI_INPUT_LIMIT - 1 bytes): refuse it now instead of swallowing
+            // everything that follows until the limit drops it anyway.
+            ctx->in_pos = 0;
+            ctx->in_buf[0] = '\0';
+            scpi_error_push(ctx, -223);
+            return false;
+        }
         if (ctx->unit_termination == 1) {
             result = scpi_parse(ctx, ctx->in_buf, off);
             memmove(ctx->in_buf, ctx->in_buf + off, ctx->in_pos - off);

@@ -14,6 +14,12 @@ inline void clear_block(scpi_context_t* ctx) {
     ctx->block_pending = 0;
     ctx->block_state = SCPI_BLOCK_IDLE;
     ctx->block_len = 0;
+    ctx->block_limit = 0;
+}
+
+// Most data bytes the waiting block command takes.
+inline uint32_t block_limit(const scpi_context_t* ctx) {
+    return ctx->block_limit ? ctx->block_limit : static_cast<uint32_t>(SCPI_INPUT_LIMIT);
 }
 
 // Grows a session buffer to more than need bytes (need + 10, zero-filled), keeping keep bytes.

@@ -143,6 +143,8 @@ struct scpi_lexer_t {
     char* text;
     size_t pos;
     size_t len;
+    // Bytes from text a definite-length block still arriving needs to be whole (0: none).
+    uint64_t block_end;
 };
 
 struct scpi_unit_row_t {
@@ -188,6 +190,7 @@ struct scpi_context_t {
     int32_t unit_termination; // 0 none, 1 newline, 2 semicolon
     char* unit_start;         // first byte the unit spans
     size_t unit_span;         // bytes the unit spans, terminator included
+    uint64_t unit_block_end;  // bytes from unit text a block of the unit still needs (0: none)
 
     int32_t suffix_default;
     int32_t value_count;
@@ -200,6 +203,8 @@ struct scpi_context_t {
 
     uint8_t block_pending;
     uint32_t block_state; // 0 idle, 1 waits for data, 2 partly received, 3 complete
+    // Most data bytes the waiting block command takes (0: the input limit), set with block_pending.
+    uint32_t block_limit;
 
     uint32_t recv_cap;
     uint32_t recv_size;

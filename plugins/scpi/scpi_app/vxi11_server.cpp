@@ -2,6 +2,8 @@
 #include "scpi_session_buffers.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,9 +18,12 @@
 #include "SCPI_LAN.h"
 #include "ThreadNameRegistry.h"
 #include "ThreadStartBarrier.h"
+#include "mono_clock.h"
+#include "scpi_error.h"
 #include "vxi11_gen.h"
 
 #include <rpc/pmap_clnt.h>
+#include <rpc/rpc_com.h>
 
 // The dispatchers rpcgen writes for the three programs.
 extern "C" {
@@ -32,6 +37,9 @@ namespace {
 constexpr unsigned kTransportBuffer = 4000;
 // A UDP reply must fit the transport's buffer together with the RPC and XDR headers.
 constexpr std::uint32_t kUdpReadLimit = 3800;
+// Largest RPC record a connection may send: a write beyond the parser's input limit could not
+// be taken anyway. Setting it also makes the library read records without blocking.
+constexpr int kMaxRecord = 1 << 20;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
@@ -41,11 +49,32 @@ using XpOps = std::remove_const_t<std::remove_pointer_t<decltype(SVCXPRT::xp_ops
 std::mutex g_ops_mtx;
 const XpOps* g_conn_ops = nullptr;
 XpOps g_watched_ops;
+// Connections whose reply could not be sent: the library would try once more to send an
+// error reply, waiting out its send deadline again.
+std::set<SVCXPRT*> g_dead;
 
 void watched_destroy(SVCXPRT* xprt) {
+    g_dead.erase(xprt);
     if (Vxi11Server* s = g_current.load())
         s->connection_closed(xprt);
     g_conn_ops->xp_destroy(xprt);
+}
+
+bool_t watched_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
+    if (g_dead.count(xprt))
+        return FALSE;
+    const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
+    if (!ok && g_conn_ops->xp_stat(xprt) == XPRT_DIED)
+        g_dead.insert(xprt);
+    return ok;
+}
+
+// Every call on a connection passes here first, so that each connection is watched.
+template <void (*Dispatch)(struct svc_req*, SVCXPRT*)>
+void watched_dispatch(struct svc_req* rq, SVCXPRT* xprt) {
+    if (Vxi11Server* s = g_current.load())
+        s->watch_connection(xprt);
+    Dispatch(rq, xprt);
 }
 
 void fail(const char* text) { fputs(text, stderr); }
@@ -77,6 +106,17 @@ bool Vxi11Server::start(bool with_portmapper) {
         pmap_unset(DEVICE_CORE, DEVICE_CORE_VERSION);
         pmap_unset(DEVICE_INTR, DEVICE_INTR_VERSION);
     }
+    // A client that closes before its reply is sent must not end the instrument: the write
+    // then fails with EPIPE and the library drops the connection.
+    struct sigaction old {};
+    if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    }
+    int max_record = kMaxRecord;
+    rpc_control(RPC_SVC_CONNMAXREC_SET, &max_record);
     const int udp_proto = with_portmapper ? IPPROTO_UDP : 0;
     const int tcp_proto = with_portmapper ? IPPROTO_TCP : 0;
     g_current = this;
@@ -94,9 +134,9 @@ bool Vxi11Server::start(bool with_portmapper) {
         const char* name;
     };
     const Program programs[] = {
-        {DEVICE_ASYNC, DEVICE_ASYNC_VERSION, device_async_1, "DEVICE_ASYNC, DEVICE_ASYNC_VERSION"},
-        {DEVICE_CORE, DEVICE_CORE_VERSION, device_core_1, "DEVICE_CORE, DEVICE_CORE_VERSION"},
-        {DEVICE_INTR, DEVICE_INTR_VERSION, device_intr_1, "DEVICE_INTR, DEVICE_INTR_VERSION"},
+        {DEVICE_ASYNC, DEVICE_ASYNC_VERSION, watched_dispatch<device_async_1>, "DEVICE_ASYNC, DEVICE_ASYNC_VERSION"},
+        {DEVICE_CORE, DEVICE_CORE_VERSION, watched_dispatch<device_core_1>, "DEVICE_CORE, DEVICE_CORE_VERSION"},
+        {DEVICE_INTR, DEVICE_INTR_VERSION, watched_dispatch<device_intr_1>, "DEVICE_INTR, DEVICE_INTR_VERSION"},
     };
     for (const Program& p : programs) {
         if (!svc_register(udp_, p.prog, p.vers, p.dispatch, udp_proto)) {
@@ -134,9 +174,17 @@ void Vxi11Server::shutdown_transports() {
     }
     links_.clear();
     link_count_ = 0;
-    svc_unregister(DEVICE_ASYNC, DEVICE_ASYNC_VERSION);
-    svc_unregister(DEVICE_CORE, DEVICE_CORE_VERSION);
-    svc_unregister(DEVICE_INTR, DEVICE_INTR_VERSION);
+    conn_activity_.clear();
+    closing_.clear();
+    connection_count_ = 0;
+    // Unregistering also withdraws the programs from the portmapper, where they may be
+    // another server's (the instrument beside a test): a server started without the
+    // portmapper leaves the dispatch entries, which the next server takes over unchanged.
+    if (with_portmapper_) {
+        svc_unregister(DEVICE_ASYNC, DEVICE_ASYNC_VERSION);
+        svc_unregister(DEVICE_CORE, DEVICE_CORE_VERSION);
+        svc_unregister(DEVICE_INTR, DEVICE_INTR_VERSION);
+    }
     if (udp_)
         svc_destroy(udp_);
     if (tcp_)
@@ -145,24 +193,90 @@ void Vxi11Server::shutdown_transports() {
 }
 
 bool Vxi11Server::run() {
-    std::vector<pollfd> fds;
     while (!stopping_.load()) {
-        const int n = svc_max_pollfd;
-        fds.assign(svc_pollfd, svc_pollfd + n);
-        fds.push_back(pollfd{wake_[0], POLLIN, 0});
-        const int r = poll(fds.data(), fds.size(), -1);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
+        if (!serve_once(-1))
             return false;
-        }
-        if (fds.back().revents)
-            break;
-        if (r > 0)
-            svc_getreq_poll(fds.data(), r);
     }
     shutdown_transports();
     return true;
+}
+
+bool Vxi11Server::serve_once(int timeout_ms) {
+    fds_.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    fds_.push_back(pollfd{wake_[0], POLLIN, 0});
+    const int r = poll(fds_.data(), fds_.size(), timeout_ms);
+    if (r < 0)
+        return errno == EINTR;
+    if (fds_.back().revents)
+        return true;
+    if (r > 0) {
+        note_activity(fds_);
+        svc_getreq_poll(fds_.data(), r);
+    }
+    track_connections();
+    return true;
+}
+
+void Vxi11Server::note_activity(const std::vector<pollfd>& fds) {
+    for (const pollfd& p : fds) {
+        if (!p.revents)
+            continue;
+        auto it = conn_activity_.find(p.fd);
+        if (it != conn_activity_.end())
+            it->second = ++activity_;
+    }
+}
+
+void Vxi11Server::track_connections() {
+    std::set<int> present;
+    for (int i = 0; i < svc_max_pollfd; ++i) {
+        const int fd = svc_pollfd[i].fd;
+        if (fd >= 0 && !(udp_ && fd == udp_->xp_fd) && !(tcp_ && fd == tcp_->xp_fd))
+            present.insert(fd);
+    }
+    for (auto it = conn_activity_.begin(); it != conn_activity_.end();) {
+        if (present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        closing_.erase(it->first);
+        it = conn_activity_.erase(it);
+    }
+    for (int fd : present)
+        if (!conn_activity_.count(fd))
+            conn_activity_[fd] = ++activity_;
+
+    std::size_t open = conn_activity_.size() - closing_.size();
+    if (open > VXI11_MAX_CONNECTIONS) {
+        std::set<int> linked;
+        for (const auto& [lid, link] : links_)
+            if (link.connection)
+                linked.insert(link.connection->xp_fd);
+        while (open > VXI11_MAX_CONNECTIONS) {
+            // The quietest connection without a link goes first; only when every connection
+            // holds one does the quietest of all go.
+            int victim = -1;
+            std::uint64_t oldest = 0;
+            bool victim_linked = true;
+            for (const auto& [fd, stamp] : conn_activity_) {
+                if (closing_.count(fd))
+                    continue;
+                const bool has_link = linked.count(fd) != 0;
+                if (victim < 0 || (victim_linked && !has_link) || (has_link == victim_linked && stamp < oldest)) {
+                    victim = fd;
+                    oldest = stamp;
+                    victim_linked = has_link;
+                }
+            }
+            if (victim < 0)
+                break;
+            // The library sees the end on its next read and destroys the connection itself.
+            shutdown(victim, SHUT_RDWR);
+            closing_.insert(victim);
+            --open;
+        }
+    }
+    connection_count_ = open;
 }
 
 void Vxi11Server::stop() {
@@ -183,6 +297,7 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         g_conn_ops = xprt->xp_ops;
         g_watched_ops = *g_conn_ops;
         g_watched_ops.xp_destroy = watched_destroy;
+        g_watched_ops.xp_reply = watched_reply;
     }
     if (xprt->xp_ops != g_conn_ops)
         return;
@@ -206,7 +321,7 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
         *error = VXI11_DEVICE_NOT_ACCESSIBLE;
         return nullptr;
     }
-    if (links_.size() >= VXI11_MAX_LINKS) {
+    if (links_.size() >= VXI11_MAX_LINKS && !free_idle_udp_link()) {
         *error = VXI11_OUT_OF_RESOURCES;
         return nullptr;
     }
@@ -220,6 +335,7 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
     } while (links_.count(next_lid_) || next_lid_ == VXI11_REFUSED_LID);
     Vxi11Link& link = links_[next_lid_];
     link.lid = next_lid_;
+    link.last_used_ms = osc::mono_ms();
     link.session = std::move(session);
     if (xprt != udp_) {
         watch_connection(xprt);
@@ -241,7 +357,27 @@ int Vxi11Server::close_link(long lid) {
 
 Vxi11Link* Vxi11Server::find_link(long lid) {
     auto it = links_.find(lid);
-    return it == links_.end() ? nullptr : &it->second;
+    if (it == links_.end())
+        return nullptr;
+    it->second.last_used_ms = osc::mono_ms();
+    return &it->second;
+}
+
+bool Vxi11Server::free_idle_udp_link() {
+    const std::int64_t now = osc::mono_ms();
+    auto victim = links_.end();
+    for (auto it = links_.begin(); it != links_.end(); ++it) {
+        const Vxi11Link& l = it->second;
+        if (l.connection || now - l.last_used_ms < VXI11_UDP_LINK_IDLE_MS)
+            continue;
+        if (victim == links_.end() || l.last_used_ms < victim->second.last_used_ms)
+            victim = it;
+    }
+    if (victim == links_.end())
+        return false;
+    links_.erase(victim);
+    link_count_ = links_.size();
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -254,12 +390,53 @@ Vxi11Link* link_of(long lid) {
     return s ? s->find_link(lid) : nullptr;
 }
 
+using scpi_buffers::block_limit;
 using scpi_buffers::clear_block;
 using scpi_buffers::reserve;
+
+// Every input of a link goes through here. A new message discards a reply no read has
+// taken to its end; the client is told so in the error queue.
+int feed(Vxi11Link* link, const char* data, uint32_t n) {
+    scpi_context_t* ctx = link->session->context();
+    if (link->reply_unread)
+        scpi_error_push(ctx, -410);
+    link->read_pos = 0;
+    const int r = scpi_lan_input(ctx, data, static_cast<int>(n));
+    link->reply_unread = ctx->send_buf && ctx->send_len > 0;
+    return r;
+}
+
+// Device clear: the link's pending input, unread reply and block transfer are forgotten; the
+// error queue and status stay.
+void clear_link(Vxi11Link* link) {
+    scpi_context_t* ctx = link->session->context();
+    ctx->in_pos = 0;
+    if (ctx->in_buf)
+        ctx->in_buf[0] = '\0';
+    ctx->send_len = 0;
+    ctx->send_pos = ctx->send_buf;
+    if (ctx->send_buf)
+        ctx->send_buf[0] = '\0';
+    clear_block(ctx);
+    link->read_pos = 0;
+    link->reply_unread = false;
+    link->discard_to_end = false;
+}
 
 void write_block_data(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r) {
     scpi_context_t* ctx = link->session->context();
     r->size = n;
+    if (static_cast<uint64_t>(ctx->block_len) + n > block_limit(ctx)) {
+        // More than the waiting command could ever take: drop what was collected and the
+        // rest of this message.
+        free(ctx->block_buf);
+        ctx->block_buf = nullptr;
+        ctx->block_cap = 0;
+        clear_block(ctx);
+        scpi_error_push(ctx, -223);
+        link->discard_to_end = !end;
+        return;
+    }
     if (!reserve(&ctx->block_buf, &ctx->block_cap, ctx->block_len, ctx->block_len + n)) {
         free(ctx->block_buf);
         ctx->block_buf = nullptr;
@@ -276,9 +453,8 @@ void write_block_data(Vxi11Link* link, const char* data, uint32_t n, bool end, D
         return;
     }
     ctx->block_state = SCPI_BLOCK_COMPLETE;
-    link->read_pos = 0;
     // The saved command runs again and takes the data; a failure stays in the error queue.
-    if (scpi_lan_input(ctx, data, static_cast<int>(n)) < 0)
+    if (feed(link, data, n) < 0)
         clear_block(ctx);
 }
 
@@ -289,13 +465,12 @@ void write_message(Vxi11Link* link, const char* data, uint32_t n, bool end, Devi
         // it changes nothing (the pending reply stays readable).
         r->size = 0;
         if (end && ctx->in_pos > 0) {
-            link->read_pos = 0;
-            if (scpi_lan_input(ctx, "\n", 1) < 0)
+            if (feed(link, "\n", 1) < 0)
                 clear_block(ctx);
         }
         return;
     }
-    const char* feed = data;
+    const char* text = data;
     uint32_t fed = n;
     if (end && data[n - 1] != '\n') {
         if (link->newline_cap < n + 2) {
@@ -310,7 +485,7 @@ void write_message(Vxi11Link* link, const char* data, uint32_t n, bool end, Devi
         memcpy(link->newline_buf.get(), data, n);
         link->newline_buf[n] = '\n';
         link->newline_buf[n + 1] = '\0';
-        feed = link->newline_buf.get();
+        text = link->newline_buf.get();
         fed = n + 1;
     }
     // The message as fed is kept: a block command re-parses it once its data is in, and
@@ -321,14 +496,13 @@ void write_message(Vxi11Link* link, const char* data, uint32_t n, bool end, Devi
         r->size = n;
         return;
     }
-    memcpy(ctx->saved_cmd, feed, fed);
+    memcpy(ctx->saved_cmd, text, fed);
     ctx->saved_cmd[fed] = '\0';
     ctx->saved_len = fed;
     clear_block(ctx);
-    link->read_pos = 0;
     r->size = fed;
     // A failed message is answered like any other: its errors wait in the session's queue.
-    if (scpi_lan_input(ctx, feed, static_cast<int>(fed)) < 0)
+    if (feed(link, text, fed) < 0)
         clear_block(ctx);
 }
 
@@ -364,6 +538,11 @@ Device_WriteResp* device_write_1_svc(Device_WriteParms* args, struct svc_req*) {
     scpi_context_t* ctx = link->session->context();
     const uint32_t n = args->data.data_len;
     const bool end = (args->flags & VXI11_FLAG_END) != 0;
+    if (link->discard_to_end) {
+        r.size = n;
+        link->discard_to_end = !end;
+        return &r;
+    }
     if (ctx->block_pending && ctx->block_state != SCPI_BLOCK_COMPLETE)
         write_block_data(link, args->data.data_val, n, end, &r);
     else
@@ -394,6 +573,7 @@ Device_ReadResp* device_read_1_svc(Device_ReadParms* args, struct svc_req* rq) {
         // The last piece carries END; the next read starts at the beginning again.
         r.data.data_len = rest;
         link->read_pos = 0;
+        link->reply_unread = false;
     } else {
         r.data.data_len = want;
         r.reason = VXI11_REASON_REQCNT;
@@ -431,7 +611,14 @@ Device_Error* answer_ok() {
 extern "C" {
 
 Device_Error* device_trigger_1_svc(Device_GenericParms* a, struct svc_req*) { return answer_link(a->lid); }
-Device_Error* device_clear_1_svc(Device_GenericParms* a, struct svc_req*) { return answer_link(a->lid); }
+Device_Error* device_clear_1_svc(Device_GenericParms* a, struct svc_req*) {
+    static Device_Error r;
+    Vxi11Link* link = link_of(a->lid);
+    r.error = link ? VXI11_OK : VXI11_INVALID_LINK;
+    if (link)
+        clear_link(link);
+    return &r;
+}
 Device_Error* device_remote_1_svc(Device_GenericParms* a, struct svc_req*) { return answer_link(a->lid); }
 Device_Error* device_local_1_svc(Device_GenericParms* a, struct svc_req*) { return answer_link(a->lid); }
 Device_Error* device_lock_1_svc(Device_LockParms* a, struct svc_req*) { return answer_link(a->lid); }

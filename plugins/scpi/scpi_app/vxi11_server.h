@@ -5,7 +5,14 @@
 //
 // Links: create_link gives each client link its own SCPI session and a link id from a
 // counter; destroy_link, or the close of the TCP connection that created the link, frees it.
-// At most 16 links exist at a time (a 17th create_link answers error 9, out of resources).
+// At most 16 links exist at a time (a 17th create_link answers error 9, out of resources),
+// unless a link made over UDP has been idle long enough: UDP has no close to free it, so a
+// full table gives the longest idle such link up to the new one.
+//
+// Connections: records are read without blocking, so a client that stops halfway through a
+// record holds up no one; a reply that cannot be sent within the RPC library's deadline
+// (2 s without progress) drops its connection; at most 64 connections are kept, and beyond
+// that the one quiet for longest (preferring one without links) is closed.
 //
 // Threads: every procedure, the parser and the command handlers run on the thread that
 // calls run(); stop() may be called from any thread. One server exists per process at a time
@@ -17,6 +24,9 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
+
+#include <poll.h>
 
 struct __rpc_svcxprt;
 class SCPI_LAN;
@@ -36,6 +46,9 @@ enum : int {
 };
 constexpr int VXI11_FLAG_END = 0x08;
 constexpr int VXI11_MAX_LINKS = 16;
+constexpr std::size_t VXI11_MAX_CONNECTIONS = 64;
+// How long a UDP link must have been idle before a full link table frees it.
+constexpr std::int64_t VXI11_UDP_LINK_IDLE_MS = 60000;
 constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 1024;
 // Link id answered when create_link refuses the device name.
 constexpr long VXI11_REFUSED_LID = 8888888;
@@ -50,6 +63,12 @@ struct Vxi11Link {
     // Scratch copy for a message that needs its line end added.
     std::unique_ptr<char[]> newline_buf;
     std::size_t newline_cap = 0;
+    // Monotonic time of the last call on the link.
+    std::int64_t last_used_ms = 0;
+    // A reply is pending that no read has taken to its end.
+    bool reply_unread = false;
+    // Block data beyond what the waiting command takes: the rest of the message is dropped.
+    bool discard_to_end = false;
 };
 
 class Vxi11Server {
@@ -66,12 +85,17 @@ public:
     bool start(bool with_portmapper);
     // The dispatch loop; returns after stop() (true) or when polling fails (false).
     bool run();
+    // One round of the loop: waits up to timeout_ms (-1: no limit) and serves what arrived.
+    // False when polling fails.
+    bool serve_once(int timeout_ms);
     // Ends run() from any thread.
     void stop();
 
     std::uint16_t tcp_port() const { return tcp_port_; }
     std::uint16_t udp_port() const { return udp_port_; }
     std::size_t link_count() const { return link_count_.load(); }
+    // TCP connections held open (those being closed not counted).
+    std::size_t connection_count() const { return connection_count_.load(); }
 
     // The server whose procedures answer RPC calls (the one started last).
     static Vxi11Server* current();
@@ -88,6 +112,11 @@ public:
 
 private:
     void shutdown_transports();
+    // Follows the connections the RPC library accepted and closed, and closes the quietest
+    // beyond the cap.
+    void track_connections();
+    void note_activity(const std::vector<pollfd>& fds);
+    bool free_idle_udp_link();
 
     __rpc_svcxprt* udp_ = nullptr;
     __rpc_svcxprt* tcp_ = nullptr;
@@ -100,6 +129,12 @@ private:
     std::map<long, Vxi11Link> links_;
     std::set<__rpc_svcxprt*> connections_;
     std::atomic<std::size_t> link_count_{0};
+    std::vector<pollfd> fds_;
+    // Connection sockets by descriptor, with the stamp of their last activity.
+    std::map<int, std::uint64_t> conn_activity_;
+    std::set<int> closing_;
+    std::uint64_t activity_ = 0;
+    std::atomic<std::size_t> connection_count_{0};
 };
 
 // Registers the programs with the portmapper and serves them on the calling thread until

@@ -219,6 +219,7 @@ int scpi_awg_cal_write_file(scpi_context_t* ctx, int op, scpi_value_t*) {
         // The calibration text is the next message, collected by the transport.
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
+        ctx->block_limit = kAwgCalTextMax;
         return 1;
     }
     scpi_main_lock lk(__func__);

@@ -20,6 +20,9 @@ struct scpi_identity {
     std::string serial; // may be empty
 };
 
+// Largest calibration text the generator takes, as from its calibration file.
+constexpr std::uint32_t kAwgCalTextMax = 102400;
+
 // Operations of the signal generator used by its calibration commands (channel 0 or 1).
 struct scpi_awg_services {
     std::function<void(int channel, int value)> set_reg_896;

@@ -9,6 +9,7 @@
 #include "ThreadStartBarrier.h"
 #include "command_runner.h"
 #include "mono_clock.h"
+#include "scpi_error.h"
 #include "scpi_special_services.h"
 #include "sys_path.h"
 
@@ -36,6 +37,7 @@ void put_u32(char* p, std::uint32_t v) {
         p[i] = static_cast<char>(v >> (8 * i));
 }
 
+using scpi_buffers::block_limit;
 using scpi_buffers::clear_block;
 using scpi_buffers::reserve;
 
@@ -218,7 +220,24 @@ int SCPI_USBTMC::receive() {
     const bool eom = h[8] == kEom;
     const char* feed = payload;
     std::uint32_t fed = ts;
+    if (discard_to_eom_) {
+        discard_to_eom_ = !eom;
+        consume(whole);
+        return 1;
+    }
     if (ctx->block_pending && ctx->block_state != SCPI_BLOCK_COMPLETE) {
+        if (static_cast<std::uint64_t>(ctx->block_len) + ts > block_limit(ctx)) {
+            // More than the waiting command could ever take: drop what was collected and
+            // the rest of this message.
+            free(ctx->block_buf);
+            ctx->block_buf = nullptr;
+            ctx->block_cap = 0;
+            clear_block(ctx);
+            scpi_error_push(ctx, -223);
+            discard_to_eom_ = !eom;
+            consume(whole);
+            return 1;
+        }
         if (!reserve(&ctx->block_buf, &ctx->block_cap, ctx->block_len, ctx->block_len + ts)) {
             free(ctx->block_buf);
             ctx->block_buf = nullptr;

@@ -73,6 +73,8 @@ private:
     std::uint32_t reply_sent_ = 0;
     // A message with the line end it lacked, fed instead of the received bytes.
     std::vector<char> fed_;
+    // Block data beyond what the waiting command takes: transfers are dropped up to the EOM.
+    bool discard_to_eom_ = false;
 };
 
 // Session callbacks: one receive step / one reply transfer (see SCPI_USBTMC).

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"update_command_to_mso_io", "adjust_vertical_gain", "update_led_status",
                   "set_opened_channel_bits", "set_trigger_source_to_hw", "set_trigger_voltage_to_hw",
                   "set_trigger_parameter"}},
-        PassCase{"SlotWithoutCallbacks", {16}, true, kSlot26},
+        PassCase{"SlotWithoutCallbacks", {17}, true, kSlot26},
         // 39 stands for 0..38 only: calibration, record and clear stay out.
         PassCase{"FullResync", {39}, true, all_of_0_to_38()},
         PassCase{"ClearAndRecord", {42, 41}, true, with26({"set_acquire_clean", "record_hw"})}),

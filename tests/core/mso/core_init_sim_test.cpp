@@ -27,6 +27,12 @@
 #include "DecodeLayers.h"
 #include "UtilityYLinks.h"
 #include "LaLayers.h"
+#include "AcqEngineLinks.h"
+#include "kel_cursor_control.h"
+#include "kel_meas_control.h"
+#include "AcqLinks.h"
+#include "HwCallbackRegistry.h"
+#include "Logic_Analyzer_System.h"
 #include "fft_links.h"
 #include "AcqEngineLinks.h"
 #include "PassFailControl.h"
@@ -119,6 +125,13 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     ASSERT_NE((dynamic_cast<WithUtilityYLinks<WithLaYLinks<WithDecodeYLinks<WithFftYLinks<
                   WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>*>(&y_links())),
               nullptr);
+    // The digital channels: their read hooks stack on the acquisition's and the scan engine's
+    // links, and their working side exists with slot 28 bound by name.
+    EXPECT_NE((dynamic_cast<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>*>(&acq_links())), nullptr);
+    EXPECT_NE(dynamic_cast<WithLaEngineLinks<AcqEngineLinks>*>(&acq_engine_links()), nullptr) << "under the other layers";
+    EXPECT_NE(logic_analyzer_system_instance(), nullptr);
+    HwTaskItem bound;
+    EXPECT_TRUE(hw_callbacks().find("logic_analyzer_hw_sync", &bound));
     utility_basic_control::instance().set_expand_status(1, false);
     EXPECT_TRUE(y_links().expand_status());
     utility_basic_control::instance().set_expand_status(0, false);
@@ -201,9 +214,23 @@ TEST(CoreInitSim, CellsOfLaterPartsExistBeforeTheSettingsLoad) {
         EXPECT_EQ(DataCellBase::param.count(name), 1u) << name;
 }
 
+TEST(CoreInitSim, CursorsAndMeasurementGateFollowEachOther) {
+    started();
+    kel_cursor_control& cursors = kel_cursor_control::instance();
+    kel_meas_control& meas = kel_meas_control::instance();
+    // A gate between the cursors turns the cursors to time cursors.
+    cursors.set_type(1, false);
+    meas.set_meas_area(1, false);
+    EXPECT_EQ(cursors.get_type(), 0);
+    EXPECT_EQ(meas.get_meas_area(), 1);
+    // Amplitude cursors have no time span: the gate goes back to the whole screen.
+    cursors.set_type(1, false);
+    EXPECT_EQ(meas.get_meas_area(), 0);
+}
+
 TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     started();
-    ASSERT_NE(dynamic_cast<WithPassFailEngineLinks<AcqEngineLinks>*>(&acq_engine_links()), nullptr);
+    ASSERT_NE(dynamic_cast<WithPassFailEngineLinks<WithLaEngineLinks<AcqEngineLinks>>*>(&acq_engine_links()), nullptr);
     ASSERT_NE(dynamic_cast<WithPassFailFftEngineLinks<FftEngineLinks>*>(&fft_engine_links()), nullptr);
     EXPECT_TRUE(static_cast<bool>(wave_display_hooks().pass_fail_refresh_status));
     ASSERT_TRUE(static_cast<bool>(wave_view_sources().pass_fail_on_open_source));

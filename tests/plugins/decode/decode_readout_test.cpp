@@ -7,8 +7,13 @@
 #include "DecodeRecordStore.h"
 #include "DecodeSystem.h"
 #include "PromptManager.h"
+#include "SimBusSignals.h"
+#include "SimDecoder.h"
 #include "sys_param.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -125,4 +130,65 @@ TEST_F(DecodeReadout, BusesThatCannotBeDecodedStayEmpty) {
     EXPECT_EQ(sys->read_decode_data(&store, 0), -1);
     ASSERT_TRUE(PromptManager::instance().pop_all(&item, false));
     EXPECT_EQ(item.text.rfind("BUS0", 0), 0u) << item.text;
+}
+
+TEST_F(DecodeReadout, TheSimulatedDecoderDecodesTheAcquiredRecordAgainWhenStopped) {
+    // CH1 carries "Hi!" at 20 Mbit/s, 50 points a bit at 1 GSa/s; the record's index 5000 is
+    // its trigger point and the read window starts at Left = 1000.
+    osc::sim::SimDecoder decoder(hw_rig().fpga, hw_rig().reads);
+    osc::sim::SimBusStream s;
+    std::string error;
+    const nlohmann::json j = nlohmann::json::parse(
+        R"({"protocol":"uart","inputs":["CH1"],"rate":20000000,"text":"Hi!","frame_gap":60})");
+    ASSERT_TRUE(osc::sim::SimBusSignals::build(&j, &s, &error)) << error;
+    std::vector<std::uint16_t> codes(10000);
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        codes[k] = s.level(0, static_cast<std::int64_t>(k) * 1000) ? 3000 : 1000;
+    hw_rig().reads.set_record(0, codes, 5000);
+    ScopedCore core;
+    record.SampleTime = 1000;
+    core.core.sources[0] = record;
+    DecodeBusTiming t;
+    t.type = 0;
+    t.baud_rate = 20000000;
+    core.core.buses[0] = t;
+    dc->set_uart_baudrate(0, 20000000, false);
+    dc->set_uart_data_bit(0, static_cast<eUartDataBits>(3), false);  // 8 data bits
+    hw_rig().reads.set_decoder_done(false);
+
+    const int n = sys->read_decode_data(&store, 0);
+    DecodeRecordSnapshot recs = store.records(0);
+    std::string text;
+    for (const DecodeRecord& r : *recs)
+        text += static_cast<char>(r.data);
+    // Passes of the stream repeat every period; every character lies past Left.
+    ASSERT_GT(n, 3);
+    for (const DecodeRecord& r : *recs) {
+        EXPECT_GE(r.start, 1000u) << "in the record's coordinates";
+        EXPECT_LE(r.start, r.end);
+        EXPECT_EQ(r.code(), 2);
+    }
+    for (std::size_t k = 0; k + 1 < recs->size(); ++k)
+        EXPECT_LT((*recs)[k].start, (*recs)[k + 1].start);
+    std::string expected;
+    for (const DecodeRecord& r : *recs) {
+        // Which character the generator sent at that point of its pass.
+        const double at = std::fmod(r.start * 1000.0, static_cast<double>(s.period_ps));
+        for (const osc::sim::SimBusField& f : s.fields)
+            if (std::abs(f.start_ps - at) < 50000)
+                expected += static_cast<char>(f.value);
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text, "Hi!Hi!");
+
+    // Stopped, a change of the bit rate decodes the stored record again, now wrongly.
+    acq_status = 0;
+    core.core.buses[0].baud_rate = 10000000;
+    dc->set_uart_baudrate(0, 10000000, false);
+    hw_rig().reads.set_decoder_done(false);
+    sys->read_decode_data(&store, 0);
+    std::string again;
+    for (const DecodeRecord& r : *store.records(0))
+        again += static_cast<char>(r.data);
+    EXPECT_NE(again, text);
 }

@@ -19,6 +19,9 @@
 #include "x_scale_table.h"
 #include "y_scale_table.h"
 #include "yscale_adapt.h"
+#include "AcqEngineLinks.h"
+#include "MathModel.h"
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +375,144 @@ TEST(ScaleAdapt, StepsByAmplitudeAndScale) {
         ASSERT_TRUE(yscale_adapt(c.scale, c.amp, c.margin, 6, &step));
         EXPECT_EQ(step, c.want) << c.scale << " " << c.amp << " " << c.margin;
     }
+}
+
+
+
+// ---- advanced math and filters on the simulated board --------------------------------------
+
+class MathAdvancedSim : public MathSim {
+protected:
+    void expression(int ch, const char* text) {
+        mc->set_math_type(ch, 1, true);
+        mc->set_expression(ch, text, static_cast<std::uint32_t>(std::strlen(text)), true);
+        mc->set_advance_range(ch, 0, true);
+        y->get_model(ch)->set_position(0, true);
+        y->get_model(ch)->set_active(true, true);
+    }
+    int valid_wave_points(int ch) {
+        const float* w = ctl->get_model(ch)->record(false).wave_buffer.get();
+        return static_cast<int>(std::count_if(w, w + 25000, [](float v) { return v != FLT_MAX; }));
+    }
+};
+
+TEST_F(MathAdvancedSim, AnExpressionOverAClosedOrItsOwnChannelDrawsNothing) {
+    expression(4, "C1*2");
+    iterate();
+    EXPECT_GT(valid_wave_points(4), 1000) << "CH1 doubled is drawn";
+    expression(4, "C1+C2");
+    y->get_model(1)->set_active(false, true);
+    iterate();
+    EXPECT_EQ(valid_wave_points(4), 0) << "CH2 off";
+    y->get_model(1)->set_active(true, true);
+    expression(4, "M1*2");
+    iterate();
+    EXPECT_EQ(valid_wave_points(4), 0) << "MATH1 reads its own buffer, just emptied";
+    expression(4, "()");
+    iterate();
+    EXPECT_EQ(valid_wave_points(4), 0) << "nothing to evaluate";
+    y->get_model(4)->set_active(false, true);
+}
+
+TEST_F(MathAdvancedSim, TheCursorRangeLimitsTheComputedSpan) {
+    set_math_cursor_columns([](int, int* xa, int* xb) {
+        *xa = 700;
+        *xb = 300;
+        return true;
+    });
+    expression(5, "C1");
+    mc->set_advance_range(5, 1, true);
+    iterate();
+    const DATA_ZOOM_INFO* d = ctl->get_main_disp_info(0);
+    const DATA_ZOOM_INFO* info = ctl->get_main_data_info(5);
+    ASSERT_GT(d->Right - d->Left, 0);
+    const std::int64_t from = d->FromLeft + (d->FromRight - d->FromLeft) * (300 - d->Left) / (d->Right - d->Left);
+    const std::int64_t to = d->FromLeft + (d->FromRight - d->FromLeft) * (700 - d->Left) / (d->Right - d->Left);
+    EXPECT_EQ(info->Left, from);
+    EXPECT_EQ(info->Right, to);
+    const float* w = ctl->get_model(5)->record(false).wave_buffer.get();
+    EXPECT_EQ(w[from - 1], FLT_MAX);
+    EXPECT_NE(w[from], FLT_MAX);
+    EXPECT_EQ(w[to], FLT_MAX);
+    // Both cursors left of the record: no overlap, nothing drawn.
+    set_math_cursor_columns([](int, int* xa, int* xb) {
+        *xa = *xb = 0;
+        return true;
+    });
+    iterate();
+    EXPECT_EQ(valid_wave_points(5), 0);
+    set_math_cursor_columns(nullptr);
+    mc->set_advance_range(5, 0, true);
+    y->get_model(5)->set_active(false, true);
+}
+
+TEST_F(MathAdvancedSim, FilterNeedsEightyPointsAndRedesignsOnlyOnAChange) {
+    MathModel* m = mc->model(6);
+    mc->set_math_type(6, 2, true);
+    mc->set_src1(6, 0, true);
+    mc->set_filter_type(6, 0, true);
+    m->set_u8(MathCell::filter_coeff_low, 1, true);
+    m->set_u8(MathCell::filter_coeff_high, 80, true);
+    y->get_model(6)->set_scale(y->get_model(0)->get_scale(), true);
+    y->get_model(6)->set_position(0, true);
+    DATA_ZOOM_INFO* info = ctl->get_main_disp_info(0);
+    float* src = ctl->get_main_disp_buffer(0);
+    float* out = ctl->get_main_disp_buffer(6);
+    for (int i = 0; i < 1000; ++i)
+        src[i] = 2048 + (i % 2 ? 300.0f : -300.0f);  // at the Nyquist frequency
+    info->set_valid(1);
+    info->Left = 100;
+    info->End = 1000;
+    const int designs = opt->filter_designs();
+    for (int width : {79, 80}) {
+        info->Right = 100 + width;
+        opt->filter_calculate(6);
+        const bool drawn = out[150] != FLT_MAX;
+        EXPECT_EQ(drawn, width == 80) << width;
+    }
+    EXPECT_EQ(opt->filter_designs(), designs + 1) << "unchanged settings reuse the table";
+    // At edge 1.0 (coefficient 80) the windowed sinc is a single tap: the trace passes as is.
+    info->Right = 1000;
+    opt->filter_calculate(6);
+    EXPECT_NEAR(out[500], src[500], 0.01);
+    EXPECT_EQ(out[50], FLT_MAX) << "outside the valid range";
+    EXPECT_EQ(out[1500], out[500]);
+    m->set_u8(MathCell::filter_coeff_high, 99, true);  // edge 1.2375
+    opt->filter_calculate(6);
+    EXPECT_GT(std::fabs(out[500] - src[500]), 0.01);
+    mc->set_filter_type(6, 1, true);
+    opt->filter_calculate(6);
+    mc->set_filter_type(6, 0, true);
+    opt->filter_calculate(6);
+    EXPECT_EQ(opt->filter_designs(), designs + 4) << "99, then type 1 and back to 0";
+    // A description reaching past the work buffers is clamped to them.
+    info->Left = 0;
+    info->End = 5000;
+    opt->filter_calculate(6);
+    EXPECT_NE(out[999], FLT_MAX);
+}
+
+TEST_F(MathAdvancedSim, CustomBandwidthLoadsADesignedFilterOf117TapsAtUnityGain) {
+    set_acq_engine_links(new WithMathEngineLinks<AcqEngineLinks>());  // lives for the process
+    ChannelOrder::instance().select_channel(0);
+    ASSERT_TRUE(y->set_custom_bandwidth(0, 20000000, true));
+    y->set_bandwidth_limit(0, 2, true);
+    b.fpga.clear_logs();
+    sys->set_tvn_draw_parameter();
+    int sum = 0, taps = 0, enabled = -1;
+    for (const auto& w : b.fpga.write_log()) {
+        if (w.addr == 844) {
+            sum += static_cast<std::int16_t>(w.value);
+            ++taps;
+        }
+        if (w.addr == 838)
+            enabled = w.value;
+    }
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(taps, 117);
+    EXPECT_EQ(sum, 32768);
+    y->set_bandwidth_limit(0, 0, true);
+    set_acq_engine_links(nullptr);
 }
 
 } // namespace

@@ -75,6 +75,36 @@ TEST_F(ParserTest, OverlongInputIsDroppedWithOverrun) {
     EXPECT_EQ(send("*IDN?\n"), "0\r\n") << "the session works on after an overrun";
 }
 
+// A block that could never fit the input is refused when its length is read, not after
+// everything behind it has been swallowed up to the limit.
+TEST_F(ParserTest, BlockAnnouncingMoreThanTheInputTakesIsRefusedAtOnce) {
+    struct Row {
+        const char* name;
+        std::string message;
+    } rows[] = {
+        {"nine digits", ":WFPG #9999999999abc\n"},
+        {"message and line end one byte past the limit", "TEST:NUMB #6524269abc\n"},
+    };
+    for (const Row& r : rows) {
+        send(r.message);
+        EXPECT_EQ(error_codes(), std::vector<int>{-223}) << r.name;
+        EXPECT_EQ(ctx()->in_pos, 0u) << r.name;
+        EXPECT_EQ(send("*IDN?\n"), "0\r\n") << r.name << ": the next message runs";
+    }
+    // A block that could still fit waits for its data.
+    send("TEST:NUMB #6524268abc");
+    EXPECT_TRUE(error_codes().empty());
+    EXPECT_GT(ctx()->in_pos, 0u);
+    ctx()->in_pos = 0;
+    rec().calls.clear();
+    send("TEST:NUMB #6500000");
+    send(std::string(500000, 'x'));
+    send("\n");
+    EXPECT_TRUE(error_codes().empty());
+    ASSERT_EQ(rec().calls.size(), 1u);
+    EXPECT_EQ(rec().calls[0].values[0].length, 500000u);
+}
+
 TEST_F(ParserTest, UndefinedHeaderCarriesUnitTextAndNextUnitRuns) {
     send("FOO:BAR 1\r\n");
     auto errs = take_errors();

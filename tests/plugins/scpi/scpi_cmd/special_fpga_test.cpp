@@ -143,6 +143,7 @@ TEST_F(SpecialFpga, CalibrationTextKeepsItsLastCharacter) {
     send(":WFILE\n");
     ASSERT_EQ(ctx()->block_pending, 1);
     ASSERT_EQ(ctx()->block_state, static_cast<uint32_t>(SCPI_BLOCK_WAITING));
+    EXPECT_EQ(ctx()->block_limit, kAwgCalTextMax) << "no more text is collected than a calibration file holds";
     const std::string text = "VER\n1.0\nSN\nABC";
     ctx()->block_buf = static_cast<char*>(malloc(text.size()));
     memcpy(ctx()->block_buf, text.data(), text.size());

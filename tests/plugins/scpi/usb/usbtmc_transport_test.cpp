@@ -12,6 +12,7 @@
 
 #include "SCPI_USBTMC.h"
 #include "SimUsbtmcGadget.h"
+#include "scpi_error.h"
 #include "mono_clock.h"
 #include "scpi_cmd_special.h"
 #include "scpi_special_services.h"
@@ -167,6 +168,28 @@ TEST_F(Usbtmc, BlockDataIsCollectedOverTransfers) {
     ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u);
     EXPECT_EQ(vxi11_test::collected_blocks()[0], std::string(700, 'a') + std::string(300, 'b'));
     EXPECT_EQ(session_.context()->block_pending, 0);
+}
+
+TEST_F(Usbtmc, BlockDataPastTheCommandsLimitIsDropped) {
+    open_for_steps();
+    host_write(out_msg(1, ":TEST:BLOCk 1000\n", true));
+    EXPECT_EQ(session_.receive(), 0);
+    host_write(out_msg(2, std::string(700, 'a'), false));
+    EXPECT_EQ(session_.receive(), 1);
+    host_write(out_msg(3, std::string(700, 'b'), false));
+    EXPECT_EQ(session_.receive(), 1);
+    EXPECT_EQ(session_.context()->block_cap, 0u) << "nothing is kept";
+    host_write(out_msg(4, std::string(100, 'c'), true));
+    EXPECT_EQ(session_.receive(), 1) << "the rest of the message is dropped";
+    EXPECT_EQ(vxi11_test::block_calls(), 1);
+    EXPECT_TRUE(vxi11_test::collected_blocks().empty());
+    scpi_error_entry e{0, nullptr};
+    scpi_error_pop(session_.context(), &e);
+    EXPECT_EQ(e.code, -223);
+    free(e.info);
+    host_write(out_msg(5, ":TEST:ECHO? next\n", true));
+    EXPECT_EQ(session_.receive(), 0);
+    EXPECT_EQ(vxi11_test::block_calls(), 1) << "the next message is parsed as a message";
 }
 
 TEST_F(Usbtmc, TransferWithAWholeWordPayloadLeavesTheNextTransferAlone) {

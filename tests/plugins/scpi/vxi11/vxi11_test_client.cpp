@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "vxi11_gen.h"
 
@@ -23,6 +26,16 @@ bool call(CLIENT* c, rpcproc_t proc, xdrproc_t xa, Args* args, xdrproc_t xr, Res
 
 #define XDR(fn) reinterpret_cast<xdrproc_t>(fn)
 
+Device_WriteParms write_parms(long lid, const std::string& data, bool end) {
+    Device_WriteParms p{};
+    p.lid = lid;
+    p.io_timeout = 1000;
+    p.flags = end ? 8 : 0;
+    p.data.data_len = static_cast<u_int>(data.size());
+    p.data.data_val = const_cast<char*>(data.data());
+    return p;
+}
+
 } // namespace
 
 Client::Client(std::uint16_t port, bool udp) {
@@ -41,6 +54,12 @@ Client::Client(std::uint16_t port, bool udp) {
         timeval t{10, 0};
         clnt_control(clnt_, CLSET_TIMEOUT, reinterpret_cast<char*>(&t));
     }
+}
+
+void Client::set_timeout(int seconds) {
+    timeval t{seconds, 0};
+    if (clnt_)
+        clnt_control(clnt_, CLSET_TIMEOUT, reinterpret_cast<char*>(&t));
 }
 
 Client::~Client() {
@@ -71,12 +90,7 @@ int Client::unlink(long lid) {
 }
 
 WriteResult Client::write(long lid, const std::string& data, bool end) {
-    Device_WriteParms p{};
-    p.lid = lid;
-    p.io_timeout = 1000;
-    p.flags = end ? 8 : 0;
-    p.data.data_len = static_cast<u_int>(data.size());
-    p.data.data_val = const_cast<char*>(data.data());
+    Device_WriteParms p = write_parms(lid, data, end);
     Device_WriteResp res;
     Device_WriteResp* r = &res;
     WriteResult w;
@@ -159,6 +173,71 @@ bool Client::null_call() {
     timeval t{10, 0};
     return clnt_call(clnt_, NULLPROC, reinterpret_cast<xdrproc_t>(xdr_void), nullptr,
                      reinterpret_cast<xdrproc_t>(xdr_void), nullptr, t) == RPC_SUCCESS;
+}
+
+namespace {
+
+std::string record(std::uint32_t xid, rpcproc_t procedure, xdrproc_t encode, void* args, std::size_t room) {
+    std::vector<char> buf(room + 256);
+    XDR x;
+    xdrmem_create(&x, buf.data() + 4, static_cast<u_int>(buf.size() - 4), XDR_ENCODE);
+    rpc_msg m{};
+    m.rm_xid = xid;
+    m.rm_direction = CALL;
+    m.rm_call.cb_rpcvers = RPC_MSG_VERSION;
+    m.rm_call.cb_prog = DEVICE_CORE;
+    m.rm_call.cb_vers = DEVICE_CORE_VERSION;
+    m.rm_call.cb_proc = procedure;
+    m.rm_call.cb_cred = _null_auth;
+    m.rm_call.cb_verf = _null_auth;
+    if (!xdr_callmsg(&x, &m) || !encode(&x, args))
+        return {};
+    const std::uint32_t len = xdr_getpos(&x);
+    xdr_destroy(&x);
+    const std::uint32_t mark = htonl(0x80000000u | len);
+    memcpy(buf.data(), &mark, 4);
+    return std::string(buf.data(), len + 4);
+}
+
+} // namespace
+
+std::string write_record(std::uint32_t xid, long lid, const std::string& data, bool end) {
+    Device_WriteParms p = write_parms(lid, data, end);
+    return record(xid, device_write, XDR(xdr_Device_WriteParms), &p, data.size());
+}
+
+std::string read_record(std::uint32_t xid, long lid, std::uint32_t request_size) {
+    Device_ReadParms p{};
+    p.lid = lid;
+    p.requestSize = request_size;
+    p.io_timeout = 1000;
+    return record(xid, device_read, XDR(xdr_Device_ReadParms), &p, 0);
+}
+
+int connect_raw(std::uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool send_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace vxi11_test

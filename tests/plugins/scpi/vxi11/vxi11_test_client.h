@@ -27,6 +27,8 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool ok() const { return clnt_ != nullptr; }
+    // How long a call waits for its answer (10 s unless set).
+    void set_timeout(int seconds);
     // create_link: error, lid, abort port and maximum receive size.
     int link(const std::string& device, long* lid, std::uint16_t* abort_port = nullptr,
                     std::uint32_t* max_recv = nullptr);
@@ -43,5 +45,13 @@ public:
 private:
     __rpc_client* clnt_ = nullptr;
 };
+
+// Clients that misbehave speak through raw sockets: DEVICE_CORE calls encoded as TCP records
+// (record mark included).
+std::string write_record(std::uint32_t xid, long lid, const std::string& data, bool end = true);
+std::string read_record(std::uint32_t xid, long lid, std::uint32_t request_size);
+// A blocking TCP socket connected to 127.0.0.1:port, or -1.
+int connect_raw(std::uint16_t port);
+bool send_all(int fd, const std::string& bytes);
 
 } // namespace vxi11_test

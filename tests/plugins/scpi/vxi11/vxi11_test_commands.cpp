@@ -53,9 +53,14 @@ int big(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
 
 int block(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     ++block_calls();
+    // An optional parameter is the most data the command takes.
+    scpi_token_t t;
+    const bool limited = scpi_next_param(ctx, &t, false);
     if (!ctx->block_pending) {
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
+        if (limited)
+            ctx->block_limit = static_cast<uint32_t>(strtoul(std::string(t.text, t.len).c_str(), nullptr, 10));
         return 1;
     }
     collected_blocks().emplace_back(ctx->block_buf ? ctx->block_buf : "", ctx->block_len);

@@ -1,8 +1,8 @@
 #pragma once
 // Commands of the transport tests, registered as the fallback group: "*IDN?" answers a fixed
 // identification, ":TEST:ECHO? <word>" echoes the word, ":TEST:BIG? <n>" answers n bytes
-// ("0123456789" repeated) and a line end, ":TEST:BLOCk" is a block command that records the
-// data it collects, ":SYSTem:ERRor?" pops the error queue.
+// ("0123456789" repeated) and a line end, ":TEST:BLOCk [limit]" is a block command that records the
+// data it collects (taking at most limit bytes), ":SYSTem:ERRor?" pops the error queue.
 #include <string>
 #include <vector>
 

@@ -1,13 +1,20 @@
 // The VXI-11 procedures as a client sees them over TCP and UDP: links and their sessions,
 // write framing, reads in pieces, block collection and parallel clients.
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SCPI_LAN.h"
+#include "mono_clock.h"
 #include "vxi11_gen.h"
 #include "vxi11_server_fixture.h"
 
@@ -272,4 +279,197 @@ TEST_F(Vxi11ServerTest, ParallelClientsNeverSeeEachOthersReplies) {
     RecordProperty("heap_idle_bytes", std::to_string(idle));
     RecordProperty("heap_after_bytes", std::to_string(after));
     std::printf("heap in use: idle %zu, after the parallel clients %zu\n", idle, after);
+}
+
+// ------------------------------------------------------------------------------------------
+// Clients that misbehave: none of them may end the server or hold up the others.
+
+namespace {
+
+constexpr const char* kIdn = "TEST,UNIT,0123456789,V1.00.0035\r\n";
+
+struct RawSocket {
+    explicit RawSocket(std::uint16_t port) : fd(vxi11_test::connect_raw(port)) {}
+    ~RawSocket() {
+        if (fd >= 0)
+            close(fd);
+    }
+    int fd;
+};
+
+} // namespace
+
+// A client that asks for a long reply and closes before it is sent: the send fails, the
+// connection is dropped, and the server answers the next client.
+TEST_F(Vxi11ServerTest, ClientClosingBeforeItsReplyLeavesTheServerRunning) {
+    Client owner(port());
+    long big = 0;
+    ASSERT_EQ(owner.link("inst0", &big), 0);
+    std::string many;
+    for (int i = 0; i < 40000; ++i)
+        many += "*IDN?;";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(owner.write(big, ":TEST:ECHO? idle").error, 0);
+        {
+            RawSocket raw(port());
+            ASSERT_GE(raw.fd, 0);
+            ASSERT_TRUE(vxi11_test::send_all(raw.fd, vxi11_test::write_record(1, big, many) +
+                                                         vxi11_test::read_record(2, big, 1u << 24)));
+        }
+        // The long reply stands once the server has taken the closed client's calls.
+        EXPECT_TRUE(eventually([&] { return owner.read(big, 1u << 24).data.size() > 1000000; })) << round;
+    }
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+}
+
+// A record announced but never finished must not hold up the other clients.
+TEST_F(Vxi11ServerTest, PartialRecordDoesNotStallOtherClients) {
+    std::vector<std::unique_ptr<RawSocket>> stalled;
+    for (int i = 0; i < 3; ++i) {
+        stalled.push_back(std::make_unique<RawSocket>(port()));
+        std::string part = "\x80\x00\x03\xe8" + std::string(10, 'x');  // 1000 bytes announced
+        ASSERT_TRUE(vxi11_test::send_all(stalled.back()->fd, part));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Client c(port());
+    c.set_timeout(5);
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+}
+
+// A client that sends reads but never takes the replies: once a reply cannot be sent for the
+// library's send deadline its connection is dropped, and the others are served again.
+TEST_F(Vxi11ServerTest, ClientNotReadingItsRepliesIsDropped) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    RawSocket greedy(port());
+    ASSERT_GE(greedy.fd, 0);
+    // A small receive window fills at once.
+    const int window = 4096;
+    setsockopt(greedy.fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    std::string calls = vxi11_test::write_record(1, lid, ":TEST:BIG? 1000000");
+    for (std::uint32_t i = 0; i < 8; ++i)
+        calls += vxi11_test::read_record(2 + i, lid, 1u << 21);
+    ASSERT_TRUE(vxi11_test::send_all(greedy.fd, calls));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Client other(port());
+    long other_lid = 0;
+    ASSERT_EQ(other.link("inst0", &other_lid), 0);
+    EXPECT_EQ(other.query(other_lid, "*IDN?"), kIdn);
+}
+
+// Idle connections beyond the cap are closed, quietest first, so the files of the process
+// are never used up by them. The file limit is lowered so that holding every connection
+// would run out of files.
+TEST_F(Vxi11ServerTest, IdleConnectionsBeyondTheCapAreClosed) {
+    struct FileLimit {
+        rlimit saved{};
+        explicit FileLimit(rlim_t n) {
+            getrlimit(RLIMIT_NOFILE, &saved);
+            rlimit low = saved;
+            low.rlim_cur = std::min<rlim_t>(n, saved.rlim_max);
+            setrlimit(RLIMIT_NOFILE, &low);
+        }
+        ~FileLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    } limit(340);
+    std::vector<std::unique_ptr<RawSocket>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<RawSocket>(port()));
+        ASSERT_GE(idle.back()->fd, 0) << i;
+    }
+    EXPECT_TRUE(eventually([&] { return server_.connection_count() == VXI11_MAX_CONNECTIONS; }))
+        << server_.connection_count();
+    Client c(port());
+    ASSERT_TRUE(c.ok());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    EXPECT_LE(server_.connection_count(), VXI11_MAX_CONNECTIONS);
+}
+
+// UDP has no close: links left behind over it are given up once idle long enough, when the
+// table is full. TCP links live as long as their connection.
+TEST_F(Vxi11ServerTest, AbandonedUdpLinksAreFreedWhenTheTableIsFull) {
+    osc::ScopedFakeClock clock;
+    {
+        Client udp(server_.udp_port(), true);
+        for (int i = 0; i < VXI11_MAX_LINKS; ++i) {
+            long lid = 0;
+            ASSERT_EQ(udp.link("inst0", &lid), 0);
+        }
+    }
+    Client c(port());
+    long lid = 0;
+    EXPECT_EQ(c.link("inst0", &lid), VXI11_OUT_OF_RESOURCES) << "recently used links stay";
+    clock->advance_ms(VXI11_UDP_LINK_IDLE_MS);
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    EXPECT_EQ(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_LINKS));
+
+    // With only TCP links in use, idle or not, the table stays full.
+    Client more(port());
+    std::vector<long> tcp_lids;
+    long extra = 0;
+    while (more.link("inst0", &extra) == 0)
+        tcp_lids.push_back(extra);
+    clock->advance_ms(10 * VXI11_UDP_LINK_IDLE_MS);
+    EXPECT_EQ(more.link("inst0", &extra), VXI11_OUT_OF_RESOURCES);
+}
+
+TEST_F(Vxi11ServerTest, OverlongBlockIsRefusedAndDeviceClearEndsAPartialOne) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    EXPECT_EQ(c.write(lid, ":WFPG #9999999999abc").error, 0);
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    EXPECT_EQ(c.query(lid, ":SYST:ERR?").substr(0, 5), "-223,");
+
+    // A block still arriving behind a reply not yet read: device clear drops both.
+    ASSERT_EQ(c.write(lid, ":TEST:ECHO? x\n:TEST:ECHO? #15ab").error, 0);
+    EXPECT_EQ(c.generic(device_clear, lid), 0);
+    EXPECT_EQ(c.read(lid).data, "") << "the unread reply is gone";
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
+    EXPECT_EQ(c.query(lid, ":SYST:ERR?").substr(0, 2), "0,") << "a cleared reply is not an interrupted query";
+}
+
+// Block data beyond what the waiting command takes is dropped with the rest of its message.
+TEST_F(Vxi11ServerTest, BlockDataPastTheCommandsLimitIsDropped) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk 4096").error, 0);
+    const std::string piece(1024, 'd');
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(c.write(lid, piece, false).error, 0);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(c.write(lid, piece, false).size, 1024u) << "the stream is taken and dropped";
+    EXPECT_EQ(server_.find_link(lid)->session->context()->block_cap, 0u) << "nothing is kept";
+    ASSERT_EQ(c.write(lid, piece, true).error, 0);
+    EXPECT_TRUE(vxi11_test::collected_blocks().empty());
+    EXPECT_EQ(vxi11_test::block_calls(), 1) << "the command does not run on dropped data";
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn) << "the message after the dropped one is parsed";
+    EXPECT_EQ(c.query(lid, ":SYST:ERR?").substr(0, 5), "-223,");
+
+    // Up to the limit the data is taken.
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk 4096").error, 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(c.write(lid, piece, i == 3).error, 0);
+    ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u);
+    EXPECT_EQ(vxi11_test::collected_blocks()[0].size(), 4096u);
+}
+
+TEST_F(Vxi11ServerTest, SecondQueryBeforeTheFirstReplyIsReadInterruptsIt) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    ASSERT_EQ(c.write(lid, ":TEST:ECHO? first").error, 0);
+    ASSERT_EQ(c.write(lid, ":TEST:ECHO? second").error, 0);
+    EXPECT_EQ(c.read(lid).data, "second\r\n");
+    EXPECT_EQ(c.query(lid, ":SYST:ERR?"), "-410,\"Query INTERRUPTED\"\r\n");
+    EXPECT_EQ(c.query(lid, ":SYST:ERR?").substr(0, 2), "0,") << "a read reply interrupts nothing";
 }

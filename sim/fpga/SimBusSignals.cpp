@@ -1,0 +1,643 @@
+#include "SimBusSignals.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace osc::sim {
+namespace {
+
+using json = nlohmann::json;
+
+// Field codes the decoder reports, per protocol.
+constexpr std::uint8_t kUartData = 2;
+constexpr std::uint8_t kI2cAddrWrite = 0, kI2cAddrRead = 1, kI2cData = 2, kI2cAck = 3;
+constexpr std::uint8_t kSpiWord = 2;
+constexpr std::uint8_t kCanBaseId = 10, kCanExtId = 5, kCanDlc = 6, kCanData = 2, kCanCrc = 7, kCanAck = 30,
+                       kCanEof = 29;
+constexpr std::uint8_t kLinBreak = 12, kLinSync = 13, kLinSyncBad = 28, kLinPid = 10, kLinData = 2,
+                       kLinChecksum = 14, kLinChecksumBad = 15;
+
+// Levels of the lines of one pass, built bit by bit on a time cursor (ps, kept as a double so
+// bit times that are not whole picoseconds do not drift).
+class Wave {
+public:
+    Wave(std::size_t lines, bool idle) : cur_(lines, idle), idle_(lines, idle), edges_(lines) {}
+    void set(std::size_t line, bool v) {
+        if (cur_[line] != v) {
+            edges_[line].push_back(std::llround(t_));
+            cur_[line] = v;
+        }
+    }
+    void idle_level(std::size_t line, bool v) { cur_[line] = idle_[line] = v; }
+    void wait(double ps) { t_ += ps; }
+    double now() const { return t_; }
+    void frame() { starts_.push_back(std::llround(t_)); }
+    void field(std::uint8_t code, std::uint32_t value, double from, double to, bool flag = false) {
+        fields_.push_back({code, flag, value, std::llround(from), std::llround(to)});
+    }
+    void finish(SimBusStream* s) {
+        s->idle = idle_;
+        s->edges = std::move(edges_);
+        s->period_ps = std::max<std::int64_t>(1, std::llround(t_));
+        s->frame_starts = std::move(starts_);
+        s->fields = std::move(fields_);
+    }
+
+private:
+    std::vector<bool> cur_, idle_;
+    std::vector<std::vector<std::int64_t>> edges_;
+    std::vector<std::int64_t> starts_;
+    std::vector<SimBusField> fields_;
+    double t_ = 0;
+};
+
+std::uint32_t u32(const json& j, const char* key, std::uint32_t def) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<std::uint32_t>() : def;
+}
+double num(const json& j, const char* key, double def) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : def;
+}
+bool flag(const json& j, const char* key, bool def) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : def;
+}
+std::vector<std::uint32_t> words(const json& j, const char* key) {
+    std::vector<std::uint32_t> out;
+    auto it = j.find(key);
+    if (it != j.end() && it->is_array())
+        for (const json& v : *it)
+            if (v.is_number())
+                out.push_back(v.get<std::uint32_t>());
+    return out;
+}
+bool contains(const std::vector<std::uint32_t>& v, std::uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// ------------------------------------------------------------------ UART (also LIN bytes)
+
+struct UartFormat {
+    int data_bits = 8;
+    int parity = 0;  // 0 none, 1 odd, 2 even
+    int stop_bits = 1;
+    bool msb_first = false;
+};
+
+// One character; returns where its data bits began and ended.
+void uart_char(Wave& w, std::size_t line, bool inv, double bit, const UartFormat& f, std::uint32_t value,
+               bool bad_parity, bool bad_stop, double* data_from, double* data_to) {
+    auto out = [&](bool one) { w.set(line, one != inv); w.wait(bit); };
+    out(false);
+    *data_from = w.now();
+    int ones = 0;
+    for (int k = 0; k < f.data_bits; ++k) {
+        const int b = f.msb_first ? f.data_bits - 1 - k : k;
+        const bool one = (value >> b) & 1u;
+        ones += one;
+        out(one);
+    }
+    *data_to = w.now();
+    if (f.parity != 0) {
+        bool p = f.parity == 1 ? (ones % 2 == 0) : (ones % 2 == 1);
+        out(bad_parity ? !p : p);
+    }
+    for (int k = 0; k < f.stop_bits; ++k)
+        out(!(bad_stop && k == 0));
+    w.set(line, !inv);
+}
+
+bool build_uart(const json& j, SimBusStream* s, std::string*) {
+    UartFormat f;
+    f.data_bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "data_bits", 8), 5, 8));
+    const std::string parity = j.value("parity", std::string("none"));
+    f.parity = parity == "odd" ? 1 : parity == "even" ? 2 : 0;
+    f.stop_bits = u32(j, "stop_bits", 1) == 2 ? 2 : 1;
+    f.msb_first = flag(j, "msb_first", false);
+    const bool inv = flag(j, "inverted", false);
+    const double bit = 1e12 / s->rate;
+    std::vector<std::vector<std::uint32_t>> frames;
+    if (j.contains("text") && j["text"].is_string()) {
+        std::vector<std::uint32_t> f1;
+        for (unsigned char c : j["text"].get<std::string>())
+            f1.push_back(c);
+        frames.push_back(f1);
+    }
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            std::vector<std::uint32_t> f1;
+            if (fr.is_array())
+                for (const json& v : fr)
+                    if (v.is_number())
+                        f1.push_back(v.get<std::uint32_t>());
+            frames.push_back(f1);
+        }
+    std::vector<std::uint32_t> bad_parity, bad_stop;
+    if (j.contains("errors") && j["errors"].is_array())
+        for (const json& e : j["errors"]) {
+            const std::uint32_t at = u32(e, "index", 0);
+            (e.value("kind", std::string()) == "framing" ? bad_stop : bad_parity).push_back(at);
+        }
+    const double gap = num(j, "gap", 1) * bit, frame_gap = num(j, "frame_gap", 20) * bit;
+    Wave w(1, !inv);
+    w.wait(frame_gap / 2);
+    std::uint32_t index = 0;
+    for (const auto& fr : frames) {
+        w.frame();
+        for (std::uint32_t v : fr) {
+            double a = 0, b = 0;
+            const bool bp = f.parity != 0 && contains(bad_parity, index), bs = contains(bad_stop, index);
+            uart_char(w, 0, inv, bit, f, v & ((1u << f.data_bits) - 1), bp, bs, &a, &b);
+            w.field(kUartData, v & ((1u << f.data_bits) - 1), a, b - 1, bp || bs);
+            w.wait(gap);
+            ++index;
+        }
+        w.wait(frame_gap);
+    }
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ I2C
+
+bool build_i2c(const json& j, SimBusStream* s, std::string* error) {
+    if (s->inputs.size() < 2) {
+        *error = "i2c needs two inputs (SCL, SDA)";
+        return false;
+    }
+    const double q = 1e12 / s->rate / 4;  // quarter of a clock period
+    Wave w(2, true);
+    constexpr std::size_t SCL = 0, SDA = 1;
+    w.wait(20 * q);
+    auto bit = [&](bool one, double* rise) {
+        w.set(SDA, one);
+        w.wait(q);
+        w.set(SCL, true);
+        if (rise)
+            *rise = w.now();
+        w.wait(2 * q);
+        w.set(SCL, false);
+        w.wait(q);
+    };
+    // A byte and its acknowledge; the byte's field spans its first to its eighth clock.
+    auto byte = [&](std::uint32_t v, bool ack, std::uint8_t code, std::uint32_t value) {
+        double first = 0, last = 0;
+        for (int k = 7; k >= 0; --k)
+            bit((v >> k) & 1u, k == 7 ? &first : k == 0 ? &last : nullptr);
+        w.field(code, value, first, last);
+        double r = 0;
+        bit(!ack, &r);
+        w.field(kI2cAck, ack ? 1 : 0, r, r);
+    };
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            const std::uint32_t addr = u32(fr, "address", 0x50);
+            const bool read = flag(fr, "read", false), ten = flag(fr, "ten_bit", false);
+            const auto data = words(fr, "data");
+            const auto nack = words(fr, "nack");
+            w.frame();
+            // START: SDA falls while SCL is high.
+            w.set(SDA, false);
+            w.wait(q);
+            w.set(SCL, false);
+            w.wait(q);
+            const std::uint8_t acode = read ? kI2cAddrRead : kI2cAddrWrite;
+            if (ten) {
+                double first = 0, last = 0, r1 = 0, r2 = 0;
+                const std::uint32_t hi = 0xF0 | ((addr >> 7) & 6u) | (read ? 1u : 0u);
+                for (int k = 7; k >= 0; --k)
+                    bit((hi >> k) & 1u, k == 7 ? &first : nullptr);
+                bit(false, &r1);
+                for (int k = 7; k >= 0; --k)
+                    bit((addr >> k) & 1u, k == 0 ? &last : nullptr);
+                w.field(acode, addr & 0x3FF, first, last);
+                bit(false, &r2);
+                w.field(kI2cAck, 1, r1, r1);
+                w.field(kI2cAck, 1, r2, r2);
+            } else {
+                byte((addr & 0x7F) << 1 | (read ? 1u : 0u), !contains(nack, 0xFFFFFFFFu), acode, addr & 0x7F);
+            }
+            for (std::size_t k = 0; k < data.size(); ++k)
+                byte(data[k] & 0xFF, !contains(nack, static_cast<std::uint32_t>(k)), kI2cData, data[k] & 0xFF);
+            // STOP: SDA rises while SCL is high.
+            w.set(SDA, false);
+            w.wait(q);
+            w.set(SCL, true);
+            w.wait(q);
+            w.set(SDA, true);
+            w.wait(20 * q);
+        }
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ SPI
+
+bool build_spi(const json& j, SimBusStream* s, std::string* error) {
+    if (s->inputs.size() < 3) {
+        *error = "spi needs three inputs (clock, MOSI, chip select)";
+        return false;
+    }
+    const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 8), 4, 32));
+    const bool msb = flag(j, "msb_first", true), cs_low = flag(j, "cs_active_low", true);
+    const double half = 1e12 / s->rate / 2;
+    constexpr std::size_t CLK = 0, MOSI = 1, CS = 2;
+    Wave w(3, false);
+    w.idle_level(CS, cs_low);
+    w.wait(16 * half);
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            w.frame();
+            w.set(CS, !cs_low);
+            w.wait(2 * half);
+            if (fr.is_array())
+                for (const json& v : fr) {
+                    const std::uint32_t word = v.is_number() ? v.get<std::uint32_t>() : 0;
+                    double first = 0, last = 0;
+                    for (int k = 0; k < bits; ++k) {
+                        const int b = msb ? bits - 1 - k : k;
+                        w.set(MOSI, (word >> b) & 1u);
+                        w.wait(half);
+                        w.set(CLK, true);  // sampled on the rising edge
+                        (k == 0 ? first : last) = w.now();
+                        if (bits == 1)
+                            last = first;
+                        w.wait(half);
+                        w.set(CLK, false);
+                    }
+                    const std::uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+                    w.field(kSpiWord, word & mask, first, last);
+                    w.wait(2 * half);
+                }
+            w.set(CS, cs_low);
+            w.set(MOSI, false);
+            w.wait(16 * half);
+        }
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ CAN
+
+std::uint16_t can_crc(const std::vector<bool>& bits) {
+    std::uint16_t crc = 0;
+    for (bool b : bits) {
+        const bool next = b ^ ((crc >> 14) & 1u);
+        crc = static_cast<std::uint16_t>((crc << 1) & 0x7FFF);
+        if (next)
+            crc ^= 0x4599;
+    }
+    return crc;
+}
+
+bool build_can(const json& j, SimBusStream* s, std::string*) {
+    const double bit = 1e12 / s->rate;
+    // Logic 0 is the dominant level, low on the line.
+    Wave w(1, true);
+    w.wait(20 * bit);
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            const std::uint32_t id = u32(fr, "id", 0x123);
+            const bool ext = flag(fr, "extended", false), remote = flag(fr, "remote", false);
+            const auto data = words(fr, "data");
+            const std::uint32_t dlc = std::min<std::uint32_t>(u32(fr, "dlc", static_cast<std::uint32_t>(data.size())), 15);
+            const std::uint32_t n = remote ? 0 : std::min<std::uint32_t>(std::min<std::uint32_t>(dlc, 8),
+                                                                         static_cast<std::uint32_t>(data.size()));
+            // The unstuffed bits from SOF to the end of the data, with field marks.
+            std::vector<bool> b;
+            struct Mark {
+                std::size_t from, to;
+                std::uint8_t code;
+                std::uint32_t value;
+            };
+            std::vector<Mark> marks;
+            auto put = [&](std::uint32_t v, int nbits) {
+                for (int k = nbits - 1; k >= 0; --k)
+                    b.push_back((v >> k) & 1u);
+            };
+            b.push_back(false);  // SOF
+            if (!ext) {
+                const std::size_t f = b.size();
+                put(id & 0x7FF, 11);
+                marks.push_back({f, b.size() - 1, kCanBaseId, id & 0x7FF});
+                b.push_back(remote);  // RTR
+                b.push_back(false);   // IDE
+                b.push_back(false);   // r0
+            } else {
+                const std::size_t f = b.size();
+                put((id >> 18) & 0x7FF, 11);
+                b.push_back(true);  // SRR
+                b.push_back(true);  // IDE
+                put(id & 0x3FFFF, 18);
+                marks.push_back({f, b.size() - 1, kCanExtId, id & 0x1FFFFFFF});
+                b.push_back(remote);
+                b.push_back(false);  // r1
+                b.push_back(false);  // r0
+            }
+            std::size_t f = b.size();
+            put(dlc, 4);
+            marks.push_back({f, b.size() - 1, kCanDlc, dlc});
+            for (std::uint32_t k = 0; k < n; ++k) {
+                f = b.size();
+                put(data[k] & 0xFF, 8);
+                marks.push_back({f, b.size() - 1, kCanData, data[k] & 0xFF});
+            }
+            const std::uint16_t crc = can_crc(b);
+            f = b.size();
+            put(crc, 15);
+            marks.push_back({f, b.size() - 1, kCanCrc, crc});
+            // Stuffed on the wire: after five equal bits a complement is inserted.
+            std::vector<double> at(b.size());
+            w.frame();
+            int run = 0;
+            bool last = true;
+            for (std::size_t k = 0; k < b.size(); ++k) {
+                if (run == 5) {
+                    w.set(0, !last);
+                    w.wait(bit);
+                    last = !last;
+                    run = 1;
+                }
+                at[k] = w.now();
+                w.set(0, b[k]);
+                w.wait(bit);
+                run = b[k] == last ? run + 1 : 1;
+                last = b[k];
+            }
+            if (run == 5) {  // the stuffing runs to the CRC's last bit
+                w.set(0, !last);
+                w.wait(bit);
+            }
+            for (const Mark& m : marks)
+                w.field(m.code, m.value, at[m.from], at[m.to] + bit - 1);
+            w.set(0, true);  // CRC delimiter
+            w.wait(bit);
+            const bool acked = !flag(fr, "nack", false);
+            const double ack_at = w.now();
+            w.set(0, !acked);
+            w.wait(bit);
+            w.field(kCanAck, acked ? 0 : 1, ack_at, w.now() - 1);
+            w.set(0, true);  // ACK delimiter
+            w.wait(bit);
+            w.field(kCanEof, remote ? 1 : 0, w.now(), w.now() + 7 * bit - 1);
+            w.wait(7 * bit + 3 * bit);  // EOF and intermission
+            w.wait(num(j, "frame_gap", 10) * bit);
+        }
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ LIN
+
+std::uint8_t lin_pid(std::uint32_t id) {
+    const auto bit = [&](int k) { return (id >> k) & 1u; };
+    const std::uint32_t p0 = bit(0) ^ bit(1) ^ bit(2) ^ bit(4);
+    const std::uint32_t p1 = 1u ^ (bit(1) ^ bit(3) ^ bit(4) ^ bit(5));
+    return static_cast<std::uint8_t>((id & 0x3F) | p0 << 6 | p1 << 7);
+}
+
+std::uint8_t lin_checksum(const std::vector<std::uint32_t>& data, int pid) {
+    unsigned sum = pid >= 0 ? static_cast<unsigned>(pid) : 0;
+    for (std::uint32_t d : data) {
+        sum += d & 0xFF;
+        if (sum > 0xFF)
+            sum -= 0xFF;
+    }
+    return static_cast<std::uint8_t>(~sum & 0xFF);
+}
+
+bool build_lin(const json& j, SimBusStream* s, std::string*) {
+    const double bit = 1e12 / s->rate;
+    const bool enhanced = flag(j, "enhanced", true);
+    const UartFormat f;
+    Wave w(1, true);
+    w.wait(20 * bit);
+    auto byte = [&](std::uint32_t v, std::uint8_t code) {
+        double a = 0, b = 0;
+        uart_char(w, 0, false, bit, f, v, false, false, &a, &b);
+        w.field(code, v, a, b - 1);
+        w.wait(bit);
+    };
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            const std::uint32_t id = u32(fr, "id", 0x10) & 0x3F;
+            const auto data = words(fr, "data");
+            w.frame();
+            const double br = w.now();
+            w.set(0, false);
+            w.wait(13 * bit);
+            w.field(kLinBreak, 0, br, w.now() - 1);
+            w.set(0, true);
+            w.wait(bit);  // break delimiter
+            const bool bad_sync = flag(fr, "bad_sync", false);
+            byte(bad_sync ? 0x54 : 0x55, bad_sync ? kLinSyncBad : kLinSync);
+            const std::uint8_t pid = lin_pid(id);
+            byte(pid, kLinPid);
+            for (std::uint32_t d : data)
+                byte(d & 0xFF, kLinData);
+            std::uint8_t sum = lin_checksum(data, enhanced ? pid : -1);
+            const bool bad = flag(fr, "bad_checksum", false);
+            if (bad)
+                sum ^= 0x01;
+            byte(sum, bad ? kLinChecksumBad : kLinChecksum);
+            w.wait(num(j, "frame_gap", 20) * bit);
+        }
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ scripted fields
+
+bool build_script(const json& j, SimBusStream* s, std::string*) {
+    const double bit = 1e12 / s->rate;
+    Wave w(1, false);
+    w.wait(10 * bit);
+    w.frame();
+    if (j.contains("fields") && j["fields"].is_array())
+        for (const json& fd : j["fields"]) {
+            const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(fd, "bits", 8), 1, 32));
+            const std::uint32_t v = u32(fd, "value", 0);
+            const double from = w.now();
+            for (int k = bits - 1; k >= 0; --k) {
+                w.set(0, (v >> k) & 1u);
+                w.wait(bit);
+            }
+            w.field(static_cast<std::uint8_t>(u32(fd, "code", 0) & 0x7F), v, from, w.now() - 1, flag(fd, "flag", false));
+            w.set(0, false);
+            w.wait(bit);
+        }
+    w.wait(num(j, "frame_gap", 20) * bit);
+    w.finish(s);
+    return true;
+}
+
+struct Builder {
+    const char* name;
+    bool (*build)(const json&, SimBusStream*, std::string*);
+};
+constexpr Builder kBuilders[] = {
+    {"uart", build_uart}, {"i2c", build_i2c}, {"spi", build_spi},
+    {"can", build_can},   {"lin", build_lin}, {"script", build_script},
+};
+
+json default_bus() {
+    return json{{"protocol", "uart"}, {"inputs", {"D0"}}, {"rate", 9600}, {"text", "Hello"}};
+}
+
+} // namespace
+
+bool SimBusStream::level(std::size_t line, std::int64_t t_ps) const {
+    if (line >= edges.size())
+        return false;
+    std::int64_t t = t_ps % period_ps;
+    if (t < 0)
+        t += period_ps;
+    const auto& e = edges[line];
+    const auto toggles = std::upper_bound(e.begin(), e.end(), t) - e.begin();
+    return idle[line] != ((toggles & 1) != 0);
+}
+
+int SimBusSignals::input_of(const std::string& name) {
+    if (name.size() == 3 && name.compare(0, 2, "CH") == 0 && name[2] >= '1' && name[2] <= '4')
+        return name[2] - '1';
+    if (name.size() >= 2 && name[0] == 'D') {
+        try {
+            std::size_t used = 0;
+            const int d = std::stoi(name.substr(1), &used);
+            if (used == name.size() - 1 && d >= 0 && d < kDigital)
+                return kFirstDigital + d;
+        } catch (...) {
+        }
+    }
+    return -1;
+}
+
+bool SimBusSignals::build(const void* json_bus, SimBusStream* out, std::string* error) {
+    const json& j = *static_cast<const json*>(json_bus);
+    if (!j.is_object()) {
+        *error = "a bus is not an object";
+        return false;
+    }
+    SimBusStream s;
+    s.protocol = j.value("protocol", std::string());
+    s.rate = num(j, "rate", 9600);
+    if (!(s.rate > 0) || !std::isfinite(s.rate)) {
+        *error = "bus \"" + s.protocol + "\": \"rate\" must be positive";
+        return false;
+    }
+    s.low_v = num(j, "low", 0.0);
+    s.high_v = num(j, "high", 3.3);
+    if (j.contains("inputs") && j["inputs"].is_array())
+        for (const json& in : j["inputs"]) {
+            const int k = in.is_string() ? input_of(in.get<std::string>()) : -1;
+            if (k < 0) {
+                *error = "bus \"" + s.protocol + "\": unknown input " + in.dump();
+                return false;
+            }
+            s.inputs.push_back(k);
+        }
+    if (s.inputs.empty()) {
+        *error = "bus \"" + s.protocol + "\" has no inputs";
+        return false;
+    }
+    for (const Builder& b : kBuilders)
+        if (s.protocol == b.name) {
+            if (!b.build(j, &s, error))
+                return false;
+            *out = std::move(s);
+            return true;
+        }
+    *error = "unknown bus protocol \"" + s.protocol + "\"";
+    return false;
+}
+
+SimBusSignals::SimBusSignals() {
+    SimBusStream s;
+    std::string error;
+    const json d = default_bus();
+    if (build(&d, &s, &error))
+        streams_.push_back(std::move(s));
+    index();
+}
+
+void SimBusSignals::parse(const void* json_object, std::vector<std::string>& errors) {
+    const json& root = *static_cast<const json*>(json_object);
+    if (auto d = root.find("digital"); d != root.end() && d->is_object())
+        probe_ = flag(*d, "probe", probe_);
+    auto b = root.find("buses");
+    if (b == root.end())
+        return;
+    if (!b->is_array()) {
+        errors.push_back("\"buses\" is not a list");
+        return;
+    }
+    std::vector<SimBusStream> streams;
+    for (const json& bus : *b) {
+        SimBusStream s;
+        std::string error;
+        if (build(&bus, &s, &error))
+            streams.push_back(std::move(s));
+        else
+            errors.push_back(error);
+    }
+    streams_ = std::move(streams);
+    index();
+}
+
+void SimBusSignals::index() {
+    drivers_.fill(Driver{});
+    for (std::size_t k = 0; k < streams_.size(); ++k)
+        for (std::size_t line = 0; line < streams_[k].inputs.size(); ++line) {
+            Driver& d = drivers_[static_cast<std::size_t>(streams_[k].inputs[line])];
+            if (d.stream < 0)
+                d = {static_cast<int>(k), line};
+        }
+}
+
+const SimBusStream* SimBusSignals::driving(int source, std::size_t* line) const {
+    if (source < 0 || source >= kFirstDigital + kDigital)
+        return nullptr;
+    const Driver& d = drivers_[static_cast<std::size_t>(source)];
+    if (d.stream < 0)
+        return nullptr;
+    if (line)
+        *line = d.line;
+    return &streams_[static_cast<std::size_t>(d.stream)];
+}
+
+std::uint16_t SimBusSignals::digital_word(std::int64_t t_ps) const {
+    std::uint16_t w = 0;
+    for (int i = 0; i < kDigital; ++i) {
+        const Driver& d = drivers_[static_cast<std::size_t>(kFirstDigital + i)];
+        if (d.stream >= 0 && streams_[static_cast<std::size_t>(d.stream)].level(d.line, t_ps))
+            w = static_cast<std::uint16_t>(w | 1u << i);
+    }
+    return w;
+}
+
+double SimBusSignals::analog_volts(int ch, std::int64_t t_ps) const {
+    std::size_t line = 0;
+    const SimBusStream* s = driving(ch, &line);
+    if (!s)
+        return 0.0;
+    return s->level(line, t_ps) ? s->high_v : s->low_v;
+}
+
+std::vector<std::int64_t> SimBusSignals::frame_starts(int source, std::int64_t from_ps, std::int64_t to_ps) const {
+    std::vector<std::int64_t> out;
+    const SimBusStream* s = driving(source);
+    if (!s || s->frame_starts.empty() || to_ps <= from_ps)
+        return out;
+    const std::int64_t p = s->period_ps;
+    std::int64_t pass = from_ps >= 0 ? from_ps / p : -((-from_ps + p - 1) / p);
+    for (; pass * p < to_ps; ++pass)
+        for (std::int64_t f : s->frame_starts) {
+            const std::int64_t t = pass * p + f;
+            if (t >= from_ps && t < to_ps)
+                out.push_back(t);
+        }
+    return out;
+}
+
+} // namespace osc::sim

@@ -1,0 +1,106 @@
+#pragma once
+// The serial buses and digital levels the simulated board drives into its inputs: each bus
+// generator turns a frame description into line levels on one or more inputs (the analog
+// channels CH1-CH4 in volts, the digital inputs D0-D15 as levels), repeated for ever with
+// a gap between passes. They come from the "digital" and "buses" sections of
+// "sim/board.json":
+//
+//   "digital": { "probe": true },
+//   "buses": [
+//     { "protocol": "uart", "inputs": ["D0"], "rate": 9600, "text": "Hello",
+//       "data_bits": 8, "parity": "none", "stop_bits": 1, "msb_first": false,
+//       "inverted": false, "gap": 1, "frame_gap": 20, "errors": [ {"index": 2, "kind": "parity"} ] },
+//     { "protocol": "i2c", "inputs": ["D1", "D2"], "rate": 100000,
+//       "frames": [ {"address": 80, "read": false, "data": [1, 2], "nack": [1]} ] },
+//     { "protocol": "spi", "inputs": ["D3", "D4", "D5"], "rate": 1000000, "bits": 8,
+//       "msb_first": true, "cs_active_low": true, "frames": [[1, 2, 3]] },
+//     { "protocol": "can", "inputs": ["CH1"], "rate": 500000, "low": 0, "high": 3.3,
+//       "frames": [ {"id": 291, "extended": false, "data": [1, 2], "remote": false} ] },
+//     { "protocol": "lin", "inputs": ["D6"], "rate": 19200, "enhanced": true,
+//       "frames": [ {"id": 16, "data": [1, 2], "bad_checksum": false, "bad_sync": false} ] },
+//     { "protocol": "script", "inputs": ["D7"], "rate": 100000,
+//       "fields": [ {"code": 35, "value": 4660, "bits": 16, "flag": false} ] } ]
+//
+// Lines of a bus, in the order of "inputs": UART, CAN, LIN and scripted buses one (the
+// data); I2C SCL then SDA; SPI clock, MOSI, chip select. "rate" is the bit (or clock) rate in
+// bit/s; "gap" the idle time between characters (UART, in bits) and "frame_gap" between
+// frames and after the last frame (in bits). An analog input swings between "low" and
+// "high" volts (0 and 3.3 by default). A scripted bus sends each field's value MSB first,
+// one bit per bit time, and keeps its field list: the simulated decoder reports those
+// fields for the decoder codes it does not decode bit by bit.
+//
+// "digital": "probe" says whether a logic probe is plugged (true by default).
+// Without a "buses" section the board drives a UART stream on D0: 9600 bit/s, 8N1, "Hello".
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace osc::sim {
+
+// A field of a decoded frame: what a decoder reports for it, in ps of one pass of the stream.
+struct SimBusField {
+    std::uint8_t code = 0;
+    bool flag = false;
+    std::uint32_t value = 0;
+    std::int64_t start_ps = 0;
+    std::int64_t end_ps = 0;
+};
+
+struct SimBusStream {
+    std::string protocol;
+    std::vector<int> inputs;          // 0..3 CH1-CH4, 4..19 D0-D15
+    double rate = 9600;
+    double low_v = 0.0, high_v = 3.3;
+    // Per line: the level at the pass's start and the times at which it toggles.
+    std::vector<bool> idle;
+    std::vector<std::vector<std::int64_t>> edges;
+    std::int64_t period_ps = 1;
+    std::vector<std::int64_t> frame_starts;  // within a pass, ascending
+    std::vector<SimBusField> fields;         // scripted buses
+
+    bool level(std::size_t line, std::int64_t t_ps) const;
+};
+
+class SimBusSignals {
+public:
+    static constexpr int kDigital = 16;
+    static constexpr int kFirstDigital = 4;
+
+    // The default: a UART stream on D0 and a plugged probe.
+    SimBusSignals();
+
+    // Reads the "digital" and "buses" sections of a parsed board file; a missing "buses"
+    // keeps the default stream. Each problem is appended to errors.
+    void parse(const void* json_object, std::vector<std::string>& errors);
+
+    bool probe_plugged() const { return probe_; }
+    const std::vector<SimBusStream>& streams() const { return streams_; }
+    // The stream driving input `source` (0..19) and which of its lines it is; null when none.
+    const SimBusStream* driving(int source, std::size_t* line = nullptr) const;
+    // The level of D0-D15 at a time: bit i = D<i> (inputs no bus drives are low).
+    std::uint16_t digital_word(std::int64_t t_ps) const;
+    bool drives_analog(int ch) const { return ch >= 0 && ch < kFirstDigital && drivers_[static_cast<std::size_t>(ch)].stream >= 0; }
+    double analog_volts(int ch, std::int64_t t_ps) const;
+    // Frame starts of the stream driving `source` in [from_ps, to_ps), ascending.
+    std::vector<std::int64_t> frame_starts(int source, std::int64_t from_ps, std::int64_t to_ps) const;
+
+    // Builds a stream from one JSON bus description (for tests); false with the reason.
+    static bool build(const void* json_bus, SimBusStream* out, std::string* error);
+    static int input_of(const std::string& name);
+
+private:
+    void index();
+
+    std::vector<SimBusStream> streams_;
+    bool probe_ = true;
+    // Which stream (index, -1 none) and line drives each input 0..19.
+    struct Driver {
+        int stream = -1;
+        std::size_t line = 0;
+    };
+    std::array<Driver, kFirstDigital + kDigital> drivers_{};
+};
+
+} // namespace osc::sim

@@ -1,0 +1,37 @@
+#include "area_links.h"
+
+#include "area_zoom_links.h"
+#include "kel_main_dock_win.h"
+#include "main_screen_parts.h"
+
+#include <cmath>
+
+void connect_area_links() {
+    get_main_screen_parts().clear_area_histogram = [] { kel_area_histo_control::instance().clear_data(); };
+    main_dock_links& l = get_main_dock_links();
+    auto z = [] () -> kel_area_zoom_control& { return kel_area_zoom_control::get_instance(); };
+    l.zoom_left_time = [z] { return z().get_left_time(); };
+    l.zoom_right_time = [z] { return z().get_right_time(); };
+    l.zoom_top_voltage = [z] { return z().get_top_voltage(); };
+    l.zoom_bottom_voltage = [z] { return z().get_bottom_voltage(); };
+    l.hor_mul = [z] { return z().get_hor_mul(); };
+    l.ver_mul = [z] { return z().get_ver_mul(); };
+    l.zoom_left_pos = [z] { return static_cast<int>(std::lround(z().get_left_pos())); };
+    l.zoom_right_pos = [z] { return static_cast<int>(std::lround(z().get_right_pos())); };
+    l.zoom_top_adc = [z] { return static_cast<int>(z().get_top_adc()); };
+    l.zoom_bottom_adc = [z] { return static_cast<int>(z().get_bottom_adc()); };
+    l.move_hor = [z](int steps) { z().move_horizontal(steps, true); };
+    l.move_ver = [z](int steps) { z().move_vertical(steps, true); };
+
+    // The zoom factor boxes.
+    area_zoom_links& f = get_area_zoom_links();
+    f.get_hor_mul = [z] { return z().get_hor_mul(); };
+    f.step_hor_mul = [z](int steps, bool notify) { z().step_hor_mul(steps, notify); };
+    f.step_ver_mul = [z](int steps, bool notify) { z().step_ver_mul(steps, notify); };
+    f.set_hor_mul = [z](bool notify, double factor) { z().set_hor_mul(factor, notify); };
+    f.set_ver_mul = [z](bool notify, double factor) { z().set_ver_mul(factor, notify); };
+    f.top_adc = [z] { return z().get_top_adc(); };
+    f.bottom_adc = [z] { return z().get_bottom_adc(); };
+    f.bind_hor_cells = [z](kel_obj* o) { z().bind_time_edges(o); };
+    f.bind_ver_cells = [z](kel_obj* o) { z().bind_code_edges(o); };
+}

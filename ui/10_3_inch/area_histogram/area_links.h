@@ -1,0 +1,39 @@
+#pragma once
+// The area histogram's and the area zoom's answers to the acquisition core (whether the
+// histogram is on and its clearing after a channel-order change; the display engine's zoom
+// gain and offset), to the vertical controller (a scale change with zoom on moves the zoom
+// window), and their connection to the main screen and the main waveform window.
+#include "AcqCoreProvider.h"
+#include "AcqEngineLinks.h"
+#include "YLinks.h"
+#include "kel_area_histo_control.h"
+#include "kel_area_zoom_control.h"
+
+template <class Base = AcqCoreProvider>
+class WithAreaHistogramCore : public Base {
+public:
+    bool area_histogram_on() override { return kel_area_histo_control::instance().get_is_on() != 0; }
+    void clear_area_histogram() override { kel_area_histo_control::instance().clear_data(); }
+};
+
+template <class Base = AcqEngineLinks>
+class WithAreaZoomEngineLinks : public Base {
+public:
+    bool area_zoom(int, int position, float* gain, double* zoom_pos) override {
+        if (!gain || !zoom_pos)
+            return false;
+        kel_area_zoom_control& z = kel_area_zoom_control::get_instance();
+        *gain = static_cast<float>(z.get_ver_mul());
+        *zoom_pos = z.get_y_offset(position);
+        return true;
+    }
+};
+
+template <class Base = YLinks>
+class WithAreaZoomYLinks : public Base {
+public:
+    void move_area_zoom(bool notify) override { kel_area_zoom_control::get_instance().move_vertical(0, notify); }
+};
+
+// The main screen's histogram clearing and the main window's zoom entries.
+void connect_area_links();

@@ -1,0 +1,93 @@
+#include "cursor_links.h"
+
+#include "AcquireControl.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "kel_cursor_control.h"
+#include "kel_wave_dock_win.h"
+#include "wave_views.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+
+cursor_links& get_cursor_links() {
+    static cursor_links l;
+    return l;
+}
+
+namespace {
+
+kel_cursor_control& cursors() { return kel_cursor_control::instance(); }
+
+std::int16_t as_step(int points) { return static_cast<std::int16_t>(std::clamp(points, -32768, 32767)); }
+
+int xy_source_x() {
+    XControl* x = get_x_controller();
+    return x ? x->get_xy_source_x() : 0;
+}
+
+void connect_dock_links() {
+    wave_dock_links& d = get_wave_dock_links();
+    d.cursor_on_off = [] { return static_cast<int>(cursors().get_cursor_on_off()); };
+    d.cursor_type = [] { return static_cast<int>(cursors().get_type()); };
+    d.cursor_together = [] { return cursors().get_cursor_together() != 0; };
+    d.timebase_mode = [] {
+        XControl* x = get_x_controller();
+        return x ? static_cast<int>(x->get_timebase_mode()) : 0;
+    };
+    d.xa_index = [](int src) { return static_cast<int>(cursors().get_xa_index(src)); };
+    d.xb_index = [](int src) { return static_cast<int>(cursors().get_xb_index(src)); };
+    d.move_xa = [](int points, int src) { cursors().adjust_xa_line(as_step(points), src, true); };
+    d.move_xb = [](int points, int src) { cursors().adjust_xb_line(as_step(points), src, true); };
+    d.notify_update_pos = [] { cursors().notify_update_pos(); };
+}
+
+void connect_view_sources() {
+    WaveViewSources& s = wave_view_sources();
+    s.xy_sources = [](int* x, int* y) {
+        XControl* xc = get_x_controller();
+        if (!xc || !x || !y)
+            return false;
+        *x = xc->get_xy_source_x();
+        *y = xc->get_xy_source_y();
+        return true;
+    };
+    s.cursor_index = [](int cursor) {
+        const int src = xy_source_x();
+        return static_cast<int>(cursor == 0 ? cursors().get_xa_index(src) : cursors().get_xb_index(src));
+    };
+    s.sample_at = [](int ch, int index, float* code) {
+        AcquireControl* a = get_acquire_controller();
+        float* buf = a && code ? a->get_main_disp_buffer(ch) : nullptr;
+        if (!buf)
+            return false;
+        float v = buf[std::clamp(index, 0, 999)];
+        if (v == FLT_MAX)
+            return false;
+        // The record was drawn at the position of its acquisition; the markers follow the present one.
+        a->scale_trace_to_screen(ch, &v, 1);
+        *code = v;
+        return true;
+    };
+    s.channel_position = [](int ch) {
+        YControl* y = get_y_controller();
+        YModel* m = y && ch >= 0 && ch <= 15 ? y->get_model(ch) : nullptr;
+        return m ? static_cast<int>(m->get_position()) : 0;
+    };
+    s.cursor_points_shown = [] { return cursors().get_cursor_on_off() != 0 && cursors().get_type() == 0; };
+    s.cursor_source_mask = [] { return cursors().get_channel_sel(); };
+    s.cursor_crossing = [](int cursor, int id, int* column, float* code) {
+        if (!column || !code || (cursor != 0 && cursor != 1) || !cursors().get_wave_adc_at_x(code, cursor, id))
+            return false;
+        *column = cursor == 0 ? cursors().get_xa_index(id) : cursors().get_xb_index(id);
+        return true;
+    };
+}
+
+} // namespace
+
+void connect_cursor_links() {
+    connect_dock_links();
+    connect_view_sources();
+}
