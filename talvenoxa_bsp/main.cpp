@@ -48,6 +48,7 @@
 #include "vxi11_server.h"
 #include "wave_display_thread.h"
 #include "wave_window_mso.h"
+#include "web_control.h"
 
 #include <cstdio>
 #include <pthread.h>
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
             skip_thread_turn();
         }
     }
-    // web_control_start: web control joins here.
+    web_control_start();
 
     void* exit_values[kThreadCount] = {};
     for (int i = kThreadCount - 1; i >= 0; --i)

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "scpi_test_table.h"
+#include "temp_root.h"
+#include "web_cmd.h"
+#include "web_control.h"
+#include "web_password_hash.h"
+
+namespace {
+
+struct WebFiles : ::testing::Test {
+    osc::test::TempRoot root;
+    void SetUp() override {
+        root.write("/run/media/mmcblk0p7/oscillograph//webServer/static/.keep", "");
+        root.write(std::string(WEB_FRP_DIR) + ".keep", "");
+    }
+};
+
+} // namespace
+
+TEST_F(WebFiles, StartupCheckRepairsOrKeepsThePasswordFile) {
+    // No file: the device default goes in, hashed, flagged default.
+    web_password_check();
+    const std::string stored = web_password_read();
+    EXPECT_TRUE(web_password_is_default());
+    EXPECT_TRUE(web_password_matches(web_default_password(), stored));
+    EXPECT_EQ(root.read(WEB_PASSWORD_FILE).find(web_default_password()), std::string::npos);
+    // Unchanged on the next start.
+    web_password_check();
+    EXPECT_EQ(web_password_read(), stored);
+
+    // The user's own password survives.
+    ASSERT_TRUE(web_password_file_write("mine", false));
+    const std::string mine = web_password_read();
+    web_password_check();
+    EXPECT_EQ(web_password_read(), mine);
+    EXPECT_FALSE(web_password_is_default());
+
+    // A stale default is replaced; "default" before "password" reads as nothing and is reset.
+    ASSERT_TRUE(web_password_file_write("old", true));
+    web_password_check();
+    EXPECT_TRUE(web_password_matches(web_default_password(), web_password_read()));
+    root.write(WEB_PASSWORD_FILE, "{\"default\": false, \"password\":\"x\"}");
+    EXPECT_EQ(web_password_read(), "");
+    web_password_check();
+    EXPECT_TRUE(web_password_is_default());
+}
+
+TEST_F(WebFiles, TunnelFilesRoundTripAndRefuseBadTexts) {
+    FrpConfig cfg{"relay.example.net", "9000", "9002", "9001"};
+    ASSERT_TRUE(frp_config_write(cfg));
+    const std::string ini = root.read(WEB_FRPC_INI);
+    EXPECT_NE(ini.find("[9000]\ntype = tcp\nlocal_ip = 127.0.0.1\nlocal_port = 80\nremote_port = 9000\n"),
+              std::string::npos);
+    EXPECT_NE(ini.find("token = fawn@5807\n"), std::string::npos);
+    EXPECT_EQ(root.read(WEB_CONFIG_JSON),
+              "{\n\t\"show_material_download_page\":\tfalse,\n\t\"proxy_web_port\":\t9000,\n\t\"proxy_pic_port\":\t9002,"
+              "\n\t\"proxy_ctrl_port\":\t9001,\n\t\"pic_port\":\t9002,\n\t\"ctrl_port\":\t9001\n}");
+    const FrpConfig back = _GetFrpConfig();
+    EXPECT_EQ(back.server_addr, cfg.server_addr);
+    EXPECT_EQ(back.web_port, "9000");
+    EXPECT_EQ(back.pic_port, "9002");
+    EXPECT_EQ(back.ctrl_port, "9001");
+
+    const FrpConfig bad[] = {{"h", "abc", "1", "2"},       {"h", "9000\n[x]", "1", "2"}, {"h", "0", "1", "2"},
+                             {"h", "65536", "1", "2"},     {"h", " 80", "1", "2"},       {"a b", "1", "2", "3"},
+                             {"x\ntoken = y", "1", "2", "3"}, {"", "1", "2", "3"}};
+    for (const auto& b : bad) {
+        EXPECT_FALSE(frp_config_write(b)) << b.server_addr << "/" << b.web_port;
+        EXPECT_EQ(root.read(WEB_FRPC_INI), ini);
+    }
+
+    // A file that cannot be written is reported, not passed off as success.
+    std::filesystem::remove_all(root.host("/run/media/mmcblk0p7/oscillograph//webServer/static"));
+    EXPECT_FALSE(frp_config_write(cfg));
+
+    root.write(WEB_FRPC_INI, std::string(299, '#'));
+    const FrpConfig damaged = _GetFrpConfig();
+    EXPECT_EQ(damaged.server_addr, "0.0.0.0");
+    EXPECT_EQ(damaged.web_port + damaged.pic_port + damaged.ctrl_port, "000");
+}
+
+TEST_F(WebFiles, TokenAndPortsComeFromTheSettings) {
+    root.write(WEB_CONTROL_SETTINGS, "[web]\naddress = 127.0.0.1\nctrl_port = 19001\npic_port = bad\ntunnel_token = t0k\n");
+    const WebControlSettings s = web_control_settings();
+    EXPECT_EQ(s.address, "127.0.0.1");
+    EXPECT_EQ(s.ctrl_port, 19001);
+    EXPECT_EQ(s.pic_port, 9002);
+    ASSERT_TRUE(frp_config_write({"10.0.0.1", "1", "2", "3"}));
+    EXPECT_NE(root.read(WEB_FRPC_INI).find("token = t0k\n"), std::string::npos);
+}
+
+TEST_F(WebFiles, ApplicationRequests) {
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"screen_size\",\"uuid\":\"a\"}"),
+              "{\"reply_type\":\"screen_size\",\"screen_width\":\"1024\",\"screen_height\":\"600\"}");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"Info\",\"uuid\":\"a\"}"), "{\"undefined\": \"Info\"}");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"frp_config\",\"frp_server_ip\":\"1.2.3.4\",\"web_port\":\"abc\","
+                               "\"pic_port\":\"2\",\"ctrl_port\":\"3\"}"),
+              "");
+    EXPECT_FALSE(root.exists(WEB_FRPC_INI));
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"KEY_Press\",\"keyValue\":\"5\"}"), "");
+    const std::string scpi_list = web_cmd_callback("{\"req_type\":\"scpi_list\"}");
+    EXPECT_EQ(scpi_list.rfind("{\"reply_type\":\"scpi_list\"", 0), 0u) << scpi_list;
+}
+
+TEST(ScpiWebPort, AnswersAsBase64AndStaysSilentForSettingsAndErrors) {
+    scpi_test::register_tables();
+    scpi_test::recorder().reset();
+    const std::string idn = web_cmd_callback("{\"req_type\":\"scpi_cmd\",\"cmd\":\":TEST:A?\",\"messageId\":\"7\"}");
+    EXPECT_EQ(idn, "{\"reply_type\":\"scpi_ret\",\"ret_cmd\":\":TEST:A?\",\"ret_str\":\"YQ0K\",\"messageId\":\"7\"}");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"scpi_cmd\",\"CMD\":\":TEST:A?\\n\"}"),
+              "{\"reply_type\":\"scpi_ret\",\"ret_cmd\":\":TEST:A?\\n\",\"ret_str\":\"YQ0K\"}");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"scpi_cmd\",\"cmd\":\"NOSUCH\"}"), "");
+}

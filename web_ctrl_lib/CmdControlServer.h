@@ -1,0 +1,76 @@
+#pragma once
+// The WebSocket command service of web remote control: sessions named by a client-chosen
+// uuid, one login at a time kept alive by pings, the password files, and the hand-over of
+// every other request to the application callback. One thread runs the event loop.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct WebSession;
+
+class CmdControlServer {
+public:
+    // Takes the request text, returns the reply text ("" sends nothing).
+    using cmd_callback_t = std::function<std::string(const std::string&)>;
+
+    static CmdControlServer& instance();
+    void set_cmd_callback(cmd_callback_t cb);
+    // Listening address and port; "" listens on every IPv4 address. Before Start.
+    void set_listen(const std::string& address, std::uint16_t port);
+    void Start();
+    // The uuid holding the login, "" when none (any thread).
+    std::string get_login_uuid();
+
+    // A dropped login may be taken up again by its uuid only this long after the drop.
+    static constexpr std::int64_t kResumeWindowMs = 10000;
+
+    // One request as the server thread handles it: the reply text and whether the
+    // connection is closed after it. conn identifies the requesting connection. Exposed for
+    // the tests of the session rules.
+    std::string handleRequest(const std::string& payload, const std::shared_ptr<void>& conn, bool* close);
+    // The periodic check of silent logins; closes go through close_fn. Exposed for tests.
+    void checkSessionTimeout();
+    // A connection's close as the close handler sees it. Exposed for tests.
+    void connection_closed(const std::shared_ptr<void>& conn);
+    // How a recorded connection is closed with code 3000 (the server installs its own).
+    void set_close_fn(std::function<void(const std::shared_ptr<void>&)> fn);
+    // Forget every session (tests).
+    void reset_sessions();
+
+    CmdControlServer(const CmdControlServer&) = delete;
+    CmdControlServer& operator=(const CmdControlServer&) = delete;
+
+private:
+    CmdControlServer();
+    ~CmdControlServer();
+    void start();
+    std::string login(const std::string& uuid, const std::string& user, const std::string& password,
+                      const std::shared_ptr<void>& conn);
+    std::string set_password(const std::string& password);
+    bool set_password_remember(bool remember);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    cmd_callback_t cmd_cb_;
+    std::string address_;
+    std::uint16_t port_ = 9001;
+    std::thread thread_;
+    std::mutex mtx_session_;
+    std::map<std::string, WebSession> sessions_;
+    std::string current_; // uuid of the current login, "" when none
+    std::function<void(const std::shared_ptr<void>&)> close_fn_;
+};
+
+struct WebSession {
+    std::string uuid;
+    bool logged_in = false;
+    bool resumable = false;
+    std::weak_ptr<void> connection;
+    std::int64_t last_active_ms = 0;
+    // When the connection holding the login dropped; -1 while none did.
+    std::int64_t dropped_ms = -1;
+};
