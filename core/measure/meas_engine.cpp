@@ -18,6 +18,7 @@ struct FreshSnapshot {
     std::uint8_t src1 = 0;
     std::uint8_t src2 = 0;
     int posts = 0;
+    std::int64_t requested_ms = 0;  // when the pending request was made
 };
 
 FreshSnapshot& fresh() {
@@ -39,6 +40,7 @@ void meas_request_fresh_snapshot(std::uint8_t src1, std::uint8_t src2) {
     f.src1 = src1;
     f.src2 = src2;
     f.posts = 0;
+    f.requested_ms = osc::mono_ms();
 }
 
 bool meas_fresh_snapshot_requested() {
@@ -59,8 +61,9 @@ void meas_snapshot_taken() {
 
 bool meas_wait_fresh_snapshot(long ms) {
     FreshSnapshot& f = fresh();
-    const std::int64_t deadline = osc::mono_ms() + std::max<long>(ms, 0);
     std::unique_lock<std::mutex> g(f.m);
+    // The wait counts from the request: time that passed before the waiter got here counts too.
+    const std::int64_t deadline = (f.requested ? f.requested_ms : osc::mono_ms()) + std::max<long>(ms, 0);
     for (;;) {
         if (f.posts > 0) {
             --f.posts;
