@@ -7,6 +7,8 @@
 #include "web_cmd.h"
 #include "web_control.h"
 #include "web_password_hash.h"
+#include "utility_network_control.h"
+
 
 namespace {
 
@@ -101,6 +103,12 @@ TEST_F(WebFiles, ApplicationRequests) {
               "");
     EXPECT_FALSE(root.exists(WEB_FRPC_INI));
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"KEY_Press\",\"keyValue\":\"5\"}"), "");
+    // The address mode comes from the network settings.
+    utility_network_control::instance().init();
+    const std::string lan = web_cmd_callback("{\"req_type\":\"lan_info\"}");
+    EXPECT_EQ(lan.rfind("{\"reply_type\":\"lan_info\"", 0), 0u) << lan;
+    const bool dhcp = utility_network_control::instance().get_eth_mode() == 1;
+    EXPECT_NE(lan.find(dhcp ? "\"type\":\"DHCP\"" : "\"type\":\"STATIC\""), std::string::npos) << lan;
     const std::string scpi_list = web_cmd_callback("{\"req_type\":\"scpi_list\"}");
     EXPECT_EQ(scpi_list.rfind("{\"reply_type\":\"scpi_list\"", 0), 0u) << scpi_list;
 }
