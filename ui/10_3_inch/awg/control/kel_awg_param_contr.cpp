@@ -1,6 +1,7 @@
 #include "kel_awg_param_contr.h"
 
 #include "PromptManager.h"
+#include "awg_contr_lock.h"
 #include "awg_model.h"
 #include "console_log.h"
 
@@ -9,9 +10,10 @@
 #include <cmath>
 #include <cstdio>
 
+using awg_contr::cells;
+
 namespace {
 
-const awg_channel_cells& cells(int ch) { return awg_model::instance()->ch(ch); }
 
 // Wave bit and the work modes that allow it.
 struct WaveModes {

@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <cstring>
 
+using awg_contr::cells;
+using awg_contr::hw;
+
 namespace {
 
 std::atomic<kel_awg_set_contr*> g_instance{nullptr};
 
-const awg_channel_cells& cells(int ch) { return awg_model::instance()->ch(ch); }
-std::uint8_t hw(awg_ch_id_t ch) { return static_cast<std::uint8_t>(ch); }
 
 } // namespace
 

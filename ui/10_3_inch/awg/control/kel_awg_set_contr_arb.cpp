@@ -17,13 +17,14 @@
 #include <filesystem>
 #include <system_error>
 
+using awg_contr::cells;
+using awg_contr::hw;
+
 namespace {
 
 constexpr int kPromptLoadSuccess = 27;  // "MSG_NORMAL_LOAD_SUCCESS"
 constexpr int kPromptLoadFail = 72;     // "MSG_ERROR_LOAD_FAIL"
 
-const awg_channel_cells& cells(int ch) { return awg_model::instance()->ch(ch); }
-std::uint8_t hw(awg_ch_id_t ch) { return static_cast<std::uint8_t>(ch); }
 
 void read_path(const DataCellIO<char>* cell, char (&out)[kAwgPathSize]) {
     std::memset(out, 0, sizeof out);

@@ -14,10 +14,11 @@
 #include <cstring>
 #include <vector>
 
+using awg_contr::cells;
+using awg_contr::hw;
+
 namespace {
 
-const awg_channel_cells& cells(int ch) { return awg_model::instance()->ch(ch); }
-std::uint8_t hw(awg_ch_id_t ch) { return static_cast<std::uint8_t>(ch); }
 
 // Vrms / Vpp of a table at full scale 65534 (peak to peak): a sine period gives 0.3536.
 float table_ratio(const std::vector<std::int16_t>& t) {

@@ -16,10 +16,11 @@
 #include <cstdio>
 #include <vector>
 
+using awg_contr::cells;
+using awg_contr::hw;
+
 namespace {
 
-const awg_channel_cells& cells(int ch) { return awg_model::instance()->ch(ch); }
-std::uint8_t hw(awg_ch_id_t ch) { return static_cast<std::uint8_t>(ch); }
 
 bool greater_equal(double a, double b) { return a > b || std::fabs(a - b) <= DBL_EPSILON; }
 
