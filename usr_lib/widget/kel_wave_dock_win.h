@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_dock_window.h"
 #include "kel_cursor_line.h"
 #include "kel_img.h"
@@ -96,9 +97,16 @@ private:
     void on_ya_gesture(kas_event_t* e);
     void on_yb_gesture(kas_event_t* e);
     void on_handle_clicked(kas_event_t* e);
-    void on_xa_update(kas_event_t*) { update_cursor_handle(); }
-    void on_ya_update(kas_event_t*) { update_handle_focus(); }
-    void on_xb_update(kas_event_t*) { update_cursor_pos(); }
+    // The handles' cell updates arrive under "DataCellBase::mtx"; the window's cursor cells
+    // and the renderer's locks are read on the next UI pass.
+    void on_xa_update(kas_event_t*) { handle_update.request(); }
+    void on_ya_update(kas_event_t*) { handle_update.request(); }
+    void on_xb_update(kas_event_t*) { handle_update.request(); }
+    kel_deferred handle_update{[this] {
+        update_cursor_handle();
+        update_handle_focus();
+        update_cursor_pos();
+    }};
     void on_x_labels_update(kas_event_t*) { update_x_labels(); }
     void on_y_labels_update(kas_event_t*) { update_y_labels(); }
     void on_wave_delete(kas_event_t*);

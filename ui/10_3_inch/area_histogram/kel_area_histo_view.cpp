@@ -85,14 +85,16 @@ void kel_area_histo_view::create_children() {
     update_view();
 }
 
+void kel_area_histo_view::on_delete(kas_event_t* e) {
+    for (kel_obj* o : {static_cast<kel_obj*>(handles[0]), static_cast<kel_obj*>(handles[1]),
+                       static_cast<kel_obj*>(handles[2]), static_cast<kel_obj*>(handles[3]),
+                       static_cast<kel_obj*>(ver_board), static_cast<kel_obj*>(hor_board)})
+        if (o)
+            o->close();
+    kel_img::on_delete(e);
+}
+
 kel_area_histo_view::~kel_area_histo_view() {
-    for (kel_img* h : handles)
-        if (h)
-            h->close();
-    if (ver_board)
-        ver_board->close();
-    if (hor_board)
-        hor_board->close();
     auto& v = views();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_img.h"
 
 class kel_drawing_board;
@@ -20,6 +21,9 @@ public:
     static kel_area_histo_view* get_instance(kel_obj* parent);
     static const std::vector<kel_area_histo_view*>& open_views();
     ~kel_area_histo_view() override;
+
+    // The handles (and bars) go with the view: they are its siblings on the waveform area.
+    void on_delete(kas_event_t* e) override;
 
     void set_wave_rect(int16_t x0, int16_t y0, int16_t width, int16_t height);
     void update_view();
@@ -44,10 +48,11 @@ private:
     void create_children();
     void draw_ver_bars(int top, int bottom, int T, int H);
     void draw_hor_bars(int left, int right, int L, int W);
-    void on_update(kas_event_t*) { update_view(); }
+    void on_update(kas_event_t*) { redraw.request(); }
 
     int16_t wave_w = 1199, wave_h = 599, wave_x0 = 30, wave_y0 = 90;
     kel_drawing_board* ver_board = nullptr;
     kel_drawing_board* hor_board = nullptr;
     kel_img* handles[4] = {};
+    kel_deferred redraw{[this] { update_view(); }};
 };

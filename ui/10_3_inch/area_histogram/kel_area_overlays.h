@@ -2,6 +2,7 @@
 // The area histogram's and the area zoom's overlays on the main waveform window: an invisible
 // keeper that opens the histogram view while the histogram is on and closes it otherwise, and
 // the zoom marker made once; both fitted to the window's waveform rectangle at every layout.
+#include "kel_deferred.h"
 #include "kel_widget.h"
 
 class kel_main_dock_win;
@@ -16,6 +17,7 @@ public:
     void layout();
 
 private:
-    void on_update(kas_event_t*) { refresh(); }
+    void on_update(kas_event_t*) { pending.request(); }
     kel_main_dock_win* win = nullptr;
+    kel_deferred pending{[this] { refresh(); }};
 };

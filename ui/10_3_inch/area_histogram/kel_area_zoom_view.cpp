@@ -65,10 +65,14 @@ kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindo
     on_zoom_enable();
 }
 
-kel_area_zoom_view::~kel_area_zoom_view() {
+void kel_area_zoom_view::on_delete(kas_event_t* e) {
     for (kel_img* h : handles)
         if (h)
             h->close();
+    kel_img::on_delete(e);
+}
+
+kel_area_zoom_view::~kel_area_zoom_view() {
     auto& v = views();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }

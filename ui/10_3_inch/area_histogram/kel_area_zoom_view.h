@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_img.h"
 
 class kel_area_zoom_view : public kel_img {
@@ -14,6 +15,9 @@ public:
     static kel_area_zoom_view* get_instance(kel_obj* parent);
     static const std::vector<kel_area_zoom_view*>& open_views();
     ~kel_area_zoom_view() override;
+
+    // The handles (and bars) go with the view: they are its siblings on the waveform area.
+    void on_delete(kas_event_t* e) override;
 
     void set_wave_rect(int16_t x0, int16_t y0, int16_t width, int16_t height);
     void update_view();
@@ -32,11 +36,13 @@ public:
 
 private:
     explicit kel_area_zoom_view(kel_obj* parent);
-    void on_edges(kas_event_t*) { update_view(); }
-    void on_zoom(kas_event_t*) { on_zoom_enable(); }
+    void on_edges(kas_event_t*) { redraw.request(); }
+    void on_zoom(kas_event_t*) { zoom_change.request(); }
     int columns_of(int pixels) const;
     int codes_of(int pixels) const;
 
     int16_t wave_w = 1199, wave_h = 599, wave_x0 = 30, wave_y0 = 90;
     kel_img* handles[4] = {};
+    kel_deferred redraw{[this] { update_view(); }};
+    kel_deferred zoom_change{[this] { on_zoom_enable(); }};
 };

@@ -41,8 +41,7 @@ void kel_cursor_result::close_all() {
 
 kel_cursor_result::kel_cursor_result(kel_obj* parent)
     : kel_full_window(parent, kWindowTitleHeight, "CURSOR_RES", true, false, true) {
-    panel = nullptr;
-    enable_title_drag();
+    panel = nullptr; // the full window already drags by its title
     set_pos(40, 136);
     add_setting_btn();
     if (XControl* x = get_x_controller())
@@ -69,7 +68,7 @@ void kel_cursor_result::forget() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-void kel_cursor_result::on_mode(kas_event_t*) {
+void kel_cursor_result::change_mode() {
     if (dock_state == 1) {
         // Undock first: the other panel has another size.
         dock_state = 0;

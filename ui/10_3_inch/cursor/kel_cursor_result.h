@@ -4,6 +4,7 @@
 // waveform area. At most one is opened; the monitor opens and closes it.
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_full_window.h"
 
 class kel_widget;
@@ -31,10 +32,12 @@ public:
     kel_widget* get_holder() { return holder; }
 
 private:
-    void on_mode(kas_event_t*);
+    void on_mode(kas_event_t*) { mode_change.request(); }
+    void change_mode();
     void on_panel_size(kas_event_t*) { update_size(); }
     void forget();
 
     kel_widget* panel = nullptr;
     kel_widget* holder = nullptr;
+    kel_deferred mode_change{[this] { change_mode(); }};
 };

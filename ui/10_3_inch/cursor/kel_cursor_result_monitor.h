@@ -2,6 +2,7 @@
 // An invisible object of the main screen that opens the cursor result window while the cursors
 // are on, and the area histogram's result window while the histogram and its statistics are on,
 // and closes them otherwise.
+#include "kel_deferred.h"
 #include "kel_widget.h"
 
 class kel_cursor_result_monitor : public kel_widget {
@@ -10,5 +11,6 @@ public:
     void refresh();
 
 private:
-    void on_update(kas_event_t*) { refresh(); }
+    void on_update(kas_event_t*) { pending.request(); }
+    kel_deferred pending{[this] { refresh(); }};
 };

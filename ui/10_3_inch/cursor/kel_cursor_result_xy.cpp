@@ -48,11 +48,7 @@ kel_cursor_result_xy::kel_cursor_result_xy(kel_obj* parent) : kel_widget(parent)
     on_y_source(nullptr);
 }
 
-void kel_cursor_result_xy::on_update(kas_event_t*) {
-    // Twice: the second pass sees the codes the first one's table update settled.
-    refresh();
-    refresh();
-}
+void kel_cursor_result_xy::on_update(kas_event_t*) { pending.request(); }
 
 void kel_cursor_result_xy::on_x_source(kas_event_t*) {
     if (XControl* x = get_x_controller())

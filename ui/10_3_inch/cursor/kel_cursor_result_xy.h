@@ -1,6 +1,7 @@
 #pragma once
 // The XY panel of the cursor result window: the two source icons and a 7 x 4 table of the XY
 // readout (label, A, B, delta).
+#include "kel_deferred.h"
 #include "kel_widget.h"
 
 class kel_img;
@@ -23,6 +24,11 @@ private:
     kel_img* x_icon = nullptr;
     kel_img* y_icon = nullptr;
     kel_table* table = nullptr;
+    kel_deferred pending{[this] {
+        // Twice: the second pass sees the codes the first one's table update settled.
+        refresh();
+        refresh();
+    }};
 };
 
 // The icon of XY source ch (0..3; others show CH1's).

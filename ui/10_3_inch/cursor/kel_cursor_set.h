@@ -4,6 +4,7 @@
 // through the cursor control and follows its cell.
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_window.h"
 
 class kel_switch;
@@ -35,11 +36,12 @@ private:
     void on_track_update(kas_event_t*);
     void on_x_mode_changed(kas_event_t*);
     void on_x_mode_update(kas_event_t*);
-    void on_mode(kas_event_t*) { rebuild_page(); }
+    void on_mode(kas_event_t*) { page_change.request(); }
     void forget();
 
     kel_switch* on_off = nullptr;
     kel_switch* track = nullptr;
     kel_one_check_box* x_mode = nullptr;
     kel_page* page = nullptr;
+    kel_deferred page_change{[this] { rebuild_page(); }};
 };

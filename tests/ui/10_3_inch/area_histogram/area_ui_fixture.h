@@ -41,8 +41,13 @@ protected:
         float* d = ctl->get_main_disp_buffer(0);
         std::fill(d + from, d + to + 1, code);
     }
-    // Delivers every queued cell notification as the UI cycle does.
-    static void deliver() { kel_obj::exeListUpdate(); }
+    // Delivers the queued cell notifications, then the steps they left for the UI timer.
+    static void deliver() {
+        for (int i = 0; i < 2; ++i) {
+            kel_obj::exeListUpdate();
+            lv_timer_handler();
+        }
+    }
     static void gesture(kel_obj* target, int kind, int delta) {
         GestureEvent g;
         g.type = kind;

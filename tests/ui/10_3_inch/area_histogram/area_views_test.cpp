@@ -1,6 +1,9 @@
 // The area histogram view, its settings and result windows and the zoom marker, on the memory
 // display over the simulated board's core: bars from known bins (the horizontal ones against a
 // golden picture), handle and region drags, the knob boxes and the statistics rows.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -16,6 +19,7 @@
 #include "kel_img_data.h"
 #include "kel_label.h"
 #include "kel_obj_sample.h"
+#include "kel_switch.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -144,8 +148,8 @@ TEST_F(HistoView, VerticalBarsScaleToTheLargestCodeAndZeroHeightDrawsNone) {
     const int H = (int)(-(h.get_bottom_adc() - 2048) * 0.1f + 200) - T;
     EXPECT_EQ(b->data->height(), H + 1);
     const int row = (int)((yt - 2048) * ((double)H / (yt - h.get_bottom_adc())));
-    EXPECT_EQ(b->pixel(kel_area_histo_view::kVerBarMax, row), kel_area_histo_view::kBarColour)
-        << "the largest bin is 240 pixels long";
+    EXPECT_EQ(b->pixel(kel_area_histo_view::kVerBarMax - 1, row), kel_area_histo_view::kBarColour)
+        << "the largest bin runs the whole board";
     const int row_small = (int)((yt - 2148) * ((double)H / (yt - h.get_bottom_adc())));
     EXPECT_EQ(b->pixel(0, row_small), 0u) << "a bin under 1/240 of the largest draws nothing";
     EXPECT_EQ(red_pixels(view->get_hor_board()), 0);

@@ -37,7 +37,13 @@ protected:
         rig.reset();
         WindowTest::TearDown();
     }
-    static void deliver() { kel_obj::exeListUpdate(); }
+    // Delivers the queued cell notifications, then the steps they left for the UI timer.
+    static void deliver() {
+        for (int i = 0; i < 2; ++i) {
+            kel_obj::exeListUpdate();
+            lv_timer_handler();
+        }
+    }
     std::vector<std::string> texts(kel_obj* list) {
         std::vector<std::string> out;
         for (uint32_t i = 0; list && i < lv_obj_get_child_cnt(list->obj); ++i) {
@@ -99,13 +105,18 @@ TEST_F(CursorWindows, TheWindowSizeFollowsThePanelWithAFixedEmptySizeAndA600Pixe
     EXPECT_EQ(w->get_holder()->get_width(), 161);
     EXPECT_EQ(w->get_holder()->get_height(), 48);
 
-    // Eight channels and the time row give a list far taller than 544 pixels.
+    // The four channels' rows, then a list taller than 544 pixels.
     c.set_cursor_on_off(1, false);
     for (int ch = 0; ch < 4; ++ch)
         rig->y->get_model(ch)->set_active(true, false);
     c.set_channel_sel(0xF, false);
     auto* yt = static_cast<kel_cursor_result_yt*>(w->get_panel());
     yt->refresh();
+    w->update_size();
+    ASSERT_GT(yt->get_height(), 0);
+    EXPECT_EQ(w->get_height(), yt->get_height() + 56);
+    auto* tall = new kel_widget(yt->get_list());
+    tall->set_size(100, 700);
     w->update_size();
     ASSERT_GT(yt->get_height() + 56, 600);
     EXPECT_EQ(w->get_height(), 600);
