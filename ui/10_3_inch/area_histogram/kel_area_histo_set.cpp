@@ -57,7 +57,7 @@ kel_area_histo_set::kel_area_histo_set(kel_obj* parent)
     histo().bind(on_off, C::kBindIsOn);
 
     int n = fill_options(1);
-    type = new kel_one_check_box(bg, row_text(1), n, option_texts, 1, 0);
+    type = new kel_one_check_box(bg, row_text(1), n, option_texts, 0, 0);
     type->set_btn_width(92);
     on_off->update_layout();
     type->set_pos(half, on_off->get_y());
@@ -70,7 +70,7 @@ kel_area_histo_set::kel_area_histo_set(kel_obj* parent)
     histo().bind(statistics, C::kBindStatistics);
 
     n = fill_options(3);
-    source = new kel_drop_btn_title(bg, row_text(3), n, option_texts, 1, 120, 0);
+    source = new kel_drop_btn_title(bg, row_text(3), n, option_texts, 0, 120, 0);
     source->set_pos(10, below(on_off));
     source->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_area_histo_set::on_source);
     histo().bind(source, C::kBindChId);

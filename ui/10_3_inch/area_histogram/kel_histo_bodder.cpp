@@ -16,7 +16,7 @@ constexpr uint16_t kEdgeCells[4] = {kel_area_histo_control::kBindLeft, kel_area_
 } // namespace
 
 kel_histo_bodder::kel_histo_bodder(kel_obj* parent, const char* caption, uint8_t k)
-    : kel_knob_box(parent, caption, 1), kind(static_cast<uint8_t>(k & 3)) {
+    : kel_knob_box(parent, caption, 0), kind(static_cast<uint8_t>(k & 3)) {
     kel_area_histo_control::instance().bind(
         this, kel_area_histo_control::kBindIsOn | kel_area_histo_control::kBindChId | kEdgeCells[kind]);
     add_event(LV_EVENT_VALUE_CHANGED, this, &kel_histo_bodder::on_knob);

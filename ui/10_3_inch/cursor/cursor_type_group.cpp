@@ -27,7 +27,7 @@ std::vector<const char*> page_row_options(kel_page* page, int row) {
 kel_one_check_box* new_cursor_type_group(kel_page* page, int16_t button_width) {
     const std::vector<const char*> options = page_row_options(page, 0);
     auto* g = new kel_one_check_box(page, page_row_caption(page, 0), static_cast<int>(options.size()), options.data(),
-                                    1, 0);
+                                    0, 0);
     g->set_check_look(true);
     g->set_btn_width(button_width);
     g->set_pos(10, 0);

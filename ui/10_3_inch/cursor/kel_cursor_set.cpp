@@ -72,7 +72,7 @@ void kel_cursor_set::build() {
     track->add_event(get_event_update(), this, &kel_cursor_set::on_track_update);
 
     const int n = fill_options(2);
-    x_mode = new kel_one_check_box(bg, row_text(2), n, option_texts, 1, 0);
+    x_mode = new kel_one_check_box(bg, row_text(2), n, option_texts, 0, 0);
     on_off->update_layout();
     x_mode->set_pos(10, (int16_t)(on_off->get_y2() + 16));
     x_mode->set_btn_width(160);

@@ -4,6 +4,7 @@
 #include "AcquireControl.h"
 #include "TaskRegistry.h"
 #include "XControl.h"
+#include "board_assets.h"
 #include "cursor_rig.h"
 #include "kel_area_histo_control.h"
 #include "kel_area_zoom_control.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         rig = std::make_unique<CursorRig>();
+        ASSERT_TRUE(install_board_assets());
         if (!TaskRegistry::instance())
             create_task_registry();
         h.init();

@@ -1,5 +1,6 @@
 // The cursor line, the result window with its panels and monitor, and the settings window with
 // its pages, on the memory display over the simulated board's core.
+#include "board_assets.h"
 #include "cursor_rig.h"
 #include "kel_checkbox.h"
 #include "kel_cursor_line.h"
@@ -17,6 +18,7 @@
 #include "kel_btn.h"
 #include "kel_switch.h"
 #include "kel_table.h"
+#include "sys_path.h"
 #include "window_fixture.h"
 
 #include <cfloat>
@@ -31,6 +33,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         rig = std::make_unique<osc::test::CursorRig>();
+        ASSERT_TRUE(osc::test::install_board_assets());
     }
     void TearDown() override {
         kel_cursor_result::close_all();
@@ -192,8 +195,14 @@ protected:
 };
 
 TEST_F(CursorSettings, MissingTextsReadWithoutMenuAndMenuError) {
+    kel_cursor_set* whole = open();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_STREQ(whole->get_track()->get_title_text(), "Track");
+    EXPECT_EQ(whole->get_x_mode()->get_btns()->get_count(), 2);
+    kel_cursor_set::toggle(gScreen());
+    ASSERT_TRUE(kel_cursor_set::open_windows().empty());
     // A language package whose section has only the first entry.
-    const std::string menu = root.path() + "/run/media/mmcblk0p7/oscillograph/language/LNG_00/Menu.txt";
+    const std::string menu = osc::sys_path("/run/media/mmcblk0p7/oscillograph/language/LNG_00/Menu.txt");
     std::ifstream in(menu);
     ASSERT_TRUE(in.good()) << menu;
     const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

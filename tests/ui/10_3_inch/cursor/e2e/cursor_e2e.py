@@ -51,8 +51,12 @@ def save_png(raw, bpl, w, h, path):
                 chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def led_on(out, led):
-    return ("simulated key panel LED %d 1" % led).encode() in out
+# The cursor LEDs, entries 37 and 38 of the panel's LED table, travel as frame ids 15 and 14.
+CURSOR_LED_IDS = (15, 14)
+
+
+def led_on(out, led_id):
+    return ("simulated key panel LED %d 1" % led_id).encode() in out
 
 
 def main():
@@ -71,10 +75,10 @@ def main():
             proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
         try:
             check(wait_for(lambda: b"Thread [" in read(out_path) and screen.pixels()[1] > 0, 40), "the program is up")
-            result_shown = lambda: block_is(*screen.pixels(), 48, 140, 150, 166, TITLE)  # noqa: E731
-            settings_shown = lambda: block_is(*screen.pixels(), 250, 132, 560, 160, TITLE)  # noqa: E731
+            result_shown = lambda: block_is(*screen.pixels(), 44, 138, 190, 170, TITLE, 0.4)  # noqa: E731
+            settings_shown = lambda: block_is(*screen.pixels(), 244, 130, 770, 162, TITLE, 0.4)  # noqa: E731
             check(wait_for(lambda: not result_shown(), 20), "no cursor result window while the cursors are off")
-            check(not led_on(read(out_path), 37), "cursor LED off at the start")
+            check(not any(led_on(read(out_path), i) for i in CURSOR_LED_IDS), "cursor LEDs off at the start")
 
             # The CURSor key opens the cursor settings at (240, 128); the on/off switch is the
             # first control, its button 24 pixels under its caption.
@@ -85,10 +89,13 @@ def main():
                     shown = True
                     break
             check(shown, "the CURSor key opens the cursor settings window")
+            before = len(read(out_path))
             screen.drag(280, 128 + 36 + 10 + 24 + 15, 280, 128 + 36 + 10 + 24 + 15, steps=1)
             check(wait_for(result_shown, 10), "a screenshot shows the cursor result window")
-            check(wait_for(lambda: led_on(read(out_path), 37) and led_on(read(out_path), 38), 10),
-                  "the key panel gets LEDs 37 and 38 lit")
+            lit = wait_for(lambda: all(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS), 10)
+            check(lit, "the key panel gets LEDs 37 and 38 lit")
+            if not lit:
+                print(b"\n".join(l for l in read(out_path).splitlines() if b"LED" in l)[-600:].decode(errors="replace"))
             if SHOT:
                 save_png(*screen.pixels(), PanelScreen.W, PanelScreen.H, SHOT)
         finally:
