@@ -206,12 +206,12 @@ constexpr Picture kPictures[] = {
     {"storage/file_list/file_list_title_bg.png", 250, 36, Shape::rect, 0xFF1A1D22, 0, 0},
     // The help window: its catalogue rows (normal and highlighted) and the pictures of the
     // help pages.
-    {"utility/btn1/btn_on_nor.png", 190, 32, Shape::rect, 0xFF25292F, 0, 0},
-    {"utility/btn1/btn_on_hold.png", 190, 32, Shape::rect, 0xFF1565C0, 0, 0},
-    {"utility/btn1/btn_on_hov.png", 190, 32, Shape::rect, 0xFF3A3F47, 0, 0},
-    {"utility/btn1/btn_off_nor.png", 190, 32, Shape::rect, 0xFF1E5A96, 0, 0},
-    {"utility/btn1/btn_off_hold.png", 190, 32, Shape::rect, 0xFF1565C0, 0, 0},
-    {"utility/btn1/btn_off_hov.png", 190, 32, Shape::rect, 0xFF2A6AAA, 0, 0},
+    {"utility/btn1/btn_on_nor.png", 190, 26, Shape::rect, 0xFF25292F, 0, 0},
+    {"utility/btn1/btn_on_hold.png", 190, 26, Shape::rect, 0xFF1565C0, 0, 0},
+    {"utility/btn1/btn_on_hov.png", 190, 26, Shape::rect, 0xFF3A3F47, 0, 0},
+    {"utility/btn1/btn_off_nor.png", 190, 26, Shape::rect, 0xFF1E5A96, 0, 0},
+    {"utility/btn1/btn_off_hold.png", 190, 26, Shape::rect, 0xFF1565C0, 0, 0},
+    {"utility/btn1/btn_off_hov.png", 190, 26, Shape::rect, 0xFF2A6AAA, 0, 0},
 #define OSC_HELP_PIC(name, sketch) \
     {"help/" name ".png", 320, 160, Shape::round_rect, 0xFF101418, 0xFF4A4F57, 6, Glyph::none, sketch}
     OSC_HELP_PIC("sine", Sketch::sine),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kel_custom_events.h"
+#include "kel_expend_btn.h"
 #include "kel_help_win.h"
 #include "kel_obj_sample.h"
 #include "language_package.h"
@@ -21,6 +22,11 @@ namespace {
 // help file gets an entry whose page is one long text.
 struct Ui {
     Ui() {
+        // The lists that the teardown below still uses are made first, so that they outlive it.
+        kel_obj::deferred_count();
+        kel_obj::queued_updates();
+        expend_btn_list();
+        window_vec();
         char tmpl[] = "/tmp/osc-help-bench-XXXXXX";
         root = mkdtemp(tmpl);
         const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root + " " +
@@ -30,9 +36,9 @@ struct Ui {
         setenv("OSC_ROOT", root.c_str(), 1);
         load_language_texts();
         std::string text;
-        while (text.size() < 4990)
+        while (text.size() < 4999)
             text += "The trigger decides which part of the signal is kept. ";
-        text.resize(4990);
+        text.resize(4999);
         // The text ends in a line of its own: the end is searched backwards from there.
         text += "\n";
         std::ofstream(root + "/run/media/mmcblk0p7/oscillograph/language/LNG_00/helpfile.xml")

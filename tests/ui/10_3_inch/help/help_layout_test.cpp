@@ -188,6 +188,21 @@ TEST_F(HelpLayoutTest, TextsAreCutOnACharacterBoundary) {
     EXPECT_EQ(label_text(l.placed[1]), "ab");
 }
 
+// Pictures and their paths have no fixed limit.
+TEST_F(HelpLayoutTest, APageTakesAnyNumberOfPicturesWithPathsOfAnyLength) {
+    help_page_layout l(panel);
+    auto long_path = image(1, 0);
+    long_path->strings = {"/run/media/mmcblk0p7/oscillograph/picture_suc/help/" + std::string(120, 'p') + ".png"};
+    for (int i = 0; i < 60; i++) {
+        l.place(*image(1, 0), false);
+        l.place(*long_path, false);
+    }
+    EXPECT_EQ(l.images.size(), 120u);
+    EXPECT_EQ(l.image_count, 120u);
+    EXPECT_GT(l.images[0]->get_height(), 0);
+    EXPECT_EQ(l.y, l.images.back()->get_y2());
+}
+
 TEST_F(HelpLayoutTest, APlainTextMovesTheCursorToItsEnd) {
     help_page_layout l(panel);
     l.place(*text("A line of text"), true);

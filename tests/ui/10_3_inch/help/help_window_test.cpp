@@ -128,6 +128,15 @@ TEST_F(HelpWindowTest, OfTwoMatchingChildrenTheLaterWins) {
     EXPECT_EQ(page_texts(w), (std::vector<std::string>{"later dup"}));
 }
 
+TEST_F(HelpWindowTest, KeysOfAnyLengthAreKept) {
+    const std::string key(80, 'K');
+    use_help_file(file_of(entry("One:key_ONE", "one") + entry("Long:key_" + key, "long page")));
+    kel_help_win* w = open(key.c_str());
+    EXPECT_EQ(kel_help_win::current_key, key);
+    EXPECT_EQ(checked_row(), 1);
+    EXPECT_EQ(page_texts(w), (std::vector<std::string>{"long page"}));
+}
+
 TEST_F(HelpWindowTest, AnUnknownKeyHighlightsTheFirstRowAndKeepsThePage) {
     use_help_file(three_with_four());
     kel_help_win* w = open("THREE");
@@ -180,7 +189,10 @@ TEST_F(HelpWindowTest, AFocusPastRowTwentyScrollsTheList) {
     for (int i = 0; i < 30; i++)
         body += entry("E" + std::to_string(i) + ":key_K" + std::to_string(i), "page " + std::to_string(i));
     use_help_file(file_of(body));
-    kel_help_win* w = open("K20");
+    // A window that opens at row 25 shows it.
+    kel_help_win* w = open("K25");
+    EXPECT_GT(lv_obj_get_scroll_y(w->get_catalog_list()->obj), 0);
+    w->catalog_set_focus("K20");
     ASSERT_EQ(expend_btn_list().size(), 30u);
     ASSERT_GT(kel_help_win::row_height, 0);
     EXPECT_EQ(lv_obj_get_scroll_y(w->get_catalog_list()->obj), 0);
