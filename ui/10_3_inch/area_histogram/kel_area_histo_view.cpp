@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kRegionPic = "/run/media/mmcblk0p7/oscillograph/picture_suc//trigger/area_histo_bg.png";
 constexpr const char* kYHandlePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/cursor/AY_off.png";
 constexpr const char* kXHandlePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/cursor/AX_off.png";
-enum { kTop, kBottom, kLeft, kRight };
 
 std::vector<kel_area_histo_view*>& views() {
     static std::vector<kel_area_histo_view*> v;
@@ -24,9 +23,6 @@ std::vector<kel_area_histo_view*>& views() {
 }
 kel_area_histo_control& histo() { return kel_area_histo_control::instance(); }
 
-const GestureEvent* gesture_of(kas_event_t* e) { return static_cast<const GestureEvent*>(lv_event_get_param(e)); }
-bool vertical_slide(const GestureEvent* g) { return g && (g->type == 7 || g->type == 8); }
-bool horizontal_slide(const GestureEvent* g) { return g && (g->type == 5 || g->type == 6); }
 
 bool source_shown(int ch) {
     if (ch >= 16)
@@ -65,17 +61,9 @@ void kel_area_histo_view::create_children() {
         b->clear_flag(LV_OBJ_FLAG_CLICKABLE);
         b->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT);
     }
-    handles[kTop] = new kel_img(parent, kYHandlePic);
-    handles[kBottom] = new kel_img(parent, kYHandlePic);
-    handles[kLeft] = new kel_img(parent, kXHandlePic);
-    handles[kRight] = new kel_img(parent, kXHandlePic);
-    for (kel_img* h : handles)
-        h->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT);
-    const uint32_t gesture = get_event_gesture();
-    handles[kTop]->add_event(gesture, this, &kel_area_histo_view::cb_top_drag);
-    handles[kBottom]->add_event(gesture, this, &kel_area_histo_view::cb_bott_drag);
-    handles[kLeft]->add_event(gesture, this, &kel_area_histo_view::cb_left_drag);
-    handles[kRight]->add_event(gesture, this, &kel_area_histo_view::cb_right_drag);
+    handles.create(parent, kYHandlePic, kXHandlePic);
+    handles.bind_gestures(this, &kel_area_histo_view::cb_top_drag, &kel_area_histo_view::cb_bott_drag,
+                          &kel_area_histo_view::cb_left_drag, &kel_area_histo_view::cb_right_drag);
     set_drag_track();
     add_event(LV_EVENT_PRESSING, this, &kel_area_histo_view::cb_area_drag);
     histo().bind(this, kel_area_histo_control::kBindLeft | kel_area_histo_control::kBindRight |
@@ -86,9 +74,8 @@ void kel_area_histo_view::create_children() {
 }
 
 void kel_area_histo_view::on_delete(kas_event_t* e) {
-    for (kel_obj* o : {static_cast<kel_obj*>(handles[0]), static_cast<kel_obj*>(handles[1]),
-                       static_cast<kel_obj*>(handles[2]), static_cast<kel_obj*>(handles[3]),
-                       static_cast<kel_obj*>(ver_board), static_cast<kel_obj*>(hor_board)})
+    handles.close();
+    for (kel_obj* o : {static_cast<kel_obj*>(ver_board), static_cast<kel_obj*>(hor_board)})
         if (o)
             o->close();
     kel_img::on_delete(e);
@@ -130,16 +117,7 @@ void kel_area_histo_view::update_view() {
     ver_board->clear();
     hor_board->clear();
 
-    const int hh = handles[kTop]->data ? handles[kTop]->data->height() : 0;
-    const int ww = handles[kLeft]->data ? handles[kLeft]->data->width() : 0;
-    handles[kTop]->set_pos((int16_t)L, (int16_t)(T - hh / 2));
-    handles[kTop]->set_width(W);
-    handles[kBottom]->set_pos((int16_t)L, (int16_t)(B - hh / 2));
-    handles[kBottom]->set_width(W);
-    handles[kLeft]->set_pos((int16_t)(L - ww / 2), (int16_t)T);
-    handles[kLeft]->set_height(H);
-    handles[kRight]->set_pos((int16_t)(R - ww / 2), (int16_t)T);
-    handles[kRight]->set_height(H);
+    handles.place(L, T, R, B);
 
     if (!source_shown(c.get_ch_id()))
         return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "area_edge_handles.h"
 #include "kel_deferred.h"
 #include "kel_img.h"
 
@@ -38,7 +39,7 @@ public:
 
     kel_drawing_board* get_ver_board() { return ver_board; }
     kel_drawing_board* get_hor_board() { return hor_board; }
-    kel_img* get_handle(int i) { return i >= 0 && i < 4 ? handles[i] : nullptr; } // top, bottom, left, right
+    kel_img* get_handle(int i) { return i >= 0 && i < 4 ? handles.h[i] : nullptr; } // top, bottom, left, right
 
     // The fractions of a column and of a code that drags have not moved yet (kept for the process).
     static double hor_carry, ver_carry;
@@ -53,6 +54,6 @@ private:
     int16_t wave_w = 1199, wave_h = 599, wave_x0 = 30, wave_y0 = 90;
     kel_drawing_board* ver_board = nullptr;
     kel_drawing_board* hor_board = nullptr;
-    kel_img* handles[4] = {};
+    area_edge_handles handles;
     kel_deferred redraw{[this] { update_view(); }};
 };

@@ -15,16 +15,12 @@ namespace {
 constexpr const char* kWindowPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/disabled_bg.png";
 constexpr const char* kYHandlePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/cursor/AY_off1.png";
 constexpr const char* kXHandlePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/cursor/AX_off1.png";
-enum { kTop, kBottom, kLeft, kRight };
 
 std::vector<kel_area_zoom_view*>& views() {
     static std::vector<kel_area_zoom_view*> v;
     return v;
 }
 kel_area_zoom_control& zoom() { return kel_area_zoom_control::get_instance(); }
-const GestureEvent* gesture_of(kas_event_t* e) { return static_cast<const GestureEvent*>(lv_event_get_param(e)); }
-bool vertical_slide(const GestureEvent* g) { return g && (g->type == 7 || g->type == 8); }
-bool horizontal_slide(const GestureEvent* g) { return g && (g->type == 5 || g->type == 6); }
 } // namespace
 
 const std::vector<kel_area_zoom_view*>& kel_area_zoom_view::open_views() { return views(); }
@@ -42,22 +38,15 @@ kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindo
     kel_obj* p = get_parent_obj();
     if (obj)
         lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
-    handles[kTop] = new kel_img(p, kYHandlePic);
-    handles[kBottom] = new kel_img(p, kYHandlePic);
-    handles[kLeft] = new kel_img(p, kXHandlePic);
-    handles[kRight] = new kel_img(p, kXHandlePic);
-    for (kel_img* h : handles)
-        h->add_flag(LV_OBJ_FLAG_IGNORE_LAYOUT);
-    const uint32_t gesture = get_event_gesture();
-    handles[kTop]->add_event(gesture, this, &kel_area_zoom_view::cb_top_drag);
-    handles[kBottom]->add_event(gesture, this, &kel_area_zoom_view::cb_bott_drag);
-    handles[kLeft]->add_event(gesture, this, &kel_area_zoom_view::cb_left_drag);
-    handles[kRight]->add_event(gesture, this, &kel_area_zoom_view::cb_right_drag);
+    handles.create(p, kYHandlePic, kXHandlePic);
+    handles.bind_gestures(this, &kel_area_zoom_view::cb_top_drag, &kel_area_zoom_view::cb_bott_drag,
+                          &kel_area_zoom_view::cb_left_drag, &kel_area_zoom_view::cb_right_drag);
     set_drag_track();
     add_event(LV_EVENT_PRESSING, this, &kel_area_zoom_view::cb_area_drag);
-    zoom().bind_time_edges(handles[kTop]);
-    zoom().bind_code_edges(handles[kTop]);
-    handles[kTop]->add_event(get_event_update(), this, &kel_area_zoom_view::on_edges);
+    kel_img* top = handles.h[area_edge_handles::kTop];
+    zoom().bind_time_edges(top);
+    zoom().bind_code_edges(top);
+    top->add_event(get_event_update(), this, &kel_area_zoom_view::on_edges);
     update_view();
     if (XControl* x = get_x_controller())
         x->bind_zoom_timebase(this);
@@ -66,9 +55,7 @@ kel_area_zoom_view::kel_area_zoom_view(kel_obj* parent) : kel_img(parent, kWindo
 }
 
 void kel_area_zoom_view::on_delete(kas_event_t* e) {
-    for (kel_img* h : handles)
-        if (h)
-            h->close();
+    handles.close();
     kel_img::on_delete(e);
 }
 
@@ -100,16 +87,7 @@ void kel_area_zoom_view::update_view() {
     set_size(W, H);
     set_pos((int16_t)L, (int16_t)T);
     lv_obj_invalidate(obj);
-    const int hh = handles[kTop]->data ? handles[kTop]->data->height() : 0;
-    const int ww = handles[kLeft]->data ? handles[kLeft]->data->width() : 0;
-    handles[kTop]->set_pos((int16_t)L, (int16_t)(T - hh / 2));
-    handles[kTop]->set_width(W);
-    handles[kBottom]->set_pos((int16_t)L, (int16_t)(B - hh / 2));
-    handles[kBottom]->set_width(W);
-    handles[kLeft]->set_pos((int16_t)(L - ww / 2), (int16_t)T);
-    handles[kLeft]->set_height(H);
-    handles[kRight]->set_pos((int16_t)(R - ww / 2), (int16_t)T);
-    handles[kRight]->set_height(H);
+    handles.place(L, T, R, B);
     DEBUG_PRINT("zoomleft_index=%d,right_index=%d\n", (int)xl, (int)xr);
 }
 
@@ -117,8 +95,7 @@ void kel_area_zoom_view::on_zoom_enable() {
     XControl* x = get_x_controller();
     const bool hidden = !(x && x->is_zoom_enabled());
     set_hidden(hidden);
-    for (kel_img* h : handles)
-        h->set_hidden(hidden);
+    handles.set_hidden(hidden);
     zoom().default_win(false);
     zoom().update_hw();
     update_view();

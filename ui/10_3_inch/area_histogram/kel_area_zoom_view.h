@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "area_edge_handles.h"
 #include "kel_deferred.h"
 #include "kel_img.h"
 
@@ -32,7 +33,7 @@ public:
     void cb_area_drag(kas_event_t* e);
     void area_drag(int dx, int dy);
 
-    kel_img* get_handle(int i) { return i >= 0 && i < 4 ? handles[i] : nullptr; } // top, bottom, left, right
+    kel_img* get_handle(int i) { return i >= 0 && i < 4 ? handles.h[i] : nullptr; } // top, bottom, left, right
 
 private:
     explicit kel_area_zoom_view(kel_obj* parent);
@@ -42,7 +43,7 @@ private:
     int codes_of(int pixels) const;
 
     int16_t wave_w = 1199, wave_h = 599, wave_x0 = 30, wave_y0 = 90;
-    kel_img* handles[4] = {};
+    area_edge_handles handles;
     kel_deferred redraw{[this] { update_view(); }};
     kel_deferred zoom_change{[this] { on_zoom_enable(); }};
 };
