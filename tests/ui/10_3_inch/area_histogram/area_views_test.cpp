@@ -245,6 +245,12 @@ TEST_F(HistoWindows, TheSettingsWindowTogglesAndItsKnobBoxesMoveTheEdges) {
     deliver();
     EXPECT_FALSE(w->get_on_off()->is_checked());
 
+    static std::string asked;
+    get_window_services().open_help = [](const char* key) { asked = key; };
+    ASSERT_NE(w->help_btn, nullptr);
+    w->help_btn->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(asked, "HISTOGRAM");
+
     kel_area_histo_set::toggle(gScreen());
     EXPECT_TRUE(kel_area_histo_set::open_windows().empty()) << "the second toggle closes it";
 }

@@ -241,6 +241,13 @@ TEST_F(CursorSettings, TheXyPageHidesTheAmplitudeTypeAndTheThirdWritesType2) {
     deliver();
     EXPECT_NE(dynamic_cast<kel_cursor_set_yt*>(w->get_page()), nullptr);
     EXPECT_EQ(w->get_height(), 330);
+
+    // The help button opens the cursors' help page.
+    static std::string asked;
+    get_window_services().open_help = [](const char* key) { asked = key; };
+    ASSERT_NE(w->help_btn, nullptr);
+    w->help_btn->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(asked, "CURSORS");
 }
 
 TEST_F(CursorSettings, ChannelBoxesKeepTheirBitsAndGreyWhileTheirChannelIsOff) {
