@@ -200,6 +200,24 @@ constexpr Picture kPictures[] = {
     OSC_ICON_SET("storage/file_explorer/", "muti_choice", 80, 40, Glyph::none),
 #undef OSC_ICON_SET
     {"storage/file_list/file_list_title_bg.png", 250, 36, Shape::rect, 0xFF1A1D22, 0, 0},
+    // The TRIGGER window: one list icon per timing type, one for every bus type, and the lines
+    // above and below the type's settings band.
+#define OSC_TRIG_ICON(name, fill, glyph) {"trigger/icon/" name ".png", 24, 24, Shape::round_rect, fill, 0xFFE0E0E0, 4, glyph}
+    OSC_TRIG_ICON("edge", 0xFF1E88E5, Glyph::up),
+    OSC_TRIG_ICON("pulse_width", 0xFF43A047, Glyph::plus),
+    OSC_TRIG_ICON("video", 0xFF8E24AA, Glyph::none),
+    OSC_TRIG_ICON("slope", 0xFF00897B, Glyph::right),
+    OSC_TRIG_ICON("runt", 0xFFF4511E, Glyph::down),
+    OSC_TRIG_ICON("over", 0xFF3949AB, Glyph::none),
+    OSC_TRIG_ICON("delay", 0xFF6D4C41, Glyph::shaft_right),
+    OSC_TRIG_ICON("timeout", 0xFFC0CA33, Glyph::back),
+    OSC_TRIG_ICON("duration", 0xFF546E7A, Glyph::minus),
+    OSC_TRIG_ICON("setuphold", 0xFFD81B60, Glyph::shaft_left),
+    OSC_TRIG_ICON("Nth_edge", 0xFF039BE5, Glyph::up),
+    OSC_TRIG_ICON("pattern", 0xFF7CB342, Glyph::none),
+    OSC_TRIG_ICON("bus", 0xFFFB8C00, Glyph::right),
+#undef OSC_TRIG_ICON
+    {"trigger/decorate_line.png", 100, 2, Shape::rect, 0xFF4A4F57, 0, 0},
 };
 
 struct Canvas {

@@ -1,0 +1,87 @@
+// The TRIGGER window in the program's own start-up on the simulated board: a type picked in
+// the window reaches the type cell and, through the hardware commands the acquisition thread
+// runs, the FPGA's trigger type register.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "HW_TaskManager.h"
+#include "TriggerControl.h"
+#include "TriggerSystem.h"
+#include "core_init.h"
+#include "core_init_rig.h"
+#include "global_mutexes.h"
+#include "kasv_font_manager.h"
+#include "kel_custom_events.h"
+#include "kel_drop_btn.h"
+#include "kel_drop_btn_title.h"
+#include "kel_obj_sample.h"
+#include "kel_trigger_set_view.h"
+#include "language_package.h"
+#include "lv_port_disp.h"
+#include "lvgl.h"
+#include "mono_clock.h"
+
+namespace {
+
+constexpr std::uint16_t kTypeRegister = 544;
+
+int last_write(const std::vector<osc::sim::RegWrite>& log, std::uint16_t addr) {
+    int v = -1;
+    for (const auto& w : log)
+        if (w.addr == addr)
+            v = w.value;
+    return v;
+}
+
+TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
+    CoreInitSimRig& rig = core_init_sim_rig();
+    const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + rig.root.path() +
+                            " " + std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    {
+        osc::ScopedFakeClock clock;
+        ::testing::internal::CaptureStdout();
+        core_init();
+        ::testing::internal::GetCapturedStdout();
+    }
+    TriggerControl* t = get_trigger_controller();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(get_trigger_system(), nullptr);
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    hw_execute(true);
+
+    std::unique_lock<timed_recursive_mutex> ui(mtx_lvgl);
+    load_language_texts();
+    lv_init();
+    lv_port_disp_init();
+    register_custom_events();
+    gScreen_reset_for_test();
+    connect_trigger_ui();
+    kel_trigger_set_view* w = kel_trigger_set_view::new_del_instance(gScreen());
+    ASSERT_NE(w, nullptr);
+    kel_obj::exeListUpdate();
+
+    rig.fpga.clear_logs();
+    w->type_list->set_selected(TRIG_TYPE_PULSE);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(t->get_trigger_type(0), TRIG_TYPE_PULSE);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    EXPECT_EQ(w->type_list->get_selected(), TRIG_TYPE_PULSE);
+
+    ui.unlock();
+    hw_execute(true); // the acquisition thread's pass over the marked commands
+    ui.lock();
+    EXPECT_EQ(last_write(rig.fpga.write_log(), kTypeRegister), TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
+    EXPECT_NE(TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0), TriggerSystem::fpga_type_code(TRIG_TYPE_EDGE, 0, 0));
+
+    kel_trigger_set_view::new_del_instance(nullptr);
+    obj_destroy_release();
+    lv_deinit();
+    obj_destroy_release();
+    gScreen_reset_for_test();
+    kasv_font_manager::instance().reset_for_test();
+}
+
+} // namespace

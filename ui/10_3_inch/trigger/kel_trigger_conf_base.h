@@ -1,0 +1,30 @@
+#pragma once
+// The page every per-type trigger settings view derives from: one scrollable page that fills
+// the TRIGGER window's middle band, with its captions and options taken from the Menu.txt
+// section named after the view ("TRIGGER_EDGE", ...). A view shows only what TriggerControl
+// holds and changes it only through TriggerControl; it owns nothing but its child controls.
+#include <cstdint>
+#include <vector>
+
+#include "kel_page.h"
+
+class kel_trigger_conf_base : public kel_page {
+public:
+    // Sized to the parent's current width and height.
+    kel_trigger_conf_base(kel_obj* parent, const char* page_name);
+
+    // Caption of menu item k: "without menu" when the section has no such item.
+    const char* item_caption(int k) const;
+    // Options of menu item k, in order; two "menu error" entries when the item is missing or
+    // has none.
+    std::vector<const char*> item_options(int k) const;
+
+    uint16_t gap_x = 20;
+    uint16_t gap_y = 20;
+    int16_t content_width = 0;
+};
+
+// Menu lookups shared with the TRIGGER window, on any loaded section (null: none).
+struct menu_text;
+const char* trigger_menu_caption(const menu_text* section, int k);
+std::vector<const char*> trigger_menu_options(const menu_text* section, int k);
