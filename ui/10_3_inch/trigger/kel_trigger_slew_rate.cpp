@@ -47,6 +47,7 @@ void kel_trigger_slew_rate::place(const int16_t* a) {
     area = a;
     if (!a || !obj)
         return;
+    lv_obj_update_layout(obj);
     const int w = get_width(), h = get_height();
     set_pos((int16_t)((a[2] - w) / 2), (int16_t)(a[3] - kBottomGap - h));
 }
