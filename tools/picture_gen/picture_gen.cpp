@@ -218,6 +218,15 @@ constexpr Picture kPictures[] = {
     OSC_TRIG_ICON("bus", 0xFFFB8C00, Glyph::right),
 #undef OSC_TRIG_ICON
     {"trigger/decorate_line.png", 100, 2, Shape::rect, 0xFF4A4F57, 0, 0},
+    // The settings views: the band behind a source row, slope pictures and condition diagrams.
+    {"trigger/decorate_band.png", 100, 40, Shape::round_rect, 0xFF262A30, 0, 6},
+    {"trigger/edge/rise.png", 48, 48, Shape::round_rect, 0x00000000, 0xFFFFB300, 4, Glyph::up},
+    {"trigger/edge/fall.png", 48, 48, Shape::round_rect, 0x00000000, 0xFFFFB300, 4, Glyph::down},
+    {"trigger/edge/arb.png", 48, 48, Shape::round_rect, 0x00000000, 0xFFFFB300, 4, Glyph::plus},
+    {"trigger/Nth_edge/rise.png", 48, 48, Shape::round_rect, 0x00000000, 0xFFFFB300, 4, Glyph::up},
+    {"trigger/Nth_edge/fall.png", 48, 48, Shape::round_rect, 0x00000000, 0xFFFFB300, 4, Glyph::down},
+    {"trigger/delay_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
+    {"trigger/duration_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
 };
 
 struct Canvas {

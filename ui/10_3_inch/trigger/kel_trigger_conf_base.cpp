@@ -51,3 +51,20 @@ const char* kel_trigger_conf_base::item_caption(int k) const {
 std::vector<const char*> kel_trigger_conf_base::item_options(int k) const {
     return trigger_menu_options(menu ? menu->section : nullptr, k);
 }
+
+int16_t kel_trigger_conf_base::below(kel_obj* control, int gap) {
+    if (!control || !control->obj)
+        return 0;
+    lv_obj_update_layout(control->obj);
+    return (int16_t)(control->get_y2() + (gap < 0 ? gap_y : gap));
+}
+
+int16_t kel_trigger_conf_base::column(int which) {
+    const int p = get_width();
+    switch (which) {
+    case 1: return (int16_t)(p / 3);
+    case 2: return (int16_t)(p / 2);
+    case 3: return (int16_t)(2 * p / 3);
+    default: return 10;
+    }
+}

@@ -18,6 +18,10 @@ public:
     // Options of menu item k, in order; two "menu error" entries when the item is missing or
     // has none.
     std::vector<const char*> item_options(int k) const;
+    // The y under a control already placed (its bottom plus gap, or plus gap when given).
+    int16_t below(kel_obj* control, int gap = -1);
+    // Column x of the page: 0 left (10), 1 one third, 2 half, 3 two thirds.
+    int16_t column(int which);
 
     uint16_t gap_x = 20;
     uint16_t gap_y = 20;

@@ -1,7 +1,11 @@
 #include "trigger_views.h"
 
 #include "TriggerControl.h"
+#include "kel_trigger_Nth_edge.h"
 #include "kel_trigger_conf_base.h"
+#include "kel_trigger_delay.h"
+#include "kel_trigger_duration.h"
+#include "kel_trigger_edge.h"
 
 namespace {
 #define TRIG_ICON(name) "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/icon/" name
@@ -53,5 +57,9 @@ std::array<trigger_view_maker, kTriggerViewCodes>& trigger_view_makers() {
 
 void register_trigger_views() {
     // Each view class joins here as it is written; until then its type's band stays empty.
-    (void)trigger_view_makers();
+    auto& m = trigger_view_makers();
+    m[TRIG_TYPE_EDGE] = make_trigger_edge;
+    m[TRIG_TYPE_DELAY] = make_trigger_delay;
+    m[TRIG_TYPE_DURATION] = make_trigger_duration;
+    m[TRIG_TYPE_NTH_EDGE] = make_trigger_Nth_edge;
 }
