@@ -1,11 +1,14 @@
 // The TRIGGER window in the program's own start-up on the simulated board: a type picked in
 // the window reaches the type cell and, through the hardware commands the acquisition thread
-// runs, the FPGA's trigger type register.
+// runs, the FPGA's trigger registers, on which the simulated trigger block then fires.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "HW_TaskManager.h"
+#include "SimTrigger.h"
 #include "TriggerControl.h"
 #include "TriggerSystem.h"
 #include "core_init.h"
@@ -15,7 +18,12 @@
 #include "kel_custom_events.h"
 #include "kel_drop_btn.h"
 #include "kel_drop_btn_title.h"
+#include "kel_knob_box_num.h"
 #include "kel_obj_sample.h"
+#include "kel_one_check_box.h"
+#include "kel_spinbox_copy.h"
+#include "kel_spinbox_time.h"
+#include "kel_trigger_Nth_edge.h"
 #include "kel_trigger_set_view.h"
 #include "language_package.h"
 #include "lv_port_disp.h"
@@ -75,6 +83,45 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     ui.lock();
     EXPECT_EQ(last_write(rig.fpga.write_log(), kTypeRegister), TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
     EXPECT_NE(TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0), TriggerSystem::fpga_type_code(TRIG_TYPE_EDGE, 0, 0));
+
+    // The Nth-edge view: its count, idle time and slope reach the trigger block, which then
+    // fires on the third rising edge after an idle stretch of a pulse train on CH1.
+    t->set_trigger_src(0, 0, 0, true);
+    w->type_list->set_selected(TRIG_TYPE_NTH_EDGE);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* v = dynamic_cast<kel_trigger_Nth_edge*>(w->current_view);
+    ASSERT_NE(v, nullptr);
+    std::strcpy(v->edge_num->result_buf, "3");
+    lv_event_send(v->edge_num->edit->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    std::strcpy(v->time->spinbox->out_buf, "640ns");
+    lv_event_send(v->time->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    v->slope->set_selected(0);
+    v->slope->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(t->get_nth_edge_num(), 3u);
+    EXPECT_EQ(t->get_nth_time(), 100u);
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimTriggerSettings s = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(s.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_NTH_EDGE, 0, 0));
+    EXPECT_EQ(s.edge_count, 3);
+    EXPECT_EQ(s.time_min, 100u);
+    EXPECT_EQ(s.source, 0);
+
+    // 1 us low, then ten pulses of 50 ns high and 50 ns low, one sample a nanosecond.
+    std::vector<std::uint16_t> train(4000, 1548);
+    for (int p = 0; p < 10; p++)
+        for (int i = 0; i < 50; i++)
+            train[1000 + 100 * p + i] = 2548;
+    osc::sim::SimTriggerInput in;
+    in.analog[0] = train.data();
+    in.count = train.size();
+    in.sample_period_ps = 1000;
+    const osc::sim::SimTriggerResult r = osc::sim::SimTrigger(rig.fpga).find(in);
+    ASSERT_TRUE(r.found);
+    EXPECT_NEAR((double)r.index, 1200, 1) << "the third rising edge";
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();
