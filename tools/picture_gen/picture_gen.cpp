@@ -227,6 +227,13 @@ constexpr Picture kPictures[] = {
     {"trigger/Nth_edge/fall.png", 48, 48, Shape::round_rect, 0x00000000, 0xFFFFB300, 4, Glyph::down},
     {"trigger/delay_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
     {"trigger/duration_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
+    {"trigger/pulse_width/active.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/pulse_width/passive.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::down},
+    {"trigger/slope_rise.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::right},
+    {"trigger/slope_fall.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::left},
+    {"trigger/timeout/rise.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/timeout/fall.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::down},
+    {"trigger/timeout/arb.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::plus},
 };
 
 struct Canvas {

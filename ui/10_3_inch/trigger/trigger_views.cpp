@@ -6,6 +6,9 @@
 #include "kel_trigger_delay.h"
 #include "kel_trigger_duration.h"
 #include "kel_trigger_edge.h"
+#include "kel_trigger_pulse_width.h"
+#include "kel_trigger_slope.h"
+#include "kel_trigger_timeout.h"
 
 namespace {
 #define TRIG_ICON(name) "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/icon/" name
@@ -59,6 +62,9 @@ void register_trigger_views() {
     // Each view class joins here as it is written; until then its type's band stays empty.
     auto& m = trigger_view_makers();
     m[TRIG_TYPE_EDGE] = make_trigger_edge;
+    m[TRIG_TYPE_PULSE] = make_trigger_pulse_width;
+    m[TRIG_TYPE_SLOPE] = make_trigger_slope;
+    m[TRIG_TYPE_TIMEOUT] = make_trigger_timeout;
     m[TRIG_TYPE_DELAY] = make_trigger_delay;
     m[TRIG_TYPE_DURATION] = make_trigger_duration;
     m[TRIG_TYPE_NTH_EDGE] = make_trigger_Nth_edge;
