@@ -234,6 +234,19 @@ constexpr Picture kPictures[] = {
     {"trigger/timeout/rise.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::up},
     {"trigger/timeout/fall.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::down},
     {"trigger/timeout/arb.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::plus},
+    {"trigger/over/rise_enter.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/over/rise_exit.png", 160, 60, Shape::round_rect, 0xFF22262C, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/over/rise_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/over/fall_enter.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::down},
+    {"trigger/over/fall_exit.png", 160, 60, Shape::round_rect, 0xFF22262C, 0xFFFFB300, 6, Glyph::down},
+    {"trigger/over/fall_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::down},
+    {"trigger/over/arb_enter.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::plus},
+    {"trigger/over/arb_exit.png", 160, 60, Shape::round_rect, 0xFF22262C, 0xFFFFB300, 6, Glyph::plus},
+    {"trigger/over/arb_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::plus},
+    {"trigger/runt_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
+    {"trigger/setuphold/setup.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_left},
+    {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
+    {"trigger/setuphold/setuphold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::plus},
 };
 
 struct Canvas {

@@ -1,5 +1,7 @@
 #include "kel_trigger_conf_base.h"
 
+#include "TriggerControl.h"
+#include "kel_checkbox.h"
 #include "lvgl.h"
 #include "menu_text.h"
 
@@ -67,4 +69,15 @@ int16_t kel_trigger_conf_base::column(int which) {
     case 3: return (int16_t)(2 * p / 3);
     default: return 10;
     }
+}
+
+kel_checkbox* make_level_link_box(kel_obj* parent, const char* caption, kel_obj* beside) {
+    auto* box = new kel_checkbox(parent, caption);
+    lv_obj_update_layout(beside->obj);
+    box->set_pos((int16_t)(beside->get_x2() + 40), beside->get_y());
+    if (TriggerControl* t = get_trigger_controller()) {
+        t->bind_level_link(box);
+        box->set_checked(t->get_level_link() != 0);
+    }
+    return box;
 }

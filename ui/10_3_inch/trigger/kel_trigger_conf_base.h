@@ -28,6 +28,11 @@ public:
     int16_t content_width = 0;
 };
 
+// The level-link check box of the two-level views, 40 right of `beside` at its height, bound
+// to "level_link" and showing it.
+class kel_checkbox;
+kel_checkbox* make_level_link_box(kel_obj* parent, const char* caption, kel_obj* beside);
+
 // Menu lookups shared with the TRIGGER window, on any loaded section (null: none).
 struct menu_text;
 const char* trigger_menu_caption(const menu_text* section, int k);

@@ -51,10 +51,7 @@ kel_trigger_slope::kel_trigger_slope(kel_obj* parent) : kel_trigger_conf_base(pa
     high->set_pos(edge->get_x(), below(qualifier));
     low = new kel_trigger_level(this, item_caption(4), 0, 1);
     low->set_pos(edge->get_x(), below(high));
-    level_link = new kel_checkbox(this, item_caption(5));
-    lv_obj_update_layout(low->obj);
-    level_link->set_pos((int16_t)(low->get_x2() + 40), low->get_y());
-    t->bind_level_link(level_link);
+    level_link = make_level_link_box(this, item_caption(5), low);
     level_link->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_trigger_slope::cb_level_link);
     level_link->add_event(get_event_update(), this, &kel_trigger_slope::cb_level_link_refresh);
 

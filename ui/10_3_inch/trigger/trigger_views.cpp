@@ -6,6 +6,9 @@
 #include "kel_trigger_delay.h"
 #include "kel_trigger_duration.h"
 #include "kel_trigger_edge.h"
+#include "kel_trigger_over.h"
+#include "kel_trigger_runt.h"
+#include "kel_trigger_setuphold.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_slope.h"
 #include "kel_trigger_timeout.h"
@@ -64,6 +67,9 @@ void register_trigger_views() {
     m[TRIG_TYPE_EDGE] = make_trigger_edge;
     m[TRIG_TYPE_PULSE] = make_trigger_pulse_width;
     m[TRIG_TYPE_SLOPE] = make_trigger_slope;
+    m[TRIG_TYPE_RUNT] = make_trigger_runt;
+    m[TRIG_TYPE_WINDOW] = make_trigger_over;
+    m[TRIG_TYPE_SETUPHOLD] = make_trigger_setuphold;
     m[TRIG_TYPE_TIMEOUT] = make_trigger_timeout;
     m[TRIG_TYPE_DELAY] = make_trigger_delay;
     m[TRIG_TYPE_DURATION] = make_trigger_duration;

@@ -11,7 +11,10 @@
 #include "kel_one_check_btns.h"
 #include "kel_spinbox_copy.h"
 #include "kel_spinbox_time.h"
+#include "kel_trigger_over.h"
 #include "kel_trigger_pulse_width.h"
+#include "kel_trigger_runt.h"
+#include "kel_trigger_setuphold.h"
 #include "kel_trigger_slope.h"
 #include "kel_trigger_source.h"
 #include "kel_trigger_time_width.h"
@@ -144,6 +147,76 @@ TEST_F(TimingViewTest, TimeoutViewStateAndTime) {
     EXPECT_EQ(t->get_timeout_time(), 1562500000u);
     commit(v->time, "1ns");
     EXPECT_EQ(t->get_timeout_time(), 1u);
+    v->close();
+}
+
+TEST_F(TimingViewTest, WindowViewPictureFollowsBothCells) {
+    t->model().set_trigger_type(0, TRIG_TYPE_WINDOW, false);
+    t->model().set_trigger_src(0, 0, 9, false); // D5
+    auto* v = new kel_trigger_over(band);
+    EXPECT_EQ(t->get_trigger_src(0, 0), 0) << "an analog source only";
+    choose(v->polarity, 2);
+    choose(v->position, 1);
+    settle();
+    EXPECT_TRUE(shows(v->picture, PICTURES "over/arb_exit.png"));
+    t->set_window_position(2, true); // elsewhere
+    settle();
+    EXPECT_EQ(v->position->get_selected(), 2);
+    EXPECT_TRUE(shows(v->picture, PICTURES "over/arb_time.png"));
+    commit(v->time, "1ns");
+    EXPECT_EQ(t->get_window_time(), 1u);
+    v->close();
+}
+
+TEST_F(TimingViewTest, RuntViewLimitsFollowTheCondition) {
+    t->model().set_trigger_type(0, TRIG_TYPE_RUNT, false);
+    t->set_runt_condition(3, false);
+    t->set_runt_time_width(0, 100, false);
+    t->set_runt_time_width(1, 200, false);
+    auto* v = new kel_trigger_runt(band);
+    EXPECT_TRUE(hidden(v->lower));
+    EXPECT_TRUE(hidden(v->upper)) << "no width condition, no limits";
+    t->set_runt_condition(2, true);
+    settle();
+    EXPECT_FALSE(hidden(v->lower));
+    EXPECT_FALSE(hidden(v->upper));
+    EXPECT_EQ(v->lower->get_time_width(), 100);
+    EXPECT_EQ(v->upper->get_time_width(), 200);
+
+    commit(v->upper, "320ns"); // 50 counts, below the lower limit
+    settle();
+    EXPECT_EQ(t->get_runt_time_width(0), 50u);
+    EXPECT_EQ(t->get_runt_time_width(1), 50u);
+    EXPECT_EQ(v->lower->get_time_width(), 50);
+    EXPECT_EQ(v->upper->get_time_width(), 50);
+    v->close();
+}
+
+TEST_F(TimingViewTest, SetupHoldViewConditionPictureAndSources) {
+    t->model().set_trigger_type(0, TRIG_TYPE_SETUPHOLD, false);
+    t->model().set_trigger_src(0, 0, 0, false);
+    t->model().set_trigger_src(0, 1, 1, false);
+    auto* v = new kel_trigger_setuphold(band);
+    choose(v->condition, 1);
+    settle();
+    EXPECT_EQ(t->get_setuphold_condition(), 1);
+    EXPECT_TRUE(shows(v->picture, PICTURES "setuphold/hold.png"));
+    t->set_setuphold_condition(2, true);
+    settle();
+    EXPECT_EQ(v->condition->get_selected(), 2);
+    EXPECT_TRUE(shows(v->picture, PICTURES "setuphold/setuphold.png"));
+
+    commit(v->time, "1ns");
+    EXPECT_EQ(t->get_setuphold_time(), 1u);
+    commit(v->time, "11s");
+    EXPECT_EQ(t->get_setuphold_time(), 1562500000u);
+
+    // The data channel chosen as clock: the data row moves to CH1 (CH2 when it was CH1).
+    pick(v->clock, 1);
+    settle();
+    EXPECT_EQ(t->get_trigger_src(0, 0), 1);
+    EXPECT_EQ(t->get_trigger_src(0, 1), 0);
+    EXPECT_EQ(v->data->get_selected(), 0);
     v->close();
 }
 
