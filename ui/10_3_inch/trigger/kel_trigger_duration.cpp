@@ -21,11 +21,8 @@
 namespace {
 constexpr int64_t kMaxTime = 1562500000, kMinTime = 1;
 constexpr double kTimePeriodNs = 6.4;
-constexpr int kRowLength = 8, kBtnSize = 40, kBtnGap = 4, kLabelRoom = 18;
+constexpr int kBtnGap = 4;
 constexpr unsigned char kSymbolX = 2;
-const char* const kSymbols[] = {"H", "L", "X", "R", "F"};
-const char* const kLabelTexts[] = {"C1", "C2", "C3", "C4", "D0", "D1", "D2",  "D3",  "D4",  "D5",
-                                   "D6", "D7", "D8", "D9", "D10", "D11", "D12", "D13", "D14", "D15"};
 const char* kPadKeys[] = {"H", "L", "X"};
 
 bool digital_on() {
@@ -33,15 +30,6 @@ bool digital_on() {
     return l.get_la_active && l.get_la_active(0);
 }
 int current_set() { return ChannelOrder::instance().get_current_channel(); }
-
-unsigned char symbol_of(const char* text) {
-    if (!text)
-        return 0;
-    for (unsigned char i = 0; i < 5; i++)
-        if (text[0] == kSymbols[i][0])
-            return i;
-    return 0;
-}
 } // namespace
 
 kel_trigger_conf_base* make_trigger_duration(kel_obj* parent) { return new kel_trigger_duration(parent); }
@@ -53,9 +41,9 @@ kel_trigger_duration::kel_trigger_duration(kel_obj* parent) : kel_trigger_conf_b
     if (!digital_on()) {
         // Digital lines that are off take no part: their symbols become X (stored quietly).
         auto code = t->get_duration_digital_code();
-        for (int i = 4; i < kSources; i++)
+        for (int i = 4; i < kPatternSources; i++)
             code[i] = kSymbolX;
-        t->set_duration_digital_code(code.data(), kSources, false);
+        t->set_duration_digital_code(code.data(), kPatternSources, false);
     }
 
     std::vector<const char*> conditions = item_options(0);
@@ -66,27 +54,12 @@ kel_trigger_duration::kel_trigger_duration(kel_obj* parent) : kel_trigger_conf_b
     condition->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_trigger_duration::cb_condition);
     condition->add_event(get_event_update(), this, &kel_trigger_duration::cb_condition_refresh);
 
-    sources = new kel_one_check_btns(this, kButtons, kRowLength, true);
-    sources->set_btn_width(kBtnSize);
-    sources->set_btn_height(kBtnSize);
-    sources->set_btn_gap(kBtnGap);
-    sources->set_btn_gap_y(kLabelRoom);
-    sources->set_pos(10, 40 + kLabelRoom);
-    for (int b = 0; b < kButtons; b++)
-        sources->add_text(b, "X");
-    for (int b = 4; b < 8; b++)
-        sources->get_btn(b)->set_hidden(true);
-    sources->set_always_notify(true);
+    grid.build(this, 10, 40);
+    sources = grid.buttons;
     t->bind_duration_digital_code(sources);
     t->bind_trigger_src(0, sources);
     sources->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_trigger_duration::cb_source);
     sources->add_event(get_event_update(), this, &kel_trigger_duration::cb_sources_refresh);
-    lv_obj_update_layout(sources->obj);
-    for (int s = 0; s < kSources; s++) {
-        kel_btn* b = sources->get_btn(button_of(s));
-        labels[s] = new kel_label(this, 14, kLabelTexts[s]);
-        labels[s]->set_pos((int16_t)(sources->get_x() + b->get_x()), (int16_t)(sources->get_y() + b->get_y() - kLabelRoom + 2));
-    }
 
     pad = new kel_matrix_btns(this, kPadKeys, 3, kBtnGap, kBtnGap, false);
     pad->set_pos(10, below(sources, 10));
@@ -143,7 +116,7 @@ void kel_trigger_duration::cb_source(kas_event_t*) {
     const int b = sources->get_selected();
     if (!t || b < 0)
         return;
-    t->set_trigger_src(0, 0, (uint8_t)source_of(b), true);
+    t->set_trigger_src(0, 0, (uint8_t)trigger_pattern_grid::source_of(b), true);
     t->set_trigger_src_select(current_set(), 0, true);
 }
 
@@ -163,14 +136,9 @@ void kel_trigger_duration::refresh_sources() {
     } else {
         sources->set_selected(button_of(s));
     }
-    const bool on = digital_on();
-    for (int src = 4; src < kSources; src++) {
-        sources->get_btn(button_of(src))->set_hidden(!on);
-        labels[src]->set_hidden(!on);
-    }
-    for (int src = 0; src < kSources; src++)
-        if (code[src] < 5)
-            sources->add_text(button_of(src), kSymbols[code[src]]);
+    grid.show_digital(digital_on());
+    for (int src = 0; src < kPatternSources; src++)
+        grid.show_symbol(src, code[src]);
 }
 
 void kel_trigger_duration::cb_symbol(kas_event_t*) {
@@ -179,13 +147,8 @@ void kel_trigger_duration::cb_symbol(kas_event_t*) {
     if (!t || b < 0)
         return;
     sources->add_text(b, pad->get_selected_text());
-    std::array<unsigned char, kSources> code{};
-    for (int src = 0; src < kSources; src++) {
-        kel_btn* btn = sources->get_btn(button_of(src));
-        const kel_label* l = btn ? btn->get_label() : nullptr;
-        code[src] = l && l->obj ? symbol_of(lv_label_get_text(l->obj)) : 0;
-    }
-    t->set_duration_digital_code(code.data(), kSources, false);
+    const trigger_pattern code = grid.read();
+    t->set_duration_digital_code(code.data(), kPatternSources, false);
 }
 
 void kel_trigger_duration::cb_upper(kas_event_t*) {

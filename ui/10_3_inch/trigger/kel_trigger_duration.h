@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kel_trigger_conf_base.h"
+#include "trigger_pattern_grid.h"
 
 class kel_one_check_box;
 class kel_one_check_btns;
@@ -19,21 +20,16 @@ class kel_trigger_duration : public kel_trigger_conf_base {
 public:
     explicit kel_trigger_duration(kel_obj* parent);
 
-    static constexpr int kButtons = 24;
-    static constexpr int kSources = 20;
-
     kel_one_check_box* condition = nullptr;
+    trigger_pattern_grid grid;
     kel_one_check_btns* sources = nullptr;
-    std::array<kel_label*, kSources> labels{};
     kel_matrix_btns* pad = nullptr;
     kel_trigger_level* level = nullptr;
     kel_spinbox_time* upper = nullptr;
     kel_spinbox_time* lower = nullptr;
     kel_img* diagram = nullptr;
 
-    // The button of source s (0..19) and back.
-    static int button_of(int source) { return source < 4 ? source : source + 4; }
-    static int source_of(int button) { return button < 8 ? button : button - 4; }
+    static int button_of(int source) { return trigger_pattern_grid::button_of(source); }
 
 private:
     void cb_condition(kas_event_t* e);

@@ -7,6 +7,7 @@
 #include "kel_trigger_duration.h"
 #include "kel_trigger_edge.h"
 #include "kel_trigger_over.h"
+#include "kel_trigger_pattern.h"
 #include "kel_trigger_runt.h"
 #include "kel_trigger_setuphold.h"
 #include "kel_trigger_pulse_width.h"
@@ -70,6 +71,7 @@ void register_trigger_views() {
     m[TRIG_TYPE_RUNT] = make_trigger_runt;
     m[TRIG_TYPE_WINDOW] = make_trigger_over;
     m[TRIG_TYPE_SETUPHOLD] = make_trigger_setuphold;
+    m[TRIG_TYPE_PATTERN] = make_trigger_pattern;
     m[TRIG_TYPE_TIMEOUT] = make_trigger_timeout;
     m[TRIG_TYPE_DELAY] = make_trigger_delay;
     m[TRIG_TYPE_DURATION] = make_trigger_duration;

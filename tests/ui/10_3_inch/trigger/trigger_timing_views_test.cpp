@@ -5,13 +5,18 @@
 
 #include "kel_checkbox.h"
 #include "kel_img.h"
+#include "kel_label.h"
 #include "kel_img_data.h"
 #include "kel_obj_sample.h"
 #include "kel_one_check_box.h"
 #include "kel_one_check_btns.h"
 #include "kel_spinbox_copy.h"
 #include "kel_spinbox_time.h"
+#include "kel_matrix_btns.h"
 #include "kel_trigger_over.h"
+#include "kel_trigger_pattern.h"
+#include "trigger_pattern_grid.h"
+#include "logic_analyzer_links.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_runt.h"
 #include "kel_trigger_setuphold.h"
@@ -217,6 +222,45 @@ TEST_F(TimingViewTest, SetupHoldViewConditionPictureAndSources) {
     EXPECT_EQ(t->get_trigger_src(0, 0), 1);
     EXPECT_EQ(t->get_trigger_src(0, 1), 0);
     EXPECT_EQ(v->data->get_selected(), 0);
+    v->close();
+}
+
+TEST_F(TimingViewTest, PatternViewKeepsOneEdgeAndFollowsIt) {
+    static bool la_on = false;
+    la_on = false;
+    get_logic_analyzer_links().get_la_active = [](int) { return la_on; };
+    t->model().set_trigger_type(0, TRIG_TYPE_PATTERN, false);
+    unsigned char code[20];
+    for (int i = 0; i < 20; i++)
+        code[i] = (unsigned char)(i % 2);
+    code[0] = 4; // F on CH1
+    t->set_digital_code(code, 20, false);
+    t->model().set_trigger_src(0, 0, 20, false); // EXT
+    auto* v = new kel_trigger_pattern(band);
+    auto stored = t->get_digital_code();
+    for (int i = 4; i < 20; i++)
+        EXPECT_EQ(stored[i], 2) << "D" << i - 4 << " becomes don't care while the digital channels are off";
+    for (int s = 4; s < 20; s++) {
+        EXPECT_TRUE(hidden(v->grid.buttons->get_btn(trigger_pattern_grid::button_of(s))));
+        EXPECT_TRUE(hidden(v->grid.labels[s]));
+    }
+    EXPECT_EQ(t->get_trigger_src(0, 0), 0) << "EXT: CH1, which holds the edge";
+    EXPECT_STREQ(v->grid.caption(0), "F");
+
+    // R on CH2 while CH1 holds F: CH1 becomes X, and CH2 the selection and the source.
+    v->grid.buttons->set_selected(1);
+    v->grid.buttons->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(t->get_trigger_src(0, 0), 1) << "touching a button picks its source";
+    v->pad->set_btn_clicked("R");
+    settle();
+    stored = t->get_digital_code();
+    EXPECT_EQ(stored[0], 2);
+    EXPECT_EQ(stored[1], 3);
+    EXPECT_STREQ(v->grid.caption(0), "X");
+    EXPECT_EQ(v->grid.buttons->get_selected(), 1);
+    EXPECT_EQ(t->get_trigger_src(0, 0), 1);
+    for (int i = 4; i < 20; i++)
+        EXPECT_EQ(stored[i], 2) << "the hidden places leave no trace";
     v->close();
 }
 

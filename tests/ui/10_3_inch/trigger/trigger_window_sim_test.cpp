@@ -24,6 +24,8 @@
 #include "kel_spinbox_copy.h"
 #include "kel_spinbox_time.h"
 #include "kel_trigger_Nth_edge.h"
+#include "kel_trigger_pulse_width.h"
+#include "kel_trigger_time_width.h"
 #include "kel_trigger_set_view.h"
 #include "language_package.h"
 #include "lv_port_disp.h"
@@ -122,6 +124,42 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     const osc::sim::SimTriggerResult r = osc::sim::SimTrigger(rig.fpga).find(in);
     ASSERT_TRUE(r.found);
     EXPECT_NEAR((double)r.index, 1200, 1) << "the third rising edge";
+
+    // Pulse width: positive pulses of 60 to 100 ns in a train of 30 ns and 80 ns pulses; the
+    // block fires at the end of every wide pulse and of no narrow one.
+    w->type_list->set_selected(TRIG_TYPE_PULSE);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* pw = dynamic_cast<kel_trigger_pulse_width*>(w->current_view);
+    ASSERT_NE(pw, nullptr);
+    pw->polarity->set_selected(1);
+    pw->polarity->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    pw->condition->set_selected(2);
+    pw->condition->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    std::strcpy(pw->upper->spinbox->out_buf, "100ns");
+    lv_event_send(pw->upper->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    std::strcpy(pw->lower->spinbox->out_buf, "60ns");
+    lv_event_send(pw->lower->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimTriggerSettings ps = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(ps.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
+    EXPECT_EQ(ps.slope, 1);
+    EXPECT_EQ(ps.condition, 2);
+    EXPECT_EQ(ps.time_min, 37u) << "60 ns in 1.6 ns counts";
+    EXPECT_EQ(ps.time_max, 62u);
+    std::vector<std::uint16_t> pulses(3000, 1548);
+    for (int p = 0; p < 10; p++)
+        for (int i = 0; i < (p % 2 ? 80 : 30); i++)
+            pulses[1000 + 200 * p + i] = 2548;
+    in.analog[0] = pulses.data();
+    in.count = pulses.size();
+    const auto hits = osc::sim::SimTrigger(rig.fpga).find_all(in);
+    ASSERT_EQ(hits.size(), 5u);
+    for (std::size_t i = 0; i < hits.size(); i++)
+        EXPECT_NEAR((double)hits[i].index, 1000 + 200 * (2 * i + 1) + 80, 1) << "the end of wide pulse " << i;
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();
