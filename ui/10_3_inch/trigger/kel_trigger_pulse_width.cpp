@@ -8,6 +8,7 @@
 #include "kel_custom_events.h"
 #include "kel_img.h"
 #include "kel_one_check_box.h"
+#include "kel_trigger_delay.h"
 #include "kel_trigger_level.h"
 #include "kel_trigger_source.h"
 #include "kel_trigger_time_width.h"
@@ -92,12 +93,10 @@ void kel_trigger_pulse_width::cb_polarity_refresh(kas_event_t*) {
 }
 
 void kel_trigger_pulse_width::show_limits() {
-    switch (control->get_trigger_conditions(0)) {
-    case 0: lower->set_hidden(false); upper->set_hidden(true); break;
-    case 1: lower->set_hidden(true); upper->set_hidden(false); break;
-    case 2: lower->set_hidden(false); upper->set_hidden(false); break;
-    default: break;
-    }
+    // Condition 3, which the cell admits, is no choice of this view: the boxes stay.
+    const int c = control->get_trigger_conditions(0);
+    if (c <= 2)
+        show_time_limits(c, lower, upper);
 }
 
 void kel_trigger_pulse_width::cb_trigger_condition(kas_event_t*) {

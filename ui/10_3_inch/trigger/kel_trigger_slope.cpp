@@ -8,6 +8,7 @@
 #include "kel_img.h"
 #include "kel_one_check_box.h"
 #include "kel_spinbox_time.h"
+#include "kel_trigger_delay.h"
 #include "kel_trigger_level.h"
 #include "kel_trigger_source.h"
 #include "lvgl.h"
@@ -89,12 +90,7 @@ void kel_trigger_slope::update_limit_visibility() {
     TriggerControl* t = get_trigger_controller();
     if (!t)
         return;
-    switch (t->get_slope_condition()) {
-    case 0: lower->set_hidden(false); upper->set_hidden(true); break;
-    case 1: lower->set_hidden(true); upper->set_hidden(false); break;
-    case 2: lower->set_hidden(false); upper->set_hidden(false); break;
-    default: break;
-    }
+    show_time_limits(t->get_slope_condition(), lower, upper);
 }
 
 void kel_trigger_slope::cb_qualifier(kas_event_t*) {

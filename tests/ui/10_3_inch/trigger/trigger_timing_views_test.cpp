@@ -31,19 +31,8 @@ namespace {
 
 #define PICTURES "/run/media/mmcblk0p7/oscillograph/picture_suc//trigger/"
 
-class TimingViewTest : public TriggerUiTest {
+class TimingViewTest : public TriggerBandTest {
 protected:
-    void SetUp() override {
-        TriggerUiTest::SetUp();
-        band = kel_obj_sample::wrap(lv_obj_create(lv_scr_act()));
-        band->set_size(800, 240);
-        lv_obj_update_layout(band->obj);
-    }
-    void TearDown() override {
-        band->close();
-        TriggerUiTest::TearDown();
-    }
-    static bool hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
     // Whether the image shows the picture file (same size and pixels).
     static bool shows(kel_img* img, const char* path) {
         const kel_img_data* p = get_picture(path);
@@ -55,12 +44,7 @@ protected:
         box->set_selected(i);
         box->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     }
-    static void commit(kel_spinbox_copy_title* box, const char* text) {
-        std::strcpy(box->spinbox->out_buf, text);
-        lv_event_send(box->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
-    }
-
-    kel_obj* band = nullptr;
+    static void commit(kel_spinbox_copy_title* box, const char* text) { TriggerBandTest::commit(box->spinbox, text); }
 };
 
 TEST_F(TimingViewTest, PulseWidthViewPolarityConditionAndLimits) {

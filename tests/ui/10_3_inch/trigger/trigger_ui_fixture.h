@@ -3,10 +3,13 @@
 // brought back to a known state before each test: edge type, rows on CH1..CH4, polarities 0,
 // no digital channels and no trigger views.
 #include <algorithm>
+#include <cstring>
 
 #include "TriggerControl.h"
 #include "kel_drop_btn.h"
 #include "kel_drop_btn_title.h"
+#include "kel_key_line_edit.h"
+#include "kel_obj_sample.h"
 #include "kel_trigger_set_view.h"
 #include "logic_analyzer_links.h"
 #include "trigger_views.h"
@@ -61,6 +64,29 @@ protected:
     }
 
     TriggerControl* t = nullptr;
+};
+
+// The fixture with a band like the TRIGGER window's, 800 x 240, for views built on their own.
+class TriggerBandTest : public TriggerUiTest {
+protected:
+    void SetUp() override {
+        TriggerUiTest::SetUp();
+        band = kel_obj_sample::wrap(lv_obj_create(lv_scr_act()));
+        band->set_size(800, 240);
+        lv_obj_update_layout(band->obj);
+    }
+    void TearDown() override {
+        band->close();
+        TriggerUiTest::TearDown();
+    }
+    static bool hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
+    // A typed value as a field reports it once the keyboard closed.
+    static void commit(kel_key_line_edit* edit, const char* text) {
+        std::strcpy(edit->out_buf, text);
+        lv_event_send(edit->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    }
+
+    kel_obj* band = nullptr;
 };
 
 } // namespace osc::test

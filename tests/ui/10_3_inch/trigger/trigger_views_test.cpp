@@ -39,37 +39,23 @@ TriggerLevelLinks trigger_core_links(YControl* y, XControl* x);
 namespace osc::test {
 namespace {
 
-class TriggerViewTest : public TriggerUiTest {
+class TriggerViewTest : public TriggerBandTest {
 protected:
     static void SetUpTestSuite() {
-        TriggerUiTest::SetUpTestSuite();
+        TriggerBandTest::SetUpTestSuite();
         create_y_controller();
     }
     void SetUp() override {
-        TriggerUiTest::SetUp();
+        TriggerBandTest::SetUp();
         t->set_level_links(trigger_core_links(get_y_controller(), nullptr));
         for (int ch = 0; ch < 4; ch++)
             get_y_controller()->get_model(ch)->set_active(true, false);
-        band = kel_obj_sample::wrap(lv_obj_create(lv_scr_act()));
-        band->set_size(800, 240);
-        lv_obj_update_layout(band->obj);
     }
-    void TearDown() override {
-        band->close();
-        TriggerUiTest::TearDown();
-    }
-    static bool hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
     static bool list_hidden(kel_drop_btn_title* l, int i) {
         auto& ids = l->get_drop_btn()->hidden_ids;
         return std::find(ids.begin(), ids.end(), i) != ids.end();
     }
-    static void commit(kel_key_line_edit* edit, const char* text) {
-        std::strcpy(edit->out_buf, text);
-        lv_event_send(edit->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
-    }
     static const char* text_of(kel_btn* b) { return lv_label_get_text(b->get_label()->obj); }
-
-    kel_obj* band = nullptr;
 };
 
 TEST_F(TriggerViewTest, LevelBoxFollowsItsRowsSourceAndPointsTheLevelKnob) {
