@@ -34,6 +34,7 @@
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
 #include "kel_storage_control.h"
+#include "kel_trigger_set_view.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "mso_thread.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     connect_main_screen_watchers();
     connect_help_window();
     connect_source_picker();
+    connect_trigger_ui();
     build_main_screen();
     create_remaining_components();
 
