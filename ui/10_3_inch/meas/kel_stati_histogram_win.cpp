@@ -18,17 +18,10 @@ constexpr int16_t kLabelStep = 35;
 constexpr int16_t kXLabel0 = 127;   // window x of x label 0 (plot pixel 32)
 constexpr int16_t kXLabelStep = 64;
 constexpr uint16_t kSmallFont = 12;
-constexpr uint16_t kSourceFont = 20;
-constexpr std::uint8_t kExcludeLevel = 5;
 } // namespace
 
 kel_stati_histogram_win::kel_stati_histogram_win(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, kWidth, kHeight) {
-    set_size(kWidth, kHeight);
-    center();
-    enable_title_drag();
-    add_close_btn();
-    set_outside_close(true);
-    set_exclude(kExcludeLevel, false);
+    frame_stati_window(this, &src1_label, &src2_label);
 
     coor = new kel_img(background, kCoorPicture);
     coor->clear_flag(LV_OBJ_FLAG_CLICKABLE);
@@ -46,8 +39,6 @@ kel_stati_histogram_win::kel_stati_histogram_win(kel_obj* parent) : kel_window(p
         lv_obj_set_style_text_align(unit_label->obj, LV_TEXT_ALIGN_CENTER, 0);
         lv_obj_align(unit_label->obj, LV_ALIGN_BOTTOM_RIGHT, 0, -26);
     }
-    src1_label = new kel_label(get_title_bar(), kSourceFont, "");
-    src2_label = new kel_label(get_title_bar(), kSourceFont, "");
     for (int i = 0; i < kYLabels; i++)
         place_y_label(y_labels[i], coor, static_cast<int16_t>(kLabelStep * i));
     for (int i = 0; i < kXLabels; i++)

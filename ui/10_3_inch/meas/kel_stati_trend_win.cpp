@@ -17,18 +17,11 @@ constexpr int16_t kLabelStep = 35;
 constexpr int16_t kXLabel0 = 147;
 constexpr int16_t kXLabelStep = 64;
 constexpr uint16_t kSmallFont = 12;
-constexpr uint16_t kSourceFont = 20;
-constexpr std::uint8_t kExcludeLevel = 5;
 constexpr const char* kXTexts[] = {"-20s", "-15s", "-10s", "-5s", "0s", " "};
 } // namespace
 
 kel_stati_trend_win::kel_stati_trend_win(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, kWidth, kHeight) {
-    set_size(kWidth, kHeight);
-    center();
-    enable_title_drag();
-    add_close_btn();
-    set_outside_close(true);
-    set_exclude(kExcludeLevel, false);
+    frame_stati_window(this, &src1_label, &src2_label);
 
     coor = new kel_img(background, kCoorPicture);
     coor->clear_flag(LV_OBJ_FLAG_CLICKABLE);
@@ -52,8 +45,6 @@ kel_stati_trend_win::kel_stati_trend_win(kel_obj* parent) : kel_window(parent, k
         lv_obj_set_width(unit_label->obj, 32);
         lv_obj_align(unit_label->obj, LV_ALIGN_TOP_LEFT, 26, 0);
     }
-    src1_label = new kel_label(get_title_bar(), kSourceFont, "");
-    src2_label = new kel_label(get_title_bar(), kSourceFont, "");
 }
 
 kel_stati_trend_win::~kel_stati_trend_win() = default;

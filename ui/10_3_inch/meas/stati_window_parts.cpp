@@ -8,6 +8,21 @@
 
 namespace {
 constexpr int16_t kNoTitleX = 120;
+constexpr int16_t kWidth = 500;
+constexpr int16_t kHeight = 300;
+constexpr uint16_t kSourceFont = 20;
+constexpr std::uint8_t kExcludeLevel = 5;
+} // namespace
+
+void frame_stati_window(kel_window* w, kel_label** src1_label, kel_label** src2_label) {
+    w->set_size(kWidth, kHeight);
+    w->center();
+    w->enable_title_drag();
+    w->add_close_btn();
+    w->set_outside_close(true);
+    w->set_exclude(kExcludeLevel, false);
+    *src1_label = new kel_label(w->get_title_bar(), kSourceFont, "");
+    *src2_label = new kel_label(w->get_title_bar(), kSourceFont, "");
 }
 
 void place_y_label(kel_label* l, kel_img* coor, int16_t dy) {
