@@ -238,6 +238,24 @@ constexpr Picture kPictures[] = {
     OSC_HELP_PIC("cursors", Sketch::cursors),
     OSC_HELP_PIC("bus", Sketch::bus),
 #undef OSC_HELP_PIC
+    // The measurement menu's buttons: normal, held and hovered, and the checked sets of the
+    // three switches.
+#define OSC_APP_SET(name, state, fill, border)                                                                 \
+    {"measure/app/" name "_" state ".png", 180, 40, Shape::round_rect, fill, border, 6},                       \
+        {"measure/app/" name "_" state "_hold.png", 180, 40, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},    \
+        {"measure/app/" name "_" state "_hov.png", 180, 40, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 6}
+    OSC_APP_SET("counter", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("dvm", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("snap", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("snap", "on", 0xFF1E88E5, 0xFF64B5F6),
+    OSC_APP_SET("meas", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("meas", "on", 0xFF1E88E5, 0xFF64B5F6),
+    OSC_APP_SET("stati", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("stati", "on", 0xFF1E88E5, 0xFF64B5F6),
+    OSC_APP_SET("add", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("clear", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("set", "off", 0xFF2C3038, 0xFF6B717B),
+#undef OSC_APP_SET
 };
 
 struct Canvas {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kel_img.h"
+#include "kel_meas_app.h"
 #include "kel_meas_set.h"
 #include "kel_meas_set_item.h"
 #include "kel_meas_set_item_rms_unit.h"
@@ -83,6 +84,19 @@ TEST_F(MeasRenderTest, ItemWindowAndDbmDialog) {
     kel_meas_set_item::new_del_instance(gScreen(), 1);
     kel_meas_set_item::new_del_instance(gScreen(), 2);
     render("meas_set_item_setup_hold.png");
+}
+
+TEST_F(MeasRenderTest, MeasurementMenu) {
+    m().set_meas_is_on(true, false);
+    kel_meas_app::new_del_instance(gScreen());
+    render("meas_app.png");
+    kel_meas_app* w = kel_meas_app::get_instance();
+    ASSERT_NE(w, nullptr);
+    const lv_area_t a = area(w->buttons[kel_meas_app::kMeas]);
+    EXPECT_EQ(screen_px(a.x1 + 10, a.y1 + 10), 0x1E88E5u) << "the result area's button shows on";
+    const lv_area_t b = area(w->buttons[kel_meas_app::kSnap]);
+    EXPECT_EQ(screen_px(b.x1 + 10, b.y1 + 10), 0x2C3038u);
+    kel_meas_app::new_del_instance(gScreen());
 }
 
 TEST_F(MeasRenderTest, TilesAndStatisticsWindows) {
