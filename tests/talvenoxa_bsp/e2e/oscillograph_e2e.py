@@ -86,7 +86,7 @@ def main():
               "switch lines")
         names = re.findall(r"Thread \[ (\w+) \] initialized", text)
         check(names == ["mso_thread", "lvgl_tick", "lvgl_timer_handl_task", "wave_display_thread",
-                        "scpi_lan_thread", "scpi_usb_thread", "read_data_thread_handler", "task_key_uart",
+                        "meas_calculate_thread", "scpi_lan_thread", "scpi_usb_thread", "read_data_thread_handler", "task_key_uart",
                         "touchpanel_read_thread", "task_touch", "mouse_read_thread", "task_mouse",
                         "hotplug_check_thread"], "threads in index order: %s" % names)
         check(first.poll() is None, "keeps running")
