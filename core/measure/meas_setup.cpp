@@ -53,7 +53,11 @@ void connect_indicator(kel_meas_control& control) {
         return x && x->is_zoom_enabled();
     };
     l.disp_info = source_disp_info;
+    // The traces' own colours: the palette's for CH1..CH4, the model's for math and reference.
     l.colour = [](int ch) -> std::uint32_t {
+        const auto& colour = wave_display_hooks().channel_colour;
+        if (colour)
+            return colour(ch);
         YControl* y = get_y_controller();
         YModel* m = y ? y->get_model(ch) : nullptr;
         return m ? m->get_colour() : 0;
@@ -106,6 +110,9 @@ void connect_indicator(kel_meas_control& control) {
 bool meas_setup() {
     install_meas_statistics_rounding();
     kel_meas_control& control = kel_meas_control::instance();
+    // The displayed items come back from their stored cells (and the two displays are made
+    // consistent) before the first cycle; nothing else on the main screen does it yet.
+    control.check_custom_param();
     connect_indicator(control);
     if (!meas_calculate_init())
         return false;
