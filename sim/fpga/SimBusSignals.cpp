@@ -76,6 +76,14 @@ std::vector<std::uint32_t> words(const json& j, const char* key) {
 }
 bool contains(const std::vector<std::uint32_t>& v, std::uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
+// Whether a bus names as many inputs as its protocol drives lines; else the reason.
+bool has_lines(const SimBusStream& s, std::size_t n, const char* need, std::string* error) {
+    if (s.inputs.size() >= n)
+        return true;
+    *error = need;
+    return false;
+}
+
 // ------------------------------------------------------------------ UART (also LIN bytes)
 
 struct UartFormat {
@@ -162,10 +170,8 @@ bool build_uart(const json& j, SimBusStream* s, std::string*) {
 // ------------------------------------------------------------------ I2C
 
 bool build_i2c(const json& j, SimBusStream* s, std::string* error) {
-    if (s->inputs.size() < 2) {
-        *error = "i2c needs two inputs (SCL, SDA)";
+    if (!has_lines(*s, 2, "i2c needs two inputs (SCL, SDA)", error))
         return false;
-    }
     const double q = 1e12 / s->rate / 4;  // quarter of a clock period
     Wave w(2, true);
     constexpr std::size_t SCL = 0, SDA = 1;
@@ -235,10 +241,8 @@ bool build_i2c(const json& j, SimBusStream* s, std::string* error) {
 // ------------------------------------------------------------------ SPI
 
 bool build_spi(const json& j, SimBusStream* s, std::string* error) {
-    if (s->inputs.size() < 3) {
-        *error = "spi needs three inputs (clock, MOSI, chip select)";
+    if (!has_lines(*s, 3, "spi needs three inputs (clock, MOSI, chip select)", error))
         return false;
-    }
     const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 8), 4, 32));
     const bool msb = flag(j, "msb_first", true), cs_low = flag(j, "cs_active_low", true);
     const double half = 1e12 / s->rate / 2;
@@ -459,10 +463,8 @@ std::uint32_t low_bits(std::uint32_t v, int bits) { return bits >= 32 ? v : v & 
 // bit before the new word's first (most significant) bit; data change on the falling clock
 // edge and are taken on the rising one. WS low carries the left channel.
 bool build_i2s(const json& j, SimBusStream* s, std::string* error) {
-    if (s->inputs.size() < 3) {
-        *error = "i2s needs three inputs (clock, word select, data)";
+    if (!has_lines(*s, 3, "i2s needs three inputs (clock, word select, data)", error))
         return false;
-    }
     const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 16), 4, 32));
     const double t = 1e12 / s->rate;
     constexpr std::size_t SCK = 0, WS = 1, SD = 2;
@@ -514,10 +516,8 @@ bool build_i2s(const json& j, SimBusStream* s, std::string* error) {
 // slots follow, most significant bit first, data changing on the falling edge. The record of
 // the frame's first slot reaches back over the sync clock.
 bool build_tdm(const json& j, SimBusStream* s, std::string* error) {
-    if (s->inputs.size() < 3) {
-        *error = "tdm needs three inputs (clock, frame sync, data)";
+    if (!has_lines(*s, 3, "tdm needs three inputs (clock, frame sync, data)", error))
         return false;
-    }
     const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 16), 4, 32));
     const double t = 1e12 / s->rate;
     constexpr std::size_t CLK = 0, FS = 1, SD = 2;
