@@ -6,6 +6,7 @@
 #include "SimAcquisition.h"
 #include "SimAcquisitionBoard.h"
 #include "SimAwg.h"
+#include "SimCounter.h"
 #include "awg_command_queue.h"
 #include "SimDisplayWindow.h"
 #include "SimFpga.h"
@@ -14,6 +15,7 @@
 #include "SimPanel.h"
 #include "SimPowerBoard.h"
 #include "SimUsbtmcGadget.h"
+#include "SimVoltmeter.h"
 #include "UsbtmcDevice.h"
 
 #include <chrono>
@@ -66,6 +68,9 @@ bool sim_board_start() {
     // its captures reach the display engine and the scan FIFOs sample behind it.
     osc::sim::sim_acquisition();
     osc::sim::sim_attach_acquisition_board();
+    // The frequency counters and the voltmeter follow the same test signals.
+    osc::sim::sim_counter();
+    osc::sim::sim_voltmeter();
     // The generator on its node; the channels wired to it in the board file see its
     // outputs once every word the program queued for it has gone out.
     osc::sim::sim_awg().attach();

@@ -176,6 +176,8 @@ public:
     // 4: D0-D7, 5: D8-D15, 6: the third word, 0) delivers at t0_s, t0_s + dt_s, ... seconds on a free-running time line,
     // through the front end as it stands: the scan FIFOs sample this.
     double adc_rate() const;
+    // The front end's closed loop the engine samples through.
+    const SimAdcCodeModel& code_model() const { return codes_; }
     void scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
 
 private:
