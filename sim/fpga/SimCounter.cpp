@@ -1,6 +1,5 @@
 #include "SimCounter.h"
 
-#include "SimAcquisition.h"
 #include "mono_clock.h"
 
 #include <cmath>
@@ -148,16 +147,6 @@ std::uint16_t SimCounter::read_reg(std::uint16_t addr) {
             return (off & 1) ? 0 : word(total(c), off / 2);
     }
     return fpga_.peek(addr);
-}
-
-SimCounter& sim_counter() {
-    // Lives for the process, like the FPGA it sits on.
-    static SimCounter* c = [] {
-        auto* counter = new SimCounter(sim_fpga());
-        counter->set_signal_source([] { return sim_acquisition().signals(); });
-        return counter;
-    }();
-    return *c;
 }
 
 } // namespace osc::sim

@@ -1,6 +1,5 @@
 #include "SimVoltmeter.h"
 
-#include "SimAcquisition.h"
 #include "SimBoardSignals.h"
 #include "mono_clock.h"
 #include "sys_path.h"
@@ -218,20 +217,6 @@ std::uint16_t SimVoltmeter::read_reg(std::uint16_t addr) {
     if (addr == kRegCountHigh)
         return word(s.n, 1);
     return fpga_.peek(addr);
-}
-
-SimVoltmeter& sim_voltmeter() {
-    // Lives for the process, like the FPGA it sits on: the held channel's codes come from the
-    // acquisition engine's signals through the front end.
-    static SimVoltmeter* v = [] {
-        auto* m = new SimVoltmeter(sim_fpga(), &sim_acquisition().code_model());
-        m->load_board_file();
-        m->set_code_source([](int ch, double t0, double dt, std::uint16_t* out, std::size_t n) {
-            sim_acquisition().scan_samples(ch, t0, dt, out, n);
-        });
-        return m;
-    }();
-    return *v;
 }
 
 SimReadbackFault::SimReadbackFault(SimFpga& fpga) : fpga_(fpga) {
