@@ -179,6 +179,10 @@ public:
     // The front end's closed loop the engine samples through.
     const SimAdcCodeModel& code_model() const { return codes_; }
     void scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
+    // The same codes without waiting for the generator's queued words: for parts of the board
+    // that sample from inside a register access (the voltmeter), where that wait could stall
+    // the program's register traffic.
+    void input_codes(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
 
 private:
     struct Completion;
@@ -188,6 +192,7 @@ private:
     bool attempt(std::int64_t search_ps);
     // The signals with the generator as it stands after the drain hook.
     SimBoardSignals signals_for_capture() const;
+    void codes_of(const SimBoardSignals& s, int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
     void realtime_tick();
 
     SimFpga& fpga_;

@@ -23,7 +23,7 @@ SimVoltmeter& sim_voltmeter() {
         auto* m = new SimVoltmeter(sim_fpga(), &sim_acquisition().code_model());
         m->load_board_file();
         m->set_code_source([](int ch, double t0, double dt, std::uint16_t* out, std::size_t n) {
-            sim_acquisition().scan_samples(ch, t0, dt, out, n);
+            sim_acquisition().input_codes(ch, t0, dt, out, n);
         });
         return m;
     }();
