@@ -29,6 +29,7 @@
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
+#include "kel_help_win.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     connect_fft_main_screen();
     connect_la_main_screen();
     connect_main_screen_watchers();
+    connect_help_window();
     connect_source_picker();
     build_main_screen();
     create_remaining_components();
