@@ -18,17 +18,6 @@ constexpr double kMinRefresh = 0.2;
 constexpr double kMaxRefresh = 10.0;
 
 template <typename T>
-T value_of(DataCellIO<T>* c, T fallback) {
-    return c ? c->get() : fallback;
-}
-
-template <typename T>
-void store(DataCellIO<T>* c, T v, bool notify) {
-    if (c)
-        c->set(v, notify);
-}
-
-template <typename T>
 void bind_to(DataCellIO<T>* c, kel_obj* o) {
     if (c && o)
         c->bind(o);
@@ -39,8 +28,6 @@ void unbind_from(DataCellIO<T>* c, kel_obj* o) {
     if (c && o)
         c->unbind(o);
 }
-
-int clamp_index(int i) { return i < 0 || i >= kel_counter_control::kReadouts ? 0 : i; }
 
 } // namespace
 
@@ -87,13 +74,13 @@ void kel_counter_control::init() {
 
 // ---- cells ---------------------------------------------------------------------------------
 
-std::uint16_t kel_counter_control::get_disp_count() { return value_of<std::uint16_t>(disp_count_, 0); }
-std::uint8_t kel_counter_control::get_src() { return value_of<std::uint8_t>(src_, 0); }
-std::uint8_t kel_counter_control::get_mode(int i) { return value_of<std::uint8_t>(mode_cell(i), 0); }
-std::uint8_t kel_counter_control::get_dis_switch(int i) { return value_of<std::uint8_t>(switch_cell(i), 0); }
-double kel_counter_control::get_refresh_time() { return value_of<double>(refresh_, 0.5); }
-std::uint8_t kel_counter_control::get_effective_digits() { return value_of<std::uint8_t>(digits_, 5); }
-bool kel_counter_control::get_counter_trigger() { return value_of<bool>(trigger_, false); }
+std::uint16_t kel_counter_control::get_disp_count() { return cell_value_or<std::uint16_t>(disp_count_, 0); }
+std::uint8_t kel_counter_control::get_src() { return cell_value_or<std::uint8_t>(src_, 0); }
+std::uint8_t kel_counter_control::get_mode(int i) { return cell_value_or<std::uint8_t>(mode_cell(i), 0); }
+std::uint8_t kel_counter_control::get_dis_switch(int i) { return cell_value_or<std::uint8_t>(switch_cell(i), 0); }
+double kel_counter_control::get_refresh_time() { return cell_value_or<double>(refresh_, 0.5); }
+std::uint8_t kel_counter_control::get_effective_digits() { return cell_value_or<std::uint8_t>(digits_, 5); }
+bool kel_counter_control::get_counter_trigger() { return cell_value_or<bool>(trigger_, false); }
 
 void kel_counter_control::bind_disp_count(kel_obj* o) { bind_to(disp_count_, o); }
 void kel_counter_control::unbind_disp_count(kel_obj* o) { unbind_from(disp_count_, o); }
@@ -125,7 +112,7 @@ void kel_counter_control::set_dis_switch(int i, bool on, bool notify) {
             on = false;
         DEBUG_PRINT("22 src = %d, dis_swicth = %d\n", i, on ? 1 : 0);
     }
-    store<std::uint8_t>(switch_cell(i), on ? 1 : 0, notify);
+    cell_store<std::uint8_t>(switch_cell(i), on ? 1 : 0, notify);
     update_add_enable_status();
     reset_readout(i);
 }
@@ -133,7 +120,7 @@ void kel_counter_control::set_dis_switch(int i, bool on, bool notify) {
 void kel_counter_control::set_mode(int i, std::uint8_t mode, bool notify) {
     if (i < 0 || i >= kReadouts)
         return;
-    store(mode_cell(i), mode, notify);
+    cell_store(mode_cell(i), mode, notify);
     if (mode == kTotalize)
         reset_readout(i);
     clear_readout(i);
@@ -142,23 +129,23 @@ void kel_counter_control::set_mode(int i, std::uint8_t mode, bool notify) {
 }
 
 void kel_counter_control::set_effective_digits(std::uint8_t digits, bool notify) {
-    store(digits_, digits, notify);
+    cell_store(digits_, digits, notify);
     clear_all_statistics();
     update_precision();
 }
 
-void kel_counter_control::set_src(std::uint8_t i, bool notify) { store(src_, i, notify); }
+void kel_counter_control::set_src(std::uint8_t i, bool notify) { cell_store(src_, i, notify); }
 
 void kel_counter_control::set_refresh_time(bool notify, double seconds) {
-    store(refresh_, std::clamp(seconds, kMinRefresh, kMaxRefresh), notify);
+    cell_store(refresh_, std::clamp(seconds, kMinRefresh, kMaxRefresh), notify);
     const double v = get_refresh_time();
     if (TaskRegistry* t = TaskRegistry::instance())
         t->set_task_interval(this, &kel_counter_control::update, kTaskName, static_cast<std::uint32_t>(v * 1000000.0 + 0.5));
 }
 
-void kel_counter_control::set_counter_trigger(bool on, bool notify) { store(trigger_, on, notify); }
+void kel_counter_control::set_counter_trigger(bool on, bool notify) { cell_store(trigger_, on, notify); }
 
-void kel_counter_control::set_disp_count(std::uint16_t value, bool notify) { store(disp_count_, value, notify); }
+void kel_counter_control::set_disp_count(std::uint16_t value, bool notify) { cell_store(disp_count_, value, notify); }
 
 // ---- readouts ------------------------------------------------------------------------------
 
@@ -170,10 +157,7 @@ int kel_counter_control::get_counter_open_num() {
     return num;
 }
 
-CounterReadout kel_counter_control::get_readout(int i) {
-    std::lock_guard<std::mutex> lk(mtx_);
-    return readouts_[clamp_index(i)];
-}
+CounterReadout kel_counter_control::get_readout(int i) { return readouts_.copy(i); }
 
 int kel_counter_control::readout_source(int i) {
     if (i >= 0 && i < kTriggerReadout)
@@ -182,14 +166,7 @@ int kel_counter_control::readout_source(int i) {
     return l.trigger_source ? l.trigger_source() : 0;
 }
 
-void kel_counter_control::clear_readout(int i) {
-    if (i < 0 || i >= kReadouts)
-        return;
-    std::lock_guard<std::mutex> lk(mtx_);
-    readouts_[i].valid = 0;
-    readouts_[i].value = 0;
-    readouts_[i].statistics.clear();
-}
+void kel_counter_control::clear_readout(int i) { readouts_.clear(i); }
 
 void kel_counter_control::clear_all_statistics() {
     for (int i = 0; i < kReadouts; ++i)
@@ -199,9 +176,7 @@ void kel_counter_control::clear_all_statistics() {
 
 void kel_counter_control::set_statistics_limit(int n) {
     clear_all_statistics();
-    std::lock_guard<std::mutex> lk(mtx_);
-    for (CounterReadout& r : readouts_)
-        r.statistics.set_limit(n);
+    readouts_.set_limit(n);
 }
 
 void kel_counter_control::reset_readout(int i) {
@@ -246,16 +221,9 @@ void kel_counter_control::update_add_enable_status() {
 
 void kel_counter_control::update_precision() {
     const int d = get_effective_digits();
-    std::uint8_t modes[kReadouts];
-    for (int i = 0; i < kReadouts; ++i)
-        modes[i] = get_mode(i);
-    std::lock_guard<std::mutex> lk(mtx_);
     for (int i = 0; i < kReadouts; ++i) {
-        osc::MeasStatistics& s = readouts_[i].statistics;
-        const bool total = modes[i] == kTotalize;
-        s.digits = total ? 6 : d - 1;
-        s.digits2 = total ? 7 : d;
-        s.flag = false;
+        const bool total = get_mode(i) == kTotalize;
+        readouts_.set_precision(i, total ? 6 : d - 1, total ? 7 : d, false);
     }
 }
 
@@ -280,14 +248,7 @@ void kel_counter_control::update() {
                 break;
             }
         }
-        std::lock_guard<std::mutex> lk(mtx_);
-        CounterReadout& r = readouts_[i];
-        r.valid = 0;
-        if (on && value > 0) {
-            r.valid = 1;
-            r.value = static_cast<float>(value);
-            r.statistics.add(r.value);
-        }
+        readouts_.store(i, on && value > 0, static_cast<float>(value));
     }
     set_disp_count(static_cast<std::uint16_t>(get_disp_count() + 1), true);
 }

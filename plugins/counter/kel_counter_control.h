@@ -5,23 +5,15 @@
 // "update_counter_value" that the acquisition thread runs (task phase 0) to read the FPGA.
 //
 // Threads: setters run on the UI thread and the remote-command threads; the update task on
-// the acquisition thread. The readouts are guarded by the control's own leaf lock: the update
-// adds under it and readers copy under it (get_readout), so a copy never sees half an update.
-// No cell is set while that lock is held.
-#include "MeasStatistics.h"
+// the acquisition thread; the readouts copy and update under their own lock (MeterReadouts).
+#include "MeterReadouts.h"
 
 #include <cstdint>
-#include <mutex>
 
 class kel_obj;
-template <typename T>
-class DataCellIO;
 
-struct CounterReadout {
-    std::uint8_t valid = 0;  // the last update produced a positive value
-    float value = 0;         // Hz, s, or a count
-    osc::MeasStatistics statistics{4, 5, false};
-};
+// value: Hz, s, or a count; valid when the last update produced a positive value.
+using CounterReadout = MeterReadout;
 
 class kel_counter_control {
 public:
@@ -102,8 +94,7 @@ private:
     DataCellIO<std::uint8_t>* mode_cell(int i) const { return mode_[i < 0 || i >= kReadouts ? 0 : i]; }
     DataCellIO<std::uint8_t>* switch_cell(int i) const { return switch_[i < 0 || i >= kReadouts ? 0 : i]; }
 
-    std::mutex mtx_;  // the readouts
-    CounterReadout readouts_[kReadouts];
+    MeterReadouts<kReadouts> readouts_;
 
     std::uint16_t disp_count_v_ = 0;
     std::uint8_t src_v_ = 0;

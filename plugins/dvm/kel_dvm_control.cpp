@@ -20,17 +20,6 @@ constexpr double kLimitMax = 500.0;
 constexpr double kDcLimitMin = -500.0;
 constexpr double kLimitGap = 0.1;
 
-template <typename T>
-T value_of(DataCellIO<T>* c, T fallback) {
-    return c ? c->get() : fallback;
-}
-
-template <typename T>
-void store(DataCellIO<T>* c, T v, bool notify) {
-    if (c)
-        c->set(v, notify);
-}
-
 int clamp_index(int i) { return i < 0 || i >= kel_dvm_control::kReadouts ? 0 : i; }
 
 } // namespace
@@ -84,18 +73,18 @@ void kel_dvm_control::init() {
 
 // ---- cells ---------------------------------------------------------------------------------
 
-std::uint16_t kel_dvm_control::get_disp_count() { return value_of<std::uint16_t>(disp_count_, 0); }
-std::uint8_t kel_dvm_control::get_src() { return value_of<std::uint8_t>(src_, 0); }
-std::uint8_t kel_dvm_control::get_mode(int i) { return value_of<std::uint8_t>(mode_[clamp_index(i)], 0); }
-bool kel_dvm_control::get_dis_switch(int i) { return value_of<bool>(switch_[clamp_index(i)], false); }
-double kel_dvm_control::get_refresh_time() { return value_of<double>(refresh_, 0.5); }
-bool kel_dvm_control::get_beep_switch() { return value_of<bool>(beep_, false); }
-std::uint8_t kel_dvm_control::get_limit_condition() { return value_of<std::uint8_t>(condition_, 0); }
-double kel_dvm_control::get_lower_limit() { return value_of<double>(lower_, -1.0); }
-double kel_dvm_control::get_upper_limit() { return value_of<double>(upper_, 1.0); }
-bool kel_dvm_control::get_aux_switch() { return value_of<bool>(aux_, false); }
-double kel_dvm_control::get_aux_pulsewidth() { return value_of<double>(width_, 1e-6); }
-std::uint8_t kel_dvm_control::get_aux_polarity() { return value_of<std::uint8_t>(polarity_, 0); }
+std::uint16_t kel_dvm_control::get_disp_count() { return cell_value_or<std::uint16_t>(disp_count_, 0); }
+std::uint8_t kel_dvm_control::get_src() { return cell_value_or<std::uint8_t>(src_, 0); }
+std::uint8_t kel_dvm_control::get_mode(int i) { return cell_value_or<std::uint8_t>(mode_[clamp_index(i)], 0); }
+bool kel_dvm_control::get_dis_switch(int i) { return cell_value_or<bool>(switch_[clamp_index(i)], false); }
+double kel_dvm_control::get_refresh_time() { return cell_value_or<double>(refresh_, 0.5); }
+bool kel_dvm_control::get_beep_switch() { return cell_value_or<bool>(beep_, false); }
+std::uint8_t kel_dvm_control::get_limit_condition() { return cell_value_or<std::uint8_t>(condition_, 0); }
+double kel_dvm_control::get_lower_limit() { return cell_value_or<double>(lower_, -1.0); }
+double kel_dvm_control::get_upper_limit() { return cell_value_or<double>(upper_, 1.0); }
+bool kel_dvm_control::get_aux_switch() { return cell_value_or<bool>(aux_, false); }
+double kel_dvm_control::get_aux_pulsewidth() { return cell_value_or<double>(width_, 1e-6); }
+std::uint8_t kel_dvm_control::get_aux_polarity() { return cell_value_or<std::uint8_t>(polarity_, 0); }
 
 namespace {
 template <typename T>
@@ -145,20 +134,20 @@ void kel_dvm_control::set_dis_switch(int i, bool on, bool notify) {
             on = false;
         DEBUG_PRINT("22 src = %d, dis_swicth = %d\n", i, on ? 1 : 0);
     }
-    store(switch_[i], on, notify);
+    cell_store(switch_[i], on, notify);
 }
 
 void kel_dvm_control::set_mode(int i, std::uint8_t mode, bool notify) {
     if (i < 0 || i >= kReadouts)
         return;
     clear_readout(i);
-    store(mode_[i], mode, notify);
+    cell_store(mode_[i], mode, notify);
     // The limits follow the new minimum.
     set_lower_limit(notify, get_lower_limit());
 }
 
 void kel_dvm_control::set_src(std::uint8_t i, bool notify) {
-    store(src_, i, notify);
+    cell_store(src_, i, notify);
     set_lower_limit(notify, get_lower_limit());
 }
 
@@ -170,28 +159,28 @@ double kel_dvm_control::limit_minimum() {
 void kel_dvm_control::set_lower_limit(bool notify, double volts) {
     const double m = limit_minimum();
     const double lower = std::clamp(volts, m, kLimitMax);
-    store(lower_, lower, notify);
+    cell_store(lower_, lower, notify);
     if (lower >= get_upper_limit())
-        store(upper_, std::clamp(lower + kLimitGap, m, kLimitMax), notify);
+        cell_store(upper_, std::clamp(lower + kLimitGap, m, kLimitMax), notify);
 }
 
 void kel_dvm_control::set_upper_limit(bool notify, double volts) {
     const double m = limit_minimum();
     const double upper = std::clamp(volts, m, kLimitMax);
-    store(upper_, upper, notify);
+    cell_store(upper_, upper, notify);
     if (upper <= get_lower_limit())
-        store(lower_, std::clamp(upper - kLimitGap, m, kLimitMax), notify);
+        cell_store(lower_, std::clamp(upper - kLimitGap, m, kLimitMax), notify);
 }
 
-void kel_dvm_control::set_limit_condition(std::uint8_t c, bool notify) { store(condition_, c, notify); }
-void kel_dvm_control::set_beep_switch(bool on, bool notify) { store(beep_, on, notify); }
+void kel_dvm_control::set_limit_condition(std::uint8_t c, bool notify) { cell_store(condition_, c, notify); }
+void kel_dvm_control::set_beep_switch(bool on, bool notify) { cell_store(beep_, on, notify); }
 
 void kel_dvm_control::sync_aux() {
     kel_dvm_system::instance().sync_aux_output(get_aux_switch(), get_aux_pulsewidth(), get_aux_polarity());
 }
 
 void kel_dvm_control::set_aux_switch(bool on, bool notify) {
-    store(aux_, on, notify);
+    cell_store(aux_, on, notify);
     sync_aux();
     const DvmLinks& l = dvm_links();
     if (l.set_aux_out_mode) {
@@ -201,23 +190,23 @@ void kel_dvm_control::set_aux_switch(bool on, bool notify) {
 }
 
 void kel_dvm_control::set_aux_pulsewidth(bool notify, double seconds) {
-    store(width_, seconds, notify);
+    cell_store(width_, seconds, notify);
     sync_aux();
 }
 
 void kel_dvm_control::set_aux_polarity(std::uint8_t p, bool notify) {
-    store(polarity_, p, notify);
+    cell_store(polarity_, p, notify);
     sync_aux();
 }
 
 void kel_dvm_control::set_refresh_time(bool notify, double seconds) {
-    store(refresh_, std::clamp(seconds, kMinRefresh, kMaxRefresh), notify);
+    cell_store(refresh_, std::clamp(seconds, kMinRefresh, kMaxRefresh), notify);
     const double v = get_refresh_time();
     if (TaskRegistry* t = TaskRegistry::instance())
         t->set_task_interval(this, &kel_dvm_control::update, kTaskName, static_cast<std::uint32_t>(v * 1000000.0 + 0.5));
 }
 
-void kel_dvm_control::set_disp_count(std::uint16_t value, bool notify) { store(disp_count_, value, notify); }
+void kel_dvm_control::set_disp_count(std::uint16_t value, bool notify) { cell_store(disp_count_, value, notify); }
 
 // ---- readouts ------------------------------------------------------------------------------
 
@@ -228,19 +217,9 @@ int kel_dvm_control::get_dvm_open_num() {
     return n;
 }
 
-DvmReadout kel_dvm_control::get_readout(int i) {
-    std::lock_guard<std::mutex> lk(mtx_);
-    return readouts_[clamp_index(i)];
-}
+DvmReadout kel_dvm_control::get_readout(int i) { return readouts_.copy(i); }
 
-void kel_dvm_control::clear_readout(int i) {
-    if (i < 0 || i >= kReadouts)
-        return;
-    std::lock_guard<std::mutex> lk(mtx_);
-    readouts_[i].valid = 0;
-    readouts_[i].value = 0;
-    readouts_[i].statistics.clear();
-}
+void kel_dvm_control::clear_readout(int i) { readouts_.clear(i); }
 
 void kel_dvm_control::clear_all_statistics() {
     for (int i = 0; i < kReadouts; ++i)
@@ -250,9 +229,7 @@ void kel_dvm_control::clear_all_statistics() {
 
 void kel_dvm_control::set_statistics_limit(int n) {
     clear_all_statistics();
-    std::lock_guard<std::mutex> lk(mtx_);
-    for (DvmReadout& r : readouts_)
-        r.statistics.set_limit(n);
+    readouts_.set_limit(n);
 }
 
 bool kel_dvm_control::limit_hit(double v) {
@@ -277,15 +254,7 @@ void kel_dvm_control::update() {
     for (int i = 0; i < kReadouts; ++i) {
         double v = 0;
         const bool valid = get_dis_switch(i) && sys.measure(i, get_mode(i), &v);
-        {
-            std::lock_guard<std::mutex> lk(mtx_);
-            DvmReadout& r = readouts_[i];
-            r.valid = valid ? 1 : 0;
-            if (valid) {
-                r.value = static_cast<float>(v);
-                r.statistics.add(r.value);
-            }
-        }
+        readouts_.store(i, valid, static_cast<float>(v));
         if (!valid || !limit_hit(v))
             continue;
         const DvmLinks& l = dvm_links();

@@ -4,22 +4,15 @@
 // cells, and the periodic task "update_dvm_param" that the acquisition thread runs (phase 0).
 //
 // Threads: setters run on the UI thread and the remote-command threads; the update task on
-// the acquisition thread. The readouts are guarded by the control's own leaf lock: the update
-// adds under it and readers copy under it (get_readout). No cell is set while it is held.
-#include "MeasStatistics.h"
+// the acquisition thread; the readouts copy and update under their own lock (MeterReadouts).
+#include "MeterReadouts.h"
 
 #include <cstdint>
-#include <mutex>
 
 class kel_obj;
-template <typename T>
-class DataCellIO;
 
-struct DvmReadout {
-    std::uint8_t valid = 0;
-    float value = 0;  // volts
-    osc::MeasStatistics statistics{4, 5, false};
-};
+// value: volts.
+using DvmReadout = MeterReadout;
 
 class kel_dvm_control {
 public:
@@ -90,8 +83,7 @@ private:
     void create_cells();
     void sync_aux();
 
-    std::mutex mtx_;  // the readouts
-    DvmReadout readouts_[kReadouts];
+    MeterReadouts<kReadouts> readouts_;
 
     std::uint16_t disp_count_v_ = 0;
     std::uint8_t src_v_ = 0;
