@@ -15,7 +15,6 @@
 #include "SimPanel.h"
 #include "SimPowerBoard.h"
 #include "SimUsbtmcGadget.h"
-#include "SimVoltmeter.h"
 #include "UsbtmcDevice.h"
 
 #include <chrono>
@@ -68,9 +67,10 @@ bool sim_board_start() {
     // its captures reach the display engine and the scan FIFOs sample behind it.
     osc::sim::sim_acquisition();
     osc::sim::sim_attach_acquisition_board();
-    // The frequency counters and the voltmeter follow the same test signals.
+    // The frequency counters follow the same test signals. The voltmeter (sim_voltmeter()) is
+    // not installed yet: the start-up's drift compensation would then measure offsets that the
+    // acquisition's codes do not carry, and move every trace off its zero marker.
     osc::sim::sim_counter();
-    osc::sim::sim_voltmeter();
     // The generator on its node; the channels wired to it in the board file see its
     // outputs once every word the program queued for it has gone out.
     osc::sim::sim_awg().attach();
