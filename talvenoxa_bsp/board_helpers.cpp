@@ -1,6 +1,7 @@
 #include "board_helpers.h"
 
 #include "cFactoryCaliData.h"
+#include "sys_path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,4 +90,48 @@ char* remove_spaces_checked(char* text) {
         return nullptr;
     remove_spaces(text);
     return text;
+}
+
+TemperatureTestOps& temperature_test_ops() {
+    static TemperatureTestOps ops;
+    return ops;
+}
+
+int temperature_test_log() { return temperature_test_log(temperature_test_ops()); }
+
+int temperature_test_log(const TemperatureTestOps& ops) {
+    constexpr const char* kPath = "/TEMP.CSV";
+    FILE* f = std::fopen(osc::sys_path(kPath).c_str(), "a+");
+    if (!f) {
+        std::printf("open file %s failed\r\n", kPath);
+        return 0;
+    }
+    auto sleep = [&ops](int ms) {
+        if (ops.sleep_ms)
+            ops.sleep_ms(ms);
+    };
+    for (int ch = 0; ch < 4; ++ch)
+        if (ops.prepare_channel)
+            ops.prepare_channel(ch);
+    sleep(3000);
+    while (!ops.keep_running || ops.keep_running()) {
+        float t = 0;
+        if (!ops.read_temperature || !ops.read_temperature(&t))
+            t = 0;
+        double v[4] = {};
+        bool valid = true;
+        for (int ch = 0; ch < 4; ++ch)
+            valid = ops.read_volts && ops.read_volts(ch, &v[ch]) && valid;
+        if (!valid) {
+            // A voltmeter that has nothing yet is asked again shortly, not in a busy loop.
+            sleep(kTemperatureTestRetryMs);
+            continue;
+        }
+        std::fprintf(f, "%f,%f,%f,%f,%f\r\n", t, v[0], v[1], v[2], v[3]);
+        std::printf("TEMP_TEST:%f,CH1:%f,CH2:%f,CH3:%f,CH4:%f\r\n", t, v[0], v[1], v[2], v[3]);
+        std::fflush(f);
+        sleep(10000);
+    }
+    std::fclose(f);
+    return 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Factory diagnostics and small text helpers of the board: the range check of the factory
 // gain codes, the argument mode of the diagnostics and the blank remover of the value
-// formatter. (The temperature-versus-voltmeter log joins these with the voltmeter.)
+// formatter, and the endless temperature-versus-voltmeter log of the factory.
 #include <cstdint>
 #include <functional>
 
@@ -21,6 +21,25 @@ void check_gain_codes(int channel_count);
 bool fits_signed_byte(std::int16_t a, std::int16_t b);
 // (b - a) x 1.5216 / 1.9230769 in single precision.
 float gain_code_margin(std::int16_t a, std::int16_t b);
+
+// What the temperature test log works with. The voltmeter's wiring fills the program's
+// (temperature_test_ops()); tests give their own. An empty entry: nothing prepared, readings
+// invalid, no temperature, no sleep, running for ever.
+struct TemperatureTestOps {
+    std::function<void(int ch)> prepare_channel;                  // readout on, AC RMS, channel open
+    std::function<bool(int ch, double* volts)> read_volts;         // the voltmeter in AC RMS mode
+    std::function<bool(float* celsius)> read_temperature;          // sensor 2 of the board reader
+    std::function<void(int ms)> sleep_ms;
+    std::function<bool()> keep_running;                            // empty: for ever
+};
+TemperatureTestOps& temperature_test_ops();
+// Appends "temperature,CH1,CH2,CH3,CH4" lines ("%f,%f,%f,%f,%f\r\n") to "/TEMP.CSV" every
+// 10 s once all four readings are valid; an invalid reading is tried again after a short
+// sleep. Returns 0 only when the file cannot be opened (or, in tests, when keep_running says
+// stop: 1); otherwise never returns.
+constexpr int kTemperatureTestRetryMs = 100;
+int temperature_test_log(const TemperatureTestOps& ops);
+int temperature_test_log();
 
 // 2 at the first argument beginning with the character 2, else 4; each argument is echoed.
 int arg_mode(int argc, char** argv);

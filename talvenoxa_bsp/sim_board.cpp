@@ -7,6 +7,7 @@
 #include "SimAcquisition.h"
 #include "SimAcquisitionBoard.h"
 #include "SimAwg.h"
+#include "SimCounter.h"
 #include "awg_command_queue.h"
 #include "SimDisplayWindow.h"
 #include "SimFpga.h"
@@ -102,6 +103,10 @@ bool sim_board_start() {
     const bool probe = osc::sim::sim_acquisition().signals().buses()->probe_plugged();
     if (!osc::sim::create_sim_gpio_lines({kLogicProbeGpio}) || !osc::sim::set_sim_gpio_level(kLogicProbeGpio, !probe))
         std::fprintf(stderr, "simulated board: logic probe line not set\n");
+    // The frequency counters follow the same test signals. The voltmeter (sim_voltmeter()) is
+    // not installed yet: the start-up's drift compensation would then measure offsets that the
+    // acquisition's codes do not carry, and move every trace off its zero marker.
+    osc::sim::sim_counter();
     // The generator on its node; the channels wired to it in the board file see its
     // outputs once every word the program queued for it has gone out.
     osc::sim::sim_awg().attach();

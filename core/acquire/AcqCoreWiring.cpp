@@ -16,6 +16,7 @@
 #include "YCoreProvider.h"
 #include "YControl.h"
 #include "YXLinks.h"
+#include "CounterXLinks.h"
 #include "acquire_modes.h"
 #include "x_scale_table.h"
 #include "y_scale_table.h"
@@ -30,7 +31,8 @@ YModel* analog_model(int c) {
 }
 
 using CoreProvider = WithMeasureCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>;
-using CoreXLinks = WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>;
+// A timebase reset sets the frequency counters' gate.
+using CoreXLinks = WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>;
 using CoreYLinks = WithTriggerYLinks<YLinks>;
 
 // Process-wide, never destroyed: other threads may ask them until the very end.

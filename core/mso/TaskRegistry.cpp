@@ -83,6 +83,26 @@ void TaskRegistry::drop(TaskRecord* r) {
     delete r;
 }
 
+bool TaskRegistry::set_interval_matching(void* object, const unsigned char* member, const char* name,
+                                         std::uint32_t period_us) {
+    named_lock<std::recursive_mutex> lk(mtx_, kMutexName, "set_task_interval");
+    for (TaskRecord* r : tasks_) {
+        if (r->removed || r->object != object || std::memcmp(r->member, member, sizeof r->member) != 0)
+            continue;
+        if (name && r->name && std::strcmp(name, r->name) != 0)
+            continue;
+        r->period = period_us;
+        return true;
+    }
+    return false;
+}
+
+std::uint32_t TaskRegistry::interval_matching(void* object, const unsigned char* member) {
+    named_lock<std::recursive_mutex> lk(mtx_, kMutexName, "task_interval");
+    TaskRecord* r = find_locked(object, nullptr, member);
+    return r ? r->period : 0;
+}
+
 bool TaskRegistry::remove_matching(void* object, PlainFn plain, const unsigned char* member) {
     named_lock<std::recursive_mutex> lk(mtx_, kMutexName, "remove_task");
     TaskRecord* r = find_locked(object, plain, member);

@@ -73,6 +73,23 @@ public:
         std::memcpy(key, &fn, sizeof fn);
         remove_matching(object, nullptr, key);
     }
+    // Sets the period of the first live task registered with that object and member function
+    // (and, when both have a name, that name); false when none matches.
+    template <class T>
+    bool set_task_interval(T* object, void (T::*fn)(), const char* name, std::uint32_t period_us) {
+        if (!object || !fn)
+            return false;
+        unsigned char key[sizeof(TaskRecord::member)] = {};
+        std::memcpy(key, &fn, sizeof fn);
+        return set_interval_matching(object, key, name, period_us);
+    }
+    // The period of that task in µs; 0 when none matches.
+    template <class T>
+    std::uint32_t task_interval(T* object, void (T::*fn)()) {
+        unsigned char key[sizeof(TaskRecord::member)] = {};
+        std::memcpy(key, &fn, sizeof fn);
+        return interval_matching(object, key);
+    }
     // Removes the first live task registered with that plain function; false when none.
     bool remove_task(PlainFn fn);
     void clear();
@@ -103,6 +120,8 @@ private:
     TaskRecord* new_record(std::uint32_t period_us, std::uint32_t phase, std::int32_t count, const char* name);
     void append(TaskRecord* r);
     bool remove_matching(void* object, PlainFn plain, const unsigned char* member);
+    bool set_interval_matching(void* object, const unsigned char* member, const char* name, std::uint32_t period_us);
+    std::uint32_t interval_matching(void* object, const unsigned char* member);
     TaskRecord* find_locked(void* object, PlainFn plain, const unsigned char* member);
     sem_t* find_semaphore(void* object, PlainFn plain, const unsigned char* member);
     void drop(TaskRecord* r);

@@ -1,5 +1,9 @@
 #include "core_init.h"
 
+#include "CounterXLinks.h"
+#include "counter_wiring.h"
+#include "dvm_wiring.h"
+
 #include "AcqCoreWiring.h"
 #include "AcquireCoreProvider.h"
 #include "AcquireControl.h"
@@ -320,6 +324,9 @@ void init_feature_controls() {
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
     connect_measurement_links();
+    // The frequency counter and the voltmeter: cells, registers and update tasks.
+    connect_counter();
+    connect_dvm();
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();
@@ -352,7 +359,7 @@ void core_init() {
     // pass/fail test check each acquisition.
     set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
-                WithLaXLinks<WithFftXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>());
+                WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {

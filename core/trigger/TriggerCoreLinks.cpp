@@ -9,6 +9,7 @@
 #include "XLinks.h"
 #include "YControl.h"
 #include "YLinks.h"
+#include "kel_counter_system.h"
 #include "y_scale_table.h"
 
 namespace {
@@ -59,5 +60,8 @@ TriggerLevelLinks trigger_core_links(YControl* y, XControl* x) {
         return t;
     };
     l.current_channel = [] { return static_cast<int>(ChannelOrder::instance().get_current_channel()); };
+    // A digital trigger source is the digital counter's input; its totalizer restarts.
+    l.counter_set_digital_source = [](int src) { kel_counter_system::instance().set_digital_channel(src); };
+    l.counter_clear = [](int src) { kel_counter_system::instance().clear_totalize(src); };
     return l;
 }

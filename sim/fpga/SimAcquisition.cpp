@@ -322,7 +322,26 @@ void SimAcquisition::scan_samples(int c, double t0_s, double dt_s, std::uint16_t
         std::fill(out, out + n, std::uint16_t{0});
         return;
     }
-    const SimBoardSignals s = signals_for_capture();
+    codes_of(signals_for_capture(), c, t0_s, dt_s, out, n);
+}
+
+void SimAcquisition::input_codes(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const {
+    GeneratorSource source;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        source = generator_source_;
+    }
+    SimBoardSignals s = signals();
+    s.set_generator(source ? source() : nullptr);
+    codes_of(s, c, t0_s, dt_s, out, n);
+}
+
+void SimAcquisition::codes_of(const SimBoardSignals& s, int c, double t0_s, double dt_s, std::uint16_t* out,
+                              std::size_t n) const {
+    if (c < 0 || c > 5) {
+        std::fill(out, out + n, std::uint16_t{0});
+        return;
+    }
     if (c >= 4) {
         // The digital groups: eight levels each.
         const int shift = c == 4 ? 0 : 8;

@@ -176,7 +176,13 @@ public:
     // 4: D0-D7, 5: D8-D15, 6: the third word, 0) delivers at t0_s, t0_s + dt_s, ... seconds on a free-running time line,
     // through the front end as it stands: the scan FIFOs sample this.
     double adc_rate() const;
+    // The front end's closed loop the engine samples through.
+    const SimAdcCodeModel& code_model() const { return codes_; }
     void scan_samples(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
+    // The same codes without waiting for the generator's queued words: for parts of the board
+    // that sample from inside a register access (the voltmeter), where that wait could stall
+    // the program's register traffic.
+    void input_codes(int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
 
 private:
     struct Completion;
@@ -186,6 +192,7 @@ private:
     bool attempt(std::int64_t search_ps);
     // The signals with the generator as it stands after the drain hook.
     SimBoardSignals signals_for_capture() const;
+    void codes_of(const SimBoardSignals& s, int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
     void realtime_tick();
 
     SimFpga& fpga_;

@@ -1,6 +1,7 @@
 #include "SimVoltmeter.h"
 
 #include "SimBoardSignals.h"
+#include "mono_clock.h"
 #include "sys_path.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 namespace osc::sim {
 
 SimVoltmeter::SimVoltmeter(SimFpga& fpga, const SimAdcCodeModel* model) : fpga_(fpga), model_(model) {
-    fpga_.claim(kRegChannel, kRegRestart, nullptr,
-                [this](std::uint16_t a, std::uint16_t v) { write_reg(a, v); });
+    fpga_.claim(kRegChannel, kRegHold, nullptr, [this](std::uint16_t a, std::uint16_t v) { write_reg(a, v); });
+    fpga_.claim(kRegPeriodLow, kRegPeriodHigh, nullptr, [this](std::uint16_t a, std::uint16_t v) { write_reg(a, v); });
     fpga_.claim(kRegSquareSum, kRegSum + 6, [this](std::uint16_t a) { return read_reg(a); }, nullptr);
 }
 
@@ -107,38 +108,114 @@ double SimVoltmeter::level_code(int ch) const {
     return base + drift_mv / mv_per_code;
 }
 
-void SimVoltmeter::write_reg(std::uint16_t addr, std::uint16_t value) {
+void SimVoltmeter::set_code_source(CodeSource src) {
     std::lock_guard<std::mutex> lk(mtx_);
-    if (addr == kRegChannel) {
-        channel_ = value & 3;
-    } else if (addr == kRegRestart) {
-        // The accumulation starts on the falling edge of the restart pulse.
-        if (restart_high_ && value == 0)
+    source_ = std::move(src);
+}
+
+double SimVoltmeter::period_seconds() const {
+    const std::uint32_t p = static_cast<std::uint32_t>(fpga_.peek(kRegPeriodLow)) |
+                            (static_cast<std::uint32_t>(fpga_.peek(kRegPeriodHigh)) << 16);
+    return p > 0 ? p / kRefHz : kDefaultPeriodS;
+}
+
+SimVoltmeter::Sums SimVoltmeter::accumulate(int ch) const {
+    Sums r;
+    if (ch < 0 || ch > 3)
+        return r;
+    CodeSource src;
+    double vdiv;
+    SimBoardTemperature t;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        r.n = armed_ ? samples_[ch] : 0;
+        src = source_;
+        vdiv = vdiv_[ch];
+        t = temp_;
+    }
+    if (r.n == 0)
+        return r;
+    if (!src) {
+        const double level = std::min(std::max(level_code(ch), 0.0), 4095.0);
+        r.s1 = static_cast<std::uint64_t>(std::llround(level * r.n));
+        r.s2 = static_cast<std::uint64_t>(std::llround(level * level * r.n));
+        return r;
+    }
+    if (model_) {
+        const SimAdcTransfer tr = model_->transfer(ch);
+        if (tr.live)
+            vdiv = tr.volts_per_div;
+    }
+    const double drift_codes = t.drift_mv_per_k[ch] * (t.board_c - t.calibration_c) / (vdiv * 1000.0 / 500.0);
+    std::vector<std::uint16_t> codes(r.n);
+    const double period = period_seconds();
+    src(ch, static_cast<double>(osc::mono_ns()) * 1e-9, period / r.n, codes.data(), codes.size());
+    double s1 = 0, s2 = 0;
+    for (std::uint16_t c : codes) {
+        const double v = std::min(std::max(c + drift_codes, 0.0), 4095.0);
+        s1 += v;
+        s2 += v * v;
+    }
+    r.s1 = static_cast<std::uint64_t>(std::llround(s1));
+    r.s2 = static_cast<std::uint64_t>(std::llround(s2));
+    return r;
+}
+
+void SimVoltmeter::write_reg(std::uint16_t addr, std::uint16_t value) {
+    int hold_ch = -1;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (addr == kRegChannel) {
+            channel_ = value & 3;
+        } else if (addr == kRegRestart) {
+            // The accumulation starts on the falling edge of the restart pulse.
+            if (restart_high_ && value == 0)
+                armed_ = true;
+            restart_high_ = value != 0;
+        } else if (addr == kRegPeriodLow || addr == kRegPeriodHigh) {
+            // A period makes the voltmeter accumulate on its own, period after period.
             armed_ = true;
-        restart_high_ = value != 0;
+        } else if (addr == kRegHold) {
+            if (value != 0 && !held_)
+                hold_ch = channel_;
+            held_ = value != 0;
+        }
+    }
+    if (hold_ch >= 0) {
+        // The hold freezes the accumulation of the selected channel as it stands.
+        const Sums s = accumulate(hold_ch);
+        std::lock_guard<std::mutex> lk(mtx_);
+        snapshot_ = s;
     }
 }
 
 std::uint16_t SimVoltmeter::read_reg(std::uint16_t addr) {
+    Sums s;
+    bool held, has_source;
     int ch;
-    std::uint32_t n;
     {
         std::lock_guard<std::mutex> lk(mtx_);
+        held = held_;
+        has_source = static_cast<bool>(source_);
         ch = channel_;
-        n = armed_ ? samples_[ch] : 0;
+        s = snapshot_;
     }
-    const double level = std::min(std::max(level_code(ch), 0.0), 4095.0);
-    const auto sum = static_cast<std::uint64_t>(std::llround(level * n));
-    const auto square = static_cast<std::uint64_t>(std::llround(level * level * n));
+    // Unheld, the first word of a reading (the count) takes a fresh accumulation, which the
+    // other words of the same reading then give.
+    if (!held && (addr == kRegCountLow || !has_source)) {
+        s = accumulate(ch);
+        std::lock_guard<std::mutex> lk(mtx_);
+        snapshot_ = s;
+    }
     auto word = [](std::uint64_t v, int k) { return static_cast<std::uint16_t>(v >> (16 * k)); };
     if (addr >= kRegSum && addr <= kRegSum + 6)
-        return word(sum, (addr - kRegSum) / 2);
+        return word(s.s1, (addr - kRegSum) / 2);
     if (addr >= kRegSquareSum && addr <= kRegSquareSum + 6)
-        return word(square, (addr - kRegSquareSum) / 2);
+        return word(s.s2, (addr - kRegSquareSum) / 2);
     if (addr == kRegCountLow)
-        return word(n, 0);
+        return word(s.n, 0);
     if (addr == kRegCountHigh)
-        return word(n, 1);
+        return word(s.n, 1);
     return fpga_.peek(addr);
 }
 

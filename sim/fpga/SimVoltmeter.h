@@ -1,14 +1,19 @@
 #pragma once
 // The FPGA's digital voltmeter on the simulated board: register 356 selects the channel,
-// a pulse of 358 (1 then 0) restarts the accumulation; the program then reads a 32-bit
-// sample count (5146 low, 5148 high), a 64-bit sample sum (5150..5156, lowest word first)
-// and a 64-bit sum of squares (5138..5144).
+// a pulse of 358 (1 then 0) restarts the accumulation, and the accumulation period
+// (1036/1038, reference periods of 156.25 MHz; 3,906,250 = 25 ms) keeps it running on its
+// own once set; 360 holds the count and sums while the program reads them (1 hold, 0
+// release). The program reads a 32-bit sample count (5146 low, 5148 high), a 64-bit sample
+// sum (5150..5156, lowest word first) and a 64-bit sum of squares (5138..5144).
 //
-// What it measures is the channel's level in ADC codes with no input: the code the front
-// end delivers for 0 V (mid scale when no code model is given or the channel was never set
-// up), plus the offset drift of the input stage. The drift is a shift of the offset in mV
-// per kelvin of board temperature above the temperature of the automatic calibration, as
-// "sim/board.json" gives it:
+// With a code source (the program's: the acquisition engine's test signals through the
+// front end, as the scan FIFOs sample them) one accumulation is the held channel's codes
+// over one period: N samples spread evenly over it, S1 their sum, S2 the sum of their
+// squares. Without one it is the channel's level in ADC codes with no input: the code the
+// front end delivers for 0 V (mid scale when no code model is given or the channel was never
+// set up). Either way the offset drift of the input stage is added: a shift of the offset
+// in mV per kelvin of board temperature above the temperature of the automatic
+// calibration, as "sim/board.json" gives it:
 //   {"temperature": {"board": 45.0, "calibration": 33.0, "drift_mv_per_k": [0.02, ...]}}
 // A channel with a sample count of 0 models a voltmeter that delivered nothing.
 #include "SimAdcCodeModel.h"
@@ -17,8 +22,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace osc::sim {
 
@@ -32,11 +39,19 @@ class SimVoltmeter {
 public:
     static constexpr std::uint16_t kRegChannel = 356;
     static constexpr std::uint16_t kRegRestart = 358;
+    static constexpr std::uint16_t kRegHold = 360;
+    static constexpr std::uint16_t kRegPeriodLow = 1036;
+    static constexpr std::uint16_t kRegPeriodHigh = 1038;
     static constexpr std::uint16_t kRegSquareSum = 5138;
     static constexpr std::uint16_t kRegCountLow = 5146;
     static constexpr std::uint16_t kRegCountHigh = 5148;
     static constexpr std::uint16_t kRegSum = 5150;
     static constexpr std::uint32_t kDefaultSamples = 4096;
+    static constexpr double kRefHz = 156250000.0;
+    static constexpr double kDefaultPeriodS = 0.025;
+
+    // Codes channel ch delivers at t0_s, t0_s + dt_s, ... (n of them).
+    using CodeSource = std::function<void(int ch, double t0_s, double dt_s, std::uint16_t* out, std::size_t n)>;
 
     // Claims the voltmeter registers of fpga. Without a code model every channel rests at
     // mid scale (2048) and its volts per division come from set_volts_per_div.
@@ -53,6 +68,18 @@ public:
     void set_volts_per_div(int ch, double v);
     // Samples one accumulation delivers for the channel (0: none).
     void set_samples(int ch, std::uint32_t n);
+    // Accumulate the source's codes instead of the no-input level (null: the level).
+    void set_code_source(CodeSource src);
+
+    struct Sums {
+        std::uint32_t n = 0;
+        std::uint64_t s1 = 0;
+        std::uint64_t s2 = 0;
+    };
+    // One accumulation of the channel now, as the registers would give it.
+    Sums accumulate(int ch) const;
+    // The accumulation period in seconds (25 ms until 1036/1038 are written).
+    double period_seconds() const;
 
     // The level the voltmeter reports for a channel, in ADC codes.
     double level_code(int ch) const;
@@ -68,10 +95,16 @@ private:
     SimBoardTemperature temp_;
     std::array<double, 4> vdiv_{0.001, 0.001, 0.001, 0.001};
     std::array<std::uint32_t, 4> samples_{kDefaultSamples, kDefaultSamples, kDefaultSamples, kDefaultSamples};
+    CodeSource source_;
     int channel_ = 0;
-    bool armed_ = false;    // a restart pulse was seen since the start
+    bool armed_ = false;    // a restart pulse or a period setting was seen since the start
     bool restart_high_ = false;
+    bool held_ = false;
+    Sums snapshot_;         // what the registers read: frozen while held
 };
+
+// The running program's voltmeter on sim_fpga(), accumulating sim_acquisition()'s codes.
+SimVoltmeter& sim_voltmeter();
 
 // A switch in the simulated FPGA's self-test echo: while on, the echo register (916) returns
 // the written value (148) with its low bit flipped, as a broken register path would.

@@ -1,11 +1,15 @@
-// Factory gain-code check, byte-range and blank helpers, and the argument mode.
+// Factory gain-code check, byte-range and blank helpers, the argument mode and the temperature test log.
 #include "board_helpers.h"
+#include "temp_root.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,3 +95,73 @@ TEST(ArgMode, TwoAtTheFirstArgumentStartingWithTwo) {
 TEST(ExitSuccess, EndsWithStatusZero) { EXPECT_EXIT(exit_success(), ::testing::ExitedWithCode(0), ""); }
 
 } // namespace
+
+// ---- temperature test log ------------------------------------------------------------------
+
+namespace {
+
+struct TemperatureRun {
+    std::vector<int> prepared;
+    std::vector<int> sleeps;
+    int readings = 0;
+    int lines_wanted = 1;
+};
+
+TemperatureTestOps ops_for(TemperatureRun& run, int invalid_cycles) {
+    TemperatureTestOps ops;
+    ops.prepare_channel = [&run](int ch) { run.prepared.push_back(ch); };
+    ops.read_temperature = [](float* c) {
+        *c = 41.5f;
+        return true;
+    };
+    ops.read_volts = [&run, invalid_cycles](int ch, double* v) {
+        ++run.readings;
+        *v = 0.5 + ch;
+        // The first cycles: CH3 has nothing yet.
+        return !(ch == 2 && run.readings <= 4 * invalid_cycles);
+    };
+    ops.sleep_ms = [&run](int ms) { run.sleeps.push_back(ms); };
+    ops.keep_running = [&run] {
+        return std::count(run.sleeps.begin(), run.sleeps.end(), 10000) < run.lines_wanted;
+    };
+    return ops;
+}
+
+} // namespace
+
+TEST(TemperatureTestLog, PreparesFourChannelsThenAppendsOneLinePerValidCycle) {
+    osc::test::TempRoot root;
+    root.write("/TEMP.CSV", "old\r\n");
+    TemperatureRun run;
+    run.lines_wanted = 2;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(temperature_test_log(ops_for(run, 0)), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.prepared, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(run.sleeps, (std::vector<int>{3000, 10000, 10000}));
+    EXPECT_EQ(root.read("/TEMP.CSV"), "old\r\n41.500000,0.500000,1.500000,2.500000,3.500000\r\n"
+                                      "41.500000,0.500000,1.500000,2.500000,3.500000\r\n");
+    EXPECT_NE(out.find("TEMP_TEST:41.500000,CH1:0.500000,CH2:1.500000,CH3:2.500000,CH4:3.500000\r\n"),
+              std::string::npos);
+}
+
+TEST(TemperatureTestLog, AnInvalidReadingIsAskedAgainAfterAShortSleepNotInABusyLoop) {
+    osc::test::TempRoot root;
+    TemperatureRun run;
+    testing::internal::CaptureStdout();
+    temperature_test_log(ops_for(run, 3));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.sleeps, (std::vector<int>{3000, kTemperatureTestRetryMs, kTemperatureTestRetryMs,
+                                            kTemperatureTestRetryMs, 10000}));
+    EXPECT_EQ(root.read("/TEMP.CSV"), "41.500000,0.500000,1.500000,2.500000,3.500000\r\n");
+}
+
+TEST(TemperatureTestLog, AFileThatCannotBeOpenedEndsTheLogWithZero) {
+    osc::test::TempRoot root;
+    std::filesystem::create_directories(root.host("/TEMP.CSV"));  // a folder in the file's place
+    TemperatureRun run;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(temperature_test_log(ops_for(run, 0)), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "open file /TEMP.CSV failed\r\n");
+    EXPECT_TRUE(run.prepared.empty());
+}

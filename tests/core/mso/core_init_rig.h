@@ -7,6 +7,7 @@
 #include "SimAdcBridge.h"
 #include "SimAdcCodeModel.h"
 #include "SimCalibrationOutput.h"
+#include "SimCounter.h"
 #include "SimFpga.h"
 #include "SimReadPath.h"
 #include "SimFrontEnd.h"
@@ -55,6 +56,7 @@ struct CoreInitSimRig {
     hw_interface* hw = create_hw_interface();
     osc::sim::SimVoltmeter voltmeter{fpga};
     osc::sim::SimReadbackFault echo{fpga};
+    osc::sim::SimCounter counter{fpga};
 };
 
 inline CoreInitSimRig& core_init_sim_rig() {

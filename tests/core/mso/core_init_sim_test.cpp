@@ -44,8 +44,15 @@
 #include "fft_views.h"
 #include "utility_basic_control.h"
 
+#include "YControl.h"
+#include "YModel.h"
+#include "kel_counter_control.h"
+#include "kel_dvm_control.h"
+#include "kel_dvm_system.h"
+
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <regex>
 #include <string>
@@ -263,5 +270,43 @@ TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &mask));
 }
 
-} // namespace
+// The counter and the voltmeter as the start-up leaves them: the gate and the 25 ms voltmeter
+// period written, and readouts of CH1 that follow the board's 1 kHz sine.
+TEST(CoreInitSim, CounterAndVoltmeterReadTheBoardsChannelOne) {
+    started();
+    CoreInitSimRig& rig = core_init_sim_rig();
+    // The timebase reset at the end of the start-up leaves the one-second gate.
+    EXPECT_EQ(rig.fpga.peek(254), 2384);
+    EXPECT_EQ(rig.fpga.peek(1036) | (rig.fpga.peek(1038) << 16), 3906250);
+    // CH1 at 500 mV/div holds the board's 2 Vpp sine without clipping.
+    YModel* ch1 = get_y_controller()->get_model(0);
+    ch1->set_active(true, false);
+    ch1->set_scale(8, false);
+    hw_push_command(5);
+    hw_execute(true);
+    const osc::sim::SimBoardSignals signals = rig.acq.signals();
+    rig.counter.set_signals(signals);
+    rig.voltmeter.set_code_source([&rig](int ch, double t0, double dt, std::uint16_t* out, std::size_t n) {
+        rig.acq.scan_samples(ch, t0, dt, out, n);
+    });
 
+    kel_counter_control& counter = kel_counter_control::instance();
+    counter.set_dis_switch(0, true, false);
+    counter.update();
+    EXPECT_EQ(counter.get_readout(0).valid, 1);
+    EXPECT_FLOAT_EQ(counter.get_readout(0).value, static_cast<float>(signals.channel(0).frequency_hz));
+    counter.set_dis_switch(0, false, false);
+
+    kel_dvm_control& dvm = kel_dvm_control::instance();
+    dvm.set_mode(0, kel_dvm_system::kAcRms, false);
+    dvm.set_dis_switch(0, true, false);
+    dvm.update();
+    // The peak is half the board's peak-to-peak amplitude, seen through the probe factor.
+    const double peak = signals.channel(0).amplitude_v / 2 * ch1->get_probe();
+    ASSERT_EQ(dvm.get_readout(0).valid, 1);
+    EXPECT_NEAR(dvm.get_readout(0).value, peak / std::sqrt(2.0), 0.01 * peak / std::sqrt(2.0));
+    dvm.set_dis_switch(0, false, false);
+    dvm.set_mode(0, kel_dvm_system::kDc, false);
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "counter_links.h"
+
+CounterLinks& counter_links() {
+    static CounterLinks l;
+    return l;
+}

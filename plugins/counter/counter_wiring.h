@@ -1,0 +1,6 @@
+#pragma once
+// The frequency counter in the running program: its links to the channel models, the trigger
+// source and the measurement result area, its answers to the measurement engine (readouts
+// switched on, statistics limit and clear), then the control's initialisation (cells, gate,
+// update task). Called once by the core initialisation, before the settings load.
+void connect_counter();

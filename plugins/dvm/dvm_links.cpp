@@ -1,0 +1,6 @@
+#include "dvm_links.h"
+
+DvmLinks& dvm_links() {
+    static DvmLinks l;
+    return l;
+}

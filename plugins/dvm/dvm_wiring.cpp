@@ -1,0 +1,84 @@
+#include "dvm_wiring.h"
+
+#include "AcquireControl.h"
+#include "AcquireModel.h"
+#include "BuzzerControl.h"
+#include "PassFailControl.h"
+#include "PassFailEnv.h"
+#include "TMP464.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "board_helpers.h"
+#include "dvm_links.h"
+#include "kel_dvm_control.h"
+#include "kel_dvm_system.h"
+#include "kel_meas_control.h"
+#include "meas_engine.h"
+#include "mono_clock.h"
+#include "y_scale_table.h"
+
+#include <algorithm>
+
+namespace {
+
+DvmChannelState channel_state(int ch) {
+    DvmChannelState s;
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(ch) : nullptr;
+    if (!m)
+        return s;
+    s.on = m->get_active();
+    s.mv_per_div = get_yscale_volt(std::max<int>(m->get_scale(), get_min_yscale_index()));
+    s.probe = ch <= 3 ? m->get_probe() : 1.0;
+    s.offset_volts = ch <= 3 ? m->get_offset() : 0.0;
+    s.has_position = true;
+    s.position = m->get_position();
+    AcquireControl* a = get_acquire_controller();
+    AcquireModel* am = a ? a->get_model(ch) : nullptr;
+    s.data_inverted = am && am->data.invert != 0;
+    return s;
+}
+
+void connect_temperature_test() {
+    TemperatureTestOps& ops = temperature_test_ops();
+    ops.prepare_channel = [](int ch) {
+        kel_dvm_control& d = kel_dvm_control::instance();
+        d.set_dis_switch(ch, true, true);
+        d.set_mode(ch, kel_dvm_system::kAcRms, true);
+        if (YControl* y = get_y_controller())
+            y->set_channel_active(ch, true);
+    };
+    ops.read_volts = [](int ch, double* v) { return kel_dvm_system::instance().measure(ch, kel_dvm_system::kAcRms, v); };
+    ops.read_temperature = [](float* c) {
+        TMP464* t = get_tmp464();
+        return t && t->get_temperature(2, c) == 1;
+    };
+    ops.sleep_ms = [](int ms) { osc::sleep_ms(ms); };
+}
+
+} // namespace
+
+void connect_dvm() {
+    DvmLinks& l = dvm_links();
+    l.channel = channel_state;
+    l.meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); };
+    l.switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); };
+    l.reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_dvm(n); };
+    l.beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); };
+    l.pass_fail_aux_output = [] {
+        PassFailControl* pf = PassFailControl::instance();
+        return pf && pf->get_aux_output() != 0;
+    };
+    // The rear AUX OUT routing ("aux_out_mode", read by the hardware pass through
+    // HwPassHooks::aux_out_mode) belongs to the utility settings: until they exist, nobody owns
+    // it and set_aux_out_mode stays empty.
+
+    MeasEngineLinks& e = meas_engine_links();
+    e.dvm_open_num = [] { return kel_dvm_control::instance().get_dvm_open_num(); };
+    e.dvm_set_statistics_limit = [](int limit) { kel_dvm_control::instance().set_statistics_limit(limit); };
+    e.dvm_clear_statistics = [] { kel_dvm_control::instance().clear_all_statistics(); };
+    pass_fail_env().dvm_aux_switch = [] { return kel_dvm_control::instance().get_aux_switch(); };
+
+    connect_temperature_test();
+    kel_dvm_control::instance().init();
+}

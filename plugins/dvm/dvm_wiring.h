@@ -1,0 +1,7 @@
+#pragma once
+// The voltmeter in the running program: its links to the channel models, the acquisition's
+// data inversion, the measurement result area, the buzzer and the pass/fail AUX output; its
+// answers to the measurement engine and to the pass/fail test; the temperature test log's
+// operations; then the control's initialisation (period, cells, update task). Called once by
+// the core initialisation, before the settings load.
+void connect_dvm();
