@@ -69,6 +69,11 @@ void kel_bott_bar::create_items() {
     for (int ch = 8; ch <= 11 && l.create_ref_tile; ++ch)
         l.create_ref_tile(strip, ch, kRefNames[ch - 8]);
 
+    // A tapped tile takes the focus for a moment: the strip must not scroll to it.
+    if (strip->obj)
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(strip->obj); ++i)
+            lv_obj_clear_flag(lv_obj_get_child(strip->obj, static_cast<int32_t>(i)), LV_OBJ_FLAG_SCROLL_ON_FOCUS);
+
     next_btn = new kel_btn(this, btn_set("next_off"));
     next_btn->add_event(LV_EVENT_CLICKED, this, &kel_bott_bar::cb_next);
     status_bar = new kel_status_bar(this);

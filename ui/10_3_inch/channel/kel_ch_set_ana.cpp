@@ -98,8 +98,11 @@ void kel_ch_set_ana::set_channel_img() {
         std::printf("channel_change is NULL\r\n");
         return;
     }
-    for (int i = 0; i < 4; ++i)
+    static const char* const kNames[4] = {"CH1", "CH2", "CH3", "CH4"};
+    for (int i = 0; i < 4; ++i) {
         channel_change->set_btn_images(i, button_set(i, "on"), button_set(i, "off"));
+        channel_change->add_text(i, kNames[i]);
+    }
 }
 
 void kel_ch_set_ana::cb_channel_btn(kas_event_t*) { select_channel(channel_change->get_selected()); }

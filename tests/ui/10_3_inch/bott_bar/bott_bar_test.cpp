@@ -150,6 +150,7 @@ TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
         std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
         bar = new kel_bott_bar(gScreen());
     }
+    stop_status_clock_thread(); // this test drives the UI from its own thread
     bar->handle_key(48);
     bar->handle_key(48 | (3u << 16));
     bar->handle_key(49);

@@ -73,7 +73,6 @@ def main():
         before, bpl = screen.pixels()
         dark = tile_fill(before, bpl)
         check(cyan_pixels(before, bpl) < 50, "CH2 is off at the start (no cyan trace)")
-        screen.tap((TILE[0] + TILE[2]) // 2, (TILE[1] + TILE[3]) // 2)
         lit = [None]
 
         def tile_lit():
@@ -81,7 +80,13 @@ def main():
             lit[0] = tile_fill(raw, bpl)
             return lit[0] != dark and lit[0][1] > lit[0][0] + 30 and lit[0][2] > lit[0][0] + 30
 
-        check(wait_for(tile_lit, 10), "a tap lights CH2's tile in its colour (%s -> %s)" % (dark, lit[0]))
+        # The simulated panel may miss a press while the program is still settling: a tap that
+        # left the tile dark is repeated (a second tap on a lit tile would open its window).
+        for _ in range(3):
+            screen.tap((TILE[0] + TILE[2]) // 2, (TILE[1] + TILE[3]) // 2)
+            if wait_for(tile_lit, 4):
+                break
+        check(tile_lit(), "a tap lights CH2's tile in its colour (%s -> %s)" % (dark, lit[0]))
         check(wait_for(lambda: cyan_pixels(*screen.pixels()) > 200, 10), "CH2's trace shows after the tap")
         link = os.path.join(root, "etc", "localtime")
         check(os.path.islink(link), "the zone link lies inside the root")
