@@ -7,7 +7,7 @@
 #include "kel_custom_events.h"
 #include "kel_key_line_edit.h"
 #include "kel_label.h"
-#include "kel_style.h"
+#include "math_unit_label.h"
 #include "lvgl.h"
 
 namespace {
@@ -106,18 +106,7 @@ void kel_ch_scale_fft::update_keybord_param() {
 
 kel_ch_scale_math::kel_ch_scale_math(kel_obj* parent, const char* title, uint8_t channel, uint8_t layout)
     : kel_ch_scale(parent, title, channel, layout) {
-    if (MathControl* m = get_math_controller()) {
-        m->bind_src1(channel, this);
-        m->bind_src2(channel, this);
-        m->bind_base_opt(channel, this);
-        m->bind_expression_unit(channel, this);
-        m->bind_math_type(channel, this);
-    }
-    unit_label = new kel_label(get_edit(), 16, "");
-    kel_style(unit_label, 0).set_prop_color(LV_STYLE_BG_COLOR, 0xFF1E1E23);
-    kel_style(unit_label, 0).set_prop_num(LV_STYLE_BG_OPA, 255);
-    if (unit_label->obj)
-        lv_obj_center(unit_label->obj);
+    unit_label = attach_math_unit_label(this, get_edit(), channel);
     update_keybord_param();
 }
 
@@ -125,13 +114,7 @@ void kel_ch_scale_math::update_keybord_param() {
     MathControl* m = get_math_controller();
     if (!unit_label || !m)
         return;
-    std::string text = get_text() ? get_text() : "";
-    char unit[10] = {};
-    if (m->get_math_type(ch_id) == 1 && m->get_expression_unit(ch_id, unit, sizeof unit) > 0)
-        text += unit;
-    unit_label->set_text(text.c_str());
-    if (unit_label->obj)
-        lv_obj_center(unit_label->obj);
+    show_math_unit(unit_label, get_text(), ch_id);
     set_input_limits(keyboard_limits{7, caption.c_str(), 1.0, 5000, 2e-9});
     set_unit(static_cast<uint16_t>(m->get_math_unit(ch_id, false)));
 }
