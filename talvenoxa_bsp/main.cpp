@@ -30,6 +30,7 @@
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
+#include "kel_help_win.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     connect_fft_main_screen();
     connect_la_main_screen();
     connect_main_screen_watchers();
+    connect_help_window();
     connect_source_picker();
     connect_bottom_bar();
     build_main_screen();

@@ -67,38 +67,7 @@ void load_directory(const std::shared_ptr<DirectoryItem>& item, int limit) {
 }
 
 void FileCatalog::toggle_unfold(const std::shared_ptr<DirectoryItem>& item) {
-    if (!item)
-        return;
-    if (item->unfold) {
-        item->unfold = false;
-        return;
-    }
-    load_directory(item, kFolderLimit);
-    item->unfold = true;
-    if (item->selected) {
-        item->selected = false;
-        if (selected_ == item.get()) {
-            selected_ = nullptr;
-            selected_holder_.reset();
-        }
-    }
-}
-
-void FileCatalog::set_selected(const std::shared_ptr<DirectoryItem>& item) {
-    if (selected_)
-        selected_->selected = false;
-    selected_ = item.get();
-    selected_holder_ = item;
-    if (item)
-        item->selected = true;
-}
-
-void FileCatalog::clear_selection(const std::shared_ptr<DirectoryItem>& item) {
-    if (!item)
-        return;
-    item->selected = false;
-    for (const auto& c : item->children)
-        clear_selection(c);
+    CatalogTree::toggle_unfold(item, [](const std::shared_ptr<DirectoryItem>& i) { load_directory(i, kFolderLimit); });
 }
 
 std::shared_ptr<DirectoryItem> FileCatalog::find_item(const std::shared_ptr<DirectoryItem>& item,
@@ -109,18 +78,6 @@ std::shared_ptr<DirectoryItem> FileCatalog::find_item(const std::shared_ptr<Dire
         return item;
     for (const auto& c : item->children)
         if (auto f = find_item(c, name, path))
-            return f;
-    return nullptr;
-}
-
-std::shared_ptr<DirectoryItem> FileCatalog::find_by_name(const std::shared_ptr<DirectoryItem>& item,
-                                                         const std::string& name) const {
-    if (!item)
-        return nullptr;
-    if (item->name == name)
-        return item;
-    for (const auto& c : item->children)
-        if (auto f = find_by_name(c, name))
             return f;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // table below: add new ones there.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,8 @@ namespace {
 enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
 // A white sign drawn over the shape (keyboard keys).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus };
+// A small scope-screen drawing over the shape (the pictures of the help pages).
+enum class Sketch { none, sine, edge, pulse, spectrum, cursors, bus };
 
 struct Picture {
     const char* path; // below picture_suc
@@ -24,6 +27,7 @@ struct Picture {
     uint32_t border; // 0xAARRGGBB, alpha 0: none
     int radius;
     Glyph glyph = Glyph::none;
+    Sketch sketch = Sketch::none;
 };
 
 constexpr Picture kPictures[] = {
@@ -277,6 +281,23 @@ constexpr Picture kPictures[] = {
     {"widget/add_sub_box/scale_add_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
     {"widget/add_sub_box/scale_add_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::plus},
     {"widget/add_sub_box/scale_add_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::plus},
+    // The help window: its catalogue rows (normal and highlighted) and the pictures of the
+    // help pages.
+    {"utility/btn1/btn_on_nor.png", 190, 26, Shape::rect, 0xFF25292F, 0, 0},
+    {"utility/btn1/btn_on_hold.png", 190, 26, Shape::rect, 0xFF1565C0, 0, 0},
+    {"utility/btn1/btn_on_hov.png", 190, 26, Shape::rect, 0xFF3A3F47, 0, 0},
+    {"utility/btn1/btn_off_nor.png", 190, 26, Shape::rect, 0xFF1E5A96, 0, 0},
+    {"utility/btn1/btn_off_hold.png", 190, 26, Shape::rect, 0xFF1565C0, 0, 0},
+    {"utility/btn1/btn_off_hov.png", 190, 26, Shape::rect, 0xFF2A6AAA, 0, 0},
+#define OSC_HELP_PIC(name, sketch) \
+    {"help/" name ".png", 320, 160, Shape::round_rect, 0xFF101418, 0xFF4A4F57, 6, Glyph::none, sketch}
+    OSC_HELP_PIC("sine", Sketch::sine),
+    OSC_HELP_PIC("edge", Sketch::edge),
+    OSC_HELP_PIC("pulse", Sketch::pulse),
+    OSC_HELP_PIC("spectrum", Sketch::spectrum),
+    OSC_HELP_PIC("cursors", Sketch::cursors),
+    OSC_HELP_PIC("bus", Sketch::bus),
+#undef OSC_HELP_PIC
 };
 
 struct Canvas {
@@ -474,6 +495,66 @@ void draw_glyph(const Picture& p, Canvas& c) {
     }
 }
 
+// A screen grid of 8 x 4 divisions, then the sketch's traces in channel colours.
+void draw_sketch(const Picture& p, Canvas& c) {
+    if (p.sketch == Sketch::none)
+        return;
+    const double x0 = 10, y0 = 10, w = c.w - 20, h = c.h - 20;
+    for (int i = 1; i < 8; i++)
+        draw_thick_line(c, x0 + w * i / 8, y0, x0 + w * i / 8, y0 + h, 1, 0xFF30363E);
+    for (int i = 1; i < 4; i++)
+        draw_thick_line(c, x0, y0 + h * i / 4, x0 + w, y0 + h * i / 4, 1, 0xFF30363E);
+    const uint32_t ch1 = 0xFFFFFF00, ch2 = 0xFF00FFFF, mark = 0xFFFF8F00;
+    // A trace given as y (0 bottom .. 1 top) of t (0 .. 1), in short segments.
+    auto trace = [&](uint32_t colour, auto&& f) {
+        const int n = 200;
+        for (int i = 0; i < n; i++) {
+            const double t0 = (double)i / n, t1 = (double)(i + 1) / n;
+            draw_thick_line(c, x0 + w * t0, y0 + h * (1 - f(t0)), x0 + w * t1, y0 + h * (1 - f(t1)), 2, colour);
+        }
+    };
+    const double pi = 3.14159265358979;
+    switch (p.sketch) {
+    case Sketch::none:
+        break;
+    case Sketch::sine:
+        trace(ch1, [&](double t) { return 0.5 + 0.35 * std::sin(2 * pi * 2 * t); });
+        break;
+    case Sketch::edge: {
+        // A rising edge through the trigger level, the level line and the trigger point.
+        trace(ch1, [](double t) { return t < 0.45 ? 0.2 : t > 0.55 ? 0.8 : 0.2 + (t - 0.45) * 6; });
+        draw_thick_line(c, x0, y0 + h * 0.5, x0 + w, y0 + h * 0.5, 1.5, mark);
+        draw_disc(c, x0 + w * 0.5, y0 + h * 0.5, 5, mark);
+        break;
+    }
+    case Sketch::pulse:
+        trace(ch1, [](double t) { return (t > 0.2 && t < 0.35) || (t > 0.6 && t < 0.85) ? 0.8 : 0.2; });
+        draw_thick_line(c, x0 + w * 0.2, y0 + h * 0.1, x0 + w * 0.35, y0 + h * 0.1, 1.5, mark);
+        break;
+    case Sketch::spectrum:
+        trace(ch2, [&](double t) {
+            const double peak = std::exp(-std::pow((t - 0.25) / 0.015, 2)) * 0.75 +
+                                std::exp(-std::pow((t - 0.5) / 0.015, 2)) * 0.35 +
+                                std::exp(-std::pow((t - 0.75) / 0.015, 2)) * 0.2;
+            return 0.08 + peak + 0.02 * std::sin(97 * t);
+        });
+        break;
+    case Sketch::cursors:
+        trace(ch1, [&](double t) { return 0.5 + 0.35 * std::sin(2 * pi * 2 * t); });
+        draw_thick_line(c, x0 + w * 0.125, y0, x0 + w * 0.125, y0 + h, 1.5, 0xFFFFFFFF);
+        draw_thick_line(c, x0 + w * 0.625, y0, x0 + w * 0.625, y0 + h, 1.5, 0xFFFFFFFF);
+        break;
+    case Sketch::bus:
+        // Two digital lines: a clock and data.
+        trace(ch2, [](double t) { return std::fmod(t * 8, 1.0) < 0.5 ? 0.85 : 0.6; });
+        trace(ch1, [](double t) {
+            static const int bits[8] = {1, 0, 1, 1, 0, 0, 1, 0};
+            return bits[std::min(7, (int)(t * 8))] ? 0.4 : 0.15;
+        });
+        break;
+    }
+}
+
 bool write_png(const std::string& path, const Canvas& c) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -575,6 +656,7 @@ int main(int argc, char** argv) {
         Canvas c(p.w, p.h);
         draw(p, c);
         draw_glyph(p, c);
+        draw_sketch(p, c);
         const std::filesystem::path file = out / p.path;
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);

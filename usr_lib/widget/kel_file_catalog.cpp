@@ -57,12 +57,7 @@ void kel_file_catalog::cb_expand_clicked(kas_event_t* e) {
             row = b;
     auto item = row ? model->find_item(root, row->get_name(), row->get_path()) : nullptr;
     if (item) {
-        if (item->unfold) {
-            item->unfold = false;
-        } else {
-            load_directory(item, FileCatalog::kFolderLimit);
-            item->unfold = true;
-        }
+        model->toggle_unfold(item);
         model->set_selected(item);
         catalog_update();
     }
