@@ -13,7 +13,5 @@ struct channel_links {
     std::function<void(int ch)> open_color_set;
     // Closes the PROBE_SET window when one is open.
     std::function<void()> close_probe_set;
-    // Opens the help window at a catalogue key.
-    std::function<void(const char* key)> show_help;
 };
 channel_links& get_channel_links();

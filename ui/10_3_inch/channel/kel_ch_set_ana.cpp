@@ -23,6 +23,7 @@
 #include "kel_one_check_btns.h"
 #include "kel_widget.h"
 #include "lvgl.h"
+#include "window_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,7 +136,7 @@ void kel_ch_set_ana::update_probe_state() {
 }
 
 void kel_ch_set_ana::show_help() {
-    if (auto& f = get_channel_links().show_help)
+    if (auto f = get_window_services().open_help)
         f("CHANNEL");
 }
 

@@ -59,6 +59,13 @@ TEST_F(ChannelWindow, OneWindowWhateverChannelIsAskedFor) {
     EXPECT_EQ(win->scale->ch_id, 2);
 }
 
+TEST_F(ChannelWindow, HelpOpensTheChannelPage) {
+    static std::string opened;
+    get_window_services().open_help = [](const char* key) { opened = key; };
+    win->on_help();
+    EXPECT_EQ(opened, "CHANNEL");
+}
+
 TEST_F(ChannelWindow, AConnectedProbeDisablesTheProbeList) {
     ProbeControl::instance().set_probe_state(0, 1, true);
     deliver();
