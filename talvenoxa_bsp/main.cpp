@@ -18,6 +18,7 @@
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
 #include "awg_start.h"
+#include "bott_bar_wiring.h"
 #include "kel_awg_set_contr.h"
 #include "core_init.h"
 #include "main_screen_watchers.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     connect_help_window();
     connect_source_picker();
     connect_trigger_ui();
+    connect_bottom_bar();
     build_main_screen();
     create_remaining_components();
 

@@ -3,6 +3,7 @@
 #include "TMP464.h"
 #include "cali_file_io.h"
 #include "console_log.h"
+#include "local_time.h"
 #include "mono_clock.h"
 #include "sys_path.h"
 
@@ -66,7 +67,7 @@ int cFactoryCaliData::dump_text() {
     remount_cali_partition("rw");
     std::time_t now = osc::wall_time();
     std::tm tm{};
-    localtime_r(&now, &tm);
+    osc::local_time(now, &tm);
     char name[256];
     std::snprintf(name, sizeof name, "%s_%d_%d_%d.txt", kDumpBase, tm.tm_hour, tm.tm_min, tm.tm_sec);
     std::FILE* f = std::fopen(osc::sys_path(name).c_str(), "w+");

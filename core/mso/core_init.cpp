@@ -78,6 +78,7 @@
 #include "YCoreProvider.h"
 #include "hw_interface.h"
 #include "kel_temp_control.h"
+#include "kel_status_bar_control.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
 #include "kel_ch_probe_calibration_info.h"
@@ -429,7 +430,11 @@ void core_init() {
     hw_push_command(kCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
+    // The status bar's cells (the last EEPROM cells of the layout), the clock set-up and the
+    // time zone of the default; the stored zone is linked again once the settings are loaded.
+    kel_status_bar_control::instance().init();
     sys_param_init();
+    kel_status_bar_control::instance().apply_time_zone();
     // The digital groups follow the stored channel states; a stored "on" is switched on.
     la_apply_stored_state();
     if (XControl* x = get_x_controller()) {

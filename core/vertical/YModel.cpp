@@ -171,3 +171,37 @@ void YModel::bind_colour(kel_obj* o) {
     if (colour_cell_)
         colour_cell_->bind(o);
 }
+
+DataCellBase* YModel::cell_of(YCell c) const {
+    switch (c) {
+    case YCell::Fine: return fine_;
+    case YCell::Offset: return offset_;
+    case YCell::Coupling: return coupling_;
+    case YCell::Bandwidth: return bandwidth_;
+    case YCell::CustomBw: return custom_bw_;
+    case YCell::CoarseEn: return coarse_en_;
+    case YCell::Probe: return probe_;
+    case YCell::Invert: return invert_;
+    case YCell::Unit: return unit_;
+    case YCell::Impedance: return impedance_;
+    case YCell::ProbeState: return probe_state_;
+    case YCell::Label: return label_;
+    case YCell::LabelEn: return label_en_;
+    case YCell::Colour: return colour_cell_;
+    case YCell::Hidden: return hidden_;
+    }
+    return nullptr;
+}
+
+bool YModel::bind(YCell c, kel_obj* o) {
+    DataCellBase* cell = cell_of(c);
+    if (!cell)
+        return false;
+    cell->bind(o);
+    return true;
+}
+
+void YModel::unbind(YCell c, kel_obj* o) {
+    if (DataCellBase* cell = cell_of(c))
+        cell->unbind(o);
+}

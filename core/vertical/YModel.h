@@ -9,6 +9,12 @@
 
 class kel_obj;
 
+// The cells a view can observe besides scale, position and activity.
+enum class YCell {
+    Fine, Offset, Coupling, Bandwidth, CustomBw, CoarseEn, Probe, Invert, Unit, Impedance, ProbeState,
+    Label, LabelEn, Colour, Hidden
+};
+
 constexpr int PHY_CH_COUNT = 4;
 constexpr int kYLabelBytes = 16;
 
@@ -82,6 +88,10 @@ public:
     void unbind_unit(kel_obj* o);
     // The colour cell "[%d]Color" (nothing where the model has none).
     void bind_colour(kel_obj* o);
+    // A model without that cell binds nothing (false).
+    bool bind(YCell c, kel_obj* o);
+    void unbind(YCell c, kel_obj* o);
+    bool has_cell(YCell c) const { return cell_of(c) != nullptr; }
 
     void* get_link() const { return link_; }
     void set_link(void* p) { link_ = p; }
@@ -90,6 +100,7 @@ public:
     bool has_cells() const { return active_ != nullptr; }
 
 protected:
+    DataCellBase* cell_of(YCell c) const;
     std::string cell_name(const char* pattern) const;
 
     std::int16_t id_;

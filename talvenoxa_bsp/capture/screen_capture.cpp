@@ -12,6 +12,7 @@
 #include "kel_draw_font_manager.h"
 #include "lv_port_disp.h"
 #include "lv_port_picture.h"
+#include "local_time.h"
 #include "mono_clock.h"
 #include "named_lock.h"
 #include "pixel_blend.h"
@@ -149,7 +150,7 @@ void make_capture_header_into(uint8_t* out) {
     std::memset(out, 0, kCaptureHeaderBytes);
     std::time_t t = osc::wall_time();
     std::tm tm{};
-    localtime_r(&t, &tm);
+    osc::local_time(t, &tm);
     char when[64];
     std::snprintf(when, sizeof when, "%d-%02d-%02d-%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -1,5 +1,7 @@
 #pragma once
 // The three input devices: front-panel keys, touch screen, mouse.
+#include <functional>
+
 #include "KeyPanel.h"
 #include "Singleton_template.h"
 #include "TouchPanelReader.h"
@@ -47,6 +49,10 @@ private:
     int last_x_ = 640;
     int last_y_ = 400;
 };
+
+// Where the pointer position goes with each mouse read (the status bar's pointer cells, which
+// the wheel dispatch reads); empty until the status bar's settings are connected.
+std::function<void(int x, int y)>& mouse_position_hook();
 
 // The mouse device, null before the mouse thread created it.
 ka_indev_mouse* get_ka_indev_mouse();

@@ -82,6 +82,23 @@ class PanelScreen:
         t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
         x.XSync(self.dpy, 0)
 
+    def tap(self, x, y, hold=0.12):
+        """A left-button click at (x, y), which the window turns into a touch tap."""
+        x11, t = self.x11, self.xtst
+        # A real move first: a press without one after an earlier tap at the same place does
+        # not reach the window.
+        t.XTestFakeMotionEvent(self.dpy, -1, x + 3, y + 3, 0)
+        x11.XSync(self.dpy, 0)
+        time.sleep(0.03)
+        t.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        x11.XSync(self.dpy, 0)
+        time.sleep(0.05)
+        t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        x11.XSync(self.dpy, 0)
+        time.sleep(hold)
+        t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        x11.XSync(self.dpy, 0)
+
     def close(self):
         self.x11.XCloseDisplay(self.dpy)
         self.server.terminate()

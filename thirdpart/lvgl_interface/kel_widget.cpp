@@ -18,22 +18,31 @@ void kel_widget::create(kel_obj* parent) {
     add_flag(LV_OBJ_FLAG_WIDGET_1);
 }
 
+// The overlay is hidden rather than closed when the widget is enabled again: views enable and
+// disable their widgets from cell updates, which run under the cell lock, and closing an object
+// takes the UI lock, which ranks before it.
 void kel_widget::set_disabled(bool disabled) {
     if (!disabled) {
-        if (disabled_overlay) {
-            disabled_overlay->close();
-            disabled_overlay = nullptr;
-        }
+        if (disabled_overlay)
+            disabled_overlay->set_hidden(true);
         return;
     }
-    if (!obj || disabled_overlay)
+    if (!obj)
         return;
     update_layout();
     int16_t a[4];
     get_area(a);
-    disabled_overlay = new kel_img(this, kDisabledPicture);
-    disabled_overlay->set_pos(0, 0);
+    if (!disabled_overlay) {
+        disabled_overlay = new kel_img(this, kDisabledPicture);
+        disabled_overlay->set_pos(0, 0);
+    }
     disabled_overlay->stretch(a[2] - a[0], a[3] - a[1]);
+    disabled_overlay->set_hidden(false);
+    disabled_overlay->move_foreground();
+}
+
+bool kel_widget::is_disabled() const {
+    return disabled_overlay && disabled_overlay->obj && !lv_obj_has_flag(disabled_overlay->obj, LV_OBJ_FLAG_HIDDEN);
 }
 
 kel_obj* make_top_backdrop(uint8_t opa) {

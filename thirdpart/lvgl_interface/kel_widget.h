@@ -11,6 +11,7 @@ public:
     virtual void create(kel_obj* parent);
     // Lays (true) or removes (false) the disabled picture over the widget.
     void set_disabled(bool disabled);
+    bool is_disabled() const;
 
     kel_img* disabled_overlay = nullptr;
 };

@@ -17,6 +17,8 @@
 #include "YControl.h"
 #include "dev_eeprom.h"
 #include "kel_temp_control.h"
+#include "kel_status_bar_control.h"
+#include "local_time.h"
 #include "core_init.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
@@ -96,6 +98,8 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
             mc->set_base_opt(5, 2, true);
             mc->set_expression(5, "CH1+CH2", 7, true);
         }
+        // Five hours west, stored as the calendar stores it (without relinking).
+        ok = ok && kel_status_bar_control::instance().set_time_zone(-5, true);
         ChannelOrder::instance().select_channel(0);
         ::_exit(ok ? 0 : 3);
     }
@@ -113,6 +117,8 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     EXPECT_TRUE(y->get_model(2)->get_active());
     EXPECT_EQ(ChannelOrder::instance().get_current_channel(), 2);
     EXPECT_TRUE(kel_temp_control::instance().get_over_temp()) << "\"is_over_temp\" survives the restart";
+    EXPECT_EQ(kel_status_bar_control::instance().get_time_zone(), -5);
+    EXPECT_EQ(osc::linked_zone(), "/usr/share/zoneinfo/Etc/GMT+5") << "the stored zone is linked after the load";
     // The FFT settings came back and the start-up pushed them into the engine.
     ASSERT_TRUE(fft_controller_exists());
     FFTControl* fft = get_fft_controller();

@@ -101,9 +101,14 @@ TEST_F(WidgetTest, DisabledOverlayComesAndGoes) {
     EXPECT_EQ(lv_obj_get_child_cnt(w->obj), 1u);
     EXPECT_EQ(first->data->width(), 100);
     EXPECT_EQ(first->data->height(), 40);
+    EXPECT_TRUE(w->is_disabled());
+    // Enabling hides the overlay (views do it from cell updates, where nothing may be closed).
     w->set_disabled(false);
-    EXPECT_EQ(w->disabled_overlay, nullptr);
-    EXPECT_EQ(lv_obj_get_child_cnt(w->obj), 0u);
+    EXPECT_FALSE(w->is_disabled());
+    EXPECT_EQ(w->disabled_overlay, first);
+    w->set_disabled(true);
+    EXPECT_TRUE(w->is_disabled());
+    EXPECT_EQ(lv_obj_get_child_cnt(w->obj), 1u);
     w->close();
 }
 

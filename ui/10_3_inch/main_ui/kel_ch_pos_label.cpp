@@ -150,7 +150,7 @@ void kel_ch_pos_label::update() {
         if (channel_id >= 4 && channel_id < 12)
             label_text->set_text_rgb(channel_display_rgb(channel_id));
     }
-    if (m && channel_id >= 4 && channel_id < 12)
+    if (m && channel_id >= 0 && channel_id < 12)
         set_img_color(channel_display_rgb(channel_id));
 }
 

@@ -1,0 +1,413 @@
+// The bottom bar on the simulated board: the analog tiles as the channel settings change and as
+// they are tapped, the wheel over them, and the status bar's clock, USB folders, network icon
+// and clock set-up commands through the board's stand-ins.
+#include "HotplugCheck.h"
+#include "LanguagePromptMessage.h"
+#include "UdiskCheck.h"
+#include "YLinks.h"
+#include "bott_bar_links.h"
+#include "channel_ui_rig.h"
+#include "kel_bott_bar.h"
+#include "kel_ch_set_ana.h"
+#include "kel_ch_state_ana.h"
+#include "kel_label.h"
+#include "kel_mouse_scroll.h"
+#include "kel_status_bar.h"
+#include "kel_status_bar_control.h"
+#include "kel_storage_control.h"
+#include "kel_temp_control.h"
+#include "local_time.h"
+#include "mono_clock.h"
+#include "utility_network_control.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using osc::test::ChannelUi;
+
+std::string text_of(kel_label* l) { return l && l->obj ? lv_label_get_text(l->obj) : std::string(); }
+
+std::string prompt_text(int id) { return LanguagePromptMessage::instance().get_text(prompt_message_key(id)); }
+
+// The digital channels switched on, over whatever answers the vertical controller had.
+struct DigitalOn : YLinks {
+    explicit DigitalOn(YLinks* base) : base(base) {}
+    bool la_active() override { return true; }
+    int get_acq_status() override { return base->get_acq_status(); }
+    YLinks* base;
+};
+
+// The settings the status bar shows exist before any bar is built, as at start-up.
+void create_status_settings() {
+    static const bool once = [] {
+        osc::test::sim_core_board().adc.link.root.write("/run/media/mmcblk0p8/.keep", "");
+        kel_storage_control::instance().init();
+        utility_network_control::instance().init();
+        kel_temp_control::instance();
+        HotplugCheck::instance();
+        kel_status_bar_control::instance().init();
+        return true;
+    }();
+    (void)once;
+}
+
+class Tiles : public ChannelUi {
+protected:
+    void SetUp() override {
+        ChannelUi::SetUp();
+        create_status_settings();
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        for (int ch = 0; ch < 4; ++ch)
+            tiles[ch] = new kel_ch_state_ana(gScreen(), static_cast<uint8_t>(ch));
+    }
+    void click(int ch) {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_event_send(tiles[ch]->obj, LV_EVENT_CLICKED, nullptr);
+    }
+    void TearDown() override {
+        stop_status_clock_thread();
+        ChannelUi::TearDown();
+    }
+    kel_ch_state_ana* tiles[4] = {};
+};
+
+TEST_F(Tiles, ATapSwitchesOnThenOpensTheWindowThenClosesAndSwitchesOff) {
+    EXPECT_STREQ(tiles[1]->look, "dark");
+    click(1);
+    deliver();
+    EXPECT_TRUE(y->get_model(1)->get_active());
+    EXPECT_EQ(ChannelOrder::instance().selected(), 1);
+    EXPECT_STREQ(tiles[1]->look, "focus");
+    EXPECT_STREQ(tiles[0]->look, "light") << "CH1 stays on, no longer selected";
+    EXPECT_EQ(kel_ch_set_ana::open_instance(), nullptr) << "the first tap opens no window";
+    click(1);
+    ASSERT_NE(kel_ch_set_ana::open_instance(), nullptr);
+    EXPECT_EQ(kel_ch_set_ana::open_instance()->channel, 1);
+    click(0); // another channel's tile retargets the open window
+    EXPECT_EQ(kel_ch_set_ana::open_instance()->channel, 0);
+    EXPECT_EQ(ChannelOrder::instance().selected(), 0);
+    click(0);
+    deliver();
+    EXPECT_EQ(kel_ch_set_ana::open_instance(), nullptr);
+    EXPECT_FALSE(y->get_model(0)->get_active());
+    EXPECT_STREQ(tiles[0]->look, "dark");
+}
+
+TEST_F(Tiles, WithTheDigitalChannelsOnCh3StaysOffWithPrompt42) {
+    YLinks* before = &y_links();
+    DigitalOn la(before);
+    set_y_links(&la);
+    click(2);
+    set_y_links(before);
+    EXPECT_FALSE(y->get_model(2)->get_active());
+    EXPECT_EQ(last_prompt(), prompt_text(42));
+}
+
+TEST_F(Tiles, TheFirstRegisteredTileUnderThePointerTakesTheWheel) {
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    for (int ch : {0, 1})
+        tiles[ch]->set_pos(100, 100);
+    lv_obj_update_layout(lv_scr_act());
+    const int s0 = y->get_model(0)->get_scale(), s1 = y->get_model(1)->get_scale();
+    dispatch_mouse_scroll(96, 150, 140);
+    EXPECT_EQ(y->get_model(0)->get_scale(), s0 + 1);
+    EXPECT_EQ(y->get_model(1)->get_scale(), s1);
+    dispatch_mouse_scroll(95, 150, 140);
+    EXPECT_EQ(y->get_model(0)->get_scale(), s0);
+    dispatch_mouse_scroll(96, 100, 100); // on the border: outside
+    dispatch_mouse_scroll(96, 900, 20);
+    EXPECT_EQ(y->get_model(0)->get_scale(), s0);
+    EXPECT_EQ(y->get_model(1)->get_scale(), s1);
+}
+
+TEST_F(Tiles, ReadoutsFollowTheChannelCells) {
+    YModel* m = y->get_model(0);
+    m->set_bandwidth(2, true);
+    m->set_custom_bw(1000000, true);
+    m->set_probe(10, true);
+    m->set_impedance(1, true);
+    deliver();
+    EXPECT_EQ(text_of(tiles[0]->bandwidth_label), "1MHz");
+    EXPECT_EQ(text_of(tiles[0]->probe_label), "10X");
+    EXPECT_EQ(text_of(tiles[0]->impedance_label), "50\xCE\xA9");
+    m->set_unit(1, true);
+    deliver();
+    EXPECT_EQ(text_of(tiles[0]->probe_label), "100mV/A") << "an ampere channel shows 1/probe";
+    m->set_bandwidth(0, true);
+    deliver();
+    EXPECT_EQ(text_of(tiles[0]->bandwidth_label), "FULL");
+}
+
+TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
+    int toggles = 0;
+    get_bott_bar_links().toggle_math_set = [&] { toggles++; };
+    kel_bott_bar* bar = nullptr;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        bar = new kel_bott_bar(gScreen());
+    }
+    stop_status_clock_thread(); // this test drives the UI from its own thread
+    bar->handle_key(48);
+    bar->handle_key(48 | (3u << 16));
+    bar->handle_key(49);
+    EXPECT_EQ(toggles, 2);
+    get_bott_bar_links().toggle_math_set = nullptr;
+    EXPECT_EQ(bar->first_visible_index(), 0) << "the first tile is the first child";
+    ASSERT_EQ(bottom_bars().size(), 1u);
+}
+
+// ------------------------------------------------------------------------ status bar
+
+class StatusBar : public ChannelUi {
+protected:
+    void SetUp() override {
+        ChannelUi::SetUp();
+        root().write("/run/media/mmcblk0p8/.keep", "");
+        UdiskCheck::statfs_hook() = [](const std::string&, unsigned long long* blocks) {
+            *blocks = 1000;
+            return true;
+        };
+        create_status_settings();
+        kel_status_bar_control::port().spawn = [](std::function<void()> job) { job(); };
+        auto& l = get_bott_bar_links();
+        l.decode_export = [this](const char* p) { exports.push_back("decode " + std::string(p)); };
+        l.timing_export = [this](const char* p) { exports.push_back("timing " + std::string(p)); };
+        l.pass_fail_export = [this](const char* p) { exports.push_back("pass_fail " + std::string(p)); };
+        root().write("/etc/mtab", "");
+        UdiskCheck::instance().scan(false);
+        utility_network_control::instance().set_network_status(0, false);
+        {
+            std::lock_guard<timed_recursive_mutex> g(mtx_lvgl);
+            bar = new kel_status_bar(gScreen());
+        }
+        stop_status_clock_thread();
+    }
+    void TearDown() override {
+        stop_status_clock_thread();
+        get_bott_bar_links() = bott_bar_links{};
+        kel_status_bar_control::port().spawn = nullptr;
+        osc::set_wall_time(std::time(nullptr));
+        ChannelUi::TearDown();
+    }
+    const osc::test::TempRoot& root() { return b.adc.link.root; }
+    void stick(const std::string& dev, const std::string& dir, const std::string& label) {
+        root().write("/dev/" + dev, "");
+        root().write(dir + "/.keep", "");
+        root().write("/sim-state/blkid/" + dev, "LABEL=\"" + label + "\"");
+        root().write("/etc/mtab", root().read("/etc/mtab") + "/dev/" + dev + " " + dir + " vfat rw 0 0\n");
+    }
+    static std::string path_of(bool (kel_storage_control::*get)(char*, unsigned)) {
+        char buf[256] = {};
+        (kel_storage_control::instance().*get)(buf, sizeof buf);
+        return buf;
+    }
+    std::vector<std::string> exports;
+    kel_status_bar* bar = nullptr;
+};
+
+TEST_F(StatusBar, ClockShowsTheLinkedZonesTimeAndHoldStopsTheTick) {
+    kel_status_bar_control& c = kel_status_bar_control::instance();
+    c.set_time_zone(8, false);
+    ASSERT_TRUE(c.apply_time_zone());
+    EXPECT_EQ(osc::linked_zone(), "/usr/share/zoneinfo/Etc/GMT-8");
+    EXPECT_TRUE(std::filesystem::is_symlink(root().host("/etc/localtime"))) << "the link stays inside the root";
+    osc::set_wall_time(1709773500); // 2024-03-07 01:05 UTC
+    c.set_clock_tick(0, false);
+    kel_status_bar::clock_step();
+    EXPECT_EQ(c.get_clock_tick(), 1);
+    EXPECT_EQ(text_of(bar->time_label), "9:05");
+    EXPECT_EQ(text_of(bar->date_label), "2024/03/07");
+
+    c.set_clock_hold(1, false);
+    c.set_clock_tick(0, false);
+    osc::set_wall_time(1709773500 + 3600);
+    kel_status_bar::clock_step();
+    EXPECT_EQ(c.get_clock_tick(), 0) << "no tick while the clock is held";
+    EXPECT_EQ(text_of(bar->time_label), "9:05");
+    c.set_clock_hold(0, false);
+    kel_status_bar::clock_step();
+    EXPECT_EQ(text_of(bar->time_label), "10:05");
+}
+
+TEST_F(StatusBar, FoldersFollowTheLastDiskAndReturnToLocal) {
+    root().write("/proc/scsi/usb-storage/0", "");
+    stick("sda1", "/mnt/a", "FIRST");
+    stick("sdb1", "/mnt/b", "SECOND");
+    ASSERT_TRUE(UdiskCheck::instance().scan(true));
+    exports.clear();
+    bar->update_udisk_status();
+    EXPECT_FALSE(bar->usb_icon->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(path_of(&kel_storage_control::get_img_save_path), "SECOND");
+    EXPECT_EQ(path_of(&kel_storage_control::get_wave_save_path), "SECOND");
+    EXPECT_EQ(path_of(&kel_storage_control::get_setting_save_path), "SECOND");
+    EXPECT_EQ(exports, (std::vector<std::string>{"decode SECOND", "timing SECOND", "pass_fail SECOND"}));
+
+    root().write("/etc/mtab", "");
+    std::filesystem::remove(root().host("/proc/scsi/usb-storage/0"));
+    UdiskCheck::instance().scan(false);
+    exports.clear();
+    bar->update_udisk_status();
+    EXPECT_TRUE(bar->usb_icon->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(path_of(&kel_storage_control::get_img_save_path), "Local:/picture");
+    EXPECT_EQ(path_of(&kel_storage_control::get_wave_save_path), "Local:/wave");
+    EXPECT_EQ(path_of(&kel_storage_control::get_setting_save_path), "Local:/setting");
+    EXPECT_EQ(exports, (std::vector<std::string>{"decode Local", "timing Local", "pass_fail Local:/wave"}));
+}
+
+TEST_F(StatusBar, NetworkUpSyncsTheClockOnlyWhenAsked) {
+    kel_status_bar_control& c = kel_status_bar_control::instance();
+    auto& net = utility_network_control::instance();
+    std::filesystem::remove(root().host("/sim-state/ntpdate.log"));
+    std::filesystem::remove(root().host("/sim-state/hwclock.log"));
+    c.set_auto_update_switch(0, false);
+    net.set_network_status(1, false);
+    bar->update_net_status();
+    EXPECT_EQ(bar->net_pic, "net_off_nor.png");
+    EXPECT_EQ(root().read("/sim-state/ntpdate.log"), "") << "sync switch off";
+
+    bar->show_net_state(3); // the network model holds 0..2; anything else changes nothing
+    EXPECT_EQ(bar->net_pic, "net_off_nor.png") << "state 3 leaves the icon";
+
+    c.set_auto_update_switch(1, false);
+    net.set_network_status(2, false);
+    bar->update_net_status();
+    EXPECT_EQ(bar->net_pic, "signal_4.png");
+    EXPECT_EQ(root().read("/sim-state/ntpdate.log"), std::string("-u ") + kNtpServer + "\n");
+    EXPECT_EQ(root().read("/sim-state/hwclock.log"), "-w\n");
+
+    root().write("/sim-state/ntpdate_fail", "1");
+    bar->update_net_status();
+    std::filesystem::remove(root().host("/sim-state/ntpdate_fail"));
+    EXPECT_EQ(root().read("/sim-state/hwclock.log"), "-w\n") << "no hardware clock write after a failed sync";
+    net.set_network_status(0, false);
+    bar->update_net_status();
+    EXPECT_EQ(bar->net_pic, "no_net.png");
+    c.set_auto_update_switch(0, false);
+}
+
+TEST_F(StatusBar, InitRunsTheClockCommandsInOrderThroughTheStandIns) {
+    const std::string log = root().host("/clock_calls.log");
+    for (const char* cmd : {"timedatectl", "hwclock"})
+        osc::test::add_stand_in(root(), cmd, std::string("echo ") + cmd + " \"$*\" >> " + log);
+    std::filesystem::remove(log);
+    kel_status_bar_control::instance().init();
+    osc::test::install_stand_ins(root());
+    std::ifstream f(log);
+    std::vector<std::string> lines;
+    for (std::string s; std::getline(f, s);)
+        lines.push_back(s);
+    EXPECT_EQ(lines, (std::vector<std::string>{"timedatectl set-ntp 0", "timedatectl set-local-rtc 1",
+                                               "hwclock --hctosys"}));
+}
+
+} // namespace
+
+// ------------------------------------------------------------- on the main screen
+
+#include "bott_bar_wiring.h"
+#include "ka_indev_devices.h"
+#include "kel_ch_pos_label.h"
+#include "kel_dock_cont.h"
+#include "kel_main_dock_win.h"
+#include "kel_main_ui.h"
+#include "kel_trigger_line.h"
+#include "main_screen_parts.h"
+#include "scpi_special_services.h"
+
+namespace {
+
+class OnMainScreen : public ChannelUi {
+protected:
+    void SetUp() override {
+        ChannelUi::SetUp();
+        create_status_settings();
+        connect_bottom_bar();
+        {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            create_main_ui();
+            win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
+        }
+        stop_level_line_threads();
+        stop_status_clock_thread();
+    }
+    void TearDown() override {
+        stop_status_clock_thread();
+        ChannelUi::TearDown();
+        get_main_screen_parts() = main_screen_parts{};
+        get_main_dock_links() = main_dock_links{};
+        get_bott_bar_links() = bott_bar_links{};
+        scpi_services().set_mouse_cells = nullptr;
+        mouse_position_hook() = nullptr;
+    }
+    kel_main_dock_win* win = nullptr;
+};
+
+TEST_F(OnMainScreen, TheBarSitsAtTheBottomAndTakesTheWheelAndKey48) {
+    ASSERT_NE(main_ui_instance, nullptr);
+    auto* bar = dynamic_cast<kel_bott_bar*>(main_ui_instance->bott_bar);
+    ASSERT_NE(bar, nullptr);
+    kel_status_bar_control& c = kel_status_bar_control::instance();
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_obj_update_layout(lv_scr_act());
+        EXPECT_EQ(bar->get_y() + bar->get_height(), 600 - 3);
+        // The pointer over CH1's tile, as a remote wheel command sets it.
+        lv_obj_t* tile = lv_obj_get_child(bar->strip->obj, 0);
+        lv_area_t a;
+        lv_obj_get_coords(tile, &a);
+        scpi_services().set_mouse_cells((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2);
+    }
+    EXPECT_GT(c.get_mouse_y(), 511);
+    const int s0 = y->get_model(0)->get_scale();
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        main_ui_instance->dispatch_key(96, false);
+    }
+    EXPECT_EQ(y->get_model(0)->get_scale(), s0 + 1) << "the wheel over CH1's tile";
+    mouse_position_hook()(900, 300); // the mouse moved over the waveform
+    EXPECT_EQ(c.get_mouse_x(), 900);
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        main_ui_instance->dispatch_key(96, false);
+    }
+    EXPECT_EQ(y->get_model(0)->get_scale(), s0 + 1) << "no tile under the pointer";
+    int toggles = 0;
+    get_bott_bar_links().toggle_math_set = [&] { toggles++; };
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        main_ui_instance->dispatch_key(48, false);
+    }
+    EXPECT_EQ(toggles, 1);
+}
+
+TEST_F(OnMainScreen, MarkersFollowLabelAndColourChangesAtOnce) {
+    ASSERT_NE(win, nullptr);
+    YModel* m = y->get_model(0);
+    m->set_label("PROBE", 5, true);
+    m->set_label_en(true, true);
+    deliver();
+    kel_ch_pos_label* p = win->pos_labels[0];
+    EXPECT_STREQ(lv_label_get_text(p->label_text->obj), "PROBE");
+    EXPECT_FALSE(p->label_box->has_flag(LV_OBJ_FLAG_HIDDEN));
+    m->set_label_en(false, true);
+    deliver();
+    EXPECT_TRUE(p->label_box->has_flag(LV_OBJ_FLAG_HIDDEN));
+    // The trigger lines see the invert of their source.
+    const int before = win->trig_lines[0]->drawn_pos;
+    TriggerControl* t = get_trigger_controller();
+    t->set_position0(0, 0, 300, true);
+    deliver();
+    const int plain = win->trig_lines[0]->drawn_pos;
+    m->set_invert(true, true);
+    deliver();
+    EXPECT_EQ(win->trig_lines[0]->drawn_pos, -plain);
+    m->set_invert(false, true);
+    t->set_position0(0, 0, before, true);
+    m->set_label("", 0, true);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// What the bottom bar and the status bar ask of parts of the instrument that join later: the
+// tiles of the math, FFT and reference channels, the MATH_SET window, the file explorer,
+// calendar and network windows, and the export folders of the features that keep one. An
+// empty entry means the part is absent: no tile, no window, no folder to follow the disk.
+#include <functional>
+
+class kel_obj;
+
+struct bott_bar_links {
+    // Tiles of the strip, created on the strip for a channel id (math 4..7, FFT 12..15,
+    // reference 8..11 with its name).
+    std::function<kel_obj*(kel_obj* strip, int ch)> create_math_tile, create_fft_tile;
+    std::function<kel_obj*(kel_obj* strip, int ch, const char* name)> create_ref_tile;
+    // Key 48: the MATH_SET window for the current math channel, toggled.
+    std::function<void()> toggle_math_set;
+    // Status bar windows. The file explorer is created on the screen and returned, so that the
+    // USB icon can close it again; the calendar opens at the given position.
+    std::function<kel_obj*()> open_file_explorer;
+    std::function<void(int x, int y)> toggle_calendar;
+    std::function<void()> toggle_net_settings;
+    // 1 on the board whose network window the status bar opens.
+    std::function<int()> device_type;
+    // Export folders that follow the USB disk, in the order they are set: decode event lists,
+    // Bode, search, power analysis, timing analysis, reference waveforms, pass/fail.
+    std::function<void(const char* path)> decode_export, bode_export, search_export, power_export,
+        timing_export, ref_export, pass_fail_export;
+};
+bott_bar_links& get_bott_bar_links();

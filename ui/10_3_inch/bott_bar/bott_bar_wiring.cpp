@@ -1,0 +1,107 @@
+#include "bott_bar_wiring.h"
+
+#include "AnalyzeControl.h"
+#include "DecodeControl.h"
+#include "PassFailControl.h"
+#include "YControl.h"
+#include "bott_bar_links.h"
+#include "channel_links.h"
+#include "ka_indev_devices.h"
+#include "kel_bott_bar.h"
+#include "kel_ch_pos_label.h"
+#include "kel_main_dock_win.h"
+#include "kel_main_ui.h"
+#include "kel_mouse_scroll.h"
+#include "kel_status_bar_control.h"
+#include "kel_top_bar.h"
+#include "kel_trigger_line.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+#include "scpi_special_services.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::uint16_t clamp_u16(int v) { return static_cast<std::uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v); }
+
+void set_pointer_cells(int x, int y) {
+    kel_status_bar_control& c = kel_status_bar_control::instance();
+    if (!c.has_model())
+        return;
+    c.set_mouse_x(clamp_u16(x), false);
+    c.set_mouse_y(clamp_u16(y), false);
+}
+
+} // namespace
+
+void bind_main_window_channel_marks(kel_main_dock_win* win) {
+    YControl* y = get_y_controller();
+    if (!win || !y)
+        return;
+    for (int ch = 0; ch < 4; ++ch) {
+        YModel* m = y->get_model(ch);
+        if (!m)
+            continue;
+        if (kel_ch_pos_label* p = win->pos_labels[ch])
+            for (YCell c : {YCell::Label, YCell::LabelEn, YCell::Colour})
+                m->bind(c, p);
+        for (kel_trigger_line* t : win->trig_lines)
+            if (t) {
+                m->bind(YCell::Invert, t);
+                // A unit or probe change moves the level the marker shows.
+                m->bind(YCell::Unit, t->marker);
+                m->bind(YCell::Probe, t->marker);
+            }
+        for (kel_decode_line* d : win->decode_lines)
+            if (d)
+                m->bind(YCell::Invert, d);
+    }
+}
+
+void connect_bottom_bar() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.create_bottom_bar = [](kel_obj* screen) -> kel_obj* { return new kel_bott_bar(screen); };
+    p.bottom_bar_key = [](uint16_t code) {
+        for (kel_bott_bar* b : bottom_bars())
+            b->handle_key(code);
+    };
+    p.mouse_x = [] {
+        kel_status_bar_control& c = kel_status_bar_control::instance();
+        return c.has_model() ? int(c.get_mouse_x()) : 640;
+    };
+    p.mouse_y = [] {
+        kel_status_bar_control& c = kel_status_bar_control::instance();
+        return c.has_model() ? int(c.get_mouse_y()) : 400;
+    };
+    p.dispatch_mouse_scroll = [](uint16_t code, int x, int y) { dispatch_mouse_scroll(code, x, y); };
+    scpi_services().set_mouse_cells = set_pointer_cells;
+    mouse_position_hook() = set_pointer_cells;
+
+    bott_bar_links& l = get_bott_bar_links();
+    l.decode_export = [](const char* path) {
+        if (DecodeControl* d = DecodeControl::instance())
+            d->set_event_list_file_path(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);
+    };
+    l.timing_export = [](const char* path) {
+        if (AnalyzeControl* a = AnalyzeControl::instance())
+            a->set_export_path(path, true);
+    };
+    l.pass_fail_export = [](const char* path) {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_save_path(path);
+    };
+
+    get_channel_links().click_a_button = [] {
+        if (main_ui_instance && main_ui_instance->top_bar && main_ui_instance->top_bar->a_button)
+            main_ui_instance->top_bar->a_button->send_event(LV_EVENT_CLICKED, nullptr);
+    };
+
+    main_dock_links& d = get_main_dock_links();
+    d.create_overlays = [before = std::move(d.create_overlays)](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        bind_main_window_channel_marks(win);
+    };
+}

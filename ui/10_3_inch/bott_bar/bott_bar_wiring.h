@@ -1,0 +1,10 @@
+#pragma once
+// Start-up wiring of the bottom bar, the status bar and the channel window into the main
+// screen, the key dispatch, the remote pointer commands, the mouse and the features whose
+// export folders follow the USB disk. Called before the main screen is built.
+void connect_bottom_bar();
+
+// The markers and level lines of the main waveform window follow label, colour, unit, probe
+// and invert changes of the analog channels at once (part of connect_bottom_bar).
+class kel_main_dock_win;
+void bind_main_window_channel_marks(kel_main_dock_win* win);

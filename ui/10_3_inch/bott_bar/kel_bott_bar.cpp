@@ -1,0 +1,138 @@
+#include "kel_bott_bar.h"
+
+#include "bott_bar_links.h"
+#include "kel_btn.h"
+#include "kel_ch_state_ana.h"
+#include "kel_status_bar.h"
+#include "lvgl.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string pic(const char* name) { return std::string(kBottBarDir) + name; }
+
+kel_img_set btn_set(const char* base) {
+    return {pic((std::string(base) + ".png").c_str()), pic((std::string(base) + "_hold.png").c_str()),
+            pic((std::string(base) + "_hov.png").c_str())};
+}
+
+} // namespace
+
+std::vector<kel_bott_bar*>& bottom_bars() {
+    static std::vector<kel_bott_bar*> v;
+    return v;
+}
+
+kel_bott_bar::kel_bott_bar(kel_obj* parent) : kel_img(parent, pic("bott_bg.png").c_str()) {
+    if (obj) {
+        lv_obj_set_flex_flow(obj, LV_FLEX_FLOW_ROW);
+        lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
+    }
+    create_items();
+    bottom_bars().push_back(this);
+}
+
+kel_bott_bar::~kel_bott_bar() {
+    auto& v = bottom_bars();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void kel_bott_bar::create_items() {
+    if (obj)
+        lv_obj_align(obj, LV_ALIGN_BOTTOM_LEFT, 6, -3);
+    prev_btn = new kel_btn(this, btn_set("prev_off"));
+    prev_btn->add_event(LV_EVENT_CLICKED, this, &kel_bott_bar::cb_prev);
+
+    strip = new kel_img(this, pic("bott_ch_bg_7inch.png").c_str());
+    if (strip->obj) {
+        lv_obj_t* s = strip->obj;
+        lv_obj_set_flex_flow(s, LV_FLEX_FLOW_ROW);
+        strip->set_size(static_cast<int16_t>(strip->get_width() - 20), strip->get_height());
+        strip->bind_scroll();
+        lv_obj_add_flag(s, LV_OBJ_FLAG_SCROLLABLE);
+        lv_obj_set_scrollbar_mode(s, LV_SCROLLBAR_MODE_OFF);
+        lv_obj_set_scroll_snap_x(s, LV_SCROLL_SNAP_START);
+        lv_obj_add_flag(s, LV_OBJ_FLAG_SCROLL_ONE);
+        lv_obj_clear_flag(s, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
+        lv_obj_set_scroll_dir(s, LV_DIR_HOR);
+    }
+    for (uint8_t ch = 0; ch < 4; ++ch)
+        new kel_ch_state_ana(strip, ch);
+    bott_bar_links& l = get_bott_bar_links();
+    for (int ch = 4; ch <= 7 && l.create_math_tile; ++ch)
+        l.create_math_tile(strip, ch);
+    for (int ch = 12; ch <= 15 && l.create_fft_tile; ++ch)
+        l.create_fft_tile(strip, ch);
+    static const char* const kRefNames[4] = {"RefA", "RefB", "RefC", "RefD"};
+    for (int ch = 8; ch <= 11 && l.create_ref_tile; ++ch)
+        l.create_ref_tile(strip, ch, kRefNames[ch - 8]);
+
+    // A tapped tile takes the focus for a moment: the strip must not scroll to it.
+    if (strip->obj)
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(strip->obj); ++i)
+            lv_obj_clear_flag(lv_obj_get_child(strip->obj, static_cast<int32_t>(i)), LV_OBJ_FLAG_SCROLL_ON_FOCUS);
+
+    next_btn = new kel_btn(this, btn_set("next_off"));
+    next_btn->add_event(LV_EVENT_CLICKED, this, &kel_bott_bar::cb_next);
+    status_bar = new kel_status_bar(this);
+}
+
+void kel_bott_bar::handle_key(uint32_t key_value) {
+    if ((key_value & 0xFFFF) != 48)
+        return;
+    if (auto& f = get_bott_bar_links().toggle_math_set)
+        f();
+}
+
+void kel_bott_bar::reset_scroll_all() {
+    for (kel_bott_bar* b : bottom_bars())
+        if (b->strip && b->strip->obj)
+            lv_obj_scroll_to_x(b->strip->obj, 0, LV_ANIM_OFF);
+}
+
+int kel_bott_bar::first_visible_index() {
+    if (!strip || !strip->obj)
+        return 0;
+    lv_obj_update_layout(strip->obj);
+    const uint32_t n = lv_obj_get_child_cnt(strip->obj);
+    for (uint32_t i = 0; i < n; ++i) {
+        lv_obj_t* c = lv_obj_get_child(strip->obj, static_cast<int32_t>(i));
+        if (lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
+            continue;
+        lv_area_t a;
+        lv_obj_get_coords(c, &a);
+        if (a.x1 >= 50 && a.x1 <= 100)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void kel_bott_bar::scroll_prev() {
+    const int i = first_visible_index();
+    if (i != 0)
+        lv_obj_scroll_to_view(lv_obj_get_child(strip->obj, i - 1), LV_ANIM_ON);
+}
+
+void kel_bott_bar::scroll_next() {
+    if (!strip || !strip->obj)
+        return;
+    lv_obj_update_layout(strip->obj);
+    const uint32_t n = lv_obj_get_child_cnt(strip->obj);
+    lv_obj_t* last = nullptr;
+    for (uint32_t i = 0; i < n; ++i) {
+        lv_obj_t* c = lv_obj_get_child(strip->obj, static_cast<int32_t>(i));
+        if (!lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
+            last = c;
+    }
+    if (!last)
+        return;
+    lv_area_t a;
+    lv_obj_get_coords(last, &a);
+    if (a.x2 <= 1113)
+        return;
+    const int next = first_visible_index() + 1;
+    if (next < static_cast<int>(n))
+        lv_obj_scroll_to_view(lv_obj_get_child(strip->obj, next), LV_ANIM_ON);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The tile of a generator output: frequency and amplitude (or the level of a DC output) in the
+// generator's colour, hidden while the output is off; a tap opens the generator's window.
+#include <cstdint>
+
+#include "kel_slide_img_base.h"
+
+class kel_label;
+
+class kel_ch_state_awg : public kel_slide_img_base {
+public:
+    kel_ch_state_awg(kel_obj* parent, uint8_t generator);
+    ~kel_ch_state_awg() override = default;
+
+    void on_click() override;
+    void refresh();
+    void output_update();
+
+    uint8_t gen = 0;
+    kel_label* name_label = nullptr;
+    kel_label* freq_label = nullptr;
+    kel_label* amp_label = nullptr;
+    kel_label* dc_label = nullptr;
+
+private:
+    void cb_refresh(kas_event_t*) { refresh(); }
+};
+
+// Opens the generator window of a channel (the window joins from its own library); empty: a
+// tap does nothing.
+void (*&awg_window_opener())(int generator);

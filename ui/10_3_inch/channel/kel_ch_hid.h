@@ -1,0 +1,17 @@
+#pragma once
+// Hides a channel's trace while it stays on.
+#include <cstdint>
+
+#include "kel_switch.h"
+
+class kel_ch_hid : public kel_switch {
+public:
+    kel_ch_hid(kel_obj* parent, const char* title, uint8_t layout, uint8_t channel);
+    void refresh();
+
+    uint8_t ch_id;
+
+private:
+    void cb_update(kas_event_t*) { refresh(); }
+    void cb_changed(kas_event_t*);
+};

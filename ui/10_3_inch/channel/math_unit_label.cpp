@@ -1,0 +1,37 @@
+#include "math_unit_label.h"
+
+#include "MathControl.h"
+#include "kel_label.h"
+#include "kel_style.h"
+#include "lvgl.h"
+
+#include <string>
+
+kel_label* attach_math_unit_label(kel_obj* box, kel_obj* field, int ch) {
+    if (MathControl* m = get_math_controller()) {
+        m->bind_src1(ch, box);
+        m->bind_src2(ch, box);
+        m->bind_base_opt(ch, box);
+        m->bind_expression_unit(ch, box);
+        m->bind_math_type(ch, box);
+    }
+    auto* label = new kel_label(field, 16, "");
+    kel_style(label, 0).set_prop_color(LV_STYLE_BG_COLOR, 0xFF1E1E23);
+    kel_style(label, 0).set_prop_num(LV_STYLE_BG_OPA, 255);
+    if (label->obj)
+        lv_obj_center(label->obj);
+    return label;
+}
+
+void show_math_unit(kel_label* label, const char* field_text, int ch) {
+    MathControl* m = get_math_controller();
+    if (!label || !m)
+        return;
+    std::string text = field_text ? field_text : "";
+    char unit[10] = {};
+    if (m->get_math_type(ch) == 1 && m->get_expression_unit(ch, unit, sizeof unit) > 0)
+        text += unit;
+    label->set_text(text.c_str());
+    if (label->obj)
+        lv_obj_center(label->obj);
+}
