@@ -221,6 +221,17 @@ constexpr Picture kPictures[] = {
     OSC_HELP_PIC("cursors", Sketch::cursors),
     OSC_HELP_PIC("bus", Sketch::bus),
 #undef OSC_HELP_PIC
+    // The picture preview: zoom buttons, the step buttons and the picture shown for a file
+    // that does not decode.
+    {"storage/preview/max.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
+    {"storage/preview/zoom.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::minus},
+    {"storage/preview/left.png", 40, 60, Shape::round_rect, 0x803A3F47, 0xFF5A606B, 6, Glyph::left},
+    {"storage/preview/left_hold.png", 40, 60, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::left},
+    {"storage/preview/left_hov.png", 40, 60, Shape::round_rect, 0xC04A505A, 0xFF9AA1AC, 6, Glyph::left},
+    {"storage/preview/right.png", 40, 60, Shape::round_rect, 0x803A3F47, 0xFF5A606B, 6, Glyph::right},
+    {"storage/preview/right_hold.png", 40, 60, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::right},
+    {"storage/preview/right_hov.png", 40, 60, Shape::round_rect, 0xC04A505A, 0xFF9AA1AC, 6, Glyph::right},
+    {"storage/preview/img_error.png", 120, 90, Shape::close_cross, 0xFF3A3F47, 0xFFE53935, 0},
 };
 
 struct Canvas {
