@@ -180,6 +180,7 @@ constexpr Picture kPictures[] = {
     {"storage/icon/arrow_down.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::down},
     {"storage/icon/arrow_left.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::left},
     {"storage/icon/folder_icon.png", 24, 20, Shape::round_rect, 0xFFF9A825, 0xFFFFCA28, 3},
+    {"storage/icon/file_icon.png", 18, 22, Shape::round_rect, 0xFFE0E0E0, 0xFF9AA1AC, 2},
     // Tables: the scroll bar of the paged tables, the page buttons of the paged list and the
     // file explorer's option buttons and header.
     {"decode/event_list/bg.png", 36, 100, Shape::rect, 0xFF25292F, 0, 0},
