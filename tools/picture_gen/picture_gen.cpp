@@ -119,6 +119,7 @@ constexpr Picture kPictures[] = {
     {"widget/keyboard/textarea.png", 260, 40, Shape::round_rect, 0xFF101215, 0xFF6B717B, 4},
     {"widget/keyboard/cursor.png", 4, 30, Shape::rect, 0xFFFFFFFF, 0, 0},
     {"storage/file_explorer/line1.png", 2, 16, Shape::rect, 0xFF6B717B, 0, 0},
+    {"storage/file_explorer/line2.png", 16, 2, Shape::rect, 0xFF6B717B, 0, 0},
     // Line edits: normal, held and focused field; the name plates of the digital channels.
     {"widget/line_edit/edit_off.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
     {"widget/line_edit/edit_off_hold.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
@@ -195,6 +196,10 @@ constexpr Picture kPictures[] = {
     OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
     OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),
     OSC_ICON_SET("record/", "kj", 42, 36, Glyph::shaft_right),
+    OSC_ICON_SET("storage/file_explorer/", "back", 36, 36, Glyph::left),
+    OSC_ICON_SET("storage/file_explorer/", "forward", 36, 36, Glyph::right),
+    OSC_ICON_SET("storage/file_explorer/", "cdup", 36, 36, Glyph::up),
+    OSC_ICON_SET("storage/file_explorer/", "refresh", 36, 36, Glyph::shaft_right),
     OSC_ICON_SET("storage/file_explorer/", "preview", 80, 40, Glyph::none),
     OSC_ICON_SET("storage/file_explorer/", "create", 80, 40, Glyph::plus),
     OSC_ICON_SET("storage/file_explorer/", "new_name", 80, 40, Glyph::none),
