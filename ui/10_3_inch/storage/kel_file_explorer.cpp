@@ -82,6 +82,12 @@ kel_btn* nav_button(kel_obj* parent, const char* picture, int16_t x, int16_t y) 
     return b;
 }
 
+// A question box with OK and Cancel under the deletion title.
+kel_msgbox* confirm_box(int text_id) {
+    const std::string title = get_dialog_content(kTextDeleteFile), text = get_dialog_content(text_id);
+    return new kel_msgbox(nullptr, title.c_str(), text.c_str(), 3, 3);
+}
+
 // A plain button sized to its caption.
 kel_btn* caption_button(kel_obj* parent, const char* caption) {
     auto* b = new kel_btn(parent, kel_img_set{kPathBar, kPathBar, kPathBar});
@@ -681,8 +687,7 @@ void kel_file_explorer::delete_selected() {
         return;
     }
     close_tracked(delete_box);
-    const std::string title = get_dialog_content(kTextDeleteFile), text = get_dialog_content(kTextDeleteQuestion);
-    delete_box = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 3, 3);
+    delete_box = confirm_box(kTextDeleteQuestion);
     delete_box->add_event(LV_EVENT_READY, this, &kel_file_explorer::cb_delete_confirmed);
     delete_box->add_event(LV_EVENT_DELETE, this, &kel_file_explorer::cb_delete_box_gone);
 }
@@ -711,13 +716,7 @@ void kel_file_explorer::cb_delete_confirmed(kas_event_t*) {
         prompt(kPromptSelectFile);
         return;
     }
-    if (remove_path(join_path(real, file_list->get_selected_name()))) {
-        refresh();
-        prompt(kPromptDeleteSuccess);
-    } else {
-        prompt(kPromptDeleteFail);
-    }
-    update_catalog(real);
+    report_removal(remove_path(join_path(real, file_list->get_selected_name())), real);
 }
 
 void kel_file_explorer::clear_folder() {
@@ -727,8 +726,7 @@ void kel_file_explorer::clear_folder() {
         return;
     }
     close_tracked(clear_box);
-    const std::string title = get_dialog_content(kTextDeleteFile), text = get_dialog_content(kTextClearFolder);
-    clear_box = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 3, 3);
+    clear_box = confirm_box(kTextClearFolder);
     clear_box->add_event(LV_EVENT_READY, this, &kel_file_explorer::cb_clear_confirmed);
     clear_box->add_event(LV_EVENT_DELETE, this, &kel_file_explorer::cb_clear_box_gone);
 }
@@ -736,7 +734,11 @@ void kel_file_explorer::clear_folder() {
 void kel_file_explorer::cb_clear_confirmed(kas_event_t*) {
     close_tracked(clear_box);
     const std::string real = current_real();
-    if (FileSystem::remove_all_files(real)) {
+    report_removal(FileSystem::remove_all_files(real), real);
+}
+
+void kel_file_explorer::report_removal(bool removed, const std::string& real) {
+    if (removed) {
         refresh();
         prompt(kPromptDeleteSuccess);
     } else {

@@ -114,6 +114,7 @@ private:
     void move_to(const std::string& display);
     void enter_selected_folder(bool push_up);
     void update_catalog(const std::string& real);
+    void report_removal(bool removed, const std::string& real);
     std::string choice(bool display);
 
     void cb_back(kas_event_t*) { go_back(); }
