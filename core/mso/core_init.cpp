@@ -423,9 +423,8 @@ void core_init() {
     hw_execute(true);
     osc::sleep_ms(10);
     sys_param_init();
-    // The digital groups follow the stored channel states.
-    if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
-        la->sync_group_flags(0);
+    // The digital groups follow the stored channel states; a stored "on" is switched on.
+    la_apply_stored_state();
     if (XControl* x = get_x_controller()) {
         x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
         if (TriggerControl* tc = get_trigger_controller())

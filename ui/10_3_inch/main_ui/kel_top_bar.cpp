@@ -64,5 +64,7 @@ kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
         target->send_event(LV_EVENT_CLICKED, nullptr);
     else if (app >= 0 && p.app_actions[app])
         p.app_actions[app]();
+    else if ((key_value & 0xFF) == 32 && p.toggle_trigger_window)
+        p.toggle_trigger_window();
     return target;
 }

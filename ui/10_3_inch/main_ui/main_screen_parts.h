@@ -25,6 +25,9 @@ struct main_screen_parts {
     std::array<std::function<void()>, 20> app_actions;
     // The APPS launcher window toggle.
     std::function<void()> toggle_apps;
+    // The TRIGGER window toggle: the T button's action, and the TMENu key's while the top bar
+    // has no T button.
+    std::function<void()> toggle_trigger_window;
     // The main waveform window (it makes the dock root); a stand-in is built when empty.
     std::function<kel_dock_window*()> create_main_window;
     // Monitors before and after the bottom bar, the bottom bar itself, the calibration tips.

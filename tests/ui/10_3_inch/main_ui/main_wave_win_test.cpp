@@ -25,6 +25,8 @@
 #include "kel_obj_sample.h"
 #include "kel_scr_pos_miniature.h"
 #include "kel_trigger_line.h"
+#include "kel_trigger_set_view.h"
+#include "kel_trigger_slew_rate.h"
 #include "language_package.h"
 #include "lv_port_disp.h"
 #include "lvgl.h"
@@ -72,6 +74,7 @@ class MainWaveWindow : public ::testing::Test {
         gScreen_reset_for_test();
         get_window_services() = window_services{};
         get_main_dock_links().bind_analyze_state = [](kel_obj* w) { analyze_observer = w; };
+        connect_trigger_ui();
         create_main_ui();
         win = dynamic_cast<kel_main_dock_win*>(root_dock_cont->window);
         // The hide threads are checked on their own below; here time only moves when told.
@@ -574,3 +577,24 @@ TEST_F(MainWaveWindow, TriggerMarkerLeftOfTheScreenShowsTheLeftPictureAtTheOffse
 }
 
 } // namespace
+
+TEST_F(MainWaveWindow, SlewRateBadgeSitsAtTheBottomCentreOfTheWaveformArea) {
+    kel_trigger_slew_rate* badge = nullptr;
+    lv_obj_t* bg = win->get_background()->obj;
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(bg); i++)
+        if (auto* b = dynamic_cast<kel_trigger_slew_rate*>(kel_obj_sample::wrap(lv_obj_get_child(bg, (int32_t)i))))
+            badge = b;
+    ASSERT_NE(badge, nullptr) << "made with the window's overlays";
+    ASSERT_TRUE(t->set_trigger_type(0, TRIG_TYPE_SLOPE, true));
+    settle();
+    EXPECT_FALSE(hidden(badge));
+    const int16_t x_before = badge->get_x();
+    EXPECT_EQ(x_before, (win->overlay_rect[2] - 100) / 2) << "widened, it stays where it was placed";
+    win->on_layout();
+    EXPECT_EQ(badge->area, win->overlay_rect);
+    EXPECT_EQ(badge->get_x(), (win->overlay_rect[2] - badge->get_width()) / 2);
+    EXPECT_EQ(badge->get_y(), win->overlay_rect[3] - 17 - badge->get_height());
+    ASSERT_TRUE(t->set_trigger_type(0, TRIG_TYPE_EDGE, true));
+    settle();
+    EXPECT_TRUE(hidden(badge));
+}

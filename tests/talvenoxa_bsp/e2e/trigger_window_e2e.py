@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""The TRIGGER window in the real program's panel window: the front-panel TMENu key (the
+window's "t" key) opens it, 800 x 460 and centred on the 1024 x 600 screen, and a second press
+closes it again.
+
+usage: trigger_window_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import fcntl
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+WIN_W, WIN_H = 800, 460
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what, flush=True)
+    if not cond:
+        failures.append(what)
+
+
+def image(screen, Image):
+    raw, bpl = screen.pixels()
+    return Image.frombuffer("RGB", (screen.W, screen.H), raw, "raw", "BGRX", bpl, 1)
+
+
+def window_box(before, after, ImageChops):
+    """The box (x0, y0, x1, y1) of what a press changed, or None."""
+    return ImageChops.difference(before, after).getbbox()
+
+
+def main():
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    try:
+        from PIL import Image, ImageChops
+    except ImportError:
+        print("python3-pil missing")
+        return 77
+    # The program registers VXI-11: suites that do take turns at the portmapper.
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    root = tempfile.mkdtemp(prefix="osc-trigger-window-")
+    screen = PanelScreen()
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
+        time.sleep(4)  # the first pictures drawn; every channel is off, so the screen stays still
+        before = image(screen, Image)
+
+        screen.press("t")
+        box = None
+
+        def opened():
+            nonlocal box
+            box = window_box(before, image(screen, Image), ImageChops)
+            return box is not None and box[2] - box[0] >= WIN_W - 4 and box[3] - box[1] >= WIN_H - 4
+        check(wait_for(opened, 15, 0.5), "TMENu opens a window: %s" % (box,))
+        if box:
+            x0, y0, x1, y1 = box
+            check(abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2, "800 x 460: %d x %d" % (x1 - x0, y1 - y0))
+            check(abs(x0 - (screen.W - WIN_W) // 2) <= 2 and abs(y0 - (screen.H - WIN_H) // 2) <= 2,
+                  "centred on the screen: at (%d, %d)" % (x0, y0))
+            shown = image(screen, Image)
+            title = shown.getpixel(((x0 + x1) // 2, y0 + 18))
+            check(title != (0, 0, 0), "the title bar is drawn: %s" % (title,))
+            shown.save(os.path.join(BUILD, "trigger_window_e2e.png"))
+
+        screen.press("t")
+        check(wait_for(lambda: window_box(before, image(screen, Image), ImageChops) is None, 15, 0.5),
+              "a second TMENu closes it")
+        rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

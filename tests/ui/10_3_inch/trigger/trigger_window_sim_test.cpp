@@ -1,0 +1,172 @@
+// The TRIGGER window in the program's own start-up on the simulated board: a type picked in
+// the window reaches the type cell and, through the hardware commands the acquisition thread
+// runs, the FPGA's trigger registers, on which the simulated trigger block then fires.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "HW_TaskManager.h"
+#include "SimTrigger.h"
+#include "TriggerControl.h"
+#include "TriggerSystem.h"
+#include "core_init.h"
+#include "core_init_rig.h"
+#include "global_mutexes.h"
+#include "kasv_font_manager.h"
+#include "kel_custom_events.h"
+#include "kel_drop_btn.h"
+#include "kel_drop_btn_title.h"
+#include "kel_knob_box_num.h"
+#include "kel_obj_sample.h"
+#include "kel_one_check_box.h"
+#include "kel_spinbox_copy.h"
+#include "kel_spinbox_time.h"
+#include "kel_trigger_Nth_edge.h"
+#include "kel_trigger_pulse_width.h"
+#include "kel_trigger_time_width.h"
+#include "kel_trigger_set_view.h"
+#include "language_package.h"
+#include "lv_port_disp.h"
+#include "lvgl.h"
+#include "mono_clock.h"
+
+namespace {
+
+constexpr std::uint16_t kTypeRegister = 544;
+
+int last_write(const std::vector<osc::sim::RegWrite>& log, std::uint16_t addr) {
+    int v = -1;
+    for (const auto& w : log)
+        if (w.addr == addr)
+            v = w.value;
+    return v;
+}
+
+TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
+    CoreInitSimRig& rig = core_init_sim_rig();
+    const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + rig.root.path() +
+                            " " + std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    {
+        osc::ScopedFakeClock clock;
+        ::testing::internal::CaptureStdout();
+        core_init();
+        ::testing::internal::GetCapturedStdout();
+    }
+    TriggerControl* t = get_trigger_controller();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(get_trigger_system(), nullptr);
+    t->set_trigger_type(0, TRIG_TYPE_EDGE, true);
+    hw_execute(true);
+
+    std::unique_lock<timed_recursive_mutex> ui(mtx_lvgl);
+    load_language_texts();
+    lv_init();
+    lv_port_disp_init();
+    register_custom_events();
+    gScreen_reset_for_test();
+    connect_trigger_ui();
+    kel_trigger_set_view* w = kel_trigger_set_view::new_del_instance(gScreen());
+    ASSERT_NE(w, nullptr);
+    kel_obj::exeListUpdate();
+
+    rig.fpga.clear_logs();
+    w->type_list->set_selected(TRIG_TYPE_PULSE);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(t->get_trigger_type(0), TRIG_TYPE_PULSE);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    EXPECT_EQ(w->type_list->get_selected(), TRIG_TYPE_PULSE);
+
+    ui.unlock();
+    hw_execute(true); // the acquisition thread's pass over the marked commands
+    ui.lock();
+    EXPECT_EQ(last_write(rig.fpga.write_log(), kTypeRegister), TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
+    EXPECT_NE(TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0), TriggerSystem::fpga_type_code(TRIG_TYPE_EDGE, 0, 0));
+
+    // The Nth-edge view: its count, idle time and slope reach the trigger block, which then
+    // fires on the third rising edge after an idle stretch of a pulse train on CH1.
+    t->set_trigger_src(0, 0, 0, true);
+    w->type_list->set_selected(TRIG_TYPE_NTH_EDGE);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* v = dynamic_cast<kel_trigger_Nth_edge*>(w->current_view);
+    ASSERT_NE(v, nullptr);
+    std::strcpy(v->edge_num->result_buf, "3");
+    lv_event_send(v->edge_num->edit->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    std::strcpy(v->time->spinbox->out_buf, "640ns");
+    lv_event_send(v->time->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    v->slope->set_selected(0);
+    v->slope->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(t->get_nth_edge_num(), 3u);
+    EXPECT_EQ(t->get_nth_time(), 100u);
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimTriggerSettings s = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(s.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_NTH_EDGE, 0, 0));
+    EXPECT_EQ(s.edge_count, 3);
+    EXPECT_EQ(s.time_min, 100u);
+    EXPECT_EQ(s.source, 0);
+
+    // 1 us low, then ten pulses of 50 ns high and 50 ns low, one sample a nanosecond.
+    std::vector<std::uint16_t> train(4000, 1548);
+    for (int p = 0; p < 10; p++)
+        for (int i = 0; i < 50; i++)
+            train[1000 + 100 * p + i] = 2548;
+    osc::sim::SimTriggerInput in;
+    in.analog[0] = train.data();
+    in.count = train.size();
+    in.sample_period_ps = 1000;
+    const osc::sim::SimTriggerResult r = osc::sim::SimTrigger(rig.fpga).find(in);
+    ASSERT_TRUE(r.found);
+    EXPECT_NEAR((double)r.index, 1200, 1) << "the third rising edge";
+
+    // Pulse width: positive pulses of 60 to 100 ns in a train of 30 ns and 80 ns pulses; the
+    // block fires at the end of every wide pulse and of no narrow one.
+    w->type_list->set_selected(TRIG_TYPE_PULSE);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* pw = dynamic_cast<kel_trigger_pulse_width*>(w->current_view);
+    ASSERT_NE(pw, nullptr);
+    pw->polarity->set_selected(1);
+    pw->polarity->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    pw->condition->set_selected(2);
+    pw->condition->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    std::strcpy(pw->upper->spinbox->out_buf, "100ns");
+    lv_event_send(pw->upper->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    std::strcpy(pw->lower->spinbox->out_buf, "60ns");
+    lv_event_send(pw->lower->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimTriggerSettings ps = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(ps.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
+    EXPECT_EQ(ps.slope, 1);
+    EXPECT_EQ(ps.condition, 2);
+    EXPECT_EQ(ps.time_min, 37u) << "60 ns in 1.6 ns counts";
+    EXPECT_EQ(ps.time_max, 62u);
+    std::vector<std::uint16_t> pulses(3000, 1548);
+    for (int p = 0; p < 10; p++)
+        for (int i = 0; i < (p % 2 ? 80 : 30); i++)
+            pulses[1000 + 200 * p + i] = 2548;
+    in.analog[0] = pulses.data();
+    in.count = pulses.size();
+    const auto hits = osc::sim::SimTrigger(rig.fpga).find_all(in);
+    ASSERT_EQ(hits.size(), 5u);
+    for (std::size_t i = 0; i < hits.size(); i++)
+        EXPECT_NEAR((double)hits[i].index, 1000 + 200 * (2 * i + 1) + 80, 1) << "the end of wide pulse " << i;
+
+    kel_trigger_set_view::new_del_instance(nullptr);
+    obj_destroy_release();
+    lv_deinit();
+    obj_destroy_release();
+    gScreen_reset_for_test();
+    kasv_font_manager::instance().reset_for_test();
+}
+
+} // namespace
