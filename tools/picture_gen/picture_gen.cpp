@@ -125,6 +125,7 @@ constexpr Picture kPictures[] = {
     {"widget/keyboard/textarea.png", 260, 40, Shape::round_rect, 0xFF101215, 0xFF6B717B, 4},
     {"widget/keyboard/cursor.png", 4, 30, Shape::rect, 0xFFFFFFFF, 0, 0},
     {"storage/file_explorer/line1.png", 2, 16, Shape::rect, 0xFF6B717B, 0, 0},
+    {"storage/file_explorer/line2.png", 16, 2, Shape::rect, 0xFF6B717B, 0, 0},
     // Line edits: normal, held and focused field; the name plates of the digital channels.
     {"widget/line_edit/edit_off.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
     {"widget/line_edit/edit_off_hold.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
@@ -186,6 +187,7 @@ constexpr Picture kPictures[] = {
     {"storage/icon/arrow_down.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::down},
     {"storage/icon/arrow_left.png", 24, 24, Shape::rect, 0x00000000, 0, 0, Glyph::left},
     {"storage/icon/folder_icon.png", 24, 20, Shape::round_rect, 0xFFF9A825, 0xFFFFCA28, 3},
+    {"storage/icon/file_icon.png", 18, 22, Shape::round_rect, 0xFFE0E0E0, 0xFF9AA1AC, 2},
     // Tables: the scroll bar of the paged tables, the page buttons of the paged list and the
     // file explorer's option buttons and header.
     {"decode/event_list/bg.png", 36, 100, Shape::rect, 0xFF25292F, 0, 0},
@@ -200,6 +202,10 @@ constexpr Picture kPictures[] = {
     OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
     OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),
     OSC_ICON_SET("record/", "kj", 42, 36, Glyph::shaft_right),
+    OSC_ICON_SET("storage/file_explorer/", "back", 36, 36, Glyph::left),
+    OSC_ICON_SET("storage/file_explorer/", "forward", 36, 36, Glyph::right),
+    OSC_ICON_SET("storage/file_explorer/", "cdup", 36, 36, Glyph::up),
+    OSC_ICON_SET("storage/file_explorer/", "refresh", 36, 36, Glyph::shaft_right),
     OSC_ICON_SET("storage/file_explorer/", "preview", 80, 40, Glyph::none),
     OSC_ICON_SET("storage/file_explorer/", "create", 80, 40, Glyph::plus),
     OSC_ICON_SET("storage/file_explorer/", "new_name", 80, 40, Glyph::none),
@@ -383,6 +389,17 @@ constexpr Picture kPictures[] = {
     OSC_HELP_PIC("cursors", Sketch::cursors),
     OSC_HELP_PIC("bus", Sketch::bus),
 #undef OSC_HELP_PIC
+    // The picture preview: zoom buttons, the step buttons and the picture shown for a file
+    // that does not decode.
+    {"storage/preview/max.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
+    {"storage/preview/zoom.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::minus},
+    {"storage/preview/left.png", 40, 60, Shape::round_rect, 0x803A3F47, 0xFF5A606B, 6, Glyph::left},
+    {"storage/preview/left_hold.png", 40, 60, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::left},
+    {"storage/preview/left_hov.png", 40, 60, Shape::round_rect, 0xC04A505A, 0xFF9AA1AC, 6, Glyph::left},
+    {"storage/preview/right.png", 40, 60, Shape::round_rect, 0x803A3F47, 0xFF5A606B, 6, Glyph::right},
+    {"storage/preview/right_hold.png", 40, 60, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::right},
+    {"storage/preview/right_hov.png", 40, 60, Shape::round_rect, 0xC04A505A, 0xFF9AA1AC, 6, Glyph::right},
+    {"storage/preview/img_error.png", 120, 90, Shape::close_cross, 0xFF3A3F47, 0xFFE53935, 0},
     // The measurement menu's buttons: normal, held and hovered, and the checked sets of the
     // three switches.
 #define OSC_APP_SET(name, state, fill, border)                                                                 \

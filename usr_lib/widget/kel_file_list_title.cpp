@@ -1,6 +1,7 @@
 #include "kel_file_list_title.h"
 
 #include "kel_checkbox.h"
+#include "kel_file_list.h"
 #include "lvgl.h"
 
 namespace {
@@ -24,15 +25,17 @@ kel_file_list_title::kel_file_list_title(kel_obj* parent, const file_row_texts& 
     header->clear_flag(LV_OBJ_FLAG_CLICKABLE);
     header->set_check_visible(check_mode);
     header->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_file_list_title::on_header_changed);
-    if (auto& make = file_list_factory()) {
-        list = make(this, path, row_width, type_mask, a, b, c);
+    {
+        auto& make = file_list_factory();
+        list = make ? make(this, path, row_width, type_mask, a, b, c)
+                    : new kel_file_list(this, path, row_width, type_mask, a, b, c);
         if (list) {
             update_layout();
             list->set_pos(0, (int16_t)(header->get_y() + header->get_height()));
             list->add_flag(LV_OBJ_FLAG_EVENT_BUBBLE);
             list->set_width((int16_t)row_width);
-            list->set_check_mode(check_mode);
-            list->set_visible_rows(kDefaultRows);
+            list->set_check_visible(check_mode);
+            list->set_row_count(kDefaultRows);
             list->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_file_list_title::on_list_changed);
         }
     }
@@ -42,7 +45,7 @@ void kel_file_list_title::on_header_changed(kas_event_t*) {
     if (header->is_checked_row() != all_checked) {
         all_checked = header->is_checked_row();
         if (list)
-            list->check_all(all_checked);
+            list->set_all_checked(all_checked);
     }
     cb_list_changed();
 }
@@ -51,7 +54,7 @@ void kel_file_list_title::cb_list_changed() { send_event(LV_EVENT_VALUE_CHANGED,
 
 void kel_file_list_title::on_list_changed(kas_event_t*) {
     // 0 of 0 entries checked counts as all.
-    const bool all = checked_count() >= (list ? list->entry_count() : 0);
+    const bool all = get_checked_count() >= (list ? list->get_count() : 0);
     if (!all && header->is_checked_row()) {
         header->set_checked_row(false);
         all_checked = false;
@@ -61,48 +64,47 @@ void kel_file_list_title::on_list_changed(kas_event_t*) {
     }
 }
 
-void kel_file_list_title::set_check_mode(bool on) {
+void kel_file_list_title::set_check_visible(bool on) {
     check_mode = on;
     header->set_check_visible(on);
     if (list)
-        list->set_check_mode(on);
+        list->set_check_visible(on);
 }
 
-void kel_file_list_title::check_all(bool on) {
+void kel_file_list_title::set_all_checked(bool on) {
     if (list)
-        list->check_all(on);
+        list->set_all_checked(on);
 }
-bool kel_file_list_title::is_checked(int i) { return list && list->is_checked(i); }
-int kel_file_list_title::checked_count() { return list ? list->checked_count() : 0; }
+bool kel_file_list_title::get_checked(int i) { return list && list->get_checked(i); }
+int kel_file_list_title::get_checked_count() { return list ? list->get_checked_count() : 0; }
 void kel_file_list_title::get_checked_names(std::vector<std::string>& out) {
     if (list)
         list->get_checked_names(out);
 }
-void kel_file_list_title::show_file(const std::string& p, uint32_t mask) {
-    if (list)
-        list->show_file(p, mask);
+bool kel_file_list_title::show_file(const std::string& p, uint32_t mask) {
+    return list && list->show_file(p, mask);
 }
-void kel_file_list_title::reset_rows() {
+void kel_file_list_title::clear_rows() {
     if (list)
-        list->reset_rows();
+        list->clear_rows();
 }
-void kel_file_list_title::set_selected(int i) {
+void kel_file_list_title::set_selected_id(int i) {
     if (list)
-        list->set_selected(i);
+        list->set_selected_id(i);
 }
 void kel_file_list_title::select_by_name(const std::string& n) {
     if (list)
         list->select_by_name(n);
 }
-void kel_file_list_title::set_visible_rows(int n) {
+void kel_file_list_title::set_row_count(int n) {
     if (list)
-        list->set_visible_rows(n);
+        list->set_row_count(n);
 }
-int kel_file_list_title::get_selected_index() { return list ? list->get_selected_index() : -1; }
-std::string kel_file_list_title::get_selected_name() { return get_entry_name(get_selected_index()); }
-std::string kel_file_list_title::get_selected_column_a() { return get_entry_column_a(get_selected_index()); }
-std::string kel_file_list_title::get_selected_column_b() { return get_entry_column_b(get_selected_index()); }
-std::string kel_file_list_title::get_selected_column_c() { return get_entry_column_c(get_selected_index()); }
+int kel_file_list_title::get_selected_id() { return list ? list->get_selected_id() : -1; }
+std::string kel_file_list_title::get_selected_name() { return get_entry_name(get_selected_id()); }
+std::string kel_file_list_title::get_selected_column_a() { return get_entry_column_a(get_selected_id()); }
+std::string kel_file_list_title::get_selected_column_b() { return get_entry_column_b(get_selected_id()); }
+std::string kel_file_list_title::get_selected_column_c() { return get_entry_column_c(get_selected_id()); }
 std::string kel_file_list_title::get_entry_name(int i) { return list && i >= 0 ? list->get_entry_text(i, 0) : ""; }
 std::string kel_file_list_title::get_entry_column_a(int i) { return list && i >= 0 ? list->get_entry_text(i, 1) : ""; }
 std::string kel_file_list_title::get_entry_column_b(int i) { return list && i >= 0 ? list->get_entry_text(i, 2) : ""; }

@@ -16,17 +16,17 @@ public:
     kel_file_list_title(kel_obj* parent, const file_row_texts& captions, const std::string& path, uint16_t width,
                         uint32_t type_mask, bool show_a, bool show_b, bool show_c);
 
-    void set_check_mode(bool on);
-    void check_all(bool on);
-    bool is_checked(int index);
-    int checked_count();
+    void set_check_visible(bool on);
+    void set_all_checked(bool on);
+    bool get_checked(int index);
+    int get_checked_count();
     void get_checked_names(std::vector<std::string>& out);
-    void show_file(const std::string& path, uint32_t type_mask);
-    void reset_rows();
-    void set_selected(int index);
+    bool show_file(const std::string& path, uint32_t type_mask);
+    void clear_rows();
+    void set_selected_id(int index);
     void select_by_name(const std::string& name);
-    void set_visible_rows(int n);
-    int get_selected_index();
+    void set_row_count(int n);
+    int get_selected_id();
     std::string get_selected_name();
     std::string get_selected_column_a();
     std::string get_selected_column_b();

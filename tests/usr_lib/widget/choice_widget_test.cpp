@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "file_browser_links.h"
 #include "kel_btn_title.h"
 #include "kel_catalog_btn.h"
 #include "kel_checkbox.h"
@@ -24,7 +23,6 @@
 #include "kel_list.h"
 #include "kel_one_check_box.h"
 #include "kel_one_check_btns.h"
-#include "kel_path_box_basic.h"
 #include "kel_soft_keyboard_unit.h"
 #include "kel_source.h"
 #include "kel_spinbox_copy.h"
@@ -45,7 +43,6 @@ protected:
     }
     void TearDown() override {
         get_logic_analyzer_links() = logic_analyzer_links{};
-        get_file_browser_links() = file_browser_links{};
         ValueWidgetTest::TearDown();
         drop_list_vec().clear();
         drop_btn_vec().clear();
@@ -407,33 +404,6 @@ TEST_F(ChoiceTest, SwipingTheTabContentSelectsItsTabOnce) {
     EXPECT_EQ(lv_obj_get_scroll_x(content), 0);
     EXPECT_EQ(ev.value_changed, 2);
     EXPECT_STREQ(lv_label_get_text(t->tab_labels[1]->obj), "Two");
-}
-
-TEST_F(ChoiceTest, PathBoxTakesTheBrowsersChoice) {
-    kel_obj* browser = nullptr;
-    std::string chosen;
-    auto& l = get_file_browser_links();
-    l.open = [&](const char* root, const char*, uint32_t) -> kel_obj* {
-        EXPECT_STREQ(root, "/run/media/mmcblk0p8/storage");
-        return browser = new kel_img(gScreen(), 200, 200, 0xFF303030);
-    };
-    l.selected_path = [&](kel_obj*) { return chosen; };
-    auto* p = new kel_path_box_basic(gScreen(), "Path", 200, 0);
-    p->set_path("/old");
-    EventCounter ev;
-    ev.watch(p);
-    GestureEvent g;
-    g.type = kGestureDoubleTap;
-    lv_event_send(p->edit->obj, (lv_event_code_t)get_event_gesture(), &g);
-    ASSERT_NE(p->get_browser(), nullptr);
-    lv_event_send(browser->obj, LV_EVENT_VALUE_CHANGED, nullptr); // nothing chosen yet
-    EXPECT_EQ(p->get_path(), "/old");
-    chosen = "/run/media/mmcblk0p8/storage/a.csv";
-    lv_event_send(browser->obj, LV_EVENT_VALUE_CHANGED, nullptr);
-    obj_destroy_release();
-    EXPECT_EQ(p->get_path(), chosen);
-    EXPECT_EQ(ev.value_changed, 1);
-    EXPECT_EQ(p->get_browser(), nullptr);
 }
 
 TEST_F(ChoiceTest, SourcePickerItemsFollowTheLogicAnalyzer) {

@@ -26,27 +26,27 @@ namespace fs = std::filesystem;
 class StandInList : public kel_file_list_view {
 public:
     explicit StandInList(kel_obj* parent, int n) : kel_file_list_view(parent), checks(n, false) {}
-    void set_check_mode(bool on) override { check_mode = on; }
-    void check_all(bool on) override { checks.assign(checks.size(), on); }
-    bool is_checked(int i) override { return i >= 0 && i < (int)checks.size() && checks[i]; }
-    int checked_count() override {
+    void set_check_visible(bool on) override { check_mode = on; }
+    void set_all_checked(bool on) override { checks.assign(checks.size(), on); }
+    bool get_checked(int i) override { return i >= 0 && i < (int)checks.size() && checks[i]; }
+    int get_checked_count() override {
         int n = 0;
         for (bool c : checks)
             n += c ? 1 : 0;
         return n;
     }
-    int entry_count() override { return (int)checks.size(); }
+    int get_count() override { return (int)checks.size(); }
     void get_checked_names(std::vector<std::string>& out) override {
         for (size_t i = 0; i < checks.size(); i++)
             if (checks[i])
                 out.push_back("f" + std::to_string(i));
     }
-    void show_file(const std::string&, uint32_t) override {}
-    void reset_rows() override {}
-    void set_selected(int i) override { selected = i; }
+    bool show_file(const std::string&, uint32_t) override { return true; }
+    void clear_rows() override {}
+    void set_selected_id(int i) override { selected = i; }
     void select_by_name(const std::string&) override {}
-    void set_visible_rows(int n) override { rows = n; }
-    int get_selected_index() override { return selected; }
+    void set_row_count(int n) override { rows = n; }
+    int get_selected_id() override { return selected; }
     std::string get_entry_text(int i, int col) override { return "f" + std::to_string(i) + "/" + std::to_string(col); }
     // A user ticking entry i.
     void tick(int i, bool on) {
@@ -150,7 +150,7 @@ TEST_F(FileWidgetTest, HeaderCheckBoxAndEntriesFollowEachOther) {
                                       true);
     ASSERT_NE(stand_in, nullptr);
     EXPECT_EQ(stand_in->rows, 7);
-    t->set_check_mode(true);
+    t->set_check_visible(true);
     EXPECT_TRUE(stand_in->check_mode);
     EventCounter ev;
     ev.watch(t);
@@ -161,14 +161,14 @@ TEST_F(FileWidgetTest, HeaderCheckBoxAndEntriesFollowEachOther) {
     EXPECT_FALSE(t->header->is_checked_row());
     const int before = ev.value_changed; // the entries' own changes bubble up too
     tap_obj(t->header->check_box->btn);
-    EXPECT_EQ(t->checked_count(), 3) << "the header checks all";
+    EXPECT_EQ(t->get_checked_count(), 3) << "the header checks all";
     EXPECT_EQ(ev.value_changed, before + 1);
     tap_obj(t->header->check_box->btn);
-    EXPECT_EQ(t->checked_count(), 0);
+    EXPECT_EQ(t->get_checked_count(), 0);
     std::vector<std::string> names;
     t->get_checked_names(names);
     EXPECT_TRUE(names.empty());
-    t->set_selected(2);
+    t->set_selected_id(2);
     EXPECT_EQ(t->get_selected_name(), "f2/0");
     EXPECT_EQ(t->get_selected_column_c(), "f2/3");
 
