@@ -74,6 +74,10 @@ protected:
         f->set_data(v, m);
         f->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     }
+    static void choose(kel_one_check_box* box, int i) {
+        box->set_selected(i);
+        box->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    }
     static int groups(kel_hex_box_title* f) { return f->get_hex_box()->groups; }
     static int bits(kel_hex_box_title* f) { return f->get_hex_box()->bits; }
     static bool disabled(kel_drop_btn_title* l, int i) {
@@ -203,7 +207,7 @@ TEST_F(TriggerBusViewTest, CanRatesBytesAndIdWidth) {
     t->set_can_id(ident, 4, true);
     settle();
     for (auto [format, width] : {std::pair<int, int>{1, 29}, {0, 11}}) {
-        pick(v->id_type, format);
+        choose(v->id_type, format);
         settle();
         EXPECT_EQ(bits(v->id), width);
         EXPECT_EQ(t->get_can_id()[0], 0x23) << "only the display changes";
