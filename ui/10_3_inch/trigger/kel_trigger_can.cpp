@@ -14,10 +14,6 @@
 #include "trigger_bus_fields.h"
 
 namespace {
-constexpr uint32_t kRates[] = {10000,  19200,  20000,  33300,  38400,  50000,   57600,   62500,
-                               83300,  100000, 115200, 125000, 230400, 250000,  490800,  500000,
-                               800000, 921600, 1000000, 2000000, 3000000, 4000000, 5000000};
-constexpr int kRateCount = sizeof kRates / sizeof *kRates; // the custom entry follows
 constexpr int kIdBytes = 4, kDataBytes = 8;
 } // namespace
 
@@ -42,7 +38,7 @@ kel_trigger_can::kel_trigger_can(kel_obj* parent) : kel_trigger_conf_base(parent
     signal_type->set_btn_width(80);
     signal_type->set_pos(right, condition->get_y());
 
-    bit_rate = make_rate_list(this, 4, kRateCount, 10000, 10000000, 10000, 160);
+    bit_rate = make_rate_list(this, 4, kCanRateCount, 10000, 10000000, 10000, 160);
     bit_rate->set_pos(10, below(condition));
     o = item_options(5);
     id_type = new kel_one_check_box(this, item_caption(5), (int)o.size(), o.data(), 0, 0);
@@ -175,7 +171,7 @@ void kel_trigger_can::update_condition() {
 
 void kel_trigger_can::update_bit_rate() {
     if (TriggerControl* t = get_trigger_controller())
-        show_rate(bit_rate, kRates, kRateCount, t->get_can_bit_rate());
+        show_rate(bit_rate, kCanRates, kCanRateCount, t->get_can_bit_rate());
 }
 
 void kel_trigger_can::update_id_type() {
@@ -202,14 +198,14 @@ void kel_trigger_can::cb_bit_rate(kas_event_t*) {
     if (!t)
         return;
     const int i = bit_rate->get_selected();
-    if (i == kRateCount)
+    if (i == kCanRateCount)
         t->set_can_bit_rate(t->get_can_bit_rate(), true); // the keypad brings the new rate
     else
-        t->set_can_bit_rate(i >= 0 && i < kRateCount ? kRates[i] : 0, true);
+        t->set_can_bit_rate(i >= 0 && i < kCanRateCount ? kCanRates[i] : 0, true);
 }
 
 void kel_trigger_can::cb_bit_rate_key(kas_event_t*) {
-    if (TriggerControl* t = get_trigger_controller(); t && bit_rate->get_selected() == kRateCount)
+    if (TriggerControl* t = get_trigger_controller(); t && bit_rate->get_selected() == kCanRateCount)
         t->set_can_bit_rate((uint32_t)bit_rate->get_custom_value(), true);
 }
 

@@ -19,24 +19,7 @@
 #include "trigger_bus_fields.h"
 
 namespace {
-constexpr uint32_t kRates[] = {10000,  19200,  20000,  33300,  38400,  50000,   57600,   62500,
-                               83300,  100000, 115200, 125000, 230400, 250000,  490800,  500000,
-                               800000, 921600, 1000000, 2000000, 3000000, 4000000, 5000000};
-constexpr int kRateCount = sizeof kRates / sizeof *kRates;
-constexpr uint32_t kFdRates[] = {250000, 500000, 800000, 1000000, 1500000, 2000000, 4000000, 5000000, 6000000, 8000000};
-constexpr int kFdRateCount = sizeof kFdRates / sizeof *kFdRates;
 constexpr int kIdBytes = 4, kDataBytes = 16;
-constexpr uint16_t kUnitPercent = 10;
-
-keyboard_limits int_limits(const char* title, double def, double max, double min) {
-    keyboard_limits l;
-    l.type = 7;
-    l.title = title;
-    l.def_value = def;
-    l.max_value = max;
-    l.min_value = min;
-    return l;
-}
 } // namespace
 
 kel_trigger_conf_base* make_trigger_can_fd(kel_obj* parent) { return new kel_trigger_can_fd(parent); }
@@ -57,19 +40,12 @@ kel_trigger_can_fd::kel_trigger_can_fd(kel_obj* parent) : kel_trigger_conf_base(
     level->set_edit_width(160);
     level->set_pos(right, 10);
 
-    bit_rate = make_rate_list(this, 2, kRateCount, 10000, 10000000, 10000, 160);
-    fd_bit_rate = make_rate_list(this, 3, kFdRateCount, 1000, 10000000, 1000, 160);
+    bit_rate = make_rate_list(this, 2, kCanRateCount, 10000, 10000000, 10000, 160);
+    fd_bit_rate = make_rate_list(this, 3, kCanFdRateCount, 1000, 10000000, 1000, 160);
     fd_bit_rate->set_pos(right, below(level));
     bit_rate->set_pos(10, fd_bit_rate->get_y());
 
-    keyboard_limits l;
-    l.type = 3;
-    l.title = item_caption(4);
-    l.def_value = 30;
-    l.max_value = 90;
-    l.min_value = 30;
-    sample = new kel_knob_box_unit(this, item_caption(4), &l, kUnitPercent, MULTIPLE_UNITY, 0);
-    sample->set_edit_width(160);
+    sample = make_sample_point(this, 4);
     sample->set_pos(10, below(bit_rate));
     std::vector<const char*> o = item_options(5);
     signal_type = new kel_one_check_box(this, item_caption(5), (int)o.size(), o.data(), 0, 0);
@@ -84,7 +60,7 @@ kel_trigger_can_fd::kel_trigger_can_fd(kel_obj* parent) : kel_trigger_conf_base(
     id_type->set_pos(10, below(condition));
     id = new kel_hex_box_title(this, item_caption(8), 11, 1, 160, 0);
     id->set_pos(right, condition->get_y());
-    keyboard_limits bl = int_limits(item_caption(9), 1, 16, 1);
+    keyboard_limits bl = integer_limits(item_caption(9), 1, 16, 1);
     byte_len = new kel_knob_box_num(this, item_caption(9), &bl, 0, true);
     byte_len->set_edit_width(160);
     byte_len->set_pos(right, condition->get_y());
@@ -92,7 +68,7 @@ kel_trigger_can_fd::kel_trigger_can_fd(kel_obj* parent) : kel_trigger_conf_base(
     data->set_pos(10, id_type->get_y());
     offset = new kel_switch(this, item_caption(11), 0);
     offset->set_pos(10, below(data));
-    keyboard_limits ol = int_limits(item_caption(12), 0, 63, 0);
+    keyboard_limits ol = integer_limits(item_caption(12), 0, 63, 0);
     byte_offset = new kel_knob_box_num(this, item_caption(12), &ol, 0, true);
     byte_offset->set_edit_width(160);
     byte_offset->set_pos(right, offset->get_y());
@@ -250,12 +226,12 @@ void kel_trigger_can_fd::update_offset() {
 
 void kel_trigger_can_fd::update_bit_rate() {
     if (trg_ctrl)
-        show_rate(bit_rate, kRates, kRateCount, trg_ctrl->get_can_fd_bit_rate());
+        show_rate(bit_rate, kCanRates, kCanRateCount, trg_ctrl->get_can_fd_bit_rate());
 }
 
 void kel_trigger_can_fd::update_fd_bit_rate() {
     if (trg_ctrl)
-        show_rate(fd_bit_rate, kFdRates, kFdRateCount, trg_ctrl->get_can_fd_fd_bit_rate());
+        show_rate(fd_bit_rate, kCanFdRates, kCanFdRateCount, trg_ctrl->get_can_fd_fd_bit_rate());
 }
 
 void kel_trigger_can_fd::update_sample() {
@@ -327,15 +303,15 @@ void kel_trigger_can_fd::cb_offset(kas_event_t*) {
 void kel_trigger_can_fd::cb_bit_rate(kas_event_t*) {
     const int i = bit_rate->get_selected();
     uint32_t r = 0; // past the custom entry: the cell's minimum applies
-    if (i >= 0 && i < kRateCount)
-        r = kRates[i];
-    else if (i == kRateCount)
+    if (i >= 0 && i < kCanRateCount)
+        r = kCanRates[i];
+    else if (i == kCanRateCount)
         r = (uint32_t)bit_rate->get_custom_value();
     trg_ctrl->set_can_fd_bit_rate(r, true);
 }
 
 void kel_trigger_can_fd::cb_bit_rate_key(kas_event_t*) {
-    if (bit_rate->get_selected() == kRateCount)
+    if (bit_rate->get_selected() == kCanRateCount)
         trg_ctrl->set_can_fd_bit_rate((uint32_t)bit_rate->get_custom_value(), true);
 }
 
@@ -343,14 +319,14 @@ void kel_trigger_can_fd::cb_fd_bit_rate(kas_event_t*) {
     const int i = fd_bit_rate->get_selected();
     std::printf("\n -----selected_id----%d\n", i);
     uint32_t r = 0;
-    if (i >= 0 && i < kFdRateCount)
-        r = kFdRates[i];
-    else if (i == kFdRateCount)
+    if (i >= 0 && i < kCanFdRateCount)
+        r = kCanFdRates[i];
+    else if (i == kCanFdRateCount)
         r = trg_ctrl->get_can_fd_fd_bit_rate(); // the refresh brings the list back to the stored rate
     trg_ctrl->set_can_fd_fd_bit_rate(r, true);
 }
 
 void kel_trigger_can_fd::cb_fd_bit_rate_key(kas_event_t*) {
-    if (fd_bit_rate->get_selected() == kFdRateCount)
+    if (fd_bit_rate->get_selected() == kCanFdRateCount)
         trg_ctrl->set_can_fd_fd_bit_rate((uint32_t)fd_bit_rate->get_custom_value(), true);
 }

@@ -19,28 +19,14 @@
 #include "trigger_bus_fields.h"
 
 namespace {
-constexpr uint32_t kRates[] = {10000,  19200,  20000,  33300,  38400,  50000,   57600,   62500,
-                               83300,  100000, 115200, 125000, 230400, 250000,  490800,  500000,
-                               800000, 921600, 1000000, 2000000, 3000000, 4000000, 5000000};
 constexpr uint32_t kXlRates[] = {250000,  500000,  800000,  1000000,  1500000, 2000000,
                                  4000000, 5000000, 6000000, 8000000, 10000000, 20000000};
 constexpr int kCustom[] = {23, 10, 12};
 constexpr uint32_t kRateMax = 10000000;
 constexpr int kDataBytes = 16, kIdBytes = 4;
-constexpr uint16_t kUnitPercent = 10;
 constexpr int kPatternSpan = 2048; // offset plus compared bytes stay within the data field
 
-const uint32_t* rates_of(int kind) { return kind == 0 ? kRates : kXlRates; }
-
-keyboard_limits int_limits(const char* title, double def, double max, double min) {
-    keyboard_limits l;
-    l.type = 7;
-    l.title = title;
-    l.def_value = def;
-    l.max_value = max;
-    l.min_value = min;
-    return l;
-}
+const uint32_t* rates_of(int kind) { return kind == 0 ? kCanRates : kXlRates; }
 } // namespace
 
 kel_trigger_conf_base* make_trigger_can_xl(kel_obj* parent) { return new kel_trigger_can_xl(parent); }
@@ -71,14 +57,7 @@ kel_trigger_can_xl::kel_trigger_can_xl(kel_obj* parent) : kel_trigger_conf_base(
         if (kXlRates[i] > kRateMax)
             xl_bit_rate->set_list_disabled(i, true);
 
-    keyboard_limits sl;
-    sl.type = 3;
-    sl.title = item_caption(6);
-    sl.def_value = 30;
-    sl.max_value = 90;
-    sl.min_value = 30;
-    sample = new kel_knob_box_unit(this, item_caption(6), &sl, kUnitPercent, MULTIPLE_UNITY, 0);
-    sample->set_edit_width(160);
+    sample = make_sample_point(this, 6);
     sample->set_pos(10, below(bit_rate));
     o = item_options(7);
     method = new kel_drop_btn_title(this, item_caption(7), (int)o.size(), o.data(), 0, 160, 0);
@@ -89,14 +68,14 @@ kel_trigger_can_xl::kel_trigger_can_xl(kel_obj* parent) : kel_trigger_conf_base(
     o = item_options(9);
     id_format = new kel_drop_btn_title(this, item_caption(9), (int)o.size(), o.data(), 0, 160, 0);
     id = new kel_hex_box_title(this, item_caption(10), 29, 1, 160, 0);
-    keyboard_limits bl = int_limits(item_caption(11), 1, 16, 1);
+    keyboard_limits bl = integer_limits(item_caption(11), 1, 16, 1);
     byte_count = new kel_knob_box_num(this, item_caption(11), &bl, 0, true);
     data = new kel_hex_box_title(this, item_caption(12), 8, 16, 320, 0);
     sdt = new kel_hex_box_title(this, item_caption(13), 8, 1, 160, 0);
     vcid = new kel_hex_box_title(this, item_caption(14), 8, 1, 160, 0);
     af = new kel_hex_box_title(this, item_caption(15), 16, 2, 160, 0);
     offset = new kel_switch(this, item_caption(16), 0);
-    keyboard_limits ol = int_limits(item_caption(17), 0, kPatternSpan - 1, 0);
+    keyboard_limits ol = integer_limits(item_caption(17), 0, kPatternSpan - 1, 0);
     byte_offset = new kel_knob_box_num(this, item_caption(17), &ol, 0, true);
     build_lists();
 
@@ -251,7 +230,7 @@ void kel_trigger_can_xl::update_byte_count() {
 
 void kel_trigger_can_xl::limit_byte_offset(int n) {
     const int max = kPatternSpan - n;
-    byte_offset->set_range(int_limits(item_caption(17), 0, max, 0));
+    byte_offset->set_range(integer_limits(item_caption(17), 0, max, 0));
     if (byte_offset->get_value() > max)
         byte_offset->set_value(max); // shown only: the stored offset stays as it is
 }

@@ -1,9 +1,40 @@
 #include "trigger_bus_fields.h"
 
 #include "kel_buad_mul.h"
+#include "Assistant.h"
 #include "kel_hex_box_title.h"
+#include "kel_knob_box_unit.h"
 #include "kel_trigger_conf_base.h"
 #include "lvgl.h"
+
+const uint32_t kCanRates[kCanRateCount] = {10000,  19200,  20000,  33300,   38400,   50000,   57600,   62500,
+                                           83300,  100000, 115200, 125000,  230400,  250000,  490800,  500000,
+                                           800000, 921600, 1000000, 2000000, 3000000, 4000000, 5000000};
+const uint32_t kCanFdRates[kCanFdRateCount] = {250000,  500000,  800000,  1000000, 1500000,
+                                               2000000, 4000000, 5000000, 6000000, 8000000};
+
+keyboard_limits integer_limits(const char* title, double def, double max, double min) {
+    keyboard_limits l;
+    l.type = 7;
+    l.title = title;
+    l.def_value = def;
+    l.max_value = max;
+    l.min_value = min;
+    return l;
+}
+
+kel_knob_box_unit* make_sample_point(kel_trigger_conf_base* view, int k) {
+    constexpr uint16_t kUnitPercent = 10;
+    keyboard_limits l;
+    l.type = 3;
+    l.title = view->item_caption(k);
+    l.def_value = 30;
+    l.max_value = 90;
+    l.min_value = 30;
+    auto* box = new kel_knob_box_unit(view, view->item_caption(k), &l, kUnitPercent, MULTIPLE_UNITY, 0);
+    box->set_edit_width(160);
+    return box;
+}
 
 kel_buad_mul* make_rate_list(kel_trigger_conf_base* view, int k, uint8_t custom, double def, double max, double min,
                              uint16_t width) {

@@ -5,11 +5,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "keyboard_limits.h"
+
 class kel_buad_mul;
 class kel_hex_box_title;
+class kel_knob_box_unit;
 class kel_obj;
 class kel_trigger_conf_base;
 
+// The CAN arbitration rates (the custom entry follows them) and the CAN FD data-phase rates.
+constexpr int kCanRateCount = 23, kCanFdRateCount = 10;
+extern const uint32_t kCanRates[kCanRateCount];
+extern const uint32_t kCanFdRates[kCanFdRateCount];
+// Keypad limits of a whole-number box (keyboard kind 7).
+keyboard_limits integer_limits(const char* title, double def, double max, double min);
+
+// The sample-point box of menu entry k: percent of the bit time, 30 to 90.
+kel_knob_box_unit* make_sample_point(kel_trigger_conf_base* view, int k);
 // A bit-rate list of the view's menu entry k with the keypad of kind 9.
 kel_buad_mul* make_rate_list(kel_trigger_conf_base* view, int k, uint8_t custom, double def, double max, double min,
                              uint16_t width);
