@@ -13,6 +13,7 @@
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_slope.h"
 #include "kel_trigger_timeout.h"
+#include "trigger_bus_views.h"
 
 namespace {
 #define TRIG_ICON(name) "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/icon/" name
@@ -76,4 +77,5 @@ void register_trigger_views() {
     m[TRIG_TYPE_DELAY] = make_trigger_delay;
     m[TRIG_TYPE_DURATION] = make_trigger_duration;
     m[TRIG_TYPE_NTH_EDGE] = make_trigger_Nth_edge;
+    register_trigger_bus_views(m);
 }

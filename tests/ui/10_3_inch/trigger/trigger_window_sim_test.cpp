@@ -23,7 +23,9 @@
 #include "kel_one_check_box.h"
 #include "kel_spinbox_copy.h"
 #include "kel_spinbox_time.h"
+#include "kel_buad_mul.h"
 #include "kel_trigger_Nth_edge.h"
+#include "kel_trigger_can.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_time_width.h"
 #include "kel_trigger_set_view.h"
@@ -160,6 +162,22 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     ASSERT_EQ(hits.size(), 5u);
     for (std::size_t i = 0; i < hits.size(); i++)
         EXPECT_NEAR((double)hits[i].index, 1000 + 200 * (2 * i + 1) + 80, 1) << "the end of wide pulse " << i;
+
+    // The CAN view in the window: a rate picked there is stored and the type reaches the type
+    // register (the CAN parameter registers are not programmed yet).
+    w->type_list->set_selected(TRIG_TYPE_CAN);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* can = dynamic_cast<kel_trigger_can*>(w->current_view);
+    ASSERT_NE(can, nullptr);
+    can->bit_rate->set_selected(15);
+    can->bit_rate->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(t->get_can_bit_rate(), 500000u);
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    EXPECT_EQ(osc::sim::decode_trigger_settings(rig.fpga).type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_CAN, 0, 0));
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();
