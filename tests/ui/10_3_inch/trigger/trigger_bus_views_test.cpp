@@ -143,7 +143,31 @@ TEST_F(BusViewTest, I2cAddressWidthAndDataBytes) {
     pick(v->data_bytes, 4);
     EXPECT_EQ(t->get_i2c_data_wide(), 4);
     EXPECT_EQ(v->data->get_hex_box()->groups, 5);
+    // Observers of the pair: the mask is written quietly, the value with one notification,
+    // which then finds the mask already in place.
+    struct Observer : kel_obj {
+        TriggerControl* t = nullptr;
+        int updates = 0;
+        unsigned char mask_seen = 0;
+        void cb(kas_event_t*) {
+            updates++;
+            mask_seen = t->get_i2c_data_mask()[4];
+        }
+    } on_value, on_mask;
+    on_value.t = on_mask.t = t;
+    kel_obj* value_view = kel_obj_sample::wrap(lv_obj_create(band->obj));
+    kel_obj* mask_view = kel_obj_sample::wrap(lv_obj_create(band->obj));
+    value_view->add_event(get_event_update(), &on_value, &Observer::cb);
+    mask_view->add_event(get_event_update(), &on_mask, &Observer::cb);
+    t->bind_i2c_data(value_view);
+    t->bind_i2c_data_mask(mask_view);
     enter(v->data, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0xF0});
+    settle();
+    EXPECT_EQ(on_value.updates, 1);
+    EXPECT_EQ(on_value.mask_seen, 0xF0);
+    EXPECT_EQ(on_mask.updates, 0);
+    t->unbind_i2c_data(value_view);
+    t->unbind_i2c_data_mask(mask_view);
     const auto d = t->get_i2c_data(), m = t->get_i2c_data_mask();
     EXPECT_EQ(std::vector<int>(d.begin(), d.end()), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(std::vector<int>(m.begin(), m.end()), (std::vector<int>{0, 0, 0, 0, 0xF0}));
