@@ -25,8 +25,8 @@ MeasStatistics::MeasStatistics(int digits_, int digits2_, bool flag_)
     window.reserve(kReserved);
 }
 
-void MeasStatistics::set_limit(int new_limit) {
-    reset(new_limit);
+void MeasStatistics::set_limit(std::uint32_t new_limit) {
+    reset(new_limit > 0x7FFFFFFFu ? kUnlimited : static_cast<int>(new_limit));
     if (limit != kUnlimited && static_cast<std::size_t>(limit) <= kReserved && window.capacity() != kReserved) {
         std::vector<float>().swap(window);
         window.reserve(kReserved);

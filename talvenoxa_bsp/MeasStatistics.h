@@ -25,6 +25,8 @@ class MeasStatistics {
 
     static constexpr int kDefaultLimit = 100;
     static constexpr int kUnlimited = -1;  // every value since the last clear (all bits set)
+    // The same window as the settings give it: an unsigned length with every bit set.
+    static constexpr std::uint32_t kUnlimitedBits = 0xFFFFFFFFu;
     // Room kept for a limited window, so that adding a value does not allocate.
     static constexpr std::size_t kReserved = 10000;
     // Values an unlimited record stores at most; mean, deviation, minimum and maximum still
@@ -40,9 +42,11 @@ class MeasStatistics {
     float add(float value);
     // Empties the record and sets the window length (at least 1; a negative length: no limit).
     void reset(int limit);
-    // reset(), and a limited window of at most kReserved values gets exactly kReserved values of
-    // room (a larger store is given back first).
-    void set_limit(int limit);
+    // reset() with an unsigned window length (kUnlimitedBits, or any length past the signed
+    // range: no limit), and a limited window of at most kReserved values gets exactly kReserved
+    // values of room (a larger store is given back first). A signed -1 converts to
+    // kUnlimitedBits.
+    void set_limit(std::uint32_t limit);
     // Empties the record, keeping the window length.
     void clear() { reset(limit); }
 

@@ -21,6 +21,8 @@
 #include "kel_awg_set_contr.h"
 #include "core_init.h"
 #include "main_screen_watchers.h"
+#include "MeasDriver.h"
+#include "meas_setup.h"
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
@@ -92,7 +94,10 @@ void create_remaining_components() {
     // After the network model (core start-up) and the task list: it registers its tasks.
     kel_indev_wifi::create();
     create_buzzer_controller();
-    // meas_init: the measurement set-up joins here.
+    // The measurement driver, its snapshot task and the indicator lines: without the
+    // measurement library no measurement runs (its worker then idles).
+    if (!meas_setup())
+        std::fprintf(stderr, "oscillograph: no automatic measurements (the measurement library did not start)\n");
     {
         // The prompt boxes and the loading bar, with their refreshes in the UI cycle.
         named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "main");
@@ -111,7 +116,7 @@ constexpr OrderedThread kThreads[] = {
     {lvgl_tick, "lvgl_tick"},
     {lvgl_timer_handl_task, "lvgl_timer_handl_task"},
     {wave_display_thread, "wave_display_thread"},
-    {nullptr, "meas_calculate_thread"},  // the measurement worker joins here
+    {meas_calculate_thread, "meas_calculate_thread"},
     {scpi_lan_thread, "scpi_lan_thread"},
     {scpi_usb_thread, "scpi_usb_thread"},
     {read_data_thread_handler, "read_data_thread_handler"},

@@ -1,6 +1,7 @@
 #include "sim_board.h"
 
 #if defined(OSC_BOARD_SIM)
+#include "DataCellBase.h"
 #include "PanelWindowInput.h"
 #include "SCPI_USBTMC.h"
 #include "SimAcquisition.h"
@@ -15,10 +16,15 @@
 #include "SimPowerBoard.h"
 #include "SimUsbtmcGadget.h"
 #include "UsbtmcDevice.h"
+#include "sim_gpio_lines.h"
 
+#include "sys_path.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -44,10 +50,36 @@ SimDisplayWindow& panel_window() {
     return *w;
 }
 
+// The logic probe's detect line: low while a probe is plugged.
+constexpr int kLogicProbeGpio = 4;
+
 // At most one capture per 5 ms tick keeps the screen live without loading the machine.
 constexpr int kPacingMs = 5;
 // Longest wait of a capture for the generator's queued words (a table upload takes far less).
 constexpr std::chrono::milliseconds kGeneratorDrain{500};
+
+// The chip keeps no directory of its cells: a map of the settings' places in the EEPROM image
+// ("sim/eeprom.bin"), one "address size name" line per cell, for whoever prepares or reads
+// that image (the end-to-end checks store settings there before a start).
+void write_eeprom_map() {
+    std::vector<const DataCellBase*> cells;
+    for (const DataCellBase* c : DataCellBase::registered())
+        if (c->storage() == CELL_STORE_EEPROM && c->eeprom_addr() != EEPROM_NO_ADDR)
+            cells.push_back(c);
+    std::sort(cells.begin(), cells.end(),
+              [](const DataCellBase* a, const DataCellBase* b) { return a->eeprom_addr() < b->eeprom_addr(); });
+    const std::string path = osc::sys_path("/sim-state/eeprom_map.txt");
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "w");
+    if (!f)
+        return;
+    bool ok = true;
+    for (const DataCellBase* c : cells)
+        ok = std::fprintf(f, "%u %u %s\n", c->eeprom_addr(), c->size(), c->name()) > 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+        std::remove(tmp.c_str());
+}
 
 } // namespace
 
@@ -66,6 +98,10 @@ bool sim_board_start() {
     // its captures reach the display engine and the scan FIFOs sample behind it.
     osc::sim::sim_acquisition();
     osc::sim::sim_attach_acquisition_board();
+    // The board file's "digital.probe" on the probe's detect line, before the program looks.
+    const bool probe = osc::sim::sim_acquisition().signals().buses()->probe_plugged();
+    if (!osc::sim::create_sim_gpio_lines({kLogicProbeGpio}) || !osc::sim::set_sim_gpio_level(kLogicProbeGpio, !probe))
+        std::fprintf(stderr, "simulated board: logic probe line not set\n");
     // The generator on its node; the channels wired to it in the board file see its
     // outputs once every word the program queued for it has gone out.
     osc::sim::sim_awg().attach();
@@ -82,6 +118,7 @@ bool sim_board_start() {
 }
 
 void sim_board_run() {
+    write_eeprom_map();
     osc::sim::sim_fpga().start_pacing(kPacingMs);
     osc::sim::sim_acquisition().start_realtime();
     // The window library would otherwise catch SIGTERM and SIGINT and the process would not end.

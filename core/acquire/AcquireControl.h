@@ -107,6 +107,9 @@ class AcquireControl {
     // The recorded-to-current vertical conversion of the display traces for a caller's
     // buffer of `count` values, each clamped to 0..4095 (FLT_MAX entries stay).
     void scale_trace_to_screen(int ch, float* values, int count);
+    // The same for a copy of the channel's record taken by a reader (the measurement
+    // snapshot): re-expressed in the channel's current scale, position and invert state.
+    void rescale_samples(int ch, float* samples, int count) { scale_trace_to_screen(ch, samples, count); }
 
   private:
     bool push(int id);

@@ -37,6 +37,9 @@ class AcquireSystem {
     AcquireControl* acquire_control() const { return ctl_; }
     bool take_data_ready() { return data_ready_.exchange(false); }
     bool take_display_ready() { return display_ready_.exchange(false); }
+    // True once per newly read acquisition (normal or scan read), cleared by taking it: the
+    // measurement snapshot tells a fresh record from one it has already measured.
+    bool take_new_data_flag() { return new_data_.exchange(false); }
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;
@@ -150,6 +153,7 @@ class AcquireSystem {
     std::unique_ptr<float[]> scratch_;
     std::atomic<bool> data_ready_{false};
     std::atomic<bool> display_ready_{false};
+    std::atomic<bool> new_data_{false};
     float reference_temp_ = -1000.0f;
     std::int64_t first_temp_check_ms_ = -1;
     bool custom_fir_missing_logged_ = false;

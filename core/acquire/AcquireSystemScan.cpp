@@ -248,6 +248,7 @@ void AcquireSystem::read_scan() {
     if (ctl_->get_acq_status() != ACQ_STATUS_STOP) {
         probe_check();
         scan_read_batch();
+        new_data_.store(true);
     } else {
         probe_check();
         transform_wave();

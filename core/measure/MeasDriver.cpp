@@ -1,6 +1,7 @@
 #include "MeasDriver.h"
 
 #include "AcquireControl.h"
+#include "AcquireSystem.h"
 #include "TaskRegistry.h"
 #include "ThreadNameRegistry.h"
 #include "ThreadStartBarrier.h"
@@ -12,9 +13,11 @@
 #include "meas_engine.h"
 #include "meas_lib.h"
 #include "mono_clock.h"
+#include "Logic_Analyzer_System.h"
 #include "named_lock.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -56,6 +59,25 @@ bool controller_channel(int ch, MeasChannelData* out) {
     return true;
 }
 
+constexpr std::uint32_t kNoDigitalData = 0xFFFFFFFFu;
+
+bool controller_digital(MeasDigitalData* out) {
+    Logic_Analyzer_System* sys = logic_analyzer_system_instance();
+    Logic_Analyzer_Control* c = sys ? sys->get_controller() : nullptr;
+    if (!c)
+        return false;
+    out->on = c->get_la_active(0);
+    for (int line = 0; line < 16; ++line)
+        if (c->get_channel_active(0, line))
+            out->lines_on |= 1u << line;
+    out->data_valid = sys->data_valid();
+    out->data = &sys->source_mapping(false);
+    out->disp = &sys->display_mapping(false);
+    out->words = sys->sample_words(false);
+    out->disp_words = sys->display_words(false);
+    return true;
+}
+
 } // namespace
 
 MeasDriver::MeasDriver(kel_meas_control& control) : control_(control) {}
@@ -81,14 +103,24 @@ bool MeasDriver::channel_data(int ch, MeasChannelData* out) {
 }
 
 void MeasDriver::take_snapshot() {
+    // The cursor positions first: looking them up takes the window locks, which rank before
+    // the engine mutex.
+    const bool gate = control_.get_meas_area() == 1 && links_.cursor_indexes;
+    for (int s = 0; s < kSources; ++s) {
+        Gate& g = gate_[s];
+        g.on = gate && links_.cursor_indexes(s, &g.xa, &g.xb);
+    }
     {
         MEAS_ENGINE_LOCK("take_snapshot");
         const bool taken = links_.take_new_data_flag && links_.take_new_data_flag();
         // A flag already set stays set until a cycle consumes it.
         if (taken)
             new_data_.store(true);
+        MeasDigitalData digital;
+        if (!(links_.digital ? links_.digital(&digital) : controller_digital(&digital)))
+            digital = MeasDigitalData{};
         for (int s = 0; s < kSources; ++s)
-            snapshot_source(s);
+            snapshot_source(s, digital);
     }
     {
         std::lock_guard<std::mutex> g(sem_mtx_);
@@ -98,16 +130,31 @@ void MeasDriver::take_snapshot() {
     meas_snapshot_taken();
 }
 
-void MeasDriver::snapshot_source(int s) {
+void MeasDriver::set_range(Entry& e, int s, const DATA_ZOOM_INFO& disp, bool record_based) {
+    std::int64_t start = 0, end = 0;
+    const Gate& g = gate_[s];
+    if (g.on) {
+        const std::int64_t a = std::min(g.xa, g.xb), b = std::max(g.xa, g.xb);
+        start = record_based ? record_index(disp, a) : a;
+        end = record_based ? record_index(disp, b) : b;
+    } else {
+        start = record_based ? disp.FromLeft : disp.Left;
+        end = record_based ? disp.FromRight : disp.Right;
+    }
+    e.info.start = static_cast<std::uint32_t>(std::max<std::int64_t>(start, 0));
+    e.info.end = static_cast<std::uint32_t>(std::max<std::int64_t>(end, 0));
+}
+
+void MeasDriver::snapshot_source(int s, const MeasDigitalData& digital) {
     Entry& e = entries_[s];
     e.samples.reset();
     e.mid.reset();
     e.info = meas_source_info{};
     e.info.digital = s >= 8 ? 1 : 0;
-    // The digital lines need the logic analyzer's packed words, which are not joined here: they
-    // stay empty (every result of theirs invalid).
-    if (s >= 8)
+    if (s >= 8) {
+        snapshot_digital(s, digital);
         return;
+    }
     MeasChannelData d;
     if (!channel_data(s, &d) || !d.on)
         return;
@@ -129,21 +176,14 @@ void MeasDriver::snapshot_source(int s) {
     if (from && n > 0) {
         e.samples.reset(new float[n]);
         std::memcpy(e.samples.get(), from, sizeof(float) * n);
+        // The record keeps the codes of the settings it was taken with; the display trace is
+        // already drawn in the current ones.
+        if (d.record_based)
+            rescale(s, e.samples.get(), static_cast<int>(n));
         e.info.data = e.samples.get();
     }
 
-    std::int64_t start = 0, end = 0;
-    int xa = 0, xb = 0;
-    if (control_.get_meas_area() == 1 && links_.cursor_indexes && links_.cursor_indexes(s, &xa, &xb)) {
-        const std::int64_t a = std::min(xa, xb), b = std::max(xa, xb);
-        start = d.record_based ? record_index(*disp, a) : a;
-        end = d.record_based ? record_index(*disp, b) : b;
-    } else {
-        start = d.record_based ? disp->FromLeft : disp->Left;
-        end = d.record_based ? disp->FromRight : disp->Right;
-    }
-    e.info.start = static_cast<std::uint32_t>(std::max<std::int64_t>(start, 0));
-    e.info.end = static_cast<std::uint32_t>(std::max<std::int64_t>(end, 0));
+    set_range(e, s, *disp, d.record_based);
     e.info.ref_pos = static_cast<std::uint32_t>(std::max<std::int64_t>(data->Trigger, 0));
     e.info.dt = data->SampleTime / 1e12;
     e.info.scale = static_cast<float>(d.volts_per_div / 500.0);
@@ -153,6 +193,44 @@ void MeasDriver::snapshot_source(int s) {
     e.info.mid_start = static_cast<std::uint32_t>(std::max<std::int64_t>(disp->Start, 0));
     e.info.mid_end = static_cast<std::uint32_t>(mid_end);
     e.info.mid_dt = disp->SampleTime / 1e12;
+}
+
+// A digital line: its bit of the packed sample words as 0/1, the mid-line from the column
+// words (AND and OR of the column: 0, 0.5 for a column that toggles, 1).
+void MeasDriver::snapshot_digital(int s, const MeasDigitalData& g) {
+    Entry& e = entries_[s];
+    const int line = s - 8;
+    if (line >= 16 || !g.on || !(g.lines_on & (1u << line)) || !g.data_valid || !g.data || !g.disp || !g.words ||
+        !g.disp_words || g.disp->End <= 0 || g.data->End <= 0)
+        return;
+    const std::uint32_t bit = 1u << line;
+    const std::int64_t mid_end = std::min<std::int64_t>(g.disp->End, kDisplayTrace);
+    e.mid.reset(new float[mid_end]);
+    for (std::int64_t j = 0; j < mid_end; ++j) {
+        const std::uint32_t lo = g.disp_words[j], hi = g.disp_words[j + kDisplayTrace];
+        e.mid[j] = lo == kNoDigitalData ? FLT_MAX : ((lo & bit) ? 0.5f : 0.0f) + ((hi & bit) ? 0.5f : 0.0f);
+    }
+    const std::int64_t n = g.data->End;
+    e.samples.reset(new float[n]);
+    for (std::int64_t k = 0; k < n; ++k)
+        e.samples[k] = g.words[k] == kNoDigitalData ? FLT_MAX : (g.words[k] & bit) ? 1.0f : 0.0f;
+    e.info.data = e.samples.get();
+    set_range(e, s, *g.disp, true);
+    e.info.ref_pos = static_cast<std::uint32_t>(std::max<std::int64_t>(g.data->Trigger, 0));
+    e.info.dt = g.data->SampleTime / 1e12;
+    e.info.mid_data = e.mid.get();
+    e.info.mid_start = static_cast<std::uint32_t>(std::max<std::int64_t>(g.disp->Start, 0));
+    e.info.mid_end = static_cast<std::uint32_t>(mid_end);
+    e.info.mid_dt = g.disp->SampleTime / 1e12;
+}
+
+void MeasDriver::rescale(int ch, float* samples, int count) {
+    if (links_.rescale) {
+        links_.rescale(ch, samples, count);
+        return;
+    }
+    if (AcquireControl* a = get_acquire_controller())
+        a->rescale_samples(ch, samples, count);
 }
 
 bool MeasDriver::test_new_data() { return new_data_.exchange(false); }
@@ -265,9 +343,10 @@ bool meas_calculate_init() {
         AcquireControl* a = get_acquire_controller();
         return a && a->get_acq_status() != 0;
     };
-    // The acquisition keeps no flag of its own for a newly read record: while it runs every
-    // snapshot follows a read, while it is stopped none does.
-    d->links().take_new_data_flag = d->links().acquiring;
+    d->links().take_new_data_flag = [] {
+        AcquireSystem* s = get_acquire_system();
+        return s && s->take_new_data_flag();
+    };
     g_driver = d;
     if (TaskRegistry* t = TaskRegistry::instance())
         t->task_register(d, &MeasDriver::take_snapshot, 100000, 1, -1, "mso_task_send_meas_signal");

@@ -35,9 +35,27 @@ struct MeasChannelData {
     int position = 0;                      // 500 per division
 };
 
+// What the snapshot reads of the digital lines (the logic analyzer's record). Sample word k
+// holds line c in bit c (0xFFFFFFFF: no data); display word j (0..999) is the AND of the samples
+// of column j, word 1000 + j their OR.
+struct MeasDigitalData {
+    bool on = false;                        // the logic analyzer
+    std::uint32_t lines_on = 0;             // bit c: line Dc on
+    bool data_valid = false;
+    const DATA_ZOOM_INFO* data = nullptr;   // the record's description
+    const DATA_ZOOM_INFO* disp = nullptr;   // the display description
+    const std::uint32_t* words = nullptr;   // data->End sample words
+    const std::uint32_t* disp_words = nullptr;
+};
+
 struct MeasDriverLinks {
     // Channel data for ids 0..7; empty: read from the acquisition and vertical controllers.
     std::function<bool(int ch, MeasChannelData* out)> channel;
+    // The digital lines; empty: read from the logic analyzer.
+    std::function<bool(MeasDigitalData* out)> digital;
+    // Re-expresses a channel's record copy in its current vertical settings; empty: the
+    // acquisition controller does it (nothing without one).
+    std::function<void(int ch, float* samples, int count)> rescale;
     // X-cursor display indexes of the source's window; empty: no cursors (the gate then spans
     // the screen).
     std::function<bool(int src, int* xa, int* xb)> cursor_indexes;
@@ -84,13 +102,23 @@ private:
     };
 
     bool channel_data(int ch, MeasChannelData* out);
-    void snapshot_source(int src);
+    void snapshot_source(int src, const MeasDigitalData& digital);
+    void snapshot_digital(int src, const MeasDigitalData& digital);
+    void rescale(int ch, float* samples, int count);
+    void set_range(Entry& e, int src, const DATA_ZOOM_INFO& disp, bool record_based);
     void apply_thresholds(std::uint8_t src);
     void apply_settings(int kind);
 
     kel_meas_control& control_;
     MeasDriverLinks links_;
+    // The cursor gate of each source, looked up before the snapshot takes the engine mutex.
+    struct Gate {
+        bool on = false;
+        int xa = 0, xb = 0;
+    };
+
     Entry entries_[kSources];
+    Gate gate_[kSources];
     std::atomic<bool> new_data_{false};
     std::mutex sem_mtx_;
     std::condition_variable sem_cv_;

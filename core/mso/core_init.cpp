@@ -29,6 +29,7 @@
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
 #include "area_links.h"
+#include "cursor_windows.h"
 #include "kel_cursor_control.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
@@ -397,6 +398,7 @@ void core_init() {
     connect_cursor_links();
     connect_cursor_measurement();
     connect_area_links();
+    connect_cursor_windows();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
@@ -421,9 +423,8 @@ void core_init() {
     hw_execute(true);
     osc::sleep_ms(10);
     sys_param_init();
-    // The digital groups follow the stored channel states.
-    if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
-        la->sync_group_flags(0);
+    // The digital groups follow the stored channel states; a stored "on" is switched on.
+    la_apply_stored_state();
     if (XControl* x = get_x_controller()) {
         x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
         if (TriggerControl* tc = get_trigger_controller())

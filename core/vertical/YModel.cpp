@@ -119,6 +119,7 @@ float YModel::get_bias_value() { return get_cell(bias_value_, 0); }
 bool YModel::get_probe_state() { return get_cell(probe_state_, false); }
 bool YModel::get_label_en() { return get_cell(label_en_, false); }
 std::uint32_t YModel::get_colour() { return get_cell(colour_cell_, 0); }
+std::uint32_t YModel::get_display_colour() { return colour_cell_ ? get_colour() : colour_; }
 bool YModel::get_hidden() { return get_cell(hidden_, false); }
 
 int YModel::get_label(char* buf, int size) {
@@ -157,4 +158,16 @@ void YModel::bind_active(kel_obj* o) {
 void YModel::unbind_active(kel_obj* o) {
     if (active_)
         active_->unbind(o);
+}
+void YModel::bind_unit(kel_obj* o) {
+    if (unit_)
+        unit_->bind(o);
+}
+void YModel::unbind_unit(kel_obj* o) {
+    if (unit_)
+        unit_->unbind(o);
+}
+void YModel::bind_colour(kel_obj* o) {
+    if (colour_cell_)
+        colour_cell_->bind(o);
 }

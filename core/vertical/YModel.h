@@ -65,6 +65,9 @@ public:
     virtual int get_label(char* buf, int size);
     virtual bool get_label_en();
     virtual std::uint32_t get_colour();
+    // The colour the channel is shown in: the colour cell where the model has one (math and
+    // reference channels), else the fixed colour it was made with (CH1..CH4).
+    std::uint32_t get_display_colour();
     virtual bool get_hidden();
 
     // Observers of the setting cells (UI objects).
@@ -74,6 +77,11 @@ public:
     void unbind_position(kel_obj* o, bool zoom = false);
     void bind_active(kel_obj* o);
     void unbind_active(kel_obj* o);
+    // The probe unit cell "[%d]Unit" (nothing where the model has none).
+    void bind_unit(kel_obj* o);
+    void unbind_unit(kel_obj* o);
+    // The colour cell "[%d]Color" (nothing where the model has none).
+    void bind_colour(kel_obj* o);
 
     void* get_link() const { return link_; }
     void set_link(void* p) { link_ = p; }

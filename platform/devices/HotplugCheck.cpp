@@ -175,7 +175,7 @@ bool HotplugCheck::check_hid(std::uint8_t& pending, int& state) {
     return true;
 }
 
-bool HotplugCheck::check_logic_port() {
+bool HotplugCheck::check_logic_port(bool announce) {
     int v = -1;
     std::ifstream in(osc::sys_path("/sys/class/gpio/gpio4/value"));
     if (in)
@@ -183,7 +183,8 @@ bool HotplugCheck::check_logic_port() {
     bool connected = v < 1;
     if (connected == get(LOGIC_PORT))
         return false;
-    prompt(connected ? MSG_WARNING_LA_INSERT : MSG_WARNING_LA_REMOVE);
+    if (announce)
+        prompt(connected ? MSG_WARNING_LA_INSERT : MSG_WARNING_LA_REMOVE);
     set(LOGIC_PORT, connected, true);
     return true;
 }
@@ -266,6 +267,9 @@ void* hotplug_check_thread(void* start_index) {
         if (r > 0 && (p.revents & POLLIN))
             n = ::recv(s, buf, 1024, 0);
         hc.loop_step(pending, state, n > 0 ? buf : nullptr, n);
+        // The logic probe's detect line (GPIO 4) has no uevent: it is read on every pass, so
+        // plugging or pulling the probe is announced and the analyzer sees it.
+        hc.check_logic_port();
     }
     return nullptr;
 }

@@ -34,7 +34,9 @@ public:
     bool check_udisk();
     bool check_usb_device();
     bool check_hid(std::uint8_t& pending, int& state);
-    bool check_logic_port();
+    // The logic probe's detect line (GPIO 4, low or unreadable: attached); a change is
+    // published, and announced with its prompt unless `announce` is false (the start-up read).
+    bool check_logic_port(bool announce = true);
 
     // One pass of the monitor loop after its wait; msg is the received uevent (null: none).
     void loop_step(std::uint8_t& pending, int& state, const char* msg, long len);

@@ -138,23 +138,54 @@ int draw_bus_values(Logic_Analyzer_System& sys, Logic_Analyzer_Control& c, wave_
     return ret;
 }
 
-int draw_bus_chart(Logic_Analyzer_System& sys, Logic_Analyzer_Control& c, wave_canvas* w, const LaRect& r, int bus,
-                   int top, int bottom, std::uint32_t colour) {
-    if (!mapping_ok(sys.display_mapping(false)))
-        return bottom;
-    const int m = std::max(2, (bottom - top + 2) / 5);
-    const int y_top = top + m;
-    const bool zoom = zoom_timebase();
-    set_font(font_for(c.get_wave_size(0)));
+// A column array as the waveform traces are drawn (line_wave): code 2048 in the middle of
+// the rectangle and 2048 +- 2000 at its edges, each column a vertical run from the previous
+// column's level to its own, rows kept inside the rectangle; FLT_MAX leaves a gap.
+void draw_chart_columns(wave_canvas* w, const LaRect& plot, const float* codes, std::uint32_t colour) {
+    const int c = plot.width % 1000 == 0 ? 1000 : plot.width % 1000;
+    const int h = plot.height;
+    if (h <= 0)
+        return;
+    auto row = [h](float v) {
+        const double r = h * 0.5 + (2048.0 - v) * h / 4000.0;
+        return std::clamp(static_cast<int>(std::clamp(r, -1e6, 1e6)), 1, std::max(h - 1, 1));
+    };
+    float prev_min = codes[0], prev_max = codes[1000];
+    for (int k = 0; k < c; ++k) {
+        const int i = static_cast<int>(static_cast<long>(k) * 1000 / c);
+        if (codes[i] == FLT_MAX || codes[i + 1000] == FLT_MAX) {
+            prev_min = 0.0f;
+            prev_max = 4096.0f;
+            continue;
+        }
+        const float lo = std::min(codes[i], codes[i + 1000]), hi = std::max(codes[i], codes[i + 1000]);
+        const int bottom = row(std::min(prev_max, lo));
+        const int top = row(prev_max < lo ? hi : std::max(hi, prev_min));
+        for (int y = top; y < std::max(bottom, top + 1); ++y)
+            if (std::uint32_t* p = w->get_pix_ptr(plot.x + k, plot.y + y))
+                *p = colour;
+        prev_min = lo;
+        prev_max = hi;
+    }
+}
+
+} // namespace
+
+int draw_bus_chart(wave_canvas* w, const LaRect& r, const LaBusRecord* recs, const DATA_ZOOM_INFO& main_display,
+                   const LaBand& b) {
+    if (!mapping_ok(main_display))
+        return b.bottom;
+    const int m = std::max(2, (b.bottom - b.top + 2) / 5);
+    const int y_top = b.top + m;
+    set_font(font_for(b.wave_size));
     wchar_t name[8];
-    std::swprintf(name, 8, L"B%d", bus + 1);
-    const int name_bottom = zoom ? r.height + r.y + y_top - bottom : y_top + std::abs(r.height - y_top);
-    text_in(w, r.x, y_top, r.x + LABEL_BOX, name_bottom, 0x45, name, colour);
+    std::swprintf(name, 8, L"B%d", b.bus + 1);
+    const int name_bottom = b.zoom ? r.height + r.y + y_top - b.bottom : y_top + std::abs(r.height - y_top);
+    text_in(w, r.x, y_top, r.x + LABEL_BOX, name_bottom, 0x45, name, b.colour);
     set_font(DEFAULT_FONT);
-    const LaBusRecord* recs = zoom ? sys.get_la_bus_zoom_records(bus) : sys.get_la_bus_records(bus);
-    const int u = zoom ? r.y + r.height - bottom : (bottom - m) - y_top;
+    const int u = b.zoom ? r.y + r.height - b.bottom : (b.bottom - m) - y_top;
     if (u <= 0 || !recs)
-        return bottom;
+        return b.bottom;
     const double k = u >= 329 ? (u - 140.0) / u : u < 218 ? 1.0 : (u - 120.0) / u;
     std::vector<float> codes(2000, FLT_MAX);
     int n = 0;
@@ -177,18 +208,22 @@ int draw_bus_chart(Logic_Analyzer_System& sys, Logic_Analyzer_Control& c, wave_c
                 continue;
             const auto v = static_cast<float>(k / 2 * 4000 * (static_cast<std::uint32_t>(recs[i].value) - mid) / mm + 2048);
             for (int x = std::clamp(recs[i].start, 0, 999); x <= std::clamp(recs[i].end, 0, 999); ++x)
-                codes[x] = codes[x + 1000] = v;
+                codes[static_cast<std::size_t>(x)] = codes[static_cast<std::size_t>(x) + 1000] = v;
         }
     }
-    // Code 2048 is the middle of the plot, 2048 +- 2000 its edges.
-    auto y_of = [&](float v) { return y_top + static_cast<int>((4048.0f - v) / 4000.0f * static_cast<float>(u)); };
-    for (int x = 1; x < 1000 && x < r.width; ++x)
-        if (codes[x - 1] != FLT_MAX && codes[x] != FLT_MAX)
-            draw_line(w, r.x + x - 1, y_of(codes[x - 1]), r.x + x, y_of(codes[x]), colour);
-    return bottom;
+    draw_chart_columns(w, LaRect{r.x, y_top, r.width, u}, codes.data(), b.colour);
+    return b.bottom;
 }
 
-} // namespace
+void la_channel_label_text(Logic_Analyzer_Control& c, int ch, wchar_t* out, int size) {
+    if (!out || size < 1)
+        return;
+    out[0] = 0;
+    // Read into 11 bytes: a label of ten characters or fewer is shown, a longer one not at all.
+    char label[LABEL_CHARS] = {};
+    if (c.get_channel_label(0, ch, label, LABEL_CHARS) == 1)
+        std::swprintf(out, static_cast<std::size_t>(size), L"%s", label);
+}
 
 int la_row_height(int height, int wave_size) {
     switch (wave_size) {
@@ -335,10 +370,8 @@ void draw_la_labels(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r)
         wchar_t name[8];
         std::swprintf(name, 8, L"D%d", ch);
         text_in(w, r->x, top, r->x + LABEL_BOX, bottom, 0x45, name, colour);
-        char label[LABEL_CHARS] = {};
         wchar_t wl[LABEL_CHARS] = {};
-        if (c.get_channel_label(0, ch, label, LABEL_CHARS) == 1)
-            std::swprintf(wl, LABEL_CHARS, L"%s", label);
+        la_channel_label_text(c, ch, wl, LABEL_CHARS);
         text_in(w, r->x + LABEL_BOX, top, r->x + LABEL_BOX, bottom, 0x44, wl, colour);
     }
     set_font(DEFAULT_FONT);
@@ -366,8 +399,13 @@ void draw_la_buses(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r) 
         if (!any)
             return;
         const std::uint32_t colour = b == 0 ? BUS0 : BUS1;
-        top = c.get_bus_data_format(0, b) == 4 ? draw_bus_chart(sys, c, w, *r, b, top, top + band, colour)
-                                               : draw_bus_values(sys, c, w, *r, b, top, top + band, h, colour);
+        if (c.get_bus_data_format(0, b) == 4) {
+            const LaBand chart{b, top, top + band, c.get_wave_size(0), zoom_timebase(), colour};
+            top = draw_bus_chart(w, *r, zoom_timebase() ? sys.get_la_bus_zoom_records(b) : sys.get_la_bus_records(b),
+                                 sys.display_mapping(false), chart);
+        } else {
+            top = draw_bus_values(sys, c, w, *r, b, top, top + band, h, colour);
+        }
     }
 }
 

@@ -23,6 +23,21 @@ void format_bus_value(wchar_t* dst, int size, std::uint32_t value, int format, i
 int draw_wave_one_channel(wave_canvas* w, const LaRect& r, const std::uint32_t* words, const DATA_ZOOM_INFO& d,
                           int ch, int n, std::uint32_t colour, int row_height, int position);
 
+// A bus row's band and how it is drawn.
+struct LaBand {
+    int bus = 0;
+    int top = 0, bottom = 0;
+    int wave_size = 0;
+    bool zoom = false;  // the zoom timebase is on
+    std::uint32_t colour = 0;
+};
+// A bus drawn as a chart of its values over the band: its name at the left, the values scaled
+// about their middle into the plot below the band's margin; returns the band's bottom.
+int draw_bus_chart(wave_canvas* w, const LaRect& r, const LaBusRecord* recs, const DATA_ZOOM_INFO& main_display,
+                   const LaBand& band);
+// The label text shown beside a channel's name (empty for a label of more than ten characters).
+void la_channel_label_text(Logic_Analyzer_Control& c, int ch, wchar_t* out, int size);
+
 void draw_la_waves(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r, bool zoom);
 void draw_la_labels(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r);
 void draw_la_buses(Logic_Analyzer_System& sys, wave_canvas* w, const LaRect* r);

@@ -328,6 +328,29 @@ LA_RESORTING(sort_mode)
 LA_RESORTING(select_channel)
 #undef LA_RESORTING
 
+namespace {
+template <typename T>
+bool accepted(T value, long limit) {
+    return static_cast<long>(value) <= limit;
+}
+} // namespace
+
+// Settings that are stored and reported: a set pushes nothing; out-of-range indexes refuse.
+#define LA_STORED_DEF(id, T, limit)                                                              \
+    T Logic_Analyzer_Control::get_##id(int la) const {                                           \
+        return la_ok(la) ? model_->cells().id->get() : T{};                                      \
+    }                                                                                            \
+    bool Logic_Analyzer_Control::set_##id(int la, T value, bool notify) {                        \
+        if (!la_ok(la) || !accepted(value, limit))                                               \
+            return false;                                                                        \
+        return model_->cells().id->set(value, notify);                                           \
+    }                                                                                            \
+    int Logic_Analyzer_Control::bind_##id(int la, kel_obj* obj) {                                \
+        return la_ok(la) ? model_->cells().id->bind(obj) : -1;                                   \
+    }
+LA_STORED_ANALYZER_CELLS(LA_STORED_DEF)
+#undef LA_STORED_DEF
+
 bool Logic_Analyzer_Control::set_wave_size(int la, std::uint8_t size, bool notify) {
     if (!la_ok(la))
         return false;

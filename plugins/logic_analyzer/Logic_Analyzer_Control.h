@@ -99,6 +99,22 @@ public:
     bool set_sort_mode(int la, std::uint8_t mode, bool notify);
     std::uint8_t get_select_channel(int la) const;
     bool set_select_channel(int la, std::uint8_t ch, bool notify);
+    // Stored settings with no hardware side: (id, type, largest value a set accepts; a larger
+    // one is refused). Below that the cells clamp to their ranges.
+#define LA_STORED_ANALYZER_CELLS(X)                                                              \
+    X(threshold_l8_is_custom, std::uint8_t, 0xFF)                                                \
+    X(threshold_h8_is_custom, std::uint8_t, 0xFF)                                                \
+    X(event_list, std::uint8_t, 0xFF)                                                            \
+    X(cur_bus, std::uint8_t, 1)                                                                  \
+    X(decode_clk, std::uint8_t, 17)                                                              \
+    X(decode_clk_edge, std::uint8_t, 0xFF)                                                       \
+    X(delay_cal, std::int16_t, 0x7FFF)
+#define LA_STORED_DECL(id, T, limit)                                                             \
+    T get_##id(int la) const;                                                                    \
+    bool set_##id(int la, T value, bool notify);                                                 \
+    int bind_##id(int la, kel_obj* obj);
+    LA_STORED_ANALYZER_CELLS(LA_STORED_DECL)
+#undef LA_STORED_DECL
     bool set_add_label(int la, const char* text, bool notify);
     int get_add_label(int la, char* dest, int size) const;
 

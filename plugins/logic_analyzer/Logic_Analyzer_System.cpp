@@ -79,6 +79,7 @@ Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, La
     }
     for (auto& s : streams_)
         s.assign(LA_STREAM_WORDS, 0);
+    scan_words_.reserve(LA_STREAM_WORDS);
 }
 
 LaBusRecord* Logic_Analyzer_System::get_la_bus_records(int bus) {
@@ -447,6 +448,32 @@ void Logic_Analyzer_System::build_la_display() {
 
 // ---------------------------------------------------------------- scan and export
 
+void Logic_Analyzer_System::read_scan_points(hw_interface* h, bool running, bool l8, bool h8, int total, int skip,
+                                             std::array<std::vector<std::uint16_t>, 3>& streams,
+                                             std::vector<std::uint32_t>* out) {
+    out->clear();
+    if (!h || total <= 0)
+        return;
+    // The scan FIFO counts 16-bit words, one per point, whose low byte holds the point's eight
+    // levels: T points are 2T bytes, and the point's byte is its word's low byte.
+    const int t = std::min(total, LA_STREAM_WORDS);
+    const int selects[3] = {SCAN_L8, SCAN_H8, SCAN_THIRD};
+    const bool need[3] = {l8, h8, l8 || h8};
+    for (int k = 0; k < 3; ++k) {
+        auto& st = streams[static_cast<std::size_t>(k)];
+        if (st.size() < static_cast<std::size_t>(t))
+            st.resize(static_cast<std::size_t>(t));
+        std::fill(st.begin(), st.begin() + t, 0);
+        if (need[k])
+            h->read_scan_batch(running ? 1 : 0, selects[k], st.data(), 2 * t, 1);
+    }
+    auto point = [&](int k, int i) {
+        return static_cast<std::uint32_t>(streams[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] & 0xFF);
+    };
+    for (int i = std::max(skip, 0); i < t; ++i)
+        out->push_back((l8 ? point(0, i) : 0u) | (h8 ? point(1, i) : 0u) << 8 | point(2, i) << 16);
+}
+
 void Logic_Analyzer_System::read_la_scan(int gap, int capacity, int total, int skip, bool append, bool* full) {
     AcquireControl* ac = get_acquire_controller();
     AcquireSystem* a = get_acquire_system();
@@ -455,19 +482,10 @@ void Logic_Analyzer_System::read_la_scan(int gap, int capacity, int total, int s
     XControl* x = get_x_controller();
     if (!ac || !a || !m || !h || !x || total <= 0)
         return;
-    const bool l8 = control_->is_l8_on(0), h8 = control_->is_h8_on(0);
-    const int running = ac->get_acq_status() != 0;
-    const int t = std::min(total, LA_STREAM_WORDS * 2);
-    auto bytes = [&](int k) { return reinterpret_cast<std::uint8_t*>(streams_[static_cast<std::size_t>(k)].data()); };
-    if (l8)
-        h->read_scan_batch(!running, SCAN_L8, bytes(0), t, 1);
-    if (h8)
-        h->read_scan_batch(!running, SCAN_H8, bytes(1), t, 1);
-    if (l8 || h8)
-        h->read_scan_batch(!running, SCAN_THIRD, bytes(2), t, 1);
-    std::vector<std::uint32_t> words;
-    for (int i = std::max(skip, 0); i < t; ++i)
-        words.push_back((l8 ? bytes(0)[i] : 0u) | (h8 ? bytes(1)[i] : 0u) << 8 | static_cast<std::uint32_t>(bytes(2)[i]) << 16);
+    const bool running = ac->get_acq_status() != 0;
+    std::vector<std::uint32_t>& words = scan_words_;
+    // As the analog reads: the acquisition stays enabled after the read while it runs.
+    read_scan_points(h, running, control_->is_l8_on(0), control_->is_h8_on(0), total, skip, streams_, &words);
     AcqTimebaseRecord& rec = m->record(false);
     const int p = rec.scan_index;
     const int n = std::clamp(capacity, 0, LA_SAMPLE_WORDS);
@@ -553,6 +571,21 @@ int logic_analyzer_system_init() {
     if (get_dac_ctrl())
         la_system_core_links().dac(DAC_AUX, DAC_AUX_CODE);
     return 1;
+}
+
+void la_apply_stored_state() {
+    Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+    if (!c)
+        return;
+    // Whether a probe is attached is known before anything asks; a probe found at start-up
+    // is not announced as newly plugged.
+    HotplugCheck::instance().check_logic_port(false);
+    c->sync_group_flags(0);
+    // An analyzer stored as on is switched on as a user would: CH3 and CH4 give way, an XY
+    // source or a missing probe refuses it with its prompt, and the hardware, the LED and
+    // the outputs follow.
+    if (c->get_la_active(0))
+        c->set_active(0, true, true);
 }
 
 // ---------------------------------------------------------------- the acquisition's calls

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class hw_interface;
+
 struct LaBusRecord {
     std::int32_t start = 0;
     std::int32_t end = 0;
@@ -97,6 +99,10 @@ public:
     static int raw_to_display(const LaBusRecord* raw, int n, const DATA_ZOOM_INFO& m, bool clockless,
                               LaBusRecord* out, int cap);
     static std::uint32_t extract(std::uint32_t word, const LaBusDecodeSettings& s);
+    // The scan read of `total` points from the latched FIFO take (selects 13..15 into the
+    // three streams) and their sample words from point `skip` on; a group that is off reads 0.
+    static void read_scan_points(hw_interface* h, bool running, bool l8, bool h8, int total, int skip,
+                                 std::array<std::vector<std::uint16_t>, 3>& streams, std::vector<std::uint32_t>* out);
 
 private:
     struct Timebase {
@@ -120,6 +126,7 @@ private:
     Logic_Analyzer_Control* control_;
     LaSystemLinks links_;
     std::array<std::vector<std::uint16_t>, 3> streams_;
+    std::vector<std::uint32_t> scan_words_;  // the points of one scan read
     Timebase tb_[2];
     BusRecords bus_[LA_BUS_COUNT];
     bool have_last_ = false;
@@ -133,3 +140,6 @@ int logic_analyzer_system_init();
 Logic_Analyzer_System* get_logic_analyzer_system();
 // Null before creation.
 Logic_Analyzer_System* logic_analyzer_system_instance();
+// After the settings load: the probe's state read, the digital groups following the stored
+// channel states, and a stored "on" applied through the controller's switch.
+void la_apply_stored_state();

@@ -76,6 +76,14 @@ std::vector<std::uint32_t> words(const json& j, const char* key) {
 }
 bool contains(const std::vector<std::uint32_t>& v, std::uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
+// Whether a bus names as many inputs as its protocol drives lines; else the reason.
+bool has_lines(const SimBusStream& s, std::size_t n, const char* need, std::string* error) {
+    if (s.inputs.size() >= n)
+        return true;
+    *error = need;
+    return false;
+}
+
 // ------------------------------------------------------------------ UART (also LIN bytes)
 
 struct UartFormat {
@@ -162,10 +170,8 @@ bool build_uart(const json& j, SimBusStream* s, std::string*) {
 // ------------------------------------------------------------------ I2C
 
 bool build_i2c(const json& j, SimBusStream* s, std::string* error) {
-    if (s->inputs.size() < 2) {
-        *error = "i2c needs two inputs (SCL, SDA)";
+    if (!has_lines(*s, 2, "i2c needs two inputs (SCL, SDA)", error))
         return false;
-    }
     const double q = 1e12 / s->rate / 4;  // quarter of a clock period
     Wave w(2, true);
     constexpr std::size_t SCL = 0, SDA = 1;
@@ -235,10 +241,8 @@ bool build_i2c(const json& j, SimBusStream* s, std::string* error) {
 // ------------------------------------------------------------------ SPI
 
 bool build_spi(const json& j, SimBusStream* s, std::string* error) {
-    if (s->inputs.size() < 3) {
-        *error = "spi needs three inputs (clock, MOSI, chip select)";
+    if (!has_lines(*s, 3, "spi needs three inputs (clock, MOSI, chip select)", error))
         return false;
-    }
     const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 8), 4, 32));
     const bool msb = flag(j, "msb_first", true), cs_low = flag(j, "cs_active_low", true);
     const double half = 1e12 / s->rate / 2;
@@ -447,6 +451,270 @@ bool build_lin(const json& j, SimBusStream* s, std::string*) {
     return true;
 }
 
+// ------------------------------------------------------------------ I2S and TDM audio
+
+constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
+constexpr int kTdmSlotCodes = 64;
+constexpr std::uint8_t kTdmFirstCode = 34;
+
+std::uint32_t low_bits(std::uint32_t v, int bits) { return bits >= 32 ? v : v & ((1u << bits) - 1); }
+
+// Clock, word select, data: the word select changes with the previous word's last bit, one
+// bit before the new word's first (most significant) bit; data change on the falling clock
+// edge and are taken on the rising one. WS low carries the left channel.
+bool build_i2s(const json& j, SimBusStream* s, std::string* error) {
+    if (!has_lines(*s, 3, "i2s needs three inputs (clock, word select, data)", error))
+        return false;
+    const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 16), 4, 32));
+    const double t = 1e12 / s->rate;
+    constexpr std::size_t SCK = 0, WS = 1, SD = 2;
+    Wave w(3, false);
+    w.idle_level(WS, true);
+    // Words in line order: a silent right word first, so the first left word has a word
+    // before it, and a silent left word last, whose select change ends the last real word.
+    struct Word {
+        bool right;
+        std::uint32_t value;
+        bool real;
+    };
+    std::vector<Word> seq{{true, 0, false}};
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            std::uint32_t l = 0, r = 0;
+            if (fr.is_array() && !fr.empty() && fr[0].is_number())
+                l = fr[0].get<std::uint32_t>();
+            if (fr.is_array() && fr.size() > 1 && fr[1].is_number())
+                r = fr[1].get<std::uint32_t>();
+            seq.push_back({false, low_bits(l, bits), true});
+            seq.push_back({true, low_bits(r, bits), true});
+        }
+    seq.push_back({false, 0, false});
+    w.frame();
+    for (std::size_t k = 0; k < seq.size(); ++k) {
+        const double from = w.now();
+        for (int b = bits - 1; b >= 0; --b) {
+            // The last bit already shows the next word's channel.
+            const bool ws = b == 0 && k + 1 < seq.size() ? seq[k + 1].right : seq[k].right;
+            w.set(SCK, false);
+            w.set(WS, ws);
+            w.set(SD, (seq[k].value >> b) & 1u);
+            w.wait(t / 2);
+            w.set(SCK, true);
+            w.wait(t / 2);
+        }
+        if (seq[k].real)
+            w.field(seq[k].right ? kI2sRight : kI2sLeft, seq[k].value, from, w.now() - 1);
+    }
+    w.set(SCK, false);
+    w.set(SD, false);
+    w.wait(num(j, "frame_gap", 16) * t);
+    w.finish(s);
+    return true;
+}
+
+// Clock, frame sync, data: each frame opens with one clock of frame sync (data low), then its
+// slots follow, most significant bit first, data changing on the falling edge. The record of
+// the frame's first slot reaches back over the sync clock.
+bool build_tdm(const json& j, SimBusStream* s, std::string* error) {
+    if (!has_lines(*s, 3, "tdm needs three inputs (clock, frame sync, data)", error))
+        return false;
+    const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 16), 4, 32));
+    const double t = 1e12 / s->rate;
+    constexpr std::size_t CLK = 0, FS = 1, SD = 2;
+    Wave w(3, false);
+    auto clock = [&](bool fs, bool sd) {
+        w.set(CLK, false);
+        w.set(FS, fs);
+        w.set(SD, sd);
+        w.wait(t / 2);
+        w.set(CLK, true);
+        w.wait(t / 2);
+    };
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            w.frame();
+            const double sync = w.now();
+            clock(true, false);
+            if (!fr.is_array())
+                continue;
+            for (std::size_t k = 0; k < fr.size(); ++k) {
+                const std::uint32_t v = low_bits(fr[k].is_number() ? fr[k].get<std::uint32_t>() : 0, bits);
+                const double from = k == 0 ? sync : w.now();
+                for (int b = bits - 1; b >= 0; --b)
+                    clock(false, (v >> b) & 1u);
+                const auto code = static_cast<std::uint8_t>(kTdmFirstCode + (k + 1) % kTdmSlotCodes);
+                w.field(code, v, from, w.now() - 1);
+            }
+        }
+    w.set(CLK, false);
+    w.set(FS, false);
+    w.set(SD, false);
+    w.wait(num(j, "frame_gap", 16) * t);
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ 1-Wire
+
+constexpr std::uint8_t kOwReset = 1, kOwPresence = 2, kOwRomCommand = 3, kOwFamily = 4, kOwId = 5, kOwIdCrc = 6,
+                       kOwDeviceCommand = 7, kOwData = 8;
+
+// Standard speed: a 500 us reset, the presence pulse 30 us after its end for 120 us, then
+// 70 us time slots, a 1 held low for 6 us and a 0 for 60 us, least significant bit first.
+// The line idles high. "rate" becomes the slot rate.
+bool build_onewire(const json& j, SimBusStream* s, std::string*) {
+    constexpr double us = 1e6;
+    constexpr double kReset = 500 * us, kPresenceWait = 30 * us, kPresence = 120 * us, kResetHigh = 500 * us;
+    constexpr double kSlot = 70 * us, kLowOne = 6 * us, kLowZero = 60 * us;
+    s->rate = 1e12 / kSlot;
+    Wave w(1, true);
+    w.wait(4 * kSlot);
+    auto byte = [&](std::uint32_t v, std::uint8_t code) {
+        const double from = w.now();
+        for (int b = 0; b < 8; ++b) {
+            const bool one = (v >> b) & 1u;
+            w.set(0, false);
+            w.wait(one ? kLowOne : kLowZero);
+            w.set(0, true);
+            w.wait(kSlot - (one ? kLowOne : kLowZero));
+        }
+        w.field(code, v & 0xFF, from, w.now() - 1);
+    };
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            w.frame();
+            const double fall = w.now();
+            w.set(0, false);
+            w.wait(kReset);
+            w.field(kOwReset, 0, fall, w.now() - 1);
+            w.set(0, true);
+            const double rise = w.now();
+            const bool present = flag(fr, "presence", true);
+            w.wait(kPresenceWait);
+            const double pulse = w.now();
+            if (present)
+                w.set(0, false);
+            w.wait(kPresence);
+            w.set(0, true);
+            w.field(kOwPresence, present ? 1 : 0, pulse, w.now() - 1);
+            w.wait(rise + kResetHigh - w.now());
+            const std::uint32_t rom = u32(fr, "rom_command", 0xCC);
+            byte(rom, kOwRomCommand);
+            // Read ROM and Match ROM carry the 64-bit address: family, six ID bytes, CRC.
+            const auto id = words(fr, "rom_id");
+            if ((rom == 0x33 || rom == 0x55) && id.size() == 8)
+                for (std::size_t k = 0; k < 8; ++k)
+                    byte(id[k], k == 0 ? kOwFamily : k == 7 ? kOwIdCrc : kOwId);
+            if (fr.contains("command"))
+                byte(u32(fr, "command", 0), kOwDeviceCommand);
+            for (std::uint32_t d : words(fr, "data"))
+                byte(d, kOwData);
+            w.wait(num(j, "frame_gap", 4) * kSlot);
+        }
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ FlexRay
+
+constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20,
+                       kFrCycle = 21, kFrCrc = 22, kFrFes = 23, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
+
+// A CRC over `n` bits, most significant first (the header's 11-bit and the frame's 24-bit one).
+std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::size_t n, std::uint32_t poly,
+                          int width, std::uint32_t init) {
+    std::uint32_t reg = init;
+    for (std::size_t k = from; k < from + n; ++k) {
+        const bool b = ((reg >> (width - 1)) & 1u) ^ bits[k];
+        reg <<= 1;
+        if (b)
+            reg ^= poly;
+    }
+    return reg & ((1u << width) - 1);
+}
+
+// Channel A frames: the transmission start sequence (5 bits low), the frame start bit, then
+// every byte after a byte start sequence (1, 0), most significant bit first: five indicator
+// bits, the 11-bit frame ID, the payload length in 16-bit words, the header CRC, the cycle
+// count, the payload and the 24-bit frame CRC; the frame end sequence (0, 1) closes it and
+// the line idles high (recessive).
+bool build_flexray(const json& j, SimBusStream* s, std::string*) {
+    const double t = 1e12 / s->rate;
+    Wave w(1, true);
+    w.wait(16 * t);
+    auto put = [](std::vector<bool>& b, std::uint32_t v, int n) {
+        for (int k = n - 1; k >= 0; --k)
+            b.push_back((v >> k) & 1u);
+    };
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            auto data = words(fr, "data");
+            if (data.size() % 2)
+                data.push_back(0);
+            data.resize(std::min<std::size_t>(data.size(), 254));
+            const std::uint32_t id = u32(fr, "id", 1) & 0x7FF, cycle = u32(fr, "cycle", 0) & 0x3F;
+            const auto length = static_cast<std::uint32_t>(data.size() / 2);
+            const std::uint32_t ind = (flag(fr, "ppi", false) ? 8u : 0u) | 4u | (flag(fr, "sync", false) ? 2u : 0u) |
+                                      (flag(fr, "startup", false) ? 1u : 0u);
+            std::vector<bool> b;  // header and payload, then the CRC
+            put(b, ind, 5);
+            put(b, id, 11);
+            put(b, length, 7);
+            std::uint32_t hcrc = flexray_crc(b, 3, 20, 0x385, 11, 0x01A);
+            const bool bad_h = flag(fr, "bad_header_crc", false), bad_c = flag(fr, "bad_crc", false);
+            if (bad_h)
+                hcrc ^= 1;
+            put(b, hcrc, 11);
+            put(b, cycle, 6);
+            for (std::uint32_t d : data)
+                put(b, d & 0xFF, 8);
+            std::uint32_t crc = flexray_crc(b, 0, b.size(), 0x5D6DCB, 24, 0xFEDCBA);
+            if (bad_c)
+                crc ^= 1;
+            put(b, crc, 24);
+
+            w.frame();
+            const double tss = w.now();
+            w.set(0, false);
+            w.wait(5 * t);
+            w.field(kFrTss, 0, tss, w.now() - 1);
+            w.set(0, true);  // frame start sequence
+            w.wait(t);
+            std::vector<double> at(b.size());
+            for (std::size_t k = 0; k < b.size(); ++k) {
+                if (k % 8 == 0) {  // byte start sequence
+                    w.set(0, true);
+                    w.wait(t);
+                    w.set(0, false);
+                    w.wait(t);
+                }
+                at[k] = w.now();
+                w.set(0, b[k]);
+                w.wait(t);
+            }
+            auto field = [&](std::uint8_t code, std::uint32_t v, std::size_t from, std::size_t n) {
+                w.field(code, v, at[from], at[from + n - 1] + t - 1);
+            };
+            field(kFrIndicators, ind, 0, 5);
+            field(kFrId, id, 5, 11);
+            field(kFrLength, length, 16, 7);
+            field(bad_h ? kFrHeaderCrcBad : kFrHeaderCrc, hcrc, 23, 11);
+            field(kFrCycle, cycle, 34, 6);
+            for (std::size_t k = 0; k < data.size(); ++k)
+                field(kFrData, data[k] & 0xFF, 40 + 8 * k, 8);
+            field(bad_c ? kFrCrcBad : kFrCrc, crc, b.size() - 24, 24);
+            const double fes = w.now();
+            w.set(0, false);
+            w.wait(t);
+            w.set(0, true);
+            w.wait(t);
+            w.field(kFrFes, 0, fes, w.now() - 1);
+            w.wait(num(j, "frame_gap", 20) * t);
+        }
+    w.finish(s);
+    return true;
+}
+
 // ------------------------------------------------------------------ scripted fields
 
 bool build_script(const json& j, SimBusStream* s, std::string*) {
@@ -478,7 +746,9 @@ struct Builder {
 };
 constexpr Builder kBuilders[] = {
     {"uart", build_uart}, {"i2c", build_i2c}, {"spi", build_spi},
-    {"can", build_can},   {"lin", build_lin}, {"script", build_script},
+    {"can", build_can},   {"lin", build_lin}, {"i2s", build_i2s},
+    {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
+    {"script", build_script},
 };
 
 json default_bus() {

@@ -18,11 +18,25 @@
 //       "frames": [ {"id": 291, "extended": false, "data": [1, 2], "remote": false} ] },
 //     { "protocol": "lin", "inputs": ["D6"], "rate": 19200, "enhanced": true,
 //       "frames": [ {"id": 16, "data": [1, 2], "bad_checksum": false, "bad_sync": false} ] },
+//     { "protocol": "i2s", "inputs": ["D8", "D9", "D10"], "rate": 1024000, "bits": 16,
+//       "frames": [[4660, 22136]] },
+//     { "protocol": "tdm", "inputs": ["D8", "D9", "D10"], "rate": 2048000, "bits": 16,
+//       "frames": [[1, 2, 3, 4]] },
+//     { "protocol": "onewire", "inputs": ["D11"], "frames": [ {"rom_command": 51,
+//       "rom_id": [40, 1, 2, 3, 4, 5, 6, 7]}, {"rom_command": 204, "command": 190, "data": [1, 2]} ] },
+//     { "protocol": "flexray", "inputs": ["D12"], "rate": 10000000,
+//       "frames": [ {"id": 5, "cycle": 3, "data": [1, 2], "sync": false, "startup": false,
+//                    "bad_header_crc": false, "bad_crc": false} ] },
 //     { "protocol": "script", "inputs": ["D7"], "rate": 100000,
 //       "fields": [ {"code": 35, "value": 4660, "bits": 16, "flag": false} ] } ]
 //
-// Lines of a bus, in the order of "inputs": UART, CAN, LIN and scripted buses one (the
-// data); I2C SCL then SDA; SPI clock, MOSI, chip select. "rate" is the bit (or clock) rate in
+// Lines of a bus, in the order of "inputs": UART, CAN, LIN, 1-Wire, FlexRay and scripted
+// buses one (the data); I2C SCL then SDA; SPI clock, MOSI, chip select; I2S clock, word
+// select, data; TDM clock, frame sync, data. I2S, TDM, 1-Wire and FlexRay are driven with
+// their real line coding (I2S word select one bit ahead of the word, TDM one frame-sync
+// clock before each frame, 1-Wire standard-speed reset, presence and time slots with "rate"
+// taken as the slot rate, FlexRay channel A frames with byte start sequences and both CRCs);
+// their generators keep the field list the simulated decoder reports for them. "rate" is the bit (or clock) rate in
 // bit/s; "gap" the idle time between characters (UART, in bits) and "frame_gap" between
 // frames and after the last frame (in bits). An analog input swings between "low" and
 // "high" volts (0 and 3.3 by default). A scripted bus sends each field's value MSB first,

@@ -216,10 +216,13 @@ void PanelLedControl::update_to_hw() {
         Entry& e = entries_[i];
         if (e.requested == e.sent)
             continue;
-        e.sent = e.requested;
         if (i == 0)
             send(12, e.requested ? 0 : 1);
-        send(e.id, e.requested);
+        // A state the panel never got (no link yet: the start-up passes run before the key
+        // panel exists) is sent again at the next update instead of counting as shown.
+        if (send(e.id, e.requested) < 0)
+            continue;
+        e.sent = e.requested;
         if (e.requested) {
             const std::uint32_t c = get_color(i, s);
             if (c != e.colour) {

@@ -75,7 +75,8 @@ TEST(MeasStatistics, WindowSlidesAtItsLimit) {
 TEST(MeasStatistics, UnlimitedKeepsBoundedStorage) {
     osc::ScopedFakeClock clock;
     MeasStatistics m(4, 5, false);
-    m.set_limit(MeasStatistics::kUnlimited);
+    m.set_limit(MeasStatistics::kUnlimitedBits);
+    EXPECT_EQ(m.limit, MeasStatistics::kUnlimited) << "all bits set: no limit";
     double sum = 0, sum_sq = 0;
     const int n = 250000;  // past the store bound twice
     for (int i = 0; i < n; ++i) {

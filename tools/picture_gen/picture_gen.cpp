@@ -13,7 +13,13 @@
 
 namespace {
 
-enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
+// vline and hline: a 2-pixel line of the fill colour along the middle of a transparent picture.
+enum class Shape {
+    rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear, vline, hline,
+    // Measurement pictures: histogram placeholder, statistics axes, amplitude method sketches
+    // (the radius field picks the variant: 0 normal, 1 upper, 2 lower, 3 both).
+    bars, axes, threshold
+};
 // A white sign drawn over the shape (keyboard keys).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
@@ -204,6 +210,37 @@ constexpr Picture kPictures[] = {
     OSC_ICON_SET("storage/file_explorer/", "muti_choice", 80, 40, Glyph::none),
 #undef OSC_ICON_SET
     {"storage/file_list/file_list_title_bg.png", 250, 36, Shape::rect, 0xFF1A1D22, 0, 0},
+    // Measurements: result tile backgrounds (plain and statistics look), the tile's delete button,
+    // the histogram miniature before its first drawing, the axes of the statistics windows and
+    // the amplitude method illustrations of the advanced settings window.
+    {"measure/measure_unit_bg.png", 120, 46, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 4},
+    {"measure/statiscs_unit_bg.png", 120, 216, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 4},
+    {"measure/custom_meas_del.png", 20, 20, Shape::close_cross, 0xFF3A3F47, 0xFFE0E0E0, 0},
+    {"measure/hist.png", 100, 40, Shape::bars, 0xFF000000, 0xFF5A1E1E, 0},
+    {"measure/coor.png", 404, 180, Shape::axes, 0x00000000, 0xFF9AA1AC, 0},
+    {"measure/threshold_normal.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 0},
+    {"measure/threshold_upper.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 1},
+    {"measure/threshold_lower.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 2},
+    {"measure/threshold_both.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 3},
+    // Cursor lines ("_off1" selected, "_on1" not selected), the histogram and zoom handles, the
+    // XY readout's background, the XY source icons and the histogram region.
+    {"cursor/AX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
+    {"cursor/BX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
+    {"cursor/AY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
+    {"cursor/BY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
+    {"cursor/AX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
+    {"cursor/BX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
+    {"cursor/AY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
+    {"cursor/BY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
+    {"cursor/cursor_on.png", 32, 32, Shape::rect, 0x00000000, 0, 0},
+    {"cursor/AX_off.png", 16, 200, Shape::vline, 0xFFFF7043, 0, 0},
+    {"cursor/AY_off.png", 200, 16, Shape::hline, 0xFFFF7043, 0, 0},
+    {"cursor/cursor_res_xy_bg.png", 310, 280, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
+    {"main_ui/T_/ch1.png", 36, 22, Shape::pill, 0xFFFFD54F, 0, 11},
+    {"main_ui/T_/ch2.png", 36, 22, Shape::pill, 0xFF4FC3F7, 0, 11},
+    {"main_ui/T_/ch3.png", 36, 22, Shape::pill, 0xFFEC407A, 0, 11},
+    {"main_ui/T_/ch4.png", 36, 22, Shape::pill, 0xFF66BB6A, 0, 11},
+    {"trigger/area_histo_bg.png", 16, 16, Shape::frame, 0x301E88E5, 0xFF64B5F6, 0},
     // The TRIGGER window: one list icon per timing type, one for every bus type, and the lines
     // above and below the type's settings band.
 #define OSC_TRIG_ICON(name, fill, glyph) {"trigger/icon/" name ".png", 24, 24, Shape::round_rect, fill, 0xFFE0E0E0, 4, glyph}
@@ -269,6 +306,24 @@ constexpr Picture kPictures[] = {
     OSC_HELP_PIC("cursors", Sketch::cursors),
     OSC_HELP_PIC("bus", Sketch::bus),
 #undef OSC_HELP_PIC
+    // The measurement menu's buttons: normal, held and hovered, and the checked sets of the
+    // three switches.
+#define OSC_APP_SET(name, state, fill, border)                                                                 \
+    {"measure/app/" name "_" state ".png", 180, 40, Shape::round_rect, fill, border, 6},                       \
+        {"measure/app/" name "_" state "_hold.png", 180, 40, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},    \
+        {"measure/app/" name "_" state "_hov.png", 180, 40, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 6}
+    OSC_APP_SET("counter", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("dvm", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("snap", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("snap", "on", 0xFF1E88E5, 0xFF64B5F6),
+    OSC_APP_SET("meas", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("meas", "on", 0xFF1E88E5, 0xFF64B5F6),
+    OSC_APP_SET("stati", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("stati", "on", 0xFF1E88E5, 0xFF64B5F6),
+    OSC_APP_SET("add", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("clear", "off", 0xFF2C3038, 0xFF6B717B),
+    OSC_APP_SET("set", "off", 0xFF2C3038, 0xFF6B717B),
+#undef OSC_APP_SET
 };
 
 struct Canvas {
@@ -383,12 +438,53 @@ void draw(const Picture& p, Canvas& c) {
             }
         break;
     }
-    case Shape::close_cross:
+    case Shape::close_cross: {
         if (p.fill >> 24)
             draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
-        draw_thick_line(c, 9, 9, c.w - 9, c.h - 9, 2.5, p.border);
-        draw_thick_line(c, c.w - 9, 9, 9, c.h - 9, 2.5, p.border);
+        // Inset 9 from 30 pixels up; small buttons keep a cross of the same proportion.
+        const double in = std::min(9.0, c.w * 0.3);
+        draw_thick_line(c, in, in, c.w - in, c.h - in, c.w < 30 ? 2.0 : 2.5, p.border);
+        draw_thick_line(c, c.w - in, in, in, c.h - in, c.w < 30 ? 2.0 : 2.5, p.border);
         break;
+    }
+    case Shape::bars:
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                c.blend(x, y, p.fill, 1);
+        for (int k = 0; k < 9; k++) {
+            const int x0 = 10 + k * 9, bar_h = (int)(c.h * 0.8 * std::exp(-std::pow((k - 4) / 2.2, 2)));
+            for (int y = c.h - bar_h; y < c.h; y++)
+                for (int x = x0; x < x0 + 6 && x < c.w; x++)
+                    c.blend(x, y, p.border, 1);
+        }
+        break;
+    case Shape::axes:
+        // The x axis under the 175 rows and dotted guides at the five y labels (every 35 rows),
+        // across the histogram plot (x 47..366), which also spans the trend plot (x 80..335).
+        draw_thick_line(c, 46, 176, 368, 176, 1.2, p.border);
+        for (int k = 0; k < 5; k++)
+            for (int x = 48; x < 367; x += 6)
+                c.blend(x, k * 35, p.border, 0.5);
+        break;
+    case Shape::threshold: {
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                c.blend(x, y, p.fill, 1);
+        // A pulse with an overshoot after the rising edge and an undershoot after the falling
+        // edge; top and base levels dashed, at the flat parts (normal) or at the extremes.
+        const double top = c.h * 0.25, base = c.h * 0.8, peak = c.h * 0.1, dip = c.h * 0.93;
+        const double pts[][2] = {{8, base}, {50, base}, {59, peak}, {70, top}, {150, top}, {159, dip}, {170, base},
+                                 {212, base}};
+        for (int k = 0; k + 1 < 8; k++)
+            draw_thick_line(c, pts[k][0], pts[k][1], pts[k + 1][0], pts[k + 1][1], 2.0, p.border);
+        const bool upper = p.radius == 1 || p.radius == 3, lower = p.radius == 2 || p.radius == 3;
+        const double top_line = upper ? peak : top, base_line = lower ? dip : base;
+        for (int x = 4; x < c.w - 4; x += 10) {
+            draw_thick_line(c, x, top_line, x + 5, top_line, 1.2, 0xFF64B5F6);
+            draw_thick_line(c, x, base_line, x + 5, base_line, 1.2, 0xFFFF8A65);
+        }
+        break;
+    }
     case Shape::question:
         if (p.fill >> 24)
             draw_disc(c, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 1, p.fill);
@@ -410,6 +506,16 @@ void draw(const Picture& p, Canvas& c) {
         }
         draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.28, p.border);
         draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.12, 0xFF202328);
+        break;
+    case Shape::vline:
+        for (int y = 0; y < c.h; y++)
+            for (int x = c.w / 2 - 1; x <= c.w / 2; x++)
+                c.blend(x, y, p.fill, 1);
+        break;
+    case Shape::hline:
+        for (int y = c.h / 2 - 1; y <= c.h / 2; y++)
+            for (int x = 0; x < c.w; x++)
+                c.blend(x, y, p.fill, 1);
         break;
     case Shape::circle:
         if (p.fill >> 24)

@@ -78,11 +78,12 @@ struct WaveDisplayHooks {
     std::function<void(const WaveLayerTarget&)> draw_decode_buses;
     std::function<void(const WaveLayerTarget&)> draw_navigation_marks;
     std::function<void(const WaveLayerTarget&)> draw_search_marks;
-    // Measurement markers: the two source ids of the current measurement (-1 for none),
-    // whether a measurement on a source is enabled for analog windows, and the drawing.
+    // Measurement markers: the channel ids showing the two sources of the indicated measurement
+    // (-1 for none), whether an analog window shows a source's id without holding it (the
+    // digital lines), and the drawing into a window that shows the first, the second or both.
     std::function<void(int* first, int* second)> measure_sources;
     std::function<bool(int id)> measure_enabled;
-    std::function<void(WaveWindow&, int id)> draw_measure_markers;
+    std::function<void(WaveWindow&, bool first_shown, bool second_shown)> draw_measure_markers;
 
     // Pass/fail test: on/off, the tested source, its 1000 column results, whether this frame
     // is skipped, and the status display's refresh (posted to the UI thread by the merge).

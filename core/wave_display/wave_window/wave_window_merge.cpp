@@ -196,14 +196,18 @@ void WaveWindow::draw_overlays() {
     if (H().measure_sources && H().draw_measure_markers) {
         int ids[2] = {-1, -1};
         H().measure_sources(&ids[0], &ids[1]);
-        for (int id : ids) {
+        bool shown[2] = {false, false};
+        for (int k = 0; k < 2; ++k) {
+            const int id = ids[k];
             if (id < 0)
                 continue;
             const bool held = std::find(sources_.begin(), sources_.end(), id) != sources_.end();
             const bool enabled = analog_ && H().measure_enabled && H().measure_enabled(id);
-            if (held || enabled)
-                H().draw_measure_markers(*this, id);
+            shown[k] = held || enabled;
         }
+        // One call per window: both sources in one window draw their lines together.
+        if (shown[0] || shown[1])
+            H().draw_measure_markers(*this, shown[0], shown[1]);
     }
     post_pass_fail_refresh();
 }

@@ -57,6 +57,8 @@ TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
     EXPECT_TRUE(sys->take_data_ready());
     EXPECT_TRUE(sys->take_display_ready());
     EXPECT_FALSE(sys->take_data_ready());
+    EXPECT_TRUE(sys->take_new_data_flag()) << "a newly read acquisition";
+    EXPECT_FALSE(sys->take_new_data_flag()) << "taken once";
     const float* disp = ctl->get_main_disp_buffer(0);
     ASSERT_TRUE(std::none_of(disp, disp + 2 * kCols, [](float v) { return v == FLT_MAX; }));
     EXPECT_EQ(span(disp), std::make_pair(1048.0f, 3048.0f));
@@ -65,6 +67,19 @@ TEST_F(ReadTest, NewAcquisitionIsReadAndDrawnWithItsOwnScale) {
     links.vdiv[0] = 1.0;
     sys->transform_wave();
     EXPECT_EQ(span(disp), std::make_pair(1548.0f, 2548.0f));
+    // A reader's copy of the record is re-expressed the same way; no sample leaves 0..4095.
+    const DATA_ZOOM_INFO* data = ctl->get_main_data_info(0);
+    std::vector<float> copy(ctl->get_main_wave_buffer(0), ctl->get_main_wave_buffer(0) + data->End);
+    copy.push_back(FLT_MAX);
+    ctl->rescale_samples(0, copy.data(), static_cast<int>(copy.size()));
+    EXPECT_EQ(*std::min_element(copy.begin(), copy.end() - 1), 1548.0f);
+    EXPECT_EQ(*std::max_element(copy.begin(), copy.end() - 1), 2548.0f);
+    EXPECT_EQ(copy.back(), FLT_MAX) << "a missing point stays missing";
+
+    // Read again with no new acquisition: nothing new for the measurements.
+    rig.fpga.poke(kNewAcq, 0);
+    sys->read(false);
+    EXPECT_FALSE(sys->take_new_data_flag());
 }
 
 TEST_F(ReadTest, ShortReadConvertsOnlyWhatArrived) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <memory>
 #include <vector>
 
@@ -203,4 +204,73 @@ TEST_F(Driver, TwoSnapshotsTwoCyclesOnlyTheFirstSeesTheNewRecord) {
     cycle();
     EXPECT_EQ(item->statistics.count, 2);
     EXPECT_EQ(control->get_meas_count(), 3u);
+}
+
+// The digital lines: a line is its bit of the packed sample words while the analyzer, the line
+// and the data are on; its mid-line is 0.5 where a column toggles; no vertical fields.
+TEST_F(Driver, DigitalLineTakesItsBitOfThePackedWords) {
+    std::vector<std::uint32_t> words(4000), disp_words(2000);
+    for (std::size_t k = 0; k < words.size(); ++k)
+        words[k] = (k % 100) < 50 ? 0u : (1u << 9);  // D9 toggles with a 100-point period
+    words[5] = 0xFFFFFFFFu;                              // no data at one point
+    for (int j = 0; j < 1000; ++j) {
+        disp_words[j] = j % 25 == 0 ? 0u : (1u << 9);   // AND of the column
+        disp_words[j + 1000] = 1u << 9;                  // OR of the column
+    }
+    MeasDigitalData g;
+    g.on = true;
+    g.lines_on = 1u << 9;
+    g.data_valid = true;
+    g.data = &data;
+    g.disp = &disp;
+    g.words = words.data();
+    g.disp_words = disp_words.data();
+    driver->links().digital = [&](MeasDigitalData* out) {
+        *out = g;
+        return true;
+    };
+    driver->take_snapshot();
+    const meas_source_info& d9 = driver->source_info(8 + 9);
+    ASSERT_NE(d9.data, nullptr);
+    EXPECT_EQ(d9.digital, 1);
+    EXPECT_EQ(d9.data[0], 0.0f);
+    EXPECT_EQ(d9.data[5], FLT_MAX);
+    EXPECT_EQ(d9.data[60], 1.0f);
+    EXPECT_EQ(d9.mid_data[0], 0.5f);
+    EXPECT_EQ(d9.mid_data[1], 1.0f);
+    EXPECT_EQ(d9.scale, 0.0);
+    EXPECT_EQ(d9.zero, 0.0f);
+    EXPECT_EQ(d9.end, 4000u);
+    EXPECT_EQ(driver->source_info(8 + 3).data, nullptr) << "a line that is off";
+    EXPECT_TRUE(driver->load_source(8 + 9, 2));
+
+    struct Case {
+        const char* name;
+        bool on, valid;
+    } off[] = {{"analyzer_off", false, true}, {"data_not_valid", true, false}};
+    for (const Case& c : off) {
+        SCOPED_TRACE(c.name);
+        g.on = c.on;
+        g.data_valid = c.valid;
+        driver->take_snapshot();
+        EXPECT_EQ(driver->source_info(8 + 9).data, nullptr);
+        EXPECT_FALSE(driver->load_source(8 + 9, 2));
+    }
+}
+
+// The record copy is re-expressed in the channel's current vertical settings; a display trace
+// (a math channel in filter mode) is already drawn in them and is taken as it is.
+TEST_F(Driver, RecordCopyIsRescaledDisplayTraceIsNot) {
+    math_on = true;
+    std::vector<int> rescaled;
+    driver->links().rescale = [&](int ch, float* v, int n) {
+        rescaled.push_back(ch);
+        for (int i = 0; i < n; ++i)
+            v[i] = 4095.0f - v[i];
+    };
+    driver->take_snapshot();
+    EXPECT_EQ(rescaled, std::vector<int>{0});
+    EXPECT_EQ(driver->source_info(0).data[0], 4095.0f - 1948.0f);
+    EXPECT_EQ(driver->source_info(4).data[0], 2048.0f);
+    EXPECT_EQ(record[0], 1948.0f) << "the acquisition's record is left alone";
 }

@@ -1,8 +1,15 @@
 // The digital channels' working side: the threshold and enable writes of slot 28, the display
 // words of a column, and the parallel-bus decoding (bit order, clock edge, jitter filter).
+#include "../../core/hardware/hw_test_rig.h"
 #include "LaDraw.h"
 #include "Logic_Analyzer_System.h"
+#include "SimScanFifo.h"
 #include "la_fixture.h"
+#include "mono_clock.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <utility>
 
@@ -195,4 +202,117 @@ TEST(LaDraw, ATraceRisesWhereItsChannelToggles) {
 
     const LaRect off{0, 600, 1000, 320};  // rows outside the frame
     EXPECT_EQ(draw_wave_one_channel(&c, off, words.data(), d, 3, 1000, 0x00FF00, h, 2), 0);
+}
+
+// ---------------------------------------------------------------- scan read
+
+namespace {
+
+osc::sim::SimScanFifo& scan_fifo() {
+    static osc::sim::SimScanFifo fifo(hw_rig().fpga);  // claims the rig's registers for the program
+    return fifo;
+}
+
+// Point k of the sweep (10 kSa/s) carries k in D0-D7, 3k in D8-D15 and k mod 4 in the third
+// stream, each in the low byte of its 16-bit FIFO word.
+void counting_source(int c, double t0, double dt, std::uint16_t* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const long p = std::lround((t0 + dt * static_cast<double>(k)) * 1e4);
+        out[k] = static_cast<std::uint16_t>(c == 4 ? p & 0xFF : c == 5 ? (3 * p) & 0xFF : c == 6 ? p & 3 : 2048);
+    }
+}
+
+} // namespace
+
+TEST(LaScanRead, EveryPointIsTheLowByteOfItsFifoWord) {
+    HwRig& rig = hw_rig();
+    ASSERT_TRUE(rig.attached);
+    osc::ScopedFakeClock clock;
+    osc::sim::SimScanFifo& fifo = scan_fifo();
+    fifo.set_adc_rate(1e6);
+    fifo.set_source(counting_source);
+    rig.fpga.write(68, 4);  // flow code 4, gap 25: 10 kSa/s into the FIFO
+    rig.fpga.write(70, 25);
+    rig.fpga.write(72, 0);
+    rig.fpga.write(104, 2);  // scan
+    rig.fpga.write(2, 1);    // a fresh sweep
+    rig.fpga.write(2, 0);
+    clock->advance_ms(30);
+    rig.fpga.step();
+    ASSERT_GE(rig.fpga.read(4906), 300);
+
+    // The FIFO counts points; 256 of them are 512 bytes per stream, the first three skipped.
+    rig.hw->set_scan_read_count(256);
+    rig.hw->latch_scan_read_count();
+    std::array<std::vector<std::uint16_t>, 3> streams;
+    std::vector<std::uint32_t> words;
+    Logic_Analyzer_System::read_scan_points(rig.hw, true, true, true, 256, 3, streams, &words);
+    ASSERT_EQ(words.size(), 253u);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t p = static_cast<std::uint32_t>(i + 3);
+        ASSERT_EQ(words[i], (p & 0xFF) | ((3 * p) & 0xFF) << 8 | (p & 3) << 16) << "point " << p;
+    }
+
+    // The next take continues the sweep; a group that is off reads 0.
+    rig.hw->set_scan_read_count(16);
+    rig.hw->latch_scan_read_count();
+    Logic_Analyzer_System::read_scan_points(rig.hw, true, true, false, 16, 0, streams, &words);
+    ASSERT_EQ(words.size(), 16u);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t p = static_cast<std::uint32_t>(i + 256);
+        EXPECT_EQ(words[i], (p & 0xFF) | (p & 3) << 16) << "point " << p;
+    }
+    rig.fpga.write(104, 0);
+}
+
+// ---------------------------------------------------------------- chart and labels
+
+TEST_F(LaSystem, ALabelOfMoreThanTenCharactersLeavesTheLabelAreaEmpty) {
+    wchar_t text[11] = {L'z'};
+    ASSERT_TRUE(la->set_channel_label(0, 3, "ABCDEFGHIJ", false));
+    la_channel_label_text(*la, 3, text, 11);
+    EXPECT_STREQ(text, L"ABCDEFGHIJ");
+    ASSERT_TRUE(la->set_channel_label(0, 3, "ABCDEFGHIJK", false));
+    la_channel_label_text(*la, 3, text, 11);
+    EXPECT_STREQ(text, L"");
+}
+
+TEST(LaDraw, AChartScalesItsValuesIntoThePlotBelowTheBandMargin) {
+    const LaRect r{0, 0, 1000, 424};
+    DATA_ZOOM_INFO d;
+    d.bValid = 1;
+    d.Left = 0;
+    d.Right = 1000;
+    constexpr std::uint32_t colour = 0xFF7FFF;
+    // Band 100..300: margin max(2, 202 / 5) = 40, plot from row 140, u = 300 - 40 - 140 = 120
+    // rows, factor 1 (u < 218). Values 10 and 20: middle 15, M = 4, so the codes lie beyond
+    // the plot's edges (-452 and 4548) and stay on its outermost rows.
+    const LaBand band{0, 100, 300, 0, false, colour};
+    const int y_top = 140, u = 120;
+    std::vector<LaBusRecord> recs(LA_DISPLAY_RECORDS);
+    recs[0] = {0, 400, 10};
+    recs[1] = {400, 999, 20};
+    plain_canvas c;
+    EXPECT_EQ(draw_bus_chart(&c, r, recs.data(), d, band), 300);
+    EXPECT_EQ(c.at(200, y_top + u - 1), colour) << "the low value on the plot's last row";
+    EXPECT_EQ(c.at(600, y_top + 1), colour) << "the high value on its first row";
+    for (int y = y_top + 1; y < y_top + u - 1; ++y)
+        EXPECT_EQ(c.at(400, y), colour) << "the step joins the two levels, row " << y;
+    for (int x = 31; x < 1000; ++x)
+        for (int y = 0; y < plain_canvas::kHeight; ++y) {
+            if (c.at(x, y) == colour) {
+                ASSERT_TRUE(y > y_top && y < y_top + u) << x << "," << y << " outside the plot";
+            }
+        }
+
+    // No records: the middle of the plot.
+    plain_canvas flat;
+    std::vector<LaBusRecord> none(LA_DISPLAY_RECORDS);
+    draw_bus_chart(&flat, r, none.data(), d, band);
+    EXPECT_EQ(flat.at(500, y_top + u / 2), colour);
+    // An invalid mapping draws nothing at all.
+    plain_canvas blank;
+    d.bValid = 0;
+    EXPECT_EQ(draw_bus_chart(&blank, r, recs.data(), d, band), 300);
+    EXPECT_EQ(std::count(blank.px.begin(), blank.px.end(), colour), 0);
 }

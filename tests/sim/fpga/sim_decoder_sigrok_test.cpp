@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -153,3 +154,138 @@ const SigrokCase kSigrokCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sim, SigrokDecode, ::testing::ValuesIn(kSigrokCases),
                          [](const ::testing::TestParamInfo<SigrokCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- line-coded generators
+// The buses whose fields the simulated decoder takes from the generator (I2S, TDM, 1-Wire,
+// FlexRay): their line coding must be real enough for sigrok, and every annotation must stand
+// for one generated field of the codes its rule names (value equal where the rule reads one,
+// start within one bit).
+
+namespace {
+
+struct AnnotationRule {
+    const char* pattern;  // group 1, when present, is the value
+    std::vector<int> codes;
+    int base = 16;
+};
+
+struct LineCodedCase {
+    const char* name;
+    const char* bus;
+    const char* decoders;  // the -P argument
+    const char* classes;   // the -A argument
+    std::vector<AnnotationRule> rules;
+    const char* skip = "^$";
+    int points_per_bit = 16;
+};
+
+class SigrokLineCoded : public ::testing::TestWithParam<LineCodedCase> {};
+
+} // namespace
+
+TEST_P(SigrokLineCoded, EveryAnnotationIsOneGeneratedField) {
+    if (!have_sigrok())
+        GTEST_SKIP() << "sigrok-cli is not installed (scripts/install-deps.sh installs it)";
+    const LineCodedCase& c = GetParam();
+    const nlohmann::json j = nlohmann::json::parse(c.bus);
+    SimBusStream s;
+    std::string error;
+    ASSERT_TRUE(SimBusSignals::build(&j, &s, &error)) << error;
+    ASSERT_FALSE(s.fields.empty());
+    const double rate = s.rate * c.points_per_bit;
+    const double point_ps = 1e12 / rate;
+    const auto n = static_cast<std::size_t>(static_cast<double>(s.period_ps) / point_ps);
+    std::vector<std::uint8_t> packed(n);
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t l = 0; l < s.inputs.size(); ++l)
+            packed[k] = static_cast<std::uint8_t>(packed[k] | s.level(l, std::llround(static_cast<double>(k) * point_ps)) << l);
+    osc::test::TempRoot root;
+    const std::string file = root.host("/capture.bin");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(n));
+
+    SigrokCase run{c.name, c.bus, {}, c.decoders, c.classes, "", 16, {}};
+    const auto notes = run_sigrok(file, s.inputs.size(), rate, run);
+    ASSERT_FALSE(notes.empty());
+    const std::regex skip(c.skip);
+    std::vector<bool> used(s.fields.size());
+    std::size_t matched = 0;
+    for (const Annotation& a : notes) {
+        if (std::regex_match(a.text, skip))
+            continue;
+        const AnnotationRule* rule = nullptr;
+        std::smatch m;
+        for (const AnnotationRule& r : c.rules)
+            if (std::regex_search(a.text, m, std::regex(r.pattern))) {
+                rule = &r;
+                break;
+            }
+        ASSERT_NE(rule, nullptr) << "no rule for: " << a.text;
+        const bool has_value = m.size() > 1 && m[1].matched;
+        const std::uint32_t v = has_value ? static_cast<std::uint32_t>(std::stoul(m[1], nullptr, rule->base)) : 0;
+        bool found = false;
+        for (std::size_t k = 0; k < s.fields.size() && !found; ++k) {
+            const SimBusField& f = s.fields[k];
+            if (used[k] || (has_value && f.value != v) ||
+                std::find(rule->codes.begin(), rule->codes.end(), f.code) == rule->codes.end())
+                continue;
+            if (std::abs(static_cast<double>(f.start_ps) / point_ps - static_cast<double>(a.start)) > c.points_per_bit)
+                continue;
+            used[k] = found = true;
+        }
+        matched += found;
+        EXPECT_TRUE(found) << a.start << "-" << a.end << " " << a.text;
+    }
+    // sigrok sees most of the stream (not one stray field).
+    EXPECT_GE(2 * matched, s.fields.size()) << matched << " of " << s.fields.size();
+}
+
+namespace {
+
+std::vector<int> tdm_codes() {
+    std::vector<int> v;
+    for (int code = 34; code <= 97; ++code)
+        v.push_back(code);
+    return v;
+}
+
+const LineCodedCase kLineCodedCases[] = {
+    {"i2s", R"({"protocol":"i2s","inputs":["D8","D9","D10"],"rate":1024000,"bits":16,
+        "frames":[[4660,22136],[65535,1],[32768,12345]]})",
+     "i2s:sck=0:ws=1:sd=2", "i2s=left:right",
+     {{R"(^Left channel: ([0-9a-f]+)$)", {32}}, {R"(^Right channel: ([0-9a-f]+)$)", {33}}}},
+    {"tdm", R"({"protocol":"tdm","inputs":["D8","D9","D10"],"rate":2048000,"bits":16,
+        "frames":[[1,2,3,4],[4660,22136,43981,65535],[0,32768,255,4096]]})",
+     "tdm_audio:clock=0:frame=1:data=2:bps=16:channels=4", "tdm_audio",
+     {{R"(^Channel \d+: ([0-9a-f]+)$)", tdm_codes()}}},
+    {"onewire", R"({"protocol":"onewire","inputs":["D11"],"frames":[
+        {"rom_command":51,"rom_id":[40,1,2,3,4,5,6,7]},
+        {"rom_command":204,"command":68},
+        {"rom_command":204,"command":190,"data":[129,254,0]}]})",
+     "onewire_link:owr=0,onewire_network", "onewire_link=reset:presence,onewire_network",
+     {{"^Reset$", {1}},
+      {"^(?:Slave presence detected|Presence: true)$", {2}},
+      {R"(^ROM command: 0x([0-9a-f]+) )", {3}},
+      {R"(^Data: 0x([0-9a-f]+)$)", {7, 8}}},
+     "^(Reset/presence: .*|ROM: 0x[0-9a-f]+)$", 64},
+    {"flexray", R"({"protocol":"flexray","inputs":["D12"],"rate":10000000,"frames":[
+        {"id":5,"cycle":3,"data":[1,2,171,205]},
+        {"id":2047,"cycle":63,"data":[255],"sync":true,"startup":true},
+        {"id":100,"cycle":1,"data":[16,32],"bad_header_crc":true,"bad_crc":true}]})",
+     "flexray:channel=0:bitrate=10000000",
+     "flexray=tss:id:length:header-crc:cycle:data-byte:frame-crc:cid-delimiter",
+     {{"^Transmission start sequence$", {16}},
+      {R"(^Frame ID: (\d+)$)", {10}, 10},
+      {R"(^Payload length: (\d+)$)", {19}, 10},
+      {R"(^Header CRC: 0x([0-9A-F]+) \(OK\)$)", {20}},
+      {R"(^Header CRC: 0x([0-9A-F]+) \(bad\)$)", {26}},
+      {R"(^Cycle: (\d+)$)", {21}, 10},
+      {R"(^Data byte \d+: 0x([0-9a-f]+)$)", {2}},
+      {R"(^Frame CRC: 0x([0-9A-F]+) \(OK\)$)", {22}},
+      {R"(^Frame CRC: 0x([0-9A-F]+) \(bad\)$)", {27}},
+      {"^Frame end sequence$", {23}}}},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Sim, SigrokLineCoded, ::testing::ValuesIn(kLineCodedCases),
+                         [](const ::testing::TestParamInfo<LineCodedCase>& i) { return std::string(i.param.name); });

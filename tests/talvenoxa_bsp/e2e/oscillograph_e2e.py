@@ -45,6 +45,58 @@ def trace_columns(raw, bpl):
     return columns
 
 
+def ch1_mask(raw, bpl):
+    """The waveform area (x 10..1009, y 80..503) as a boolean array: pixels of CH1's colour."""
+    import numpy
+    px = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(-1, bpl)[80:504, 40:4040].reshape(424, 1000, 4)
+    return (px[:, :, 2] > 0x60) & (px[:, :, 1] > 0x60) & (px[:, :, 0] < 0x40)
+
+
+def indicator_columns(raw, bpl):
+    """Columns of the waveform area that CH1's colour fills from top to bottom: the measurement
+    indicator's position lines (the trace itself crosses a column in a few rows)."""
+    return [int(x) for x in (ch1_mask(raw, bpl).sum(axis=0) >= 400).nonzero()[0]]
+
+
+def groups(columns):
+    """Runs of neighbouring columns, each as its first column."""
+    return [c for i, c in enumerate(columns) if i == 0 or c - columns[i - 1] > 3]
+
+
+def trace_period(raw, bpl, skip):
+    """Columns per period of CH1's trace: the median distance between the starts of its tops (the
+    2 V sine is clipped at the upper edge of the area), leaving out the indicator lines; None
+    with fewer than three tops."""
+    top = ch1_mask(raw, bpl)[0:3].any(axis=0)
+    c = groups([x for x in range(1000) if top[x] and all(abs(x - s) > 1 for s in skip)])
+    d = sorted(b - a for a, b in zip(c, c[1:]))
+    return d[len(d) // 2] if len(d) >= 2 else None
+
+
+def enable_freq_indicator(eeprom_path):
+    """A stored instrument that shows FREQ of CH1 with its indicator lines: the measurement cells
+    patched into the EEPROM image (the layout digest covers names and sizes, not values). The
+    block is found by its threshold percentages, 90/50/10 for each of the 8 sources, 27 bytes
+    apart from block offset 70."""
+    with open(eeprom_path, "rb") as f:
+        rom = bytearray(f.read())
+    base = -1
+    for a in range(80, len(rom) - 300):
+        if all(rom[a + 70 + 27 * s: a + 73 + 27 * s] == b"\x5a\x32\x0a" for s in range(8)):
+            base = a
+            break
+    if base < 0:
+        return False
+    rom[base + 0] = 1                          # custom_count
+    rom[base + 1: base + 4] = bytes([24, 0, 0])  # FREQ, CH1, CH1
+    rom[base + 65] = 1                         # meas_is_on
+    rom[base + 294] = 1                        # indicator_switch
+    rom[base + 295: base + 298] = bytes([24, 0, 0])
+    with open(eeprom_path, "wb") as f:
+        f.write(rom)
+    return True
+
+
 def wave_area_drawn(raw, bpl):
     return any(raw[y * bpl + 4 * x: y * bpl + 4 * x + 3] != b"\0\0\0" for y in range(80, 504, 8)
                for x in range(10, 1010, 8))
@@ -86,7 +138,7 @@ def main():
               "switch lines")
         names = re.findall(r"Thread \[ (\w+) \] initialized", text)
         check(names == ["mso_thread", "lvgl_tick", "lvgl_timer_handl_task", "wave_display_thread",
-                        "scpi_lan_thread", "scpi_usb_thread", "read_data_thread_handler", "task_key_uart",
+                        "meas_calculate_thread", "scpi_lan_thread", "scpi_usb_thread", "read_data_thread_handler", "task_key_uart",
                         "touchpanel_read_thread", "task_touch", "mouse_read_thread", "task_mouse",
                         "hotplug_check_thread"], "threads in index order: %s" % names)
         check(first.poll() is None, "keeps running")
@@ -183,6 +235,35 @@ def main():
 
                     check(wait_for(trace_shown, 10), "a screenshot shows CH1's trace across the waveform area "
                           "(%d of 1000 columns)" % on[0])
+                finally:
+                    stop(shown)
+
+                # The same instrument with FREQ of CH1 displayed and its indicator on: the two
+                # position lines mark the cycle the frequency was taken from. With the timebase
+                # slowed until several periods show, the lines are exactly one period of the 1 kHz
+                # sine apart (the trace's own crossings of the centre line give the period).
+                patched = enable_freq_indicator(os.path.join(fresh, "sim/eeprom.bin"))
+                check(patched, "the measurement cells are in the stored EEPROM image")
+                with open(out_path, "wb") as out, open(err_path, "wb") as err:
+                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                try:
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window is back")
+                    if not wait_for(trace_shown, 5):
+                        screen.press("1")
+                    for _ in range(9):  # the timebase slower by nine steps: several periods show
+                        screen.press("Left")
+                        time.sleep(0.2)
+                    seen = [None]
+
+                    def indicator_period():
+                        raw, bpl = screen.pixels()
+                        lines = groups(indicator_columns(raw, bpl))
+                        period = trace_period(raw, bpl, lines)
+                        seen[0] = (lines, period)
+                        return len(lines) == 2 and period and abs((lines[1] - lines[0]) - period) <= 3
+
+                    check(wait_for(indicator_period, 20), "FREQ of CH1 reads one period of the 1 kHz sine: its "
+                          "indicator lines and the trace's period (lines, period) = %s" % (seen[0],))
                 finally:
                     stop(shown)
             finally:

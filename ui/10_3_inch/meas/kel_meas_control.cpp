@@ -91,6 +91,17 @@ MeasItemList kel_meas_control::get_item_list() {
     return items_;
 }
 
+bool kel_meas_control::copy_item(std::uint8_t item, std::uint8_t src1, std::uint8_t src2, stMeasureCustomParam* out) {
+    if (!out)
+        return false;
+    MEAS_ENGINE_LOCK("copy_item");
+    const int i = find_item_locked(item, src1, src2);
+    if (i < 0)
+        return false;
+    *out = *items_[i];
+    return true;
+}
+
 int kel_meas_control::find_item_locked(std::uint8_t item, std::uint8_t src1, std::uint8_t src2) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (matches(*items_[i], item, src1, src2))

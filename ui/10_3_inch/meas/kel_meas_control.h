@@ -80,6 +80,11 @@ public:
 
     // ---- Displayed items -----------------------------------------------------------------
     MeasItemList get_item_list();
+    // A copy of one displayed item's record (valid flag, value, statistics) taken under the
+    // engine mutex: the windows and tiles read the records only this way, never through the
+    // shared references of get_item_list while the measurement thread writes them. False when
+    // the item is not displayed.
+    bool copy_item(std::uint8_t item, std::uint8_t src1, std::uint8_t src2, stMeasureCustomParam* out);
     // No duplicate check here: callers ask is_item_in_list first.
     void add_item(std::uint8_t item, std::uint8_t src1, std::uint8_t src2);
     void remove_item(std::uint8_t item, std::uint8_t src1, std::uint8_t src2);

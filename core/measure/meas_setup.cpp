@@ -1,0 +1,131 @@
+#include "meas_setup.h"
+
+#include "AcquireControl.h"
+#include "Logic_Analyzer_System.h"
+#include "MeasDriver.h"
+#include "MeasIndicator.h"
+#include "WaveDisplayHooks.h"
+#include "WaveWindow.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "kel_cursor_control.h"
+#include "kel_meas_control.h"
+#include "meas_control_links.h"
+#include "meas_engine.h"
+#include "meas_rounding.h"
+
+namespace {
+
+bool la_on() {
+    Logic_Analyzer_System* s = logic_analyzer_system_instance();
+    Logic_Analyzer_Control* c = s ? s->get_controller() : nullptr;
+    return c && c->get_la_active(0);
+}
+
+bool source_disp_info(int src, DATA_ZOOM_INFO* out, bool* record_based) {
+    *record_based = true;
+    if (MeasIndicator::is_digital(static_cast<std::uint8_t>(src))) {
+        Logic_Analyzer_System* s = logic_analyzer_system_instance();
+        if (!s)
+            return false;
+        *out = s->display_mapping(false);
+        return true;
+    }
+    AcquireControl* a = get_acquire_controller();
+    const DATA_ZOOM_INFO* d = a ? a->get_main_disp_info(src) : nullptr;
+    if (!d)
+        return false;
+    *out = *d;
+    const auto& math_type = meas_control_links().math_type;
+    *record_based = !(src >= 4 && src <= 7 && math_type && math_type(src) == 2);
+    return true;
+}
+
+void connect_indicator(kel_meas_control& control) {
+    MeasIndicator* ind = MeasIndicator::create();
+    MeasIndicatorLinks& l = ind->links();
+    l.meas_on = [&control] { return control.get_meas_is_on(); };
+    l.indicator_switch = [&control] { return control.get_indicator_switch(); };
+    l.gate_on = [&control] { return control.get_meas_area() == 1; };
+    l.zoom_on = [] {
+        XControl* x = get_x_controller();
+        return x && x->is_zoom_enabled();
+    };
+    l.disp_info = source_disp_info;
+    // The traces' own colours: the palette's for CH1..CH4, the model's for math and reference.
+    l.colour = [](int ch) -> std::uint32_t {
+        const auto& colour = wave_display_hooks().channel_colour;
+        if (colour)
+            return colour(ch);
+        YControl* y = get_y_controller();
+        YModel* m = y ? y->get_model(ch) : nullptr;
+        return m ? m->get_colour() : 0;
+    };
+    l.trend = [&control](MeasIndicatorItem* item, std::vector<meas_cycle_entry>* points) {
+        if (!control.get_trend_is_on(MEAS_TREND_SLOT))
+            return false;
+        MeasTrend t = control.get_trend(MEAS_TREND_SLOT);  // copied under the engine mutex
+        if (!t.valid)
+            return false;
+        *item = {t.item, t.src1, t.src2};
+        *points = std::move(t.points);
+        return true;
+    };
+    // The settings load has already chosen the item; later changes come through the link.
+    ind->set_item({control.get_indicator_param_index(), control.get_indicator_src1(), control.get_indicator_src2()});
+    meas_engine_links().indicator_set_item = [ind](std::uint8_t item, std::uint8_t s1, std::uint8_t s2) {
+        ind->set_item({item, s1, s2});
+    };
+
+    WaveDisplayHooks& h = wave_display_hooks();
+    h.measure_sources = [ind](int* first, int* second) {
+        const MeasIndicatorItem it = ind->item();
+        *first = *second = -1;
+        if (it.item > MeasIndicator::kLastItem || it.src1 > MeasIndicator::kLastSource)
+            return;
+        *first = MeasIndicator::channel_of(it.src1);
+        if (it.src2 <= MeasIndicator::kLastSource && MeasIndicator::channel_of(it.src2) != *first)
+            *second = MeasIndicator::channel_of(it.src2);
+    };
+    // The digital lines show in the analog windows while the logic analyzer is on.
+    h.measure_enabled = [](int id) { return id == 16 && la_on(); };
+    h.draw_measure_markers = [ind](WaveWindow& w, bool first, bool second) {
+        const MeasIndicatorItem it = ind->item();
+        // Both sources on one channel: the window shows the second as well.
+        const bool same = MeasIndicator::channel_of(it.src1) == MeasIndicator::channel_of(it.src2);
+        WaveWindow* a = first ? &w : nullptr;
+        WaveWindow* b = (second || (same && first)) && it.src2 <= MeasIndicator::kLastSource ? &w : nullptr;
+        ind->set_windows(a, b);
+        ind->draw();
+    };
+    h.draw_trend = [ind](WaveWindow& w, int id) {
+        ind->set_windows(&w, nullptr);
+        ind->draw_trend(id);
+    };
+}
+
+} // namespace
+
+bool meas_setup() {
+    install_meas_statistics_rounding();
+    kel_meas_control& control = kel_meas_control::instance();
+    // The displayed items come back from their stored cells (and the two displays are made
+    // consistent) before the first cycle; nothing else on the main screen does it yet.
+    control.check_custom_param();
+    connect_indicator(control);
+    if (!meas_calculate_init())
+        return false;
+    // The cursor gate of a source: the X cursors of the window that shows it. Read on the
+    // acquisition thread outside the frame composition (no window lock held).
+    meas_driver()->links().cursor_indexes = [](int src, int* xa, int* xb) {
+        const int ch = MeasIndicator::channel_of(static_cast<std::uint8_t>(src));
+        if (!find_window_by_source(ch))
+            return false;
+        kel_cursor_control& c = kel_cursor_control::instance();
+        *xa = c.get_xa_index(ch);
+        *xb = c.get_xb_index(ch);
+        return true;
+    };
+    return true;
+}

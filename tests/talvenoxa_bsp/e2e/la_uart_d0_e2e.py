@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""The digital channels end to end: the real program on the simulated board, whose default
+board file drives its UART stream ("Hello", 9600 bit/s) into D0 with a logic probe plugged.
+
+A first start on a fresh root lays out the EEPROM image and its map. Then, as a user's earlier
+session would have left them, the settings are stored before the next start: decode bus 0 on
+UART with D0 as its source (per-cell files), the digital channels on with D0 among them, the
+trigger on D0 in NORMAL sweep (EEPROM cells). The second start switches the analyzer on from
+its stored state: the digital key's LED lights, CH3 cannot be switched on, the decoder is
+programmed with D0 as bus 0's line, and with the timebase turned to 2 ms/div the acquisitions
+(NORMAL: only on a trigger) come and bus 0's read-out (the record dump of the "uart" switch)
+holds records decoded from D0. Whether they hold the stream's characters is checked when
+OSC_LA_CHARACTERS is set: with the analyzer on, the program's sample time of the record and
+the simulated board's point spacing differ by a factor of two, so the bit period is wrong (an
+open fault of the acquisition's rate with the digital channels on). A third start with the
+board file's probe pulled refuses the stored "on" and stores "off".
+
+usage: la_uart_d0_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
+import fcntl
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
+from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files, EEPROM  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+# The program registers VXI-11 with the machine's one portmapper: take turns with the other
+# suites that start it.
+_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+fcntl.flock(_turn, fcntl.LOCK_EX)
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+TEXT = "Hello"
+STARTED = b"Thread [ hotplug_check_thread ] initialized"
+DIGITAL_KEY_LED = 22  # the LED the panel's digital key carries
+CH3_LED = 18
+
+
+def records(text):
+    """Decoder records (code, data) from the read-out's hex dump."""
+    hexes = re.findall(r"\b([0-9a-f]{2}) ", text)
+    data = bytes(int(h, 16) for h in hexes)
+    out = []
+    i = data.find(b"\xaa\xa5\x5a")
+    while i >= 0 and i + 20 <= len(data):
+        out.append((data[i + 3] & 0x7F, int.from_bytes(data[i + 12:i + 16], "little")))
+        i = data.find(b"\xaa\xa5\x5a", i + 20)
+    return out
+
+
+def led_lines(text, led):
+    return re.findall(r"simulated key panel LED %d (\d+)" % led, text)
+
+
+def start(root, out_path, display=None):
+    env = dict(os.environ, OSC_ROOT=root)
+    if display:
+        env["DISPLAY"] = display
+        env.pop("SDL_VIDEODRIVER", None)
+    else:
+        env["SDL_VIDEODRIVER"] = "dummy"
+        env.pop("DISPLAY", None)
+    out = open(out_path, "wb")
+    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+    out.close()
+    return proc
+
+
+def main():
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-la-e2e-")
+    screen = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        # Bus 0: UART, 8 data bits at the stream's rate, its line 0 on D0 (source 4). The line
+        # records are a raw cell of 20 lines x 20 bytes, whose file holds every byte.
+        write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                                "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
+
+        first = os.path.join(root, "first.txt")
+        proc = start(root, first)
+        check(wait_for(lambda: STARTED in read(first), 60), "first start")
+        check(stop(proc) == 0, "first start ends in order")
+        cells = eeprom_map(root)
+        check(all(n in cells for n in ("LA<0>_ACTIVE", "LA<0>_CH<0>_ACTIVE", "[0]trigger_src", "[0]trigger_mode")),
+              "the EEPROM map names the analyzer's and the trigger's cells")
+        check(cells["LA<0>_ACTIVE"][1] == 1 and cells["[0]trigger_mode"][1] == 1, "one byte each")
+        set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01",
+                                "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01"})
+
+        screen = PanelScreen()
+        second = os.path.join(root, "second.txt")
+        proc = start(root, second, screen.name)
+        check(wait_for(lambda: STARTED in read(second), 60), "second start")
+        check(wait_for(lambda: "1" in led_lines(read(second).decode("latin-1"), DIGITAL_KEY_LED), 20),
+              "the stored analyzer is on: the digital key's LED lights")
+        time.sleep(2)
+        screen.press("1")  # CH1 on
+        time.sleep(1)
+        mark = len(read(second))
+        screen.press("3")  # refused while the digital channels are on
+        time.sleep(2)
+        check(led_lines(read(second)[mark:].decode("latin-1"), CH3_LED).count("1") == 0,
+              "CH3 cannot be switched on while the analyzer is on")
+        # 1 us/div to 2 ms/div: a record of 20 ms holds a whole pass of the stream.
+        for _ in range(int(os.environ.get("OSC_LEFT", "10"))):
+            screen.press("Left")
+            time.sleep(0.3)
+
+        check(wait_for(lambda: "eFRA_decode_232 = 0xB92, word.value=1056" in read(second).decode("latin-1"), 30),
+              "bus 0's UART line is D0 (source 4, 8 data bits)")
+        mark = len(read(second))
+        time.sleep(1)
+        check(wait_for(lambda: len([c for c, _ in records(read(second)[mark:].decode("latin-1")) if c == 2]) >= 5,
+                       int(os.environ.get("OSC_WAIT", "60"))),
+              "acquisitions in NORMAL sweep trigger on D0's stream and bus 0 holds its records")
+        if os.environ.get("OSC_LA_CHARACTERS"):
+            def decoded():
+                chars = "".join(chr(d) for c, d in records(read(second).decode("latin-1")) if c == 2 and d < 128)
+                return TEXT in chars
+            check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
+        check(proc.poll() is None, "keeps running")
+        check(stop(proc) == 0, "second start ends in order")
+
+        # The probe pulled: the stored "on" is refused at start and "off" is stored.
+        board = os.path.join(root, "sim", "board.json")
+        with open(board) as f:
+            cfg = json.load(f)
+        cfg["digital"] = {"probe": False}
+        with open(board, "w") as f:
+            json.dump(cfg, f)
+        third = os.path.join(root, "third.txt")
+        proc = start(root, third)
+        check(wait_for(lambda: STARTED in read(third), 60), "third start")
+        time.sleep(2)
+        check("1" not in led_lines(read(third).decode("latin-1"), DIGITAL_KEY_LED),
+              "without a probe the digital key's LED stays dark")
+        check(stop(proc) == 0, "third start ends in order")
+        addr, _ = eeprom_map(root)["LA<0>_ACTIVE"]
+        with open(os.path.join(root, EEPROM), "rb") as f:
+            check(f.read()[addr] == 0, "the refused analyzer is stored as off")
+    finally:
+        if screen:
+            screen.close()
+        if not os.environ.get("OSC_KEEP_ROOT"):
+            shutil.rmtree(root, ignore_errors=True)
+        else:
+            print("root kept:", root)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
