@@ -23,10 +23,22 @@ constexpr int kPromptLimit = 49; // "MSG_WARNING_LIMIT"
 constexpr int kMaxCycle = 63;
 constexpr int kDataBytes = 16;
 constexpr int16_t kRowGap = 20;
-enum Condition { kIndicator = 1, kFrameId, kCycle, kHeader, kData, kIdData, kEndOfFrame, kError, kLastCondition = kError };
+enum Condition {
+    kIndicator = 1,
+    kFrameId,
+    kCycle,
+    kHeader,
+    kData,
+    kIdData,
+    kEndOfFrame,
+    kError,
+    kLastCondition = kError
+};
 } // namespace
 
-kel_trigger_conf_base* make_trigger_flexray(kel_obj* parent) { return new kel_trigger_flexray(parent); }
+kel_trigger_conf_base* make_trigger_flexray(kel_obj* parent) {
+    return new kel_trigger_flexray(parent);
+}
 
 kel_trigger_flexray::kel_trigger_flexray(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_FLEXRAY") {
     TriggerControl* t = get_trigger_controller();
@@ -51,8 +63,8 @@ kel_trigger_flexray::kel_trigger_flexray(kel_obj* parent) : kel_trigger_conf_bas
     rate_limits.min_value = kRates[0];
     rate_limits.max_value = kRates[2];
     std::vector<const char*> rates = item_options(5);
-    bit_rate = new kel_buad_mul(this, item_caption(5), (int)rates.size(), rates.data(), kCustomRate, rate_limits, 0,
-                                140, 0);
+    bit_rate = new kel_buad_mul(this, item_caption(5), (int)rates.size(), rates.data(), kCustomRate,
+                                rate_limits, 0, 140, 0);
     indicator = make_entry_list(this, 6, 160);
     indicator_bits = make_entry_hex(this, 7, 5, 1, 160);
     frame_id = make_entry_hex(this, 8, 11, 1, 140);
@@ -141,8 +153,8 @@ void kel_trigger_flexray::update_condition() {
     // Values past the named conditions keep what the previous one showed.
     if (c > kLastCondition)
         return;
-    kel_obj* conditional[] = {indicator,  indicator_bits, frame_id, payload_len, header_crc, cycle_count,
-                              byte_len,   data,           offset,   byte_offset, frame_type, error_type};
+    kel_obj* conditional[] = {indicator, indicator_bits, frame_id, payload_len, header_crc, cycle_count,
+                              byte_len,  data,           offset,   byte_offset, frame_type, error_type};
     for (kel_obj* o : conditional)
         o->set_hidden(true);
     const int16_t left = 10, mid = column(1), right = column(3);
@@ -151,9 +163,15 @@ void kel_trigger_flexray::update_condition() {
         o->set_pos(x, y);
     };
     switch (c) {
-    case kIndicator: show_at(indicator, left, row3_y); break;
-    case kFrameId: show_at(frame_id, left, row3_y); break;
-    case kCycle: show_at(cycle_count, left, row3_y); break;
+    case kIndicator:
+        show_at(indicator, left, row3_y);
+        break;
+    case kFrameId:
+        show_at(frame_id, left, row3_y);
+        break;
+    case kCycle:
+        show_at(cycle_count, left, row3_y);
+        break;
     case kHeader: {
         show_at(cycle_count, left, row3_y);
         show_at(frame_id, right, below(bit_rate));
@@ -170,9 +188,14 @@ void kel_trigger_flexray::update_condition() {
         if (c == kIdData)
             show_at(frame_id, left, below(offset));
         break;
-    case kEndOfFrame: show_at(frame_type, left, row3_y); break;
-    case kError: show_at(error_type, left, row3_y); break;
-    default: break;
+    case kEndOfFrame:
+        show_at(frame_type, left, row3_y);
+        break;
+    case kError:
+        show_at(error_type, left, row3_y);
+        break;
+    default:
+        break;
     }
     update_offset();
 }
@@ -234,7 +257,9 @@ void kel_trigger_flexray::update_all() {
     error_type->set_selected(t->get_flexray_error_type());
 }
 
-void kel_trigger_flexray::cb_refresh(kas_event_t*) { update_all(); }
+void kel_trigger_flexray::cb_refresh(kas_event_t*) {
+    update_all();
+}
 
 void kel_trigger_flexray::cb_polarity(kas_event_t*) {
     if (TriggerControl* t = get_trigger_controller(); t && polarity->get_selected() >= 0)
@@ -320,11 +345,8 @@ void kel_trigger_flexray::cb_payload_len(kas_event_t*) {
 }
 
 void kel_trigger_flexray::cb_head_crc_changed(kas_event_t*) {
-    if (TriggerControl* t = get_trigger_controller()) {
-        const hex_pair p = read_hex(header_crc, 2);
-        t->set_flexray_head_crc_mask(p.mask, 2, false);
-        t->set_flexray_head_crc(p.value, 2, true);
-    }
+    write_hex_pair(header_crc, 2, &TriggerControl::set_flexray_head_crc_mask,
+                   &TriggerControl::set_flexray_head_crc, true);
 }
 
 void kel_trigger_flexray::cb_byte_len(kas_event_t*) {
@@ -336,11 +358,8 @@ void kel_trigger_flexray::cb_byte_len(kas_event_t*) {
 }
 
 void kel_trigger_flexray::cb_data(kas_event_t*) {
-    if (TriggerControl* t = get_trigger_controller()) {
-        const hex_pair p = read_hex(data, kDataBytes);
-        t->set_flexray_data_mask(p.mask, kDataBytes, false);
-        t->set_flexray_data(p.value, kDataBytes, true);
-    }
+    write_hex_pair(data, kDataBytes, &TriggerControl::set_flexray_data_mask,
+                   &TriggerControl::set_flexray_data, true);
 }
 
 void kel_trigger_flexray::cb_offset(kas_event_t*) {

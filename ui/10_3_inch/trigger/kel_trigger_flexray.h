@@ -17,7 +17,7 @@ class kel_buad_mul;
 class kel_switch;
 
 class kel_trigger_flexray : public kel_trigger_conf_base {
-public:
+  public:
     static constexpr int kCustomRate = 3;
     static constexpr uint32_t kRates[kCustomRate] = {2500000, 5000000, 10000000};
 
@@ -52,7 +52,7 @@ public:
     void cb_cycle_num_changed(kas_event_t* e);
     void cb_head_crc_changed(kas_event_t* e);
 
-private:
+  private:
     void cb_polarity(kas_event_t* e);
     void cb_condition(kas_event_t* e);
     void cb_channel(kas_event_t* e);

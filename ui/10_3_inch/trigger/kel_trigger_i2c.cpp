@@ -21,7 +21,9 @@ constexpr int16_t kBandGap = 10;
 enum Condition { kAddress = 4, kData = 5, kAddressData = 6 };
 } // namespace
 
-kel_trigger_conf_base* make_trigger_i2c(kel_obj* parent) { return new kel_trigger_i2c(parent); }
+kel_trigger_conf_base* make_trigger_i2c(kel_obj* parent) {
+    return new kel_trigger_i2c(parent);
+}
 
 kel_img* kel_trigger_i2c::make_band(int16_t y) {
     auto* band = new kel_img(this, TRIGGER_PICTURES "decorate_band.png");
@@ -146,7 +148,9 @@ void kel_trigger_i2c::cb_condition(kas_event_t*) {
     update_condition();
 }
 
-void kel_trigger_i2c::cb_condition_refresh(kas_event_t*) { update_condition(); }
+void kel_trigger_i2c::cb_condition_refresh(kas_event_t*) {
+    update_condition();
+}
 
 void kel_trigger_i2c::cb_direction(kas_event_t*) {
     const int d = direction->get_selected();
@@ -180,12 +184,8 @@ void kel_trigger_i2c::cb_addr_width_refresh(kas_event_t*) {
 }
 
 void kel_trigger_i2c::cb_address(kas_event_t*) {
-    TriggerControl* t = get_trigger_controller();
-    if (!t)
-        return;
-    const hex_pair p = read_hex(address, kAddrBytes);
-    t->set_i2c_addr_mask(p.mask, kAddrBytes, false);
-    t->set_i2c_addr(p.value, kAddrBytes, true);
+    write_hex_pair(address, kAddrBytes, &TriggerControl::set_i2c_addr_mask, &TriggerControl::set_i2c_addr,
+                   true);
 }
 
 void kel_trigger_i2c::cb_address_refresh(kas_event_t*) {
@@ -213,12 +213,7 @@ void kel_trigger_i2c::cb_data_bytes_refresh(kas_event_t*) {
 }
 
 void kel_trigger_i2c::cb_data(kas_event_t*) {
-    TriggerControl* t = get_trigger_controller();
-    if (!t)
-        return;
-    const hex_pair p = read_hex(data, kDataBytes);
-    t->set_i2c_data_mask(p.mask, kDataBytes, false);
-    t->set_i2c_data(p.value, kDataBytes, true);
+    write_hex_pair(data, kDataBytes, &TriggerControl::set_i2c_data_mask, &TriggerControl::set_i2c_data, true);
 }
 
 void kel_trigger_i2c::cb_data_refresh(kas_event_t*) {

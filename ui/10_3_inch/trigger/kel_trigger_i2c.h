@@ -14,7 +14,7 @@ class kel_one_check_box;
 class kel_hex_box_title;
 
 class kel_trigger_i2c : public kel_trigger_conf_base {
-public:
+  public:
     explicit kel_trigger_i2c(kel_obj* parent);
 
     void update_condition();
@@ -32,7 +32,7 @@ public:
     kel_drop_btn_title* data_bytes = nullptr;
     kel_hex_box_title* data = nullptr;
 
-private:
+  private:
     void cb_condition(kas_event_t* e);
     void cb_condition_refresh(kas_event_t* e);
     void cb_direction(kas_event_t* e);

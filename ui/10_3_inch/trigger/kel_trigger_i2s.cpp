@@ -22,10 +22,14 @@ constexpr int kFormatTdm = 3;
 constexpr int kDataBytes = 4;
 constexpr int kRowWs = 2, kRowSync = 3;
 constexpr int16_t kRowGap = 10;
-bool analog_source(TriggerControl* t, int row) { return t->get_trigger_src(0, row) < 4; }
+bool analog_source(TriggerControl* t, int row) {
+    return t->get_trigger_src(0, row) < 4;
+}
 } // namespace
 
-kel_trigger_conf_base* make_trigger_i2s(kel_obj* parent) { return new kel_trigger_i2s(parent); }
+kel_trigger_conf_base* make_trigger_i2s(kel_obj* parent) {
+    return new kel_trigger_i2s(parent);
+}
 
 kel_trigger_i2s::kel_trigger_i2s(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_I2S") {
     TriggerControl* t = get_trigger_controller();
@@ -36,7 +40,9 @@ kel_trigger_i2s::kel_trigger_i2s(kel_obj* parent) : kel_trigger_conf_base(parent
     if (!obj)
         return;
     const int16_t x[3] = {10, column(1), column(3)};
-    auto source = [this](int k, int row) { return new kel_trigger_source(this, item_caption(k), true, false, 145, row); };
+    auto source = [this](int k, int row) {
+        return new kel_trigger_source(this, item_caption(k), true, false, 145, row);
+    };
     auto level = [this](int k, int row) { return new kel_trigger_level(this, item_caption(k), row, 0); };
 
     format = make_entry_list(this, 0, 145);
@@ -81,7 +87,8 @@ kel_trigger_i2s::kel_trigger_i2s(kel_obj* parent) : kel_trigger_conf_base(parent
     sync_source->set_pos(x[0], y);
     sync_polarity->set_pos(x[1], y);
     sync_level->set_pos(x[2], y);
-    y = (int16_t)(lowest_bottom({ws_source, ws_polarity, ws_level, sync_source, sync_polarity, sync_level}) + kRowGap);
+    y = (int16_t)(lowest_bottom({ws_source, ws_polarity, ws_level, sync_source, sync_polarity, sync_level}) +
+                  kRowGap);
     row5_y = y;
     row5_right_x = x[2];
     data_bits->set_pos(x[0], y);
@@ -108,8 +115,8 @@ kel_trigger_i2s::kel_trigger_i2s(kel_obj* parent) : kel_trigger_conf_base(parent
     t->bind_i2s_ws_polarity(ws_polarity);
     t->bind_i2s_sync_polarity(sync_polarity);
     t->bind_i2s_data_kind(audio_channel);
-    for (kel_obj* o : {(kel_obj*)bit_order, (kel_obj*)clock_edge, (kel_obj*)data_polarity, (kel_obj*)ws_polarity,
-                       (kel_obj*)sync_polarity, (kel_obj*)audio_channel})
+    for (kel_obj* o : {(kel_obj*)bit_order, (kel_obj*)clock_edge, (kel_obj*)data_polarity,
+                       (kel_obj*)ws_polarity, (kel_obj*)sync_polarity, (kel_obj*)audio_channel})
         o->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_trigger_i2s::cb_choice);
     t->bind_i2s_bit_len(bit_len);
     t->bind_i2s_ch_num_per_frame(channels);
@@ -131,10 +138,11 @@ kel_trigger_i2s::kel_trigger_i2s(kel_obj* parent) : kel_trigger_conf_base(parent
     data->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_trigger_i2s::cb_data);
     data->add_event(get_event_update(), this, &kel_trigger_i2s::cb_data_refresh);
     // The word-select and frame-sync sources also decide whether their levels show.
-    for (kel_obj* o : {(kel_obj*)format, (kel_obj*)type, (kel_obj*)tdm_type, (kel_obj*)bit_order, (kel_obj*)clock_edge,
-                       (kel_obj*)data_polarity, (kel_obj*)ws_polarity, (kel_obj*)sync_polarity, (kel_obj*)audio_channel,
-                       (kel_obj*)bit_len, (kel_obj*)channels, (kel_obj*)tdm_channel, (kel_obj*)data_bits,
-                       (kel_obj*)clock_bits, (kel_obj*)bit_delay, (kel_obj*)ws_source, (kel_obj*)sync_source})
+    for (kel_obj* o :
+         {(kel_obj*)format, (kel_obj*)type, (kel_obj*)tdm_type, (kel_obj*)bit_order, (kel_obj*)clock_edge,
+          (kel_obj*)data_polarity, (kel_obj*)ws_polarity, (kel_obj*)sync_polarity, (kel_obj*)audio_channel,
+          (kel_obj*)bit_len, (kel_obj*)channels, (kel_obj*)tdm_channel, (kel_obj*)data_bits,
+          (kel_obj*)clock_bits, (kel_obj*)bit_delay, (kel_obj*)ws_source, (kel_obj*)sync_source})
         o->add_event(get_event_update(), this, &kel_trigger_i2s::cb_refresh);
 
     update_all();
@@ -148,8 +156,8 @@ void kel_trigger_i2s::data_update_logic() {
     for (kel_obj* o : {(kel_obj*)ws_source, (kel_obj*)ws_polarity, (kel_obj*)bit_len, (kel_obj*)type})
         o->set_hidden(tdm);
     ws_level->set_hidden(tdm || !analog_source(t, kRowWs));
-    for (kel_obj* o : {(kel_obj*)sync_source, (kel_obj*)sync_polarity, (kel_obj*)data_bits, (kel_obj*)clock_bits,
-                       (kel_obj*)channels, (kel_obj*)bit_delay, (kel_obj*)tdm_type})
+    for (kel_obj* o : {(kel_obj*)sync_source, (kel_obj*)sync_polarity, (kel_obj*)data_bits,
+                       (kel_obj*)clock_bits, (kel_obj*)channels, (kel_obj*)bit_delay, (kel_obj*)tdm_type})
         o->set_hidden(!tdm);
     sync_level->set_hidden(!tdm || !analog_source(t, kRowSync));
     if (!tdm) {
@@ -193,7 +201,9 @@ void kel_trigger_i2s::update_all() {
     cb_data_refresh(nullptr);
 }
 
-void kel_trigger_i2s::cb_refresh(kas_event_t*) { update_all(); }
+void kel_trigger_i2s::cb_refresh(kas_event_t*) {
+    update_all();
+}
 
 void kel_trigger_i2s::cb_format(kas_event_t*) {
     const int i = format->get_selected();
@@ -229,8 +239,10 @@ void kel_trigger_i2s::cb_choice(kas_event_t* e) {
     }
     using setter = bool (TriggerControl::*)(std::uint8_t, bool);
     const std::pair<kel_one_check_box*, setter> boxes[] = {
-        {bit_order, &TriggerControl::set_i2s_bit_order},         {clock_edge, &TriggerControl::set_i2s_edge},
-        {data_polarity, &TriggerControl::set_i2s_data_polarity}, {ws_polarity, &TriggerControl::set_i2s_ws_polarity},
+        {bit_order, &TriggerControl::set_i2s_bit_order},
+        {clock_edge, &TriggerControl::set_i2s_edge},
+        {data_polarity, &TriggerControl::set_i2s_data_polarity},
+        {ws_polarity, &TriggerControl::set_i2s_ws_polarity},
         {sync_polarity, &TriggerControl::set_i2s_sync_polarity}};
     for (const auto& [box, set] : boxes)
         if (box->obj == target && box->get_selected() >= 0)
@@ -289,12 +301,7 @@ void kel_trigger_i2s::cb_bit_delay(kas_event_t*) {
 }
 
 void kel_trigger_i2s::cb_data(kas_event_t*) {
-    TriggerControl* t = get_trigger_controller();
-    if (!t)
-        return;
-    const hex_pair p = read_hex(data, kDataBytes);
-    t->set_i2s_data_mask(p.mask, kDataBytes, false);
-    t->set_i2s_data(p.value, kDataBytes, true);
+    write_hex_pair(data, kDataBytes, &TriggerControl::set_i2s_data_mask, &TriggerControl::set_i2s_data, true);
 }
 
 void kel_trigger_i2s::cb_data_refresh(kas_event_t*) {

@@ -12,7 +12,7 @@ class kel_hex_box_title;
 class kel_knob_box_num;
 
 class kel_trigger_i2s : public kel_trigger_conf_base {
-public:
+  public:
     explicit kel_trigger_i2s(kel_obj* parent);
 
     void data_update_logic();
@@ -45,7 +45,7 @@ public:
 
     void cb_tdm_type_changed(kas_event_t* e);
 
-private:
+  private:
     void cb_format(kas_event_t* e);
     void cb_type(kas_event_t* e);
     void cb_choice(kas_event_t* e);

@@ -20,7 +20,9 @@ constexpr int kSdrMaxBytes = 4, kHdrMaxBytes = 2, kDataBytes = 4;
 const char* const kMenuError = "menu error";
 } // namespace
 
-kel_trigger_conf_base* make_trigger_i3c(kel_obj* parent) { return new kel_trigger_i3c(parent); }
+kel_trigger_conf_base* make_trigger_i3c(kel_obj* parent) {
+    return new kel_trigger_i3c(parent);
+}
 
 kel_trigger_i3c::kel_trigger_i3c(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_I3C") {
     TriggerControl* t = get_trigger_controller();
@@ -212,7 +214,9 @@ void kel_trigger_i3c::cb_mode(kas_event_t*) {
         t->set_i3c_modes((uint8_t)m, true);
 }
 
-void kel_trigger_i3c::cb_mode_refresh(kas_event_t*) { update_mode(); }
+void kel_trigger_i3c::cb_mode_refresh(kas_event_t*) {
+    update_mode();
+}
 
 void kel_trigger_i3c::cb_method(kas_event_t*) {
     const int m = method->get_selected();
@@ -252,27 +256,18 @@ void kel_trigger_i3c::cb_direction_refresh(kas_event_t*) {
 }
 
 void kel_trigger_i3c::cb_command_code(kas_event_t*) {
-    if (TriggerControl* t = get_trigger_controller()) {
-        const hex_pair p = read_hex(command_code, 1);
-        t->set_i3c_general_cmd_codes_mask(p.mask, 1, false);
-        t->set_i3c_general_cmd_codes(p.value, 1, false);
-    }
+    write_hex_pair(command_code, 1, &TriggerControl::set_i3c_general_cmd_codes_mask,
+                   &TriggerControl::set_i3c_general_cmd_codes, false);
 }
 
 void kel_trigger_i3c::cb_address(kas_event_t*) {
-    if (TriggerControl* t = get_trigger_controller()) {
-        const hex_pair p = read_hex(address, 1);
-        t->set_i3c_address_mask(p.mask, 1, false);
-        t->set_i3c_address(p.value, 1, false);
-    }
+    write_hex_pair(address, 1, &TriggerControl::set_i3c_address_mask, &TriggerControl::set_i3c_address,
+                   false);
 }
 
 void kel_trigger_i3c::cb_hdr_word(kas_event_t*) {
-    if (TriggerControl* t = get_trigger_controller()) {
-        const hex_pair p = read_hex(hdr_word, 1);
-        t->set_i3c_hdr_cmd_word_mask(p.mask, 1, false);
-        t->set_i3c_hdr_cmd_word(p.value, 1, false);
-    }
+    write_hex_pair(hdr_word, 1, &TriggerControl::set_i3c_hdr_cmd_word_mask,
+                   &TriggerControl::set_i3c_hdr_cmd_word, false);
 }
 
 void kel_trigger_i3c::cb_byte_count(kas_event_t*) {
@@ -302,4 +297,6 @@ void kel_trigger_i3c::cb_data(kas_event_t*) {
     t->set_i3c_sdr_data(p.value, kDataBytes, false);
 }
 
-void kel_trigger_i3c::cb_fields_refresh(kas_event_t*) { show_fields(); }
+void kel_trigger_i3c::cb_fields_refresh(kas_event_t*) {
+    show_fields();
+}

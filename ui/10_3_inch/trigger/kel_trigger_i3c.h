@@ -16,9 +16,9 @@ class kel_hex_box_title;
 class kel_knob_box_num;
 
 class kel_trigger_i3c : public kel_trigger_conf_base {
-public:
-    static constexpr int kMethods = 23;       // methods 0..22 have a list entry each
-    static constexpr int kAllFields = 23;     // the list of every conditional field
+  public:
+    static constexpr int kMethods = 23;   // methods 0..22 have a list entry each
+    static constexpr int kAllFields = 23; // the list of every conditional field
     static constexpr int kI2cEntries = 7;
     // The method of each entry of the I2C list.
     static constexpr std::array<int, kI2cEntries> kI2cMethods = {0, 1, 2, 5, 6, 7, 10};
@@ -47,7 +47,7 @@ public:
     kel_knob_box_num* byte_count = nullptr;
     kel_hex_box_title* data = nullptr;
 
-private:
+  private:
     void cb_mode(kas_event_t* e);
     void cb_mode_refresh(kas_event_t* e);
     void cb_method(kas_event_t* e);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "TriggerControl.h"
 #include "kel_drop_btn_title.h"
 #include "kel_hex_box_title.h"
 #include "kel_knob_box_num.h"
@@ -23,11 +24,13 @@ kel_one_check_box* make_entry_buttons(kel_trigger_conf_base* page, int k, int16_
     return b;
 }
 
-kel_hex_box_title* make_entry_hex(kel_trigger_conf_base* page, int k, uint8_t bits, uint8_t groups, int16_t width) {
+kel_hex_box_title* make_entry_hex(kel_trigger_conf_base* page, int k, uint8_t bits, uint8_t groups,
+                                  int16_t width) {
     return new kel_hex_box_title(page, page->item_caption(k), bits, groups, width, 0);
 }
 
-kel_knob_box_num* make_entry_count(kel_trigger_conf_base* page, int k, int def, int min, int max, int16_t width) {
+kel_knob_box_num* make_entry_count(kel_trigger_conf_base* page, int k, int def, int min, int max,
+                                   int16_t width) {
     keyboard_limits l;
     l.type = 7;
     l.title = page->item_caption(k);
@@ -55,6 +58,16 @@ hex_pair read_hex(kel_hex_box_title* field, int n) {
     field->get_data(p.value, n);
     field->get_mask(p.mask, n);
     return p;
+}
+
+void write_hex_pair(kel_hex_box_title* field, int n, trigger_bytes_setter mask, trigger_bytes_setter value,
+                    bool notify) {
+    TriggerControl* t = get_trigger_controller();
+    if (!t)
+        return;
+    const hex_pair p = read_hex(field, n);
+    (t->*mask)(p.mask, (std::uint32_t)n, false);
+    (t->*value)(p.value, (std::uint32_t)n, notify);
 }
 
 int16_t lowest_bottom(std::initializer_list<kel_obj*> controls) {

@@ -30,7 +30,7 @@ namespace osc::test {
 namespace {
 
 class BusViewTest : public TriggerBandTest {
-protected:
+  protected:
     // The cells these tests change, back at their start values (the controller outlives tests).
     void SetUp() override {
         TriggerBandTest::SetUp();
@@ -97,9 +97,10 @@ TEST_F(BusViewTest, I2cConditionShowsItsBands) {
         int condition;
         bool direction, address_band, data_band;
     };
-    for (const Case c : {Case{0, false, false, false}, Case{1, false, false, false}, Case{2, false, false, false},
-                         Case{3, false, false, false}, Case{4, true, true, false}, Case{5, false, false, true},
-                         Case{6, true, true, true}}) {
+    for (const Case c :
+         {Case{0, false, false, false}, Case{1, false, false, false}, Case{2, false, false, false},
+          Case{3, false, false, false}, Case{4, true, true, false}, Case{5, false, false, true},
+          Case{6, true, true, true}}) {
         t->set_i2c_condition((uint8_t)c.condition, true);
         settle();
         EXPECT_EQ(v->condition->get_selected(), c.condition);
@@ -110,7 +111,8 @@ TEST_F(BusViewTest, I2cConditionShowsItsBands) {
                            (kel_obj*)v->sda_source, (kel_obj*)v->scl_level, (kel_obj*)v->condition})
             EXPECT_FALSE(hidden(o)) << "condition " << c.condition;
         if (c.condition == 5)
-            EXPECT_EQ(y_of(v->bands[3]), bottom_of(v->bands[1]) + 10) << "data band right under the condition";
+            EXPECT_EQ(y_of(v->bands[3]), bottom_of(v->bands[1]) + 10)
+                << "data band right under the condition";
         if (c.condition == 6) {
             EXPECT_EQ(y_of(v->bands[2]), bottom_of(v->bands[1]) + 10);
             EXPECT_EQ(y_of(v->bands[3]), bottom_of(v->bands[2]) + 10) << "address band, then data band";
@@ -185,7 +187,8 @@ TEST_F(BusViewTest, I3cMethodShowsItsFieldsInTheGrid) {
     auto* v = new kel_trigger_i3c(band);
     pick(v->method, 7);
     EXPECT_EQ(t->get_i3c_trigger_method(), 7);
-    for (kel_obj* o : {(kel_obj*)v->direction, (kel_obj*)v->address, (kel_obj*)v->byte_count, (kel_obj*)v->data})
+    for (kel_obj* o :
+         {(kel_obj*)v->direction, (kel_obj*)v->address, (kel_obj*)v->byte_count, (kel_obj*)v->data})
         EXPECT_FALSE(hidden(o));
     EXPECT_TRUE(hidden(v->command_code));
     EXPECT_TRUE(hidden(v->hdr_word));
@@ -258,7 +261,8 @@ TEST_F(BusViewTest, I3cShortMethodEntryFallsBackForMissingPositions) {
     std::stringstream all;
     all << in.rdbuf();
     const std::string original = all.str();
-    std::ofstream(menu) << std::regex_replace(original, std::regex("MENU TRIGGER_I3C>"), "MENU TRIGGER_GONE>");
+    std::ofstream(menu) << std::regex_replace(original, std::regex("MENU TRIGGER_I3C>"),
+                                              "MENU TRIGGER_GONE>");
     auto* v = new kel_trigger_i3c(band);
     std::ofstream(menu) << original;
     ASSERT_EQ(v->i2c_method->get_count(), 7);
@@ -346,9 +350,9 @@ TEST_F(BusViewTest, I2sSlotGeometryStaysConsistent) {
 TEST_F(BusViewTest, FlexrayConditionLayouts) {
     auto* v = new kel_trigger_flexray(band);
     kel_obj* top[] = {v->source, v->polarity, v->level, v->condition, v->channel, v->bit_rate};
-    kel_obj* conditional[] = {v->indicator,   v->indicator_bits, v->frame_id, v->payload_len,
-                              v->header_crc,  v->cycle_count,    v->byte_len, v->data,
-                              v->offset,      v->byte_offset,    v->frame_type, v->error_type};
+    kel_obj* conditional[] = {v->indicator,  v->indicator_bits, v->frame_id,   v->payload_len,
+                              v->header_crc, v->cycle_count,    v->byte_len,   v->data,
+                              v->offset,     v->byte_offset,    v->frame_type, v->error_type};
     pick(v->condition, 0);
     for (kel_obj* o : top)
         EXPECT_FALSE(hidden(o));
@@ -429,7 +433,8 @@ TEST_F(BusViewTest, FlexrayPatternsAndLimits) {
     prompts();
     enter(v->cycle_count, {64}, {0});
     EXPECT_EQ(t->get_flexray_cycle_num(), 63);
-    EXPECT_EQ(prompts(), std::vector<std::string>{LanguagePromptMessage::instance().get_text("MSG_WARNING_LIMIT")});
+    EXPECT_EQ(prompts(),
+              std::vector<std::string>{LanguagePromptMessage::instance().get_text("MSG_WARNING_LIMIT")});
     enter(v->cycle_count, {5}, {0x01});
     EXPECT_EQ(t->get_flexray_cycle_num(), 5);
     EXPECT_EQ(t->get_flexray_cycle_num_mask(), 1);
