@@ -6,6 +6,10 @@
 #include "kel_trigger_delay.h"
 #include "kel_trigger_duration.h"
 #include "kel_trigger_edge.h"
+#include "kel_trigger_flexray.h"
+#include "kel_trigger_i2c.h"
+#include "kel_trigger_i2s.h"
+#include "kel_trigger_i3c.h"
 #include "kel_trigger_over.h"
 #include "kel_trigger_pattern.h"
 #include "kel_trigger_runt.h"
@@ -78,4 +82,8 @@ void register_trigger_views() {
     m[TRIG_TYPE_DURATION] = make_trigger_duration;
     m[TRIG_TYPE_NTH_EDGE] = make_trigger_Nth_edge;
     register_trigger_bus_views(m);
+    m[TRIG_TYPE_I2C] = make_trigger_i2c;
+    m[TRIG_TYPE_I3C] = make_trigger_i3c;
+    m[TRIG_TYPE_I2S] = make_trigger_i2s;
+    m[TRIG_TYPE_FLEXRAY] = make_trigger_flexray;
 }

@@ -24,8 +24,10 @@
 #include "kel_spinbox_copy.h"
 #include "kel_spinbox_time.h"
 #include "kel_buad_mul.h"
+#include "kel_hex_box_title.h"
 #include "kel_trigger_Nth_edge.h"
 #include "kel_trigger_can.h"
+#include "kel_trigger_i2c.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_time_width.h"
 #include "kel_trigger_set_view.h"
@@ -178,6 +180,34 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     hw_execute(true);
     ui.lock();
     EXPECT_EQ(osc::sim::decode_trigger_settings(rig.fpga).type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_CAN, 0, 0));
+
+    // The I2C view: an address and a data byte entered on the page reach the I2C trigger
+    // registers through the acquisition thread's command pass.
+    t->set_trigger_src(0, 0, 0, true);
+    t->set_trigger_src(0, 1, 2, true);
+    w->type_list->set_selected(TRIG_TYPE_I2C);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* iv = dynamic_cast<kel_trigger_i2c*>(w->current_view);
+    ASSERT_NE(iv, nullptr);
+    iv->condition->set_selected(6);
+    iv->condition->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t addr[16] = {0x50}, data[16] = {0xA5}, none[16] = {};
+    iv->address->set_data(addr, none);
+    iv->address->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    iv->data->set_data(data, none);
+    iv->data->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    rig.fpga.clear_logs();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const auto& log = rig.fpga.write_log();
+    EXPECT_EQ(last_write(log, 2688), 0xA1FF) << "address 0x50, read";
+    EXPECT_EQ(last_write(log, 2706), 0x01FF) << "its mask";
+    EXPECT_EQ(last_write(log, 2696), 0xA5FF) << "the data byte";
+    EXPECT_EQ(last_write(log, 2702), 0x00FF) << "its mask";
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();
