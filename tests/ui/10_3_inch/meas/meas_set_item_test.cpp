@@ -44,7 +44,7 @@ protected:
         lv_event_send(box->btns->obj, LV_EVENT_VALUE_CHANGED, nullptr);
         cycle();
     }
-    static bool disabled(kel_widget* w) { return w->disabled_overlay != nullptr; }
+    static bool disabled(kel_widget* w) { return w->is_disabled(); }
 };
 
 TEST_F(MeasItemWindowTest, DbmAsksOnceAndCancelOrCloseBringsTheBoxBack) {

@@ -124,17 +124,17 @@ TEST_F(MeasSetTest, UnlimitedDisablesTheCountBoxWhichKeepsItsValue) {
     m().set_stati_max_count(250, false);
     kel_meas_set* w = open();
     EXPECT_STREQ(w->stati_count_box->get_text(), "250");
-    EXPECT_EQ(w->stati_count_box->disabled_overlay, nullptr);
+    EXPECT_FALSE(w->stati_count_box->is_disabled());
     tap_obj(w->stati_unlimit_box->btn);
     cycle();
     EXPECT_TRUE(m().get_stati_unlimit());
     EXPECT_TRUE(w->stati_unlimit_box->is_checked());
-    EXPECT_NE(w->stati_count_box->disabled_overlay, nullptr);
+    EXPECT_TRUE(w->stati_count_box->is_disabled());
     EXPECT_EQ(m().get_stati_max_count(), 250);
     tap_obj(w->stati_unlimit_box->btn);
     cycle();
     EXPECT_FALSE(m().get_stati_unlimit());
-    EXPECT_EQ(w->stati_count_box->disabled_overlay, nullptr);
+    EXPECT_FALSE(w->stati_count_box->is_disabled());
     EXPECT_STREQ(w->stati_count_box->get_text(), "250");
 }
 
@@ -194,7 +194,7 @@ TEST_F(MeasSetTest, AreaIndicatorAndItemControlsWriteTheirCells) {
     choose(w->rms_unit_box, 1);
     EXPECT_EQ(kel_meas_set_item_rms_unit::instances.size(), 1u);
     EXPECT_EQ(m().get_rms_unit(), 0);
-    EXPECT_NE(w->rms_db_ref_box->disabled_overlay, nullptr);
+    EXPECT_TRUE(w->rms_db_ref_box->is_disabled());
     choose(w->clk_edge_box, 2);
     EXPECT_EQ(m().get_setup_hold_clk_edge(), 2);
     type_value(w->burst_time_box->spinbox, 5e-6);

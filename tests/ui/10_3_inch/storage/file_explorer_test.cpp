@@ -67,7 +67,7 @@ protected:
     }
     static bool disabled(kel_btn* b) { return b->disabled_overlay && !b->disabled_overlay->has_flag(LV_OBJ_FLAG_HIDDEN); }
     static bool option_disabled(kel_file_explorer* x, int i) {
-        return x->options->buttons[(size_t)i]->disabled_overlay != nullptr;
+        return x->options->buttons[(size_t)i]->is_disabled();
     }
     static std::vector<std::string> names(kel_file_explorer* x) {
         std::vector<std::string> out;
