@@ -113,3 +113,56 @@ TEST_F(DisplaySettings, CompositionLoopAndWindowsReadTheCells) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------------------ the window
+
+#include "channel_ui_rig.h"
+#include "kel_display.h"
+#include "kel_drop_btn_title.h"
+#include "kel_one_check_box.h"
+#include "kel_slider.h"
+
+namespace {
+
+class DisplayWindow : public osc::test::ChannelUi {
+protected:
+    void SetUp() override {
+        ChannelUi::SetUp();
+        kel_display_control::instance().init();
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        win = kel_display::new_del_instance(gScreen());
+    }
+    kel_display* win = nullptr;
+};
+
+TEST_F(DisplayWindow, SecondCallClosesTheWindow) {
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(display_windows().size(), 1u);
+    EXPECT_EQ(win->afterglow->get_count(), 12) << "the twelve persistence choices";
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        EXPECT_EQ(kel_display::new_del_instance(gScreen()), nullptr);
+    }
+    EXPECT_TRUE(display_windows().empty());
+}
+
+TEST_F(DisplayWindow, ARemotePersistenceChangeMovesTheList) {
+    kel_display_control& c = kel_display_control::instance();
+    c.set_afterglow(7, true);
+    deliver();
+    EXPECT_EQ(win->afterglow->get_selected(), 7);
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        win->grid_type->set_selected(2);
+        win->grid_type->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+        win->bg_birght->set_value(20);
+        win->bg_birght->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    }
+    EXPECT_EQ(c.get_grid_type(), 2);
+    EXPECT_EQ(c.get_bg_birght(), 20);
+    c.set_afterglow(0, false);
+    c.set_grid_type(0, false);
+    c.set_bg_birght(50, false);
+}
+
+} // namespace
