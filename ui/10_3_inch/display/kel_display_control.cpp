@@ -8,6 +8,7 @@
 #include "hw_interface.h"
 #include "kel_display_model.h"
 #include "sys_path.h"
+#include "wave_palette.h"
 #include "window_services.h"
 
 #include <cstdio>
@@ -68,10 +69,22 @@ void kel_display_control::set_afterglow(std::uint8_t v, bool notify) {
     }
 OSC_DISPLAY_PRINTED_SETTER(grid_type)
 OSC_DISPLAY_PRINTED_SETTER(grid_birght)
-OSC_DISPLAY_PRINTED_SETTER(wave_birght)
 OSC_DISPLAY_PRINTED_SETTER(win_opa)
-OSC_DISPLAY_PRINTED_SETTER(color_temper)
 #undef OSC_DISPLAY_PRINTED_SETTER
+
+// The channel palette follows the two settings it is made from at once (the composition
+// otherwise rebuilds it only while sweeping).
+void kel_display_control::set_wave_birght(std::uint8_t v, bool notify) {
+    std::printf("set_wave_birght %d\r\n", v);
+    set(M::wave_birght, v, notify);
+    build_wave_palette(get_wave_birght(), get_color_temper() != 0, false, false);
+}
+
+void kel_display_control::set_color_temper(std::uint8_t v, bool notify) {
+    std::printf("set_color_temper %d\r\n", v);
+    set(M::color_temper, v, notify);
+    build_wave_palette(get_wave_birght(), get_color_temper() != 0, false, false);
+}
 
 void kel_display_control::set_stop_afterglow(std::uint8_t v, bool notify) { set(M::stop_afterglow, v, notify); }
 

@@ -7,6 +7,7 @@
 #include "WaveDisplayHooks.h"
 #include "kel_display_control.h"
 #include "sim_core_board.h"
+#include "wave_palette.h"
 #include "window_services.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayRegisters,
                                            RegCase{"afterglow_infinite", 10, false, 118, 10},
                                            RegCase{"afterglow_1s", 5, false, 118, 5}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(DisplaySettings, PaletteFollowsBrightnessAndColourGrading) {
+    c.set_wave_birght(50, false);
+    c.set_color_temper(0, false);
+    const std::uint32_t plain = (*current_wave_palette())[0][128];
+    c.set_wave_birght(100, false);
+    const std::uint32_t bright = (*current_wave_palette())[0][128];
+    EXPECT_NE(bright, plain);
+    c.set_color_temper(1, false);
+    EXPECT_NE((*current_wave_palette())[0][128], bright);
+    c.set_color_temper(0, false);
+    c.set_wave_birght(50, false);
+    EXPECT_EQ((*current_wave_palette())[0][128], plain);
+}
 
 TEST_F(DisplaySettings, WritersAreBoundToTheirSlotsByName) {
     HwTaskItem item;
