@@ -204,6 +204,21 @@ constexpr Picture kPictures[] = {
     OSC_ICON_SET("storage/file_explorer/", "muti_choice", 80, 40, Glyph::none),
 #undef OSC_ICON_SET
     {"storage/file_list/file_list_title_bg.png", 250, 36, Shape::rect, 0xFF1A1D22, 0, 0},
+    // The top bar's run/stop pictures and timebase button.
+    {"main_ui/auto/stop.png", 72, 40, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 6},
+    {"main_ui/auto/armed.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
+    {"main_ui/auto/ready.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
+    {"main_ui/auto/triged.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
+    {"main_ui/auto/auto.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
+    {"main_ui/auto/scan.png", 72, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6},
+    {"main_ui/auto/roll.png", 72, 40, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6},
+    {"main_ui/auto/reset.png", 72, 40, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 6},
+    {"main_ui/auto/play.png", 72, 40, Shape::round_rect, 0xFF8E24AA, 0xFFFFFFFF, 6},
+    {"main_ui/auto/image.png", 72, 40, Shape::round_rect, 0xFF00897B, 0xFFFFFFFF, 6},
+    {"main_ui/auto/record.png", 72, 40, Shape::round_rect, 0xFFD81B60, 0xFFFFFFFF, 6},
+    {"main_ui/H_/h_off.png", 150, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
+    {"main_ui/H_/h_off_hold.png", 150, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
+    {"main_ui/H_/h_off_hov.png", 150, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
     // The bottom bar, its channel tiles and the status bar.
     {"main_ui/status_bar/status_bar_bg.png", 101, 86, Shape::rect, 0xFF16181C, 0, 0},
     {"main_ui/status_bar/usb_on.png", 28, 20, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 4},
