@@ -29,6 +29,7 @@
 #include "YCoreProvider.h"
 #include "kel_area_zoom_control.h"
 #include "area_links.h"
+#include "cursor_windows.h"
 #include "kel_cursor_control.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
@@ -409,6 +410,7 @@ void core_init() {
     connect_cursor_links();
     connect_cursor_measurement();
     connect_area_links();
+    connect_cursor_windows();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.

@@ -13,7 +13,8 @@
 
 namespace {
 
-enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear };
+// vline and hline: a 2-pixel line of the fill colour along the middle of a transparent picture.
+enum class Shape { rect, round_rect, pill, switch_off, switch_on, arrow, frame, close_cross, circle, question, gear, vline, hline };
 // A white sign drawn over the shape (keyboard keys).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
@@ -296,6 +297,25 @@ constexpr Picture kPictures[] = {
     {"widget/add_sub_box/scale_add_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
     {"widget/add_sub_box/scale_add_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::plus},
     {"widget/add_sub_box/scale_add_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::plus},
+    // Cursor lines ("_off1" selected, "_on1" not selected), the histogram and zoom handles, the
+    // XY readout's background, the XY source icons and the histogram region.
+    {"cursor/AX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
+    {"cursor/BX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
+    {"cursor/AY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
+    {"cursor/BY_off1.png", 1000, 28, Shape::hline, 0xFF4FC3F7, 0, 0},
+    {"cursor/AX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
+    {"cursor/BX_on1.png", 32, 480, Shape::vline, 0x99B0A060, 0, 0},
+    {"cursor/AY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
+    {"cursor/BY_on1.png", 1000, 28, Shape::hline, 0x9960A0B8, 0, 0},
+    {"cursor/cursor_on.png", 32, 32, Shape::rect, 0x00000000, 0, 0},
+    {"cursor/AX_off.png", 16, 200, Shape::vline, 0xFFFF7043, 0, 0},
+    {"cursor/AY_off.png", 200, 16, Shape::hline, 0xFFFF7043, 0, 0},
+    {"cursor/cursor_res_xy_bg.png", 310, 280, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
+    {"main_ui/T_/ch1.png", 36, 22, Shape::pill, 0xFFFFD54F, 0, 11},
+    {"main_ui/T_/ch2.png", 36, 22, Shape::pill, 0xFF4FC3F7, 0, 11},
+    {"main_ui/T_/ch3.png", 36, 22, Shape::pill, 0xFFEC407A, 0, 11},
+    {"main_ui/T_/ch4.png", 36, 22, Shape::pill, 0xFF66BB6A, 0, 11},
+    {"trigger/area_histo_bg.png", 16, 16, Shape::frame, 0x301E88E5, 0xFF64B5F6, 0},
     // The help window: its catalogue rows (normal and highlighted) and the pictures of the
     // help pages.
     {"utility/btn1/btn_on_nor.png", 190, 26, Shape::rect, 0xFF25292F, 0, 0},
@@ -454,6 +474,16 @@ void draw(const Picture& p, Canvas& c) {
         }
         draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.28, p.border);
         draw_disc(c, c.w / 2.0, c.h / 2.0, c.w * 0.12, 0xFF202328);
+        break;
+    case Shape::vline:
+        for (int y = 0; y < c.h; y++)
+            for (int x = c.w / 2 - 1; x <= c.w / 2; x++)
+                c.blend(x, y, p.fill, 1);
+        break;
+    case Shape::hline:
+        for (int y = c.h / 2 - 1; y <= c.h / 2; y++)
+            for (int x = 0; x < c.w; x++)
+                c.blend(x, y, p.fill, 1);
         break;
     case Shape::circle:
         if (p.fill >> 24)

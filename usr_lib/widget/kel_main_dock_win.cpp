@@ -130,10 +130,10 @@ kel_main_dock_win::kel_main_dock_win() {
         background->add_event(LV_EVENT_CLICKED, this, &kel_main_dock_win::cb_content_clicked);
     }
     constructed = 1;
-    zoom_cursor_xa = new kel_wave_cursor_handle(bg, 0);
-    zoom_cursor_xb = new kel_wave_cursor_handle(bg, 1);
-    zoom_cursor_ya = new kel_wave_cursor_handle(bg, 2);
-    zoom_cursor_yb = new kel_wave_cursor_handle(bg, 3);
+    zoom_cursor_xa = new_cursor_handle(bg, 0);
+    zoom_cursor_xb = new_cursor_handle(bg, 1);
+    zoom_cursor_ya = new_cursor_handle(bg, 2);
+    zoom_cursor_yb = new_cursor_handle(bg, 3);
     const uint32_t gesture = get_event_gesture();
     zoom_cursor_xa->add_event(gesture, this, &kel_main_dock_win::cb_zoom_xa_pressing);
     zoom_cursor_xb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_xb_pressing);
@@ -639,8 +639,8 @@ void kel_main_dock_win::update_zoom_cursor_visible() {
         return;
     XControl* x = get_x_controller();
     const bool zoom = x && x->is_zoom_enabled();
-    kel_wave_cursor_handle* zoomed[4] = {zoom_cursor_xa, zoom_cursor_xb, zoom_cursor_ya, zoom_cursor_yb};
-    kel_wave_cursor_handle* main[4] = {cursor_xa, cursor_xb, cursor_ya, cursor_yb};
+    kel_cursor_line* zoomed[4] = {zoom_cursor_xa, zoom_cursor_xb, zoom_cursor_ya, zoom_cursor_yb};
+    kel_cursor_line* main[4] = {cursor_xa, cursor_xb, cursor_ya, cursor_yb};
     for (int i = 0; i < 4; i++)
         zoomed[i]->set_hidden(!zoom || !main[i] || main[i]->has_flag(LV_OBJ_FLAG_HIDDEN));
 }
@@ -666,7 +666,7 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
     const int dy = l1->y - l0->y;
     const int src = sources.empty() ? 0 : sources[0];
     const int idx[2] = {w.xa_index ? w.xa_index(src) : 300, w.xb_index ? w.xb_index(src) : 700};
-    kel_wave_cursor_handle* xs[2] = {zoom_cursor_xa, zoom_cursor_xb};
+    kel_cursor_line* xs[2] = {zoom_cursor_xa, zoom_cursor_xb};
     for (int k = 0; k < 2; k++) {
         if (l < idx[k] && idx[k] < r)
             xs[k]->set_pos((int16_t)(g * (idx[k] - l) + 3 + 0.5 - xs[k]->get_width() / 2), (int16_t)dy);
@@ -677,7 +677,7 @@ void kel_main_dock_win::update_zoom_cursor_pos() {
     const double kpp = l1->height > 0 ? (T - B + 1) / (double)l1->height : 0;
     const int ycodes[2] = {wave_win ? wave_win->get_cursor_y0() : 2048,
                            wave_win ? wave_win->get_cursor_y1() : 2048};
-    kel_wave_cursor_handle* ys[2] = {zoom_cursor_ya, zoom_cursor_yb};
+    kel_cursor_line* ys[2] = {zoom_cursor_ya, zoom_cursor_yb};
     for (int k = 0; k < 2; k++) {
         if (B < ycodes[k] && ycodes[k] < T && kpp > 0) {
             ys[k]->set_pos(x_off, (int16_t)((T - ycodes[k]) / kpp + l1->y - ys[k]->get_height() / 2));
@@ -692,22 +692,22 @@ void kel_main_dock_win::update_handle_focus() {
     kel_wave_dock_win::update_handle_focus();
     if (!zoom_cursor_xa)
         return;
-    zoom_cursor_xa->set_selected(cursor_xa->is_selected());
-    zoom_cursor_xb->set_selected(cursor_xb->is_selected());
-    zoom_cursor_ya->set_selected(cursor_ya->is_selected());
-    zoom_cursor_yb->set_selected(cursor_yb->is_selected());
+    zoom_cursor_xa->set_select(cursor_xa->is_select());
+    zoom_cursor_xb->set_select(cursor_xb->is_select());
+    zoom_cursor_ya->set_select(cursor_ya->is_select());
+    zoom_cursor_yb->set_select(cursor_yb->is_select());
 }
 
 void kel_main_dock_win::moved(uint8_t line) {
     if (last_cursor_handle == line)
         return;
     last_cursor_handle = line;
-    kel_wave_cursor_handle* main[4] = {cursor_xa, cursor_xb, cursor_ya, cursor_yb};
-    kel_wave_cursor_handle* zoomed[4] = {zoom_cursor_xa, zoom_cursor_xb, zoom_cursor_ya, zoom_cursor_yb};
+    kel_cursor_line* main[4] = {cursor_xa, cursor_xb, cursor_ya, cursor_yb};
+    kel_cursor_line* zoomed[4] = {zoom_cursor_xa, zoom_cursor_xb, zoom_cursor_ya, zoom_cursor_yb};
     if (main[line])
-        main[line]->set_selected(true);
+        main[line]->set_select(true);
     if (zoomed[line])
-        zoomed[line]->set_selected(true);
+        zoomed[line]->set_select(true);
 }
 
 void kel_main_dock_win::move_cursor_xa(int p) {

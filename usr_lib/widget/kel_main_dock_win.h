@@ -93,10 +93,10 @@ class kel_main_dock_win : public kel_wave_dock_win {
     uint8_t constructed = 0;
     kel_even_label* zoom_x_labels = nullptr;
     kel_even_label* zoom_y_labels = nullptr;
-    kel_wave_cursor_handle* zoom_cursor_xa = nullptr;
-    kel_wave_cursor_handle* zoom_cursor_xb = nullptr;
-    kel_wave_cursor_handle* zoom_cursor_ya = nullptr;
-    kel_wave_cursor_handle* zoom_cursor_yb = nullptr;
+    kel_cursor_line* zoom_cursor_xa = nullptr;
+    kel_cursor_line* zoom_cursor_xb = nullptr;
+    kel_cursor_line* zoom_cursor_ya = nullptr;
+    kel_cursor_line* zoom_cursor_yb = nullptr;
     kel_img* zoom_title = nullptr;
     // Rectangle given to the overlays of other parts at the last layout.
     int16_t overlay_rect[4] = {};

@@ -31,21 +31,15 @@ bool cursor_together() {
 }
 // Picture pixels of a window whose LVGL rectangle starts at the root's default corner.
 constexpr int kPictureLeft = 7, kPictureTop = 44;
-constexpr uint32_t kHandleColour[4] = {0xFFFFD54F, 0xFFFFD54F, 0xFF4FC3F7, 0xFF4FC3F7};
-constexpr uint32_t kHandleSelectedColour = 0xFFFFFFFF;
 } // namespace
 
-kel_wave_cursor_handle::kel_wave_cursor_handle(kel_obj* parent, int k)
-    : kel_img(parent, k < 2 ? 3 : 100, k < 2 ? 100 : 3, kHandleColour[k & 3]), kind(k) {
-    if (obj) {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_CLICKABLE);
+kel_cursor_line* new_cursor_handle(kel_obj* parent, uint8_t kind) {
+    auto* h = new kel_cursor_line(parent, 0, kind);
+    if (h->obj) {
+        lv_obj_add_flag(h->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        lv_obj_add_flag(h->obj, LV_OBJ_FLAG_CLICKABLE);
     }
-}
-
-void kel_wave_cursor_handle::set_selected(bool s) {
-    selected = s;
-    set_img_color(s ? kHandleSelectedColour & 0xFFFFFF : kHandleColour[kind & 3] & 0xFFFFFF);
+    return h;
 }
 
 kel_wave_dock_win::kel_wave_dock_win() : kel_dock_window(wave_tag{}) {
@@ -53,10 +47,10 @@ kel_wave_dock_win::kel_wave_dock_win() : kel_dock_window(wave_tag{}) {
     focus_a = focus_b = 0;
     wave_win = new WaveWindow(0, 0, 100, 100);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
-    cursor_xa = new kel_wave_cursor_handle(bg, 0);
-    cursor_xb = new kel_wave_cursor_handle(bg, 1);
-    cursor_ya = new kel_wave_cursor_handle(bg, 2);
-    cursor_yb = new kel_wave_cursor_handle(bg, 3);
+    cursor_xa = new_cursor_handle(bg, 0);
+    cursor_xb = new_cursor_handle(bg, 1);
+    cursor_ya = new_cursor_handle(bg, 2);
+    cursor_yb = new_cursor_handle(bg, 3);
     const uint32_t gesture = get_event_gesture();
     cursor_xa->add_event(gesture, this, &kel_wave_dock_win::on_xa_gesture);
     cursor_xb->add_event(gesture, this, &kel_wave_dock_win::on_xb_gesture);
@@ -72,6 +66,8 @@ kel_wave_dock_win::kel_wave_dock_win() : kel_dock_window(wave_tag{}) {
     cursor_ya->add_event(upd, this, &kel_wave_dock_win::on_ya_update);
     update_cursor_handle();
     cursor_xb->add_event(upd, this, &kel_wave_dock_win::on_xb_update);
+    if (auto& l = get_wave_dock_links(); l.bind_cursor_handles)
+        l.bind_cursor_handles(cursor_xa, cursor_ya, cursor_xb);
     x_off = 3;
     y_off = 0;
     kel_wave_dock_win::update_cursor_visible();
@@ -204,7 +200,7 @@ void kel_wave_dock_win::update_cursor_handle() {
 
 void kel_wave_dock_win::update_cursor_visible() {
     auto& l = get_wave_dock_links();
-    for (kel_wave_cursor_handle* h : {cursor_xa, cursor_xb, cursor_ya, cursor_yb})
+    for (kel_cursor_line* h : {cursor_xa, cursor_xb, cursor_ya, cursor_yb})
         if (h)
             h->set_hidden(true);
     bool range = l.meas_area_on && l.meas_area_on();
@@ -225,7 +221,7 @@ void kel_wave_dock_win::update_cursor_visible() {
         cursor_ya->set_hidden(false);
         cursor_yb->set_hidden(false);
     } else if (t == 2 && !(l.timebase_mode && l.timebase_mode() == 1)) {
-        for (kel_wave_cursor_handle* h : {cursor_xa, cursor_xb, cursor_ya, cursor_yb})
+        for (kel_cursor_line* h : {cursor_xa, cursor_xb, cursor_ya, cursor_yb})
             h->set_hidden(false);
     }
 }
@@ -233,12 +229,12 @@ void kel_wave_dock_win::update_cursor_visible() {
 void kel_wave_dock_win::update_handle_focus() {
     if (!cursor_xa)
         return;
-    cursor_xa->set_selected(false);
-    cursor_ya->set_selected(false);
-    (focus_a == 2 ? cursor_ya : cursor_xa)->set_selected(true);
-    cursor_xb->set_selected(false);
-    cursor_yb->set_selected(false);
-    (focus_b == 3 ? cursor_yb : cursor_xb)->set_selected(true);
+    cursor_xa->set_select(false);
+    cursor_ya->set_select(false);
+    (focus_a == 2 ? cursor_ya : cursor_xa)->set_select(true);
+    cursor_xb->set_select(false);
+    cursor_yb->set_select(false);
+    (focus_b == 3 ? cursor_yb : cursor_xb)->set_select(true);
     last_cursor_handle = focus_b;
 }
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_dock_window.h"
+#include "kel_cursor_line.h"
 #include "kel_img.h"
 
 class WaveWindow;
@@ -30,21 +32,13 @@ struct wave_dock_links {
     // Moves X cursor A or B by points for the source (and the other one when together).
     std::function<void(int points, int src)> move_xa;
     std::function<void(int points, int src)> move_xb;
+    // Makes the handles observers of the cursor cells: visibility (on/off and type), focus (the
+    // line the knobs move) and position (the cursor positions and X mode).
+    std::function<void(kel_obj* visibility, kel_obj* focus, kel_obj* position)> bind_cursor_handles;
     // Every waveform window repositions its handles.
     std::function<void()> notify_update_pos;
 };
 wave_dock_links& get_wave_dock_links();
-
-// One cursor handle (kind 0 X-A, 1 X-B, 2 Y-A, 3 Y-B): a thin line over the waveform that
-// shows whether a knob moves it.
-class kel_wave_cursor_handle : public kel_img {
-public:
-    kel_wave_cursor_handle(kel_obj* parent, int kind);
-    void set_selected(bool s);
-    bool is_selected() const { return selected; }
-    int kind;
-    bool selected = false;
-};
 
 class kel_wave_dock_win : public kel_dock_window {
 public:
@@ -85,10 +79,10 @@ public:
     WaveWindow* wave_win = nullptr;
     int16_t wave_w = 0, wave_h = 0;
     int16_t x_off = 3, y_off = 0;
-    kel_wave_cursor_handle* cursor_xa = nullptr;
-    kel_wave_cursor_handle* cursor_xb = nullptr;
-    kel_wave_cursor_handle* cursor_ya = nullptr;
-    kel_wave_cursor_handle* cursor_yb = nullptr;
+    kel_cursor_line* cursor_xa = nullptr;
+    kel_cursor_line* cursor_xb = nullptr;
+    kel_cursor_line* cursor_ya = nullptr;
+    kel_cursor_line* cursor_yb = nullptr;
     kel_even_label* x_labels = nullptr;
     kel_even_label* y_labels = nullptr;
     uint8_t knob_a_count = 0, knob_b_count = 0;
@@ -103,9 +97,16 @@ private:
     void on_ya_gesture(kas_event_t* e);
     void on_yb_gesture(kas_event_t* e);
     void on_handle_clicked(kas_event_t* e);
-    void on_xa_update(kas_event_t*) { update_cursor_handle(); }
-    void on_ya_update(kas_event_t*) { update_handle_focus(); }
-    void on_xb_update(kas_event_t*) { update_cursor_pos(); }
+    // The handles' cell updates arrive under "DataCellBase::mtx"; the window's cursor cells
+    // and the renderer's locks are read on the next UI pass.
+    void on_xa_update(kas_event_t*) { handle_update.request(); }
+    void on_ya_update(kas_event_t*) { handle_update.request(); }
+    void on_xb_update(kas_event_t*) { handle_update.request(); }
+    kel_deferred handle_update{[this] {
+        update_cursor_handle();
+        update_handle_focus();
+        update_cursor_pos();
+    }};
     void on_x_labels_update(kas_event_t*) { update_x_labels(); }
     void on_y_labels_update(kas_event_t*) { update_y_labels(); }
     void on_wave_delete(kas_event_t*);
@@ -113,6 +114,9 @@ private:
     int view_height() const;
     void move_y_drag(const GestureEvent* g, double* acc, bool a);
 };
+
+// A cursor line as the waveform windows use it: placed by them, outside the layout, clickable.
+kel_cursor_line* new_cursor_handle(kel_obj* parent, uint8_t kind);
 
 // The handle a knob or a touch selected last (0 X-A, 1 X-B, 2 Y-A, 3 Y-B; 255 at start).
 extern uint8_t last_cursor_handle;

@@ -121,8 +121,8 @@ TEST_F(WaveDockTest, KnobAPushAlternatesOnlyWithBothCursorTypes) {
     win->handle_key(150);
     EXPECT_EQ(win->focus_b, 3);
     EXPECT_EQ(last_cursor_handle, 3);
-    EXPECT_TRUE(win->cursor_yb->is_selected());
-    EXPECT_FALSE(win->cursor_xb->is_selected());
+    EXPECT_TRUE(win->cursor_yb->is_select());
+    EXPECT_FALSE(win->cursor_xb->is_select());
 }
 
 TEST_F(WaveDockTest, OnlyBits16To23CountAsSteps) {

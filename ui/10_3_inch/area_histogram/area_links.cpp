@@ -1,10 +1,13 @@
 #include "area_links.h"
 
 #include "area_zoom_links.h"
+#include "kel_area_histo_set.h"
+#include "kel_area_overlays.h"
 #include "kel_main_dock_win.h"
 #include "main_screen_parts.h"
 
 #include <cmath>
+#include <utility>
 
 void connect_area_links() {
     get_main_screen_parts().clear_area_histogram = [] { kel_area_histo_control::instance().clear_data(); };
@@ -22,6 +25,19 @@ void connect_area_links() {
     l.zoom_bottom_adc = [z] { return static_cast<int>(z().get_bottom_adc()); };
     l.move_hor = [z](int steps) { z().move_horizontal(steps, true); };
     l.move_ver = [z](int steps) { z().move_vertical(steps, true); };
+
+    // The histogram view and the zoom marker over the waveform area.
+    l.create_overlays = [before = std::move(l.create_overlays)](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        new kel_area_overlays(win); // lives as long as the window
+    };
+    l.layout_overlays = [before = std::move(l.layout_overlays)](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        if (kel_area_overlays* k = kel_area_overlays::of(win))
+            k->layout();
+    };
 
     // The zoom factor boxes.
     area_zoom_links& f = get_area_zoom_links();

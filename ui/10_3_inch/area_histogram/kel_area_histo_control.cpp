@@ -65,6 +65,17 @@ struct kel_area_histo_control::Cells {
     }
 };
 
+void kel_area_histo_control::bind(kel_obj* obj, std::uint16_t mask) {
+    if (!cells_ || !obj)
+        return;
+    Cells& c = *cells_;
+    DataCellBase* const all[] = {c.is_on.get(), c.type.get(), c.ch_id.get(), c.is_statistics.get(),
+                                 c.draw_count.get(), c.left.get(), c.right.get(), c.top.get(), c.bottom.get()};
+    for (int i = 0; i < 9; ++i)
+        if (mask & (1u << i))
+            all[i]->bind(obj);
+}
+
 // What one pass needs, taken outside the lock: the region in columns and codes and the
 // conversions of the source channel, linear in the column and the code.
 struct kel_area_histo_control::Region {

@@ -10,6 +10,8 @@
 // conversion and cell access happens outside it). The views copy the bins through the getters.
 #include "DataCellIO.h"
 
+class kel_obj;
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,14 @@ public:
     int get_top_adc();
     int get_bottom_adc();
 
+    // Observers of the cells (their "update" event follows every notified change).
+    enum BindCell : std::uint16_t {
+        kBindIsOn = 1, kBindType = 2, kBindChId = 4, kBindStatistics = 8, kBindDrawCount = 16,
+        kBindLeft = 32, kBindRight = 64, kBindTop = 128, kBindBottom = 256,
+    };
+    // Binds obj to every cell named in the mask of BindCell bits.
+    void bind(kel_obj* obj, std::uint16_t cells);
+    void bind_on_and_statistics(kel_obj* obj) { bind(obj, kBindIsOn | kBindStatistics); }
     // These clear the data first.
     void set_is_on(std::uint8_t v, bool notify);
     void set_type(std::uint8_t v, bool notify);

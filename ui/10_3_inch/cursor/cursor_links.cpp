@@ -41,6 +41,16 @@ void connect_dock_links() {
     d.move_xa = [](int points, int src) { cursors().adjust_xa_line(as_step(points), src, true); };
     d.move_xb = [](int points, int src) { cursors().adjust_xb_line(as_step(points), src, true); };
     d.notify_update_pos = [] { cursors().notify_update_pos(); };
+    d.bind_cursor_handles = [](kel_obj* visibility, kel_obj* focus, kel_obj* position) {
+        kel_cursor_model* m = cursors().model();
+        if (!m)
+            return;
+        m->current_on_off->bind(visibility);
+        m->cursor_type->bind(visibility);
+        m->current_line->bind(focus);
+        m->current_update_pos->bind(position);
+        m->cursor_horiz_fix->bind(position);
+    };
 }
 
 void connect_view_sources() {

@@ -42,7 +42,11 @@ void kel_top_bar::create_items() {
 
 kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
     auto& p = get_main_screen_parts();
-    auto tool = [&](int id) -> kel_obj* { return p.toolbar_button ? p.toolbar_button(id) : nullptr; };
+    int app = -1;
+    auto tool = [&](int id) -> kel_obj* {
+        app = id;
+        return p.toolbar_button ? p.toolbar_button(id) : nullptr;
+    };
     kel_obj* target = nullptr;
     switch (key_value & 0xFF) {
     case 1: target = tool(17); break;  // UTILity
@@ -58,5 +62,7 @@ kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
     }
     if (target)
         target->send_event(LV_EVENT_CLICKED, nullptr);
+    else if (app >= 0 && p.app_actions[app])
+        p.app_actions[app]();
     return target;
 }

@@ -5,6 +5,7 @@
 // the issue that builds that subsystem; an empty entry means "not there yet": the object is
 // not created, the window not opened, the service answers as when idle (no keyboard test, no
 // pass/fail test, no playback). Filled before create_main_ui, UI thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -18,6 +19,10 @@ struct main_screen_parts {
     // The toolbar; `button(app_id)` then gives its button 0..19 (null when absent).
     std::function<kel_obj*(kel_obj* bar)> create_toolbar;
     std::function<kel_obj*(int app_id)> toolbar_button;
+    // The action of each application 0..19 (most toggle the application's window), installed by
+    // the subsystem that owns it. The toolbar's buttons run it; a key mapped onto a button that
+    // does not exist runs it directly.
+    std::array<std::function<void()>, 20> app_actions;
     // The APPS launcher window toggle.
     std::function<void()> toggle_apps;
     // The main waveform window (it makes the dock root); a stand-in is built when empty.

@@ -1,0 +1,66 @@
+#pragma once
+// The area histogram and zoom windows on the memory display with the generated pictures and
+// language packages, over the simulated board's core (CH1 and CH2 on at 1 V/div, 500 µs/div).
+#include "AcquireControl.h"
+#include "TaskRegistry.h"
+#include "XControl.h"
+#include "board_assets.h"
+#include "cursor_rig.h"
+#include "kel_area_histo_control.h"
+#include "kel_area_zoom_control.h"
+#include "kel_custom_events.h"
+#include "input_records.h"
+#include "window_fixture.h"
+
+#include <algorithm>
+
+namespace osc::test {
+
+class AreaUiTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        rig = std::make_unique<CursorRig>();
+        ASSERT_TRUE(install_board_assets());
+        if (!TaskRegistry::instance())
+            create_task_registry();
+        h.init();
+        kel_area_histo_control::reset_for_test();
+        kel_area_zoom_control::get_instance().init();
+        kel_area_zoom_control::reset_for_test();
+        ctl = get_acquire_controller();
+        ctl->set_data_valid(0, true);
+        ctl->get_main_disp_info(0)->sample = 1;
+        fill(5000);
+        ctl->set_acq_status(1, false);
+    }
+    void TearDown() override {
+        ctl->set_acq_status(0, false);
+        h.set_is_on(0, false);
+        WindowTest::TearDown();
+    }
+    void fill(float code, int from = 0, int to = 999) {
+        float* d = ctl->get_main_disp_buffer(0);
+        std::fill(d + from, d + to + 1, code);
+    }
+    // Delivers the queued cell notifications, then the steps they left for the UI timer.
+    static void deliver() {
+        for (int i = 0; i < 2; ++i) {
+            kel_obj::exeListUpdate();
+            lv_timer_handler();
+        }
+    }
+    static void gesture(kel_obj* target, int kind, int delta) {
+        GestureEvent g;
+        g.type = kind;
+        g.value = delta;
+        g.valid = 1;
+        target->send_event(get_event_gesture(), &g);
+    }
+
+    std::unique_ptr<CursorRig> rig;
+    kel_area_histo_control& h = kel_area_histo_control::instance();
+    AcquireControl* ctl = nullptr;
+};
+
+} // namespace osc::test

@@ -1,0 +1,283 @@
+// The cursor line, the result window with its panels and monitor, and the settings window with
+// its pages, on the memory display over the simulated board's core.
+#include "board_assets.h"
+#include "cursor_rig.h"
+#include "kel_checkbox.h"
+#include "kel_cursor_line.h"
+#include "kel_cursor_result.h"
+#include "kel_cursor_result_monitor.h"
+#include "kel_cursor_result_xy.h"
+#include "kel_cursor_result_yt.h"
+#include "kel_cursor_set.h"
+#include "kel_cursor_set_xy.h"
+#include "kel_cursor_set_yt.h"
+#include "kel_label.h"
+#include "kel_obj_sample.h"
+#include "kel_one_check_box.h"
+#include "kel_one_check_btns.h"
+#include "kel_btn.h"
+#include "kel_switch.h"
+#include "kel_table.h"
+#include "sys_path.h"
+#include "window_fixture.h"
+
+#include <cfloat>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CursorWindows : public osc::test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        rig = std::make_unique<osc::test::CursorRig>();
+        ASSERT_TRUE(osc::test::install_board_assets());
+    }
+    void TearDown() override {
+        kel_cursor_result::close_all();
+        rig.reset();
+        WindowTest::TearDown();
+    }
+    // Delivers the queued cell notifications, then the steps they left for the UI timer.
+    static void deliver() {
+        for (int i = 0; i < 2; ++i) {
+            kel_obj::exeListUpdate();
+            lv_timer_handler();
+        }
+    }
+    std::vector<std::string> texts(kel_obj* list) {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; list && i < lv_obj_get_child_cnt(list->obj); ++i) {
+            lv_obj_t* c = lv_obj_get_child(list->obj, (int32_t)i);
+            if (lv_obj_check_type(c, &lv_label_class))
+                out.push_back(lv_label_get_text(c));
+        }
+        return out;
+    }
+    kel_cursor_control& c = kel_cursor_control::instance();
+    std::unique_ptr<osc::test::CursorRig> rig;
+};
+
+TEST_F(CursorWindows, ALineShowsItsSelectedPictureFirstThenFollowsSetSelect) {
+    static const char* const kNames[4] = {"AX", "BX", "AY", "BY"};
+    for (uint8_t kind = 0; kind < 4; ++kind) {
+        auto* line = new kel_cursor_line(gScreen(), 40, kind);
+        const std::string base = std::string("/cursor/") + kNames[kind];
+        EXPECT_NE(std::string(line->picture()).find(base + "_off1.png"), std::string::npos);
+        EXPECT_FALSE(line->is_select());
+        EXPECT_STREQ(lv_label_get_text(line->get_caption()->obj), kNames[kind]);
+        EXPECT_EQ(kind < 2 ? line->get_y() : line->get_x(), 40);
+        auto* other = new kel_img(gScreen(), 10, 10, 0xFF000000);
+        line->set_select(false);
+        EXPECT_NE(std::string(line->picture()).find(base + "_on1.png"), std::string::npos);
+        line->set_select(true);
+        EXPECT_TRUE(line->is_select());
+        EXPECT_NE(std::string(line->picture()).find(base + "_off1.png"), std::string::npos);
+        EXPECT_EQ(lv_obj_get_child(gScreen()->obj, -1), line->obj) << "raised above " << other;
+        line->close();
+        other->close();
+    }
+}
+
+TEST_F(CursorWindows, TheMonitorOpensOneResultWindowWhileTheCursorsAreOn) {
+    new kel_cursor_result_monitor(gScreen());
+    EXPECT_TRUE(kel_cursor_result::open_windows().empty());
+    c.set_cursor_on_off(1, true);
+    deliver();
+    ASSERT_EQ(kel_cursor_result::open_windows().size(), 1u);
+    c.set_cursor_on_off(1, true);
+    c.set_cursor_on_off(0, true);
+    c.set_cursor_on_off(1, true);
+    deliver();
+    EXPECT_EQ(kel_cursor_result::open_windows().size(), 1u) << "on twice: still one window";
+    kel_cursor_result::open(gScreen());
+    EXPECT_EQ(kel_cursor_result::open_windows().size(), 1u);
+    c.set_cursor_on_off(0, true);
+    deliver();
+    EXPECT_TRUE(kel_cursor_result::open_windows().empty());
+}
+
+TEST_F(CursorWindows, TheWindowSizeFollowsThePanelWithAFixedEmptySizeAndA600PixelCap) {
+    // Cursors off: the YT panel stays empty.
+    kel_cursor_result::open(gScreen());
+    kel_cursor_result* w = kel_cursor_result::open_windows().front();
+    EXPECT_EQ(w->get_width(), 161);
+    EXPECT_EQ(w->get_height(), 84);
+    EXPECT_EQ(w->get_holder()->get_width(), 161);
+    EXPECT_EQ(w->get_holder()->get_height(), 48);
+
+    // The four channels' rows, then a list taller than 544 pixels.
+    c.set_cursor_on_off(1, false);
+    for (int ch = 0; ch < 4; ++ch)
+        rig->y->get_model(ch)->set_active(true, false);
+    c.set_channel_sel(0xF, false);
+    auto* yt = static_cast<kel_cursor_result_yt*>(w->get_panel());
+    yt->refresh();
+    w->update_size();
+    ASSERT_GT(yt->get_height(), 0);
+    EXPECT_EQ(w->get_height(), yt->get_height() + 56);
+    auto* tall = new kel_widget(yt->get_list());
+    tall->set_size(100, 700);
+    w->update_size();
+    ASSERT_GT(yt->get_height() + 56, 600);
+    EXPECT_EQ(w->get_height(), 600);
+    EXPECT_EQ(w->get_holder()->get_height(), 600 - 36);
+    EXPECT_EQ(w->get_width(), yt->get_width() + 20);
+    lv_obj_scroll_to_y(w->get_holder()->obj, 10000, LV_ANIM_OFF);
+    EXPECT_GT(lv_obj_get_scroll_y(w->get_holder()->obj), 0) << "the list scrolls inside";
+}
+
+TEST_F(CursorWindows, YtRowsShowDashesForMissingValuesAndMathRowsTheirUnit) {
+    c.set_cursor_on_off(1, false);
+    c.set_type(0, false);
+    kel_cursor_result::open(gScreen());
+    auto* yt = static_cast<kel_cursor_result_yt*>(kel_cursor_result::open_windows().front()->get_panel());
+    yt->refresh();
+    const std::vector<std::string> t = texts(yt->get_list());
+    ASSERT_FALSE(t.empty());
+    bool dash = false, x_caption = false;
+    for (const std::string& s : t) {
+        dash |= s == "--";
+        x_caption |= s.find("XA：") != std::string::npos;
+    }
+    EXPECT_TRUE(x_caption);
+    // Without an acquired record the wave values at the cursors are missing.
+    const auto rows = c.get_yt_rows();
+    bool missing = false;
+    for (const CursorYtRow& r : rows)
+        for (int j = 0; j < 3; ++j)
+            missing |= r.valid && r.values[j] == FLT_MAX;
+    EXPECT_EQ(dash, missing);
+}
+
+TEST_F(CursorWindows, TheXyPanelShowsSevenRowsWithDashesForInvalidOnes) {
+    rig->x->set_timebase_mode(1, false);
+    c.set_cursor_on_off(1, false);
+    kel_cursor_result::open(gScreen());
+    kel_cursor_result* w = kel_cursor_result::open_windows().front();
+    auto* xy = dynamic_cast<kel_cursor_result_xy*>(w->get_panel());
+    ASSERT_NE(xy, nullptr);
+    const auto rows = c.get_xy_rows();
+    kel_table* t = xy->get_table();
+    for (int i = 0; i < kel_cursor_control::kXyRows; ++i) {
+        EXPECT_STREQ(t->get_cell_text(i, 0), rows[i].short_label);
+        if (!rows[i].valid)
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_STREQ(t->get_cell_text(i, j), "--") << "row " << i;
+        else
+            EXPECT_STRNE(t->get_cell_text(i, 1), "--");
+    }
+    EXPECT_EQ(w->get_width(), xy->get_width() + 20);
+}
+
+TEST_F(CursorWindows, AModeChangeWhileDockedUndocksAndSwapsThePanel) {
+    kel_cursor_result::open(gScreen());
+    kel_cursor_result* w = kel_cursor_result::open_windows().front();
+    ASSERT_NE(dynamic_cast<kel_cursor_result_yt*>(w->get_panel()), nullptr);
+    w->dock_state = 1;
+    rig->x->set_timebase_mode(1, true);
+    deliver();
+    EXPECT_EQ(w->dock_state, 0);
+    EXPECT_NE(dynamic_cast<kel_cursor_result_xy*>(w->get_panel()), nullptr);
+    rig->x->set_timebase_mode(0, true);
+    deliver();
+    EXPECT_NE(dynamic_cast<kel_cursor_result_yt*>(w->get_panel()), nullptr);
+}
+
+class CursorSettings : public CursorWindows {
+protected:
+    kel_cursor_set* open() {
+        kel_cursor_set::toggle(gScreen());
+        return kel_cursor_set::open_windows().empty() ? nullptr : kel_cursor_set::open_windows().front();
+    }
+};
+
+TEST_F(CursorSettings, MissingTextsReadWithoutMenuAndMenuError) {
+    kel_cursor_set* whole = open();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_STREQ(whole->get_track()->get_title_text(), "Track");
+    EXPECT_EQ(whole->get_x_mode()->get_btns()->get_count(), 2);
+    kel_cursor_set::toggle(gScreen());
+    ASSERT_TRUE(kel_cursor_set::open_windows().empty());
+    // A language package whose section has only the first entry.
+    const std::string menu = osc::sys_path("/run/media/mmcblk0p7/oscillograph/language/LNG_00/Menu.txt");
+    std::ifstream in(menu);
+    ASSERT_TRUE(in.good()) << menu;
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string cut = original;
+    const size_t from = cut.find("L2><Track>"), to = cut.find("</MENU CURSOR_SET>");
+    ASSERT_NE(from, std::string::npos);
+    cut.erase(from, to - from);
+    std::ofstream(menu, std::ios::trunc) << cut;
+    kel_cursor_set* w = open();
+    std::ofstream(menu, std::ios::trunc) << original;
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->get_track()->get_title_text(), "without menu");
+    EXPECT_STREQ(w->get_x_mode()->get_title_text(), "without menu");
+    kel_one_check_btns* b = w->get_x_mode()->get_btns();
+    ASSERT_EQ(b->get_count(), 2);
+    EXPECT_STREQ(lv_label_get_text(b->get_btn(0)->get_label()->obj), "menu error");
+    EXPECT_STREQ(lv_label_get_text(b->get_btn(1)->get_label()->obj), "menu error");
+    kel_cursor_set::toggle(gScreen());
+    EXPECT_TRUE(kel_cursor_set::open_windows().empty()) << "the second toggle closes it";
+}
+
+TEST_F(CursorSettings, TheXyPageHidesTheAmplitudeTypeAndTheThirdWritesType2) {
+    rig->x->set_timebase_mode(1, false);
+    kel_cursor_set* w = open();
+    auto* page = dynamic_cast<kel_cursor_set_xy*>(w->get_page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(w->get_height(), 200);
+    kel_one_check_btns* b = page->get_type()->get_btns();
+    EXPECT_TRUE(b->get_btn(1)->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_FALSE(b->get_btn(2)->has_flag(LV_OBJ_FLAG_HIDDEN));
+    b->get_btn(2)->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(c.get_type(), 2);
+
+    rig->x->set_timebase_mode(0, true);
+    deliver();
+    EXPECT_NE(dynamic_cast<kel_cursor_set_yt*>(w->get_page()), nullptr);
+    EXPECT_EQ(w->get_height(), 330);
+
+    // The help button opens the cursors' help page.
+    static std::string asked;
+    get_window_services().open_help = [](const char* key) { asked = key; };
+    ASSERT_NE(w->help_btn, nullptr);
+    w->help_btn->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(asked, "CURSORS");
+}
+
+TEST_F(CursorSettings, ChannelBoxesKeepTheirBitsAndGreyWhileTheirChannelIsOff) {
+    kel_cursor_set* w = open();
+    auto* page = dynamic_cast<kel_cursor_set_yt*>(w->get_page());
+    ASSERT_NE(page, nullptr);
+    c.set_channel_sel(0x3, true);
+    deliver();
+    EXPECT_TRUE(page->get_box(1)->is_checked());
+    auto colour = [&](int i) { return lv_obj_get_style_text_color(page->get_box(i)->label->obj, 0).full; };
+    EXPECT_EQ(colour(1), lv_color_hex(0xFFFFFF).full);
+    rig->y->get_model(1)->set_active(false, true);
+    deliver();
+    EXPECT_EQ(colour(1), lv_color_hex(0x787878).full);
+    EXPECT_EQ(c.get_channel_sel(), 0x3u) << "the bit stays";
+    rig->y->get_model(1)->set_active(true, true);
+    deliver();
+    EXPECT_EQ(colour(1), lv_color_hex(0xFFFFFF).full);
+
+    page->get_box(4)->btn->send_event(LV_EVENT_CLICKED, nullptr); // M1
+    EXPECT_EQ(c.get_channel_sel(), 0x13u);
+    page->get_box(0)->btn->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(c.get_channel_sel(), 0x12u);
+
+    // The switch writes the cursors on and follows a remote change.
+    w->get_on_off()->btn->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(c.get_cursor_on_off(), 1);
+    c.set_cursor_on_off(0, true);
+    deliver();
+    EXPECT_FALSE(w->get_on_off()->is_checked());
+}
+
+} // namespace

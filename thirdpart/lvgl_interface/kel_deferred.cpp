@@ -1,0 +1,27 @@
+#include "kel_deferred.h"
+
+#include <utility>
+
+#include "lvgl.h"
+
+kel_deferred::kel_deferred(std::function<void()> step) : state_(std::make_shared<State>()) {
+    state_->step = std::move(step);
+}
+
+kel_deferred::~kel_deferred() { state_->alive = false; }
+
+void kel_deferred::request() {
+    if (state_->pending)
+        return;
+    state_->pending = true;
+    lv_async_call(&kel_deferred::run, new std::shared_ptr<State>(state_));
+}
+
+void kel_deferred::run(void* keep) {
+    auto* held = static_cast<std::shared_ptr<State>*>(keep);
+    std::shared_ptr<State> s = std::move(*held);
+    delete held;
+    s->pending = false;
+    if (s->alive && s->step)
+        s->step();
+}

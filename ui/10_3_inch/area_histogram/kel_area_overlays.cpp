@@ -1,0 +1,63 @@
+#include "kel_area_overlays.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kel_area_histo_control.h"
+#include "kel_area_histo_view.h"
+#include "kel_area_zoom_view.h"
+#include "kel_custom_events.h"
+#include "kel_main_dock_win.h"
+
+namespace {
+std::vector<kel_area_overlays*>& keepers() {
+    static std::vector<kel_area_overlays*> v;
+    return v;
+}
+kel_obj* content_of(kel_main_dock_win* w) { return w->background ? static_cast<kel_obj*>(w->background) : w; }
+} // namespace
+
+kel_area_overlays* kel_area_overlays::of(kel_main_dock_win* w) {
+    for (kel_area_overlays* k : keepers())
+        if (k->win == w && k->obj)
+            return k;
+    return nullptr;
+}
+
+kel_area_overlays::kel_area_overlays(kel_main_dock_win* w) : kel_widget(content_of(w)), win(w) {
+    set_hidden(true);
+    keepers().push_back(this);
+    kel_area_histo_control::instance().bind(this, kel_area_histo_control::kBindIsOn);
+    add_event(get_event_update(), this, &kel_area_overlays::on_update);
+    kel_area_zoom_view::get_instance(content_of(w));
+    refresh();
+}
+
+kel_area_overlays::~kel_area_overlays() {
+    auto& v = keepers();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void kel_area_overlays::refresh() {
+    if (kel_area_histo_control::instance().get_is_on()) {
+        kel_area_histo_view::get_instance(content_of(win));
+        layout();
+        return;
+    }
+    // Copy: a closed view leaves the list at its destruction.
+    const std::vector<kel_area_histo_view*> open = kel_area_histo_view::open_views();
+    for (kel_area_histo_view* v : open)
+        v->close();
+}
+
+void kel_area_overlays::layout() {
+    const int16_t* r = win->overlay_rect;
+    if (r[2] <= 0 || r[3] <= 0)
+        return;
+    for (kel_area_histo_view* v : kel_area_histo_view::open_views())
+        if (v->obj)
+            v->set_wave_rect(r[0], r[1], r[2], r[3]);
+    for (kel_area_zoom_view* v : kel_area_zoom_view::open_views())
+        if (v->obj)
+            v->set_wave_rect(r[0], r[1], r[2], r[3]);
+}

@@ -1,0 +1,24 @@
+#include "cursor_windows.h"
+
+#include <utility>
+
+#include "kel_area_histo_set.h"
+#include "kel_cursor_result_monitor.h"
+#include "kel_cursor_set.h"
+#include "kel_obj_sample.h"
+#include "main_screen_parts.h"
+
+namespace {
+constexpr int kCursorApp = 1, kHistogramApp = 6;
+}
+
+void connect_cursor_windows() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
+        if (before)
+            before(screen);
+        new kel_cursor_result_monitor(gScreen()); // lives as long as the screen
+    };
+    p.app_actions[kCursorApp] = [] { kel_cursor_set::toggle(gScreen()); };
+    p.app_actions[kHistogramApp] = [] { kel_area_histo_set::toggle(gScreen()); };
+}

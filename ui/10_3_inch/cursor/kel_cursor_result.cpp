@@ -1,0 +1,125 @@
+#include "kel_cursor_result.h"
+
+#include <algorithm>
+
+#include "XControl.h"
+#include "kel_cursor_result_xy.h"
+#include "kel_cursor_result_yt.h"
+#include "kel_cursor_set.h"
+#include "kel_custom_events.h"
+#include "kel_dock_cont.h"
+#include "kel_img.h"
+#include "kel_obj_sample.h"
+#include "lvgl.h"
+#include "window_services.h"
+
+namespace {
+std::vector<kel_cursor_result*>& windows() {
+    static std::vector<kel_cursor_result*> v;
+    return v;
+}
+constexpr int16_t kEmptyW = 161, kEmptyH = 84, kEmptyHolderH = 48, kMaxH = 600;
+} // namespace
+
+const std::vector<kel_cursor_result*>& kel_cursor_result::open_windows() { return windows(); }
+
+void kel_cursor_result::open(kel_obj* parent) {
+    // A window closed some other way (exclusion, outside press) waits for its destruction.
+    auto& v = windows();
+    v.erase(std::remove_if(v.begin(), v.end(), [](kel_cursor_result* w) { return !w->obj; }), v.end());
+    if (v.empty())
+        new kel_cursor_result(parent);
+}
+
+void kel_cursor_result::close_all() {
+    while (!windows().empty()) {
+        kel_cursor_result* w = windows().back();
+        w->forget();
+        w->close();
+    }
+}
+
+kel_cursor_result::kel_cursor_result(kel_obj* parent)
+    : kel_full_window(parent, kWindowTitleHeight, "CURSOR_RES", true, false, true) {
+    panel = nullptr; // the full window already drags by its title
+    set_pos(40, 136);
+    add_setting_btn();
+    if (XControl* x = get_x_controller())
+        x->bind_timebase_mode(this);
+    add_event(get_event_update(), this, &kel_cursor_result::on_mode);
+    holder = new kel_widget(background ? static_cast<kel_obj*>(background) : this);
+    if (holder->obj) {
+        lv_obj_set_style_bg_opa(holder->obj, LV_OPA_TRANSP, 0);
+        lv_obj_set_style_radius(holder->obj, 0, 0);
+        lv_obj_set_style_border_width(holder->obj, 0, 0);
+        lv_obj_set_style_pad_all(holder->obj, 0, 0);
+        lv_obj_add_flag(holder->obj, LV_OBJ_FLAG_SCROLLABLE);
+    }
+    holder->bind_scroll();
+    rebuild_content();
+    windows().push_back(this);
+    update_size();
+}
+
+kel_cursor_result::~kel_cursor_result() { forget(); }
+
+void kel_cursor_result::forget() {
+    auto& v = windows();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void kel_cursor_result::change_mode() {
+    if (dock_state == 1) {
+        // Undock first: the other panel has another size.
+        dock_state = 0;
+        refresh_dock(true);
+    }
+    rebuild_content();
+}
+
+void kel_cursor_result::rebuild_content() {
+    XControl* x = get_x_controller();
+    const int mode = x ? x->get_timebase_mode() : 0;
+    if (panel) {
+        panel->close();
+        panel = nullptr;
+    }
+    if (mode == 0)
+        panel = new kel_cursor_result_yt(holder);
+    else if (mode == 1)
+        panel = new kel_cursor_result_xy(holder);
+    if (panel)
+        panel->add_event(LV_EVENT_SIZE_CHANGED, this, &kel_cursor_result::on_panel_size);
+    update_size();
+}
+
+void kel_cursor_result::update_size() {
+    if (dock_state == 1 || !holder)
+        return;
+    int h = 56, w = 0;
+    if (panel && panel->obj) {
+        panel->update_layout();
+        h = panel->get_height() + 56;
+        w = panel->get_width();
+    }
+    if (h != 56 && w != 0) {
+        h = std::min<int>(h, kMaxH);
+        set_size((int16_t)(w + 20), (int16_t)h);
+        holder->set_size((int16_t)(w + 20), (int16_t)(h - 36));
+    } else {
+        set_size(kEmptyW, kEmptyH);
+        holder->set_size(kEmptyW, kEmptyHolderH);
+    }
+}
+
+void kel_cursor_result::update_docked_size() {
+    if (holder)
+        holder->set_height((int16_t)(get_height() - 40));
+}
+
+void kel_cursor_result::on_setting() { new kel_cursor_set(gScreen()); }
+
+void kel_cursor_result::on_help() {
+    if (auto open_help = get_window_services().open_help)
+        open_help("CURSORS");
+}
