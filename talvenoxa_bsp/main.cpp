@@ -19,6 +19,7 @@
 #include "WaveUiQueue.h"
 #include "awg_start.h"
 #include "bott_bar_wiring.h"
+#include "top_bar_wiring.h"
 #include "kel_awg_set_contr.h"
 #include "core_init.h"
 #include "main_screen_watchers.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     connect_source_picker();
     connect_trigger_ui();
     connect_bottom_bar();
+    connect_top_bar_items();
     build_main_screen();
     create_remaining_components();
 

@@ -79,6 +79,8 @@
 #include "hw_interface.h"
 #include "kel_temp_control.h"
 #include "kel_status_bar_control.h"
+#include "kel_display_control.h"
+#include "DisplayTriggerLinks.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
 #include "kel_ch_probe_calibration_info.h"
@@ -304,6 +306,11 @@ static void connect_cursor_measurement() {
 
 void init_feature_controls() {
     FactoryTest::instance().load();
+    // The display settings' cells exist before the settings load and their register writers are
+    // bound before the hardware manager is built; the composition, the acquisition loop and the
+    // windows read them from now on.
+    kel_display_control::instance().init();
+    connect_display_settings();
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
         g->set_mode_queries([] { return is_scan_or_roll(); },
@@ -362,10 +369,14 @@ void core_init() {
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
-    set_trigger_system_links(new WithLaTriggerLinks<AcqTriggerLinks>());  // lives for the process
+    set_trigger_system_links(new WithDisplayTriggerLinks<WithLaTriggerLinks<AcqTriggerLinks>>());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {
         TriggerLevelLinks levels = acquire_trigger_level_links();
         levels.digital_threshold = la_digital_threshold;
+        // A protocol trigger type takes the persistence back to automatic.
+        levels.set_afterglow = [](int v) {
+            kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+        };
         tc->set_level_links(levels);
     }
     // The decoder answers the register operations' bit-period questions from its bus cells,
