@@ -43,6 +43,7 @@
 #include "HwPassHooks.h"
 #include "ModeDispatcher.h"
 #include "KeyPanel.h"
+#include "AutoSetControl.h"
 #include "MeasCoreProvider.h"
 #include "kel_meas_control.h"
 #include "meas_control_links.h"
@@ -329,6 +330,9 @@ void init_feature_controls() {
     utility_basic_control::instance().init();
     WifiControl::instance().init();
     ProbeControl::instance();
+    // The autoset options ("auto_channel", "auto_trigger", "auto_acquire", "auto_signal") come
+    // back with the load.
+    AutoSetControl::create();
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
     connect_measurement_links();
