@@ -17,6 +17,15 @@ void kel_deferred::request() {
     lv_async_call(&kel_deferred::run, new std::shared_ptr<State>(state_));
 }
 
+void kel_deferred::cancel() {
+    if (!state_->pending)
+        return;
+    state_->alive = false;
+    auto fresh = std::make_shared<State>();
+    fresh->step = std::move(state_->step);
+    state_ = std::move(fresh);
+}
+
 void kel_deferred::run(void* keep) {
     auto* held = static_cast<std::shared_ptr<State>*>(keep);
     std::shared_ptr<State> s = std::move(*held);

@@ -15,6 +15,8 @@ public:
     kel_deferred& operator=(const kel_deferred&) = delete;
 
     void request();
+    // A requested step that has not run yet does not run.
+    void cancel();
     bool pending() const { return state_->pending; }
 
 private:

@@ -26,21 +26,12 @@ kel_timebase_mode::kel_timebase_mode() {
     }
 }
 
-kel_timebase_mode::~kel_timebase_mode() { lv_async_call_cancel(&kel_timebase_mode::run_pending_refresh, this); }
+kel_timebase_mode::~kel_timebase_mode() = default;
 
 // The update event arrives while the cell updates are drained; opening and closing windows
 // waits for the next UI cycle, outside that drain.
 void kel_timebase_mode::cb_update(kas_event_t*) {
-    if (refresh_pending)
-        return;
-    refresh_pending = true;
-    lv_async_call(&kel_timebase_mode::run_pending_refresh, this);
-}
-
-void kel_timebase_mode::run_pending_refresh(void* self) {
-    auto* w = static_cast<kel_timebase_mode*>(self);
-    w->refresh_pending = false;
-    w->refresh();
+    refresh_step.request();
 }
 
 void kel_timebase_mode::refresh() {

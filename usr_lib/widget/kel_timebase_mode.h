@@ -4,6 +4,7 @@
 // closes that window.
 #include <functional>
 
+#include "kel_deferred.h"
 #include "kel_obj.h"
 
 class kel_window;
@@ -22,7 +23,6 @@ public:
 private:
     void cb_update(kas_event_t* e);
     void on_xy_window_deleted(kas_event_t* e);
-    static void run_pending_refresh(void* self);
-    bool refresh_pending = false;
+    kel_deferred refresh_step{[this] { refresh(); }};
     static inline kel_window* xy_window = nullptr;
 };

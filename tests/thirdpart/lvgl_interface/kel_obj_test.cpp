@@ -1,10 +1,12 @@
 // The UI object layer: updates from cells, deferred destruction, shared records, detaching.
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cell_factory.h"
 #include "global_mutexes.h"
+#include "kel_deferred.h"
 #include "sys_param.h"
 #include "ViewUpdateManager.h"
 #include "ui_fixture.h"
@@ -230,6 +232,39 @@ TEST_F(KelObjTest, CustomCodesFollowTheToolkitsInOrder) {
                               get_event_selected(), get_event_layout()};
     for (int i = 1; i < 10; i++)
         EXPECT_EQ(codes[i], codes[i - 1] + 1);
+}
+
+} // namespace
+} // namespace osc::test
+
+namespace osc::test {
+namespace {
+
+// The next-pass step: many requests run it once, a cancelled request never runs, and nothing
+// runs after its owner is gone.
+TEST_F(KelObjTest, DeferredStepRunsOnceOnTheNextPassUnlessCancelledOrGone) {
+    int runs = 0;
+    auto step = std::make_unique<kel_deferred>([&] { runs++; });
+    step->request();
+    step->request();
+    EXPECT_EQ(runs, 0) << "not inside the request";
+    lv_timer_handler();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(step->pending());
+
+    step->request();
+    step->cancel();
+    EXPECT_FALSE(step->pending());
+    lv_timer_handler();
+    EXPECT_EQ(runs, 1) << "cancelled";
+    step->request();
+    lv_timer_handler();
+    EXPECT_EQ(runs, 2) << "a request after a cancel runs";
+
+    step->request();
+    step.reset();
+    lv_timer_handler();
+    EXPECT_EQ(runs, 2) << "owner gone";
 }
 
 } // namespace

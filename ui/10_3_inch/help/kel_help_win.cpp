@@ -69,7 +69,7 @@ kel_help_win::kel_help_win(kel_obj* parent) : kel_window(parent, kWindowTitleHei
 kel_help_win::~kel_help_win() {
     if (instance == this)
         instance = nullptr;
-    lv_async_call_cancel(&kel_help_win::run_reload, this);
+    reload_step.cancel();
     reader.reset();
     // A scan or roll acquisition that ran under the window starts its sweep again.
     if (AcquireControl* acq = get_acquire_controller(); acq && acq->get_acq_status() != 0 && AcquireSystem::is_scan_running())
@@ -90,13 +90,10 @@ void kel_help_win::update() {
 // catalogue and page are rebuilt on the next pass of the timer handler.
 void kel_help_win::update_language() {
     kel_window::update_language();
-    if (reader && reader->folder() != help_file_folder()) {
-        lv_async_call_cancel(&kel_help_win::run_reload, this);
-        lv_async_call(&kel_help_win::run_reload, this);
-    }
+    if (reader && reader->folder() != help_file_folder())
+        reload_step.request();
 }
 
-void kel_help_win::run_reload(void* self) { static_cast<kel_help_win*>(self)->reload(); }
 
 void kel_help_win::reload() {
     reader = std::make_unique<FileExplorerHelp>(help_file_folder(), kHelpFileName);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "kel_deferred.h"
 #include "FileExplorerHelp.h"
 #include "kel_window.h"
 
@@ -71,7 +72,7 @@ private:
     void show_first_entry();
     std::shared_ptr<catalog_item> find_and_mark_all(const std::string& name);
     void cb_expend_btn_clicked(kas_event_t* e);
-    static void run_reload(void* self);
+    kel_deferred reload_step{[this] { reload(); }};
 };
 
 // Fills the windows' help hook: a help button opens this window at its key (no key: where the

@@ -129,11 +129,12 @@ kel_file_explorer::kel_file_explorer(kel_obj* parent)
     update_paste_state();
 }
 
-kel_file_explorer::~kel_file_explorer() { lv_async_call_cancel(&kel_file_explorer::run_pending, this); }
+kel_file_explorer::~kel_file_explorer() = default;
 
 // The windows the explorer opened go with its object, not later with the wrapper.
 void kel_file_explorer::on_delete(kas_event_t* e) {
-    lv_async_call_cancel(&kel_file_explorer::run_pending, this);
+    pending_step.cancel();
+    pending = 0;
     close_tracked(rename_keyboard);
     close_tracked(new_folder_keyboard);
     if (kel_img_preview::get_open())
@@ -152,21 +153,19 @@ void kel_file_explorer::on_delete(kas_event_t* e) {
 // Cell updates run under "DataCellBase::mtx", where no object may be closed, and every one of
 // these rebuilds widgets: they run on the next pass of the timer handler.
 void kel_file_explorer::defer(uint8_t what) {
-    if (!pending)
-        lv_async_call(&kel_file_explorer::run_pending, this);
     pending |= what;
+    pending_step.request();
 }
 
-void kel_file_explorer::run_pending(void* self) {
-    auto* x = static_cast<kel_file_explorer*>(self);
-    const uint8_t what = x->pending;
-    x->pending = 0;
+void kel_file_explorer::run_pending() {
+    const uint8_t what = pending;
+    pending = 0;
     if (what & kPendingVolumes)
-        x->reload_volumes();
+        reload_volumes();
     if (what & kPendingRefresh)
-        x->refresh();
+        refresh();
     if (what & kPendingPaste)
-        x->update_paste_state();
+        update_paste_state();
 }
 
 void kel_file_explorer::on_help() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kel_deferred.h"
 #include "kel_window.h"
 
 class kel_btn;
@@ -104,6 +105,7 @@ public:
 private:
     enum : uint8_t { kPendingVolumes = 1, kPendingRefresh = 2, kPendingPaste = 4 };
     uint8_t pending = 0;
+    kel_deferred pending_step{[this] { run_pending(); }};
 
     void build_layout();
     void build_chooser_buttons();
@@ -134,7 +136,7 @@ private:
     void cb_volumes(kas_event_t*) { defer(kPendingVolumes); }
     void cb_storage_done(kas_event_t*) { defer(kPendingRefresh); }
     void defer(uint8_t what);
-    static void run_pending(void* self);
+    void run_pending();
     void cb_new_folder_name(kas_event_t*);
     void cb_rename_name(kas_event_t*);
     void cb_delete_confirmed(kas_event_t*);

@@ -64,14 +64,12 @@ kel_trigger_set_view::kel_trigger_set_view(kel_obj* parent)
 }
 
 kel_trigger_set_view::~kel_trigger_set_view() {
-    lv_async_call_cancel(&kel_trigger_set_view::run_pending_rebuild, this);
     if (g_instance == this)
         g_instance = nullptr;
 }
 
 void kel_trigger_set_view::cb_deleted(kas_event_t*) {
-    lv_async_call_cancel(&kel_trigger_set_view::run_pending_rebuild, this);
-    rebuild_pending = false;
+    rebuild_step.cancel();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -230,17 +228,7 @@ void kel_trigger_set_view::cb_type_refresh(kas_event_t*) {
         type_list->set_selected(t->get_trigger_type(0));
     // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the UI lock that
     // closing the old view takes: the view is rebuilt from the UI timer right after.
-    if (rebuild_pending)
-        return;
-    rebuild_pending = true;
-    lv_async_call(&kel_trigger_set_view::run_pending_rebuild, this);
-}
-
-void kel_trigger_set_view::run_pending_rebuild(void* self) {
-    auto* w = static_cast<kel_trigger_set_view*>(self);
-    w->rebuild_pending = false;
-    if (w->obj)
-        w->update_trigger_view();
+    rebuild_step.request();
 }
 
 void kel_trigger_set_view::cb_trigger_force(kas_event_t*) {

@@ -3,6 +3,7 @@
 // sensitivity, with the settings view of the current trigger type in its middle band. The
 // band follows the trigger type cell: every update of it, whoever wrote it, selects the type in
 // the list and builds that type's view afresh. One window at a time; new_del_instance toggles.
+#include "kel_deferred.h"
 #include "kel_window.h"
 
 class kel_img;
@@ -59,8 +60,10 @@ private:
     void cb_sensitive_refresh(kas_event_t* e);
     void build_type_list();
     void show_slider();
-    static void run_pending_rebuild(void* self);
-    bool rebuild_pending = false;
+    kel_deferred rebuild_step{[this] {
+        if (obj)
+            update_trigger_view();
+    }};
 };
 
 // The window's place in the rest of the screen: the slew-rate badge on the main waveform and
