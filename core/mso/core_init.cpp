@@ -44,6 +44,7 @@
 #include "ModeDispatcher.h"
 #include "KeyPanel.h"
 #include "AutoSetControl.h"
+#include "kel_counter_system.h"
 #include "MeasCoreProvider.h"
 #include "kel_meas_control.h"
 #include "meas_control_links.h"
@@ -332,13 +333,19 @@ void init_feature_controls() {
     ProbeControl::instance();
     // The autoset options ("auto_channel", "auto_trigger", "auto_acquire", "auto_signal") come
     // back with the load.
-    AutoSetControl::create();
+    AutoSetControl& autoset = AutoSetControl::create();
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
     connect_measurement_links();
     // The frequency counter and the voltmeter: cells, registers and update tasks.
     connect_counter();
     connect_dvm();
+    // Autoset counts the signal's frequency with the same counter.
+    autoset.counter() = {
+        [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
+        [](int mask) { kel_counter_system::instance().reset_counter(mask); },
+        [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
+    };
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();

@@ -46,6 +46,7 @@
 
 #include "YControl.h"
 #include "YModel.h"
+#include "AutoSetControl.h"
 #include "kel_counter_control.h"
 #include "kel_dvm_control.h"
 #include "kel_dvm_system.h"
@@ -296,6 +297,8 @@ TEST(CoreInitSim, CounterAndVoltmeterReadTheBoardsChannelOne) {
     EXPECT_EQ(counter.get_readout(0).valid, 1);
     EXPECT_FLOAT_EQ(counter.get_readout(0).value, static_cast<float>(signals.channel(0).frequency_hz));
     counter.set_dis_switch(0, false, false);
+    // Autoset reads the same counter: 1 kHz gives timebase index 26.
+    EXPECT_EQ(AutoSetControl::create().locate_frequency_index(0), 26);
 
     kel_dvm_control& dvm = kel_dvm_control::instance();
     dvm.set_mode(0, kel_dvm_system::kAcRms, false);
