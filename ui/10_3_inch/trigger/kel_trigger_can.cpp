@@ -10,6 +10,7 @@
 #include "kel_one_check_box.h"
 #include "kel_trigger_level.h"
 #include "kel_trigger_source.h"
+#include "trigger_bus_controls.h"
 #include "lvgl.h"
 #include "trigger_bus_fields.h"
 
@@ -215,11 +216,7 @@ void kel_trigger_can::cb_id_type(kas_event_t*) {
 }
 
 void kel_trigger_can::cb_id(kas_event_t*) {
-    uint8_t v[kIdBytes] = {}, m[kIdBytes] = {};
-    read_pattern(id, v, m, kIdBytes);
-    TriggerControl* t = get_trigger_controller();
-    t->set_can_id_mask(m, kIdBytes, false);
-    t->set_can_id(v, kIdBytes, true);
+    write_hex_pair(id, kIdBytes, &TriggerControl::set_can_id_mask, &TriggerControl::set_can_id, true);
 }
 
 void kel_trigger_can::cb_direction(kas_event_t*) {
@@ -236,9 +233,5 @@ void kel_trigger_can::cb_byte_len(kas_event_t*) {
 }
 
 void kel_trigger_can::cb_data(kas_event_t*) {
-    uint8_t v[kDataBytes] = {}, m[kDataBytes] = {};
-    read_pattern(data, v, m, kDataBytes);
-    TriggerControl* t = get_trigger_controller();
-    t->set_can_data_mask(m, kDataBytes, false);
-    t->set_can_data(v, kDataBytes, true);
+    write_hex_pair(data, kDataBytes, &TriggerControl::set_can_data_mask, &TriggerControl::set_can_data, true);
 }

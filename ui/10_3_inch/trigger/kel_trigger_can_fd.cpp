@@ -15,6 +15,7 @@
 #include "kel_switch.h"
 #include "kel_trigger_level.h"
 #include "kel_trigger_source.h"
+#include "trigger_bus_controls.h"
 #include "lvgl.h"
 #include "trigger_bus_fields.h"
 
@@ -282,17 +283,11 @@ void kel_trigger_can_fd::cb_byte_offset(kas_event_t*) {
 }
 
 void kel_trigger_can_fd::cb_id(kas_event_t*) {
-    uint8_t v[kIdBytes] = {}, m[kIdBytes] = {};
-    read_pattern(id, v, m, kIdBytes);
-    trg_ctrl->set_can_fd_id_mask(m, kIdBytes, false);
-    trg_ctrl->set_can_fd_id(v, kIdBytes, true);
+    write_hex_pair(id, kIdBytes, &TriggerControl::set_can_fd_id_mask, &TriggerControl::set_can_fd_id, true);
 }
 
 void kel_trigger_can_fd::cb_data(kas_event_t*) {
-    uint8_t v[kDataBytes] = {}, m[kDataBytes] = {};
-    read_pattern(data, v, m, kDataBytes);
-    trg_ctrl->set_can_fd_data_mask(m, kDataBytes, false);
-    trg_ctrl->set_can_fd_data(v, kDataBytes, true);
+    write_hex_pair(data, kDataBytes, &TriggerControl::set_can_fd_data_mask, &TriggerControl::set_can_fd_data, true);
 }
 
 void kel_trigger_can_fd::cb_offset(kas_event_t*) {
