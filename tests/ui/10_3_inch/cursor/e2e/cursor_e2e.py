@@ -90,12 +90,7 @@ def main():
                     break
             check(shown, "the CURSor key opens the cursor settings window")
             before = len(read(out_path))
-            switch_tap = lambda: screen.drag(280, 128 + 36 + 10 + 24 + 15, 280, 128 + 36 + 10 + 24 + 15, steps=1)  # noqa: E731
-            switch_tap()
-            # On a loaded machine the tap can be lost; while no cursor LED has lit, the cursors are
-            # still off and a second tap cannot switch them back off.
-            if not wait_for(result_shown, 10) and not any(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS):
-                switch_tap()
+            screen.drag(280, 128 + 36 + 10 + 24 + 15, 280, 128 + 36 + 10 + 24 + 15, steps=1)
             check(wait_for(result_shown, 10), "a screenshot shows the cursor result window")
             lit = wait_for(lambda: all(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS), 10)
             check(lit, "the key panel gets LEDs 37 and 38 lit")
