@@ -2,12 +2,6 @@
 // callback leaves the registers as they are, so the FPGA keeps the type code alone.
 #include "TriggerSystem.h"
 
-void TriggerSystem::trigger_can_hw_sync() {}
-void TriggerSystem::trigger_can_fd_hw_sync() {}
-void TriggerSystem::trigger_can_xl_hw_sync() {}
-void TriggerSystem::trigger_lin_hw_sync() {}
-void TriggerSystem::trigger_flexray_hw_sync() {}
-void TriggerSystem::trigger_manchester_hw_sync() {}
 void TriggerSystem::trigger_arinc429_hw_sync() {}
 void TriggerSystem::trigger_1_wire_hw_sync() {}
 void TriggerSystem::trigger_i3c_hw_sync() {}

@@ -11,6 +11,7 @@
 #include "trigger_pair_order.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -137,3 +138,28 @@ bool TriggerControl::set_uart_baud_index(int index) {
     push(PUSH_11);
     return true;
 }
+
+// ---------------------------------------------------------------- bus cells with a trace
+
+bool TriggerControl::set_can_bit_rate(std::uint32_t value, bool notify) {
+    std::printf("\n ------------can_bit_rate-------%ld\n", static_cast<long>(value));
+    bool ok = model_->set_can_bit_rate(value, notify);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_flexray_indicator_bit(std::uint8_t value, bool notify) {
+    std::printf("\n set_flexray_indicator_bit----flexray_indicator_bit--0x%x\n", value);
+    bool ok = model_->set_flexray_indicator_bit(value, notify);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_flexray_indicator_bit_mask(std::uint8_t value, bool notify) {
+    std::printf("\n set_flexray_indicator_bit_mask----mask--0x%x\n", value);
+    bool ok = model_->set_flexray_indicator_bit_mask(value, notify);
+    push(PUSH_11);
+    return ok;
+}
+
+std::uint8_t TriggerControl::get_flexray_error_type() const { return model_->get_flexray_frame_id(); }
