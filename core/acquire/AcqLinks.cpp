@@ -178,6 +178,9 @@ double AcqLinks::sample_rate() {
     for (int ch = 0; ch < 4; ++ch)
         if (channel_open(ch))
             mask |= 1u << ch;
+    // The digital channels take CH3's and CH4's places in the converter (it runs in quad mode).
+    if (la_on())
+        mask |= 0xCu;
     return static_cast<double>(set->get_sample_rate_by_mask(mask));
 }
 
