@@ -259,6 +259,10 @@ public:
     std::uint32_t get_can_fd_fd_bit_rate_value() const { return get_can_fd_fd_bit_rate(); }
     std::uint32_t get_lin_bit_rate_value() const { return get_lin_bit_rate(); }
     std::uint32_t get_flexray_bit_rate_value() const { return get_flexray_bit_rate(); }
+    // The ARINC 429 half-bit rate: twice the bit rate.
+    std::uint32_t get_arinc429_frequency() const { return 2 * get_arinc429_speed(); }
+    // The I3C byte count, marking the parameter command only when push_command is set.
+    bool set_i3c_bytes_num(std::uint16_t value, bool notify, bool push_command);
 
     // ---------------------------------------------------------------- rules of the type cells
     // (TriggerTypeRules.cpp; the pair and extremum setters above are written there too.)

@@ -163,3 +163,29 @@ bool TriggerControl::set_flexray_indicator_bit_mask(std::uint8_t value, bool not
 }
 
 std::uint8_t TriggerControl::get_flexray_error_type() const { return model_->get_flexray_frame_id(); }
+
+bool TriggerControl::set_i3c_bytes_num(std::uint16_t value, bool notify, bool push_command) {
+    bool ok = model_->set_i3c_bytes_num(value, notify);
+    if (push_command)
+        push(PUSH_11);
+    return ok;
+}
+
+// ---------------------------------------------------------------- SENT nibble counts
+
+bool TriggerControl::set_sent_half_byte_cnt(std::uint8_t value, bool notify) {
+    bool ok = model_->set_sent_half_byte_cnt(value, notify);
+    const std::uint8_t frame = model_->get_sent_half_byte_cnt();
+    if (model_->get_sent_byte_num() > frame)
+        model_->set_sent_byte_num(frame, notify);
+    push(PUSH_11);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_sent_byte_num(std::uint8_t value, bool notify) {
+    const std::uint8_t frame = model_->get_sent_half_byte_cnt();
+    bool ok = model_->set_sent_byte_num(value >= frame ? frame : value, notify);
+    push(PUSH_11);
+    return ok;
+}

@@ -22,6 +22,9 @@
 #define TRIG_OWN_SETTER_can_bit_rate ~, 1
 #define TRIG_OWN_SETTER_flexray_indicator_bit ~, 1
 #define TRIG_OWN_SETTER_flexray_indicator_bit_mask ~, 1
+// SENT: the compared nibbles never exceed the nibbles of a frame.
+#define TRIG_OWN_SETTER_sent_half_byte_cnt ~, 1
+#define TRIG_OWN_SETTER_sent_byte_num ~, 1
 
 // Per-trigger cells of set 0 (TriggerRules.cpp): the type resets what it makes meaningless,
 // the coupling and the sweep are replaced where the hardware or the acquisition cannot

@@ -113,6 +113,36 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.data_bytes = std::min(f.peek(2826) >> 11 & 0x1F, 16);
         read_pattern(f, s, kBusData, kBusMask, 16 - s.data_bytes);
         break;
+    case bus_type::kI2s:
+    case bus_type::kTdm:
+        // The audio trigger takes its lines from the SPI line selects; the bit clock is the source.
+        s.source = static_cast<std::uint8_t>(f.peek(2616) >> 8 & 0x1F);
+        s.condition = f.peek(2838) >> 12 & 3;
+        s.word_bits = std::clamp(f.peek(2838) >> 2 & 0x3F, 1, 32);
+        s.word = u32(f, 2768, 2770);
+        s.word_mask = u32(f, 2784, 2786);
+        s.channel = f.peek(2916) & 0x7F;
+        s.channel_kind = f.peek(2916) >> 7 & 3;
+        break;
+    case bus_type::kI3c:
+        s.source = static_cast<std::uint8_t>(f.peek(2704) & 0x1F);
+        s.condition = f.peek(2614) & 0x1F;
+        break;
+    case bus_type::kOneWire:
+        s.condition = f.peek(2614) >> 7 & 7;
+        break;
+    case bus_type::kMil1553:
+        s.condition = f.peek(2842) >> 11 & 0xF;
+        break;
+    case bus_type::kSentFast:
+        s.condition = f.peek(2890) >> 5 & 0xF;
+        break;
+    case bus_type::kSentSlow:
+        s.condition = f.peek(2902) & 0xF;
+        break;
+    case bus_type::kArinc429:
+        s.condition = f.peek(2934) & 0xFF;
+        break;
     case bus_type::kManchester:
         s.condition = f.peek(2864) >> 12 & 0xF;
         s.id = u32(f, 2874, 2876);
@@ -125,7 +155,46 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
     return s;
 }
 
+namespace {
+
+bool audio_word(std::uint8_t code) {
+    return code == bus_field::kI2sLeft || code == bus_field::kI2sRight || code >= bus_field::kTdmFirstCode;
+}
+
+// The TDM slot of a word's field code (slot k carries code first + (k + 1) mod 64).
+int tdm_slot(std::uint8_t code) { return (code - bus_field::kTdmFirstCode + 63) % 64; }
+
+bool word_matches(const SimBusTriggerSettings& s, const SimBusField& fd, bool tdm) {
+    if (s.condition == audio_mode::kFrame)
+        return true;
+    if (tdm && s.condition == audio_mode::kChannelData && tdm_slot(fd.code) != s.channel)
+        return false;
+    if (!tdm && s.channel_kind != 0 && (s.channel_kind == 2) != (fd.code == bus_field::kI2sRight))
+        return false;
+    const int shift = 32 - s.word_bits;
+    const std::uint32_t aligned = shift >= 32 ? 0u : fd.value << shift;
+    return ((aligned ^ s.word) & ~s.word_mask) == 0;
+}
+
+std::vector<std::int64_t> audio_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    const bool tdm = stream.protocol == "tdm";
+    std::vector<std::int64_t> out;
+    // Frame sync on TDM fires once a frame, at the frame start.
+    if (tdm && s.condition == audio_mode::kFrame)
+        return stream.frame_starts;
+    for (const SimBusField& fd : stream.fields)
+        if (audio_word(fd.code) && word_matches(s, fd, tdm))
+            out.push_back(fd.start_ps);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
 std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    if ((s.type_code == bus_type::kI2s || s.type_code == bus_type::kTdm) &&
+        (stream.protocol == "i2s" || stream.protocol == "tdm"))
+        return audio_events(s, stream);
     const bool can_family =
         s.type_code == bus_type::kCan || s.type_code == bus_type::kCanFd || s.type_code == bus_type::kCanXl;
     if (!(can_family && stream.protocol == "can" && content_mode(s.condition)))

@@ -153,3 +153,87 @@ TEST_F(BusTriggerSim, AcquisitionTriggerFiresAtTheFirstMatchingFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// Two I2S frames of 16-bit words on D8 (bit clock), D9 (word select) and D10 (data):
+// 0x1234 left, 0x5678 right, then 0x5678 left, 0x1234 right.
+class AudioTriggerSim : public TriggerSyncTest {
+  protected:
+    void SetUp() override {
+        TriggerSyncTest::SetUp();
+        const auto board = nlohmann::json::parse(R"({"buses": [{"protocol": "i2s", "inputs": ["D8", "D9", "D10"],
+            "rate": 1024000, "bits": 16, "frames": [[4660, 22136], [22136, 4660]]}]})");
+        std::vector<std::string> errors;
+        buses.parse(&board, errors);
+        ASSERT_TRUE(errors.empty());
+        stream = buses.driving(12);
+        ASSERT_NE(stream, nullptr);
+        set_type(*tc, TRIG_TYPE_I2S);
+        set_rows(*tc, {12, 14, 13});
+        tc->set_i2s_bit_len(16, false);
+        tc->set_i2s_type(1, false);
+        for (const auto& f : stream->fields)
+            if (f.code == osc::sim::bus_field::kI2sLeft || f.code == osc::sim::bus_field::kI2sRight)
+                words.push_back(f);
+        ASSERT_EQ(words.size(), 4u);
+    }
+    // The words (by position in the stream) at which the programmed trigger fires.
+    std::vector<int> fired() {
+        sys.set_trigger_type_to_hw();
+        sys.set_trigger_source_to_hw();
+        sys.set_trigger_parameter();
+        const auto s = osc::sim::decode_bus_trigger(hw_rig().fpga);
+        std::vector<int> out;
+        for (std::int64_t t : osc::sim::bus_trigger_events(s, *stream))
+            for (std::size_t k = 0; k < words.size(); ++k)
+                if (words[k].start_ps == t)
+                    out.push_back(static_cast<int>(k));
+        return out;
+    }
+    void want(std::uint16_t value, std::uint16_t mask) {
+        const unsigned char v[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+        const unsigned char m[4] = {static_cast<unsigned char>(mask), static_cast<unsigned char>(mask >> 8)};
+        tc->set_i2s_data(v, 4, false);
+        tc->set_i2s_data_mask(m, 4, false);
+    }
+
+    SimBusSignals buses;
+    const osc::sim::SimBusStream* stream = nullptr;
+    std::vector<osc::sim::SimBusField> words;
+};
+
+TEST_F(AudioTriggerSim, DataConditionFiresOnlyOnMatchingWords) {
+    struct Row {
+        const char* name;
+        std::uint16_t value, mask;
+        int channel_kind;
+        std::vector<int> words;
+    };
+    for (const Row& r : {Row{"0x1234", 0x1234, 0, 0, {0, 3}}, Row{"0x5678", 0x5678, 0, 0, {1, 2}},
+                         Row{"0x1234 on the left", 0x1234, 0, 1, {0}},
+                         Row{"differing bits don't care", 0x1234, 0x1234 ^ 0x5678, 0, {0, 1, 2, 3}},
+                         Row{"no such word", 0x1235, 0, 0, {}}}) {
+        want(r.value, r.mask);
+        tc->set_i2s_data_kind(static_cast<std::uint8_t>(r.channel_kind), false);
+        EXPECT_EQ(fired(), r.words) << r.name;
+    }
+    // The word-select condition fires at every word.
+    tc->set_i2s_type(0, false);
+    tc->set_i2s_data_kind(0, false);
+    EXPECT_EQ(fired(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(AudioTriggerSim, RegistersReadBackAsTheAudioDescription) {
+    want(0x1234, 0x000F);
+    fired();
+    const auto s = osc::sim::decode_bus_trigger(hw_rig().fpga);
+    EXPECT_EQ(s.type_code, 21);
+    EXPECT_EQ(s.source, 12) << "the bit clock";
+    EXPECT_EQ(s.condition, osc::sim::audio_mode::kData);
+    EXPECT_EQ(s.word_bits, 16);
+    EXPECT_EQ(s.word, 0x1234FFFFu);
+    EXPECT_EQ(s.word_mask, 0x000FFFFFu);
+}
+
+} // namespace

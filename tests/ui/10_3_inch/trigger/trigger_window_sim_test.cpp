@@ -30,6 +30,8 @@
 #include "kel_trigger_can.h"
 #include "kel_trigger_i2c.h"
 #include "kel_trigger_lin.h"
+#include "kel_trigger_arinc429.h"
+#include "kel_trigger_i2s.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_time_width.h"
 #include "kel_trigger_set_view.h"
@@ -217,6 +219,50 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     EXPECT_EQ(ls.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_LIN, 0, 0));
     EXPECT_EQ(ls.condition, 1);
     EXPECT_EQ(rig.fpga.peek(2798), 0xC03C) << "identifier and mask";
+
+    // The ARINC 429 view: condition and label reach the ARINC registers.
+    w->type_list->set_selected(TRIG_TYPE_ARINC429);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* arinc = dynamic_cast<kel_trigger_arinc429*>(w->current_view);
+    ASSERT_NE(arinc, nullptr);
+    arinc->condition->set_selected(2);
+    arinc->condition->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t label[16] = {0xA5}, label_mask[16] = {0x0F};
+    arinc->label->set_data(label, label_mask);
+    arinc->label->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    EXPECT_EQ(osc::sim::decode_bus_trigger(rig.fpga).type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_ARINC429, 0, 0));
+    EXPECT_EQ(rig.fpga.peek(2934) & 0xFF, 2) << "the label condition";
+    EXPECT_EQ(rig.fpga.peek(2936), 0x0FA5) << "label and mask";
+
+    // The I2S view: the data condition and a word pattern reach the audio registers.
+    w->type_list->set_selected(TRIG_TYPE_I2S);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* i2s = dynamic_cast<kel_trigger_i2s*>(w->current_view);
+    ASSERT_NE(i2s, nullptr);
+    i2s->type->set_selected(1);
+    i2s->type->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    const std::uint8_t word[16] = {0x34, 0x12}, word_mask[16] = {};
+    i2s->data->set_data(word, word_mask);
+    i2s->data->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimBusTriggerSettings as = osc::sim::decode_bus_trigger(rig.fpga);
+    EXPECT_EQ(as.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_I2S, 0, t->get_i2s_format()));
+    EXPECT_EQ(as.condition, osc::sim::audio_mode::kData);
+    const int bits = t->get_i2s_bit_len();
+    EXPECT_EQ(as.word_bits, bits);
+    EXPECT_EQ(as.word >> (32 - bits), 0x1234u & ((1u << bits) - 1)) << "the word, aligned to the top";
 
     // The I2C view: an address and a data byte entered on the page reach the I2C trigger
     // registers through the acquisition thread's command pass.
