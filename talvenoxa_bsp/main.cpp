@@ -46,6 +46,8 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_special.h"
+#include "scpi_cmd_system.h"
+#include "scpi_cmd_trigger.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
 #include "system_info_control.h"
@@ -189,6 +191,8 @@ int main(int argc, char** argv) {
     create_remaining_components();
 
     scpi_cmd_special_register();
+    scpi_cmd_trigger_register();
+    scpi_cmd_system_register();
     sim_board_run();
 
     pthread_t handles[kThreadCount] = {};
