@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "AcquireControl.h"
 #include "ChannelOrder.h"
+#include "GestureAimModel.h"
 #include "TriggerControl.h"
 #include "TriggerSystemLinks.h"
+#include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
 #include "scpi_cmd_registry.h"
@@ -31,6 +36,7 @@ constexpr int kErrListLength = -226;
 constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrSettingsConflict = -221;
 constexpr int kPatternLimit = 512;
+constexpr int kPatternBytes = 31;  // the widest pattern text: 248 characters
 constexpr int kFirstDigital = 4, kLastDigital = 19;
 constexpr double kScreenHalfUnits = 2000.0;  // four divisions of 500 units
 
@@ -70,6 +76,22 @@ const scpi_choice_t kVideoStandard[] = {
     {"R720P25", 6},  {"R720P30", 7},   {"R720P50", 8},   {"R720P60", 9},   {"R1080I25", 10},  {"R1080I30", 11},
     {"R1080P24", 12}, {"R1080P25", 13}, {"R1080P30", 14}, {"R1080PSF24", 15},
 };
+const scpi_choice_t kAreaSources[] = {{"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 2}, {"CHANnel4", 3},
+                                      {"CHAN1", 0},    {"CHAN2", 1},    {"CHAN3", 2},    {"CHAN4", 3}};
+const scpi_choice_t kIntersect[] = {{"1", 0}, {"0", 1}, {"ON", 0}, {"OFF", 1}};
+const scpi_choice_t kDelayQualifier[] = {{"GREaterthan", 0}, {"LESSthan", 1}, {"INRange", 2}, {"OUTRange", 3},
+                                         {"GRE", 0},         {"LESS", 1},     {"INR", 2},     {"OUTR", 3}};
+const scpi_choice_t kHoldPattern[] = {{"HIGH", 0}, {"LOW", 1}};
+const scpi_choice_t kHoldQualifier[] = {{"SETup", 0}, {"HOLD", 1}, {"SH", 2}, {"SET", 0}};
+const scpi_choice_t kExtremumType[] = {{"MAXimum", 0}, {"MINimum", 1}, {"MAX", 0}, {"MIN", 1}};
+// Pattern rows: a symbol (H, L, X; R and F for the pattern type) and a source name in one list.
+#define TRIG_PATTERN_SOURCES                                                                                    \
+    {"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 2}, {"CHANnel4", 3}, {"CHAN1", 0}, {"CHAN2", 1}, {"CHAN3", 2}, \
+        {"CHAN4", 3}, {"D0", 4}, {"D1", 5}, {"D2", 6}, {"D3", 7}, {"D4", 8}, {"D5", 9}, {"D6", 10}, {"D7", 11},  \
+        {"D8", 12}, {"D9", 13}, {"D10", 14}, {"D11", 15}, {"D12", 16}, {"D13", 17}, {"D14", 18}, {"D15", 19}
+const scpi_choice_t kDurationPattern[] = {{"H", 0}, {"L", 1}, {"X", 2}, TRIG_PATTERN_SOURCES};
+const scpi_choice_t kPatternPattern[] = {{"H", 0}, {"L", 1}, {"X", 2}, {"R", 3}, {"F", 4}, TRIG_PATTERN_SOURCES};
+#undef TRIG_PATTERN_SOURCES
 const scpi_choice_t kWindowPosition[] = {{"ENTer", 0}, {"EXIT", 1}, {"TIMe", 2}, {"ENT", 0}, {"TIM", 2}};
 
 // Lines of each video standard: the largest line number the line row accepts.
@@ -82,7 +104,7 @@ constexpr std::uint32_t count_of(const scpi_choice_t (&)[N]) {
 
 // ---------------------------------------------------------------- rows
 
-enum class Kind { choice, integer, real, time, source, level, noop, custom, force };
+enum class Kind { choice, integer, real, time, source, level, bits, noop, custom, force };
 
 struct Row {
     const char* pattern;
@@ -98,6 +120,12 @@ struct Row {
     int row = -1;                                // source and level rows: -1 the main (row-0) handler
     int level = 0;
     scpi_handler_t own = nullptr;                // custom rows
+    // Bit-pattern rows: the value and mask cells (the field's bytes, least significant first)
+    // and the size of the parameter text the row takes.
+    int (*get_bits)(const TC&, std::uint8_t* value, std::uint8_t* mask) = nullptr;  // bytes read
+    bool (*set_bits)(TC&, const std::uint8_t* value, const std::uint8_t* mask, int bytes) = nullptr;
+    int bits_bytes = 0;
+    std::size_t text_size = 0;
 };
 
 template <std::size_t N>
@@ -139,6 +167,18 @@ constexpr Row level(const char* p, int lvl, int row = -1) {
     r.row = row;
     return r;
 }
+// Protocol rows of the group use these two kinds.
+[[maybe_unused]] constexpr Row bits(const char* p, int bytes, std::size_t text_size,
+                                    int (*g)(const TC&, std::uint8_t*, std::uint8_t*),
+                                    bool (*s)(TC&, const std::uint8_t*, const std::uint8_t*, int)) {
+    Row r{p, Kind::bits};
+    r.get_bits = g;
+    r.set_bits = s;
+    r.bits_bytes = bytes;
+    r.text_size = text_size;
+    return r;
+}
+[[maybe_unused]] constexpr Row noop(const char* p) { return Row{p, Kind::noop}; }
 template <std::size_t N>
 constexpr Row custom(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
     Row r{p, Kind::custom, c, static_cast<std::uint32_t>(N)};
@@ -161,6 +201,11 @@ int trigger_mode(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_sweep(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_status(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_video_line(scpi_context_t* ctx, int op, scpi_value_t* value);
+int trigger_area(scpi_context_t* ctx, int op, scpi_value_t* value);
+int trigger_area_a_draw(scpi_context_t* ctx, int op, scpi_value_t* value);
+int trigger_area_b_draw(scpi_context_t* ctx, int op, scpi_value_t* value);
+int trigger_duration_pattern(scpi_context_t* ctx, int op, scpi_value_t* value);
+int trigger_pattern_pattern(scpi_context_t* ctx, int op, scpi_value_t* value);
 
 const Row kRows[] = {
     // general
@@ -177,6 +222,20 @@ const Row kRows[] = {
     real(":TRIGger:SENSitivity[?]", [](const TC& t) -> double { return t.get_trigger_sensitive(); },
          [](TC& t, double v) -> bool { return t.set_trigger_sensitive(static_cast<std::int16_t>(std::trunc(v)), true); }),
     choice(":TRIGger:SENSitivity:ENABle[?]", kSwitch, GET(t.get_sensitive_en()), SET(t.set_sensitive_en(v != 0, true))),
+    // zones
+    custom(":TRIGger:AREa[?]", trigger_area, kSwitch),
+    custom(":TRIGger:AREa:A[?]", trigger_area_a_draw),
+    choice(":TRIGger:AREa:A:ENABle[?]", kSwitch, GET(t.get_area_trg_switch(0)),
+           SET(t.set_area_trg_switch(0, U8(v), true))),
+    choice(":TRIGger:AREa:A:SOURce[?]", kAreaSources, GET(t.get_area_trg_src(0)), SET(t.set_area_trg_src(0, U8(v), true))),
+    choice(":TRIGger:AREa:A:INTersect[?]", kIntersect, GET(t.get_area_trg_mode(0)),
+           SET(t.set_area_trg_mode(0, static_cast<TriggerAreaMode_>(v), true))),
+    custom(":TRIGger:AREa:B[?]", trigger_area_b_draw),
+    choice(":TRIGger:AREa:B:ENABle[?]", kSwitch, GET(t.get_area_trg_switch(1)),
+           SET(t.set_area_trg_switch(1, U8(v), true))),
+    choice(":TRIGger:AREa:B:SOURce[?]", kAreaSources, GET(t.get_area_trg_src(1)), SET(t.set_area_trg_src(1, U8(v), true))),
+    choice(":TRIGger:AREa:B:INTersect[?]", kIntersect, GET(t.get_area_trg_mode(1)),
+           SET(t.set_area_trg_mode(1, static_cast<TriggerAreaMode_>(v), true))),
     // edge
     source(":TRIGger:EDGe:SOURce[?]"),
     level(":TRIGger:EDGe:LEVel[?]", 0),
@@ -230,6 +289,20 @@ const Row kRows[] = {
          SET(t.set_window_time(static_cast<std::uint64_t>(v), true))),
     choice(":TRIGger:WINDow:POSition[?]", kWindowPosition, GET(t.get_window_position()),
            SET(t.set_window_position(U8(v), true))),
+    // delay: A is row 1, B row 0
+    source(":TRIGger:DELay:ASOURce[?]", 1),
+    level(":TRIGger:DELay:ALEVel[?]", 1, 1),
+    choice(":TRIGger:DELay:APOLarity[?]", kPolarity, GET(t.get_delay_polarity()), SET(t.set_delay_polarity(U8(v), true))),
+    source(":TRIGger:DELay:BSOURce[?]", 0),
+    level(":TRIGger:DELay:BLEVel[?]", 0, 0),
+    choice(":TRIGger:DELay:BPOLarity[?]", kPolarity, GET(t.get_delay_polarity_1()),
+           SET(t.set_delay_polarity_1(U8(v), true))),
+    choice(":TRIGger:DELay:QUALifier[?]", kDelayQualifier, GET(t.get_delay_condition()),
+           SET(t.set_delay_condition(U8(v), true))),
+    time(":TRIGger:DELay:TIMe:LOWer[?]", scpi_trigger_timer::ticks_6_4ns, GET(t.get_delay_time_width(0)),
+         SET(t.set_delay_time_width(0, static_cast<std::uint64_t>(v), true))),
+    time(":TRIGger:DELay:TIMe:UPPer[?]", scpi_trigger_timer::ticks_6_4ns, GET(t.get_delay_time_width(1)),
+         SET(t.set_delay_time_width(1, static_cast<std::uint64_t>(v), true))),
     // time-out
     source(":TRIGger:TIMeout:SOURce[?]"),
     level(":TRIGger:TIMeout:LEVel[?]", 0),
@@ -237,6 +310,29 @@ const Row kRows[] = {
          SET(t.set_timeout_time(static_cast<std::uint64_t>(v), true))),
     choice(":TRIGger:TIMeout:POLarity[?]", kPolarityAny, GET(t.get_timeout_polarity()),
            SET(t.set_timeout_polarity(U8(v), true))),
+    // duration
+    source(":TRIGger:DURation:SOURce[?]"),
+    level(":TRIGger:DURation:LEVel[?]", 0),
+    custom(":TRIGger:DURation:PATTern[?]", trigger_duration_pattern, kDurationPattern),
+    choice(":TRIGger:DURation:QUALifier[?]", kQualifier, GET(t.get_duration_condition()),
+           SET(t.set_duration_condition(U8(v), true))),
+    time(":TRIGger:DURation:TIMe:LOWer[?]", scpi_trigger_timer::ticks_6_4ns, GET(t.get_duration_time_width(0)),
+         SET(t.set_duration_time_width(0, static_cast<std::uint64_t>(v), true))),
+    time(":TRIGger:DURation:TIMe:UPPer[?]", scpi_trigger_timer::ticks_6_4ns, GET(t.get_duration_time_width(1)),
+         SET(t.set_duration_time_width(1, static_cast<std::uint64_t>(v), true))),
+    // setup/hold: clock row 0, data row 1
+    source(":TRIGger:SHOLd:SDA[?]", 1),
+    level(":TRIGger:SHOLd:DLEVel[?]", 1, 1),
+    source(":TRIGger:SHOLd:SCL[?]", 0),
+    level(":TRIGger:SHOLd:CLEVel[?]", 0, 0),
+    choice(":TRIGger:SHOLd:POLarity[?]", kPolarity, GET(t.get_setuphold_polarity()),
+           SET(t.set_setuphold_polarity(U8(v), true))),
+    choice(":TRIGger:SHOLd:PATTern[?]", kHoldPattern, GET(t.get_setuphold_polarity_1()),
+           SET(t.set_setuphold_polarity_1(U8(v), true))),
+    choice(":TRIGger:SHOLd:QUALifier[?]", kHoldQualifier, GET(t.get_setuphold_condition()),
+           SET(t.set_setuphold_condition(U8(v), true))),
+    time(":TRIGger:SHOLd:TIMe[?]", scpi_trigger_timer::ticks_6_4ns, GET(t.get_setuphold_time()),
+         SET(t.set_setuphold_time(static_cast<std::uint64_t>(v), true))),
     // Nth edge
     source(":TRIGger:NEDGe:SOURce[?]"),
     level(":TRIGger:NEDGe:LEVel[?]", 0),
@@ -245,6 +341,22 @@ const Row kRows[] = {
          SET(t.set_nth_time(static_cast<std::uint64_t>(v), true))),
     integer(":TRIGger:NEDGe:EDGe[?]", 1, 65535, GET(t.get_nth_edge_num()),
             SET(t.set_nth_edge_num(static_cast<std::uint32_t>(v), true))),
+    // pattern
+    source(":TRIGger:PATTern:SOURce[?]"),
+    level(":TRIGger:PATTern:LEVel[?]", 0),
+    custom(":TRIGger:PATTern:PATTern[?]", trigger_pattern_pattern, kPatternPattern),
+    // extremum
+    source(":TRIGger:EXTRemum:SOURce[?]"),
+    choice(":TRIGger:EXTRemum:TYPe[?]", kExtremumType, GET(t.get_extremum_polarity()),
+           SET(t.set_extremum_polarity(U8(v), true))),
+    real(":TRIGger:EXTRemum:TIMeout[?]", [](const TC& t) -> double { return t.get_extremum_timeout() / 1e9; },
+         [](TC& t, double v) -> bool { return t.set_extremum_timeout(v * 1e9, true); }),
+    choice(":TRIGger:EXTRemum:FILTer:ENABle[?]", kSwitch, GET(t.get_extremum_filter_en()),
+           SET(t.set_extremum_filter_en(U8(v != 0), true))),
+    integer(":TRIGger:EXTRemum:FILter:LEVel[?]", 0, 31, GET(t.get_extremum_filter_level()),
+            SET(t.set_extremum_filter_level(U8(v), true))),
+    real(":TRIGger:EXTRemum:THReshold[?]", [](const TC& t) -> double { return t.get_extremum_threshold(); },
+         [](TC& t, double v) -> bool { return t.set_extremum_threshold(static_cast<float>(v), true); }),
 };
 
 #undef GET
@@ -361,6 +473,16 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
         case Kind::time:
             scpi_value_set_double(value, static_cast<double>(r.get(*tc)) * scpi_trigger_tick_ns(r.timer) / 1e9, 0);
             return 1;
+        case Kind::bits: {
+            std::uint8_t v[kPatternBytes] = {}, m[kPatternBytes] = {};
+            const int n = r.get_bits(*tc, v, m);
+            char text[8 * kPatternBytes + 2];
+            const int len = scpi_trigger_format_bit_pattern(v, m, n, text);
+            if (len <= 0)
+                return -1;
+            scpi_value_set_string(value, text, static_cast<unsigned>(len));
+            return 1;
+        }
         default:
             // A row that stores nothing has no value to answer.
             scpi_error_push(ctx, kErrSettingsConflict);
@@ -397,6 +519,14 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
         if (!scpi_param_get_double(ctx, 0, &v))
             break;
         r.set(*tc, static_cast<long long>(scpi_trigger_time_to_ticks(r.timer, v)));
+        return 1;
+    }
+    case Kind::bits: {
+        std::uint8_t v[kPatternBytes] = {}, m[kPatternBytes] = {};
+        const int n = scpi_trigger_read_bit_pattern(ctx, 0, r.text_size, v, m, r.bits_bytes);
+        if (n < 0)
+            return -1;
+        r.set_bits(*tc, v, m, r.bits_bytes);
         return 1;
     }
     default:
@@ -504,6 +634,147 @@ int trigger_video_line(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return 1;
 }
 
+int trigger_area(scpi_context_t* ctx, int op, scpi_value_t* value) {
+    if (!count_is(ctx, op == 0 ? 0 : 1))
+        return -1;
+    GestureAimModel* model = GestureAimModel::instance();
+    if (op == 0) {
+        scpi_value_set_enum(value, model ? GestureAimModel::get_gesture_aim(model) : 0);
+        return 1;
+    }
+    scpi_main_lock lk("scpi_trigger_area");
+    if (!lk.owns_lock())
+        return -1;
+    int v = 0;
+    if (!scpi_param_get_enum(ctx, 0, &v)) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return -1;
+    }
+    // A refused switch-on leaves the zone trigger off; the model shows why.
+    if (model)
+        GestureAimModel::set_gesture_aim(model, v ? GESTURE_AIM_ON : GESTURE_AIM_OFF);
+    return 1;
+}
+
+int area_draw(scpi_context_t* ctx, int op, scpi_value_t* value, int zone) {
+    TC* tc = get_trigger_controller();
+    if (!tc)
+        return -1;
+    if (op == 0) {
+        TriggerAreaInfo a{};
+        if (!tc->get_trigger_area(zone, &a))
+            return -1;
+        char text[96];
+        const int n = std::snprintf(text, sizeof text, "%.6e, %.6e, %.6e, %.6e\r\n", a.t_x0 / 1e9, a.v_y0,
+                                    a.t_x1 / 1e9, a.v_y1);
+        scpi_value_set_string(value, text, static_cast<unsigned>(n));
+        return 1;
+    }
+    if (!count_is(ctx, 4))
+        return -1;
+    scpi_main_lock lk(zone == 0 ? "scpi_trigger_area_a_draw" : "scpi_trigger_area_b_draw");
+    if (!lk.owns_lock())
+        return -1;
+    double c[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (!scpi_param_get_double(ctx, i, &c[i])) {
+            scpi_error_push(ctx, kErrDataOutOfRange);
+            return -1;
+        }
+    // The first corner is the upper left one.
+    if (!(c[0] < c[2]) || !(c[1] > c[3]))
+        return -1;
+    const double x0 = static_cast<float>(c[0]) * 1e9, y0 = static_cast<float>(c[1]);
+    const double x1 = static_cast<float>(c[2]) * 1e9, y1 = static_cast<float>(c[3]);
+    tc->set_area_trg_mode(zone, tc->get_area_trg_mode(zone), true);
+    tc->set_trigger_area(zone, true, x0, y0, x1, y1);
+    tc->set_area_trg_switch(zone, 1, true);
+    const int ch = current_set();
+    if (XControl* x = get_x_controller()) {
+        x->update_scale(ch, 0);
+        x->move_position(ch, 0);
+    }
+    if (YControl* y = get_y_controller())
+        y->adjust_scale(ch, 0);
+    return 1;
+}
+
+int trigger_area_a_draw(scpi_context_t* ctx, int op, scpi_value_t* value) { return area_draw(ctx, op, value, 0); }
+int trigger_area_b_draw(scpi_context_t* ctx, int op, scpi_value_t* value) { return area_draw(ctx, op, value, 1); }
+
+// The i-th comma-separated word of the unit's parameters, trimmed; empty when absent.
+std::string param_word(const scpi_context_t* ctx, int i) {
+    const std::string all(ctx->unit_data.text ? ctx->unit_data.text : "", ctx->unit_data.text ? ctx->unit_data.len : 0);
+    std::size_t from = 0;
+    for (int k = 0; k < i; ++k) {
+        from = all.find(',', from);
+        if (from == std::string::npos)
+            return {};
+        ++from;
+    }
+    std::size_t to = all.find(',', from);
+    std::string w = all.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const auto first = w.find_first_not_of(" \t\r\n");
+    const auto last = w.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string{} : w.substr(first, last - first + 1);
+}
+
+// The pattern rows' symbol must be a symbol name: the list also holds the source names,
+// whose values would otherwise be stored as symbols.
+bool symbol_word(const std::string& w, bool edges) {
+    if (w.size() != 1)
+        return false;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+    return c == 'H' || c == 'L' || c == 'X' || (edges && (c == 'R' || c == 'F'));
+}
+
+int pattern_row(scpi_context_t* ctx, int op, scpi_value_t* value, bool pattern_type) {
+    TC* tc = get_trigger_controller();
+    if (!tc)
+        return -1;
+    if (!count_is(ctx, op == 0 ? 1 : 2))
+        return -1;
+    auto codes = pattern_type ? tc->get_digital_code() : tc->get_duration_digital_code();
+    if (op == 0) {
+        int s = 0;
+        if (!scpi_param_get_enum(ctx, 0, &s)) {
+            scpi_error_push(ctx, kErrDataOutOfRange);
+            return -1;
+        }
+        if (digital_refused(s) || s < 0 || s >= static_cast<int>(codes.size()))
+            return -1;
+        scpi_value_set_enum(value, codes[static_cast<std::size_t>(s)]);
+        return 1;
+    }
+    scpi_main_lock lk(pattern_type ? "scpi_trigger_pattern_pattern" : "scpi_trigger_duration_pattern");
+    if (!lk.owns_lock())
+        return -1;
+    int s = 0, y = 0;
+    if (!scpi_param_get_enum(ctx, 0, &s) || !scpi_param_get_enum(ctx, 1, &y) ||
+        !symbol_word(param_word(ctx, 1), pattern_type) || s < 0 || s >= static_cast<int>(codes.size())) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return -1;
+    }
+    if (digital_refused(s))
+        return -1;
+    // One edge per pattern: a new edge turns the old one into don't care.
+    if (pattern_type && (y == 3 || y == 4))
+        for (auto& c : codes)
+            if (c == 3 || c == 4)
+                c = 2;
+    codes[static_cast<std::size_t>(s)] = static_cast<unsigned char>(y);
+    tc->set_trigger_src(0, 0, static_cast<std::uint8_t>(s), true);
+    tc->set_trigger_src_select(current_set(), 0, true);
+    if (pattern_type)
+        tc->set_digital_code(codes.data(), static_cast<std::uint32_t>(codes.size()), true);
+    else
+        tc->set_duration_digital_code(codes.data(), static_cast<std::uint32_t>(codes.size()), true);
+    return 1;
+}
+
+int trigger_duration_pattern(scpi_context_t* ctx, int op, scpi_value_t* value) { return pattern_row(ctx, op, value, false); }
+int trigger_pattern_pattern(scpi_context_t* ctx, int op, scpi_value_t* value) { return pattern_row(ctx, op, value, true); }
+
 } // namespace
 
 // ---------------------------------------------------------------- public functions
@@ -584,6 +855,21 @@ int scpi_trigger_parse_bit_pattern(const char* text, std::uint8_t* value, std::u
         mask[k] = m;
     }
     return bytes;
+}
+
+int scpi_trigger_read_bit_pattern(scpi_context_t* ctx, int slot, std::size_t text_size, std::uint8_t* value,
+                                  std::uint8_t* mask, int capacity) {
+    // The text is read into a buffer of this call: sessions never share it.
+    std::string text(text_size, '\0');
+    if (text_size == 0 || !scpi_param_get_string(ctx, slot, text.data(), text_size)) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return -1;
+    }
+    for (const char* p = text.c_str(); *p; ++p)
+        if (*p != '0' && *p != '1' && *p != 'X' && *p != 'x')
+            return -1;
+    const int n = scpi_trigger_parse_bit_pattern(text.c_str(), value, mask, capacity);
+    return n > 0 ? n : -1;
 }
 
 int scpi_trigger_format_bit_pattern(const std::uint8_t* value, const std::uint8_t* mask, int count, char* text) {

@@ -3,6 +3,7 @@
 // bit-pattern texts.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <string>
@@ -18,6 +19,7 @@
 #include "mono_clock.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
+#include "scpi_value.h"
 #include "special_session.h"
 
 namespace {
@@ -139,8 +141,9 @@ TEST_F(TriggerCmd, TimeRowsConvertToTicks) {
     for (const Row& r : rows) {
         send(r.set);
         EXPECT_EQ(r.ticks(*tc), r.expect) << r.set;
-        if (r.query)
+        if (r.query) {
             EXPECT_EQ(send(r.query), r.answer) << r.query;
+        }
     }
     EXPECT_TRUE(errors().empty());
 
@@ -234,6 +237,86 @@ TEST_F(TriggerCmd, StatusAnswersTheAcquisition) {
     EXPECT_EQ(errors(), std::vector<int>{-101});
 }
 
+TEST_F(TriggerCmd, PatternRowsKeepOneEdgeAndTakeOnlySymbols) {
+    send(":TRIG:PATT:PATT CHAN1,R\n");
+    send(":TRIG:PATT:PATT CHAN2,F\n");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(tc->get_digital_code()[0], 2) << "the earlier edge becomes don't care";
+    EXPECT_EQ(tc->get_digital_code()[1], 4);
+    EXPECT_EQ(tc->get_trigger_src(0, 0), 1);
+    EXPECT_EQ(send(":TRIG:PATT:PATT? CHAN1\n"), "X\r\n");
+    EXPECT_EQ(send(":TRIG:PATT:PATT? CHAN2\n"), "F\r\n");
+
+    send(":TRIG:DUR:PATT CHAN3,L\n");
+    EXPECT_EQ(send(":TRIG:DUR:PATT? CHAN3\n"), "L\r\n");
+    struct Row {
+        const char* command;
+        int error;
+    };
+    for (const Row& r : {Row{":TRIG:DUR:PATT CHAN3\n", -226}, Row{":TRIG:DUR:PATT CHAN3,CHAN2\n", -222},
+                         Row{":TRIG:DUR:PATT CHAN3,R\n", -101}, Row{":TRIG:PATT:PATT D2,H\n", -200}}) {
+        send(r.command);
+        EXPECT_EQ(errors(), std::vector<int>{r.error}) << r.command;
+    }
+    EXPECT_EQ(tc->get_duration_digital_code()[2], 1) << "refused sets leave the pattern";
+    EXPECT_EQ(tc->get_trigger_src(0, 0), 2);
+}
+
+TEST_F(TriggerCmd, ZoneRectanglesAndSwitches) {
+    send(":TRIG:AREa:A 1e-6,0.5,-1e-6,-0.5\n");
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+    send(":TRIG:AREa:A 0,1,1\n");
+    EXPECT_EQ(errors(), std::vector<int>{-226});
+    EXPECT_EQ(tc->get_area_trg_switch(0), 0) << "refused rectangles switch nothing on";
+
+    send(":TRIG:AREa:A:INT ON\n");
+    EXPECT_EQ(tc->get_area_trg_mode(0), TRIGGER_AREA_INTERSECT);
+    EXPECT_EQ(send(":TRIG:AREa:A:INT?\n"), "1\r\n");
+    send(":TRIG:AREa:B:SOUR CHAN2;:TRIG:AREa:B:ENAB ON\n");
+    EXPECT_EQ(tc->get_area_trg_src(1), 1);
+    EXPECT_EQ(tc->get_area_trg_switch(1), 1);
+
+    // The zone's text holds four numbers; its width is bounded by four negative ones.
+    tc->set_area_x0(1, -2000.0, false);
+    tc->set_area_y0(1, -0.1, false);
+    tc->set_area_x1(1, -1000.0, false);
+    tc->set_area_y1(1, -0.2, false);
+    TriggerAreaInfo b{};
+    ASSERT_TRUE(tc->get_trigger_area(1, &b));
+    char expect[96];
+    std::snprintf(expect, sizeof expect, "%.6e, %.6e, %.6e, %.6e\r\n", b.t_x0 / 1e9, b.v_y0, b.t_x1 / 1e9, b.v_y1);
+    EXPECT_EQ(send(":TRIG:AREa:B?\n"), expect);
+    EXPECT_LE(std::strlen(expect), 60u);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TriggerCmd, DelayHoldAndExtremumRows) {
+    send(":TRIG:EXTR:FIL:LEV 99\n");
+    EXPECT_EQ(tc->get_extremum_filter_level(), 31);
+    EXPECT_EQ(send(":TRIG:EXTR:FIL:LEV?\n"), "31\r\n");
+    send(":TRIG:EXTR:THR 0\n");
+    EXPECT_FLOAT_EQ(tc->get_extremum_threshold(), 0.1f);
+    send(":TRIG:EXTR:FILT:ENAB ON\n");
+    EXPECT_EQ(tc->get_extremum_filter_en(), 1);
+    EXPECT_TRUE(errors().empty());
+    send(":TRIG:EXTR:FILT:LEV?\n");
+    EXPECT_EQ(errors(), std::vector<int>{-113}) << "FILTer is the enable node's spelling only";
+
+    send(":TRIG:DEL:QUAL OUTR;:TRIG:DEL:TIM:LOW 64NS;:TRIG:SHOL:QUAL SH;:TRIG:SHOL:TIM 1US\n");
+    EXPECT_EQ(tc->get_delay_condition(), 3);
+    EXPECT_EQ(tc->get_delay_time_width(0), 10u);
+    EXPECT_EQ(tc->get_setuphold_condition(), 2);
+    EXPECT_EQ(tc->get_setuphold_time(), 156u);
+
+    // With the delay type current, the A level is level 0 of the row-1 source.
+    tc->set_trigger_type(0, TRIG_TYPE_DELAY, false);
+    send(":TRIG:DEL:ASOUR EXT\n");
+    EXPECT_EQ(tc->get_trigger_src(0, 1), 20);
+    send(":TRIG:DEL:ALEV 1.5\n");
+    EXPECT_EQ(tc->get_position0(0, 1), static_cast<int>(std::lround(1.5 / 3.306 * 500)));
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST(TriggerBitPattern, ParseAndFormat) {
     std::uint8_t v[4], m[4];
     EXPECT_EQ(scpi_trigger_parse_bit_pattern("1X0", v, m, 4), 1);
@@ -259,6 +342,26 @@ TEST(TriggerBitPattern, ParseAndFormat) {
     EXPECT_STREQ(text, "00000001010000X1\n");
     EXPECT_EQ(scpi_trigger_format_bit_pattern(value, mask, 0, text), -1);
     EXPECT_EQ(scpi_trigger_format_bit_pattern(nullptr, mask, 1, text), 0);
+}
+
+TEST_F(TriggerCmd, BitPatternParameterIsBoundedByTheRowsText) {
+    // What a bit-pattern row reads: a quoted text within its 64-character buffer.
+    auto read = [&](const std::string& text, std::uint8_t* v, std::uint8_t* m) {
+        scpi_values_reset(ctx());
+        scpi_value_set_string(&ctx()->values[0], text.data(), static_cast<unsigned>(text.size()));
+        ctx()->value_count = 1;
+        return scpi_trigger_read_bit_pattern(ctx(), 0, 64, v, m, 2);
+    };
+    std::uint8_t v[2] = {0x5A, 0x5A}, m[2] = {0x5A, 0x5A};
+    EXPECT_EQ(read(std::string(600, '1'), v, m), -1);
+    EXPECT_EQ(errors(), std::vector<int>{-222});
+    EXPECT_EQ(v[0], 0x5A) << "nothing stored";
+    EXPECT_EQ(read("1Z0", v, m), -1);
+    EXPECT_TRUE(errors().empty()) << "another character is refused without an error of its own";
+    EXPECT_EQ(read("1X0", v, m), 1);
+    EXPECT_EQ(v[0], 4);
+    EXPECT_EQ(m[0], 2);
+    scpi_values_reset(ctx());
 }
 
 TEST(TriggerTable, PatternsAreUniqueAndEveryRowHasItsHandler) {

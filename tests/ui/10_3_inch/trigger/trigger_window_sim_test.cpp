@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <vector>
 
 #include "HW_TaskManager.h"
 #include "SimBusTrigger.h"
+#include "scpi_cmd_trigger.h"
+#include "scpi_error.h"
+#include "scpi_port.h"
 #include "SimTrigger.h"
 #include "TriggerControl.h"
 #include "TriggerSystem.h"
@@ -291,6 +295,32 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     EXPECT_EQ(last_write(log, 2706), 0x01FF) << "its mask";
     EXPECT_EQ(last_write(log, 2696), 0xA5FF) << "the data byte";
     EXPECT_EQ(last_write(log, 2702), 0x00FF) << "its mask";
+
+    // Remote trigger commands take the same road: set over a session, in the registers after
+    // the acquisition thread's next pass.
+    ui.unlock();
+    scpi_cmd_trigger_register();
+    SCPI_Port port;
+    ASSERT_EQ(port.init_context(SCPI_PORT_LAN), 0);
+    auto scpi = [&](const std::string& msg) { scpi_port_input(port.context(), 0, msg.data(), (int)msg.size()); };
+    scpi(":TRIG:MODE PULS;:TRIG:PULS:TIM:LOW 1E-6\n");
+    hw_execute(true);
+    osc::sim::SimTriggerSettings rs = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(rs.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
+    EXPECT_EQ(rs.time_min, 625u) << "1 us in 1.6 ns counts";
+    scpi(":TRIG:MODE EDGE;:TRIG:SOUR CHAN1;:TRIG:EDG:LEV 0\n");
+    hw_execute(true);
+    const std::uint16_t at_zero = osc::sim::decode_trigger_settings(rig.fpga).level0[0];
+    scpi(":TRIG:EDG:LEV 0.5\n");
+    hw_execute(true);
+    rs = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(rs.type_code, 0);
+    EXPECT_EQ(rs.source, 0);
+    EXPECT_NE(rs.level0[0], at_zero) << "the CH1 comparator moves with the level";
+    EXPECT_NEAR(t->get_voltage0(0, 0), 0.5, 0.05);
+    EXPECT_EQ(scpi_error_count(port.context()), 0);
+    port.release();
+    ui.lock();
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();
