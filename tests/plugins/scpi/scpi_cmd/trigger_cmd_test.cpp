@@ -28,8 +28,6 @@ class TriggerCmd : public SpecialSession {
 protected:
     void SetUp() override {
         SpecialSession::SetUp();
-        scpi_cmd_trigger_register();
-        scpi_cmd_system_register();
         ASSERT_TRUE(create_trigger_control());
         tc = get_trigger_controller();
         tc->set_trigger_type(0, TRIG_TYPE_EDGE, false);

@@ -3,6 +3,7 @@
 // runs, the FPGA's trigger registers, on which the simulated trigger block then fires.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <mutex>
@@ -318,6 +319,22 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     EXPECT_EQ(rs.source, 0);
     EXPECT_NE(rs.level0[0], at_zero) << "the CH1 comparator moves with the level";
     EXPECT_NEAR(t->get_voltage0(0, 0), 0.5, 0.05);
+    // A 1 kHz sine of 1.5 V amplitude on CH1, one sample a microsecond, through the board's
+    // front end: the trigger block fires where it rises through 0.5 V (asin(1/3) into the period).
+    scpi(":TRIG:EDG:POL POS\n");
+    hw_execute(true);
+    std::vector<double> sine(2000);
+    for (std::size_t i = 0; i < sine.size(); i++)
+        sine[i] = 1.5 * std::sin(2 * M_PI * 1000.0 * (double)i * 1e-6);
+    const std::vector<std::uint16_t> ch1 = rig.codes.codes(0, sine, 0);
+    osc::sim::SimTriggerInput sin_in;
+    sin_in.analog[0] = ch1.data();
+    sin_in.count = ch1.size();
+    sin_in.sample_period_ps = 1e6;
+    sin_in.start = 1;
+    const osc::sim::SimTriggerResult crossing = osc::sim::SimTrigger(rig.fpga).find(sin_in);
+    ASSERT_TRUE(crossing.found);
+    EXPECT_NEAR((double)crossing.index, std::asin(0.5 / 1.5) / (2 * M_PI) * 1000.0, 4) << "rising through 0.5 V";
     EXPECT_EQ(scpi_error_count(port.context()), 0);
     port.release();
     ui.lock();
