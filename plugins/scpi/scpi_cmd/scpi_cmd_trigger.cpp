@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -197,10 +198,23 @@ constexpr Row custom(const char* p, scpi_handler_t h) {
 
 int current_set() { return ChannelOrder::instance().get_current_channel(); }
 
-int trigger_mode(scpi_context_t* ctx, int op, scpi_value_t* value);
-int trigger_sweep(scpi_context_t* ctx, int op, scpi_value_t* value);
+// The sweep also marks the acquisition changed, so that its next iteration takes it.
+bool set_sweep(TC& t, long long v) {
+    const bool ok = t.set_trigger_mode(current_set(), static_cast<std::uint8_t>(v), true);
+    if (AcquireControl* acq = get_acquire_controller())
+        acq->set_acq_changed(true);
+    return ok;
+}
+
+// A line number within the current standard's lines (at least 1).
+bool set_video_line(TC& t, long long n) {
+    const int standard = t.get_video_std();
+    const long long lines = standard >= 0 && standard < 16 ? kVideoLines[standard] : 0;
+    n = n <= 0 ? 1 : n > lines ? lines : n;
+    return t.set_video_line(static_cast<std::int16_t>(n), true);
+}
+
 int trigger_status(scpi_context_t* ctx, int op, scpi_value_t* value);
-int trigger_video_line(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_area(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_area_a_draw(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_area_b_draw(scpi_context_t* ctx, int op, scpi_value_t* value);
@@ -209,9 +223,10 @@ int trigger_pattern_pattern(scpi_context_t* ctx, int op, scpi_value_t* value);
 
 const Row kRows[] = {
     // general
-    custom(":TRIGger:MODe[?]", trigger_mode, kTypes),
+    // Every named type is one the trigger core programs.
+    choice(":TRIGger:MODe[?]", kTypes, GET(t.get_trigger_type(0)), SET(t.set_trigger_type(current_set(), U8(v), true))),
     Row{":TRIGger:FORCe", Kind::force},
-    custom(":TRIGger:SWEep[?]", trigger_sweep, kSweep),
+    choice(":TRIGger:SWEep[?]", kSweep, GET(t.get_trigger_mode(0)), set_sweep),
     choice(":TRIGger:COUPling[?]", kCoupling, GET(t.get_trigger_coupling(0)),
            SET(t.set_trigger_coupling(current_set(), U8(v), true))),
     time(":TRIGger:HOLDoff[?]", scpi_trigger_timer::holdoff, GET(t.get_trigger_hold_count(0)),
@@ -256,7 +271,7 @@ const Row kRows[] = {
     level(":TRIGger:VIDeo:LEVel[?]", 0),
     choice(":TRIGger:VIDeo:MODe[?]", kVideoMode, GET(t.get_video_sync()), SET(t.set_video_sync(U8(v), true))),
     choice(":TRIGger:VIDeo:STANdard[?]", kVideoStandard, GET(t.get_video_std()), SET(t.set_video_std(U8(v), true))),
-    custom(":TRIGger:VIDeo:LINe[?]", trigger_video_line),
+    integer(":TRIGger:VIDeo:LINe[?]", INT_MIN, INT_MAX, GET(t.get_video_line()), set_video_line),
     // slope
     source(":TRIGger:SLOPe:SOURce[?]"),
     level(":TRIGger:SLOPe:LOW:LEVel[?]", 1),
@@ -558,49 +573,6 @@ const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_
 
 // ---------------------------------------------------------------- row handlers of their own
 
-int trigger_mode(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    TC* tc = get_trigger_controller();
-    if (!tc || !count_is(ctx, op == 0 ? 0 : 1))
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, tc->get_trigger_type(0));
-        return 1;
-    }
-    scpi_main_lock lk("scpi_trigger_mode");
-    if (!lk.owns_lock())
-        return -1;
-    int v = 0;
-    if (!scpi_param_get_enum(ctx, 0, &v)) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
-    }
-    // Every named type is one the trigger core programs.
-    tc->set_trigger_type(current_set(), static_cast<std::uint8_t>(v), true);
-    return 1;
-}
-
-int trigger_sweep(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    TC* tc = get_trigger_controller();
-    if (!tc || !count_is(ctx, op == 0 ? 0 : 1))
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, tc->get_trigger_mode(0));
-        return 1;
-    }
-    scpi_main_lock lk("scpi_trigger_sweep_mode");
-    if (!lk.owns_lock())
-        return -1;
-    int v = 0;
-    if (!scpi_param_get_enum(ctx, 0, &v)) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
-    }
-    tc->set_trigger_mode(current_set(), static_cast<std::uint8_t>(v), true);
-    if (AcquireControl* acq = get_acquire_controller())
-        acq->set_acq_changed(true);
-    return 1;
-}
-
 int trigger_status(scpi_context_t* ctx, int op, scpi_value_t* value) {
     if (!count_is(ctx, op == 0 ? 0 : 1))
         return -1;
@@ -609,29 +581,6 @@ int trigger_status(scpi_context_t* ctx, int op, scpi_value_t* value) {
         scpi_value_set_enum(value, acq ? static_cast<int>(acq->get_acq_status()) : 0);
     }
     return 1;  // the status is the acquisition's to change
-}
-
-int trigger_video_line(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    TC* tc = get_trigger_controller();
-    if (!tc || !count_is(ctx, op == 0 ? 0 : 1))
-        return -1;
-    if (op == 0) {
-        scpi_value_set_int(value, tc->get_video_line(), 0);
-        return 1;
-    }
-    scpi_main_lock lk("scpi_trigger_video_line");
-    if (!lk.owns_lock())
-        return -1;
-    int n = 0;
-    if (!scpi_param_get_int(ctx, 0, &n)) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
-    }
-    const int standard = tc->get_video_std();
-    const int lines = standard >= 0 && standard < 16 ? kVideoLines[standard] : 0;
-    n = n <= 0 ? 1 : n > lines ? lines : n;
-    tc->set_video_line(static_cast<std::int16_t>(n), true);
-    return 1;
 }
 
 int trigger_area(scpi_context_t* ctx, int op, scpi_value_t* value) {
