@@ -113,11 +113,7 @@ void kel_event_list_decode::create_widgets() {
     utility_basic_control::instance().bind_language(title_text);
     title_text->add_event(get_event_update(), this, &kel_event_list_decode::cb_update_language);
 
-    const std::vector<std::string> cols = column_titles();
-    titles = cols;
-    title_ptrs.clear();
-    for (const std::string& t : titles)
-        title_ptrs.push_back(t.c_str());
+    set_widget_titles();
     column_selector = new kel_drop_btn(content, static_cast<int>(title_ptrs.size()), title_ptrs.data(),
                                        kSelectorWidth, 0);
     column_selector->set_pos(4, 5);
@@ -155,6 +151,16 @@ std::vector<std::string> kel_event_list_decode::column_titles() const {
     for (const char* item : t->rows[0]->items)
         out.emplace_back(item ? item : "");
     return out;
+}
+
+void kel_event_list_decode::set_widget_titles() {
+    // The table has its columns whatever the language package holds: missing titles read
+    // "menu error".
+    titles = column_titles();
+    titles.resize(column_count, kMenuError);
+    title_ptrs.clear();
+    for (const std::string& t : titles)
+        title_ptrs.push_back(t.c_str());
 }
 
 std::string kel_event_list_decode::list_title() const {
@@ -305,12 +311,9 @@ void kel_event_list_decode::cb_update_language(kas_event_t*) {
 }
 
 void kel_event_list_decode::apply_column_titles() {
-    titles = column_titles();
+    set_widget_titles();
     if (OSC_LOG_ON())
-        std::printf("update_language now!!!!, size = %d\n", static_cast<int>(titles.size()));
-    title_ptrs.clear();
-    for (const std::string& t : titles)
-        title_ptrs.push_back(t.c_str());
+        std::printf("update_language now!!!!, size = %d\n", static_cast<int>(column_titles().size()));
     if (column_selector)
         column_selector->set_items(title_ptrs.data(), static_cast<int>(title_ptrs.size()));
     if (table)
@@ -327,10 +330,13 @@ void kel_event_list_decode::layout_changed_handle() {
         std::printf("win_width:%d, win_high:%d\n", w, h);
     const int fixed = kSelectorWidth + clear_btn->get_width() + search_btn->get_width();
     const int field = w >= fixed ? w - fixed - 8 : 0;
-    search_field->set_img_width(static_cast<std::int16_t>(field < 0 ? 0 : field));
+    // A picture cannot be zero wide: a field without room is hidden instead.
+    search_field->set_hidden(field <= 0);
+    if (field > 0)
+        search_field->set_img_width(static_cast<std::int16_t>(field));
     const std::int16_t x = static_cast<std::int16_t>(column_selector->get_x() + column_selector->get_width());
     search_field->set_pos(x, 5);
-    clear_btn->set_pos(static_cast<std::int16_t>(x + search_field->get_width()), 5);
+    clear_btn->set_pos(static_cast<std::int16_t>(x + (field > 0 ? field : 0)), 5);
     search_btn->set_pos(static_cast<std::int16_t>(clear_btn->get_x() + clear_btn->get_width()), 5);
     table->set_size(static_cast<std::int16_t>(w), static_cast<std::int16_t>(h - table->get_y() - 3));
     if (DecodeControl* c = control())

@@ -85,6 +85,7 @@ protected:
 private:
     void create_widgets();
     void apply_column_titles();
+    void set_widget_titles();
     void cb_update(kas_event_t*) { refresh(); }
     void cb_update_language(kas_event_t*);
     void cb_search(kas_event_t*) { search(); }

@@ -220,11 +220,12 @@ TEST_F(EventListTest, NarrowWindowsShowNoTitleNorSearchField) {
     w->dock_cont->set_pos_size(0, 0, 120, 300);
     deliver();
     EXPECT_EQ(title_of(w), "");
-    EXPECT_EQ(w->get_search_field()->get_width(), 0);
+    EXPECT_TRUE(w->get_search_field()->has_flag(LV_OBJ_FLAG_HIDDEN)) << "a zero-width search field";
     w->dock_cont->set_pos_size(0, 0, 600, 300);
     deliver();
     EXPECT_EQ(title_of(w), "Bus1 UART(20)");
-    EXPECT_GT(w->get_search_field()->get_width(), 0);
+    EXPECT_FALSE(w->get_search_field()->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(w->get_search_field()->get_width(), 600 - 8 - 140 - 36 - 36 - 8) << "content width - 8 - selector - buttons - 8";
 }
 
 TEST_F(EventListTest, ColumnTitlesComeFromTheLanguagePackage) {
