@@ -370,6 +370,18 @@ constexpr Picture kPictures[] = {
     {"channel/ch_state/reverse_on.png", 18, 12, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 3},
     {"channel/math/math_light.png", 160, 84, Shape::round_rect, 0xFF25292F, 0xFFFFFFFF, 6},
     {"channel/math/math_light_mod.png", 160, 84, Shape::frame, 0x00000000, 0xFFFFFFFF, 6},
+    {"channel/math/math_dark.png", 160, 84, Shape::round_rect, 0xFF1A1D22, 0xFF3A3F47, 6},
+    {"channel/math/math_focus.png", 160, 84, Shape::round_rect, 0xFF4B1A2E, 0xFFFFFFFF, 6},
+    // The channel buttons of the math and FFT settings windows.
+    {"channel/ref/ref_on.png", 80, 30, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"channel/ref/ref_on_hold.png", 80, 30, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 4},
+    {"channel/ref/ref_on_hov.png", 80, 30, Shape::round_rect, 0xFF1565C0, 0xFF9AA1AC, 4},
+    {"channel/ref/ref_off.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 4},
+    {"channel/ref/ref_off_hold.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFFFFFFFF, 4},
+    {"channel/ref/ref_off_hov.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF9AA1AC, 4},
+    // The FFT window's manual-mark line and waterfall slice line.
+    {"math/mark_line.png", 16, 400, Shape::vline, 0xFFFF8A65, 0, 0},
+    {"math/waterfall_line.png", 1000, 12, Shape::hline, 0xFFFFFFFF, 0, 0},
     {"channel/topo/topo_bg2_7inch.png", 728, 121, Shape::frame, 0xFF202328, 0xFF4A4F57, 8},
     {"channel/topo/topo_set.png", 80, 40, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
     {"channel/topo/dc_7inch.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6},
