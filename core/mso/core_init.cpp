@@ -34,6 +34,7 @@
 #include "kel_area_zoom_control.h"
 #include "area_links.h"
 #include "cursor_windows.h"
+#include "meas_windows.h"
 #include "kel_cursor_control.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
@@ -429,6 +430,7 @@ void core_init() {
     connect_cursor_measurement();
     connect_area_links();
     connect_cursor_windows();
+    connect_meas_windows();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
