@@ -72,7 +72,7 @@ kel_counter_set::kel_counter_set(kel_obj* parent) : kel_window(parent, kWindowTi
     clear_btn->set_pos(kWidth / 2, below(readout_box));
     clear_btn->add_event(LV_EVENT_PRESSED, this, &kel_counter_set::cb_clear);
 
-    refresh_box = new kel_spinbox_copy_title(bg, row_text(kEntryRefresh), 160, 7, 1, -3, kTimeKind, 0);
+    refresh_box = new kel_spinbox_copy_title(bg, row_text(kEntryRefresh), 120, 7, 1, -3, kTimeKind, 0);
     refresh_box->set_pos(kMargin, below(mode_box));
     refresh_limits.type = 0;
     refresh_limits.title = row_text(kEntryRefresh);
@@ -133,6 +133,8 @@ void kel_counter_set::make_mode_box() {
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     const int n = fill_options(kEntryMode);
     mode_box = new kel_one_check_box(bg, row_text(kEntryMode), n, option_texts, 0, 0);
+    mode_box->set_check_look(true);
+    mode_box->set_btn_width(110);
     mode_box->set_pos(mode_x, mode_y);
     mode_box->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_counter_set::cb_mode_changed);
     mode_box->add_event(get_event_update(), this, &kel_counter_set::cb_mode_update);

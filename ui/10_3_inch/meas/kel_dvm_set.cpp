@@ -19,7 +19,7 @@ namespace {
 
 kel_dvm_set* g_dvm_window = nullptr;
 
-constexpr int16_t kWidth = 680, kHeight = 444, kLeft = 20, kRowGap = 20;
+constexpr int16_t kWidth = 680, kHeight = 444, kLeft = 20, kRowGap = 10;
 constexpr std::uint8_t kExcludeLevel = 5;
 enum : int {
     kEntrySwitch = 0, kEntryReadout, kEntryMode, kEntryRefresh, kEntryBeep, kEntryCondition, kEntryUpper, kEntryLower,
@@ -88,7 +88,7 @@ kel_dvm_set::kel_dvm_set(kel_obj* parent) : kel_window(parent, kWindowTitleHeigh
     const int16_t half = kWidth / 2;
 
     switch_x = kLeft;
-    switch_y = kRowGap;
+    switch_y = 20;
     make_switch();
     int n = fill_options(kEntryReadout);
     readout_box = new kel_drop_btn_title(bg, row_text(kEntryReadout), n, option_texts, 0, 120, 0);
