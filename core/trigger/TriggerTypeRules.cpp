@@ -10,6 +10,7 @@
 #include "PromptManager.h"
 #include "trigger_pair_order.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,6 +115,23 @@ bool TriggerControl::set_extremum_threshold(float value, bool notify) {
     bool ok = model_->set_extremum_threshold(value, notify);
     if (ok)
         push(PUSH_11);
+    return ok;
+}
+
+// ---------------------------------------------------------------- SENT nibble counts
+
+bool TriggerControl::set_sent_half_byte_cnt(std::uint8_t value, bool notify) {
+    const bool ok = model_->set_sent_half_byte_cnt(value, notify);
+    const std::uint8_t count = model_->get_sent_half_byte_cnt();
+    model_->set_sent_byte_num(std::min(model_->get_sent_byte_num(), count), notify);
+    push(PUSH_11);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_sent_byte_num(std::uint8_t value, bool notify) {
+    const bool ok = model_->set_sent_byte_num(std::min(value, model_->get_sent_half_byte_cnt()), notify);
+    push(PUSH_11);
     return ok;
 }
 

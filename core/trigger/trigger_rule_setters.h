@@ -18,6 +18,10 @@
 #define TRIG_OWN_SETTER_extremum_filter_level ~, 1
 #define TRIG_OWN_SETTER_extremum_threshold ~, 1
 
+// SENT nibble counts: the compared nibbles never exceed the nibbles of a frame.
+#define TRIG_OWN_SETTER_sent_half_byte_cnt ~, 1
+#define TRIG_OWN_SETTER_sent_byte_num ~, 1
+
 // Per-trigger cells of set 0 (TriggerRules.cpp): the type resets what it makes meaningless,
 // the coupling and the sweep are replaced where the hardware or the acquisition cannot
 // follow.
