@@ -297,6 +297,7 @@ constexpr Picture kPictures[] = {
     {"trigger/over/arb_exit.png", 160, 60, Shape::round_rect, 0xFF22262C, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/over/arb_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/pattem_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::none},
+    {"trigger/video_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
     {"trigger/runt_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
     {"trigger/setuphold/setup.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_left},
     {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
