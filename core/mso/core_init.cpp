@@ -18,7 +18,9 @@
 #include "AcqLinks.h"
 #include "AcqEngineLinks.h"
 #include "LaDraw.h"
+#include "Logic_Analyzer_Control.h"
 #include "Logic_Analyzer_System.h"
+#include "kel_area_histo_control.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
 #include "DecodeModel.h"
@@ -345,6 +347,22 @@ void init_feature_controls() {
         [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
         [](int mask) { kel_counter_system::instance().reset_counter(mask); },
         [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
+    };
+    // What autoset switches off on its way (the recorder and the cursor re-placing are not part
+    // of this build yet).
+    AutoSetFeatureLinks& off = autoset.features();
+    off.la_switch = [](bool on) {
+        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
+            c->set_active(0, on, true);
+    };
+    off.area_histogram_off = [] {
+        kel_area_histo_control& h = kel_area_histo_control::instance();
+        h.clear_data();
+        h.set_is_on(0, true);
+    };
+    off.pass_fail_off = [] {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_operation(0, true);
     };
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     kel_cursor_control::instance().init();

@@ -32,14 +32,15 @@ def start(root, args, out, err):
     return subprocess.Popen([PROGRAM] + args, cwd=root, env=env, stdout=out, stderr=err)
 
 
-def trace_columns(raw, bpl):
+def trace_columns(raw, bpl, channel=1):
     """Columns of the waveform area (x 10..1009, y 80..503) holding a pixel of CH1's colour
-    (yellow: red and green lit, blue dark)."""
+    (yellow: red and green lit, blue dark) or of CH2's (cyan: green and blue lit, red dark)."""
+    lit, dark = ((2, 1), 0) if channel == 1 else ((1, 0), 2)
     columns = 0
     for x in range(10, 1010):
         for y in range(80, 504):
             o = y * bpl + 4 * x
-            if raw[o + 2] > 0x60 and raw[o + 1] > 0x60 and raw[o] < 0x40:
+            if raw[o + lit[0]] > 0x60 and raw[o + lit[1]] > 0x60 and raw[o + dark] < 0x40:
                 columns += 1
                 break
     return columns
@@ -264,6 +265,40 @@ def main():
 
                     check(wait_for(indicator_period, 20), "FREQ of CH1 reads one period of the 1 kHz sine: its "
                           "indicator lines and the trace's period (lines, period) = %s" % (seen[0],))
+                finally:
+                    stop(shown)
+
+                # Autoset, asked for remotely and then by the AUTO key: both board signals (CH1's
+                # sine, CH2's square) are found and drawn across the waveform area.
+                with open(out_path, "wb") as out, open(err_path, "wb") as err:
+                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                try:
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window is back again")
+                    seen = [(0, 0)]
+
+                    def both_traces():
+                        raw, bpl = screen.pixels()
+                        seen[0] = (trace_columns(raw, bpl, 1), trace_columns(raw, bpl, 2))
+                        return min(seen[0]) >= 900
+
+                    auto = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":AUTO"], capture_output=True,
+                                          timeout=30)
+                    check(auto.returncode == 0, "lxi :AUTO: %r" % auto.stderr)
+                    check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
+                          "(columns of CH1, CH2) = %s" % (seen[0],))
+
+                    # Both channels closed with their keys (a key first selects an open channel
+                    # that is not the selected one, then closes it), then the AUTO key.
+                    for key, ch in (("1", 1), ("2", 2)):
+                        for _ in range(3):
+                            if wait_for(lambda: trace_columns(*screen.pixels(), ch) < 200, 3):
+                                break
+                            screen.press(key)
+                    check(wait_for(lambda: max(trace_columns(*screen.pixels(), c) for c in (1, 2)) < 200, 10),
+                          "CH1 and CH2 closed by their keys")
+                    screen.press("a")
+                    check(wait_for(both_traces, 20), "after the AUTO key a screenshot shows CH1's and CH2's traces "
+                          "(columns of CH1, CH2) = %s" % (seen[0],))
                 finally:
                     stop(shown)
             finally:
