@@ -5,6 +5,7 @@
 #include "LanguagePromptMessage.h"
 #include "PromptManager.h"
 #include "language_package.h"
+#include "sys_path.h"
 #include "temp_root.h"
 #include "usr_pdf.h"
 
@@ -46,6 +47,8 @@ bode_control& bode() {
 
 void fresh() {
     bode_control& b = bode();
+    // Other rigs of the program (the generator's) may have put their own root in place.
+    osc::set_sys_root(root().path());
     for (DataCellBase* c : DataCellBase::registered())
         if (!std::strncmp(c->name(), "bode_", 5))
             c->load_default(false);
