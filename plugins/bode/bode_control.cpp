@@ -227,14 +227,8 @@ void bode_control::get_data() {
         return;
     points_[idx].gain_db = gain;
     points_[idx].phase_deg = phase;
-    // A phase near +-180 degrees stays on the side of the previous point: shifted by a whole
-    // turn, so its value is the same angle.
-    if (idx > 0) {
-        const float prev = points_[idx - 1].phase_deg;
-        float& p = points_[idx].phase_deg;
-        if (std::fabs(p) > 170.0f && p * prev < 0)
-            p += p < 0 ? 360.0f : -360.0f;
-    }
+    if (idx > 0)
+        points_[idx].phase_deg = continue_phase(points_[idx - 1].phase_deg, phase);
     if (step_count_ <= 2)
         return;
     const int next = idx + 1;
@@ -251,6 +245,14 @@ void bode_control::get_data() {
         model_.set_state(kStateSingleDone, true);
         start_stop(false, true);
     }
+}
+
+float bode_control::continue_phase(float previous, float phase) {
+    // A phase near +-180 degrees stays on the side of the previous point, shifted by a whole
+    // turn: the same angle, where a sign change would be a different one.
+    if (std::fabs(phase) > 170.0f && phase * previous < 0)
+        return phase + (phase < 0 ? 360.0f : -360.0f);
+    return phase;
 }
 
 void bode_control::wave_gen() {

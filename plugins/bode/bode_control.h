@@ -60,6 +60,8 @@ public:
     bool calc_phase(const float* x, int count, double dt_s, double f_hz, float* amplitude, float* phase);
     // The stimulus bin of f for samples dt_s apart, or -1 outside the spectrum.
     static int stimulus_bin(double dt_s, double f_hz);
+    // A point's phase next to the previous point's: near +-180 degrees kept on its side.
+    static float continue_phase(float previous, float phase);
     // Phase difference out - in folded into -180..180.
     static float phase_difference(float phase_in, float phase_out);
     float calc_gain(int in, int out, float a_in, float a_out);

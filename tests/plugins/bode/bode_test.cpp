@@ -118,6 +118,13 @@ TEST_F(Bode, StimulusBinAndPhaseDifference) {
     EXPECT_FLOAT_EQ(bode_control::phase_difference(170, -170), 20);
     EXPECT_FLOAT_EQ(bode_control::phase_difference(-170, 170), -20);
     EXPECT_FLOAT_EQ(bode_control::phase_difference(10, 40), 30);
+
+    // Next to the previous point a phase near +-180 degrees is unwrapped by a whole turn.
+    struct Case {
+        float previous, phase, want;
+    } cases[] = {{170, -175, 185}, {-172, 178, -182}, {-100, 175, 175}, {60, -30, -30}, {-175, -178, -178}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(bode_control::continue_phase(c.previous, c.phase), c.want) << c.previous << " " << c.phase;
 }
 
 TEST_F(Bode, GainByMode) {

@@ -281,8 +281,9 @@ def main():
                         seen[0] = (trace_columns(raw, bpl, 1), trace_columns(raw, bpl, 2))
                         return min(seen[0]) >= 900
 
-                    auto = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":AUTO"], capture_output=True,
-                                          timeout=30)
+                    # The command returns once the autoset has run: seconds on the simulated board.
+                    auto = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "--timeout", "30", ":AUTO"],
+                                          capture_output=True, timeout=60)
                     check(auto.returncode == 0, "lxi :AUTO: %r" % auto.stderr)
                     check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
                           "(columns of CH1, CH2) = %s" % (seen[0],))
