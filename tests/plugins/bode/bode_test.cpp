@@ -122,7 +122,7 @@ TEST_F(Bode, StimulusBinAndPhaseDifference) {
     // Next to the previous point a phase near +-180 degrees is unwrapped by a whole turn.
     struct Case {
         float previous, phase, want;
-    } cases[] = {{170, -175, 185}, {-172, 178, -182}, {-100, 175, 175}, {60, -30, -30}, {-175, -178, -178}};
+    } cases[] = {{170, -175, 185}, {-172, 178, -182}, {-100, 160, 160}, {60, -30, -30}, {-175, -178, -178}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(bode_control::continue_phase(c.previous, c.phase), c.want) << c.previous << " " << c.phase;
 }

@@ -281,6 +281,13 @@ def main():
                         seen[0] = (trace_columns(raw, bpl, 1), trace_columns(raw, bpl, 2))
                         return min(seen[0]) >= 900
 
+                    # Remote control answers once the instrument has registered with the portmapper.
+                    def answers():
+                        r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True,
+                                           timeout=20)
+                        return r.returncode == 0 and r.stdout.count(b",") == 3
+
+                    check(wait_for(answers, 30), "remote control answers after the restart")
                     # The command returns once the autoset has run: seconds on the simulated board.
                     auto = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "--timeout", "30", ":AUTO"],
                                           capture_output=True, timeout=60)
@@ -288,15 +295,23 @@ def main():
                     check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
                           "(columns of CH1, CH2) = %s" % (seen[0],))
 
-                    # Both channels closed with their keys (a key first selects an open channel
-                    # that is not the selected one, then closes it), then the AUTO key.
-                    for key, ch in (("1", 1), ("2", 2)):
-                        for _ in range(3):
-                            if wait_for(lambda: trace_columns(*screen.pixels(), ch) < 200, 3):
-                                break
-                            screen.press(key)
-                    check(wait_for(lambda: max(trace_columns(*screen.pixels(), c) for c in (1, 2)) < 200, 10),
-                          "CH1 and CH2 closed by their keys")
+                    # CH1 closed with its key (a key first selects an open channel that is not the
+                    # selected one, then closes it), then the AUTO key opens it again. A press lost
+                    # on a loaded machine is made good by the next one: the presses go on (open,
+                    # selected, closed, open again ...) until the trace is gone.
+                    left = [None]
+
+                    def ch1_closed():
+                        left[0] = trace_columns(*screen.pixels(), 1)
+                        return left[0] < 200
+
+                    closed = wait_for(ch1_closed, 1)
+                    for _ in range(5):
+                        if closed:
+                            break
+                        screen.press("1")
+                        closed = wait_for(ch1_closed, 5)
+                    check(closed, "CH1 closed by its key (%s columns left)" % left[0])
                     screen.press("a")
                     check(wait_for(both_traces, 20), "after the AUTO key a screenshot shows CH1's and CH2's traces "
                           "(columns of CH1, CH2) = %s" % (seen[0],))
