@@ -131,6 +131,10 @@ private:
 
     void clear_run();
     bool acquire_pass();
+    // Channels without a signal go to the no-signal scale.
+    void park_channels_without_signal();
+    // After a run: the interrupt that came meanwhile consumed, the channels' data refreshed.
+    void settle_after_run();
     // The records of the shown channels moved to the front, in channel order; their count.
     int list_shown_records();
     int trigger_level_of(int j, int ch);

@@ -273,6 +273,25 @@ void AutoSetControl::locate_the_yscale(bool amp_flag) {
     passes_ = pass;
 }
 
+void AutoSetControl::park_channels_without_signal() {
+    YControl* y = get_y_controller();
+    for (int ch = 0; ch < kAnalogChannels; ++ch) {
+        YModel* m = y ? y->get_model(ch) : nullptr;
+        if (m && !has_signal(ch)) {
+            m->set_scale(kNoSignalScale, true);
+            push_scale(m);
+        }
+    }
+}
+
+void AutoSetControl::settle_after_run() {
+    if (FPGA_Ctrl* link = FPGA_Ctrl::get_instance())
+        link->wait_irq(0, false);
+    if (AcquireSystem* sys = get_acquire_system())
+        for (int ch = 0; ch < kAnalogChannels; ++ch)
+            sys->update_phy_channel_exe_status(ch);
+}
+
 int AutoSetControl::list_shown_records() {
     YControl* y = get_y_controller();
     AutoSetRecord listed[kAnalogChannels];
@@ -331,13 +350,7 @@ void AutoSetControl::auto_set_operate() {
 
     if (get_auto_signal() == 0)
         show_mask_ = signal_mask_ ? signal_mask_ : (show_mask_ & (~show_mask_ + 1));
-    for (int ch = 0; ch < kAnalogChannels; ++ch) {
-        YModel* m = y->get_model(ch);
-        if (m && !has_signal(ch)) {
-            m->set_scale(kNoSignalScale, true);
-            push_scale(m);
-        }
-    }
+    park_channels_without_signal();
     for (int ch = 0; ch < kAnalogChannels; ++ch)
         y->apply_channel_active(ch, ((signal_mask_ | show_mask_) >> ch) & 1u, true);
     list_shown_records();
@@ -377,11 +390,7 @@ void AutoSetControl::auto_set_operate() {
     spread_channels(src);
     auto_set_restore();
 
-    if (FPGA_Ctrl* link = FPGA_Ctrl::get_instance())
-        link->wait_irq(0, false);
-    if (AcquireSystem* sys = get_acquire_system())
-        for (int ch = 0; ch < kAnalogChannels; ++ch)
-            sys->update_phy_channel_exe_status(ch);
+    settle_after_run();
     prompt(signal_mask_ ? kPromptCompleted : kPromptNoSignal);
     t->adjust_position(src, 0, 0);
     if (features_.replace_cursors)

@@ -3,9 +3,7 @@
 // channel and the timebase from a number of its periods (or from a duration).
 #include "AutoSetControl.h"
 
-#include "AcquireSystem.h"
 #include "ChannelOrder.h"
-#include "FPGA_Ctrl.h"
 #include "HW_TaskManager.h"
 #include "PromptManager.h"
 #include "TriggerControl.h"
@@ -26,7 +24,6 @@ namespace {
 constexpr int kAnalogChannels = 4;
 constexpr int kPowerXScale = 29;          // 5 ms/div
 constexpr int kNoSignalXScale = 18;       // 1 us/div
-constexpr int kNoSignalScale = 7;
 constexpr int kNormalSweepAbove = 32;     // 50 ms/div
 constexpr int kPowerGateTime = 200;
 constexpr int kPowerLocateTimeoutUs = 2000000;
@@ -89,14 +86,8 @@ bool AutoSetControl::auto_set_pwr_analy_operate(int, int voltage_ch, int current
     locate_the_yscale(false);
 
     show_mask_ = signal_mask_ ? signal_mask_ : (show_mask_ & (~show_mask_ + 1));
+    park_channels_without_signal();
     for (int ch = 0; ch < kAnalogChannels; ++ch) {
-        YModel* m = y->get_model(ch);
-        if (m && !has_signal(ch)) {
-            m->set_scale(kNoSignalScale, true);
-            if (m->get_active())
-                hw_push_command(5);
-            hw_push_command(26);
-        }
         DEBUG_PRINT("CH%d: Min = %d, Mid = %d, Max = %d \n", ch, records_[ch].min, records_[ch].middle,
                     records_[ch].max);
     }
@@ -118,11 +109,7 @@ bool AutoSetControl::auto_set_pwr_analy_operate(int, int voltage_ch, int current
     for (int j = 0; j < count_; ++j)
         separate_channel_adjust_amplitude(voltage_ch, records_[j], kCentreCode - records_[j].middle, 1998);
     auto_set_restore();
-    if (FPGA_Ctrl* link = FPGA_Ctrl::get_instance())
-        link->wait_irq(0, false);
-    if (AcquireSystem* sys = get_acquire_system())
-        for (int ch = 0; ch < kAnalogChannels; ++ch)
-            sys->update_phy_channel_exe_status(ch);
+    settle_after_run();
     t->adjust_position(voltage_ch, 0, 0);
     if (has_signal(voltage_ch)) {
         show_prompt(kPromptCompleted, 2, 6, 5);
