@@ -1,6 +1,7 @@
 // Process entry of the instrument. The order of the steps matters: the run switches before
 // any component, the EEPROM before the core start-up loads the persisted settings, the UI
 // library and the display before any UI object, the UI before the threads that drive it.
+#include "autoset_wiring.h"
 #include "BRISKA_FPGA.h"
 #include "BuzzerControl.h"
 #include "ChannelBoard.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     connect_source_picker();
     connect_trigger_ui();
     connect_bottom_bar();
+    connect_autoset();
     connect_top_bar_items();
     build_main_screen();
     create_remaining_components();

@@ -18,7 +18,11 @@
 #include "AcqLinks.h"
 #include "AcqEngineLinks.h"
 #include "LaDraw.h"
+#include "Logic_Analyzer_Control.h"
+#include "bode_links.h"
+#include "DecodeControl.h"
 #include "Logic_Analyzer_System.h"
+#include "kel_area_histo_control.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
 #include "DecodeModel.h"
@@ -348,12 +352,52 @@ void init_feature_controls() {
         [](int mask) { kel_counter_system::instance().reset_counter(mask); },
         [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
     };
+    // What autoset switches off on its way (the recorder and the cursor re-placing are not part
+    // of this build yet).
+    AutoSetFeatureLinks& off = autoset.features();
+    off.la_switch = [](bool on) {
+        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
+            c->set_active(0, on, true);
+    };
+    off.area_histogram_off = [] {
+        kel_area_histo_control& h = kel_area_histo_control::instance();
+        h.clear_data();
+        h.set_is_on(0, true);
+    };
+    off.pass_fail_off = [] {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_operation(0, true);
+    };
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
     // the Bode sweep, the generator windows and the remote commands can reach it.
     kel_awg_set_contr::create();
+    // The Bode sweep drives the generator: made after it, before the settings load.
+    bode_controller_init();
+    connect_bode_loop_hooks();
+    get_bode_close_links().decode_off = [] {
+        if (DecodeControl* d = DecodeControl::instance())
+            for (int bus = 0; bus < 5; ++bus)
+                if (d->get_bus_switch(bus) != 0)
+                    d->set_decode_bus_switch(bus, false, true);
+    };
+    get_bode_close_links().pass_fail_off = [] {
+        if (PassFailControl* pf = PassFailControl::instance(); pf && pf->get_onoff())
+            pf->set_operation(0, true);
+    };
+    get_bode_close_links().logic_analyzer_off = [] {
+        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance(); c && c->get_la_active(0))
+            c->set_active(0, false, true);
+    };
+    get_bode_close_links().measure_off = [] {
+        kel_meas_control& m = kel_meas_control::instance();
+        if (m.get_meas_is_on())
+            m.set_meas_is_on(false, true);
+        if (m.get_snap_is_on())
+            m.set_snap_is_on(false, true);
+    };
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     if (analyze_controller_init())
@@ -378,7 +422,7 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
+    set_acq_links(new WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.

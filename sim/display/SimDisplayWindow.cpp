@@ -20,6 +20,7 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_m, 18}, // MEASure
     {SDLK_c, 19}, // CURSor
     {SDLK_t, 32}, // TMENu
+    {SDLK_a, 65}, // AUTO
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }

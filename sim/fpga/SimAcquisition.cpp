@@ -241,7 +241,7 @@ bool SimAcquisition::can_capture() const {
 bool SimAcquisition::attempt(std::int64_t search_ps) {
     std::lock_guard<std::mutex> attempt_lk(attempt_mtx_);
     // Registers first, without the engine's lock (the FPGA's lock comes before it).
-    const SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
+    SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
 
     std::uint64_t gen = 0;
     std::int64_t start_ps = 0;
@@ -261,6 +261,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
             recorded = open;
     }
 
+    settings.block_budget = block_budget_.load();
     SimCaptureRun run(settings, signals, codes_, trigger_, taps);
     run.set_cancel([this, gen] { return generation_.load() != gen; });
     SimCaptureOutcome out = run.run(start_ps, search_ps, recorded);

@@ -122,7 +122,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
     const std::int64_t t = s_.trigger_index;
     // Samples looked at per block: all of them while the budget allows.
     const std::int64_t per_block = std::clamp<std::int64_t>(
-        SimAcquisition::kBlockBudget / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
+        (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
     const std::int64_t spread = d / per_block;
     out.clear();
     out.reserve(n);
