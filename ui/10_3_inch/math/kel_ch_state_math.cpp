@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "ChannelOrder.h"
 #include "MathControl.h"
 #include "MathModel.h"
 #include "XControl.h"
@@ -13,6 +14,8 @@
 #include "dialog_content.h"
 #include "kel_custom_events.h"
 #include "kel_label.h"
+#include "kel_math_set.h"
+#include "kel_obj_sample.h"
 #include "lvgl.h"
 #include "math_expression_cache.h"
 
@@ -185,12 +188,19 @@ void kel_ch_state_math::reapply_filter_freqs() {
 }
 
 void kel_ch_state_math::click_handle() {
-    // The MATH_SET window is not part of the instrument yet: a tap switches the channel on and
-    // makes it the active math channel, as it does beside an open window.
     YControl* y = get_y_controller();
     MathControl* mc = get_math_controller();
     if (!y || !mc)
         return;
+    if (!kel_math_set::open_windows().empty()) {
+        if (ChannelOrder::instance().selected() == channel) {
+            kel_math_set::toggle();
+            y->set_channel_active(channel, false);
+            return;
+        }
+    } else {
+        new kel_math_set(gScreen(), channel);
+    }
     y->set_channel_active(channel, true);
     mc->set_math_active_ch(channel, true);
 }

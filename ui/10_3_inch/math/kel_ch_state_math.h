@@ -2,7 +2,9 @@
 // The tile of a math channel in the bottom bar: name, scale (with the expression's unit), a
 // one-line summary of the operation, and a warning when an expression does not compile or
 // uses a filter-type math channel. It is shown only while its channel is on, and it re-applies
-// the channel's filter cut-offs (kept in hertz) whenever its timebase changes.
+// the channel's filter cut-offs (kept in hertz) whenever its timebase changes. A tap opens
+// "MATH_SET" for the channel, or, on the selected channel with the window open, closes it and
+// switches the channel off.
 #include <cstdint>
 
 #include "kel_ch_state_base.h"
