@@ -13,6 +13,7 @@
 #include "kel_custom_events.h"
 #include "kel_drop_btn_title.h"
 #include "kel_img.h"
+#include "kel_math_advance.h"
 #include "kel_math_basic.h"
 #include "kel_math_filter.h"
 #include "kel_obj_sample.h"
@@ -185,9 +186,10 @@ void kel_math_set::update_opera_page() {
     }
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     page_type = mc->get_math_type(channel);
-    // The advanced-expression page is not part of the instrument yet: type 1 shows no page.
     if (page_type == 0)
         page = new kel_math_basic(bg, channel);
+    else if (page_type == 1)
+        page = new kel_math_advance(bg, channel);
     else if (page_type == 2)
         page = new kel_math_filter(bg, channel);
     if (page) {
