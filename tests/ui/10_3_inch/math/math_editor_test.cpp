@@ -15,30 +15,21 @@
 
 namespace {
 
-using osc::test::FftUi;
+using osc::test::MathUi;
 
-class MathEditor : public FftUi {
+class MathEditor : public MathUi {
 protected:
     void SetUp() override {
-        FftUi::SetUp();
-        mc = get_math_controller();
-        ASSERT_NE(mc, nullptr);
-        for (int ch = 4; ch <= 7; ++ch) {
+        MathUi::SetUp();
+        for (int ch = 4; ch <= 7; ++ch)
             mc->set_math_type(ch, 1, true);
-            set_expression(ch, "");
-            mc->set_advance_range(ch, 0, true);
-        }
         deliver();
-    }
-    void set_expression(int ch, const char* text) {
-        mc->set_expression(ch, text, static_cast<std::uint32_t>(std::strlen(text) + 1), true);
     }
     kel_math_adv_edit* editor(int ch, char* dest) { return new kel_math_adv_edit(gScreen(), static_cast<uint8_t>(ch), dest); }
     static void press(kel_matrix_btns* m, const char* key) { ASSERT_TRUE(m->set_btn_clicked(key)) << key; }
     static void click(kel_btn* b) { b->send_event(LV_EVENT_CLICKED, nullptr); }
     static bool key_disabled(kel_matrix_btns* m, int i) { return m->get_btn(static_cast<uint8_t>(i))->disabled_overlay != nullptr; }
     static std::string prompt_of(const char* key) { return LanguagePromptMessage::instance().get_text(key); }
-    MathControl* mc = nullptr;
     char dest[100] = {};
 };
 

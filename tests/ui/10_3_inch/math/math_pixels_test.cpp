@@ -13,14 +13,14 @@
 
 namespace {
 
-using osc::test::FftUi;
+using osc::test::MathUi;
 
-class MathPixels : public FftUi {
+class MathPixels : public MathUi {
 protected:
     void TearDown() override {
         if (!kel_math_set::open_windows().empty())
             kel_math_set::toggle();
-        FftUi::TearDown();
+        MathUi::TearDown();
     }
     static lv_area_t area(kel_obj* o) {
         lv_area_t a{};
@@ -38,7 +38,6 @@ protected:
 };
 
 TEST_F(MathPixels, TheWindowFrameTheCheckedButtonAndTheTileMaskShow) {
-    MathControl* mc = get_math_controller();
     mc->set_math_active_ch(4, true);
     y->get_model(4)->set_active(true, true);
     ASSERT_EQ(y->get_model(4)->get_colour() & 0xFFFFFFu, 0x960E4Bu);

@@ -15,32 +15,18 @@
 
 namespace {
 
-using osc::test::FftUi;
+using osc::test::MathUi;
 
-class MathSet : public FftUi {
+class MathSet : public MathUi {
 protected:
-    void SetUp() override {
-        FftUi::SetUp();
-        mc = get_math_controller();
-        ASSERT_NE(mc, nullptr);
-        for (int ch = 4; ch <= 7; ++ch) {
-            mc->set_math_type(ch, 0, true);
-            mc->set_src1(ch, 0, true);
-            mc->set_filter_type(ch, 0, true);
-            y->get_model(ch)->set_active(false, true);
-        }
-        mc->set_math_active_ch(4, true);
-        deliver();
-    }
     void TearDown() override {
         if (window())
             kel_math_set::toggle();
-        FftUi::TearDown();
+        MathUi::TearDown();
     }
     static kel_math_set* window() {
         return kel_math_set::open_windows().empty() ? nullptr : kel_math_set::open_windows().front();
     }
-    MathControl* mc = nullptr;
 };
 
 TEST_F(MathSet, TheMathKeyOpensAndClosesItAndADockWindowRetargetsIt) {

@@ -15,30 +15,11 @@
 
 namespace {
 
-using osc::test::FftUi;
+using osc::test::MathUi;
 
-class MathTile : public FftUi {
+class MathTile : public MathUi {
 protected:
-    void SetUp() override {
-        FftUi::SetUp();
-        mc = get_math_controller();
-        ASSERT_NE(mc, nullptr);
-        for (int ch = 4; ch <= 7; ++ch) {
-            mc->set_math_type(ch, 0, true);
-            mc->set_base_opt(ch, 0, true);
-            mc->set_src1(ch, 0, true);
-            mc->set_src2(ch, 1, true);
-            set_expression(ch, "");
-            mc->set_expression_unit(ch, "U", 1, true);
-            y->get_model(ch)->set_active(false, true);
-        }
-        deliver();
-    }
-    void set_expression(int ch, const char* text) {
-        mc->set_expression(ch, text, static_cast<std::uint32_t>(std::strlen(text) + 1), true);
-    }
     static std::string text(kel_label* l) { return lv_label_get_text(l->obj); }
-    MathControl* mc = nullptr;
 };
 
 TEST_F(MathTile, TheOperationLineFollowsTypeOperatorAndSources) {
