@@ -35,6 +35,7 @@
 #include "area_links.h"
 #include "cursor_windows.h"
 #include "fft_windows.h"
+#include "meas_windows.h"
 #include "kel_cursor_control.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
@@ -430,6 +431,7 @@ void core_init() {
     connect_cursor_measurement();
     connect_area_links();
     connect_cursor_windows();
+    connect_meas_windows();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
