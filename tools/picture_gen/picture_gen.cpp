@@ -383,6 +383,16 @@ constexpr Picture kPictures[] = {
     {"channel/ref/ref_off.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 4},
     {"channel/ref/ref_off_hold.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFFFFFFFF, 4},
     {"channel/ref/ref_off_hov.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF9AA1AC, 4},
+    // The expression editor's cursor and delete keys.
+    {"widget/keyboard_btn/left_shift.png", 52, 40, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6, Glyph::left},
+    {"widget/keyboard_btn/left_shift_hold.png", 52, 40, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::left},
+    {"widget/keyboard_btn/left_shift_hov.png", 52, 40, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6, Glyph::left},
+    {"widget/keyboard_btn/right_shift.png", 52, 40, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6, Glyph::right},
+    {"widget/keyboard_btn/right_shift_hold.png", 52, 40, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::right},
+    {"widget/keyboard_btn/right_shift_hov.png", 52, 40, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6, Glyph::right},
+    {"widget/keyboard_btn/backspace.png", 52, 40, Shape::round_rect, 0xFF2C3038, 0xFFE57373, 6, Glyph::back},
+    {"widget/keyboard_btn/backspace_hold.png", 52, 40, Shape::round_rect, 0xFFC62828, 0xFFFFFFFF, 6, Glyph::back},
+    {"widget/keyboard_btn/backspace_hov.png", 52, 40, Shape::round_rect, 0xFF3A3F47, 0xFFE57373, 6, Glyph::back},
     // The FFT window's manual-mark line and waterfall slice line.
     {"math/mark_line.png", 16, 400, Shape::vline, 0xFFFF8A65, 0, 0},
     {"math/waterfall_line.png", 1000, 12, Shape::hline, 0xFFFFFFFF, 0, 0},
