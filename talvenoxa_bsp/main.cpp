@@ -34,6 +34,8 @@
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
+#include "horiz_wiring.h"
+#include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
     connect_trigger_ui();
     connect_bottom_bar();
     connect_top_bar_items();
+    connect_toolbar();
+    connect_horiz_windows();
     build_main_screen();
     create_remaining_components();
 
