@@ -493,9 +493,9 @@ constexpr Picture kPictures[] = {
     // Application pictures: launcher and editor (off, held, ticked) and toolbar (out_*), one
     // colour per application.
 #define OSC_APP_PICS(folder, fill, glyph)                                                                       \
-    {"main_ui/toolbar/" folder "/off.png", 56, 50, Shape::round_rect, fill, 0xFF6B717B, 8, glyph},              \
-        {"main_ui/toolbar/" folder "/off_hold.png", 56, 50, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 8, glyph}, \
-        {"main_ui/toolbar/" folder "/on.png", 56, 50, Shape::round_rect, fill, 0xFFFFFFFF, 8, glyph},           \
+    {"main_ui/toolbar/" folder "/off.png", 60, 76, Shape::round_rect, fill, 0xFF6B717B, 8, glyph},              \
+        {"main_ui/toolbar/" folder "/off_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 8, glyph}, \
+        {"main_ui/toolbar/" folder "/on.png", 60, 76, Shape::round_rect, fill, 0xFFFFFFFF, 8, glyph},           \
         {"main_ui/toolbar/" folder "/out_off.png", 44, 44, Shape::round_rect, fill, 0xFF6B717B, 6, glyph},      \
         {"main_ui/toolbar/" folder "/out_off_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, glyph}
     OSC_APP_PICS("meas", 0xFF2E7D32, Glyph::up),
@@ -521,8 +521,8 @@ constexpr Picture kPictures[] = {
 #undef OSC_APP_PICS
     {"main_ui/toolbar/area_draw/out_on.png", 44, 44, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::plus},
     {"main_ui/toolbar/area_draw/out_on_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::plus},
-    {"main_ui/toolbar/area_draw/app_on.png", 56, 50, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
-    {"main_ui/toolbar/area_draw/app_on_hold.png", 56, 50, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 8, Glyph::plus},
+    {"main_ui/toolbar/area_draw/app_on.png", 60, 76, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
+    {"main_ui/toolbar/area_draw/app_on_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 8, Glyph::plus},
 };
 
 struct Canvas {

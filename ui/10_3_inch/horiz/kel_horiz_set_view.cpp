@@ -108,7 +108,7 @@ void kel_horiz_set_view::create_widgets() {
     scale_box->add_event(get_event_update(), this, &kel_horiz_set_view::on_scale_update);
 
     int n = fill_options(1);
-    timebase_mode = new kel_one_check_box(bg, row_text(1), n, option_texts, 0, 0);
+    timebase_mode = new kel_one_check_box(bg, row_text(1), n, option_texts, 1, 0);
     scale_box->update_layout();
     timebase_mode->set_pos(kWidth / 2 + 100, scale_box->get_y());
     if (x) {
@@ -148,7 +148,7 @@ void kel_horiz_set_view::create_widgets() {
     roll->update_layout();
     roll_threshold->set_pos(kWidth / 2, roll->get_y());
 
-    delay = new kel_horiz_delay(bg, row_text(6), 0);
+    delay = new kel_horiz_delay(bg, row_text(6), 1);
     delay->set_pos(kWidth / 2, static_cast<int16_t>(bottom_of(roll) + 20));
 
     zoom = new kel_switch(bg, row_text(7), 0);
@@ -158,8 +158,10 @@ void kel_horiz_set_view::create_widgets() {
     zoom->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_horiz_set_view::cb_zoom);
     zoom->add_event(get_event_update(), this, &kel_horiz_set_view::on_zoom_update);
 
-    fine = new kel_timebase_fine(bg, row_text(9), 0);
-    fine->set_pos(static_cast<int16_t>(right_of(scale_box) + 40), scale_box->get_y());
+    // Caption above and close to the timebase box: beside the mode buttons, which start at the
+    // middle of the window + 100, there is no room for a caption on the left.
+    fine = new kel_timebase_fine(bg, row_text(9), 1);
+    fine->set_pos(static_cast<int16_t>(right_of(scale_box) + 10), scale_box->get_y());
 
     update_scale_box();
     update_zoom();

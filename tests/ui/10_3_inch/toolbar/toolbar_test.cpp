@@ -216,6 +216,12 @@ TEST_F(Editor, DraggingOverARestingNeighbourSwapsAndStores) {
     EXPECT_EQ(row_btns()[1], first);
     ASSERT_GE(toolbar_btns().size(), 2u);
     EXPECT_EQ(toolbar_btns()[0]->app_id, 1) << "the toolbar's buttons follow";
+    // They slide into the toolbar's own 53 px slots (from 640 beside the customised logo).
+    lv_tick_inc(300);
+    lv_timer_handler();
+    EXPECT_EQ(toolbar_btns()[0]->get_x(), 640);
+    EXPECT_EQ(toolbar_btns()[1]->get_x(), 693);
+    EXPECT_EQ(toolbar_btns()[3]->get_x(), 799);
     first->release();
     EXPECT_EQ(first->get_x(), 74) << "released into its new slot";
     EXPECT_EQ(row_btns()[0]->get_x(), 10);

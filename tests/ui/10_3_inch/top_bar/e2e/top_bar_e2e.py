@@ -115,19 +115,24 @@ def main():
         raw, bpl = screen.pixels()
         shown = count(raw, bpl, TOOLBAR, lambda r, g, b: not bar_background(r, g, b))
         check(shown > 3000, "the default toolbar shows its four buttons (%d pixels)" % shown)
-        # APPS, then the launcher's edit button (bottom right of the launcher), then Clear
-        # (bottom right of the centred editor, left of Default).
-        screen.tap(*APPS)
-        time.sleep(1)
-        screen.tap(1024 - 20 - 30, 48 + 440 - 20 - 15)
-        time.sleep(1)
-        screen.tap((1024 + 610) // 2 - 100 - 30, (600 + 440) // 2 - 10 - 15)
+        # APPS, then the launcher's edit button (bottom right of the launcher's 404 px high
+        # background below its 4 px title), then Clear (bottom right of the centred editor, left
+        # of Default). The simulated panel may miss a press while the program settles: the
+        # sequence is repeated while nothing was stored.
         path = os.path.join(root, APP_ID_FILE)
 
         def cleared():
             text = read(path).decode("latin-1")
             return text.startswith("app_id:") and "13" not in text and text.count("32") >= 50
 
+        for _ in range(3):
+            screen.tap(*APPS)
+            time.sleep(1)
+            screen.tap(1024 - 20 - 30, 48 + 4 + 404 - 20 - 15)
+            time.sleep(1)
+            screen.tap((1024 + 610) // 2 - 100 - 30, (600 + 440) // 2 - 10 - 15)
+            if wait_for(cleared, 3):
+                break
         check(wait_for(cleared, 10), "the cleared toolbar is stored: %r" % read(path)[:80])
         check(stop(proc) == 0, "the program ends in order")
         proc = start(root, screen)
