@@ -50,6 +50,7 @@ constexpr Picture kPictures[] = {
     {"widget/window/close1.png", 32, 32, Shape::close_cross, 0x00000000, 0xFFE0E0E0, 0},
     {"widget/window/question1.png", 32, 32, Shape::question, 0x00000000, 0xFF90CAF9, 0},
     {"widget/window/setting.png", 32, 32, Shape::gear, 0x00000000, 0xFFE0E0E0, 0},
+    {"widget/window/back_btn_bg.png", 100, 100, Shape::round_rect, 0xFF202328, 0xFF4A4F57, 6},
     {"widget/msgbox/prompt.png", 40, 40, Shape::circle, 0xFF1E88E5, 0xFFFFFFFF, 0},
     {"widget/msgbox/warning.png", 40, 40, Shape::circle, 0xFFF9A825, 0xFFFFFFFF, 0},
     {"widget/msgbox/error.png", 40, 40, Shape::close_cross, 0xFFE53935, 0xFFFFFFFF, 0},
