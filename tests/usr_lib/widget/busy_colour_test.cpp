@@ -55,6 +55,19 @@ TEST_F(BusyWindow, ModeOneShowsAStillQuarterArc) {
     settle();
 }
 
+TEST_F(BusyWindow, ModeZeroTurnsTheArc) {
+    kel_cycle_bar::rotation = 270;
+    kel_cycle_bar* w = create_cycle_bar(gScreen(), "t", "x", 0);
+    for (int i = 0; i < 5; ++i) {
+        lv_tick_inc(300);
+        lv_timer_handler();
+    }
+    EXPECT_NE(reinterpret_cast<lv_arc_t*>(w->arc)->rotation, 270);
+    EXPECT_LE(kel_cycle_bar::rotation, 360);
+    w->close();
+    settle();
+}
+
 TEST_F(BusyWindow, KeysStayLockedWhileAnotherHolderRemains) {
     kel_cycle_bar* w = create_cycle_bar(gScreen(), "t", "x", 0);
     EXPECT_EQ(g_lock, 1) << "locked while open";

@@ -6,6 +6,7 @@
 #include "TriggerControl.h"
 #include "YControl.h"
 #include "default_setup.h"
+#include "global_mutexes.h"
 #include "kel_bott_bar.h"
 #include "kel_counter_control.h"
 #include "kel_default_set.h"
@@ -16,6 +17,8 @@
 #include "power_control.h"
 #include "scpi_special_services.h"
 
+#include <mutex>
+
 namespace {
 constexpr int kAnalogChannels = 4;
 constexpr float kProbeTen = 10.0f;
@@ -24,7 +27,12 @@ constexpr int kPowerOnAlways = 1;
 
 void connect_default_setup() {
     default_setup_steps& s = get_default_setup_steps();
-    s.reset_bottom_bar_scroll = [] { kel_bott_bar::reset_scroll_all(); };
+    // *RST runs this on a remote-command thread: the bottom bar is touched under "mtx_lvgl"
+    // (recursive, so the Default key's window already holding it passes).
+    s.reset_bottom_bar_scroll = [] {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        kel_bott_bar::reset_scroll_all();
+    };
     s.open_channel1 = [] {
         if (YControl* y = get_y_controller())
             y->set_channel_active(0, true);

@@ -6,7 +6,6 @@ stays.
 
 usage: default_setup_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import shutil
 import subprocess
@@ -15,17 +14,13 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 APP_DIR = "run/media/mmcblk0p7/oscillograph"
 
-
-def lxi(command):
-    r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", command], capture_output=True, timeout=20)
-    return r.returncode, r.stdout.decode("latin-1").strip()
 
 
 def level():
@@ -41,12 +36,8 @@ def main():
         if shutil.which(tool) is None:
             print("missing " + tool)
             return 77
-    # The portmapper holds one registration per program for the whole machine: suites that
-    # register VXI-11 take turns through this lock file.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-default-setup-")

@@ -6,7 +6,6 @@ empty after a restart of the program.
 
 usage: top_bar_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import shutil
 import subprocess
@@ -17,7 +16,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -52,9 +51,6 @@ def bar_background(r, g, b):
     return r < 0x30 and g < 0x30 and b < 0x30
 
 
-def lxi(command):
-    return subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", command], capture_output=True, timeout=20)
-
 
 def start(root, screen):
     env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
@@ -74,12 +70,8 @@ def main():
         if shutil.which(tool) is None:
             print("missing " + tool)
             return 77
-    # The portmapper holds one registration per program for the whole machine: suites that
-    # register VXI-11 take turns through this lock file.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-top-bar-")
@@ -89,7 +81,7 @@ def main():
     proc = None
     try:
         proc = start(root, screen)
-        check(lxi(":STOP").returncode == 0, "lxi :STOP")
+        check(lxi(":STOP")[0] == 0, "lxi :STOP")
         stopped = [0]
 
         def is_red():
@@ -98,7 +90,7 @@ def main():
 
         check(wait_for(is_red, 10), "stopped: the run/stop picture turns red (%d red pixels)" % stopped[0])
         before, bpl = screen.pixels()
-        check(lxi(":RUN").returncode == 0, "lxi :RUN")
+        check(lxi(":RUN")[0] == 0, "lxi :RUN")
         running = [None]
 
         def not_red():
