@@ -38,6 +38,9 @@
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
+#include "default_setup_wiring.h"
+#include "horiz_wiring.h"
+#include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
@@ -195,6 +198,9 @@ int main(int argc, char** argv) {
     connect_bottom_bar();
     connect_autoset();
     connect_top_bar_items();
+    connect_toolbar();
+    connect_horiz_windows();
+    connect_default_setup();
     build_main_screen();
     create_remaining_components();
 

@@ -88,6 +88,7 @@
 #include "kel_temp_control.h"
 #include "kel_status_bar_control.h"
 #include "kel_display_control.h"
+#include "kel_toolbar_control.h"
 #include "DisplayTriggerLinks.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
@@ -319,6 +320,8 @@ void init_feature_controls() {
     // windows read them from now on.
     kel_display_control::instance().init();
     connect_display_settings();
+    // The toolbar list comes back with the load.
+    kel_toolbar_control::instance().init();
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
         g->set_mode_queries([] { return is_scan_or_roll(); },

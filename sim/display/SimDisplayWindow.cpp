@@ -21,6 +21,7 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_c, 19}, // CURSor
     {SDLK_t, 32}, // TMENu
     {SDLK_a, 65}, // AUTO
+    {SDLK_n, 16}, // ANALyze
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
