@@ -157,6 +157,20 @@ void kel_search_control::copy_from_trigger() {
         dc.set_decode_src(SEARCH_BUS, 0, static_cast<std::uint8_t>(src(a)), true);
         dc.set_decode_src(SEARCH_BUS, 1, static_cast<std::uint8_t>(src(b)), true);
     };
+    // Slope and runt: edge or polarity, the two levels, the condition and the time widths.
+    using SetByte = bool (kel_search_control::*)(std::uint8_t, bool);
+    using GetByte = std::uint8_t (TriggerControl::*)() const;
+    using SetWidth = bool (kel_search_control::*)(int, std::uint64_t, bool);
+    using GetWidth = std::uint64_t (TriggerControl::*)(int) const;
+    const auto take_two_level_type = [&](SetByte set_edge, GetByte get_edge, SetByte set_condition,
+                                         GetByte get_condition, SetWidth set_width, GetWidth get_width) {
+        (this->*set_edge)((tc.*get_edge)(), true);
+        take_two_levels();
+        (this->*set_condition)((tc.*get_condition)(), true);
+        push35();
+        (this->*set_width)(0, (tc.*get_width)(0), true);
+        (this->*set_width)(1, (tc.*get_width)(1), true);
+    };
     std::uint8_t code[SEARCH_CODE_BYTES] = {};
     switch (type) {
     case SEARCH_EDGE:
@@ -177,20 +191,14 @@ void kel_search_control::copy_from_trigger() {
         set_search_pulse_time_width(1, tc.get_time_width(0, 1), true);
         break;
     case SEARCH_SLOPE:
-        set_search_slope_edge_type(tc.get_slope_polarity(), true);
-        take_two_levels();
-        set_search_slope_condition(tc.get_slope_condition(), true);
-        push35();
-        set_search_slope_time_width(0, tc.get_slope_time_width(0), true);
-        set_search_slope_time_width(1, tc.get_slope_time_width(1), true);
+        take_two_level_type(&kel_search_control::set_search_slope_edge_type, &TriggerControl::get_slope_polarity,
+                            &kel_search_control::set_search_slope_condition, &TriggerControl::get_slope_condition,
+                            &kel_search_control::set_search_slope_time_width, &TriggerControl::get_slope_time_width);
         break;
     case SEARCH_RUNT:
-        set_search_runt_polarity(tc.get_runt_polarity(), true);
-        take_two_levels();
-        set_search_runt_condition(tc.get_runt_condition(), true);
-        push35();
-        set_search_runt_time_width(0, tc.get_runt_time_width(0), true);
-        set_search_runt_time_width(1, tc.get_runt_time_width(1), true);
+        take_two_level_type(&kel_search_control::set_search_runt_polarity, &TriggerControl::get_runt_polarity,
+                            &kel_search_control::set_search_runt_condition, &TriggerControl::get_runt_condition,
+                            &kel_search_control::set_search_runt_time_width, &TriggerControl::get_runt_time_width);
         break;
     case SEARCH_WINDOW:
         set_search_window_edge_type(tc.get_window_polarity(), true);
