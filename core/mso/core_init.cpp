@@ -29,6 +29,9 @@
 #include "DecodeRecordStore.h"
 #include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
+#include "SearchLayers.h"
+#include "kel_search_system.h"
+#include "search_mark.h"
 #include "LaLayers.h"
 #include "PanelLedControl.h"
 #include "TriggerControl.h"
@@ -281,6 +284,14 @@ void connect_wave_views() {
         for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
             draw_decode_bus(store, t.window, r, t.layer, bus);
     };
+    wave_display_hooks().draw_search_marks = [](const WaveLayerTarget& t) {
+        search_mark* m = search_mark::get_instance();
+        if (!m || !t.window)
+            return;
+        const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
+                                      static_cast<std::int16_t>(t.rect.width), static_cast<std::int16_t>(t.rect.height)};
+        m->display_search_mark(t.window, area, t.layer == 1);
+    };
 }
 
 void select_first_open_channel(YControl* y) {
@@ -425,7 +436,7 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>());  // lives for the process
+    set_acq_links(new WithSearchAcqLinks<WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
@@ -450,6 +461,8 @@ void core_init() {
     // Before the hardware manager (callbacks are bound only before it is built) and before
     // the settings load (the cells must be registered by then).
     decode_system_init();
+    // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
+    search_system_init();
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
