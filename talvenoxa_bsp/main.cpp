@@ -3,6 +3,7 @@
 // library and the display before any UI object, the UI before the threads that drive it.
 #include "BRISKA_FPGA.h"
 #include "BuzzerControl.h"
+#include "Calibration.h"
 #include "ChannelBoard.h"
 #include "FpgaWriteRecord.h"
 #include "FrameRing.h"
@@ -46,6 +47,7 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_special.h"
+#include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
 #include "system_info_control.h"
@@ -189,6 +191,9 @@ int main(int argc, char** argv) {
     create_remaining_components();
 
     scpi_cmd_special_register();
+    // The calibration procedures free the remote factory session and report their status.
+    calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
+    calibration_links().cal_status = scpi_factory_set_cal_status;
     sim_board_run();
 
     pthread_t handles[kThreadCount] = {};

@@ -54,6 +54,8 @@ SimAdcTransfer SimAdcCodeModel::transfer(int ch) const {
 }
 
 int SimAdcCodeModel::code(const SimAdcTransfer& t, double volts, double dc_volts, std::int64_t index) {
+    if (t.dead)
+        return 4095;
     if (!t.live)
         return 2048;
     const auto lane = static_cast<std::size_t>(((index % 8) + 8) % 8);

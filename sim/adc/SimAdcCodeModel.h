@@ -27,6 +27,7 @@ struct SimAdcTransfer {
     std::array<bool, 8> lane_ok{};
     std::array<double, 8> lane_gain{};
     std::array<double, 8> lane_offset{};
+    bool dead = false;  // the input is broken: every code is 4095
 };
 
 class SimAdcCodeModel {
@@ -35,6 +36,7 @@ public:
         : fe_(fe), bridge_(bridge) {}
 
     void use_exact_defaults(bool exact) { exact_ = exact; }
+    const SimFrontEnd& front_end() const { return fe_; }
     // Zero code and gain of the board for a range (0..12) and coupling (0 DC, 1 AC).
     double board_zero(int range, int coupling) const;
     double board_gain(int range) const;

@@ -167,6 +167,14 @@ bool SimBoardSignals::parse(const std::string& text) {
         ok = read_number(o, "duty", &s.duty_pct, errors_, name) && ok;
         ok = read_number(o, "noise", &s.noise_rms_v, errors_, name) && ok;
         ok = read_number(o, "impedance", &s.input_ohm, errors_, name) && ok;
+        if (auto d = o.find("dead"); d != o.end()) {
+            if (d->is_boolean()) {
+                s.dead = d->get<bool>();
+            } else {
+                errors_.push_back(name + ": \"dead\" is not true or false");
+                ok = false;
+            }
+        }
         if (ok && !(s.input_ohm > 0)) {
             errors_.push_back(name + ": \"impedance\" must be above 0");
             ok = false;

@@ -48,6 +48,7 @@ struct SignalSpec {
     double noise_rms_v = 0.0;
     int generator = 0;          // kind generator: output 0 (G1) or 1 (G2)
     double input_ohm = 1e6;     // kind generator: the channel's input resistance
+    bool dead = false;          // a broken input: the ADC reads 4095 whatever comes in ("dead": true)
 };
 
 class SimBoardSignals {
