@@ -213,7 +213,9 @@ public:
     int la_threshold_calibration(int* out_low, int* out_high);
     int la_threshold_search(int flags, int bound, int* p, int* q);
     void read_active_channels();
+    // Passes with a completed acquisition of the last search, and of the last binary search.
     int la_passes() const { return la_passes_; }
+    int la_binary_passes() const { return la_binary_passes_; }
 
     // Whether a stop is posted (taken when it is).
     bool take_stop();
@@ -263,6 +265,7 @@ private:
     std::uint32_t good_results_ = 0;
     std::uint32_t phase_iterations_ = 0;
     int la_passes_ = 0;
+    int la_binary_passes_ = 0;
     double last_lane_offsets_[8] = {};
 
     float progress_ = 0;

@@ -61,18 +61,19 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
         y->set_channel_active_checked(ch, ch == 0 || ch == 1, true);
     la->set_active(0, true, true);
     la->set_wave_size(0, 0, true);
-    la->set_group_active(0, 0, true, true);
-    la->set_group_active(0, 1, true, true);
+    la->set_l8_channel_active(0, true, true);
+    la->set_h8_channel_active(0, true, true);
     set_both_thresholds(la, 0);
     hw_push_command(kCmdAll);
     hw_execute(true);
     int d = flags == kFlagBinary ? 2047 : 1;
+    la_passes_ = 0;
     for (;;) {
         if (take_stop())
             return 0;
         la->set_active(0, true, true);
-        la->set_group_active(0, 0, true, true);
-        la->set_group_active(0, 1, true, true);
+        la->set_l8_channel_active(0, true, true);
+        la->set_h8_channel_active(0, true, true);
         la->set_threshold_zero_codes(0, *p, *q);
         hw_push_command(kCmdLa);
         hw_execute(true);
@@ -145,6 +146,7 @@ int Calibration::la_threshold_calibration(int* out_low, int* out_high) {
     int a = 2047, b = 2047;
     if (!la_threshold_search(kFlagBinary, 7, &a, &b))
         return 0;
+    la_binary_passes_ = la_passes_;
     int a1 = a - 100, b1 = b - 100;
     if (!la_threshold_search(kFlagUp, 7, &a1, &b1))
         return 0;
@@ -164,7 +166,7 @@ int Calibration::la_calibrate_handler() {
     LoadingBar::instance().start(1, 0);
     progress_ = 0;
     drain_stop();
-    la_passes_ = 0;
+    la_passes_ = la_binary_passes_ = 0;
     set_calibration_status(true, false);
     show_progress(10);
     Logic_Analyzer_Control* la = get_logic_analyzer_control();

@@ -7,6 +7,7 @@
 #include "HW_TaskManager.h"
 #include "LoadingBar.h"
 #include "Logic_Analyzer_Control.h"
+#include "SimBusSignals.h"
 #include "ModeDispatcher.h"
 #include "PhyParamCal.h"
 #include "TriggerControl.h"
@@ -19,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,6 +46,21 @@ public:
 
 private:
     CoreInitSimRig& rig_;
+};
+
+// The same, posting a stop of the running calibration at its n-th sleep (as the window's
+// cancel key would from another thread).
+class StoppingClock : public BoardClock {
+public:
+    StoppingClock(CoreInitSimRig& rig, int after) : BoardClock(rig), left_(after) {}
+    void sleep_ns(std::int64_t ns) override {
+        if (--left_ == 0)
+            get_calibration()->stop_calibration();
+        BoardClock::sleep_ns(ns);
+    }
+
+private:
+    int left_;
 };
 
 struct ClockGuard {
@@ -79,9 +98,12 @@ protected:
             s.set_channel(ch, SignalSpec{});  // inputs at rest
         rig_->acq.set_signals(s);
         calibration_links().prompt = [this](int id) { prompts_.push_back(id); };
+        calibration_links().session_busy = [this](int busy) { busy_.push_back(busy); };
+        std::filesystem::create_directories(rig_->root.host("/run/media/mmcblk0p7"));
     }
     void TearDown() override {
         calibration_links().prompt = nullptr;
+        calibration_links().session_busy = nullptr;
         get_mode_dispatcher()->clear_task();
     }
 
@@ -129,6 +151,7 @@ protected:
     CoreInitSimRig* rig_ = nullptr;
     Calibration* cal_ = nullptr;
     std::vector<int> prompts_;
+    std::vector<int> busy_;
 };
 
 TEST_F(CalibrationSim, RequestsAreOneAtATimeAndModesEightAndNineDoNothing) {
@@ -212,6 +235,166 @@ TEST_F(CalibrationSim, SelfCalibrationCentresEveryChannelAndSavesTheImage) {
             }
         }
     }
+}
+
+// A stop in the middle: nothing is saved, the values half written are gone again (the image
+// in use is the one on file), the exit prompt is shown and the remote session is free.
+TEST_F(CalibrationSim, StoppedSelfCalibrationLeavesTheStoredImage) {
+    PhyParamCal& pc = *cal_->param_cal();
+    ASSERT_EQ(pc.save_channel_calibration(), 1);
+    const std::string path = rig_->root.host(cChannelCaliData::kFile);
+    const std::string on_file = read_file(path);
+    const AutoCaliImage before = pc.channel_data()->data();
+    ASSERT_EQ(cal_->request_auto_cali(), 1);
+    StoppingClock clock(*rig_, 300);
+    run_dispatcher(&clock);
+    EXPECT_EQ(prompts_, std::vector<int>{kPromptAutoCalExit});
+    EXPECT_EQ(busy_, std::vector<int>{0});
+    EXPECT_EQ(read_file(path), on_file);
+    EXPECT_EQ(std::memcmp(&before, &pc.channel_data()->data(), sizeof before), 0);
+    EXPECT_FALSE(cal_->is_calibrating());
+}
+
+// A broken input (stuck at 4095) never brings its mean into the gain window: its entries are
+// given up instead of halving the step for ever, and keep what they had; the other channels
+// are calibrated and the run finishes.
+TEST_F(CalibrationSim, DeadInputIsGivenUpAndKeepsItsEntries) {
+    osc::sim::SimBoardSignals s = rig_->acq.signals();
+    SignalSpec dead;
+    dead.dead = true;
+    s.set_channel(1, dead);
+    rig_->acq.set_signals(s);
+    PhyParamCal& pc = *cal_->param_cal();
+    pc.reset_channel_defaults();
+    const AutoCaliImage before = pc.channel_data()->data();
+    ASSERT_EQ(cal_->request_auto_cali(), 1);
+    const std::string out = run_dispatcher();
+    EXPECT_EQ(prompts_, std::vector<int>{kPromptAutoCalFinish});
+    EXPECT_NE(out.find("gain search of channel 1 found no working point"), std::string::npos);
+    const AutoCaliImage& after = pc.channel_data()->data();
+    EXPECT_EQ(std::memcmp(&before.ch[1], &after.ch[1], sizeof after.ch[1]), 0) << "CH2 rows changed";
+    EXPECT_NE(std::memcmp(&before.ch[0], &after.ch[0], sizeof after.ch[0]), 0) << "CH1 was not calibrated";
+}
+
+// The digital inputs at rest switch where the threshold DAC code crosses their own codes: the
+// calibration finds each group's zero code from both sides and stores it.
+TEST_F(CalibrationSim, LogicAnalyzerThresholdsAreFoundAndStored) {
+    // As the board file gives them: no bus on the inputs, D0..D7 switching at 2310/2311,
+    // D8..D15 at 1730/1729.
+    osc::sim::SimBoardSignals s = rig_->acq.signals();
+    ASSERT_TRUE(s.parse(R"({"buses": [], "digital": {"threshold_codes":
+        [2310, 2311, 2310, 2311, 2310, 2311, 2310, 2311, 1730, 1729, 1730, 1729, 1730, 1729, 1730, 1729]}})"));
+    rig_->acq.set_signals(s);
+    ASSERT_EQ(cal_->request_la_cali(), 1);
+    run_dispatcher();
+    EXPECT_EQ(prompts_, std::vector<int>{kPromptLaCalFinish});
+    EXPECT_EQ(cal_->la_binary_passes(), 11);
+    Logic_Analyzer_Control* la = get_logic_analyzer_control();
+    int l8 = 0, h8 = 0;
+    ASSERT_TRUE(la->get_threshold_zero_codes(0, &l8, &h8));
+    // The comparator DAC receives the zero code plus the settling margin of 2.
+    EXPECT_NEAR(l8 + 2, 2310, 2);
+    EXPECT_NEAR(h8 + 2, 1730, 2);
+    EXPECT_EQ(la->get_l8_channel_threshold(0), 1400);
+    EXPECT_FALSE(la->get_la_active(0));
+
+    // A stop keeps what was stored and in use.
+    prompts_.clear();
+    ASSERT_EQ(cal_->request_la_cali(), 1);
+    StoppingClock clock(*rig_, 5);
+    run_dispatcher(&clock);
+    EXPECT_EQ(prompts_, std::vector<int>{kPromptLaCalExit});
+    int l8b = 0, h8b = 0;
+    ASSERT_TRUE(la->get_threshold_zero_codes(0, &l8b, &h8b));
+    EXPECT_EQ(l8b, l8);
+    EXPECT_EQ(h8b, h8);
+}
+
+TEST_F(CalibrationSim, SignalCheckAcceptsAmplitudesWithin500Codes) {
+    struct Case {
+        float amplitude;
+        int scale_in;
+        int result;
+        int scale_out;
+    };
+    const Case cases[] = {
+        {2501, 5, 1, 5}, {3499, 5, 1, 5}, {2500, 5, 0, 4}, {3500, 5, 0, 6},
+        {3600, 12, 0, 12},  // too large at the top scale: kept
+        {100, 0, 0, 0},     // nothing at the lowest scale: waiting for a signal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        int scale = c.scale_in;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(cal_->channel_signal_check(0, &scale, c.amplitude), c.result);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(scale, c.scale_out);
+        if (c.scale_in == 12 && c.result == 0)
+            EXPECT_NE(out.find("amplitude too large"), std::string::npos);
+        if (c.scale_in == 0 && c.result == 0)
+            EXPECT_NE(out.find("wait measure signal"), std::string::npos);
+    }
+}
+
+// The full-scale search of channel 0 ends after more than five sign changes of its error even
+// while the error stays above 0.004.
+TEST_F(CalibrationSim, FullScaleSearchEndsAfterSignFlips) {
+    ::testing::internal::CaptureStdout();
+    cal_->factory_gain_setup(0);
+    CHANNEL_HW_INFO st;
+    st.v_range = 5;
+    std::uint8_t mode = 1;
+    int calls = 0;
+    for (; calls < 20 && !cal_->fullscale_done(); ++calls) {
+        const float e = calls % 2 ? 0.01f : -0.01f;  // amplitude 3000 x (1 - e)
+        float hi[8], lo[8];
+        for (int i = 0; i < 8; ++i) {
+            hi[i] = 2048 + 1500 * (1 - e);
+            lo[i] = 2048 - 1500 * (1 - e);
+        }
+        cal_->select_fullscale2(0, &mode, &st, hi, lo);
+    }
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(cal_->fullscale_done());
+    // Flips counted from the 2nd call: more than 5 at the 7th, then good results 1..5.
+    EXPECT_EQ(calls, 11);
+    EXPECT_EQ(mode, 3);
+}
+
+// A finish request ends the factory gain calibration with the image saved; a stop discards
+// the run by reloading the file.
+TEST_F(CalibrationSim, FactoryGainFinishSavesAndStopReloads) {
+    PhyParamCal& pc = *cal_->param_cal();
+    const std::string path = rig_->root.host(cFactoryCaliData::kFile);
+    std::filesystem::remove(path);
+    cal_->set_finish_request(1);
+    ASSERT_EQ(cal_->request_factory_gain_cali(0), 1);
+    run_dispatcher();
+    EXPECT_EQ(cal_->get_finish_request(), 0);
+    EXPECT_EQ(cal_->get_cal_state(), 3);
+    const std::string saved = read_file(path);
+    ASSERT_EQ(saved.size(), 22132u);
+
+    // Something changed in memory, then a run that is stopped: the file's image comes back.
+    pc.factory_data()->set_vga_gain(0, 5, 0, 1234);
+    ASSERT_EQ(cal_->request_factory_gain_cali(0), 1);
+    StoppingClock clock(*rig_, 3);
+    run_dispatcher(&clock);
+    EXPECT_EQ(read_file(path), saved);
+    EXPECT_NE(pc.factory_data()->get_gain_row(0, 5)->vga_gain[0], 1234);
+}
+
+// A quiet input is no signal for the phase calibration (its low byte wraps around 2048);
+// stopped, nothing is saved.
+TEST_F(CalibrationSim, PhaseCalibrationWaitsForASignalAndAStopSavesNothing) {
+    const std::string path = rig_->root.host(cFactoryCaliData::kFile);
+    std::filesystem::remove(path);
+    ASSERT_EQ(cal_->request_factory_phase_cali(0), 1);
+    StoppingClock clock(*rig_, 40);
+    run_dispatcher(&clock);
+    EXPECT_EQ(cal_->good_results(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(cal_->get_cal_state(), 3);
 }
 
 } // namespace
