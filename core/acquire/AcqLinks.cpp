@@ -178,6 +178,9 @@ double AcqLinks::sample_rate() {
     for (int ch = 0; ch < 4; ++ch)
         if (channel_open(ch))
             mask |= 1u << ch;
+    // The digital channels take CH3's and CH4's places: the converter runs in quad mode then.
+    if (la_on())
+        mask = 0xFu;
     return static_cast<double>(set->get_sample_rate_by_mask(mask));
 }
 

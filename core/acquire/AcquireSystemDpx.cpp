@@ -203,6 +203,8 @@ void AcquireSystem::set_tvn_x_system_sample(bool stopped) {
     for (int ch = 0; ch < 4; ++ch)
         if (live ? l.channel_open(ch) : ctl_->is_data_valid(ch))
             mask |= 1u << ch;
+    if (l.la_on())
+        mask = 0xFu;  // the converter runs in quad mode beside the digital channels
     const double rate = e.sample_rate_for(mask);
     std::printf("SampleRate %lld, IsAcqDualChannel = %d\r\n", static_cast<long long>(rate),
                 rate < kHighRate ? 1 : 0);

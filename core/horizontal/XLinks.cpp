@@ -60,6 +60,9 @@ unsigned XLinks::get_channel_states() {
     for (int ch = 0; ch < 4; ++ch)
         if (channel_active(ch))
             states |= 1u << ch;
+    // With the digital channels on the converter runs in quad mode, as with all four open.
+    if (la_active())
+        states = 0xFu;
     return states;
 }
 

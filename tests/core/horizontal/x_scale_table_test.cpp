@@ -147,7 +147,7 @@ TEST_F(XDepthSync, NoReferenceChannelWritesNothingAndZeroExtractIsSafe) {
     links.point_ratio = 4;
     sys->depth_hw_sync();
     EXPECT_NE(fpga().peek(160), 0x1234);
-    EXPECT_EQ(fpga().peek(188), (4 * 1000 / 2) / 8);
+    EXPECT_EQ(fpga().peek(188), (4 * 1000 / 2) / 2);  // quad-mode rate: 2 points per clock word
 }
 
 TEST_F(XDepthSync, ZoomAndXySwitches) {

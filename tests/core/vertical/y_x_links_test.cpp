@@ -44,3 +44,12 @@ TEST_F(XOverVertical, OpenChannelsAndCustomBandwidthComeFromTheModels) {
     EXPECT_TRUE(real.has_custom_bandwidth_channel());
     EXPECT_DOUBLE_EQ(real.get_custom_bw(2), 1e6);
 }
+
+TEST_F(XOverVertical, DigitalChannelsRunTheConverterAsIfCh3AndCh4WereOpen) {
+    yc->get_model(2)->set_active(false, false);
+    real.la = true;
+    EXPECT_DOUBLE_EQ(real.get_sample_rate(real.get_channel_states()), 312.5e6);
+    EXPECT_DOUBLE_EQ(real.XLinks::get_sample_interval(), 3200.0);
+    yc->get_model(0)->set_active(false, false);  // the digital channels alone
+    EXPECT_DOUBLE_EQ(real.get_sample_rate(real.get_channel_states()), 312.5e6);
+}

@@ -9,11 +9,9 @@ trigger on D0 in NORMAL sweep (EEPROM cells). The second start switches the anal
 its stored state: the digital key's LED lights, CH3 cannot be switched on, the decoder is
 programmed with D0 as bus 0's line, and with the timebase turned to 2 ms/div the acquisitions
 (NORMAL: only on a trigger) come and bus 0's read-out (the record dump of the "uart" switch)
-holds records decoded from D0. Whether they hold the stream's characters is checked when
-OSC_LA_CHARACTERS is set: with the analyzer on, the program's sample time of the record and
-the simulated board's point spacing differ by a factor of two, so the bit period is wrong (an
-open fault of the acquisition's rate with the digital channels on). A third start with the
-board file's probe pulled refuses the stored "on" and stores "off".
+holds the stream's characters decoded from D0 (with the analyzer on the converter runs in
+quad mode, so the record's sample time and the bit period follow that rate). A third start with
+the board file's probe pulled refuses the stored "on" and stores "off".
 
 usage: la_uart_d0_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
@@ -126,11 +124,10 @@ def main():
         check(wait_for(lambda: len([c for c, _ in records(read(second)[mark:].decode("latin-1")) if c == 2]) >= 5,
                        int(os.environ.get("OSC_WAIT", "60"))),
               "acquisitions in NORMAL sweep trigger on D0's stream and bus 0 holds its records")
-        if os.environ.get("OSC_LA_CHARACTERS"):
-            def decoded():
-                chars = "".join(chr(d) for c, d in records(read(second).decode("latin-1")) if c == 2 and d < 128)
-                return TEXT in chars
-            check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
+        def decoded():
+            chars = "".join(chr(d) for c, d in records(read(second).decode("latin-1")) if c == 2 and d < 128)
+            return TEXT in chars
+        check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
         check(proc.poll() is None, "keeps running")
         check(stop(proc) == 0, "second start ends in order")
 
