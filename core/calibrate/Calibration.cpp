@@ -1,4 +1,5 @@
 #include "Calibration.h"
+#include "calibration_steps.h"
 
 #include "AcquireControl.h"
 #include "HW_TaskManager.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
-constexpr int kCmdChannel = 5;
-constexpr int kCmdOutputs = 26;
-constexpr int kCmdAll = 39;
+using namespace cali_steps;
+
 constexpr int kImpedance1M = 0;
 
 std::unique_ptr<Calibration> g_calibration;
@@ -64,17 +64,44 @@ T cell_value(DataCellIO<T>* cell, T fallback) {
     return cell ? cell->get() : fallback;
 }
 
-// Fine tuning off and the scale re-applied, with the prompt when it had been on.
-void clear_fine_tuning(YControl* y, YModel* m, int ch) {
+// A channel at position 0 (and offset 0 when asked), the scale given, DC, no fine tuning (the
+// prompt when it had been on), the scale re-applied, the bandwidth limit given.
+void reset_channel(YControl* y, int ch, bool clear_offset, int scale, int bandwidth) {
+    YModel* m = y->get_model(ch);
+    const bool active = m->get_active();
+    bool changed = m->set_position(0, true);
+    if (clear_offset)
+        changed |= m->set_offset(0, true);
+    changed |= m->set_scale(static_cast<std::int8_t>(scale), true);
+    if (changed && active)
+        hw_push_command(kCmdChannel);
+    hw_push_command(kCmdOutputs);
+    if (m->set_coupling(0, true) && active)
+        hw_push_command(kCmdChannel);
     const bool was_fine = m->get_coarse_en() != 0;
     m->set_coarse_en(0, true);
     m->set_fine(0, true);
     y->adjust_scale(ch, 0);
     if (was_fine && g_links.prompt)
         g_links.prompt(kPromptFineTuningDisable);
+    y->set_bandwidth_limit(ch, bandwidth, true);
 }
 
 } // namespace
+
+namespace cali_steps {
+
+void disable_trigger_average(int value) {
+    if (hw_interface* hw = get_hw_interface())
+        hw->write_register(1000, static_cast<std::uint16_t>(value));
+}
+
+void set_acq_en(int flag) {
+    if (hw_interface* hw = get_hw_interface())
+        hw->set_acq_en(flag);
+}
+
+} // namespace cali_steps
 
 CalibrationLinks& calibration_links() { return g_links; }
 Calibration* get_calibration() { return g_calibration.get(); }
@@ -336,18 +363,7 @@ int Calibration::prepare_cali_state(int x_scale, int bandwidth, int acq_mode, st
     if (!y || !tc || !x || !a)
         return 0;
     for (int ch = 0; ch < 4; ++ch) {
-        YModel* m = y->get_model(ch);
-        const bool active = m->get_active();
-        bool changed = m->set_position(0, true);
-        changed |= m->set_offset(0, true);
-        changed |= m->set_scale(5, true);
-        if (changed && active)
-            hw_push_command(kCmdChannel);
-        hw_push_command(kCmdOutputs);
-        if (m->set_coupling(0, true) && active)
-            hw_push_command(kCmdChannel);
-        clear_fine_tuning(y, m, ch);
-        y->set_bandwidth_limit(ch, bandwidth, true);
+        reset_channel(y, ch, true, 5, bandwidth);
         tc->set_position0(ch, 0, 0, true);
         tc->adjust_position(ch, 0, 0);
         tc->set_trigger_type(ch, 0, true);
@@ -371,19 +387,8 @@ int Calibration::finish_cali_state() {
     AcquireControl* a = get_acquire_controller();
     if (!y || !tc || !a)
         return 0;
-    for (int ch = 0; ch < 4; ++ch) {
-        YModel* m = y->get_model(ch);
-        const bool active = m->get_active();
-        bool changed = m->set_position(0, true);
-        changed |= m->set_scale(8, true);
-        if (changed && active)
-            hw_push_command(kCmdChannel);
-        hw_push_command(kCmdOutputs);
-        if (m->set_coupling(0, true) && active)
-            hw_push_command(kCmdChannel);
-        clear_fine_tuning(y, m, ch);
-        y->set_bandwidth_limit(ch, 0, true);
-    }
+    for (int ch = 0; ch < 4; ++ch)
+        reset_channel(y, ch, false, 8, 0);
     tc->set_trigger_src(0, 0, 0, true);
     tc->set_trigger_mode(0, 0, true);
     a->set_acq_mode(0, true);

@@ -3,6 +3,7 @@
 // amplitudes and mid levels on all lanes, in single, dual and quad port mode; for channel 0
 // the ADC full-scale code first. The operator switches the square's amplitude when asked.
 #include "Calibration.h"
+#include "calibration_steps.h"
 
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
@@ -24,22 +25,10 @@
 
 namespace {
 
-constexpr int kCmdChannel = 5;
-constexpr int kCmdOutputs = 26;
-constexpr int kCmdAll = 39;
-constexpr std::uint16_t kRegDisableTriggerAverage = 1000;
+using namespace cali_steps;
+
 constexpr float kTargetAmp = 3000.0f;
 constexpr int kTopScale = 13;
-
-void disable_trigger_average(int v) {
-    if (hw_interface* hw = get_hw_interface())
-        hw->write_register(kRegDisableTriggerAverage, static_cast<std::uint16_t>(v));
-}
-
-void set_acq_en(int v) {
-    if (hw_interface* hw = get_hw_interface())
-        hw->set_acq_en(v);
-}
 
 int samples_for_mode(int mode) { return mode == 1 ? 2500000 : mode == 2 ? 1250000 : 625000; }
 

@@ -2,6 +2,7 @@
 // codes of the two threshold comparator DACs (D0..D7 and D8..D15), each the mean of the code
 // at which the group's inputs switch searched from both sides.
 #include "Calibration.h"
+#include "calibration_steps.h"
 
 #include "AcquireSystem.h"
 #include "HW_TaskManager.h"
@@ -17,16 +18,10 @@
 
 namespace {
 
-constexpr int kCmdLa = 28;
-constexpr int kCmdAll = 39;
-constexpr std::uint16_t kRegDisableTriggerAverage = 1000;
+using namespace cali_steps;
+
 constexpr int kFlagBinary = 8, kFlagUp = 2, kFlagDown = 4;
 constexpr int kThresholdMv = 1400;
-
-void write_reg(std::uint16_t reg, std::uint16_t v) {
-    if (hw_interface* hw = get_hw_interface())
-        hw->write_register(reg, v);
-}
 
 void set_both_thresholds(Logic_Analyzer_Control* la, int mv) {
     la->set_l8_channel_threshold(0, mv, true);
@@ -55,8 +50,7 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
     if (!la || !sys || !y)
         return 0;
     prepare_cali_state(14, 0, 0, 300000);
-    if (hw_interface* hw = get_hw_interface())
-        hw->set_acq_en(1);
+    set_acq_en(1);
     for (int ch = 0; ch < 4; ++ch)
         y->set_channel_active_checked(ch, ch == 0 || ch == 1, true);
     la->set_active(0, true, true);
@@ -77,7 +71,7 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
         la->set_threshold_zero_codes(0, *p, *q);
         hw_push_command(kCmdLa);
         hw_execute(true);
-        write_reg(kRegDisableTriggerAverage, 2);
+        disable_trigger_average(2);
         start_acquisition(0);
         const bool done = wait_unlocked(1000);
         int done_count = 0;
@@ -126,7 +120,7 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
                 }
             }
         }
-        write_reg(kRegDisableTriggerAverage, 0);
+        disable_trigger_average(0);
         hw_push_command(kCmdLa);
         if (!done)
             continue;  // a timed-out pass changes nothing

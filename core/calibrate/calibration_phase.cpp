@@ -2,6 +2,7 @@
 // sample lanes of one channel in single-port mode, from a 300 MHz sine at the input, handed
 // to the channel front end, which adjusts the ADC core timing.
 #include "Calibration.h"
+#include "calibration_steps.h"
 
 #include "AcquireControl.h"
 #include "ChannelOrder.h"
@@ -22,17 +23,10 @@
 
 namespace {
 
-constexpr int kCmdChannel = 5;
-constexpr int kCmdOutputs = 26;
-constexpr int kCmdAll = 39;
-constexpr std::uint16_t kRegDisableTriggerAverage = 1000;
+using namespace cali_steps;
+
 constexpr int kMinSpan = 99;
 constexpr std::uint32_t kMaxIterations = 100;
-
-void write_reg(std::uint16_t reg, std::uint16_t v) {
-    if (hw_interface* hw = get_hw_interface())
-        hw->write_register(reg, v);
-}
 
 } // namespace
 
@@ -81,14 +75,13 @@ int Calibration::phase_test(int ch, std::uint16_t* buffer, int size, int mode, d
     hw_push_command(kCmdAll);
     hw_execute(true);
 
-    write_reg(kRegDisableTriggerAverage, 2);
+    disable_trigger_average(2);
     start_acquisition(0);
     if (!wait_unlocked(1000))
         return 0;
     const int n = read_ddr_cal_data(ch, buffer, size);
-    if (hw_interface* hw = get_hw_interface())
-        hw->set_acq_en(1);
-    write_reg(kRegDisableTriggerAverage, 0);
+    set_acq_en(1);
+    disable_trigger_average(0);
     redraw();
     // A quiet input wraps around a multiple of 256 in the low byte: the 12-bit span must
     // show a signal too.
@@ -148,8 +141,7 @@ int Calibration::factory_calibrate_phase_handler(int ch) {
             hw_push_command(kCmdChannel);
         }
     }
-    if (hw_interface* hw = get_hw_interface())
-        hw->set_acq_en(1);
+    set_acq_en(1);
     auto buffer = std::make_unique<std::uint16_t[]>(kCaptureSamples);
     set_cal_state(0, true);
     set_cal_ch(static_cast<std::int16_t>(ch), true);
@@ -178,7 +170,7 @@ int Calibration::factory_calibrate_phase_handler(int ch) {
         }
     }
     set_cal_state(3, true);
-    write_reg(kRegDisableTriggerAverage, 0);
+    disable_trigger_average(0);
     f->set_cali_mode(0);
     if (TriggerControl* tc = get_trigger_controller()) {
         const int c = (tc->get_trigger_src(0, 0) + 3) % 4;

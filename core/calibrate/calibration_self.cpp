@@ -2,6 +2,7 @@
 // input at rest at mid scale (code 2048) with DC and AC coupling, and the gain in offset codes
 // per ADC code. All four channels work together, one task (scale, kind, coupling) at a time.
 #include "Calibration.h"
+#include "calibration_steps.h"
 
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
@@ -29,9 +30,8 @@
 
 namespace {
 
-constexpr int kCmdChannel = 5;
-constexpr int kCmdOutputs = 26;
-constexpr int kCmdAll = 39;
+using namespace cali_steps;
+
 constexpr int kMaxReadFailures = 100;
 constexpr int kEntryBudget = 35;
 constexpr float kTarget = 2048.0f;

@@ -46,7 +46,9 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
 }
 
 int SimCaptureRun::code(int ch, std::int64_t sample) const {
-    const double v = signals_.volts(ch, sample * sample_ps_, 0.0, static_cast<std::uint64_t>(sample));
+    const SimAdcTransfer& t = transfer_[static_cast<std::size_t>(ch)];
+    const double skew = t.lane_skew_s[static_cast<std::size_t>(((sample % 8) + 8) % 8)];
+    const double v = signals_.volts(ch, sample * sample_ps_, skew, static_cast<std::uint64_t>(sample));
     const double m = mean_v_[static_cast<std::size_t>(ch)];
     return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, sample);
 }

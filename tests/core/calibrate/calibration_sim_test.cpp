@@ -13,8 +13,7 @@
 #include "TriggerControl.h"
 #include "YControl.h"
 #include "YModel.h"
-#include "core_init.h"
-#include "core_init_rig.h"
+#include "core_init_started.h"
 #include "mono_clock.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +33,8 @@ namespace {
 using osc::sim::SignalSpec;
 
 // Sleeping moves the fake time on and lets an armed engine capture.
-class BoardClock : public osc::FakeClock {
-public:
-    explicit BoardClock(CoreInitSimRig& rig) : rig_(rig) {}
-    void sleep_ns(std::int64_t ns) override {
-        osc::FakeClock::sleep_ns(ns);
-        if (capture)
-            rig_.acq.complete_acquisition();
-    }
-    bool capture = true;
-
-private:
-    CoreInitSimRig& rig_;
-};
+using BoardClock = osc::test::CoreInitBoardClock;
+using ClockGuard = osc::test::ClockScope;
 
 // The same, posting a stop of the running calibration at its n-th sleep (as the window's
 // cancel key would from another thread).
@@ -63,28 +51,12 @@ private:
     int left_;
 };
 
-struct ClockGuard {
-    explicit ClockGuard(osc::Clock* c) { osc::set_clock(c); }
-    ~ClockGuard() { osc::set_clock(nullptr); }
-};
-
 std::string read_file(const std::string& host_path) {
     std::ifstream f(host_path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-CoreInitSimRig& started_rig() {
-    static bool started = [] {
-        CoreInitSimRig& rig = core_init_sim_rig();
-        osc::ScopedFakeClock clock;
-        ::testing::internal::CaptureStdout();
-        core_init();
-        ::testing::internal::GetCapturedStdout();
-        return true;
-    }();
-    (void)started;
-    return core_init_sim_rig();
-}
+CoreInitSimRig& started_rig() { return osc::test::started_core_init_sim_rig(); }
 
 class CalibrationSim : public ::testing::Test {
 protected:
