@@ -24,6 +24,7 @@
 #include "kel_awg_set_contr.h"
 #include "core_init.h"
 #include "main_screen_watchers.h"
+#include "decode_windows.h"
 #include "MeasDriver.h"
 #include "meas_setup.h"
 #include "DrmDisplays.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     ui_start();
     connect_fft_main_screen();
     connect_la_main_screen();
+    connect_decode_windows();
     connect_main_screen_watchers();
     connect_help_window();
     connect_source_picker();

@@ -21,7 +21,7 @@ enum class Shape {
     bars, axes, threshold
 };
 // A white sign drawn over the shape (keyboard keys).
-enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus };
+enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 enum class Sketch { none, sine, edge, pulse, spectrum, cursors, bus };
 
@@ -198,6 +198,9 @@ constexpr Picture kPictures[] = {
         {folder name "_hov.png", w, h, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, glyph}
     OSC_ICON_SET("decode/event_list/", "up", 36, 36, Glyph::up),
     OSC_ICON_SET("decode/event_list/", "down", 36, 36, Glyph::down),
+    // The search and clear buttons of the event lists' search field.
+    OSC_ICON_SET("decode/", "search", 36, 36, Glyph::magnifier),
+    OSC_ICON_SET("widget/keyboard_btn/", "clear", 36, 36, Glyph::back),
     OSC_ICON_SET("record/", "kt", 42, 36, Glyph::shaft_left),
     OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
     OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),
@@ -697,6 +700,17 @@ void draw_glyph(const Picture& p, Canvas& c) {
     case Glyph::minus:
         draw_thick_line(c, cx - a, cy, cx + a, cy, lw, white);
         break;
+    case Glyph::magnifier: {
+        // A ring with its handle to the lower right.
+        const int steps = 48;
+        for (int i = 0; i < steps; i++) {
+            const double t0 = 6.2831853 * i / steps, t1 = 6.2831853 * (i + 1) / steps;
+            draw_thick_line(c, cx - 3 + 7 * std::cos(t0), cy - 3 + 7 * std::sin(t0), cx - 3 + 7 * std::cos(t1),
+                            cy - 3 + 7 * std::sin(t1), 2, white);
+        }
+        draw_thick_line(c, cx + 2, cy + 2, cx + 10, cy + 10, 3, white);
+        break;
+    }
     }
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+// The decode windows' place in the program: the event-list monitor on the main screen and the
+// list classes it opens; the toggle of the DECODE settings window that the lists' settings
+// button runs (empty until that window exists).
+#include <functional>
+
+std::function<void()>& decode_set_view_toggle();
+// Registers the list classes and has the main screen create the event-list monitor.
+void connect_decode_windows();

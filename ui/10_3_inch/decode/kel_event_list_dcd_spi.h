@@ -1,0 +1,12 @@
+#pragma once
+// The SPI event list: one row per data word (number, time, value).
+#include "kel_event_list_rows.h"
+
+class kel_event_list_dcd_spi : public kel_event_list_rows<event_row_spi_t> {
+public:
+    explicit kel_event_list_dcd_spi(std::uint8_t bus);
+
+protected:
+    std::vector<event_row_spi_t> build_rows(const DecodeRecordList& records) override;
+    kas_color_data_str_t row_cell(const event_row_spi_t& row, std::uint16_t column) const override;
+};
