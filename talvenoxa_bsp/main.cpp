@@ -4,6 +4,7 @@
 #include "autoset_wiring.h"
 #include "BRISKA_FPGA.h"
 #include "BuzzerControl.h"
+#include "Calibration.h"
 #include "ChannelBoard.h"
 #include "FpgaWriteRecord.h"
 #include "FrameRing.h"
@@ -55,6 +56,7 @@
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
+#include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
 #include "system_info_control.h"
@@ -207,6 +209,9 @@ int main(int argc, char** argv) {
     scpi_cmd_special_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
+    // The calibration procedures free the remote factory session and report their status.
+    calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
+    calibration_links().cal_status = scpi_factory_set_cal_status;
     sim_board_run();
 
     pthread_t handles[kThreadCount] = {};

@@ -16,6 +16,9 @@
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
 #include "AcqLinks.h"
+#include "Calibration.h"
+#include "PromptManager.h"
+#include "window_services.h"
 #include "AcqEngineLinks.h"
 #include "LaDraw.h"
 #include "Logic_Analyzer_Control.h"
@@ -255,6 +258,23 @@ void connect_probe_calibration_ops() {
     kel_probe_calibration_gain_offset::instance().set_ops(std::move(ops));
 }
 
+// What the calibration procedures reach outside the acquisition core.
+void connect_calibration() {
+    CalibrationLinks& l = calibration_links();
+    l.redraw = [] { wave_window_disp(true, true); };
+    l.key_lock = [](bool on) {
+        if (on)
+            key_lock_acquire();
+        else
+            key_lock_release();
+    };
+    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); };
+    l.probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); };
+    calibration_init();
+    set_calibration_handler(calibration_handler);
+}
+
 void connect_wave_views() {
     WaveViewSources& s = wave_view_sources();
     s.channel_open = [](int id) {
@@ -483,6 +503,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
+    connect_calibration();
     set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
                     WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
     connect_math_dock_links();

@@ -353,7 +353,8 @@ void SimAcquisition::codes_of(const SimBoardSignals& s, int c, double t0_s, doub
         return;
     }
     // The front end as it stands, read once for the whole block.
-    const SimAdcTransfer t = codes_.transfer(c);
+    SimAdcTransfer t = codes_.transfer(c);
+    t.dead = s.channel(c).dead;
     const double mean = s.mean_volts(c);
     const auto t0_ps = static_cast<std::int64_t>(std::llround(t0_s * 1e12));
     const auto first = dt_s > 0 ? static_cast<std::uint64_t>(std::llround(t0_s / dt_s)) : 0;

@@ -184,6 +184,14 @@ bool SimBoardSignals::parse(const std::string& text) {
                 ok = false;
             }
         }
+        if (auto d = o.find("dead"); d != o.end()) {
+            if (d->is_boolean()) {
+                s.dead = d->get<bool>();
+            } else {
+                errors_.push_back(name + ": \"dead\" is not true or false");
+                ok = false;
+            }
+        }
         if (ok && !(s.input_ohm > 0)) {
             errors_.push_back(name + ": \"impedance\" must be above 0");
             ok = false;

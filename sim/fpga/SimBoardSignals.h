@@ -55,6 +55,7 @@ struct SignalSpec {
     double input_ohm = 1e6;     // kind generator: the channel's input resistance
     DutFilter dut = DutFilter::none;  // kind generator: the device under test in between
     double dut_fc_hz = 1000.0;
+    bool dead = false;          // a broken input: the ADC reads 4095 whatever comes in ("dead": true)
 };
 
 // The device under test's response at f: gain and phase (radians); f 0 gives the DC gain.
