@@ -208,7 +208,7 @@ void kel_search_system::search_param_hw_sync() {
     search_mark* m = mark_ ? mark_ : search_mark::get_instance();
     if (m)
         m->refresh();
-    ERROR_PRINT("search_param_hw_sync++++++++++++++++++++++++++++++++\n");
+    DEBUG_PRINT("search_param_hw_sync++++++++++++++++++++++++++++++++\n");
 }
 
 void kel_search_system::bind_callbacks() {
