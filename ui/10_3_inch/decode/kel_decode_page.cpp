@@ -1,6 +1,7 @@
 #include "kel_decode_page.h"
 
 #include "DecodeControl.h"
+#include "kel_decode_i2c.h"
 #include "kel_decode_uart.h"
 
 #include <array>
@@ -51,4 +52,7 @@ decode_page_factory decode_page_for(int type) {
     return pages()[static_cast<std::size_t>(type)];
 }
 
-void register_decode_pages() { register_decode_page(DECODE_TYPE_UART, make_page<kel_decode_uart>); }
+void register_decode_pages() {
+    register_decode_page(DECODE_TYPE_UART, make_page<kel_decode_uart>);
+    register_decode_page(DECODE_TYPE_I2C, make_page<kel_decode_i2c>);
+}

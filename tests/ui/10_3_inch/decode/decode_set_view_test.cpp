@@ -3,6 +3,8 @@
 #include "decode_ui_fixture.h"
 #include "kel_buad_mul.h"
 #include "kel_decode_bus.h"
+#include "kel_decode_i2c.h"
+#include "kel_one_check_box.h"
 #include "kel_decode_level.h"
 #include "kel_decode_page.h"
 #include "kel_decode_set_view.h"
@@ -186,6 +188,18 @@ TEST_F(DecodeSetViewTest, SourceBoxesFollowTheLogicAnalyzer) {
     lvl->event_value = kel_knob_box::kPressed;
     lv_event_send(lvl->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(dc->get_decode_level(0, 0), before);
+}
+
+TEST_F(DecodeSetViewTest, I2cPageStoresTheAddressWidthOfTheEditedBus) {
+    dc->set_decode_type(1, DECODE_TYPE_I2C, false);
+    dc->set_decode_bus_id(1, false);
+    kel_decode_set_view* v = open();
+    auto* p = dynamic_cast<kel_decode_i2c*>(v->page);
+    ASSERT_NE(p, nullptr);
+    p->address_width->set_selected(1);
+    lv_event_send(p->address_width->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(dc->get_i2c_direction(1), I2C_ADDR_10BIT);
+    EXPECT_EQ(dc->get_i2c_direction(0), I2C_ADDR_7BIT);
 }
 
 } // namespace
