@@ -1,6 +1,7 @@
 #include "kel_decode_page.h"
 
 #include "DecodeControl.h"
+#include "kel_decode_can.h"
 #include "kel_decode_i2c.h"
 #include "kel_decode_uart.h"
 
@@ -55,4 +56,5 @@ decode_page_factory decode_page_for(int type) {
 void register_decode_pages() {
     register_decode_page(DECODE_TYPE_UART, make_page<kel_decode_uart>);
     register_decode_page(DECODE_TYPE_I2C, make_page<kel_decode_i2c>);
+    register_decode_page(DECODE_TYPE_CAN, make_page<kel_decode_can>);
 }

@@ -3,6 +3,7 @@
 #include "decode_ui_fixture.h"
 #include "kel_buad_mul.h"
 #include "kel_decode_bus.h"
+#include "kel_decode_can.h"
 #include "kel_decode_i2c.h"
 #include "kel_one_check_box.h"
 #include "kel_decode_level.h"
@@ -200,6 +201,22 @@ TEST_F(DecodeSetViewTest, I2cPageStoresTheAddressWidthOfTheEditedBus) {
     lv_event_send(p->address_width->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(dc->get_i2c_direction(1), I2C_ADDR_10BIT);
     EXPECT_EQ(dc->get_i2c_direction(0), I2C_ADDR_7BIT);
+}
+
+TEST_F(DecodeSetViewTest, CanPageShowsStandardAndCustomRates) {
+    dc->set_decode_type(0, DECODE_TYPE_CAN, false);
+    dc->set_can_bit_rate(0, 500000, false);
+    kel_decode_set_view* v = open();
+    auto* p = dynamic_cast<kel_decode_can*>(v->page);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->bit_rate->get_selected(), 15);
+    dc->set_can_bit_rate(0, 600000, true);
+    deliver();
+    EXPECT_EQ(p->bit_rate->get_selected(), 23);
+    EXPECT_EQ(p->bit_rate->get_custom_value(), 600000);
+    p->bit_rate->set_selected(23);
+    lv_event_send(p->bit_rate->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(dc->get_can_bit_rate(0), 600000u) << "the custom item keeps the rate";
 }
 
 } // namespace
