@@ -8,6 +8,7 @@
 #include "kel_decode_source.h"
 #include "kel_one_check_box.h"
 #include "lvgl.h"
+#include "trigger_bus_fields.h"
 
 #include <cstdio>
 #include <iterator>
@@ -67,14 +68,7 @@ void kel_decode_can::refresh() {
 }
 
 void kel_decode_can::update_bit_rate() {
-    const std::uint32_t v = ctl->get_can_bit_rate(edited_bus());
-    for (int i = 0; i < kCustom; ++i)
-        if (kCanNominalRates[i] == v) {
-            bit_rate->select_item(i);
-            return;
-        }
-    bit_rate->select_item(kCustom);
-    bit_rate->set_custom_value(v);
+    show_rate(bit_rate, kCanNominalRates, kCustom, ctl->get_can_bit_rate(edited_bus()));
 }
 
 void kel_decode_can::cb_signal_type(kas_event_t*) {

@@ -3,6 +3,7 @@
 // captions and choice texts by entry ("without menu", two "menu error" choices when missing).
 #include "kel_page.h"
 
+#include <cstdint>
 #include <vector>
 
 class DecodeControl;
@@ -20,6 +21,7 @@ public:
 protected:
     DecodeControl* ctl = nullptr;
 };
+
 
 // Makes the page of a decode type on the window's background.
 using decode_page_factory = kel_decode_page* (*)(kel_obj* parent);

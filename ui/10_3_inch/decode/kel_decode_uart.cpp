@@ -9,6 +9,7 @@
 #include "kel_drop_btn_title.h"
 #include "kel_one_check_box.h"
 #include "lvgl.h"
+#include "trigger_bus_fields.h"
 
 #include <cstdio>
 #include <iterator>
@@ -92,14 +93,7 @@ kel_decode_uart::kel_decode_uart(kel_obj* parent) : kel_decode_page(parent, "DEC
 void kel_decode_uart::update_baudrate() {
     if (!ctl || !bit_rate)
         return;
-    const std::uint32_t v = ctl->get_uart_baudrate(edited_bus());
-    for (int i = 0; i < kCustom; ++i)
-        if (kUartPresetRates[i] == v) {
-            bit_rate->select_item(i);
-            return;
-        }
-    bit_rate->select_item(kCustom);
-    bit_rate->set_custom_value(v);
+    show_rate(bit_rate, kUartPresetRates, kCustom, ctl->get_uart_baudrate(edited_bus()));
 }
 
 void kel_decode_uart::cb_choice_update(kas_event_t*) { refresh(); }

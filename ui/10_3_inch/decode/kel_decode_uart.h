@@ -4,6 +4,8 @@
 // to its cell of every bus and shows the edited bus's value.
 #include "kel_decode_page.h"
 
+#include <cstdint>
+
 class kel_buad_mul;
 class kel_decode_level;
 class kel_decode_source;
@@ -40,4 +42,4 @@ private:
 };
 
 // The preset bit rates of the page, in item order (the custom item follows).
-inline constexpr unsigned kUartPresetRates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
+inline constexpr std::uint32_t kUartPresetRates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};

@@ -5,6 +5,8 @@
 #include "kel_decode_bus.h"
 #include "kel_decode_can.h"
 #include "kel_decode_i2c.h"
+#include "kel_decode_lin.h"
+#include "kel_knob_box_num.h"
 #include "kel_one_check_box.h"
 #include "kel_decode_level.h"
 #include "kel_decode_page.h"
@@ -217,6 +219,25 @@ TEST_F(DecodeSetViewTest, CanPageShowsStandardAndCustomRates) {
     p->bit_rate->set_selected(23);
     lv_event_send(p->bit_rate->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(dc->get_can_bit_rate(0), 600000u) << "the custom item keeps the rate";
+}
+
+TEST_F(DecodeSetViewTest, LinPageRatesAndTheDataLengthSwitch) {
+    dc->set_decode_type(0, DECODE_TYPE_LIN, false);
+    dc->set_lin_bit_rate(0, 10417, false);
+    dc->set_lin_data_len_switch(0, DECODE_OFF, false);
+    kel_decode_set_view* v = open();
+    auto* p = dynamic_cast<kel_decode_lin*>(v->page);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->bit_rate->get_selected(), 4);
+    dc->set_lin_bit_rate(0, 19200, true);
+    deliver();
+    EXPECT_EQ(p->bit_rate->get_selected(), 5);
+    EXPECT_TRUE(p->data_len->has_flag(LV_OBJ_FLAG_HIDDEN));
+    p->data_len_switch->set_checked(true);
+    lv_event_send(p->data_len_switch->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    deliver();
+    EXPECT_EQ(dc->get_lin_data_len_switch(0), DECODE_ON);
+    EXPECT_FALSE(p->data_len->has_flag(LV_OBJ_FLAG_HIDDEN));
 }
 
 } // namespace
