@@ -19,6 +19,7 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_1, 33}, {SDLK_2, 36}, {SDLK_3, 50}, {SDLK_4, 51}, {SDLK_HOME, 85}, {SDLK_LEFT, 130}, {SDLK_RIGHT, 131},
     {SDLK_c, 19}, // CURSor
     {SDLK_t, 32}, // TMENu
+    {SDLK_b, 2},  // BUS
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
