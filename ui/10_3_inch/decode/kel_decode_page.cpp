@@ -2,6 +2,7 @@
 
 #include "DecodeControl.h"
 #include "kel_decode_can.h"
+#include "kel_decode_can_fd.h"
 #include "kel_decode_i2c.h"
 #include "kel_decode_lin.h"
 #include "kel_decode_uart.h"
@@ -58,5 +59,6 @@ void register_decode_pages() {
     register_decode_page(DECODE_TYPE_UART, make_page<kel_decode_uart>);
     register_decode_page(DECODE_TYPE_I2C, make_page<kel_decode_i2c>);
     register_decode_page(DECODE_TYPE_CAN, make_page<kel_decode_can>);
+    register_decode_page(DECODE_TYPE_CAN_FD, make_page<kel_decode_can_fd>);
     register_decode_page(DECODE_TYPE_LIN, make_page<kel_decode_lin>);
 }

@@ -4,6 +4,7 @@
 #include "kel_buad_mul.h"
 #include "kel_decode_bus.h"
 #include "kel_decode_can.h"
+#include "kel_decode_can_fd.h"
 #include "kel_decode_i2c.h"
 #include "kel_decode_lin.h"
 #include "kel_knob_box_num.h"
@@ -238,6 +239,25 @@ TEST_F(DecodeSetViewTest, LinPageRatesAndTheDataLengthSwitch) {
     deliver();
     EXPECT_EQ(dc->get_lin_data_len_switch(0), DECODE_ON);
     EXPECT_FALSE(p->data_len->has_flag(LV_OBJ_FLAG_HIDDEN));
+}
+
+TEST_F(DecodeSetViewTest, CanFdPageDataRatesAndSamplePoint) {
+    dc->set_decode_type(0, DECODE_TYPE_CAN_FD, false);
+    dc->set_can_fd_fd_bit_rate(0, 1000000, false);
+    kel_decode_set_view* v = open();
+    auto* p = dynamic_cast<kel_decode_can_fd*>(v->page);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->data_rate->get_selected(), 3);
+    dc->set_can_fd_fd_bit_rate(0, 9000000, true);
+    deliver();
+    EXPECT_EQ(p->data_rate->get_selected(), 10);
+    // The custom data-rate item stores the value its field shows.
+    p->data_rate->set_custom_value(3000000);
+    p->data_rate->set_selected(10);
+    lv_event_send(p->data_rate->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(dc->get_can_fd_fd_bit_rate(0), 3000000u);
+    dc->set_can_fd_sample(0, 95, true);
+    EXPECT_EQ(dc->get_can_fd_sample(0), 90) << "held to 90";
 }
 
 } // namespace
