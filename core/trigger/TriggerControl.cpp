@@ -219,7 +219,7 @@ TRIG_AREA_CELLS(TRIG_CTL_AREA_DEF)
 
 // Setters listed in trigger_rule_setters.h are written by hand.
 #define TRIG_CD_S(id, name, T, mn, mx, def, st, pushes)                                        \
-    T TriggerControl::get_##id() const { return model_->get_##id(); }                          \
+    TRIG_UNLESS_OWN_GETTER(id, T TriggerControl::get_##id() const { return model_->get_##id(); }) \
     TRIG_UNLESS_OWN_SETTER(id, bool TriggerControl::set_##id(T value, bool notify) {           \
         bool ok = model_->set_##id(value, notify);                                             \
         push(pushes);                                                                          \

@@ -13,6 +13,7 @@
 #include "TriggerAreaInfo.h"
 #include "TriggerLevelLinks.h"
 #include "TriggerModel.h"
+#include "trigger_rule_setters.h"
 
 #include <array>
 #include <cstdint>
@@ -220,7 +221,7 @@ public:
     // threads), get_X(buffer, size) copies them into the caller's buffer; set_X(bytes,
     // length, notify) takes at most the cell's size, the rest becomes zero.
 #define TRIG_CS_S(id, name, T, mn, mx, def, st, push)                                          \
-    T get_##id() const;                                                                        \
+    TRIG_UNLESS_OWN_GETTER(id, T get_##id() const;)                                            \
     bool set_##id(T value, bool notify);
 #define TRIG_CS_P(id, name, st, push)                                                          \
     std::uint64_t get_##id(int k) const;                                                       \
@@ -250,10 +251,18 @@ public:
     bool set_spi_mosi_mask(const unsigned char* bytes, std::uint32_t length, bool notify) {
         return set_spi_mosi_data_mask(bytes, length, notify);
     }
-    std::uint8_t get_flexray_error_type() const { return get_flexray_frame_id(); }
-    bool set_flexray_error_type(std::uint8_t value, bool notify) {
-        return set_flexray_frame_id(value, notify);
-    }
+    // The getter of "flexray_frame_id", the error kind of the FlexRay error condition.
+    std::uint8_t get_flexray_error_type() const;
+    // Second getters of the bit rates, as the bus synchronisations read them.
+    std::uint32_t get_can_bit_rate_value() const { return get_can_bit_rate(); }
+    std::uint32_t get_can_fd_bit_rate_value() const { return get_can_fd_bit_rate(); }
+    std::uint32_t get_can_fd_fd_bit_rate_value() const { return get_can_fd_fd_bit_rate(); }
+    std::uint32_t get_lin_bit_rate_value() const { return get_lin_bit_rate(); }
+    std::uint32_t get_flexray_bit_rate_value() const { return get_flexray_bit_rate(); }
+    // The ARINC 429 half-bit rate: twice the bit rate.
+    std::uint32_t get_arinc429_frequency() const { return 2 * get_arinc429_speed(); }
+    // The I3C byte count, marking the parameter command only when push_command is set.
+    bool set_i3c_bytes_num(std::uint16_t value, bool notify, bool push_command);
 
     // ---------------------------------------------------------------- rules of the type cells
     // (TriggerTypeRules.cpp; the pair and extremum setters above are written there too.)

@@ -133,6 +133,12 @@ public:
     void write_pattern(std::uint64_t word);
     // Registers 2604/2606: a 32-bit bit period or idle count.
     void write_bit_period(std::uint32_t count);
+    // The serial-bus bit time of a rate in 6.25 ps units (160e9 / rate); 0 for rate 0.
+    static std::uint32_t bit_time_count(std::uint32_t rate);
+    // Register 2614 := the row-0 source in bits 10..14, every other bit 0.
+    void write_bus_source();
+    // One 16-bit register; a wider value loses its upper bits.
+    void write_reg(std::uint16_t addr, std::uint32_t value);
 
 private:
     // The command callbacks do nothing until the controller and the hardware exist.

@@ -11,6 +11,7 @@
 #include "trigger_pair_order.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -136,4 +137,55 @@ bool TriggerControl::set_uart_baud_index(int index) {
     model_->set_uart_baud_rate(it->second, true);
     push(PUSH_11);
     return true;
+}
+
+// ---------------------------------------------------------------- bus cells with a trace
+
+bool TriggerControl::set_can_bit_rate(std::uint32_t value, bool notify) {
+    std::printf("\n ------------can_bit_rate-------%ld\n", static_cast<long>(value));
+    bool ok = model_->set_can_bit_rate(value, notify);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_flexray_indicator_bit(std::uint8_t value, bool notify) {
+    std::printf("\n set_flexray_indicator_bit----flexray_indicator_bit--0x%x\n", value);
+    bool ok = model_->set_flexray_indicator_bit(value, notify);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_flexray_indicator_bit_mask(std::uint8_t value, bool notify) {
+    std::printf("\n set_flexray_indicator_bit_mask----mask--0x%x\n", value);
+    bool ok = model_->set_flexray_indicator_bit_mask(value, notify);
+    push(PUSH_11);
+    return ok;
+}
+
+std::uint8_t TriggerControl::get_flexray_error_type() const { return model_->get_flexray_frame_id(); }
+
+bool TriggerControl::set_i3c_bytes_num(std::uint16_t value, bool notify, bool push_command) {
+    bool ok = model_->set_i3c_bytes_num(value, notify);
+    if (push_command)
+        push(PUSH_11);
+    return ok;
+}
+
+// ---------------------------------------------------------------- SENT nibble counts
+
+bool TriggerControl::set_sent_half_byte_cnt(std::uint8_t value, bool notify) {
+    bool ok = model_->set_sent_half_byte_cnt(value, notify);
+    const std::uint8_t frame = model_->get_sent_half_byte_cnt();
+    if (model_->get_sent_byte_num() > frame)
+        model_->set_sent_byte_num(frame, notify);
+    push(PUSH_11);
+    push(PUSH_11);
+    return ok;
+}
+
+bool TriggerControl::set_sent_byte_num(std::uint8_t value, bool notify) {
+    const std::uint8_t frame = model_->get_sent_half_byte_cnt();
+    bool ok = model_->set_sent_byte_num(value >= frame ? frame : value, notify);
+    push(PUSH_11);
+    return ok;
 }

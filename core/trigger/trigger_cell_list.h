@@ -178,7 +178,7 @@ using trig_u64 = std::uint64_t;
     S(flexray_frame_type, "flexray_frame_type", trig_u8, 0, 2, 0, TRIG_EE, PUSH_11)            \
     S(flexray_frame_id, "flexray_frame_id", trig_u8, 0, 5, 0, TRIG_EE, PUSH_11)                \
     /* I2S */                                                                                  \
-    S(i2s_format, "i2s_format", trig_u8, 0, 3, 0, TRIG_EE, PUSH_11)                            \
+    S(i2s_format, "i2s_format", trig_u8, 0, 3, 0, TRIG_EE, PUSH_39_7)                          \
     S(i2s_bit_order, "i2s_bit_order", trig_u8, 0, 1, 0, TRIG_EE, PUSH_11)                      \
     S(i2s_edge, "i2s_edge", trig_u8, 0, 1, 0, TRIG_EE, PUSH_11)                                \
     S(i2s_ws_polarity, "i2s_ws_polarity", trig_u8, 0, 1, 0, TRIG_EE, PUSH_11)                  \
@@ -229,7 +229,7 @@ using trig_u64 = std::uint64_t;
     S(mil1553_min_time, "mil1553_min_time", double, 0.0, DBL_MAX, 0.0, TRIG_EE, PUSH_11)       \
     S(mil1553_error_type, "mil1553_error_type", trig_u8, 0, 4, 0, TRIG_EE, PUSH_11)            \
     /* SENT */                                                                                 \
-    S(sent_trg_select, "sent_trg_select", trig_u8, 0, 255, 0, TRIG_EE, PUSH_11)                \
+    S(sent_trg_select, "sent_trg_select", trig_u8, 0, 255, 0, TRIG_EE, PUSH_39)                \
     S(sent_clk_period, "sent_clk_period", trig_u32, 500, 300000, 500, TRIG_EE, PUSH_11)        \
     S(sent_allowance, "sent_allowance", trig_u8, 3, 30, 3, TRIG_EE, PUSH_11)                   \
     S(sent_allowance_low, "sent_allowance_low", trig_u8, 3, 30, 3, TRIG_EE, PUSH_11)           \

@@ -49,6 +49,10 @@ void SimAcquisitionTrigger::configure(const std::array<std::uint16_t, 4>& ac_ref
         mask_ = 0xF;
         digital_ = buses_ != nullptr;
     }
+    bus_ = decode_bus_trigger(fpga_);
+    events_.clear();
+    if (const SimBusStream* stream = frames_ && buses_ ? buses_->driving(settings_.source) : nullptr)
+        events_ = bus_.known ? bus_trigger_events(bus_, *stream) : stream->frame_starts;
     restart();
 }
 
@@ -79,7 +83,7 @@ bool SimAcquisitionTrigger::feed(const std::array<const std::uint16_t*, 4>& code
     }
     if (frames_ && buses_ && buses_->driving(settings_.source) && period_ps > 0) {
         const auto to = t0_ps + static_cast<std::int64_t>(std::llround(static_cast<double>(n) * period_ps));
-        for (std::int64_t t : buses_->frame_starts(settings_.source, t0_ps, to)) {
+        for (std::int64_t t : buses_->repeat(settings_.source, events_, t0_ps, to)) {
             const auto i = static_cast<std::size_t>(std::ceil(static_cast<double>(t - t0_ps) / period_ps));
             if (i < n)
                 in.frame_starts.push_back(i);

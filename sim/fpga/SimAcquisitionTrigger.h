@@ -7,9 +7,14 @@
 // frame starts.
 //
 // The video, extremum and serial-bus types fire where a frame starts: at the frame starts of
-// the bus generator that drives the trigger source, and on a source without one at each
-// rising crossing of the source's level (the cheapest stand-in). The digital inputs reach
-// the trigger as one word per sample from the bus generators.
+// the bus generator that drives the trigger source that the protocol registers select
+// (SimBusTrigger: a CAN identifier or data condition only on the frames that match, an I2S
+// data condition only on the matching words), and on a source no generator drives at each
+// rising crossing of the source's level (the cheapest stand-in; the video and extremum types,
+// and the protocols the board has no generator for, Manchester, MIL-STD-1553B, SENT, ARINC
+// 429 and I3C, always come to it). The digital inputs reach the trigger as one word
+// per sample from the bus generators.
+#include "SimBusTrigger.h"
 #include "SimTrigger.h"
 
 #include <array>
@@ -66,6 +71,8 @@ private:
     const SimBusSignals* buses_ = nullptr;
     std::vector<std::uint16_t> words_;
     std::optional<int> prev_;  // the source's last code, for the frame stand-in
+    SimBusTriggerSettings bus_;
+    std::vector<std::int64_t> events_;  // where the bus trigger fires within one pass
     std::optional<double> last_ps_;
 };
 

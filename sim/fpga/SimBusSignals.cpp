@@ -14,8 +14,7 @@ using json = nlohmann::json;
 constexpr std::uint8_t kUartData = 2;
 constexpr std::uint8_t kI2cAddrWrite = 0, kI2cAddrRead = 1, kI2cData = 2, kI2cAck = 3;
 constexpr std::uint8_t kSpiWord = 2;
-constexpr std::uint8_t kCanBaseId = 10, kCanExtId = 5, kCanDlc = 6, kCanData = 2, kCanCrc = 7, kCanAck = 30,
-                       kCanEof = 29;
+using namespace bus_field;
 constexpr std::uint8_t kLinBreak = 12, kLinSync = 13, kLinSyncBad = 28, kLinPid = 10, kLinData = 2,
                        kLinChecksum = 14, kLinChecksumBad = 15;
 
@@ -453,9 +452,7 @@ bool build_lin(const json& j, SimBusStream* s, std::string*) {
 
 // ------------------------------------------------------------------ I2S and TDM audio
 
-constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
 constexpr int kTdmSlotCodes = 64;
-constexpr std::uint8_t kTdmFirstCode = 34;
 
 std::uint32_t low_bits(std::uint32_t v, int bits) { return bits >= 32 ? v : v & ((1u << bits) - 1); }
 
@@ -895,14 +892,20 @@ double SimBusSignals::analog_volts(int ch, std::int64_t t_ps) const {
 }
 
 std::vector<std::int64_t> SimBusSignals::frame_starts(int source, std::int64_t from_ps, std::int64_t to_ps) const {
+    const SimBusStream* s = driving(source);
+    return s ? repeat(source, s->frame_starts, from_ps, to_ps) : std::vector<std::int64_t>{};
+}
+
+std::vector<std::int64_t> SimBusSignals::repeat(int source, const std::vector<std::int64_t>& in_pass,
+                                                std::int64_t from_ps, std::int64_t to_ps) const {
     std::vector<std::int64_t> out;
     const SimBusStream* s = driving(source);
-    if (!s || s->frame_starts.empty() || to_ps <= from_ps)
+    if (!s || in_pass.empty() || to_ps <= from_ps)
         return out;
     const std::int64_t p = s->period_ps;
     std::int64_t pass = from_ps >= 0 ? from_ps / p : -((-from_ps + p - 1) / p);
     for (; pass * p < to_ps; ++pass)
-        for (std::int64_t f : s->frame_starts) {
+        for (std::int64_t f : in_pass) {
             const std::int64_t t = pass * p + f;
             if (t >= from_ps && t < to_ps)
                 out.push_back(t);

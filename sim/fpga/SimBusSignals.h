@@ -53,6 +53,15 @@
 
 namespace osc::sim {
 
+// Field codes the decoder reports for the fields the generators mark (and the trigger
+// block compares).
+namespace bus_field {
+constexpr std::uint8_t kCanBaseId = 10, kCanExtId = 5, kCanDlc = 6, kCanData = 2, kCanCrc = 7, kCanAck = 30,
+                       kCanEof = 29;
+constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
+constexpr std::uint8_t kTdmFirstCode = 34;
+} // namespace bus_field
+
 // A field of a decoded frame: what a decoder reports for it, in ps of one pass of the stream.
 struct SimBusField {
     std::uint8_t code = 0;
@@ -99,6 +108,10 @@ public:
     double analog_volts(int ch, std::int64_t t_ps) const;
     // Frame starts of the stream driving `source` in [from_ps, to_ps), ascending.
     std::vector<std::int64_t> frame_starts(int source, std::int64_t from_ps, std::int64_t to_ps) const;
+    // Times within one pass of the stream driving `source` (ascending), repeated over every
+    // pass that meets [from_ps, to_ps).
+    std::vector<std::int64_t> repeat(int source, const std::vector<std::int64_t>& in_pass, std::int64_t from_ps,
+                                     std::int64_t to_ps) const;
 
     // Builds a stream from one JSON bus description (for tests); false with the reason.
     static bool build(const void* json_bus, SimBusStream* out, std::string* error);

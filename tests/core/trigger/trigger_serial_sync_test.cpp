@@ -8,15 +8,6 @@ namespace {
 
 using TS = TriggerSystem;
 
-// The writes to one register, in order.
-std::vector<int> writes_to(const Writes& log, std::uint16_t reg) {
-    std::vector<int> out;
-    for (const auto& w : log)
-        if (w.addr == reg)
-            out.push_back(w.value);
-    return out;
-}
-
 // ---------------------------------------------------------------- UART
 
 class UartSync : public TriggerSyncTest {

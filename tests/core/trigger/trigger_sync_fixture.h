@@ -29,6 +29,27 @@ inline void store_raw_pair(DataCellIO<std::uint64_t>* cell, std::uint64_t lower,
     cell->set(pair, sizeof pair, false);
 }
 
+// The writes to one register, in order.
+inline std::vector<int> writes_to(const Writes& log, std::uint16_t reg) {
+    std::vector<int> out;
+    for (const auto& w : log)
+        if (w.addr == reg)
+            out.push_back(w.value);
+    return out;
+}
+// The last write to a register in a log (-1 when it was not written).
+inline int last_in(const Writes& log, std::uint16_t reg) {
+    int v = -1;
+    for (const auto& w : log)
+        if (w.addr == reg)
+            v = w.value;
+    return v;
+}
+// A 32-bit value written as two registers, low half first.
+inline std::uint32_t u32_in(const Writes& log, std::uint16_t low, std::uint16_t high) {
+    return static_cast<std::uint32_t>(last_in(log, low)) | static_cast<std::uint32_t>(last_in(log, high)) << 16;
+}
+
 // Which sources the pattern words may use: analog channels on unless switched off here,
 // digital lines off unless switched on.
 struct SyncLinks : TriggerSystemLinks {

@@ -383,5 +383,5 @@ void kel_trigger_flexray::cb_frame_type(kas_event_t*) {
 
 void kel_trigger_flexray::cb_error_type(kas_event_t*) {
     if (TriggerControl* t = get_trigger_controller(); t && error_type->get_selected() >= 0)
-        t->set_flexray_error_type((uint8_t)error_type->get_selected(), true);
+        t->set_flexray_frame_id((uint8_t)error_type->get_selected(), true);
 }

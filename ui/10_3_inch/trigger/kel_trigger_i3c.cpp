@@ -173,7 +173,7 @@ void kel_trigger_i3c::update_byte_count() {
     const int max = t->get_i3c_trigger_method() > kLastSdrMethod ? kHdrMaxBytes : kSdrMaxBytes;
     if (n > max) {
         n = max;
-        t->set_i3c_bytes_num((uint16_t)n, false);
+        t->set_i3c_bytes_num((uint16_t)n, false, true);
     }
     byte_count->set_value(n);
     data->set_bits((uint8_t)(8 * n));
@@ -276,7 +276,7 @@ void kel_trigger_i3c::cb_byte_count(kas_event_t*) {
         return;
     const int n = std::clamp(byte_count->get_value(), 1, kSdrMaxBytes);
     data->set_bits((uint8_t)(8 * n));
-    t->set_i3c_bytes_num((uint16_t)n, false);
+    t->set_i3c_bytes_num((uint16_t)n, false, true);
     cb_data(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HW_TaskManager.h"
+#include "SimBusTrigger.h"
 #include "SimTrigger.h"
 #include "TriggerControl.h"
 #include "TriggerSystem.h"
@@ -28,6 +29,9 @@
 #include "kel_trigger_Nth_edge.h"
 #include "kel_trigger_can.h"
 #include "kel_trigger_i2c.h"
+#include "kel_trigger_lin.h"
+#include "kel_trigger_arinc429.h"
+#include "kel_trigger_i2s.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_time_width.h"
 #include "kel_trigger_set_view.h"
@@ -165,8 +169,8 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     for (std::size_t i = 0; i < hits.size(); i++)
         EXPECT_NEAR((double)hits[i].index, 1000 + 200 * (2 * i + 1) + 80, 1) << "the end of wide pulse " << i;
 
-    // The CAN view in the window: a rate picked there is stored and the type reaches the type
-    // register (the CAN parameter registers are not programmed yet).
+    // The CAN view in the window: a rate, the identifier condition and a standard identifier
+    // picked there reach the type register and the CAN registers at the next command pass.
     w->type_list->set_selected(TRIG_TYPE_CAN);
     w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     kel_obj::exeListUpdate();
@@ -176,10 +180,89 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     can->bit_rate->set_selected(15);
     can->bit_rate->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(t->get_can_bit_rate(), 500000u);
+    can->condition->set_selected(5);
+    can->condition->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    can->id_type->set_selected(0);
+    can->id_type->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t can_id[16] = {0x23, 0x01}, can_mask[16] = {0x0F};
+    can->id->set_data(can_id, can_mask);
+    can->id->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     ui.unlock();
     hw_execute(true);
     ui.lock();
     EXPECT_EQ(osc::sim::decode_trigger_settings(rig.fpga).type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_CAN, 0, 0));
+    const osc::sim::SimBusTriggerSettings cs = osc::sim::decode_bus_trigger(rig.fpga);
+    EXPECT_EQ(cs.type_code, 15);
+    EXPECT_EQ(cs.bit_time, 320000u) << "500 kbit/s";
+    EXPECT_EQ(cs.condition, osc::sim::can_mode::kId);
+    EXPECT_FALSE(cs.extended);
+    EXPECT_EQ(cs.id, 0x123u);
+    EXPECT_EQ(cs.id_mask, 0x00Fu);
+
+    // The LIN view: identifier and condition entered there reach the LIN registers.
+    w->type_list->set_selected(TRIG_TYPE_LIN);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* lin = dynamic_cast<kel_trigger_lin*>(w->current_view);
+    ASSERT_NE(lin, nullptr);
+    lin->condition->set_selected(1);
+    lin->condition->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t lin_id[16] = {0x3C}, lin_mask[16] = {0xC0};
+    lin->id->set_data(lin_id, lin_mask);
+    lin->id->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimBusTriggerSettings ls = osc::sim::decode_bus_trigger(rig.fpga);
+    EXPECT_EQ(ls.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_LIN, 0, 0));
+    EXPECT_EQ(ls.condition, 1);
+    EXPECT_EQ(rig.fpga.peek(2798), 0xC03C) << "identifier and mask";
+
+    // The ARINC 429 view: condition and label reach the ARINC registers.
+    w->type_list->set_selected(TRIG_TYPE_ARINC429);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* arinc = dynamic_cast<kel_trigger_arinc429*>(w->current_view);
+    ASSERT_NE(arinc, nullptr);
+    arinc->condition->set_selected(2);
+    arinc->condition->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t label[16] = {0xA5}, label_mask[16] = {0x0F};
+    arinc->label->set_data(label, label_mask);
+    arinc->label->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    EXPECT_EQ(osc::sim::decode_bus_trigger(rig.fpga).type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_ARINC429, 0, 0));
+    EXPECT_EQ(rig.fpga.peek(2934) & 0xFF, 2) << "the label condition";
+    EXPECT_EQ(rig.fpga.peek(2936), 0x0FA5) << "label and mask";
+
+    // The I2S view: the data condition and a word pattern reach the audio registers.
+    w->type_list->set_selected(TRIG_TYPE_I2S);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* i2s = dynamic_cast<kel_trigger_i2s*>(w->current_view);
+    ASSERT_NE(i2s, nullptr);
+    i2s->type->set_selected(1);
+    i2s->type->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    const std::uint8_t word[16] = {0x34, 0x12}, word_mask[16] = {};
+    i2s->data->set_data(word, word_mask);
+    i2s->data->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    const osc::sim::SimBusTriggerSettings as = osc::sim::decode_bus_trigger(rig.fpga);
+    EXPECT_EQ(as.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_I2S, 0, t->get_i2s_format()));
+    EXPECT_EQ(as.condition, osc::sim::audio_mode::kData);
+    const int bits = t->get_i2s_bit_len();
+    EXPECT_EQ(as.word_bits, bits);
+    EXPECT_EQ(as.word >> (32 - bits), 0x1234u & ((1u << bits) - 1)) << "the word, aligned to the top";
 
     // The I2C view: an address and a data byte entered on the page reach the I2C trigger
     // registers through the acquisition thread's command pass.
