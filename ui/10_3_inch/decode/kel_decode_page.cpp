@@ -5,6 +5,7 @@
 #include "kel_decode_can_fd.h"
 #include "kel_decode_i2c.h"
 #include "kel_decode_lin.h"
+#include "kel_decode_spi.h"
 #include "kel_decode_uart.h"
 
 #include <array>
@@ -58,6 +59,7 @@ decode_page_factory decode_page_for(int type) {
 void register_decode_pages() {
     register_decode_page(DECODE_TYPE_UART, make_page<kel_decode_uart>);
     register_decode_page(DECODE_TYPE_I2C, make_page<kel_decode_i2c>);
+    register_decode_page(DECODE_TYPE_SPI, make_page<kel_decode_spi>);
     register_decode_page(DECODE_TYPE_CAN, make_page<kel_decode_can>);
     register_decode_page(DECODE_TYPE_CAN_FD, make_page<kel_decode_can_fd>);
     register_decode_page(DECODE_TYPE_LIN, make_page<kel_decode_lin>);

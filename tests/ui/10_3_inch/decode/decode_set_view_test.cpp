@@ -7,6 +7,8 @@
 #include "kel_decode_can_fd.h"
 #include "kel_decode_i2c.h"
 #include "kel_decode_lin.h"
+#include "kel_decode_spi.h"
+#include "kel_spinbox_time.h"
 #include "kel_knob_box_num.h"
 #include "kel_one_check_box.h"
 #include "kel_decode_level.h"
@@ -258,6 +260,28 @@ TEST_F(DecodeSetViewTest, CanFdPageDataRatesAndSamplePoint) {
     EXPECT_EQ(dc->get_can_fd_fd_bit_rate(0), 3000000u);
     dc->set_can_fd_sample(0, 95, true);
     EXPECT_EQ(dc->get_can_fd_sample(0), 90) << "held to 90";
+}
+
+TEST_F(DecodeSetViewTest, SpiFramingSwapsIdleTimeAndChipSelect) {
+    dc->set_decode_type(0, DECODE_TYPE_SPI, false);
+    dc->set_spi_idle(0, SPI_FRAME_CS, false);
+    dc->set_spi_idle_time(0, 15, false);
+    kel_decode_set_view* v = open();
+    auto* p = dynamic_cast<kel_decode_spi*>(v->page);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->idle_time->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_FALSE(p->cs->has_flag(LV_OBJ_FLAG_HIDDEN));
+    p->framing->set_selected(0);
+    lv_event_send(p->framing->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    deliver();
+    EXPECT_EQ(dc->get_spi_idle(0), SPI_FRAME_TIMEOUT);
+    EXPECT_FALSE(p->idle_time->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_TRUE(p->cs->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_TRUE(p->cs_level->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_NEAR(p->idle_time->get_time_seconds(), 96e-9, 1e-12) << "15 counts of 6.4 ns";
+    dc->set_spi_idle_time(0, 156250000, true);
+    deliver();
+    EXPECT_NEAR(p->idle_time->get_time_seconds(), 1.0, 1e-9);
 }
 
 } // namespace
