@@ -15,10 +15,6 @@
 
 namespace {
 constexpr int kCustom = static_cast<int>(std::size(kCanNominalRates));
-int16_t below(kel_obj* o, int gap) {
-    o->update_layout();
-    return static_cast<int16_t>(o->get_y2() + gap);
-}
 } // namespace
 
 kel_decode_can::kel_decode_can(kel_obj* parent) : kel_decode_page(parent, "DECODE_CAN") {

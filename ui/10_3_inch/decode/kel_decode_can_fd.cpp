@@ -20,10 +20,6 @@ namespace {
 constexpr int kNominalCustom = static_cast<int>(std::size(kCanNominalRates));
 constexpr int kDataCustom = static_cast<int>(std::size(kCanFdDataRates));
 constexpr std::uint16_t kUnitPercent = 10;
-int16_t below(kel_obj* o, int gap) {
-    o->update_layout();
-    return static_cast<int16_t>(o->get_y2() + gap);
-}
 } // namespace
 
 kel_decode_can_fd::kel_decode_can_fd(kel_obj* parent) : kel_decode_page(parent, "DECODE_CAN_FD") {

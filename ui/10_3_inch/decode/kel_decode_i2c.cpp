@@ -10,13 +10,6 @@
 
 #include <cstdio>
 
-namespace {
-int16_t below(kel_obj* o, int gap) {
-    o->update_layout();
-    return static_cast<int16_t>(o->get_y2() + gap);
-}
-} // namespace
-
 kel_decode_i2c::kel_decode_i2c(kel_obj* parent) : kel_decode_page(parent, "DECODE_I2C") {
     if (!ctl) {
         ERROR_HEADER();

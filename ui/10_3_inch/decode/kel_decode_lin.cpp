@@ -17,10 +17,6 @@
 
 namespace {
 constexpr int kCustom = static_cast<int>(std::size(kLinPresetRates));
-int16_t below(kel_obj* o, int gap) {
-    o->update_layout();
-    return static_cast<int16_t>(o->get_y2() + gap);
-}
 } // namespace
 
 kel_decode_lin::kel_decode_lin(kel_obj* parent) : kel_decode_page(parent, "DECODE_LIN") {

@@ -6,8 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "keyboard_limits.h"
+
 class DecodeControl;
+class kel_buad_mul;
+class kel_decode_level;
 class kel_decode_page;
+class kel_decode_source;
+class kel_knob_box_num;
+class kel_one_check_box;
 
 class kel_decode_page : public kel_page {
 public:
@@ -19,6 +26,17 @@ public:
     int edited_bus() const;
 
 protected:
+    // The controls of entry k, placed at (x, y); a button or edit width of 0 keeps the default.
+    kel_decode_source* make_source(int k, int16_t width, bool digital, int line, int16_t x, int16_t y);
+    kel_decode_level* make_level(int k, int line, int level, int16_t edit_width, int16_t x, int16_t y);
+    kel_one_check_box* make_choice(int k, int16_t btn_width, int16_t x, int16_t y);
+    // A whole-number box (keypad kind 7) that steps and takes typed values itself.
+    kel_knob_box_num* make_number(int k, int def, int max, int min, int16_t edit_width, int16_t x, int16_t y);
+    // A bit-rate list (keypad kind 9) whose item custom holds a typed rate.
+    kel_buad_mul* make_rate(int k, int custom, double def, double max, double min, int16_t x, int16_t y);
+    // The y that lies gap below o.
+    static int16_t below(kel_obj* o, int gap);
+
     DecodeControl* ctl = nullptr;
 };
 

@@ -14,10 +14,6 @@
 
 namespace {
 constexpr std::int16_t kCol1 = 276, kCol2 = 543;
-int16_t below(kel_obj* o, int gap) {
-    o->update_layout();
-    return static_cast<int16_t>(o->get_y2() + gap);
-}
 kel_one_check_box* choice(kel_decode_page* page, int entry, std::int16_t x, std::int16_t y) {
     const std::vector<const char*> o = page->item_options(entry);
     auto* b = new kel_one_check_box(page, page->item_caption(entry), static_cast<int>(o.size()), o.data(), 0, 0);

@@ -19,10 +19,6 @@ constexpr int kCustom = static_cast<int>(std::size(kUartPresetRates));
 constexpr int kRateKeyboard = 9;
 constexpr int16_t kCol1 = 266, kCol2 = 533;
 
-int16_t below(kel_obj* o, int gap) {
-    o->update_layout();
-    return static_cast<int16_t>(o->get_y2() + gap);
-}
 } // namespace
 
 kel_decode_uart::kel_decode_uart(kel_obj* parent) : kel_decode_page(parent, "DECODE_UART") {
