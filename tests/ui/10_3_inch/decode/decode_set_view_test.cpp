@@ -5,6 +5,9 @@
 #include "kel_decode_bus.h"
 #include "kel_decode_can.h"
 #include "kel_decode_can_fd.h"
+#include "HW_TaskManager.h"
+#include "YControl.h"
+#include "y_scale_table.h"
 #include "kel_decode_1553.h"
 #include "kel_decode_arinc429.h"
 #include "kel_decode_can_xl.h"
@@ -599,6 +602,43 @@ TEST_F(DecodeSetViewTest, SentSelectorToleranceAndTick) {
     deliver();
     EXPECT_EQ(p->nibbles->get_value(), 1);
     EXPECT_EQ(dc->get_sent_half_byte_cnt(0), 1u);
+}
+
+TEST_F(DecodeSetViewTest, AnalyzerThresholdBoxEditsChannel2AndMarksItsBlock) {
+    static const bool made = (create_y_controller(), true);
+    (void)made;
+    YModel* ch2 = get_y_controller()->get_model(1);
+    ch2->set_active(true, false);
+    ch2->set_scale(static_cast<std::int8_t>(find_yscale_index(1000.0)), false); // 1 V/div
+    ch2->set_position(1000, false);
+    HW_TaskManager* hw = create_hw_manager();
+    ASSERT_FALSE(hw->is_pending(DECODE_LEVEL_LA_CMD));
+
+    auto* box = new kel_decode_level(gScreen(), "High", 255, 0);
+    EXPECT_EQ(box->channel(), 1);
+    // The eight divisions of the screen for a channel raised by two divisions.
+    EXPECT_DOUBLE_EQ(box->limits.max_value, 2.0);
+    EXPECT_DOUBLE_EQ(box->limits.min_value, -6.0);
+    const std::int16_t before = dc->get_decode_level(1, 0);
+    box->event_value = kel_knob_box::kStepUp;
+    lv_event_send(box->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_GT(dc->get_decode_level(1, 0), before);
+    EXPECT_TRUE(hw->is_pending(DECODE_LEVEL_LA_CMD));
+}
+
+TEST_F(DecodeSetViewTest, SearchSourcesMarkTheSearchCommand) {
+    dc->set_active_bus_id(4, false);
+    auto* src = new kel_decode_source(gScreen(), "S", 145, false, 0, false);
+    record_pushes();
+    src->set_selected(2);
+    lv_event_send(src->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(dc->get_decode_src(4, 0), 2);
+    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_SEARCH});
+    dc->set_active_bus_id(0, false);
+    record_pushes();
+    src->set_selected(1);
+    lv_event_send(src->obj, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM}) << "a decode bus marks 32";
 }
 
 } // namespace
