@@ -5,6 +5,7 @@
 #include "kel_decode_bus.h"
 #include "kel_decode_can.h"
 #include "kel_decode_can_fd.h"
+#include "lv_port_disp.h"
 #include "HW_TaskManager.h"
 #include "YControl.h"
 #include "y_scale_table.h"
@@ -639,6 +640,51 @@ TEST_F(DecodeSetViewTest, SearchSourcesMarkTheSearchCommand) {
     src->set_selected(1);
     lv_event_send(src->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM}) << "a decode bus marks 32";
+}
+
+// The strip is invisible yet takes touches at the stored position: drawn opaque, its picture
+// covers exactly the rows from that position down; as built, the screen is unchanged.
+TEST_F(DecodeSetViewTest, BusStripPixelsAndTouchesAtTheStoredPosition) {
+    dc->set_decode_bus_switch(1, true, false);
+    dc->set_bus_line_pos(1, 120, false);
+    auto* strip = new kel_decode_bus(gScreen(), 1);
+    const std::int16_t area[4] = {3, 3, 1000, 424};
+    strip->set_area(area);
+    lv_obj_update_layout(lv_scr_act());
+    ASSERT_EQ(strip->get_y(), 120);
+    const int h = strip->get_height();
+    ASSERT_GT(h, 0);
+    auto row = [](int y) {
+        std::vector<std::uint32_t> r;
+        for (int x = 10; x < 900; x += 7)
+            r.push_back(ui_plane_pixels()[static_cast<std::size_t>(y) * kUiHorRes + static_cast<std::size_t>(x)] &
+                        0xFFFFFF);
+        return r;
+    };
+    const int rows[] = {100, 119, 120, 120 + h / 2, 120 + h - 1, 120 + h + 5};
+    auto snapshot = [&] {
+        lv_refr_now(disp);
+        std::vector<std::vector<std::uint32_t>> out;
+        for (int y : rows)
+            out.push_back(row(y));
+        return out;
+    };
+    const auto shown = snapshot();
+    strip->set_hidden(true);
+    const auto without = snapshot();
+    EXPECT_EQ(shown, without) << "the strip paints nothing";
+    strip->set_hidden(false);
+    lv_obj_set_style_opa(strip->obj, LV_OPA_COVER, 0);
+    const auto opaque = snapshot();
+    lv_obj_set_style_opa(strip->obj, LV_OPA_TRANSP, 0);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const bool inside = rows[i] >= 120 && rows[i] < 120 + h;
+        EXPECT_EQ(opaque[i] != without[i], inside) << "row " << rows[i];
+    }
+
+    lv_point_t in{500, static_cast<lv_coord_t>(120 + h / 2)}, above{500, 100};
+    EXPECT_EQ(lv_indev_search_obj(lv_scr_act(), &in), strip->obj);
+    EXPECT_NE(lv_indev_search_obj(lv_scr_act(), &above), strip->obj);
 }
 
 } // namespace
