@@ -29,6 +29,7 @@
 #include "DrmDisplays.h"
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
+#include "fft_windows.h"
 #include "la_main_screen.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     language_init();
     ui_start();
     connect_fft_main_screen();
+    connect_fft_windows();
     connect_la_main_screen();
     connect_decode_windows();
     connect_main_screen_watchers();

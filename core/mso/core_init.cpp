@@ -34,6 +34,8 @@
 #include "kel_area_zoom_control.h"
 #include "area_links.h"
 #include "cursor_windows.h"
+#include "fft_windows.h"
+#include "meas_windows.h"
 #include "kel_cursor_control.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
@@ -414,7 +416,7 @@ void core_init() {
     // digital channels too.
     set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<
                          WithLaEngineLinks<AcqEngineLinks>>>>());  // lives for the process
-    set_fft_engine_links(new WithPassFailFftEngineLinks<FftEngineLinks>());  // lives for the process
+    set_fft_engine_links(new WithMarkListFftEngineLinks<WithPassFailFftEngineLinks<FftEngineLinks>>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
     init_feature_controls();
@@ -429,6 +431,7 @@ void core_init() {
     connect_cursor_measurement();
     connect_area_links();
     connect_cursor_windows();
+    connect_meas_windows();
     PanelLedControl::create();
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.

@@ -10,6 +10,7 @@
 #include "PromptManager.h"
 #include "trigger_pair_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 

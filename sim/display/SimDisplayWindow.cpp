@@ -17,6 +17,7 @@ constexpr std::uint8_t kPositionUp = 146, kPositionDown = 145;
 
 constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_1, 33}, {SDLK_2, 36}, {SDLK_3, 50}, {SDLK_4, 51}, {SDLK_HOME, 85}, {SDLK_LEFT, 130}, {SDLK_RIGHT, 131},
+    {SDLK_m, 18}, // MEASure
     {SDLK_c, 19}, // CURSor
     {SDLK_t, 32}, // TMENu
     {SDLK_b, 2},  // BUS

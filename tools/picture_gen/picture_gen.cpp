@@ -3,11 +3,14 @@
 // table below: add new ones there.
 #include <png.h>
 
+#include "meas_lib.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,6 +299,7 @@ constexpr Picture kPictures[] = {
     {"trigger/over/arb_exit.png", 160, 60, Shape::round_rect, 0xFF22262C, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/over/arb_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/pattem_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::none},
+    {"trigger/video_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
     {"trigger/runt_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
     {"trigger/setuphold/setup.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_left},
     {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
@@ -372,6 +376,18 @@ constexpr Picture kPictures[] = {
     {"channel/ch_state/reverse_on.png", 18, 12, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 3},
     {"channel/math/math_light.png", 160, 84, Shape::round_rect, 0xFF25292F, 0xFFFFFFFF, 6},
     {"channel/math/math_light_mod.png", 160, 84, Shape::frame, 0x00000000, 0xFFFFFFFF, 6},
+    {"channel/math/math_dark.png", 160, 84, Shape::round_rect, 0xFF1A1D22, 0xFF3A3F47, 6},
+    {"channel/math/math_focus.png", 160, 84, Shape::round_rect, 0xFF4B1A2E, 0xFFFFFFFF, 6},
+    // The channel buttons of the math and FFT settings windows.
+    {"channel/ref/ref_on.png", 80, 30, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"channel/ref/ref_on_hold.png", 80, 30, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 4},
+    {"channel/ref/ref_on_hov.png", 80, 30, Shape::round_rect, 0xFF1565C0, 0xFF9AA1AC, 4},
+    {"channel/ref/ref_off.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 4},
+    {"channel/ref/ref_off_hold.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFFFFFFFF, 4},
+    {"channel/ref/ref_off_hov.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF9AA1AC, 4},
+    // The FFT window's manual-mark line and waterfall slice line.
+    {"math/mark_line.png", 16, 400, Shape::vline, 0xFFFF8A65, 0, 0},
+    {"math/waterfall_line.png", 1000, 12, Shape::hline, 0xFFFFFFFF, 0, 0},
     {"channel/topo/topo_bg2_7inch.png", 728, 121, Shape::frame, 0xFF202328, 0xFF4A4F57, 8},
     {"channel/topo/topo_set.png", 80, 40, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
     {"channel/topo/dc_7inch.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6},
@@ -457,6 +473,10 @@ constexpr Picture kPictures[] = {
     OSC_APP_SET("clear", "off", 0xFF2C3038, 0xFF6B717B),
     OSC_APP_SET("set", "off", 0xFF2C3038, 0xFF6B717B),
 #undef OSC_APP_SET
+    // The mark of a displayed item on its add button: a white disc the window recolours in the
+    // source's colour, and the dark dot in its middle.
+    {"measure/param_icon/sel_bg.png", 18, 18, Shape::circle, 0xFFFFFFFF, 0x00000000, 0},
+    {"measure/param_icon/sel_mark.png", 8, 8, Shape::circle, 0xFF1A1D22, 0x00000000, 0},
 };
 
 struct Canvas {
@@ -856,6 +876,44 @@ Canvas upgrade_background() {
     return c;
 }
 
+// The pictures of the measurement items, named by the item table: the icon of the add
+// window's description and, in the icon's folder, the normal and checked sets of its button.
+// Each row's path lives in `paths`.
+std::vector<Picture> item_pictures(std::vector<std::string>& paths) {
+    static const std::string kRoot = "/run/media/mmcblk0p7/oscillograph/picture_suc/";
+    struct Look {
+        const char* suffix;
+        uint32_t fill, border;
+    };
+    static const Look kButtonLooks[] = {
+        {"btn_off.png", 0xFF2C3038, 0xFF6B717B},     {"btn_off_hold.png", 0xFF1565C0, 0xFF90CAF9},
+        {"btn_off_hov.png", 0xFF4A505A, 0xFF9AA1AC}, {"btn_on.png", 0xFF1E5A96, 0xFF64B5F6},
+        {"btn_on_hold.png", 0xFF1565C0, 0xFF90CAF9}, {"btn_on_hov.png", 0xFF2196F3, 0xFFBBDEFB},
+    };
+    std::set<std::string> seen;
+    std::vector<Picture> out;
+    paths.clear();
+    auto add = [&](const std::string& path, const Picture& look) {
+        if (seen.insert(path).second) {
+            paths.push_back(path);
+            out.push_back(look);
+        }
+    };
+    for (const meas_item& it : meas_item_table) {
+        if (!it.icon || std::string(it.icon).rfind(kRoot, 0) != 0)
+            continue;
+        const std::string icon = std::string(it.icon).substr(kRoot.size());
+        const std::string folder = icon.substr(0, icon.rfind('/') + 1);
+        add(icon, {nullptr, 64, 64, Shape::round_rect, 0xFF25292F, 0xFF9AA1AC, 8});
+        for (const Look& l : kButtonLooks)
+            add(folder + l.suffix, {nullptr, 96, 54, Shape::round_rect, l.fill, l.border, 6});
+    }
+    // The paths are complete: now they no longer move.
+    for (size_t i = 0; i < out.size(); i++)
+        out[i].path = paths[i].c_str();
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -873,7 +931,11 @@ int main(int argc, char** argv) {
         }
     }
     const std::filesystem::path out = argv[1];
-    for (const Picture& p : kPictures) {
+    std::vector<Picture> all(std::begin(kPictures), std::end(kPictures));
+    std::vector<std::string> item_paths;
+    const std::vector<Picture> items = item_pictures(item_paths);
+    all.insert(all.end(), items.begin(), items.end());
+    for (const Picture& p : all) {
         Canvas c(p.w, p.h);
         draw(p, c);
         draw_glyph(p, c);

@@ -39,3 +39,24 @@ void release_page_menu(page_menu*& menu) {
     delete menu;
     menu = nullptr;
 }
+
+namespace {
+const menu_row* page_row(kel_page* page, int row) {
+    if (!page || !page->menu || !page->menu->section || row < 0 ||
+        row >= static_cast<int>(page->menu->section->rows.size()))
+        return nullptr;
+    return page->menu->section->rows[row];
+}
+} // namespace
+
+const char* page_row_caption(kel_page* page, int row) {
+    const menu_row* r = page_row(page, row);
+    return r && r->label ? r->label : "without menu";
+}
+
+std::vector<const char*> page_row_options(kel_page* page, int row) {
+    const menu_row* r = page_row(page, row);
+    if (!r || r->items.empty())
+        return {"menu error", "menu error"};
+    return std::vector<const char*>(r->items.begin(), r->items.end());
+}

@@ -151,12 +151,15 @@ TEST_F(ControlTest, ArrayGettersReturnTheirOwnCopy) {
 }
 
 // Every plain setter marks the commands its cell calls for: 11 for the per-type cells
-// except the named ones, and its own command for each per-trigger and area cell.
+// except the named ones (the audio format and SENT channel re-send everything; the SENT frame
+// length also corrects the compared length), and its own command for each per-trigger and area cell.
 TEST_F(ControlTest, EachPlainSetterMarksItsCommands) {
     const std::map<std::string, std::vector<int>> exceptions{
         {"digital_code", {8, 11}},     {"duration_digital_code", {8, 11}},
         {"level_link", {}},            {"arinc429_speed_custom", {}},
         {"slew_rate", {}},
+        {"i2s_format", {39, 7}},       {"sent_trg_select", {39}},
+        {"sent_half_byte_cnt", {11, 11}},
     };
     std::map<std::string, std::vector<int>> got;
     const unsigned char bytes[20] = {};

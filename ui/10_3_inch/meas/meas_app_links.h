@@ -1,8 +1,9 @@
 #pragma once
-// What the measurement menu reaches of the windows and engines that join later: the counter and
-// voltmeter windows, their readout switches and the measurement add window. Each side fills its
-// entries when it exists; an empty entry means that side is absent: its button does nothing and
-// there is no readout to switch off.
+// What the measurement windows reach of the parts of the program around them. The program's
+// wiring (connect_meas_windows) fills the entries whose side exists; an empty entry means that
+// side is absent: its button does nothing, there is no readout to switch off, the digital
+// channels are off and there is no power analysis (no power tab).
+#include <cstdint>
 #include <functional>
 
 class kel_obj;
@@ -16,5 +17,15 @@ struct meas_app_links {
     // Switch every counter readout, every voltmeter readout off (with notification).
     std::function<void()> counter_readouts_off;
     std::function<void()> dvm_readouts_off;
+    // The digital channels are switched on.
+    std::function<bool()> digital_channels_on;
+    // The power analysis: switched on, its analysis type, and observing its on/off and type
+    // cells (the observer gets their update events).
+    std::function<bool()> power_analysis_on;
+    std::function<int()> power_analysis_type;
+    std::function<void(kel_obj* observer)> bind_power_analysis;
+    // A new sweep of a running scan or roll acquisition (asked from the UI thread; the side that
+    // fills it hands the work to the acquisition thread).
+    std::function<void()> restart_scan;
 };
 meas_app_links& get_meas_app_links();

@@ -16,7 +16,11 @@
 #include "kel_trigger_setuphold.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_slope.h"
+#include "kel_trigger_sent.h"
+#include "kel_trigger_spi.h"
 #include "kel_trigger_timeout.h"
+#include "kel_trigger_uart.h"
+#include "kel_trigger_video.h"
 #include "trigger_bus_views.h"
 
 namespace {
@@ -86,4 +90,8 @@ void register_trigger_views() {
     m[TRIG_TYPE_I3C] = make_trigger_i3c;
     m[TRIG_TYPE_I2S] = make_trigger_i2s;
     m[TRIG_TYPE_FLEXRAY] = make_trigger_flexray;
+    m[TRIG_TYPE_UART] = make_trigger_uart;
+    m[TRIG_TYPE_SPI] = make_trigger_spi;
+    m[TRIG_TYPE_VIDEO] = make_trigger_video;
+    m[TRIG_TYPE_SENT] = make_trigger_sent;
 }

@@ -34,7 +34,10 @@
 #include "kel_trigger_i2s.h"
 #include "kel_trigger_pulse_width.h"
 #include "kel_trigger_time_width.h"
+#include "kel_trigger_sent.h"
 #include "kel_trigger_set_view.h"
+#include "kel_trigger_spi.h"
+#include "kel_trigger_uart.h"
 #include "language_package.h"
 #include "lv_port_disp.h"
 #include "lvgl.h"
@@ -291,6 +294,78 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     EXPECT_EQ(last_write(log, 2706), 0x01FF) << "its mask";
     EXPECT_EQ(last_write(log, 2696), 0xA5FF) << "the data byte";
     EXPECT_EQ(last_write(log, 2702), 0x00FF) << "its mask";
+
+    // The UART view: a data trigger set on the page reaches the UART registers.
+    w->type_list->set_selected(TRIG_TYPE_UART);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* uart = dynamic_cast<kel_trigger_uart*>(w->current_view);
+    ASSERT_NE(uart, nullptr);
+    uart->condition->set_selected(3);
+    uart->condition->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    uart->data_width->set_selected(3);
+    uart->data_width->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t byte = 0x55, care = 0;
+    uart->data->set_data(&byte, &care);
+    uart->data->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    rig.fpga.clear_logs();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2612), 0x5508) << "data 0x55, eight data bits";
+
+    // The SPI view: a 16-bit pattern with a don't-care digit reaches the pattern and mask
+    // registers.
+    w->type_list->set_selected(TRIG_TYPE_SPI);
+    w->type_list->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    lv_timer_handler();
+    auto* spi = dynamic_cast<kel_trigger_spi*>(w->current_view);
+    ASSERT_NE(spi, nullptr);
+    spi->qualifier->set_selected(1);
+    spi->qualifier->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    spi->word_width->set_value(16);
+    spi->word_width->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    spi->word_count->set_value(1);
+    spi->word_count->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    const std::uint8_t pattern[16] = {0x34, 0x12}, pattern_mask[16] = {0xF0};
+    spi->data->set_data(pattern, pattern_mask);
+    spi->data->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    rig.fpga.clear_logs();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2622), 0x1234);
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2654), 0x00F0);
+
+    // The SENT view (its type is set outside the list): fast data shown whole and a data
+    // pattern reach the fast-channel registers.
+    t->set_trigger_type(0, TRIG_TYPE_SENT, true);
+    for (int pass = 0; pass < 3; pass++) {
+        kel_obj::exeListUpdate();
+        lv_timer_handler();
+    }
+    auto* sent = dynamic_cast<kel_trigger_sent*>(w->current_view);
+    ASSERT_NE(sent, nullptr);
+    sent->fast_condition->set_selected(2);
+    sent->fast_condition->get_drop_btn()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    sent->data_display->set_selected(1);
+    sent->data_display->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    const std::uint8_t nibbles[4] = {0x21, 0x03}, none4[4] = {};
+    sent->data->set_data(nibbles, none4);
+    sent->data->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    kel_obj::exeListUpdate();
+    rig.fpga.clear_logs();
+    ui.unlock();
+    hw_execute(true);
+    ui.lock();
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2890), (6 << 1) | (2 << 5) | (3 << 9))
+        << "six nibbles a frame, the data condition, three compared";
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2896), 0x0321);
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();

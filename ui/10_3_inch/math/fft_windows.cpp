@@ -1,0 +1,30 @@
+#include "fft_windows.h"
+
+#include <utility>
+
+#include "bott_bar_links.h"
+#include "kel_ch_state_fft.h"
+#include "kel_fft_list_monitor.h"
+#include "kel_fft_set.h"
+#include "kel_marklist_result.h"
+#include "kel_obj_sample.h"
+#include "main_screen_parts.h"
+
+namespace {
+constexpr int kFftApp = 12;
+}
+
+void close_fft_mark_list_window(int id) { kel_marklist_result::request_close(id); }
+
+void connect_fft_windows() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
+        if (before)
+            before(screen);
+        new kel_fft_list_monitor(gScreen()); // lives as long as the screen
+    };
+    p.app_actions[kFftApp] = [] { kel_fft_set::toggle(); };
+    get_bott_bar_links().create_fft_tile = [](kel_obj* strip, int ch) -> kel_obj* {
+        return new kel_ch_state_fft(strip, static_cast<uint8_t>(ch));
+    };
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The FFT windows' places in the main screen: the mark list monitor, the FFT tiles of the
+// bottom bar, the toolbar's FFT application, and the mark list windows that the FFT
+// controller closes.
+#include "FftEngineLinks.h"
+
+void connect_fft_windows();
+
+// The FFT channel's mark list window closes at the monitor's next pass (any thread).
+void close_fft_mark_list_window(int id);
+
+template <class Base = FftEngineLinks>
+class WithMarkListFftEngineLinks : public Base {
+public:
+    void close_mark_list(int id) override {
+        Base::close_mark_list(id);
+        close_fft_mark_list_window(id);
+    }
+};

@@ -1,0 +1,9 @@
+#include "math_page_texts.h"
+
+#include "Assistant.h"
+
+void format_value_text(char* buf, int size, double value, std::int16_t unit, int sig, bool trim) {
+    Assistant a;
+    a.set_value(value, unit, MULTIPLE_UNITY);
+    a.LogicValueToStr(buf, size, 3, sig, trim);
+}

@@ -1,0 +1,41 @@
+#include "meas_windows.h"
+
+#include "AcquireSystem.h"
+#include "DeferredActions.h"
+#include "LaLayers.h"
+#include "acquire_run_control.h"
+#include "kel_counter_control.h"
+#include "kel_counter_set.h"
+#include "kel_dvm_control.h"
+#include "kel_dvm_set.h"
+#include "kel_meas_add.h"
+#include "kel_meas_app.h"
+#include "kel_obj_sample.h"
+#include "main_screen_parts.h"
+#include "meas_app_links.h"
+
+namespace {
+constexpr int kMeasureApp = 0;
+} // namespace
+
+void connect_meas_windows() {
+    meas_app_links& l = get_meas_app_links();
+    l.toggle_counter_window = [](kel_obj* parent) { kel_counter_set::new_del_instance(parent); };
+    l.toggle_dvm_window = [](kel_obj* parent) { kel_dvm_set::new_del_instance(parent); };
+    l.open_meas_add = [](kel_obj* parent) { kel_meas_add::new_instance(parent); };
+    l.counter_readouts_off = [] {
+        for (int i = 0; i < kel_counter_control::kReadouts; i++)
+            kel_counter_control::instance().set_dis_switch(i, false, true);
+    };
+    l.dvm_readouts_off = [] {
+        for (int i = 0; i < kel_dvm_control::kReadouts; i++)
+            kel_dvm_control::instance().set_dis_switch(i, false, true);
+    };
+    l.digital_channels_on = [] { return la_is_active(); };
+    l.restart_scan = [] {
+        // The restart needs "mtxMainThread", which a UI handler never takes itself.
+        if (AcquireSystem::is_scan_running())
+            post_deferred_action([] { restart_fpga_acquisition(); }, "meas_add_scan_restart");
+    };
+    get_main_screen_parts().app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
+}
