@@ -163,17 +163,12 @@ TEST_F(DecodeSetViewTest, HelpOpensTheProtocolsTopic) {
 
 TEST_F(DecodeSetViewTest, ARemoteTypeChangeReplacesThePageAfterTheDelivery) {
     ASSERT_TRUE(lock_order::checking());
-    register_decode_page(DECODE_TYPE_SENT, +[](kel_obj* parent) -> kel_decode_page* {
-        return new kel_decode_page(parent, "DECODE_SENT");
-    });
     kel_decode_set_view* v = open();
     ASSERT_NE(uart_page(v), nullptr);
     dc->set_decode_type(0, DECODE_TYPE_SENT, true); // as a remote command does
     deliver();
-    ASSERT_NE(v->page, nullptr);
-    EXPECT_EQ(uart_page(v), nullptr) << "the SENT page";
+    EXPECT_NE(dynamic_cast<kel_decode_sent*>(v->page), nullptr) << "the SENT page";
     EXPECT_EQ(v->protocol->get_selected(), DECODE_TYPE_SENT);
-    register_decode_page(DECODE_TYPE_SENT, nullptr);
 }
 
 TEST_F(DecodeSetViewTest, BusStripsFollowTheAreaAndStayInIt) {
