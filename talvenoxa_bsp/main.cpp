@@ -1,8 +1,10 @@
 // Process entry of the instrument. The order of the steps matters: the run switches before
 // any component, the EEPROM before the core start-up loads the persisted settings, the UI
 // library and the display before any UI object, the UI before the threads that drive it.
+#include "autoset_wiring.h"
 #include "BRISKA_FPGA.h"
 #include "BuzzerControl.h"
+#include "Calibration.h"
 #include "ChannelBoard.h"
 #include "FpgaWriteRecord.h"
 #include "FrameRing.h"
@@ -30,12 +32,16 @@
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
 #include "fft_windows.h"
+#include "math_windows.h"
 #include "la_main_screen.h"
 #include "global_mutexes.h"
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
+#include "default_setup_wiring.h"
+#include "horiz_wiring.h"
+#include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
@@ -48,6 +54,9 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_special.h"
+#include "scpi_cmd_system.h"
+#include "scpi_cmd_trigger.h"
+#include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
 #include "system_info_control.h"
@@ -181,6 +190,7 @@ int main(int argc, char** argv) {
     ui_start();
     connect_fft_main_screen();
     connect_fft_windows();
+    connect_math_windows();
     connect_la_main_screen();
     connect_decode_windows();
     connect_main_screen_watchers();
@@ -188,11 +198,20 @@ int main(int argc, char** argv) {
     connect_source_picker();
     connect_trigger_ui();
     connect_bottom_bar();
+    connect_autoset();
     connect_top_bar_items();
+    connect_toolbar();
+    connect_horiz_windows();
+    connect_default_setup();
     build_main_screen();
     create_remaining_components();
 
     scpi_cmd_special_register();
+    scpi_cmd_trigger_register();
+    scpi_cmd_system_register();
+    // The calibration procedures free the remote factory session and report their status.
+    calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
+    calibration_links().cal_status = scpi_factory_set_cal_status;
     sim_board_run();
 
     pthread_t handles[kThreadCount] = {};

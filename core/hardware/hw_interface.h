@@ -275,6 +275,12 @@ public:
     void set_search_edge_num(int n);
     void set_search_ch_state(std::uint64_t states);
     void set_search_code(int value);
+    // The search read-out shares the decoder read-out's registers: start, length, segment
+    // width and enable.
+    void set_search_read_start(std::uint32_t value) { set_dcd_read_start(value); }
+    void set_search_read_length(std::uint32_t value) { set_dcd_read_length(value); }
+    void set_search_read_interval(std::uint32_t value) { set_dcd_read_param(value); }
+    void set_search_read_enable(std::uint8_t flag) { set_dcd_read_enable(flag); }
 
     // --- waveform recorder ---------------------------------------------------------------
     void set_record_play_range(int a, int b);

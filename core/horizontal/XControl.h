@@ -157,6 +157,10 @@ public:
     bool check_master_position(int ch);
     double get_max_position_time(int ch);
     double get_min_position_time(int ch);
+    // The range of the trigger time position in ps as the delay box names it: its left limit is
+    // the time at the lowest position (the largest time), its right limit the time at the highest.
+    double get_delay_left_limit(int ch) { return get_min_position_time(ch); }
+    double get_delay_right_limit(int ch) { return get_max_position_time(ch); }
     void apply_extend_mode(int ch, double tl, double tr, std::int64_t xt);
     bool adjust_zoom_scale(int ch, int steps);
     bool adjust_zoom_position(int ch, int delta);

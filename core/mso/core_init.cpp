@@ -16,15 +16,25 @@
 #include "CoreYLinks.h"
 #include "AcquireCoreProvider.h"
 #include "AcqLinks.h"
+#include "Calibration.h"
+#include "PromptManager.h"
+#include "window_services.h"
 #include "AcqEngineLinks.h"
 #include "LaDraw.h"
+#include "Logic_Analyzer_Control.h"
+#include "bode_links.h"
+#include "DecodeControl.h"
 #include "Logic_Analyzer_System.h"
+#include "kel_area_histo_control.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
 #include "DecodeModel.h"
 #include "DecodeRecordStore.h"
 #include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
+#include "SearchLayers.h"
+#include "kel_search_system.h"
+#include "search_mark.h"
 #include "LaLayers.h"
 #include "PanelLedControl.h"
 #include "TriggerControl.h"
@@ -84,6 +94,7 @@
 #include "kel_temp_control.h"
 #include "kel_status_bar_control.h"
 #include "kel_display_control.h"
+#include "kel_toolbar_control.h"
 #include "DisplayTriggerLinks.h"
 #include "acquire_modes.h"
 #include "fpga_self_test.h"
@@ -247,6 +258,23 @@ void connect_probe_calibration_ops() {
     kel_probe_calibration_gain_offset::instance().set_ops(std::move(ops));
 }
 
+// What the calibration procedures reach outside the acquisition core.
+void connect_calibration() {
+    CalibrationLinks& l = calibration_links();
+    l.redraw = [] { wave_window_disp(true, true); };
+    l.key_lock = [](bool on) {
+        if (on)
+            key_lock_acquire();
+        else
+            key_lock_release();
+    };
+    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); };
+    l.probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); };
+    calibration_init();
+    set_calibration_handler(calibration_handler);
+}
+
 void connect_wave_views() {
     WaveViewSources& s = wave_view_sources();
     s.channel_open = [](int id) {
@@ -275,6 +303,14 @@ void connect_wave_views() {
         const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
         for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
             draw_decode_bus(store, t.window, r, t.layer, bus);
+    };
+    wave_display_hooks().draw_search_marks = [](const WaveLayerTarget& t) {
+        search_mark* m = search_mark::get_instance();
+        if (!m || !t.window)
+            return;
+        const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
+                                      static_cast<std::int16_t>(t.rect.width), static_cast<std::int16_t>(t.rect.height)};
+        m->display_search_mark(t.window, area, t.layer == 1);
     };
 }
 
@@ -315,6 +351,8 @@ void init_feature_controls() {
     // windows read them from now on.
     kel_display_control::instance().init();
     connect_display_settings();
+    // The toolbar list comes back with the load.
+    kel_toolbar_control::instance().init();
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
         g->set_mode_queries([] { return is_scan_or_roll(); },
@@ -348,12 +386,52 @@ void init_feature_controls() {
         [](int mask) { kel_counter_system::instance().reset_counter(mask); },
         [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
     };
+    // What autoset switches off on its way (the recorder and the cursor re-placing are not part
+    // of this build yet).
+    AutoSetFeatureLinks& off = autoset.features();
+    off.la_switch = [](bool on) {
+        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
+            c->set_active(0, on, true);
+    };
+    off.area_histogram_off = [] {
+        kel_area_histo_control& h = kel_area_histo_control::instance();
+        h.clear_data();
+        h.set_is_on(0, true);
+    };
+    off.pass_fail_off = [] {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_operation(0, true);
+    };
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
     // the Bode sweep, the generator windows and the remote commands can reach it.
     kel_awg_set_contr::create();
+    // The Bode sweep drives the generator: made after it, before the settings load.
+    bode_controller_init();
+    connect_bode_loop_hooks();
+    get_bode_close_links().decode_off = [] {
+        if (DecodeControl* d = DecodeControl::instance())
+            for (int bus = 0; bus < 5; ++bus)
+                if (d->get_bus_switch(bus) != 0)
+                    d->set_decode_bus_switch(bus, false, true);
+    };
+    get_bode_close_links().pass_fail_off = [] {
+        if (PassFailControl* pf = PassFailControl::instance(); pf && pf->get_onoff())
+            pf->set_operation(0, true);
+    };
+    get_bode_close_links().logic_analyzer_off = [] {
+        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance(); c && c->get_la_active(0))
+            c->set_active(0, false, true);
+    };
+    get_bode_close_links().measure_off = [] {
+        kel_meas_control& m = kel_meas_control::instance();
+        if (m.get_meas_is_on())
+            m.set_meas_is_on(false, true);
+        if (m.get_snap_is_on())
+            m.set_snap_is_on(false, true);
+    };
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
     if (analyze_controller_init())
@@ -378,7 +456,7 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>());  // lives for the process
+    set_acq_links(new WithSearchAcqLinks<WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>>());  // lives for the process
     set_x_links(new WithPassFailXLinks<WithMathXLinks<
                 WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
@@ -403,6 +481,8 @@ void core_init() {
     // Before the hardware manager (callbacks are bound only before it is built) and before
     // the settings load (the cells must be registered by then).
     decode_system_init();
+    // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
+    search_system_init();
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
@@ -423,6 +503,7 @@ void core_init() {
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
+    connect_calibration();
     set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
                     WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
     connect_math_dock_links();

@@ -13,3 +13,5 @@ void init_feature_controls();
 void select_first_open_channel(YControl* y = nullptr);
 // Fills the image, XY and SOA view steps of the window composition and what they read.
 void connect_wave_views();
+// The calibration object, its handler in the dispatcher and what its procedures reach outside the core.
+void connect_calibration();

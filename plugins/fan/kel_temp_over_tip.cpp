@@ -9,7 +9,8 @@ kel_temp_over_tip::kel_temp_over_tip() : kel_window(gScreen(), kWindowTitleHeigh
     set_size(560, 240);
     center();
     set_title("");
-    text = new kel_label(background, 20, row_text(0));
+    // The section is shared with the default-setup window, whose rows 0..4 come first.
+    text = new kel_label(background, 20, row_text(5));
     if (text->obj) {
         lv_obj_set_width(text->obj, 520);
         lv_label_set_long_mode(text->obj, LV_LABEL_LONG_WRAP);

@@ -460,6 +460,14 @@ int Logic_Analyzer_Control::set_threshold_zero_codes(int la, int l8, int h8) {
     return 1;
 }
 
+bool Logic_Analyzer_Control::get_threshold_zero_codes(int la, int* l8, int* h8) const {
+    if (!la_ok(la))
+        return false;
+    *l8 = static_cast<std::int16_t>(model_->calibration().l8_zero);
+    *h8 = static_cast<std::int16_t>(model_->calibration().h8_zero);
+    return true;
+}
+
 bool Logic_Analyzer_Control::write_hw_param(int la) {
     if (!la_ok(la))
         return false;

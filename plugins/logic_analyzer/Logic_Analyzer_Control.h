@@ -127,6 +127,8 @@ public:
     void sync_group_flags(int la);
 
     int set_threshold_zero_codes(int la, int l8, int h8);
+    // The comparator zero codes in use; false for another analyzer.
+    bool get_threshold_zero_codes(int la, int* l8, int* h8) const;
     // Writes the calibration file safely: the bytes go to a temporary file that replaces the
     // old one only when complete, with the partition writable just for that. True on success.
     bool write_hw_param(int la);

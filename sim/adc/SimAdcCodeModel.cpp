@@ -41,6 +41,7 @@ SimAdcTransfer SimAdcCodeModel::transfer(int ch) const {
     if (s.range_index < 0 || !s.pre_offset_valid || s.volts_per_div <= 0)
         return t;
     t.live = true;
+    t.lane_skew_s = skew_;
     t.ac = s.coupling == 1;
     t.zero_codes = (s.pre_offset - board_zero(s.range_index, s.coupling)) / board_gain(s.range_index);
     t.volts_per_div = s.volts_per_div;
@@ -54,6 +55,8 @@ SimAdcTransfer SimAdcCodeModel::transfer(int ch) const {
 }
 
 int SimAdcCodeModel::code(const SimAdcTransfer& t, double volts, double dc_volts, std::int64_t index) {
+    if (t.dead)
+        return 4095;
     if (!t.live)
         return 2048;
     const auto lane = static_cast<std::size_t>(((index % 8) + 8) % 8);

@@ -27,6 +27,8 @@ struct SimAdcTransfer {
     std::array<bool, 8> lane_ok{};
     std::array<double, 8> lane_gain{};
     std::array<double, 8> lane_offset{};
+    std::array<double, 8> lane_skew_s{};  // when each lane samples, against its nominal time
+    bool dead = false;  // the input is broken: every code is 4095
 };
 
 class SimAdcCodeModel {
@@ -35,6 +37,10 @@ public:
         : fe_(fe), bridge_(bridge) {}
 
     void use_exact_defaults(bool exact) { exact_ = exact; }
+    const SimFrontEnd& front_end() const { return fe_; }
+    // The sampling-time errors of the eight lanes (index mod 8), seconds; the phase
+    // calibration measures them.
+    void set_lane_skews(const std::array<double, 8>& s) { skew_ = s; }
     // Zero code and gain of the board for a range (0..12) and coupling (0 DC, 1 AC).
     double board_zero(int range, int coupling) const;
     double board_gain(int range) const;
@@ -52,6 +58,7 @@ private:
     const SimFrontEnd& fe_;
     const SimAdcBridge* bridge_;
     bool exact_ = false;
+    std::array<double, 8> skew_{};
 };
 
 } // namespace osc::sim

@@ -102,6 +102,11 @@ public:
         return o.offset + (o.invert ? -w : w) * o.half_vpp;
     }
 
+    double frequency(int g) const override {
+        const Output& o = out[static_cast<std::size_t>(g & 1)];
+        return o.on ? static_cast<double>(o.step) / static_cast<double>(kMask48 + 1) * (1e12 / kClockPs) : 0.0;
+    }
+
     double mean_volts(int g) const override {
         const Output& o = out[static_cast<std::size_t>(g & 1)];
         if (!o.on)

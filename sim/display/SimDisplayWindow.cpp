@@ -21,6 +21,8 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_c, 19}, // CURSor
     {SDLK_t, 32}, // TMENu
     {SDLK_b, 2},  // BUS
+    {SDLK_a, 65}, // AUTO
+    {SDLK_n, 16}, // ANALyze
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }

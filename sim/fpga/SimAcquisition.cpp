@@ -241,7 +241,7 @@ bool SimAcquisition::can_capture() const {
 bool SimAcquisition::attempt(std::int64_t search_ps) {
     std::lock_guard<std::mutex> attempt_lk(attempt_mtx_);
     // Registers first, without the engine's lock (the FPGA's lock comes before it).
-    const SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
+    SimCaptureSettings settings = read_capture_settings(fpga_, adc_);
 
     std::uint64_t gen = 0;
     std::int64_t start_ps = 0;
@@ -261,6 +261,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
             recorded = open;
     }
 
+    settings.block_budget = block_budget_.load();
     SimCaptureRun run(settings, signals, codes_, trigger_, taps);
     run.set_cancel([this, gen] { return generation_.load() != gen; });
     SimCaptureOutcome out = run.run(start_ps, search_ps, recorded);
@@ -352,7 +353,8 @@ void SimAcquisition::codes_of(const SimBoardSignals& s, int c, double t0_s, doub
         return;
     }
     // The front end as it stands, read once for the whole block.
-    const SimAdcTransfer t = codes_.transfer(c);
+    SimAdcTransfer t = codes_.transfer(c);
+    t.dead = s.channel(c).dead;
     const double mean = s.mean_volts(c);
     const auto t0_ps = static_cast<std::int64_t>(std::llround(t0_s * 1e12));
     const auto first = dt_s > 0 ? static_cast<std::uint64_t>(std::llround(t0_s / dt_s)) : 0;

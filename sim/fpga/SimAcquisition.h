@@ -78,6 +78,8 @@ struct SimCaptureSettings {
     // Digital groups the logic analyzer samples (la_ch_onoff, 114: bit 0 D0-D7, bit 1 D8-D15);
     // the capture then also records the digital inputs' word per point.
     std::uint16_t la_groups = 0;
+    // Code evaluations the high-resolution or peak blocks may cost (0: the engine's default).
+    std::int64_t block_budget = 0;
 
     std::uint32_t record_points() const { return depth + border; }
     double point_ps() const { return adc_rate > 0 ? 1e12 / adc_rate * static_cast<double>(decimation) : 0; }
@@ -161,6 +163,9 @@ public:
     // the program reads no other: a long record of a closed channel is never made. Off: every
     // sampled channel gets its record.
     void set_records_for_open_channels_only(bool on);
+    // A smaller budget for the peak and high-resolution blocks of each capture (tests that
+    // run many peak captures); 0 restores kBlockBudget.
+    void set_block_budget(std::int64_t evaluations) { block_budget_ = evaluations; }
 
     // Who else on the board sees each completed capture (the display engine draws it): the
     // settings it ran with and the DDR record of every sampled channel (other channels'
@@ -222,6 +227,7 @@ private:
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;
     bool open_only_ = false;
+    std::atomic<std::int64_t> block_budget_{0};
     GeneratorSource generator_source_;
     std::function<void()> drain_;
     bool loading_ = false;

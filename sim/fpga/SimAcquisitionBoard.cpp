@@ -1,6 +1,7 @@
 #include "SimAcquisitionBoard.h"
 
 #include "SimDecoder.h"
+#include "SimSearchEngine.h"
 
 #include "SimAcquisition.h"
 #include "SimDisplayEngine.h"
@@ -65,6 +66,7 @@ void sim_attach_acquisition_board() {
                                  &sim_pass_fail());
         // The decoder reports the scripted buses' fields of the board file's generators.
         sim_decoder().set_buses(sim_acquisition().signals().buses());
+        sim_search_engine();
         return true;
     }();
     (void)attached;

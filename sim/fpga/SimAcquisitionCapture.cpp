@@ -35,6 +35,7 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
     for (int ch = 0; ch < 4; ++ch) {
         mean_v_[static_cast<std::size_t>(ch)] = signals.mean_volts(ch);
         transfer_[static_cast<std::size_t>(ch)] = codes.transfer(ch);
+        transfer_[static_cast<std::size_t>(ch)].dead = signals.channel(ch).dead;
     }
     trigger_.set_buses(signals.buses().get());
     for (int ch = 0; ch < 4; ++ch)
@@ -45,7 +46,9 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
 }
 
 int SimCaptureRun::code(int ch, std::int64_t sample) const {
-    const double v = signals_.volts(ch, sample * sample_ps_, 0.0, static_cast<std::uint64_t>(sample));
+    const SimAdcTransfer& t = transfer_[static_cast<std::size_t>(ch)];
+    const double skew = t.lane_skew_s[static_cast<std::size_t>(((sample % 8) + 8) % 8)];
+    const double v = signals_.volts(ch, sample * sample_ps_, skew, static_cast<std::uint64_t>(sample));
     const double m = mean_v_[static_cast<std::size_t>(ch)];
     return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, sample);
 }
@@ -122,7 +125,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
     const std::int64_t t = s_.trigger_index;
     // Samples looked at per block: all of them while the budget allows.
     const std::int64_t per_block = std::clamp<std::int64_t>(
-        SimAcquisition::kBlockBudget / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
+        (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
     const std::int64_t spread = d / per_block;
     out.clear();
     out.reserve(n);
@@ -267,10 +270,13 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
         const std::uint16_t keep = static_cast<std::uint16_t>(((s_.la_groups & 1u) ? 0x00FF : 0) |
                                                               ((s_.la_groups & 2u) ? 0xFF00 : 0));
         const SimBusSignals& buses = *signals_.buses();
+        // The threshold DACs of the two groups: lines 1 and 3 of the low offset converter.
+        const SimFrontEnd& fe = codes_.front_end();
+        const std::uint16_t resting = buses.resting_word(fe.dac_low.output(1), fe.dac_low.output(3));
         o.digital.resize(static_cast<std::size_t>(len));
         for (std::int64_t i = 0; i < len; ++i)
-            o.digital[static_cast<std::size_t>(i)] =
-                static_cast<std::uint16_t>(buses.digital_word((last.sample + (i - t) * d) * sample_ps_) & keep);
+            o.digital[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(
+                (buses.digital_word((last.sample + (i - t) * d) * sample_ps_) | resting) & keep);
     }
     for (int ch = 0; ch < 4; ++ch) {
         auto& a = acc[static_cast<std::size_t>(ch)];

@@ -167,6 +167,31 @@ bool SimBoardSignals::parse(const std::string& text) {
         ok = read_number(o, "duty", &s.duty_pct, errors_, name) && ok;
         ok = read_number(o, "noise", &s.noise_rms_v, errors_, name) && ok;
         ok = read_number(o, "impedance", &s.input_ohm, errors_, name) && ok;
+        if (auto d = o.find("dut"); d != o.end()) {
+            const nlohmann::json& dj = *d;
+            const std::string filter = dj.is_object() && dj.contains("filter") && dj["filter"].is_string()
+                                           ? dj["filter"].get<std::string>()
+                                           : std::string("?");
+            if (filter == "none" || filter == "lowpass" || filter == "highpass") {
+                s.dut = filter == "lowpass" ? DutFilter::lowpass : filter == "highpass" ? DutFilter::highpass : DutFilter::none;
+                ok = read_number(dj, "fc", &s.dut_fc_hz, errors_, name) && ok;
+                if (ok && !(s.dut_fc_hz > 0)) {
+                    errors_.push_back(name + ": \"fc\" must be above 0");
+                    ok = false;
+                }
+            } else {
+                errors_.push_back(name + ": \"dut\" needs \"filter\" none, lowpass or highpass");
+                ok = false;
+            }
+        }
+        if (auto d = o.find("dead"); d != o.end()) {
+            if (d->is_boolean()) {
+                s.dead = d->get<bool>();
+            } else {
+                errors_.push_back(name + ": \"dead\" is not true or false");
+                ok = false;
+            }
+        }
         if (ok && !(s.input_ohm > 0)) {
             errors_.push_back(name + ": \"impedance\" must be above 0");
             ok = false;
@@ -208,8 +233,40 @@ double SimBoardSignals::generator_share(const SignalSpec& s) const {
     return s.input_ohm / (s.input_ohm + source_ohm_);
 }
 
+void dut_response(DutFilter filter, double fc_hz, double f_hz, double* gain, double* phase_rad) {
+    const double x = fc_hz > 0 ? f_hz / fc_hz : 0.0;
+    const double m = 1.0 / std::sqrt(1.0 + x * x);
+    switch (filter) {
+    case DutFilter::lowpass:
+        *gain = m;
+        *phase_rad = -std::atan(x);
+        break;
+    case DutFilter::highpass:
+        *gain = x * m;
+        *phase_rad = kPi / 2 - std::atan(x);
+        break;
+    default:
+        *gain = 1.0;
+        *phase_rad = 0.0;
+        break;
+    }
+}
+
 double SimBoardSignals::generator_volts(const SignalSpec& s, std::int64_t t_ps) const {
-    return generator_ ? generator_->volts(s.generator, t_ps) * generator_share(s) : 0.0;
+    if (!generator_)
+        return 0.0;
+    if (s.dut == DutFilter::none)
+        return generator_->volts(s.generator, t_ps) * generator_share(s);
+    // The wave about its mean scaled and shifted as the filter does at the output's
+    // frequency; the mean passes with the filter's DC gain.
+    const double f = generator_->frequency(s.generator);
+    const double mean = generator_->mean_volts(s.generator);
+    double g0 = 0, p0 = 0, g = 0, p = 0;
+    dut_response(s.dut, s.dut_fc_hz, 0.0, &g0, &p0);
+    dut_response(s.dut, s.dut_fc_hz, f, &g, &p);
+    const std::int64_t shift_ps = f > 0 ? static_cast<std::int64_t>(std::llround(p / (2 * kPi * f) * 1e12)) : 0;
+    const double wave = generator_->volts(s.generator, t_ps + shift_ps) - mean;
+    return (mean * g0 + wave * g) * generator_share(s);
 }
 
 double SimBoardSignals::clean_volts(int ch, std::int64_t t0_ps, double dt_s) const {

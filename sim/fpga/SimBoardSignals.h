@@ -21,7 +21,11 @@
 //   "channels": { "CH1": { "type": "G1", "impedance": 1000000 } },
 //   "generator": { "source_impedance": 50 }
 // Which voltage the generator drives comes from the simulated generator (set_generator);
-// without one a wired channel reads 0 V.
+// without one a wired channel reads 0 V. A wired channel may see the output through a device
+// under test, a first-order RC filter of corner frequency "fc" (Hz):
+//   "CH2": { "type": "G1", "dut": { "filter": "lowpass", "fc": 10000 } }
+// ("filter": "none", "lowpass" or "highpass"); the output's wave is scaled by |H(f)| and
+// shifted by arg H(f) at the generator's frequency f, its mean by H(0).
 //
 // Noise is a pure function of (seed, channel, sample index), so a capture is the same
 // however often and in whatever order its samples are evaluated.
@@ -37,6 +41,7 @@
 namespace osc::sim {
 
 enum class SignalKind { sine, square, pulse, triangle, noise, dc, generator };
+enum class DutFilter { none, lowpass, highpass };
 
 struct SignalSpec {
     SignalKind kind = SignalKind::dc;
@@ -48,7 +53,13 @@ struct SignalSpec {
     double noise_rms_v = 0.0;
     int generator = 0;          // kind generator: output 0 (G1) or 1 (G2)
     double input_ohm = 1e6;     // kind generator: the channel's input resistance
+    DutFilter dut = DutFilter::none;  // kind generator: the device under test in between
+    double dut_fc_hz = 1000.0;
+    bool dead = false;          // a broken input: the ADC reads 4095 whatever comes in ("dead": true)
 };
+
+// The device under test's response at f: gain and phase (radians); f 0 gives the DC gain.
+void dut_response(DutFilter filter, double fc_hz, double f_hz, double* gain, double* phase_rad);
 
 class SimBoardSignals {
 public:

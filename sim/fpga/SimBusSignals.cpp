@@ -830,8 +830,19 @@ SimBusSignals::SimBusSignals() {
 
 void SimBusSignals::parse(const void* json_object, std::vector<std::string>& errors) {
     const json& root = *static_cast<const json*>(json_object);
-    if (auto d = root.find("digital"); d != root.end() && d->is_object())
+    if (auto d = root.find("digital"); d != root.end() && d->is_object()) {
         probe_ = flag(*d, "probe", probe_);
+        if (auto t = d->find("threshold_codes"); t != d->end()) {
+            if (t->is_array() && t->size() == 16 && std::all_of(t->begin(), t->end(), [](const json& v) { return v.is_number_integer(); })) {
+                std::array<int, 16> codes{};
+                for (std::size_t i = 0; i < 16; ++i)
+                    codes[i] = (*t)[i].get<int>();
+                set_threshold_codes(codes);
+            } else {
+                errors.push_back("digital: \"threshold_codes\" is not a list of 16 whole numbers");
+            }
+        }
+    }
     auto b = root.find("buses");
     if (b == root.end())
         return;
@@ -878,6 +889,19 @@ std::uint16_t SimBusSignals::digital_word(std::int64_t t_ps) const {
     for (int i = 0; i < kDigital; ++i) {
         const Driver& d = drivers_[static_cast<std::size_t>(kFirstDigital + i)];
         if (d.stream >= 0 && streams_[static_cast<std::size_t>(d.stream)].level(d.line, t_ps))
+            w = static_cast<std::uint16_t>(w | 1u << i);
+    }
+    return w;
+}
+
+std::uint16_t SimBusSignals::resting_word(int l8_code, int h8_code) const {
+    if (!has_threshold_codes_)
+        return 0;
+    std::uint16_t w = 0;
+    for (int i = 0; i < kDigital; ++i) {
+        const Driver& d = drivers_[static_cast<std::size_t>(kFirstDigital + i)];
+        const int code = i < 8 ? l8_code : h8_code;
+        if (d.stream < 0 && code >= 0 && code < threshold_codes_[static_cast<std::size_t>(i)])
             w = static_cast<std::uint16_t>(w | 1u << i);
     }
     return w;

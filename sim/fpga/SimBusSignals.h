@@ -104,6 +104,12 @@ public:
     const SimBusStream* driving(int source, std::size_t* line = nullptr) const;
     // The level of D0-D15 at a time: bit i = D<i> (inputs no bus drives are low).
     std::uint16_t digital_word(std::int64_t t_ps) const;
+    // The comparators of the inputs at rest: an input no bus drives reads high while its
+    // group's threshold DAC code (D0-D7: l8_code, D8-D15: h8_code) lies below the input's own
+    // switching code ("digital": {"threshold_codes": [16 codes]}); without codes they read low.
+    void set_threshold_codes(const std::array<int, 16>& codes) { threshold_codes_ = codes; has_threshold_codes_ = true; }
+    bool has_threshold_codes() const { return has_threshold_codes_; }
+    std::uint16_t resting_word(int l8_code, int h8_code) const;
     bool drives_analog(int ch) const { return ch >= 0 && ch < kFirstDigital && drivers_[static_cast<std::size_t>(ch)].stream >= 0; }
     double analog_volts(int ch, std::int64_t t_ps) const;
     // Frame starts of the stream driving `source` in [from_ps, to_ps), ascending.
@@ -122,6 +128,8 @@ private:
 
     std::vector<SimBusStream> streams_;
     bool probe_ = true;
+    std::array<int, 16> threshold_codes_{};
+    bool has_threshold_codes_ = false;
     // Which stream (index, -1 none) and line drives each input 0..19.
     struct Driver {
         int stream = -1;

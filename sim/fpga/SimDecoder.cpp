@@ -14,6 +14,7 @@ constexpr std::uint16_t kRegComparator = 2562;
 constexpr std::uint16_t kRegEnable = 2590, kRegSourceLow = 2586, kRegSourceHigh = 2588;
 constexpr std::uint16_t kRegDepthLow = 2582, kRegDepthHigh = 2584;
 constexpr std::uint16_t kRegSelect = 2602;
+constexpr std::uint16_t kSearchSelect = 21;
 constexpr std::uint16_t kRegPeriodLow = 2608, kRegPeriodHigh = 2610;
 constexpr std::uint16_t kRegUart = 2962, kRegSpiCs = 2964, kRegSpiSel = 2966, kRegSpiPol = 2968, kRegLin = 2986;
 constexpr std::uint32_t kSourceDecoder = 1;
@@ -415,7 +416,8 @@ void decode_lin(const SimDecoderRegs& r, const Line& raw, std::vector<SimDecoded
 SimDecoder::SimDecoder(SimFpga& fpga, SimReadPath& read_path) : fpga_(fpga), read_path_(read_path) {
     fpga_.claim(kRegDepthHigh, kRegDepthHigh, nullptr, [this](std::uint16_t, std::uint16_t) {
         const std::uint32_t source = fpga_.peek(kRegSourceLow) | static_cast<std::uint32_t>(fpga_.peek(kRegSourceHigh)) << 16;
-        if (fpga_.peek(kRegEnable) == 1 && source == kSourceDecoder)
+        // Select code 21 makes the engine the search engine (SimSearchEngine).
+        if (fpga_.peek(kRegEnable) == 1 && source == kSourceDecoder && fpga_.peek(kRegSelect) != kSearchSelect)
             run_pass();
     });
 }

@@ -11,6 +11,8 @@ public:
     virtual ~SimGeneratorOutput() = default;
     virtual double volts(int output, std::int64_t t_ps) const = 0;
     virtual double mean_volts(int output) const = 0;
+    // The output's repetition frequency in Hz (0 when off or unknown).
+    virtual double frequency(int output) const { return 0.0 * output; }
 };
 
 } // namespace osc::sim

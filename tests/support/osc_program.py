@@ -32,3 +32,24 @@ def stop(proc, seconds=15):
             proc.kill()
             proc.wait()
     return proc.returncode
+
+
+def take_portmapper_turn(src):
+    """The portmapper holds one registration per program for the whole machine: suites that
+    register VXI-11 take turns through one lock file. Waits for the turn and starts the
+    portmapper; the held lock file (keep it open), or None when no portmapper runs."""
+    import fcntl
+    import os
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(src, "scripts", "start-portmapper.sh")], check=False)
+    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+        turn.close()
+        return None
+    return turn
+
+
+def lxi(command, timeout=20):
+    """(exit status, answer text) of one SCPI line sent with lxi-tools to the local program."""
+    r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", command], capture_output=True, timeout=timeout)
+    return r.returncode, r.stdout.decode("latin-1").strip()

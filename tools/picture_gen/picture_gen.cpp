@@ -53,6 +53,7 @@ constexpr Picture kPictures[] = {
     {"widget/window/close1.png", 32, 32, Shape::close_cross, 0x00000000, 0xFFE0E0E0, 0},
     {"widget/window/question1.png", 32, 32, Shape::question, 0x00000000, 0xFF90CAF9, 0},
     {"widget/window/setting.png", 32, 32, Shape::gear, 0x00000000, 0xFFE0E0E0, 0},
+    {"widget/window/back_btn_bg.png", 100, 100, Shape::round_rect, 0xFF202328, 0xFF4A4F57, 6},
     {"widget/msgbox/prompt.png", 40, 40, Shape::circle, 0xFF1E88E5, 0xFFFFFFFF, 0},
     {"widget/msgbox/warning.png", 40, 40, Shape::circle, 0xFFF9A825, 0xFFFFFFFF, 0},
     {"widget/msgbox/error.png", 40, 40, Shape::close_cross, 0xFFE53935, 0xFFFFFFFF, 0},
@@ -76,6 +77,7 @@ constexpr Picture kPictures[] = {
     // Main screen: top bar, logo placeholder, APPS button.
     {"main_ui/top_bar_bg.png", 1024, 44, Shape::rect, 0xFF16181C, 0, 0},
     {"main_ui/logo/customized.png", 120, 44, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
+    {"main_ui/logo/logo.png", 120, 44, Shape::round_rect, 0xFF1E88E5, 0xFF2C3038, 6},
     {"main_ui/home_shortcut/home_shortcut_off.png", 56, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
     {"main_ui/home_shortcut/home_shortcut_off_hold.png", 56, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
     {"main_ui/home_shortcut/home_shortcut_off_hov.png", 56, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
@@ -385,6 +387,16 @@ constexpr Picture kPictures[] = {
     {"channel/ref/ref_off.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 4},
     {"channel/ref/ref_off_hold.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFFFFFFFF, 4},
     {"channel/ref/ref_off_hov.png", 80, 30, Shape::round_rect, 0xFF2C3038, 0xFF9AA1AC, 4},
+    // The expression editor's cursor and delete keys.
+    {"widget/keyboard_btn/left_shift.png", 52, 40, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6, Glyph::left},
+    {"widget/keyboard_btn/left_shift_hold.png", 52, 40, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::left},
+    {"widget/keyboard_btn/left_shift_hov.png", 52, 40, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6, Glyph::left},
+    {"widget/keyboard_btn/right_shift.png", 52, 40, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6, Glyph::right},
+    {"widget/keyboard_btn/right_shift_hold.png", 52, 40, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, Glyph::right},
+    {"widget/keyboard_btn/right_shift_hov.png", 52, 40, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6, Glyph::right},
+    {"widget/keyboard_btn/backspace.png", 52, 40, Shape::round_rect, 0xFF2C3038, 0xFFE57373, 6, Glyph::back},
+    {"widget/keyboard_btn/backspace_hold.png", 52, 40, Shape::round_rect, 0xFFC62828, 0xFFFFFFFF, 6, Glyph::back},
+    {"widget/keyboard_btn/backspace_hov.png", 52, 40, Shape::round_rect, 0xFF3A3F47, 0xFFE57373, 6, Glyph::back},
     // The FFT window's manual-mark line and waterfall slice line.
     {"math/mark_line.png", 16, 400, Shape::vline, 0xFFFF8A65, 0, 0},
     {"math/waterfall_line.png", 1000, 12, Shape::hline, 0xFFFFFFFF, 0, 0},
@@ -477,6 +489,76 @@ constexpr Picture kPictures[] = {
     // source's colour, and the dark dot in its middle.
     {"measure/param_icon/sel_bg.png", 18, 18, Shape::circle, 0xFFFFFFFF, 0x00000000, 0},
     {"measure/param_icon/sel_mark.png", 8, 8, Shape::circle, 0xFF1A1D22, 0x00000000, 0},
+    // The top bar's acquisition and trigger buttons: faces, acquisition-mode pictures, the
+    // trigger source badges beyond CH1..CH4 and the small trigger-type pictures.
+    {"main_ui/A_/a_off.png", 190, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
+    {"main_ui/A_/a_off_hold.png", 190, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
+    {"main_ui/A_/a_off_hov.png", 190, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
+    {"main_ui/A_/normal.png", 22, 18, Shape::round_rect, 0xFF43A047, 0, 4, Glyph::minus},
+    {"main_ui/A_/peak.png", 22, 18, Shape::round_rect, 0xFFF4511E, 0, 4, Glyph::up},
+    {"main_ui/A_/high_res.png", 22, 18, Shape::round_rect, 0xFF1E88E5, 0, 4, Glyph::plus},
+    {"main_ui/A_/average.png", 22, 18, Shape::round_rect, 0xFF8E24AA, 0, 4, Glyph::shaft_right},
+    {"main_ui/T_/t_off.png", 190, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
+    {"main_ui/T_/t_off_hov.png", 190, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
+#define OSC_T_SRC(name) {"main_ui/T_/" name ".png", 36, 22, Shape::pill, 0xFF26A69A, 0, 11}
+    OSC_T_SRC("D0"), OSC_T_SRC("D1"), OSC_T_SRC("D2"), OSC_T_SRC("D3"), OSC_T_SRC("D4"), OSC_T_SRC("D5"),
+    OSC_T_SRC("D6"), OSC_T_SRC("D7"), OSC_T_SRC("D8"), OSC_T_SRC("D9"), OSC_T_SRC("D10"), OSC_T_SRC("D11"),
+    OSC_T_SRC("D12"), OSC_T_SRC("D13"), OSC_T_SRC("D14"), OSC_T_SRC("D15"),
+#undef OSC_T_SRC
+    {"main_ui/T_/ext.png", 36, 22, Shape::pill, 0xFFBDBDBD, 0, 11},
+    {"main_ui/T_/ext_5.png", 36, 22, Shape::pill, 0xFF9E9E9E, 0, 11},
+    {"main_ui/T_/ac.png", 36, 22, Shape::pill, 0xFFFF7043, 0, 11},
+#define OSC_T_TYPE(name, glyph) {"trigger/icon/" name ".png", 20, 20, Shape::round_rect, 0xFF3A3F47, 0xFFFFB300, 4, glyph}
+    OSC_T_TYPE("edge_rise_s", Glyph::up), OSC_T_TYPE("edge_fall_s", Glyph::down), OSC_T_TYPE("edge_arb_s", Glyph::plus),
+    OSC_T_TYPE("pulse_width_f", Glyph::down), OSC_T_TYPE("pulse_width_r", Glyph::up),
+    OSC_T_TYPE("pulse_width_s", Glyph::plus), OSC_T_TYPE("video_s", Glyph::none), OSC_T_TYPE("slope_s", Glyph::right),
+    OSC_T_TYPE("slope_fall", Glyph::left), OSC_T_TYPE("runt_s", Glyph::down), OSC_T_TYPE("over_s", Glyph::none),
+    OSC_T_TYPE("delay_s", Glyph::shaft_right), OSC_T_TYPE("timeout_s", Glyph::back),
+    OSC_T_TYPE("timeout_rise", Glyph::up), OSC_T_TYPE("timeout_fall", Glyph::down),
+    OSC_T_TYPE("timeout_or", Glyph::plus), OSC_T_TYPE("duration_s", Glyph::minus),
+    OSC_T_TYPE("setuphold_s", Glyph::shaft_left), OSC_T_TYPE("Nth_edge_s", Glyph::up),
+    OSC_T_TYPE("pattern_s", Glyph::none), OSC_T_TYPE("bus_s", Glyph::right),
+#undef OSC_T_TYPE
+    // The HORIZON window's timebase buttons.
+    {"widget/add_sub_box/hor_add_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
+    {"widget/add_sub_box/hor_add_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::plus},
+    {"widget/add_sub_box/hor_add_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::plus},
+    {"widget/add_sub_box/hor_sub_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::minus},
+    {"widget/add_sub_box/hor_sub_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::minus},
+    {"widget/add_sub_box/hor_sub_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::minus},
+    // Application pictures: launcher and editor (off, held, ticked) and toolbar (out_*), one
+    // colour per application.
+#define OSC_APP_PICS(folder, fill, glyph)                                                                       \
+    {"main_ui/toolbar/" folder "/off.png", 60, 76, Shape::round_rect, fill, 0xFF6B717B, 8, glyph},              \
+        {"main_ui/toolbar/" folder "/off_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 8, glyph}, \
+        {"main_ui/toolbar/" folder "/on.png", 60, 76, Shape::round_rect, fill, 0xFFFFFFFF, 8, glyph},           \
+        {"main_ui/toolbar/" folder "/out_off.png", 44, 44, Shape::round_rect, fill, 0xFF6B717B, 6, glyph},      \
+        {"main_ui/toolbar/" folder "/out_off_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, glyph}
+    OSC_APP_PICS("meas", 0xFF2E7D32, Glyph::up),
+    OSC_APP_PICS("cursor", 0xFF00838F, Glyph::shaft_right),
+    OSC_APP_PICS("DVM", 0xFF6A1B9A, Glyph::minus),
+    OSC_APP_PICS("counter", 0xFF4527A0, Glyph::plus),
+    OSC_APP_PICS("math", 0xFFAD1457, Glyph::plus),
+    OSC_APP_PICS("REF", 0xFF5D4037, Glyph::left),
+    OSC_APP_PICS("area_histo", 0xFF283593, Glyph::up),
+    OSC_APP_PICS("serach", 0xFF00695C, Glyph::right),
+    OSC_APP_PICS("decode", 0xFF1565C0, Glyph::shaft_left),
+    OSC_APP_PICS("navigation", 0xFF37474F, Glyph::right),
+    OSC_APP_PICS("record", 0xFFC62828, Glyph::down),
+    OSC_APP_PICS("mark", 0xFFEF6C00, Glyph::down),
+    OSC_APP_PICS("FFT", 0xFF0277BD, Glyph::up),
+    OSC_APP_PICS("power_analysis", 0xFFF9A825, Glyph::up),
+    OSC_APP_PICS("PassFail", 0xFF558B2F, Glyph::plus),
+    OSC_APP_PICS("storage", 0xFF4E342E, Glyph::down),
+    OSC_APP_PICS("display", 0xFF00897B, Glyph::none),
+    OSC_APP_PICS("utility", 0xFF455A64, Glyph::none),
+    OSC_APP_PICS("help", 0xFF1E88E5, Glyph::none),
+    OSC_APP_PICS("area_draw", 0xFF3A3F47, Glyph::plus),
+#undef OSC_APP_PICS
+    {"main_ui/toolbar/area_draw/out_on.png", 44, 44, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::plus},
+    {"main_ui/toolbar/area_draw/out_on_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::plus},
+    {"main_ui/toolbar/area_draw/app_on.png", 60, 76, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
+    {"main_ui/toolbar/area_draw/app_on_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 8, Glyph::plus},
 };
 
 struct Canvas {

@@ -1,5 +1,7 @@
 #include "scpi_port.h"
 
+#include "scpi_factory_state.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@ SCPI_Port::~SCPI_Port() = default;
 void SCPI_Port::release() {
     if (!ctx_)
         return;
+    scpi_factory_forget_session(ctx_);
     scpi_deinit(ctx_);
     free(ctx_->recv_buf);
     free(ctx_->send_buf);

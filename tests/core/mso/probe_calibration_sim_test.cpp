@@ -4,8 +4,7 @@
 #include "ChannelBoard.h"
 #include "HW_TaskManager.h"
 #include "YControl.h"
-#include "core_init.h"
-#include "core_init_rig.h"
+#include "core_init_started.h"
 #include "kel_ch_probe_calibration_info.h"
 #include "kel_probe_calibration_gain_offset.h"
 #include "mono_clock.h"
@@ -18,25 +17,8 @@
 
 namespace {
 
-// Sleeping moves the fake time on and lets the board finish what was started: the output
-// takes over its selection and an armed engine captures.
-class BoardClock : public osc::FakeClock {
-public:
-    explicit BoardClock(CoreInitSimRig& rig) : rig_(rig) {}
-    void sleep_ns(std::int64_t ns) override {
-        osc::FakeClock::sleep_ns(ns);
-        rig_.output.apply();
-        rig_.acq.complete_acquisition();
-    }
-
-private:
-    CoreInitSimRig& rig_;
-};
-
-struct ClockGuard {
-    explicit ClockGuard(osc::Clock* c) { osc::set_clock(c); }
-    ~ClockGuard() { osc::set_clock(nullptr); }
-};
+using BoardClock = osc::test::CoreInitBoardClock;
+using ClockGuard = osc::test::ClockScope;
 
 const std::string kSerial = "SN-A3B-0001";
 
@@ -45,18 +27,7 @@ std::string read_file(const std::string& host_path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-CoreInitSimRig& started_rig() {
-    static bool started = [] {
-        CoreInitSimRig& rig = core_init_sim_rig();
-        osc::ScopedFakeClock clock;
-        ::testing::internal::CaptureStdout();
-        core_init();
-        ::testing::internal::GetCapturedStdout();
-        return true;
-    }();
-    (void)started;
-    return core_init_sim_rig();
-}
+CoreInitSimRig& started_rig() { return osc::test::started_core_init_sim_rig(); }
 
 class ProbeCalibrationSim : public ::testing::Test {
 protected:

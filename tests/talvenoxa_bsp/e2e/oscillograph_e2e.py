@@ -32,14 +32,15 @@ def start(root, args, out, err):
     return subprocess.Popen([PROGRAM] + args, cwd=root, env=env, stdout=out, stderr=err)
 
 
-def trace_columns(raw, bpl):
+def trace_columns(raw, bpl, channel=1):
     """Columns of the waveform area (x 10..1009, y 80..503) holding a pixel of CH1's colour
-    (yellow: red and green lit, blue dark)."""
+    (yellow: red and green lit, blue dark) or of CH2's (cyan: green and blue lit, red dark)."""
+    lit, dark = ((2, 1), 0) if channel == 1 else ((1, 0), 2)
     columns = 0
     for x in range(10, 1010):
         for y in range(80, 504):
             o = y * bpl + 4 * x
-            if raw[o + 2] > 0x60 and raw[o + 1] > 0x60 and raw[o] < 0x40:
+            if raw[o + lit[0]] > 0x60 and raw[o + lit[1]] > 0x60 and raw[o + dark] < 0x40:
                 columns += 1
                 break
     return columns
@@ -264,6 +265,56 @@ def main():
 
                     check(wait_for(indicator_period, 20), "FREQ of CH1 reads one period of the 1 kHz sine: its "
                           "indicator lines and the trace's period (lines, period) = %s" % (seen[0],))
+                finally:
+                    stop(shown)
+
+                # Autoset, asked for remotely and then by the AUTO key: both board signals (CH1's
+                # sine, CH2's square) are found and drawn across the waveform area.
+                with open(out_path, "wb") as out, open(err_path, "wb") as err:
+                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                try:
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window is back again")
+                    seen = [(0, 0)]
+
+                    def both_traces():
+                        raw, bpl = screen.pixels()
+                        seen[0] = (trace_columns(raw, bpl, 1), trace_columns(raw, bpl, 2))
+                        return min(seen[0]) >= 900
+
+                    # Remote control answers once the instrument has registered with the portmapper.
+                    def answers():
+                        r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True,
+                                           timeout=20)
+                        return r.returncode == 0 and r.stdout.count(b",") == 3
+
+                    check(wait_for(answers, 30), "remote control answers after the restart")
+                    # The command returns once the autoset has run: seconds on the simulated board.
+                    auto = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "--timeout", "30", ":AUTO"],
+                                          capture_output=True, timeout=60)
+                    check(auto.returncode == 0, "lxi :AUTO: %r" % auto.stderr)
+                    check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
+                          "(columns of CH1, CH2) = %s" % (seen[0],))
+
+                    # CH1 closed with its key (a key first selects an open channel that is not the
+                    # selected one, then closes it), then the AUTO key opens it again. A press lost
+                    # on a loaded machine is made good by the next one: the presses go on (open,
+                    # selected, closed, open again ...) until the trace is gone.
+                    left = [None]
+
+                    def ch1_closed():
+                        left[0] = trace_columns(*screen.pixels(), 1)
+                        return left[0] < 200
+
+                    closed = wait_for(ch1_closed, 1)
+                    for _ in range(5):
+                        if closed:
+                            break
+                        screen.press("1")
+                        closed = wait_for(ch1_closed, 5)
+                    check(closed, "CH1 closed by its key (%s columns left)" % left[0])
+                    screen.press("a")
+                    check(wait_for(both_traces, 20), "after the AUTO key a screenshot shows CH1's and CH2's traces "
+                          "(columns of CH1, CH2) = %s" % (seen[0],))
                 finally:
                     stop(shown)
             finally:

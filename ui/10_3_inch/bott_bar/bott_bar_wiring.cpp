@@ -5,6 +5,7 @@
 #include "PassFailControl.h"
 #include "YControl.h"
 #include "bott_bar_links.h"
+#include "bode_control.h"
 #include "channel_links.h"
 #include "ka_indev_devices.h"
 #include "kel_bott_bar.h"
@@ -83,6 +84,10 @@ void connect_bottom_bar() {
     l.decode_export = [](const char* path) {
         if (DecodeControl* d = DecodeControl::instance())
             d->set_event_list_file_path(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);
+    };
+    l.bode_export = [](const char* path) {
+        if (bode_control* b = bode_control::instance())
+            b->set_export_path(path);
     };
     l.timing_export = [](const char* path) {
         if (AnalyzeControl* a = AnalyzeControl::instance())

@@ -28,6 +28,8 @@ struct main_screen_parts {
     // The TRIGGER window toggle: the T button's action, and the TMENu key's while the top bar
     // has no T button.
     std::function<void()> toggle_trigger_window;
+    // The ACQUIRE window toggle: the A button's action (empty: nothing opens).
+    std::function<void()> toggle_acquire_window;
     // The main waveform window (it makes the dock root); a stand-in is built when empty.
     std::function<kel_dock_window*()> create_main_window;
     // Monitors before and after the bottom bar, the bottom bar itself, the calibration tips.

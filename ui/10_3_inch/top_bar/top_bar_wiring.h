@@ -1,4 +1,4 @@
 #pragma once
-// The run/stop picture and the timebase button in the top bar (before the main screen is
+// The run/stop picture, the timebase, acquisition and trigger buttons in the top bar (before the main screen is
 // built).
 void connect_top_bar_items();

@@ -1,6 +1,7 @@
 #pragma once
-// A LAN-type session over the registered "SPECIAL_CMD" group, fed like a transport feeds it,
-// with the group's service providers reset to their defaults for every test.
+// A LAN-type session over the registered command groups ("SPECIAL_CMD", ":TRIGger",
+// ":SYSTem"), fed like a transport feeds it, with the special group's service providers reset
+// to their defaults for every test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "scpi_cmd_special.h"
+#include "scpi_cmd_system.h"
+#include "scpi_cmd_trigger.h"
 #include "scpi_error.h"
 #include "scpi_port.h"
 #include "scpi_special_services.h"
@@ -16,6 +19,8 @@ class SpecialSession : public ::testing::Test {
 protected:
     void SetUp() override {
         scpi_cmd_special_register();
+        scpi_cmd_trigger_register();
+        scpi_cmd_system_register();
         scpi_services() = scpi_special_services{};
         scpi_services().identity = scpi_default_identity;
         ASSERT_EQ(port_.init_context(SCPI_PORT_LAN), 0);

@@ -7,9 +7,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "scpi_cmd_registry.h"
+#include "scpi_factory_state.h"
 #include "scpi_cmd_special.h"
 #include "scpi_reply.h"
 #include "scpi_parser.h"
@@ -44,8 +47,19 @@ int big(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     return 1;
 }
 
+// ":TEST:FACTory" stands for a factory calibration command: its session becomes the factory
+// session and is marked busy, as when a calibration has been requested.
+std::atomic<bool> g_factory_busy{false};
+int factory_busy(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_factory_record_session(ctx);
+    scpi_factory_set_session_busy(1);
+    g_factory_busy = true;
+    return 1;
+}
+
 const scpi_cmd_entry_t kTestTable[] = {
     {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:FACTory", factory_busy, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
@@ -125,3 +139,48 @@ TEST_F(Vxi11Interop, PyvisaQueriesAndReadsALongReplyInPieces) {
     EXPECT_NE(out.find(",V1.00.0035\n"), std::string::npos) << out;
     EXPECT_NE(out.find("BIG 100000 True"), std::string::npos) << out;
 }
+
+namespace {
+
+// While the calibration holds the factory session busy, *OPC? answers 0; once the procedure
+// frees it (from another thread, as the acquisition thread does), 1.
+TEST_F(Vxi11Interop, OpcAnswersZeroWhileTheFactorySessionIsBusy) {
+    g_factory_busy = false;
+    const std::string marker = ::testing::TempDir() + "opc_busy_answered";
+    std::remove(marker.c_str());
+    const std::string script =
+        "import pyvisa, time\n"
+        "rm = pyvisa.ResourceManager('@py')\n"
+        "i = rm.open_resource('TCPIP::127.0.0.1::inst0::INSTR')\n"
+        "i.write(':TEST:FACTory')\n"
+        "print('BUSY', i.query('*OPC?').strip(), flush=True)\n"
+        "open('" + marker + "', 'w').close()\n"
+        "t = time.time()\n"
+        "while i.query('*OPC?').strip() != '1' and time.time() - t < 20: time.sleep(0.05)\n"
+        "print('FREE', i.query('*OPC?').strip())\n"
+        "i.close()\n";
+    std::string quoted;
+    for (char c : script) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`')
+            quoted += '\\';
+        quoted += c;
+    }
+    std::string out;
+    std::thread client([&] { out = run("timeout 60 /usr/bin/python3 -c \"" + quoted + "\""); });
+    // The procedure ends after the station has asked once.
+    for (int i = 0; i < 800; ++i) {
+        if (FILE* f = std::fopen(marker.c_str(), "r")) {
+            std::fclose(f);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    scpi_factory_set_session_busy(0);
+    client.join();
+    ASSERT_TRUE(g_factory_busy.load()) << out;
+    EXPECT_NE(out.find("BUSY 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("FREE 1"), std::string::npos) << out;
+    scpi_factory_record_session(nullptr);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
 #include "FFTControl.h"
+#include "MathControl.h"
 #include "LanguagePromptMessage.h"
 #include "PromptManager.h"
 #include "TriggerControl.h"
@@ -111,6 +112,34 @@ protected:
 
     FFTControl* fft = nullptr;
     AcquireControl* acq = nullptr;
+};
+
+// The same with MATH1..MATH4 put back: basic C1+C2, no expression, unit "U", low-pass filter,
+// whole-record range, off; MATH1 the active math channel.
+class MathUi : public FftUi {
+protected:
+    void SetUp() override {
+        FftUi::SetUp();
+        mc = get_math_controller();
+        ASSERT_NE(mc, nullptr);
+        for (int ch = 4; ch <= 7; ++ch) {
+            mc->set_math_type(ch, 0, true);
+            mc->set_base_opt(ch, 0, true);
+            mc->set_src1(ch, 0, true);
+            mc->set_src2(ch, 1, true);
+            set_expression(ch, "");
+            mc->set_expression_unit(ch, "U", 2, true);
+            mc->set_filter_type(ch, 0, true);
+            mc->set_advance_range(ch, 0, true);
+            y->get_model(ch)->set_active(false, true);
+        }
+        mc->set_math_active_ch(4, true);
+        deliver();
+    }
+    void set_expression(int ch, const char* text) {
+        mc->set_expression(ch, text, static_cast<std::uint32_t>(std::strlen(text) + 1), true);
+    }
+    MathControl* mc = nullptr;
 };
 
 } // namespace osc::test

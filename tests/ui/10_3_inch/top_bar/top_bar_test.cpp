@@ -1,14 +1,24 @@
-// The run/stop picture and the timebase button on the simulated board: the picture follows the
-// acquisition status and the roll mode, a touch stops or runs, and the wheel over the timebase
-// button steps the selected channel's timebase.
+// The top bar's summary items on the simulated board: the run/stop picture follows the
+// acquisition status and the roll mode, a touch stops or runs, the wheel over the timebase
+// button steps the selected channel's timebase, the acquisition button shows the depth and rate
+// (or the product's configured texts) and the trigger button the trigger's type and source.
 #include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "Assistant.h"
+#include "PrivateConfig.h"
 #include "TriggerControl.h"
 #include "XControl.h"
 #include "channel_ui_rig.h"
+#include "kel_A.h"
 #include "kel_H.h"
+#include "kel_T.h"
 #include "kel_acq_state.h"
 #include "kel_label.h"
+#include "main_screen_parts.h"
 #include "kel_mouse_scroll.h"
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -73,6 +83,139 @@ TEST_F(TopBarItems, WheelOverTheTimebaseButtonStepsTheSelectedChannel) {
         << "outside the button the step passes on";
     deliver();
     EXPECT_STRNE(lv_label_get_text(h->scale_label->obj), "");
+}
+
+std::string text_of(kel_label* l) { return lv_label_get_text(l->obj); }
+
+class AcquisitionButton : public TopBarItems {
+protected:
+    void SetUp() override {
+        TopBarItems::SetUp();
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        acq = new kel_A(gScreen());
+    }
+    void TearDown() override {
+        configure("", "");
+        TopBarItems::TearDown();
+    }
+    static void configure(const char* depth, const char* rate) {
+        PrivateConfig::instance().parse(std::string("{\"Hardware\":{\"MemoryDepth\":\"") + depth +
+                                        "\",\"SampleRate\":\"" + rate + "\"}}");
+    }
+    kel_A* acq = nullptr;
+};
+
+TEST_F(AcquisitionButton, ConfiguredTextsReplaceTheValues) {
+    configure("*", "2GSa/s");
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    acq->update_storage_depth();
+    acq->update_sample_rate();
+    EXPECT_EQ(text_of(acq->depth_label), "") << "\"*\" hides the depth";
+    EXPECT_EQ(text_of(acq->rate_label), "2GSa/s");
+    configure("", "");
+    acq->update_storage_depth();
+    EXPECT_NE(text_of(acq->depth_label), "");
+}
+
+TEST_F(AcquisitionButton, DepthZeroShowsTheAutomaticDepthOfCh1sTimebase) {
+    const std::uint32_t was = a->get_memory_pkg_depth();
+    const int was_status = static_cast<int>(a->get_acq_status());
+    a->set_memory_pkg_depth(0, false);
+    a->set_acq_status(4, false); // running: the automatic depth of the timebase
+    const std::int64_t automatic = get_acquire_system()->get_acquire_depth(x->get_scale_index(0, false));
+    ASSERT_GT(automatic, 0);
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    acq->update_storage_depth();
+    Assistant as;
+    as.set_value(static_cast<double>(automatic), 33, MULTIPLE_UNITY);
+    char want[20] = {};
+    as.LogicValueToStr(want, sizeof want, 3, -1, true);
+    EXPECT_EQ(text_of(acq->depth_label), want);
+    EXPECT_NE(std::string(want).find("pts"), std::string::npos);
+    a->set_memory_pkg_depth(was, false);
+    a->set_acq_status(was_status, false);
+}
+
+TEST_F(AcquisitionButton, ModeTextAndPictureAndTheTouch) {
+    for (int m : {0, 1, 2, 3, 4}) {
+        a->set_acq_mode(m, true);
+        deliver();
+        static const char* const texts[] = {"Normal", "Peak", "High Res", "Average", "ERes"};
+        EXPECT_EQ(text_of(acq->mode_label), texts[m]);
+    }
+    EXPECT_STREQ(acq->mode_pic_name, "normal.png") << "ERes shows the normal picture";
+    a->set_acq_mode(0, true);
+    int opened = 0;
+    get_main_screen_parts().toggle_acquire_window = [&opened] { opened++; };
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    acq->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(opened, 1);
+    get_main_screen_parts() = main_screen_parts{};
+}
+
+class TriggerButton : public TopBarItems {
+protected:
+    void SetUp() override {
+        TopBarItems::SetUp();
+        t->set_trigger_type(0, 0, false);
+        t->set_trigger_src(0, 0, 0, false);
+        t->set_trigger_src_select(0, false);
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        trig = new kel_T(gScreen());
+    }
+    void TearDown() override {
+        t->set_trigger_type(0, 0, false);
+        t->set_trigger_src(0, 0, 0, false);
+        TopBarItems::TearDown();
+    }
+    static std::string file(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    kel_T* trig = nullptr;
+};
+
+TEST_F(TriggerButton, TypePictures) {
+    struct Row {
+        int type, polarity;
+        const char* pic;
+    };
+    for (const Row& r : {Row{0, 1, "edge_fall_s.png"}, Row{1, 0, "pulse_width_f.png"}, Row{1, 1, "pulse_width_r.png"},
+                         Row{2, 0, "video_s.png"}, Row{12, 0, "bus_s.png"}, Row{13, 0, "bus_s.png"},
+                         Row{27, 0, "bus_s.png"}}) {
+        t->set_trigger_type(0, static_cast<std::uint8_t>(r.type), false);
+        t->set_polarity(0, 0, static_cast<std::uint8_t>(r.polarity), true);
+        deliver();
+        EXPECT_EQ(file(trig->type_name), r.pic) << "type " << r.type;
+    }
+}
+
+TEST_F(TriggerButton, SourcePictureAndLevelText) {
+    // The trigger model holds sources 0..22 only: the highest it accepts is the AC line.
+    for (int src : {1, 4, 19, 20, 21, 22}) {
+        ASSERT_TRUE(t->set_trigger_src(0, 0, static_cast<std::uint8_t>(src), true)) << src;
+        deliver();
+        static const std::map<int, const char*> pics = {{1, "ch2.png"}, {4, "D0.png"},   {19, "D15.png"},
+                                                        {20, "ext.png"}, {21, "ext_5.png"}, {22, "ac.png"}};
+        EXPECT_EQ(file(trig->src_name), pics.at(src));
+        char want[20] = {};
+        t->format_voltage0(src, 0, want, sizeof want);
+        EXPECT_EQ(text_of(trig->level_label), want);
+    }
+    EXPECT_FALSE(t->set_trigger_src(0, 0, 23, true)) << "a source above 22 cannot be held";
+}
+
+TEST_F(TriggerButton, SweepModeCouplingAndTheTouch) {
+    t->set_trigger_mode(0, 1, true);
+    t->set_trigger_coupling(0, 2, true);
+    deliver();
+    EXPECT_EQ(text_of(trig->mode_label), "Normal");
+    EXPECT_EQ(text_of(trig->coupling_label), "LPF");
+    t->set_trigger_mode(0, 0, false);
+    t->set_trigger_coupling(0, 0, false);
+    int opened = 0;
+    get_main_screen_parts().toggle_trigger_window = [&opened] { opened++; };
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    trig->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(opened, 1);
+    get_main_screen_parts() = main_screen_parts{};
 }
 
 } // namespace

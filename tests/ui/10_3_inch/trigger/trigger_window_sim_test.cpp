@@ -3,12 +3,17 @@
 // runs, the FPGA's trigger registers, on which the simulated trigger block then fires.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <vector>
 
 #include "HW_TaskManager.h"
 #include "SimBusTrigger.h"
+#include "scpi_cmd_trigger.h"
+#include "scpi_error.h"
+#include "scpi_port.h"
 #include "SimTrigger.h"
 #include "TriggerControl.h"
 #include "TriggerSystem.h"
@@ -366,6 +371,48 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     EXPECT_EQ(last_write(rig.fpga.write_log(), 2890), (6 << 1) | (2 << 5) | (3 << 9))
         << "six nibbles a frame, the data condition, three compared";
     EXPECT_EQ(last_write(rig.fpga.write_log(), 2896), 0x0321);
+
+    // Remote trigger commands take the same road: set over a session, in the registers after
+    // the acquisition thread's next pass.
+    ui.unlock();
+    scpi_cmd_trigger_register();
+    SCPI_Port port;
+    ASSERT_EQ(port.init_context(SCPI_PORT_LAN), 0);
+    auto scpi = [&](const std::string& msg) { scpi_port_input(port.context(), 0, msg.data(), (int)msg.size()); };
+    scpi(":TRIG:MODE PULS;:TRIG:PULS:TIM:LOW 1E-6\n");
+    hw_execute(true);
+    osc::sim::SimTriggerSettings rs = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(rs.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
+    EXPECT_EQ(rs.time_min, 625u) << "1 us in 1.6 ns counts";
+    scpi(":TRIG:MODE EDGE;:TRIG:SOUR CHAN1;:TRIG:EDG:LEV 0\n");
+    hw_execute(true);
+    const std::uint16_t at_zero = osc::sim::decode_trigger_settings(rig.fpga).level0[0];
+    scpi(":TRIG:EDG:LEV 0.5\n");
+    hw_execute(true);
+    rs = osc::sim::decode_trigger_settings(rig.fpga);
+    EXPECT_EQ(rs.type_code, 0);
+    EXPECT_EQ(rs.source, 0);
+    EXPECT_NE(rs.level0[0], at_zero) << "the CH1 comparator moves with the level";
+    EXPECT_NEAR(t->get_voltage0(0, 0), 0.5, 0.05);
+    // A 1 kHz sine of 1.5 V amplitude on CH1, one sample a microsecond, through the board's
+    // front end: the trigger block fires where it rises through 0.5 V (asin(1/3) into the period).
+    scpi(":TRIG:EDG:POL POS\n");
+    hw_execute(true);
+    std::vector<double> sine(2000);
+    for (std::size_t i = 0; i < sine.size(); i++)
+        sine[i] = 1.5 * std::sin(2 * M_PI * 1000.0 * (double)i * 1e-6);
+    const std::vector<std::uint16_t> ch1 = rig.codes.codes(0, sine, 0);
+    osc::sim::SimTriggerInput sin_in;
+    sin_in.analog[0] = ch1.data();
+    sin_in.count = ch1.size();
+    sin_in.sample_period_ps = 1e6;
+    sin_in.start = 1;
+    const osc::sim::SimTriggerResult crossing = osc::sim::SimTrigger(rig.fpga).find(sin_in);
+    ASSERT_TRUE(crossing.found);
+    EXPECT_NEAR((double)crossing.index, std::asin(0.5 / 1.5) / (2 * M_PI) * 1000.0, 4) << "rising through 0.5 V";
+    EXPECT_EQ(scpi_error_count(port.context()), 0);
+    port.release();
+    ui.lock();
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();

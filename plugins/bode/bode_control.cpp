@@ -1,0 +1,312 @@
+// The sweep: switching on and off, the frequency table, storing a point after each
+// acquisition and setting up the next one on G1.
+#include "bode_control.h"
+#include "bode_links.h"
+
+#include "AcquireControl.h"
+#include "AutoSetControl.h"
+#include "MsoLoopHooks.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "awg_model.h"
+#include "awg_types.h"
+#include "console_log.h"
+#include "ka_awg_reg.h"
+#include "kel_awg_config.h"
+#include "kel_awg_set_contr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bode_control* g_bode = nullptr;
+
+constexpr int kAcqModeHighRes = 2;
+constexpr int kDepthAuto = 0;
+constexpr int kDepthManual = 1;
+constexpr std::uint32_t kBodeDepth = 100000;
+constexpr int kStateSweeping = 2;
+constexpr int kStateSingleDone = 3;
+constexpr int kXScale1us = 18;
+constexpr int kBandwidthLimitBelowHz = 4999999;
+
+} // namespace
+
+bode_close_links& get_bode_close_links() {
+    static bode_close_links links;
+    return links;
+}
+
+bode_control* bode_control::instance() { return g_bode; }
+
+int bode_controller_init() {
+    if (!g_bode)
+        g_bode = new bode_control();  // lives for the process
+    g_bode->start_stop(false, true);
+    g_bode->model().set_finish_point(0, true);
+    return 1;
+}
+
+bode_control::bode_control() = default;
+
+bode_point* bode_control::point(int i) { return i >= 0 && i < kMaxPoints ? &points_[i] : nullptr; }
+
+void bode_control::set_dut_in(unsigned ch, bool notify) {
+    const unsigned in = model_.get_dut_in(), out = model_.get_dut_out();
+    if (ch == out && ch != in)
+        model_.set_dut_out(in, notify);
+    model_.set_dut_in(ch, notify);
+}
+
+void bode_control::set_dut_out(unsigned ch, bool notify) {
+    const unsigned in = model_.get_dut_in(), out = model_.get_dut_out();
+    if (ch == in && ch != out)
+        model_.set_dut_in(out, notify);
+    model_.set_dut_out(ch, notify);
+}
+
+void bode_control::start_stop(bool on, bool notify) {
+    const bool applied = model_.get_bode_apply_raw();
+    if (on && applied)
+        return;
+    if (on) {
+        start();
+        model_.set_bode_apply(true, notify);
+        return;
+    }
+    if (applied) {
+        stop();
+        if (AcquireControl* a = get_acquire_controller())
+            a->set_acq_depth(kDepthAuto, true);
+    }
+    model_.set_bode_apply(false, notify);
+}
+
+void bode_control::start() {
+    std::fill(std::begin(points_), std::end(points_), bode_point{});
+    built_ = 0;
+    model_.set_finish_point(0, true);
+    model_.set_auto_amp_base(0, true);
+    model_.set_auto_amp_offset(0, true);
+    model_.set_auto_phase_base(0, true);
+    model_.set_auto_phase_offset(0, true);
+    model_.set_scan_index(0, true);
+    model_.set_cursor_select1(0, true);
+    model_.set_cursor_select2(0, true);
+    model_.set_pm_fre(0, true);
+    model_.set_pm_pha(0, true);
+    model_.set_gm_fre(0, true);
+    model_.set_gm_amp(0, true);
+    const int in = static_cast<int>(model_.get_dut_in());
+    const int out = static_cast<int>(model_.get_dut_out());
+    if (kel_awg_set_contr* g = kel_awg_set_contr::instance())
+        g->set_output_switch(AWG_CH_1, AWG_OUTPUT_ON, false);
+    model_.set_state(kStateSweeping, true);
+    YControl* y = get_y_controller();
+    if (y) {
+        for (int ch : {in, out}) {
+            YModel* m = y->get_model(ch);
+            if (ch > 15 || !m || !m->get_active())
+                y->set_channel_active(ch, true);
+        }
+    }
+    model_.set_scan_index(0, false);
+    step_count_ = 0;
+    if (y && model_.get_end_rate_hz() <= kBandwidthLimitBelowHz) {
+        y->set_bandwidth_limit(in, 1, true);
+        y->set_bandwidth_limit(out, 1, true);
+    }
+    AcquireControl* a = get_acquire_controller();
+    if (a && a->get_acq_mode() != kAcqModeHighRes)
+        a->set_acq_mode(kAcqModeHighRes, true);
+    display_ = 1;
+    if (XControl* x = get_x_controller()) {
+        x->set_zoom_enable(false, true);
+        for (int ch = 0; ch < 4; ++ch)
+            x->set_scale_index(ch, kXScale1us, false, true);
+    }
+    if (a) {
+        a->set_acq_status(4, true);
+        a->run(6);
+    }
+    close_other_functions();
+}
+
+void bode_control::close_other_functions() {
+    bode_close_links& l = get_bode_close_links();
+    if (l.decode_off)
+        l.decode_off();
+    if (l.pass_fail_off)
+        l.pass_fail_off();
+    if (YControl* y = get_y_controller()) {
+        for (int id : {12, 13, 14, 15, 4, 5, 6, 7}) {
+            YModel* m = y->get_model(id);
+            if (m && m->get_active())
+                y->set_channel_active_checked(id, false, true);
+        }
+    }
+    if (l.record_off)
+        l.record_off();
+    if (l.playback_off)
+        l.playback_off();
+    if (l.power_analysis_off)
+        l.power_analysis_off();
+    if (l.measure_off)
+        l.measure_off();
+    if (l.logic_analyzer_off)
+        l.logic_analyzer_off();
+}
+
+void bode_control::stop() {
+    display_ = 0;
+    if (model_.get_mode() == 0 && model_.get_finish_point() != 0)
+        calc_margins();
+    if (kel_awg_set_contr* g = kel_awg_set_contr::instance())
+        g->set_output_switch(AWG_CH_1, AWG_OUTPUT_OFF, true);
+}
+
+void bode_control::build_freq_table() {
+    const double f1 = model_.get_start_rate_hz(), f2 = model_.get_end_rate_hz();
+    const int n = std::min(std::max(2, model_.get_scan_point()), kMaxPoints);
+    const double l1 = std::log10(f1), l2 = std::log10(f2);
+    for (int i = 0; i < n; ++i)
+        points_[i].freq_hz = static_cast<float>(std::pow(10.0, l1 + i * (l2 - l1) / (n - 1)));
+    if (!model_.get_amplitude_mode()) {
+        const bool high_z = model_.get_src_lode();
+        const double a = std::clamp(model_.get_amplitude_fixed(), high_z ? 0.02 : 0.01, high_z ? 6.0 : 3.0);
+        for (int i = 0; i < n; ++i) {
+            model_.set_amplitude_fixed(a, true);
+            points_[i].amplitude_v = static_cast<float>(a);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const float f = points_[i].freq_hz;
+            int d = -1;
+            if (f > 20000000.0f)
+                d = 7;
+            else
+                for (int k = 6; k >= 0; --k)
+                    if (f > static_cast<float>(std::pow(10.0, k + 1))) {
+                        d = k;
+                        break;
+                    }
+            if (d >= 0)
+                points_[i].amplitude_v = static_cast<float>(model_.get_amplitude(d));
+        }
+    }
+    built_ = n;
+}
+
+void bode_control::restore_auto_depth() {
+    AcquireControl* a = get_acquire_controller();
+    if (!a || model_.get_bode_apply_raw())
+        return;
+    if (a->get_memory_depth() == kBodeDepth && a->get_acq_depth() == kDepthManual)
+        a->set_acq_depth(kDepthAuto, true);
+}
+
+void bode_control::acquire_hook() {
+    if (model_.get_bode_apply_raw())
+        get_data();
+    if (model_.get_bode_apply_raw())
+        wave_gen();
+}
+
+void bode_control::get_data() {
+    if (model_.get_state() != kStateSweeping || step_count_ <= 0 || model_.get_scan_point() <= 0)
+        return;
+    const int idx = model_.get_scan_index();
+    if (idx < 0 || idx >= kMaxPoints)
+        return;
+    float gain = 0, phase = 0;
+    if (!calc_bode_value(static_cast<int>(model_.get_dut_in()), static_cast<int>(model_.get_dut_out()), &gain,
+                         &phase))
+        return;
+    points_[idx].gain_db = gain;
+    points_[idx].phase_deg = phase;
+    if (idx > 0)
+        points_[idx].phase_deg = continue_phase(points_[idx - 1].phase_deg, phase);
+    if (step_count_ <= 2)
+        return;
+    const int next = idx + 1;
+    model_.set_scan_index(next, true);
+    const int finish = model_.get_scan_mode() ? next : std::max(next, model_.get_finish_point());
+    model_.set_finish_point(finish, true);
+    apply_auto_scale();
+    // A point count raised during the pass ends it at the points its table was built for.
+    if (next < std::min(model_.get_scan_point(), built_))
+        return;
+    model_.set_scan_index(0, true);
+    step_count_ = 0;
+    if (model_.get_scan_mode()) {
+        model_.set_state(kStateSingleDone, true);
+        start_stop(false, true);
+    }
+}
+
+float bode_control::continue_phase(float previous, float phase) {
+    // A phase near +-180 degrees stays on the side of the previous point, shifted by a whole
+    // turn: the same angle, where a sign change would be a different one.
+    if (std::fabs(phase) > 170.0f && phase * previous < 0)
+        return phase + (phase < 0 ? 360.0f : -360.0f);
+    return phase;
+}
+
+void bode_control::wave_gen() {
+    if (model_.get_scan_point() <= 0 || model_.get_state() != kStateSweeping)
+        return;
+    kel_awg_set_contr* g = kel_awg_set_contr::instance();
+    if (!g)
+        return;
+    if (step_count_ == 0) {
+        build_freq_table();
+        g->set_work_mode(AWG_CH_1, AWG_MODE_CONTINUOUS, false);
+        g->set_base_wave(AWG_CH_1, AWG_WAVE_SINE, false);
+        g->set_output_switch(AWG_CH_1, AWG_OUTPUT_ON, false);
+        g->set_work_mode(AWG_CH_2, AWG_MODE_CONTINUOUS, false);
+        g->set_base_wave(AWG_CH_2, AWG_WAVE_SINE, false);
+        g->set_output_switch(AWG_CH_2, AWG_OUTPUT_OFF, false);
+    }
+    const int idx = std::clamp(model_.get_scan_index(), 0, kMaxPoints - 1);
+    const double f = points_[idx].freq_hz;
+    const double a = points_[idx].amplitude_v;
+    const double offset = model_.get_src_offset();
+    const double load = model_.get_src_lode() ? 1000000.0 : 50.0;
+    if (g->config() && g->config()->reg())
+        g->config()->reg()->set_frequency(AWG_CH_1, f);
+    if (g->model())
+        g->model()->ch(AWG_CH_1).frequency->set(f, true);
+    g->set_load(AWG_CH_1, load, true);
+    g->set_amplitude(AWG_CH_1, true, std::clamp(a, 0.01, 6.0));
+    g->set_offset(AWG_CH_1, true, offset);
+    ++step_count_;
+    const int index = AutoSetControl::get_auto_xscale_base_freq(f / 1000);
+    if (AutoSetControl* as = get_auto_set_controller())
+        as->auto_set_amp_operate(index);
+    if (XControl* x = get_x_controller())
+        x->set_scale_index(0, index, false, true);
+    if (AcquireControl* acq = get_acquire_controller()) {
+        acq->set_acq_depth(kDepthManual, true);
+        acq->set_memory_depth(kBodeDepth, true);
+    }
+}
+
+void bode_control::set_export_path(const char* dir) {
+    if (dir)
+        model_.set_save_file_path(dir, static_cast<int>(std::strlen(dir)), true);
+}
+
+void connect_bode_loop_hooks() {
+    MsoLoopHooks& h = mso_loop_hooks();
+    h.restore_depth = [] {
+        if (bode_control* b = bode_control::instance())
+            b->restore_auto_depth();
+    };
+    h.is_sweeping = [] {
+        bode_control* b = bode_control::instance();
+        return b && b->get_bode_display();
+    };
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The frequency-response analysis: a stepped-sine sweep in which G1 drives the device under
+// test, two analog channels capture its input and output, and after every completed
+// acquisition gain and phase at the stimulus frequency are taken and the next frequency is
+// set up. One controller, created by the core start-up after the generator; it owns the
+// settings model and the point table.
+//
+// Threads: start_stop and the accessors come from the UI (under "mtx_lvgl"); restore_auto_depth,
+// acquire_hook and the per-point steps run on the acquisition thread under "mtxMainThread".
+// No lock of its own.
+#include "bode_model.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class usr_pdf;
+
+struct bode_point {
+    float freq_hz = 0;
+    float amplitude_v = 0;  // generator amplitude used
+    float gain_db = 0;
+    float phase_deg = 0;
+};
+
+class bode_control {
+public:
+    static constexpr int kMaxPoints = 1002;
+    static constexpr int kFftSize = 65536;
+    static constexpr int kReadCount = 70000;
+
+    static bode_control* instance();
+
+    bode_model& model() { return model_; }
+
+    // Switching on and off (the only way "bode_apply" changes).
+    void start_stop(bool on, bool notify);
+    bool get_bode_apply() const { return model_.get_bode_apply_raw(); }
+    bool get_bode_display() const { return display_ != 0; }
+    // Each acquisition iteration: the automatic depth back once the analysis is off.
+    void restore_auto_depth();
+    // After each acquisition read while the analysis is on: store the point, set up the next.
+    void acquire_hook();
+    void build_freq_table();
+
+    // The DUT channels; a channel already taken by the other side swaps with it.
+    void set_dut_in(unsigned ch, bool notify);
+    void set_dut_out(unsigned ch, bool notify);
+
+    // Point i (null for i outside the table).
+    bode_point* point(int i);
+    int step_count() const { return step_count_; }
+
+    // ---- computation -------------------------------------------------------------------
+    // Gain (dB) and phase (degrees, -180..180) of the output channel against the input one
+    // at the stimulus frequency of the current point; false (logged) when a record cannot be
+    // read, the stimulus lies outside the spectrum or the spectrum cannot be computed.
+    bool calc_bode_value(int in, int out, float* gain_db, float* phase_deg);
+    // Amplitude and phase (degrees) of one record of kReadCount samples at the stimulus bin.
+    bool calc_phase(const float* x, int count, double dt_s, double f_hz, float* amplitude, float* phase);
+    // The stimulus bin of f for samples dt_s apart, or -1 outside the spectrum.
+    static int stimulus_bin(double dt_s, double f_hz);
+    // A point's phase next to the previous point's: near +-180 degrees kept on its side.
+    static float continue_phase(float previous, float phase);
+    // Phase difference out - in folded into -180..180.
+    static float phase_difference(float phase_in, float phase_out);
+    float calc_gain(int in, int out, float a_in, float a_out);
+    void auto_scale();
+    void apply_auto_scale();
+    void calc_margins();
+    std::string row_text(int row, int column);
+
+    // ---- files -----------------------------------------------------------------------
+    void save_text(std::FILE* f);
+    int save_csv();
+    int save_pdf();
+    void draw_pdf_report(usr_pdf* pdf);
+    // Loads a settings file (the cell "bode_load_file" unless use_path); 0 once the file was
+    // read, -1 when it could not be.
+    int load_text(const char* path, bool use_path);
+    // The export folder (a USB disk's folder in the user's path form).
+    void set_export_path(const char* dir);
+
+    bode_control();
+
+private:
+    void start();
+    void stop();
+    void close_other_functions();
+    void get_data();
+    void wave_gen();
+
+    bode_model model_;
+    bode_point points_[kMaxPoints];
+    int built_ = 0;  // points the frequency table of this pass holds
+    std::uint8_t display_ = 0;
+    int step_count_ = 0;
+};
+
+// Creates the controller (once), switches it off and empties the table; 1.
+int bode_controller_init();
+// What the start switches off besides the controllers of the core: each feature that exists
+// adds its own entry (empty: the feature is not part of this build).
+struct bode_close_links {
+    void (*decode_off)() = nullptr;
+    void (*pass_fail_off)() = nullptr;
+    void (*record_off)() = nullptr;
+    void (*playback_off)() = nullptr;
+    void (*power_analysis_off)() = nullptr;
+    void (*measure_off)() = nullptr;
+    void (*logic_analyzer_off)() = nullptr;
+};
+bode_close_links& get_bode_close_links();

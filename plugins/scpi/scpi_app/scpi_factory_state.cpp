@@ -1,0 +1,33 @@
+#include "scpi_factory_state.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<scpi_context_t*> g_session{nullptr};
+std::atomic<int> g_status[2] = {{1}, {1}};
+
+} // namespace
+
+void scpi_factory_record_session(scpi_context_t* ctx) { g_session.store(ctx); }
+
+void scpi_factory_forget_session(scpi_context_t* ctx) {
+    scpi_context_t* expected = ctx;
+    g_session.compare_exchange_strong(expected, nullptr);
+}
+
+scpi_context_t* scpi_factory_session() { return g_session.load(); }
+
+int scpi_factory_set_session_busy(int value) {
+    // Written from the acquisition thread, read by the session's transport thread.
+    if (scpi_context_t* ctx = g_session.load())
+        __atomic_store_n(&ctx->opc_pending, value, __ATOMIC_RELEASE);
+    return 1;
+}
+
+void scpi_factory_set_cal_status(int kind, int value) {
+    if (kind == 0 || kind == 1)
+        g_status[kind].store(value);
+}
+
+int scpi_factory_get_cal_status(int kind) { return kind == 0 || kind == 1 ? g_status[kind].load() : -1; }

@@ -1,0 +1,137 @@
+// A single sweep through the acquisition thread's own iteration on the simulated board: G1
+// drives CH1 directly and CH2 through an RC low-pass of 10 kHz; every acquisition the
+// iteration reads hands the point to the Bode controller, which sets up the next frequency
+// and runs the vertical autoset.
+#include "AcqLinks.h"
+#include "AcquireControl.h"
+#include "AutoSetControl.h"
+#include "SimAwg.h"
+#include "awg_command_queue.h"
+#include "bode_links.h"
+#include "kel_awg_set_contr.h"
+#include "mono_clock.h"
+#include "mso_acquire_hooks.h"
+#include "mso_thread.h"
+#include "sim_core_board.h"
+#include "window_services.h"
+#include "YControl.h"
+#include "YModel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+int g_hooks = 0;
+int g_key_lock = -1;
+
+// The acquisitions the iteration hands to the sweep.
+class CountingBodeLinks : public WithBodeAcqLinks<AcqLinks> {
+public:
+    void bode_acquire() override {
+        ++g_hooks;
+        WithBodeAcqLinks<AcqLinks>::bode_acquire();
+    }
+};
+
+// Sleeping moves the fake time on; the short sleeps of a wait for an acquisition let the
+// armed engine capture.
+class BoardClock : public osc::FakeClock {
+public:
+    explicit BoardClock(osc::sim::SimAcquisition& acq) : acq_(acq) {}
+    void sleep_ns(std::int64_t ns) override {
+        osc::FakeClock::sleep_ns(ns);
+        if (ns < 5'000'000)
+            acq_.complete_acquisition();
+    }
+
+private:
+    osc::sim::SimAcquisition& acq_;
+};
+
+TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
+    osc::test::SimCoreBoard& b = osc::test::sim_core_board();
+    ASSERT_TRUE(b.fe_on && b.set_on && b.core_on);
+    static osc::sim::SimAwg* awg = [] {
+        auto* a = new osc::sim::SimAwg();  // the generator's node lives with the process
+        a->attach();
+        return a;
+    }();
+    b.acq.set_block_budget(1 << 18);
+    b.acq.set_generator_source([] { return awg->output(); });
+    b.acq.set_drain_hook([] { awg_command_queue::wait_sent(std::chrono::seconds(10)); });
+    osc::sim::SimBoardSignals s;
+    osc::sim::SignalSpec direct, filtered;
+    direct.kind = filtered.kind = osc::sim::SignalKind::generator;
+    filtered.dut = osc::sim::DutFilter::lowpass;
+    filtered.dut_fc_hz = 10000;
+    s.set_channel(0, direct);
+    s.set_channel(1, filtered);
+    s.set_channel(2, osc::sim::SignalSpec{});
+    s.set_channel(3, osc::sim::SignalSpec{});
+    b.acq.set_signals(s);
+
+    BoardClock clock(b.acq);
+    osc::set_clock(&clock);
+    connect_acquisition_to_mso_loop();
+    set_acq_links(new CountingBodeLinks());  // lives for the process
+    get_window_services().set_key_lock_state = [](int state, bool) { g_key_lock = state; };
+    ASSERT_NE(kel_awg_set_contr::create(), nullptr);
+    AutoSetControl::create();
+    bode_controller_init();
+    connect_bode_loop_hooks();
+    EXPECT_EQ(g_key_lock, 0);
+    bode_control& bode = *bode_control::instance();
+    bode_model& m = bode.model();
+    m.set_start_rate_hz(1000, false);
+    m.set_end_rate_hz(100000, false);
+    m.set_scan_point(11, false);
+    m.set_scan_mode(true, false);
+    m.set_amplitude_fixed(1.0, false);
+    m.set_src_lode(true, false);
+
+    reset_main_iteration_state();
+    bode.start_stop(true, true);
+    EXPECT_EQ(g_key_lock, 1);
+    EXPECT_TRUE(bode.get_bode_display());
+    for (int i = 0; i < 400 && m.get_state() != 3; ++i) {
+        clock.advance_ms(20);
+        b.fpga.step();
+        main_function();
+    }
+    osc::set_clock(nullptr);
+
+    EXPECT_EQ(g_hooks, 14) << "11 points and the three settling acquisitions";
+    EXPECT_EQ(m.get_state(), 3);
+    EXPECT_FALSE(bode.get_bode_apply());
+    EXPECT_EQ(g_key_lock, 0);
+    EXPECT_EQ(m.get_finish_point(), 11);
+    awg_command_queue::wait_sent(std::chrono::seconds(10));
+    EXPECT_EQ(awg->output()->frequency(0), 0.0) << "G1 off";
+    main_function();
+    EXPECT_EQ(get_acquire_controller()->get_acq_depth(), 0) << "depth automatic again";
+    for (int i = 0; i < 11; ++i) {
+        const bode_point& p = *bode.point(i);
+        const double x = p.freq_hz / 10000;
+        SCOPED_TRACE(p.freq_hz);
+        EXPECT_NEAR(p.gain_db, 20 * std::log10(1 / std::sqrt(1 + x * x)), 0.2);
+        EXPECT_NEAR(p.phase_deg, -std::atan(x) * 180 / M_PI, 2.0);
+    }
+    EXPECT_NEAR(bode.point(5)->freq_hz, 10000, 1);
+
+    // Unequal probes at equal volts per division of the probe tip: the probe ratio is part of
+    // the channel's scale and counts once (a 10:1 probe on the output is +20 dB, not +40 dB).
+    YControl* y = get_y_controller();
+    for (int ch : {0, 1}) {
+        y->get_model(ch)->set_scale(8, false);
+        y->get_model(ch)->set_probe(1.0f, false);
+    }
+    y->get_model(1)->set_probe(10.0f, false);
+    m.set_mode(0, false);
+    EXPECT_NEAR(bode.calc_gain(0, 1, 100, 100), 20.0, 1e-3);
+    y->get_model(1)->set_probe(1.0f, false);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// The math channel tiles: the operation summary, the expression warning, the scale with the
+// expression's unit, the filter cut-offs across timebase changes and the look.
+#include "MathControl.h"
+#include "XControl.h"
+#include "dialog_content.h"
+#include "fft_ui_rig.h"
+#include "kel_ch_state_math.h"
+#include "kel_label.h"
+#include "kel_obj_sample.h"
+#include "x_scale_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using osc::test::MathUi;
+
+class MathTile : public MathUi {
+protected:
+    static std::string text(kel_label* l) { return lv_label_get_text(l->obj); }
+};
+
+TEST_F(MathTile, TheOperationLineFollowsTypeOperatorAndSources) {
+    y->get_model(4)->set_active(true, true);
+    auto* tile = new kel_ch_state_math(gScreen(), 4);
+    EXPECT_EQ(text(tile->name_label), "Math1");
+    mc->set_base_opt(4, 2, true);
+    mc->set_src2(4, 3, true);
+    deliver();
+    EXPECT_EQ(text(tile->opt_label), "C1xC4");
+    mc->set_math_type(4, 2, true);
+    deliver();
+    EXPECT_EQ(text(tile->opt_label), "Filter");
+    mc->set_math_type(4, 1, true);
+    set_expression(4, "C1*C2");
+    deliver();
+    EXPECT_EQ(text(tile->opt_label), "C1*C2");
+}
+
+TEST_F(MathTile, AnExpressionThatDoesNotCompileOrUsesAFilterChannelShowsTheWarning) {
+    const std::string warning = get_dialog_content(85);
+    ASSERT_FALSE(warning.empty());
+    auto* tile = new kel_ch_state_math(gScreen(), 5);
+    mc->set_math_type(5, 1, true);
+    struct Case {
+        const char* expression;
+        int m1_type;
+        bool warned;
+    } const cases[] = {
+        {"C1+C2", 0, false}, {"()", 0, true}, {"", 0, true}, {"M1*C2", 2, true}, {"M1*C2", 0, false},
+    };
+    for (const Case& c : cases) {
+        mc->set_math_type(4, c.m1_type, true);
+        set_expression(5, c.expression);
+        deliver();
+        EXPECT_EQ(text(tile->valid_label), c.warned ? warning : std::string()) << c.expression << " " << c.m1_type;
+    }
+    mc->set_math_type(5, 0, true);
+    deliver();
+    EXPECT_EQ(text(tile->valid_label), "") << "not an expression";
+}
+
+TEST_F(MathTile, ALongExpressionUnitIsCutAndTheScaleStaysTerminated) {
+    y->get_model(6)->set_active(true, true);
+    auto* tile = new kel_ch_state_math(gScreen(), 6);
+    mc->set_math_type(6, 1, true);
+    const char* unit = "ABCDEFGHIJKLMNO";
+    mc->set_expression_unit(6, unit, static_cast<std::uint32_t>(std::strlen(unit) + 1), true);
+    deliver();
+    char scale[11] = {};
+    y->get_scale_str(6, scale, sizeof scale);
+    const std::string shown = text(tile->scale_label);
+    EXPECT_EQ(shown.rfind(scale, 0), 0u) << shown;
+    EXPECT_LE(shown.size(), std::strlen(scale) + 10) << shown;
+    EXPECT_EQ(shown.find("KLMNO"), std::string::npos) << shown;
+}
+
+TEST_F(MathTile, ATimebaseChangeKeepsTheCutOffsInHertz) {
+    XControl* x = get_x_controller();
+    mc->set_math_type(7, 2, true);
+    auto* tile = new kel_ch_state_math(gScreen(), 7);
+    (void)tile;
+    auto timebase = [&](int index) {
+        x->set_scale_index(7, static_cast<std::int8_t>(index), false, true);
+        x->set_scale_index(0, static_cast<std::int8_t>(index), false, true);
+        deliver();
+    };
+    const double before = mc->get_filter_nyquist();
+    timebase(XSCALE_200US);
+    const double after = mc->get_filter_nyquist();
+    timebase(XSCALE_500US);
+    ASSERT_NE(before, after);
+    // A cut-off inside both bands stays where it was, within the new step of 1 % of Nyquist.
+    mc->set_filter_freq(7, 0, true, std::min(before, after) / 2);
+    const double hz = mc->get_filter_freq_low(7);
+    timebase(XSCALE_200US);
+    EXPECT_NEAR(mc->get_filter_freq_low(7), hz, after / 100);
+    x->set_scale_index(7, XSCALE_500US, false, true);
+    x->set_scale_index(0, XSCALE_500US, false, true);
+    deliver();
+}
+
+TEST_F(MathTile, AChannelSwitchedOffHidesItsTileAndATapSwitchesItOn) {
+    auto* tile = new kel_ch_state_math(gScreen(), 4);
+    EXPECT_TRUE(hidden(tile));
+    tile->click_handle();
+    deliver();
+    EXPECT_TRUE(y->get_model(4)->get_active());
+    EXPECT_FALSE(hidden(tile));
+    y->set_channel_active(4, false);
+    deliver();
+    EXPECT_TRUE(hidden(tile));
+}
+
+} // namespace

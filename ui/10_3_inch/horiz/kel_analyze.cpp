@@ -1,0 +1,70 @@
+#include "kel_analyze.h"
+
+#include "app_table.h"
+#include "kel_app_btn.h"
+#include "kas_event.h"
+#include "kel_img.h"
+#include "lvgl.h"
+
+#include <algorithm>
+
+std::vector<kel_analyze*>& analyze_windows() {
+    static std::vector<kel_analyze*> v;
+    return v;
+}
+
+kel_analyze* kel_analyze::new_del_instance(kel_obj* parent) {
+    auto& v = analyze_windows();
+    if (!v.empty()) {
+        v.front()->close();
+        return nullptr;
+    }
+    return new kel_analyze(parent);
+}
+
+kel_analyze::kel_analyze(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, "ANALYZE", true, true, false) {
+    set_size(600, 144);
+    set_exclude(5, false);
+    center();
+    set_outside_close(true);
+    analyze_windows().push_back(this);
+    for (int id : kAnalyzeApps)
+        add_app_btn(id);
+    if (!app_btns.empty()) {
+        kel_app_btn* first = app_btns.front();
+        kel_app_btn* last = app_btns.back();
+        last->update_layout();
+        first->update_layout();
+        set_size(static_cast<int16_t>(last->get_x() + last->get_width() + 2 * margin - first->get_x()), height);
+    }
+}
+
+kel_analyze::~kel_analyze() {
+    auto& v = analyze_windows();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void kel_analyze::on_delete(kas_event_t* e) {
+    auto& v = analyze_windows();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    kel_window::on_delete(e);
+}
+
+void kel_analyze::add_app_btn(int id) {
+    auto* b = new kel_app_btn(background, id, app_img_off[id]);
+    b->add_caption();
+    app_btns.push_back(b);
+    b->add_event(LV_EVENT_CLICKED, this, &kel_analyze::cb_app_btn);
+    if (b->obj)
+        lv_obj_align(b->obj, LV_ALIGN_LEFT_MID, next_x, 0);
+    next_x = static_cast<int16_t>(next_x + 100);
+}
+
+void kel_analyze::cb_app_btn(kas_event_t* e) {
+    lv_obj_t* t = kas_event_get_current_target(e);
+    for (kel_app_btn* b : app_btns)
+        if (b->obj == t) {
+            click_toolbar_app(b->app_id);
+            return;
+        }
+}

@@ -1,0 +1,74 @@
+#include "default_setup_wiring.h"
+
+#include "AnalyzeControl.h"
+#include "DecodeControl.h"
+#include "ProbeControl.h"
+#include "TriggerControl.h"
+#include "YControl.h"
+#include "default_setup.h"
+#include "global_mutexes.h"
+#include "kel_bott_bar.h"
+#include "kel_counter_control.h"
+#include "kel_default_set.h"
+#include "kel_interface_hw_sync.h"
+#include "kel_meas_control.h"
+#include "kel_obj_sample.h"
+#include "main_screen_parts.h"
+#include "power_control.h"
+#include "scpi_special_services.h"
+
+#include <mutex>
+
+namespace {
+constexpr int kAnalogChannels = 4;
+constexpr float kProbeTen = 10.0f;
+constexpr int kPowerOnAlways = 1;
+} // namespace
+
+void connect_default_setup() {
+    default_setup_steps& s = get_default_setup_steps();
+    // *RST runs this on a remote-command thread: the bottom bar is touched under "mtx_lvgl"
+    // (recursive, so the Default key's window already holding it passes).
+    s.reset_bottom_bar_scroll = [] {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        kel_bott_bar::reset_scroll_all();
+    };
+    s.open_channel1 = [] {
+        if (YControl* y = get_y_controller())
+            y->set_channel_active(0, true);
+    };
+    s.clear_meas_items = [] { kel_meas_control::instance().clear_items(); };
+    s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
+    s.power_on_mode_always = [] { PowerControl::instance().set_power_on_mode(kPowerOnAlways); };
+    s.reset_timing_analysis = [] {
+        if (AnalyzeControl* a = AnalyzeControl::instance())
+            a->reset();
+    };
+    s.probe_ratio_10 = [] {
+        YControl* y = get_y_controller();
+        for (int ch = 0; y && ch < kAnalogChannels; ++ch)
+            if (ProbeControl::instance().get_probe_state(ch))
+                if (YModel* m = y->get_model(ch))
+                    m->set_probe(kProbeTen, true);
+    };
+    s.trigger_sources = [] {
+        if (TriggerControl* t = get_trigger_controller())
+            for (int i = 0; i < kAnalogChannels; ++i)
+                t->set_trigger_src(0, i, static_cast<std::uint8_t>(i), true);
+    };
+    s.decode_sources = [] {
+        if (DecodeControl* d = DecodeControl::instance())
+            for (int i = 0; i < kAnalogChannels; ++i)
+                d->set_decode_src(i, i, static_cast<std::uint8_t>(i), true);
+    };
+    s.hw_sync_all = [] { sync_all_hw_objects(); };
+
+    main_screen_parts& p = get_main_screen_parts();
+    p.toggle_default_set = [] { default_set_toggle(gScreen()); };
+    p.toggle_auto_set_dialog = [] { auto_set_toggle(gScreen()); };
+    // A remote reset stays in factory mode and never ends the program.
+    scpi_services().restore_default_settings = [] {
+        default_setup(false, false, false);
+        return true;
+    };
+}

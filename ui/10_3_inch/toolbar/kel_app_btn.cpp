@@ -1,0 +1,48 @@
+#include "kel_app_btn.h"
+
+#include "GestureAimModel.h"
+#include "app_table.h"
+#include "dialog_content.h"
+#include "kel_custom_events.h"
+#include "kel_label.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+
+void run_app_action(int app_id) {
+    if (app_id < 0 || app_id >= kAppCount)
+        return;
+    if (auto& f = get_main_screen_parts().app_actions[static_cast<std::size_t>(app_id)])
+        f();
+}
+
+void click_toolbar_app(int app_id) {
+    auto& p = get_main_screen_parts();
+    if (kel_obj* b = p.toolbar_button ? p.toolbar_button(app_id) : nullptr)
+        b->send_event(LV_EVENT_CLICKED, nullptr);
+    else
+        run_app_action(app_id);
+}
+
+bool area_draw_on() { return GestureAimModel::get_gesture_aim(GestureAimModel::instance()) != GESTURE_AIM_OFF; }
+
+kel_app_btn::kel_app_btn(kel_obj* parent, int id, const kel_img_set& normal) : kel_btn(parent, normal), app_id(id) {}
+
+void kel_app_btn::add_caption() {
+    set_text(get_dialog_content(app_text_id(app_id)).c_str());
+    set_label_font_size(12);
+    align_label(LV_ALIGN_CENTER, 0, 30);
+    if (label && get_text_width() > 59) {
+        label->set_width(60);
+        lv_label_set_long_mode(label->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
+        align_label(LV_ALIGN_CENTER, 0, 30);
+    }
+}
+
+void kel_app_btn::follow_area_draw(const kel_img_set& on) {
+    make_checkable(on);
+    set_checked(area_draw_on());
+    GestureAimModel::bind_gesture_aim(GestureAimModel::instance(), this);
+    add_event(get_event_update(), this, &kel_app_btn::cb_area_update);
+}
+
+void kel_app_btn::cb_area_update(kas_event_t*) { set_checked(area_draw_on()); }

@@ -1,0 +1,76 @@
+#include "kel_apps.h"
+
+#include "app_table.h"
+#include "kel_app_btn.h"
+#include "kel_obj_sample.h"
+#include "kel_toolbar_edit_win.h"
+#include "kas_event.h"
+#include "kel_img.h"
+#include "lvgl.h"
+
+#include <algorithm>
+
+std::vector<kel_apps*>& apps_windows() {
+    static std::vector<kel_apps*> v;
+    return v;
+}
+
+kel_apps* kel_apps::new_del_instance(kel_obj* parent) {
+    auto& v = apps_windows();
+    if (!v.empty()) {
+        v.front()->close();
+        return nullptr;
+    }
+    return new kel_apps(parent);
+}
+
+kel_apps::kel_apps(kel_obj* parent) : kel_window(parent, 4, "APPS", true, false, false) {
+    set_size(610, 440);
+    if (obj)
+        lv_obj_align(obj, LV_ALIGN_TOP_RIGHT, 0, 48);
+    set_outside_close(true);
+    set_hidden(true);
+    for (int id = 0; id < kAppCount; ++id)
+        add_app_btn(id);
+    set_title("");
+    edit_btn = new kel_btn(background);
+    edit_btn->set_text(row_text(0));
+    if (edit_btn->obj)
+        lv_obj_align(edit_btn->obj, LV_ALIGN_BOTTOM_RIGHT, -20, -20);
+    edit_btn->add_event(LV_EVENT_CLICKED, this, &kel_apps::cb_edit);
+    set_exclude(5, false);
+    set_hidden(false);
+    apps_windows().push_back(this);
+}
+
+kel_apps::~kel_apps() {
+    auto& v = apps_windows();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void kel_apps::on_delete(kas_event_t* e) {
+    auto& v = apps_windows();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    kel_window::on_delete(e);
+}
+
+void kel_apps::add_app_btn(int id) {
+    auto* b = new kel_app_btn(background, id, app_img_off[id]);
+    b->add_caption();
+    b->set_pos(static_cast<int16_t>((id % 9) * 64 + 10), static_cast<int16_t>((id / 9) * 80 + 10));
+    b->add_event(LV_EVENT_CLICKED, this, &kel_apps::cb_app_click);
+    if (id == kAreaDrawApp)
+        b->follow_area_draw(area_draw_app_on);
+    app_btns.push_back(b);
+}
+
+void kel_apps::cb_app_click(kas_event_t* e) {
+    lv_obj_t* t = kas_event_get_current_target(e);
+    for (std::size_t i = 0; i < app_btns.size(); ++i)
+        if (app_btns[i]->obj == t) {
+            click_toolbar_app(static_cast<int>(i));
+            return;
+        }
+}
+
+void kel_apps::cb_edit(kas_event_t*) { kel_toolbar_edit_win::new_del_instance(gScreen()); }

@@ -1,0 +1,28 @@
+#include "toolbar_wiring.h"
+
+#include "kel_apps.h"
+#include "kel_display.h"
+#include "kel_help_win.h"
+#include "kel_meas_app.h"
+#include "kel_obj_sample.h"
+#include "kel_shortcut_tool.h"
+#include "kel_toolbar_out_btn.h"
+#include "main_screen_parts.h"
+
+namespace {
+// Application ids of the windows joined here.
+constexpr int kMeasureApp = 0, kDisplayApp = 16, kHelpApp = 18;
+} // namespace
+
+void connect_toolbar() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.create_toolbar = [](kel_obj* bar) -> kel_obj* { return new kel_shortcut_tool(bar); };
+    p.toolbar_button = [](int id) -> kel_obj* {
+        auto& b = shortcut_btns();
+        return id >= 0 && static_cast<std::size_t>(id) < b.size() ? b[static_cast<std::size_t>(id)] : nullptr;
+    };
+    p.toggle_apps = [] { kel_apps::new_del_instance(gScreen()); };
+    p.app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
+    p.app_actions[kDisplayApp] = [] { kel_display::new_del_instance(gScreen()); };
+    p.app_actions[kHelpApp] = [] { kel_help_win::get_instance(gScreen()); };
+}
