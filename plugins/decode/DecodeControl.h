@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class TriggerControl;
 class kel_obj;
@@ -47,6 +48,8 @@ public:
     DecodeModel& model() { return *model_; }
     const DecodeModel& model() const { return *model_; }
     void set_links(const DecodeLinks& links) { links_ = links; }
+    // Replaces where commands are marked (null: the program's queue).
+    void set_push(PushFn push) { push_ = std::move(push); }
     const DecodeLinks& links() const { return links_; }
     // The trigger controller the copy-from-trigger reads (null: the process's).
     void set_trigger_control(TriggerControl* tc) { trigger_ = tc; }

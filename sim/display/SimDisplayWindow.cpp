@@ -20,6 +20,7 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_m, 18}, // MEASure
     {SDLK_c, 19}, // CURSor
     {SDLK_t, 32}, // TMENu
+    {SDLK_b, 2},  // BUS
     {SDLK_a, 65}, // AUTO
     {SDLK_n, 16}, // ANALyze
 };

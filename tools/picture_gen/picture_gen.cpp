@@ -206,6 +206,8 @@ constexpr Picture kPictures[] = {
     // The search and clear buttons of the event lists' search field.
     OSC_ICON_SET("decode/", "search", 36, 36, Glyph::magnifier),
     OSC_ICON_SET("widget/keyboard_btn/", "clear", 36, 36, Glyph::back),
+    // The grab strip over a decode bus's trace (drawn invisible; its size is the touch area).
+    {"decode/decode_bus/bus.png", 1000, 24, Shape::rect, 0x40FFFFFF, 0, 0},
     OSC_ICON_SET("record/", "kt", 42, 36, Glyph::shaft_left),
     OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
     OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),

@@ -1,6 +1,10 @@
 #include "decode_windows.h"
 
+#include "kel_decode_bus.h"
+#include "kel_decode_page.h"
+#include "kel_decode_set_view.h"
 #include "kel_event_list_dcd_monitor.h"
+#include "kel_obj_sample.h"
 #include "main_screen_parts.h"
 
 #include <utility>
@@ -10,9 +14,17 @@ std::function<void()>& decode_set_view_toggle() {
     return toggle;
 }
 
+namespace {
+constexpr int kBusApp = 8;
+}
+
 void connect_decode_windows() {
     register_event_list_classes();
+    register_decode_pages();
+    decode_set_view_toggle() = [] { kel_decode_set_view::new_del_instance(gScreen()); };
+    connect_decode_bus_strips();
     main_screen_parts& p = get_main_screen_parts();
+    p.app_actions[kBusApp] = [] { kel_decode_set_view::new_del_instance(gScreen()); };
     // The first of the monitors made before the bottom bar.
     p.create_monitors_before_bar = [after = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
         new kel_event_list_dcd_monitor(); // lives as long as the screen

@@ -5,5 +5,6 @@
 #include <functional>
 
 std::function<void()>& decode_set_view_toggle();
-// Registers the list classes and has the main screen create the event-list monitor.
+// Registers the list classes and pages, has the main screen create the event-list monitor and
+// the main waveform window the bus strips, and lets the BUS application open the DECODE window.
 void connect_decode_windows();

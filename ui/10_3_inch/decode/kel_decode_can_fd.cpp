@@ -1,0 +1,117 @@
+#include "kel_decode_can_fd.h"
+
+#include "Assistant.h"
+#include "DecodeControl.h"
+#include "console_log.h"
+#include "kel_buad_mul.h"
+#include "kel_custom_events.h"
+#include "kel_decode_can.h"
+#include "kel_decode_level.h"
+#include "kel_decode_source.h"
+#include "kel_knob_box_unit.h"
+#include "kel_one_check_box.h"
+#include "lvgl.h"
+#include "trigger_bus_fields.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+constexpr int kNominalCustom = static_cast<int>(std::size(kCanNominalRates));
+constexpr int kDataCustom = static_cast<int>(std::size(kCanFdDataRates));
+constexpr std::uint16_t kUnitPercent = 10;
+} // namespace
+
+kel_decode_can_fd::kel_decode_can_fd(kel_obj* parent) : kel_decode_page(parent, "DECODE_CAN_FD") {
+    if (!ctl) {
+        ERROR_HEADER();
+        std::printf("get_decode_controller failed\n");
+        return;
+    }
+    source = new kel_decode_source(this, item_caption(0), 160, true, 0, false);
+    source->set_pos(10, 0);
+    level = new kel_decode_level(this, item_caption(1), 0, 0);
+    level->set_edit_width(160);
+    level->set_pos(420, source->get_y());
+    std::vector<const char*> o = item_options(2);
+    signal_type = new kel_one_check_box(this, item_caption(2), static_cast<int>(o.size()), o.data(), 0, 0);
+    signal_type->set_btn_width(80);
+    signal_type->set_pos(10, below(source, 20));
+    o = item_options(3);
+    keyboard_limits l{9, item_caption(3), 10000, 10000000, 10000};
+    bit_rate = new kel_buad_mul(this, item_caption(3), static_cast<int>(o.size()), o.data(), kNominalCustom, l, 0, 160, 0);
+    bit_rate->set_pos(420, signal_type->get_y());
+    o = item_options(4);
+    keyboard_limits d{9, item_caption(4), 1000, 10000000, 1000};
+    data_rate = new kel_buad_mul(this, item_caption(4), static_cast<int>(o.size()), o.data(), kDataCustom, d, 0, 160, 0);
+    data_rate->set_pos(10, below(signal_type, 20));
+    keyboard_limits p{3, item_caption(5), 30, 90, 30};
+    sample_point = new kel_knob_box_unit(this, item_caption(5), &p, kUnitPercent, MULTIPLE_UNITY, 0);
+    sample_point->set_edit_width(160);
+    sample_point->set_pos(420, data_rate->get_y());
+
+    for (int b = 0; b < 4; ++b) {
+        ctl->bind_can_fd_signal_type(b, signal_type);
+        ctl->bind_can_fd_bit_rate(b, bit_rate);
+        ctl->bind_can_fd_fd_bit_rate(b, data_rate);
+        ctl->bind_can_fd_sample(b, sample_point);
+    }
+    ctl->bind_decode_bus_id(this);
+    add_event(get_event_update(), this, &kel_decode_can_fd::cb_refresh);
+    for (kel_obj* w : {static_cast<kel_obj*>(signal_type), static_cast<kel_obj*>(bit_rate),
+                       static_cast<kel_obj*>(data_rate), static_cast<kel_obj*>(sample_point)})
+        w->add_event(get_event_update(), this, &kel_decode_can_fd::cb_refresh);
+    signal_type->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_decode_can_fd::cb_signal_type);
+    bit_rate->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_decode_can_fd::cb_bit_rate);
+    bit_rate->add_event(get_event_keyboard(), this, &kel_decode_can_fd::cb_bit_rate_input);
+    data_rate->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_decode_can_fd::cb_data_rate);
+    data_rate->add_event(get_event_keyboard(), this, &kel_decode_can_fd::cb_data_rate_input);
+    sample_point->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_decode_can_fd::cb_sample_point);
+    sample_point->add_event(get_event_keyboard(), this, &kel_decode_can_fd::cb_sample_point);
+    refresh();
+}
+
+void kel_decode_can_fd::refresh() {
+    if (!ctl || !signal_type)
+        return;
+    const int bus = edited_bus();
+    signal_type->set_selected(ctl->get_can_fd_signal_type(bus));
+    show_rate(bit_rate, kCanNominalRates, kNominalCustom, ctl->get_can_fd_bit_rate(bus));
+    show_rate(data_rate, kCanFdDataRates, kDataCustom, ctl->get_can_fd_fd_bit_rate(bus));
+    sample_point->set_value(ctl->get_can_fd_sample(bus));
+}
+
+void kel_decode_can_fd::cb_signal_type(kas_event_t*) {
+    ctl->set_can_fd_signal_type(edited_bus(), static_cast<eCanBusSignalType>(signal_type->get_selected()), true);
+}
+
+void kel_decode_can_fd::cb_bit_rate(kas_event_t*) {
+    const int bus = edited_bus();
+    const int i = bit_rate->get_selected();
+    if (i == kNominalCustom)
+        ctl->set_can_fd_bit_rate(bus, ctl->get_can_fd_bit_rate(bus), true);
+    else
+        ctl->set_can_fd_bit_rate(bus, i >= 0 && i < kNominalCustom ? kCanNominalRates[i] : 0, true);
+}
+
+void kel_decode_can_fd::cb_bit_rate_input(kas_event_t*) {
+    if (bit_rate->get_selected() == kNominalCustom)
+        ctl->set_can_fd_bit_rate(edited_bus(), static_cast<std::uint32_t>(bit_rate->get_custom_value()), true);
+}
+
+void kel_decode_can_fd::cb_data_rate(kas_event_t*) {
+    const int i = data_rate->get_selected();
+    // Unlike the nominal rate, the custom item stores what its field shows.
+    const std::uint32_t v = i == kDataCustom ? static_cast<std::uint32_t>(data_rate->get_custom_value())
+                            : i >= 0 && i < kDataCustom ? kCanFdDataRates[i] : 0;
+    ctl->set_can_fd_fd_bit_rate(edited_bus(), v, true);
+}
+
+void kel_decode_can_fd::cb_data_rate_input(kas_event_t*) {
+    if (data_rate->get_selected() == kDataCustom)
+        ctl->set_can_fd_fd_bit_rate(edited_bus(), static_cast<std::uint32_t>(data_rate->get_custom_value()), true);
+}
+
+void kel_decode_can_fd::cb_sample_point(kas_event_t*) {
+    ctl->set_can_fd_sample(edited_bus(), static_cast<std::uint8_t>(sample_point->get_value()), true);
+}

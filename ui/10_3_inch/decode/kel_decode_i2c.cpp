@@ -1,0 +1,50 @@
+#include "kel_decode_i2c.h"
+
+#include "DecodeControl.h"
+#include "console_log.h"
+#include "kel_custom_events.h"
+#include "kel_decode_level.h"
+#include "kel_decode_source.h"
+#include "kel_one_check_box.h"
+#include "lvgl.h"
+
+#include <cstdio>
+
+kel_decode_i2c::kel_decode_i2c(kel_obj* parent) : kel_decode_page(parent, "DECODE_I2C") {
+    if (!ctl) {
+        ERROR_HEADER();
+        std::printf("get_decode_controller failed\n");
+        return;
+    }
+    scl = new kel_decode_source(this, item_caption(0), 160, true, 0, false);
+    scl->set_pos(10, 0);
+    scl_level = new kel_decode_level(this, item_caption(1), 0, 0);
+    scl_level->set_edit_width(160);
+    scl_level->set_pos(400, scl->get_y());
+    sda = new kel_decode_source(this, item_caption(2), 160, true, 1, false);
+    sda->set_pos(10, below(scl, 20));
+    sda_level = new kel_decode_level(this, item_caption(3), 1, 0);
+    sda_level->set_edit_width(160);
+    sda_level->set_pos(400, sda->get_y());
+    const std::vector<const char*> o = item_options(4);
+    address_width = new kel_one_check_box(this, item_caption(4), static_cast<int>(o.size()), o.data(), 0, 0);
+    address_width->set_btn_width(80);
+    address_width->set_pos(10, below(sda, 20));
+
+    for (int b = 0; b < 4; ++b)
+        ctl->bind_i2c_direction(b, address_width);
+    ctl->bind_decode_bus_id(this);
+    add_event(get_event_update(), this, &kel_decode_i2c::cb_refresh);
+    address_width->add_event(get_event_update(), this, &kel_decode_i2c::cb_refresh);
+    address_width->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_decode_i2c::cb_address_width);
+    refresh();
+}
+
+void kel_decode_i2c::refresh() {
+    if (ctl && address_width)
+        address_width->set_selected(ctl->get_i2c_direction(edited_bus()));
+}
+
+void kel_decode_i2c::cb_address_width(kas_event_t*) {
+    ctl->set_i2c_direction(edited_bus(), static_cast<eI2cOptDirection>(address_width->get_selected()), false);
+}
