@@ -22,11 +22,6 @@ constexpr uint16_t kUnitPercent = 10;
 constexpr int64_t kTickMin = 500, kTickMax = 300000;
 constexpr int kFullDataBits = 12; // the data display's fixed width: three nibbles
 
-int16_t bottom(kel_obj* o) {
-    lv_obj_update_layout(o->obj);
-    return (int16_t)(o->get_y() + o->get_height());
-}
-
 // A box's first n bytes of value and mask as little-endian numbers.
 void read_box(kel_hex_box_title* box, int n, uint32_t* value, uint32_t* mask) {
     uint8_t v[4] = {}, m[4] = {};
@@ -75,7 +70,7 @@ kel_trigger_sent::kel_trigger_sent(kel_obj* parent) : kel_trigger_conf_base(pare
     channel = check_box(2);
     channel->set_pos((int16_t)(2 * P / 3), source->get_y());
 
-    const int16_t row1 = (int16_t)(bottom(source) + 20);
+    const int16_t row1 = below(source, 20);
     clock_tick = new kel_spinbox_time(this, item_caption(3), 160, 3, -3, -9, 1.0);
     clock_tick->set_time_range(kTickMax, kTickMin);
     clock_tick->set_pos(10, row1);
@@ -89,7 +84,7 @@ kel_trigger_sent::kel_trigger_sent(kel_obj* parent) : kel_trigger_conf_base(pare
     tolerance->set_edit_width(160);
     tolerance->set_pos((int16_t)(P / 3), row1);
 
-    const int16_t row2 = (int16_t)(bottom(clock_tick) + 20);
+    const int16_t row2 = below(clock_tick, 20);
     l = integer_limits(item_caption(6), 1, 6, 1);
     nibble_count = new kel_knob_box_num(this, item_caption(6), &l, 0, true);
     nibble_count->set_edit_width(160);
@@ -100,7 +95,7 @@ kel_trigger_sent::kel_trigger_sent(kel_obj* parent) : kel_trigger_conf_base(pare
     frame_type->set_pos((int16_t)(2 * P / 3), row2);
 
     fast_condition = drop_list(9, 4);
-    fast_condition->set_pos(10, (int16_t)(bottom(nibble_count) + 20));
+    fast_condition->set_pos(10, below(nibble_count, 20));
     l = integer_limits(item_caption(10), 1, 6, 1);
     compared = new kel_knob_box_num(this, item_caption(10), &l, 0, true);
     compared->set_edit_width(160);
@@ -109,7 +104,7 @@ kel_trigger_sent::kel_trigger_sent(kel_obj* parent) : kel_trigger_conf_base(pare
     data = hex(13, 8);
     data_display = check_box(14);
     slow_condition = drop_list(15, 0);
-    slow_condition->set_pos(10, (int16_t)(bottom(nibble_count) + 20));
+    slow_condition->set_pos(10, below(nibble_count, 20));
     short_id = hex(16, 4);
     short_data = hex(17, 8);
     short_crc = hex(18, 4);
@@ -242,7 +237,7 @@ void kel_trigger_sent::update_layout() {
         o->set_hidden(true);
 
     if (t->get_sent_trg_select() != 0) {
-        const int row = bottom(nibble_count) + 20;
+        const int row = below(nibble_count, 20);
         place(slow_condition, 10, row);
         kel_obj* first = nullptr;
         kel_obj* second = nullptr;
@@ -271,8 +266,8 @@ void kel_trigger_sent::update_layout() {
     const int R = fast_condition->get_y();
     const int S = pause->get_y();
     const bool whole = t->get_sent_data_disp() == 0;
-    const int under_list = bottom(fast_condition) + 20;
-    const int under_pause = bottom(pause) + 20;
+    const int under_list = below(fast_condition, 20);
+    const int under_pause = below(pause, 20);
     switch (t->get_sent_type()) {
     case 1: place(status, 2 * P / 3, S); break;
     case 2:

@@ -22,10 +22,6 @@ constexpr int64_t kIdleMin = 15, kIdleMax = 156250000;
 constexpr int kModeCs = 1;
 constexpr int kQualifierStart = 0;
 
-int16_t bottom(kel_obj* o) {
-    lv_obj_update_layout(o->obj);
-    return (int16_t)(o->get_y() + o->get_height());
-}
 } // namespace
 
 kel_trigger_conf_base* make_trigger_spi(kel_obj* parent) { return new kel_trigger_spi(parent); }
@@ -50,7 +46,7 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     clk_level->set_edit_width(160);
     clk_level->set_pos((int16_t)(2 * W / 3), clk_source->get_y());
 
-    const int16_t row1 = (int16_t)(bottom(clk_source) + 20);
+    const int16_t row1 = below(clk_source, 20);
     data_source = new kel_trigger_source(this, item_caption(3), true, false, 160, 1);
     data_source->set_pos(10, row1);
     data_polarity = check_box(4);
@@ -60,12 +56,12 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     data_level->set_pos((int16_t)(2 * W / 3), row1);
 
     mode = check_box(6);
-    mode->set_pos(10, (int16_t)(bottom(data_source) + 20));
+    mode->set_pos(10, below(data_source, 20));
     std::vector<const char*> o = item_options(7);
     qualifier = new kel_drop_btn_title(this, item_caption(7), (int)o.size(), o.data(), 0, 160, 0);
     qualifier->set_pos((int16_t)(W / 3), mode->get_y());
 
-    const int16_t row3 = (int16_t)(bottom(mode) + 20);
+    const int16_t row3 = below(mode, 20);
     idle_time = new kel_spinbox_time(this, item_caption(8), 160, 6, 1, -12, kTimeCountNs);
     idle_time->set_time_range(kIdleMax, kIdleMin);
     idle_time->set_pos(10, row3);
@@ -87,7 +83,7 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     word_count->set_pos((int16_t)(2 * W / 3), idle_time->get_y());
     data = new kel_hex_box_title(this, item_caption(14), (uint8_t)t->get_spi_bit_wide(),
                                  (uint8_t)t->get_spi_frame_len(), 350, 0);
-    data->set_pos(10, (int16_t)(bottom(idle_time) + 20));
+    data->set_pos(10, below(idle_time, 20));
 
     t->bind_spi_clk_polarity(clk_edge);
     t->bind_spi_mosi_polarity(data_polarity);
@@ -153,9 +149,9 @@ void kel_trigger_spi::update_display() {
         cs_level->set_hidden(t->get_trigger_src(0, 2) >= 4);
         idle_time->set_hidden(true);
         if (!data_hidden) {
-            word_width->set_pos(cs_source->get_x(), (int16_t)(bottom(cs_source) + 20));
+            word_width->set_pos(cs_source->get_x(), below(cs_source, 20));
             word_count->set_pos((int16_t)(W / 3), word_width->get_y());
-            data->set_pos(word_width->get_x(), (int16_t)(bottom(word_width) + 20));
+            data->set_pos(word_width->get_x(), below(word_width, 20));
             return;
         }
     } else {
@@ -164,9 +160,9 @@ void kel_trigger_spi::update_display() {
         cs_level->set_hidden(true);
         idle_time->set_hidden(false);
     }
-    word_width->set_pos((int16_t)(W / 3), (int16_t)(bottom(mode) + 20));
+    word_width->set_pos((int16_t)(W / 3), below(mode, 20));
     word_count->set_pos((int16_t)(2 * W / 3), word_width->get_y());
-    data->set_pos(mode->get_x(), (int16_t)(bottom(word_width) + 20));
+    data->set_pos(mode->get_x(), below(word_width, 20));
 }
 
 // The three polarities are stored without telling the observers (the view shows them itself).

@@ -22,15 +22,8 @@ constexpr int kStandardCount = sizeof kStandardRates / sizeof *kStandardRates;
 constexpr uint8_t kCustomItem = 7;
 constexpr int kConditionData = 3;
 
-kel_img* make_band(kel_obj* parent) {
-    auto* band = new kel_img(parent, TRIGGER_PICTURES "decorate_band.png");
-    return band;
-}
+kel_img* make_band(kel_obj* parent) { return new kel_img(parent, TRIGGER_PICTURES "decorate_band.png"); }
 
-int16_t bottom(kel_obj* o) {
-    lv_obj_update_layout(o->obj);
-    return (int16_t)(o->get_y() + o->get_height());
-}
 } // namespace
 
 kel_trigger_conf_base* make_trigger_uart(kel_obj* parent) { return new kel_trigger_uart(parent); }
@@ -52,10 +45,10 @@ kel_trigger_uart::kel_trigger_uart(kel_obj* parent) : kel_trigger_conf_base(pare
     level = new kel_trigger_level(band_a, item_caption(2), 0, 0);
     level->set_edit_width(160);
     level->set_pos((int16_t)(2 * W / 3), source->get_y());
-    band_a->stretch(W - 10, bottom(level) + 10);
+    band_a->stretch(W - 10, below(level, 10));
 
     band_b = make_band(this);
-    band_b->set_pos(band_a->get_x(), (int16_t)(bottom(band_a) + 10));
+    band_b->set_pos(band_a->get_x(), below(band_a, 10));
     keyboard_limits l;
     l.type = 9;
     l.title = item_caption(3);
@@ -71,18 +64,18 @@ kel_trigger_uart::kel_trigger_uart(kel_obj* parent) : kel_trigger_conf_base(pare
     o = item_options(5);
     stop_bit = new kel_one_check_box(band_b, item_caption(5), (int)o.size(), o.data(), 0, 0);
     stop_bit->set_btn_width(80);
-    stop_bit->set_pos(baud->get_x(), (int16_t)(bottom(baud) + 20));
+    stop_bit->set_pos(baud->get_x(), below(baud, 20));
     o = item_options(6);
     bit_order = new kel_one_check_box(band_b, item_caption(6), (int)o.size(), o.data(), 0, 0);
     bit_order->set_btn_width(80);
     bit_order->set_pos((int16_t)(W / 2), stop_bit->get_y());
     o = item_options(7);
     data_width = new kel_drop_btn_title(band_b, item_caption(7), (int)o.size(), o.data(), 0, 160, 0);
-    data_width->set_pos(stop_bit->get_x(), (int16_t)(bottom(bit_order) + 20));
-    band_b->stretch(W - 10, bottom(data_width) - baud->get_y() + 20);
+    data_width->set_pos(stop_bit->get_x(), below(bit_order, 20));
+    band_b->stretch(W - 10, below(data_width, 0) - baud->get_y() + 20);
 
     band_c = make_band(this);
-    band_c->set_pos(band_b->get_x(), (int16_t)(bottom(band_b) + 10));
+    band_c->set_pos(band_b->get_x(), below(band_b, 10));
     o = item_options(8);
     condition = new kel_one_check_box(band_c, item_caption(8), (int)o.size(), o.data(), 0, 0);
     condition->set_check_look(true);
@@ -91,10 +84,10 @@ kel_trigger_uart::kel_trigger_uart(kel_obj* parent) : kel_trigger_conf_base(pare
     band_c->stretch_width(W - 10);
 
     band_d = make_band(this);
-    band_d->set_pos(band_c->get_x(), (int16_t)(bottom(band_c) + 10));
+    band_d->set_pos(band_c->get_x(), below(band_c, 10));
     data = new kel_hex_box_title(band_d, item_caption(9), 8, 1, 160, 0);
     data->set_pos(condition->get_x(), 10);
-    band_d->stretch(W - 10, bottom(data) + 10);
+    band_d->stretch(W - 10, below(data, 10));
 
     t->bind_uart_polarity(polarity);
     t->bind_uart_baud_rate(baud);

@@ -21,10 +21,6 @@ enum Standard { PAL, NTSC, SECAM, R525P60, R625P50, R720P24, R720P25, R720P30, R
                 R1080I30, R1080P24, R1080P25, R1080P30, R1080PSF24 };
 enum Sync { SYNC_ODD, SYNC_EVEN, SYNC_ALL, SYNC_ALINES, SYNC_LINE };
 
-int16_t bottom(kel_obj* o) {
-    lv_obj_update_layout(o->obj);
-    return (int16_t)(o->get_y() + o->get_height());
-}
 } // namespace
 
 kel_trigger_conf_base* make_trigger_video(kel_obj* parent) { return new kel_trigger_video(parent); }
@@ -61,25 +57,25 @@ kel_trigger_video::kel_trigger_video(kel_obj* parent) : kel_trigger_conf_base(pa
     source->set_pos(10, 10);
     band = new kel_img(this, TRIGGER_PICTURES "decorate_band.png");
     band->stretch_width(W - 20);
-    band->set_pos((int16_t)(source->get_x() - 5), (int16_t)(bottom(source) + 10));
+    band->set_pos((int16_t)(source->get_x() - 5), below(source, 10));
     band->move_background();
 
     std::vector<const char*> o = item_options(1);
     sync = new kel_one_check_box(this, item_caption(1), (int)o.size(), o.data(), 0, 0);
     sync->set_check_look(true);
     sync->set_btn_width(138);
-    sync->set_pos(source->get_x(), (int16_t)(bottom(source) + 10));
+    sync->set_pos(source->get_x(), below(source, 10));
 
     const keyboard_limits l = integer_limits(item_caption(2), 1, 255, 1);
     line = new kel_knob_box_num(this, item_caption(2), &l, 0, true);
-    line->set_pos(source->get_x(), (int16_t)(bottom(sync) + 10));
+    line->set_pos(source->get_x(), below(sync, 10));
 
     o = item_options(3);
     standard = new kel_drop_btn_title(this, item_caption(3), (int)o.size(), o.data(), 0, 140, 0);
     standard->set_pos((int16_t)(W / 2), source->get_y());
 
     level = new kel_trigger_level(this, item_caption(4), 0, 0);
-    level->set_pos(standard->get_x(), (int16_t)(bottom(sync) + 10));
+    level->set_pos(standard->get_x(), below(sync, 10));
     level->set_hidden(true);
 
     picture = new kel_img(this, TRIGGER_PICTURES "video_graph.png");
