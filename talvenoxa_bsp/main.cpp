@@ -54,6 +54,7 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_special.h"
+#include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
     scpi_cmd_special_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
+    scpi_cmd_pf_register();
     scpi_cmd_power_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };

@@ -4,7 +4,8 @@
 // SOA mask have handlers of their own below the table.
 #include "scpi_cmd_power.h"
 
-#include "UdiskCheck.h"
+#include "scpi_remote_file.h"
+
 #include "console_log.h"
 #include "kel_meas_control.h"
 #include "kel_power_analysis_control.h"
@@ -38,9 +39,6 @@ constexpr int kErrMassStorage = -250;
 constexpr int kErrFileName = -257;
 constexpr int kErrFileNotFound = -256;
 constexpr float kNoValue = FLT_MAX;
-constexpr std::size_t kNameLimit = 99;
-constexpr std::size_t kPathLimit = 255;
-constexpr const char* kStorageRoot = "/run/media/mmcblk0p8/storage";
 // Prompts of the file and mask entries.
 constexpr int kPromptSaveSuccess = 12, kPromptSavePath = 13, kPromptLoadSuccess = 27, kPromptSaveFail = 67,
               kPromptLoadFail = 72, kPromptPathMissing = 80, kPromptInvalidMask = 95;
@@ -627,7 +625,7 @@ int soa_custom_create(scpi_context_t* ctx, int op, scpi_value_t*) {
 // Reads the file-name parameter of LOAD and SAVe into name; the host path, or "" with the
 // error queued.
 std::string file_parameter(scpi_context_t* ctx, std::string* name) {
-    char buf[kNameLimit + 2] = {};
+    char buf[kRemoteNameLimit + 2] = {};
     if (!scpi_param_get_string(ctx, 0, buf, sizeof buf)) {
         // Too long for the field, or no string at all.
         scpi_error_push(ctx, scpi_param_kind_is(ctx, 0, SCPI_VAL_STRING) ? kErrFileName : kErrDataOutOfRange);
@@ -714,46 +712,6 @@ int soa_custom_save(scpi_context_t* ctx, int op, scpi_value_t*) {
 }
 
 } // namespace
-
-std::string scpi_remote_file_path(const char* name) {
-    if (!name)
-        return {};
-    const std::string n = name;
-    if (n.size() > kNameLimit)
-        return {};
-    std::string base, rest;
-    if (n.rfind("Local:", 0) == 0) {
-        base = osc::sys_path(kStorageRoot);
-        rest = n.substr(6);
-    } else if (n.rfind("Udisk:/", 0) == 0) {
-        UdiskCheck& u = UdiskCheck::instance();
-        const unsigned count = u.get_udisk_count();
-        std::vector<udisk_info_t> disks(count);
-        if (count == 0 || !u.get_udisk_info(disks.data(), count))
-            return {};
-        disks[0].path[sizeof disks[0].path - 1] = '\0';
-        base = osc::sys_path(disks[0].path);
-        rest = n.substr(7);
-    } else {
-        return {};
-    }
-    if (rest.empty())
-        return {};
-    // No component may lead out of the chosen folder.
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-        const std::size_t end = std::min(rest.find('/', start), rest.size());
-        if (rest.compare(start, end - start, "..") == 0)
-            return {};
-        start = end + 1;
-    }
-    while (!rest.empty() && rest.front() == '/')
-        rest.erase(0, 1);
-    if (rest.empty() || rest.back() == '/')
-        return {};
-    const std::string path = base + "/" + rest;
-    return path.size() > kPathLimit + osc::sys_root().size() ? std::string() : path;
-}
 
 void scpi_cmd_power_register() {
     static scpi_cmd_group group(":POWer", kTable.data(), 0);

@@ -13,6 +13,7 @@
 #include "YControl.h"
 #include "YModel.h"
 #include "bode_control.h"
+#include "default_setup.h"
 #include "kel_counter_system.h"
 #include "kel_meas_control.h"
 #include "kel_power_analysis_control.h"
@@ -308,6 +309,11 @@ void connect_power_analysis() {
     connect_trigger_math_autoset(l);
     connect_engine_and_measurement_control();
     connect_soa_view();
+    // The default setup makes the default mask current again (and stores it).
+    get_default_setup_steps().reset_soa_mask = [] {
+        if (pa().has_model())
+            pa().save_soa_mask(pa().get_soa_mask_points(true));
+    };
     // Starting a Bode sweep switches the analysis off.
     get_bode_close_links().power_analysis_off = [] {
         if (pa().has_model() && pa().get_analysis_switch() != 0)

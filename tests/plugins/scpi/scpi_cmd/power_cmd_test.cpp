@@ -4,6 +4,7 @@
 #include "DataCellIO.h"
 #include "kel_power_analysis_control.h"
 #include "scpi_cmd_power.h"
+#include "scpi_remote_file.h"
 #include "special_session.h"
 #include "sys_param.h"
 #include "temp_root.h"
