@@ -31,10 +31,9 @@ constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrSettingsConflict = -221;
 constexpr int kErrMassStorage = -250;
 constexpr int kErrFileNotFound = -256;
-constexpr int kErrFileName = -257;
 constexpr int kScanRollStatus = 5;
 constexpr int kPromptLoadSuccess = 27, kPromptSaveSuccess = 12, kPromptPath = 78, kPromptSpaceFull = 68,
-              kPromptSaveFail = 67, kPromptLoadFail = 72, kPromptPathMissing = 80;
+              kPromptSaveFail = 67, kPromptLoadFail = 72;
 
 void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
 
@@ -316,24 +315,6 @@ int pf_template_create(scpi_context_t*, int, scpi_value_t*) {
     return 1;
 }
 
-// The file-name parameter as a host path; "" with the error queued.
-std::string file_parameter(scpi_context_t* ctx) {
-    char name[kRemoteNameLimit + 2] = {};
-    if (!scpi_param_get_string(ctx, 0, name, sizeof name)) {
-        scpi_error_push(ctx, scpi_param_kind_is(ctx, 0, SCPI_VAL_STRING) ? kErrFileName : kErrDataOutOfRange);
-        return {};
-    }
-    if (std::string(name).find(":/") == std::string::npos) {
-        prompt(kPromptPathMissing);
-        scpi_error_push(ctx, kErrFileName);
-        return {};
-    }
-    const std::string path = scpi_remote_file_path(name);
-    if (path.empty())
-        scpi_error_push(ctx, kErrFileName);
-    return path;
-}
-
 int pf_template_load(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op == 0) {
         scpi_error_push(ctx, kErrSettingsConflict);
@@ -348,7 +329,7 @@ int pf_template_load(scpi_context_t* ctx, int op, scpi_value_t*) {
         scpi_error_push(ctx, kErrSettingsConflict);
         return -1;
     }
-    const std::string path = file_parameter(ctx);
+    const std::string path = scpi_remote_file_parameter(ctx, nullptr);
     if (path.empty())
         return -1;
     std::FILE* probe = std::fopen(path.c_str(), "rb");
@@ -376,7 +357,7 @@ int pf_template_save(scpi_context_t* ctx, int op, scpi_value_t*) {
     scpi_main_lock lk("scpi_pf_template_save");
     if (!lk.owns_lock())
         return -1;
-    const std::string path = file_parameter(ctx);
+    const std::string path = scpi_remote_file_parameter(ctx, nullptr);
     if (path.empty())
         return -1;
     const int rc = write_template_file(path.c_str(), &record, nullptr);

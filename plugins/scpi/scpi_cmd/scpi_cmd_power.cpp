@@ -36,12 +36,11 @@ constexpr int kErrListLength = -226;
 constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrSettingsConflict = -221;
 constexpr int kErrMassStorage = -250;
-constexpr int kErrFileName = -257;
 constexpr int kErrFileNotFound = -256;
 constexpr float kNoValue = FLT_MAX;
 // Prompts of the file and mask entries.
 constexpr int kPromptSaveSuccess = 12, kPromptSavePath = 13, kPromptLoadSuccess = 27, kPromptSaveFail = 67,
-              kPromptLoadFail = 72, kPromptPathMissing = 80, kPromptInvalidMask = 95;
+              kPromptLoadFail = 72, kPromptInvalidMask = 95;
 
 PA& pa() { return PA::instance(); }
 void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
@@ -622,55 +621,38 @@ int soa_custom_create(scpi_context_t* ctx, int op, scpi_value_t*) {
     return 1;
 }
 
-// Reads the file-name parameter of LOAD and SAVe into name; the host path, or "" with the
-// error queued.
-std::string file_parameter(scpi_context_t* ctx, std::string* name) {
-    char buf[kRemoteNameLimit + 2] = {};
-    if (!scpi_param_get_string(ctx, 0, buf, sizeof buf)) {
-        // Too long for the field, or no string at all.
-        scpi_error_push(ctx, scpi_param_kind_is(ctx, 0, SCPI_VAL_STRING) ? kErrFileName : kErrDataOutOfRange);
-        return {};
+// The file of a LOAD or SAVe set (caller holds the main lock): its name as given, folder and
+// file; false with the error queued for a query form, a wrong count or an unusable name.
+struct FileTarget {
+    std::string name, path, dir, file;
+};
+bool file_target(scpi_context_t* ctx, int op, FileTarget* t) {
+    if (op == 0) {
+        scpi_error_push(ctx, kErrSettingsConflict);
+        return false;
     }
-    *name = buf;
-    if (name->find(":/") == std::string::npos) {
-        prompt(kPromptPathMissing);
-        scpi_error_push(ctx, kErrFileName);
-        return {};
-    }
-    std::string path = scpi_remote_file_path(buf);
-    if (path.empty())
-        scpi_error_push(ctx, kErrFileName);
-    return path;
-}
-
-void split_path(const std::string& path, std::string* dir, std::string* file) {
-    const std::size_t slash = path.rfind('/');
-    *dir = path.substr(0, slash);
-    *file = path.substr(slash + 1);
+    if (!count_is(ctx, 1))
+        return false;
+    t->path = scpi_remote_file_parameter(ctx, &t->name);
+    if (t->path.empty())
+        return false;
+    const std::size_t slash = t->path.rfind('/');
+    t->dir = t->path.substr(0, slash);
+    t->file = t->path.substr(slash + 1);
+    return true;
 }
 
 int soa_custom_load(scpi_context_t* ctx, int op, scpi_value_t*) {
-    if (op == 0) {
-        scpi_error_push(ctx, kErrSettingsConflict);
-        return -1;
-    }
-    if (!count_is(ctx, 1))
-        return -1;
     scpi_main_lock lk("scpi_power_soa_custom_load");
-    if (!lk.owns_lock())
+    FileTarget t;
+    if (!lk.owns_lock() || !file_target(ctx, op, &t))
         return -1;
-    std::string name;
-    const std::string path = file_parameter(ctx, &name);
-    if (path.empty())
-        return -1;
-    std::string dir, file;
-    split_path(path, &dir, &file);
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    std::FILE* probe = std::fopen(t.path.c_str(), "rb");
     const bool exists = probe != nullptr;
     if (probe)
         std::fclose(probe);
     std::vector<soa_mask_point> points;
-    if (!pa().read_soa_mask(&points, dir.c_str(), file.c_str())) {
+    if (!pa().read_soa_mask(&points, t.dir.c_str(), t.file.c_str())) {
         prompt(kPromptLoadFail);
         scpi_error_push(ctx, exists ? kErrSettingsConflict : kErrFileNotFound);
         return -1;
@@ -687,27 +669,16 @@ int soa_custom_load(scpi_context_t* ctx, int op, scpi_value_t*) {
 }
 
 int soa_custom_save(scpi_context_t* ctx, int op, scpi_value_t*) {
-    if (op == 0) {
-        scpi_error_push(ctx, kErrSettingsConflict);
-        return -1;
-    }
-    if (!count_is(ctx, 1))
-        return -1;
     scpi_main_lock lk("scpi_power_soa_custom_save");
-    if (!lk.owns_lock())
+    FileTarget t;
+    if (!lk.owns_lock() || !file_target(ctx, op, &t))
         return -1;
-    std::string name;
-    const std::string path = file_parameter(ctx, &name);
-    if (path.empty())
-        return -1;
-    std::string dir, file;
-    split_path(path, &dir, &file);
-    if (pa().write_soa_mask(pa().get_soa_mask_points(false), dir.c_str(), file.c_str()) != 0) {
+    if (pa().write_soa_mask(pa().get_soa_mask_points(false), t.dir.c_str(), t.file.c_str()) != 0) {
         prompt(kPromptSaveFail);
         scpi_error_push(ctx, kErrMassStorage);
         return -1;
     }
-    show_prompt_with_text(kPromptSavePath, name.c_str(), 2, PROMPT_LEVEL_AUTO, 5);
+    show_prompt_with_text(kPromptSavePath, t.name.c_str(), 2, PROMPT_LEVEL_AUTO, 5);
     return 1;
 }
 

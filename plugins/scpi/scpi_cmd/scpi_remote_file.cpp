@@ -1,6 +1,9 @@
 #include "scpi_remote_file.h"
 
+#include "PromptManager.h"
 #include "UdiskCheck.h"
+#include "scpi_error.h"
+#include "scpi_value.h"
 #include "sys_path.h"
 
 #include <algorithm>
@@ -10,6 +13,9 @@ namespace {
 
 constexpr std::size_t kPathLimit = 255;
 constexpr const char* kStorageRoot = "/run/media/mmcblk0p8/storage";
+constexpr int kErrDataOutOfRange = -222;
+constexpr int kErrFileName = -257;
+constexpr int kPromptPathMissing = 80;
 
 } // namespace
 
@@ -53,3 +59,23 @@ std::string scpi_remote_file_path(const char* name) {
     return path.size() > kPathLimit + osc::sys_root().size() ? std::string() : path;
 }
 
+
+std::string scpi_remote_file_parameter(scpi_context_t* ctx, std::string* name) {
+    char buf[kRemoteNameLimit + 2] = {};
+    if (!scpi_param_get_string(ctx, 0, buf, sizeof buf)) {
+        // Too long for the field, or no string at all.
+        scpi_error_push(ctx, scpi_param_kind_is(ctx, 0, SCPI_VAL_STRING) ? kErrFileName : kErrDataOutOfRange);
+        return {};
+    }
+    if (name)
+        *name = buf;
+    if (std::string(buf).find(":/") == std::string::npos) {
+        show_prompt(kPromptPathMissing, 2, PROMPT_LEVEL_AUTO, 5);
+        scpi_error_push(ctx, kErrFileName);
+        return {};
+    }
+    std::string path = scpi_remote_file_path(buf);
+    if (path.empty())
+        scpi_error_push(ctx, kErrFileName);
+    return path;
+}
