@@ -25,6 +25,8 @@
 #include "bode_links.h"
 #include "DecodeControl.h"
 #include "Logic_Analyzer_System.h"
+#include "kel_power_analysis_control.h"
+#include "power_analysis_wiring.h"
 #include "kel_area_histo_control.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
@@ -415,6 +417,10 @@ void init_feature_controls() {
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
     connect_bode_loop_hooks();
+    // The power analysis: its cells before the settings load, its SOA mask from its file, its
+    // joins to the measurement thread, the SOA view and the Bode sweep.
+    kel_power_analysis_control::instance().init();
+    connect_power_analysis();
     get_bode_close_links().decode_off = [] {
         if (DecodeControl* d = DecodeControl::instance())
             for (int bus = 0; bus < 5; ++bus)
@@ -552,6 +558,7 @@ void core_init() {
     sys_param_init();
     navigation_after_settings_load();
     kel_status_bar_control::instance().apply_time_zone();
+    kel_power_analysis_control::instance().after_settings_load();
     // The digital groups follow the stored channel states; a stored "on" is switched on.
     la_apply_stored_state();
     if (XControl* x = get_x_controller()) {
