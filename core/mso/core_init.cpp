@@ -47,6 +47,7 @@
 #include "fft_windows.h"
 #include "meas_windows.h"
 #include "kel_cursor_control.h"
+#include "spi_report_setup.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
@@ -436,6 +437,7 @@ void init_feature_controls() {
     // the life of the process.
     if (analyze_controller_init())
         start_analyze_worker();
+    connect_spi_report_links();
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())
