@@ -206,6 +206,9 @@ class SPI_Analyzer : public TimingAnalyzer {
     // The two-threshold detector of one line into its edge and glitch lists.
     bool detect_edges(int line, int first_k, std::vector<stSpiEdge>& edges, std::vector<stSpiEdge>& glitches);
     void update_shown_rows_locked();
+    // The PDF and HTML reports' first steps: false when nothing was judged or the folder is
+    // missing; otherwise the pictures of this report (none when not asked for).
+    bool begin_picture_report(const std::string& dir, bool pictures);
     std::vector<std::string> csv_lines() const;
 
     // Held by GetResult and the copies of the tables.

@@ -203,13 +203,19 @@ void SPI_Analyzer::make_report_pictures() {
     }
 }
 
-int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name, bool pictures) {
+bool SPI_Analyzer::begin_picture_report(const std::string& dir, bool pictures) {
     if (result_state == 0 || !is_dir(dir))
-        return -1;
+        return false;
     report_images.clear();
     image_count = 0;
     if (pictures)
         make_report_pictures();
+    return true;
+}
+
+int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name, bool pictures) {
+    if (!begin_picture_report(dir, pictures))
+        return -1;
     SpiAnalyzerLinks& l = spi_analyzer_links();
     const std::string v = verdict(result_state);
     auto doc = std::make_unique<usr_pdf>();
@@ -295,12 +301,8 @@ int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name,
 }
 
 int SPI_Analyzer::save_file_html(const std::string& dir, const std::string& name, bool pictures) {
-    if (result_state == 0 || !is_dir(dir))
+    if (!begin_picture_report(dir, pictures))
         return -1;
-    report_images.clear();
-    image_count = 0;
-    if (pictures)
-        make_report_pictures();
     SpiAnalyzerLinks& l = spi_analyzer_links();
     const std::string v = verdict(result_state);
     std::string t = "\xEF\xBB\xBF";

@@ -23,6 +23,8 @@
 #include "vxi11_portmapped_server.h"
 #include "x_scale_table.h"
 
+#include "command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,23 +78,27 @@ struct AnalyzeBoard {
         }
         scpi_cmd_special_register();
     }
+    void step(osc::FakeClock& clock);
 };
+
+// One acquisition of the board: 30 ms on, a capture when armed, the acquisition thread's
+// iteration and the frames it made consumed.
+void AnalyzeBoard::step(osc::FakeClock& clock) {
+    clock.advance_ms(30);
+    b.core.fpga.step();
+    if (b.core.acq.can_capture())
+        b.core.acq.complete_acquisition();
+    main_function();
+    while (b.ring->filled_count() > 0)
+        b.ring->consume();
+}
 
 AnalyzeBoard& analyze_board() {
     static AnalyzeBoard* s = new AnalyzeBoard();
     return *s;
 }
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string run(const std::string& cmd) { return command_output(cmd); }
 
 // A bus of known timing on CH1 (clock), CH2 (chip select, active high) and CH3 (MOSI), with
 // 40 ns linear edges: thresholds at 30 % and 70 % of 3.3 V cross those edges 0.3 and 0.7 of
@@ -174,15 +180,7 @@ TEST(AnalyzeSim, AnSpiBusOfKnownTimingIsMeasuredPassedAndFailed) {
     ctl->set_memory_depth(25000, true);
     reset_main_iteration_state();
     ctl->run(6);
-    auto iterate = [&] {
-        clock->advance_ms(30);
-        s.b.core.fpga.step();
-        if (s.b.core.acq.can_capture())
-            s.b.core.acq.complete_acquisition();
-        main_function();
-        while (s.b.ring->filled_count() > 0)
-            s.b.ring->consume();
-    };
+    auto iterate = [&] { s.step(*clock); };
     c.set_analyze_type(ANALYZE_SPI, true);
     ASSERT_TRUE(c.set_analyze_state(1, true));
     // The analysis switched the decoder to SPI on its lines; back to a short record.
@@ -269,15 +267,7 @@ TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheReco
     ctl->set_memory_depth(25000, true);
     reset_main_iteration_state();
     ctl->run(6);
-    auto iterate = [&] {
-        clock->advance_ms(30);
-        s.b.core.fpga.step();
-        if (s.b.core.acq.can_capture())
-            s.b.core.acq.complete_acquisition();
-        main_function();
-        while (s.b.ring->filled_count() > 0)
-            s.b.ring->consume();
-    };
+    auto iterate = [&] { s.step(*clock); };
     for (int i = 0; i < 5; ++i)
         iterate();
 

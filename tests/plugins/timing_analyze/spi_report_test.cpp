@@ -6,6 +6,8 @@
 #include "temp_root.h"
 #include "usr_pdf.h"
 
+#include "command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,16 +24,7 @@ namespace {
 constexpr const char* kPng =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string run(const std::string& cmd) { return command_output(cmd); }
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
