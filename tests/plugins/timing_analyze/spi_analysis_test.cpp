@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <map>
 #include <vector>
 
@@ -292,6 +294,35 @@ TEST_F(SpiAnalysis, RowsAreJudgedAgainstTheirLimits) {
     a.clear_work_lists();
     EXPECT_EQ(a.GetResult(), 0);
     EXPECT_EQ(a.get_result_state(), 0);
+}
+
+// Copies taken while passes judge the rows never mix two passes: a row's three values and
+// its status always belong together.
+TEST_F(SpiAnalysis, CopiesOfTheRowsNeverMixTwoPasses) {
+    a.set_high_time(5e-9, true);
+    std::atomic<bool> stop{false};
+    std::thread judge([&] {
+        for (int i = 0; !stop; ++i) {
+            const double v = i % 2 ? 4000.0 : 8000.0;
+            a.high_times = {{0, 1, 0, v, v}};
+            a.GetResult();
+        }
+    });
+    int mixed = 0, seen = 0;
+    for (int i = 0; i < 3000; ++i) {
+        for (const auto& r : a.get_plain_rows()) {
+            if (r.Name != "tHIGH(min)" || r.Value == "---")
+                continue;
+            ++seen;
+            const bool fail = r.Value == "4.000000e-09";
+            if (r.ValueMin != r.Value || r.ValueMax != r.Value || r.Status != (fail ? "Fail" : "Pass"))
+                ++mixed;
+        }
+    }
+    stop = true;
+    judge.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST_F(SpiAnalysis, APassWithNothingFoundRunsAndGivesNoVerdict) {
