@@ -52,6 +52,7 @@
 #include "fft_windows.h"
 #include "meas_windows.h"
 #include "kel_cursor_control.h"
+#include "spi_report_setup.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
@@ -452,6 +453,7 @@ void init_feature_controls() {
     // and navigation: their cells exist before the settings load.
     record_system_init();
     navigation_system_init();
+    connect_spi_report_links();
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())
