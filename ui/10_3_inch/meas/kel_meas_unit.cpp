@@ -279,7 +279,12 @@ void kel_meas_unit::refresh_value() {
         a.set_value(static_cast<double>(copy.value), UNIT_NONE, MULTIPLE_UNITY);
         char text[20] = {};
         a.LogicValueToStr(text, sizeof text, decimals, digits, integer_values);
-        value_label->set_text((std::string(text) + unit).c_str());
+        const std::string shown = std::string(text) + unit;
+        if (shown != value_text)
+            DEBUG_PRINT("meas tile %s %s: %s\n", item_key(item) ? item_key(item) : "", meas_source_short_name(src1),
+                        shown.c_str());
+        value_text = shown;
+        value_label->set_text(shown.c_str());
     }
     histogram->set_source_info(kStatiKindMeasurement, name_text, src1, src2, two_sources, unit);
     trend->set_source_info(kStatiKindMeasurement, name_text, src1, src2, two_sources, unit);

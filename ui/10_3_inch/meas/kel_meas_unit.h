@@ -74,6 +74,7 @@ private:
     bool two_sources;
     bool highlighted = false;
     std::string name_text;
+    std::string value_text;
     std::unique_ptr<kel_deferred> value_step;
     std::unique_ptr<kel_deferred> reset_step;
     std::unique_ptr<kel_deferred> condition_step;
