@@ -22,6 +22,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import read, stop, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -37,13 +38,6 @@ ADD_CLOSE = (808, 68)
 AREA_TOP, AREA_H = 600 - 90 - 58, 58
 TILE_X0 = 4 + 80 + 2
 TILE_BG = (0x25, 0x29, 0x2F)
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
 
 
 def image(screen, Image):

@@ -4,20 +4,19 @@
 #include <cstdio>
 
 #include "AcquireControl.h"
-#include "console_log.h"
 #include "kel_btn.h"
 #include "kel_counter_control.h"
 #include "kel_counter_unit.h"
 #include "kel_custom_events.h"
 #include "kel_img.h"
 #include "kel_deferred.h"
-#include "kel_dock_cont.h"
 #include "kel_dock_window.h"
 #include "kel_dvm_control.h"
 #include "kel_dvm_unit.h"
 #include "kel_label.h"
 #include "kel_meas_add.h"
 #include "kel_meas_control.h"
+#include "meas_dock_area.h"
 #include "kel_meas_unit.h"
 #include "kel_obj_sample.h"
 #include "kel_widget.h"
@@ -98,14 +97,7 @@ kel_meas_custom::kel_meas_custom(kel_obj* parent)
 kel_meas_custom::~kel_meas_custom() {
     if (g_area == this)
         g_area = nullptr;
-    kel_meas_control& m = meas();
-    if (m.model() && !m.get_snap_is_on() && !m.get_meas_is_on()) {
-        WARNING_PRINT("close meas window...\n");
-        if (root_dock_cont) {
-            root_dock_cont->execute_def_pos_size();
-            root_dock_cont->update();
-        }
-    }
+    meas_dock_area_release("~kel_meas_custom");
 }
 
 void kel_meas_custom::on_delete(kas_event_t* e) {
@@ -333,12 +325,7 @@ void kel_meas_custom::update_order() {
 void kel_meas_custom::apply_window_size(int16_t h, int16_t container_h, int16_t dock_h) {
     if (obj)
         lv_obj_align(obj, LV_ALIGN_BOTTOM_MID, 0, kWindowOffsetY);
-    if (root_dock_cont) {
-        int16_t x, y, w, old_h;
-        root_dock_cont->get_pos_size(&x, &y, &w, &old_h);
-        root_dock_cont->set_pos_size(x, y, w, dock_h);
-        root_dock_cont->update();
-    }
+    meas_dock_area_set_height(dock_h);
     set_size(kWidth, h);
     if (obj)
         lv_obj_align(obj, LV_ALIGN_BOTTOM_MID, 0, kWindowOffsetY);

@@ -1,11 +1,10 @@
 #include "kel_meas_snap.h"
 
-#include "console_log.h"
 #include "kel_custom_events.h"
 #include "kel_img.h"
-#include "kel_dock_cont.h"
 #include "kel_drop_btn_title.h"
 #include "kel_meas_control.h"
+#include "meas_dock_area.h"
 #include "kel_meas_snap_unit.h"
 #include "lvgl.h"
 #include "utility_basic_control.h"
@@ -40,12 +39,7 @@ kel_meas_snap::kel_meas_snap(kel_obj* parent) : kel_window(parent, kTitleHeight,
         return;
     set_size(kWidth, kHeight);
     lv_obj_align(obj, LV_ALIGN_BOTTOM_MID, 0, kOffsetY);
-    if (root_dock_cont) {
-        int16_t x, y, w, h;
-        root_dock_cont->get_pos_size(&x, &y, &w, &h);
-        root_dock_cont->set_pos_size(x, y, w, kDockHeight);
-        root_dock_cont->update();
-    }
+    meas_dock_area_set_height(kDockHeight);
     const int n = fill_options(0);
     kel_obj* bar = get_title_bar();
     source_box = new kel_drop_btn_title(bar ? bar : this, row_text(0), n, option_texts, 0, kSourceWidth, 0);
@@ -72,14 +66,7 @@ kel_meas_snap::kel_meas_snap(kel_obj* parent) : kel_window(parent, kTitleHeight,
 kel_meas_snap::~kel_meas_snap() {
     if (g_snap == this)
         g_snap = nullptr;
-    kel_meas_control& m = meas();
-    if (m.model() && !m.get_snap_is_on() && !m.get_meas_is_on()) {
-        WARNING_PRINT("close meas window...\n");
-        if (root_dock_cont) {
-            root_dock_cont->execute_def_pos_size();
-            root_dock_cont->update();
-        }
-    }
+    meas_dock_area_release("~kel_meas_snap");
 }
 
 void kel_meas_snap::on_delete(kas_event_t* e) {

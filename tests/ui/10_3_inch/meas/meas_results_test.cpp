@@ -28,7 +28,9 @@
 #include "kel_widget.h"
 #include "meas_app_links.h"
 #include "meas_lib_sources.h"
+#include "main_screen_parts.h"
 #include "meas_meter_fixture.h"
+#include "meas_windows.h"
 #include "meas_source_names.h"
 
 namespace osc::test {
@@ -469,6 +471,29 @@ TEST_F(ResultAreaTest, MonitorFollowsTheSwitchesFromAnyThread) {
     EXPECT_EQ(kel_meas_snap::get_instance(), nullptr);
     EXPECT_NE(kel_meas_custom::get_instance(), nullptr);
     monitor->close();
+}
+
+int monitors_on_screen() {
+    int n = 0;
+    lv_obj_t* s = gScreen()->obj;
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(s); i++) {
+        auto* back = static_cast<kel_obj_backref*>(lv_obj_get_user_data(lv_obj_get_child(s, (int32_t)i)));
+        if (back && dynamic_cast<kel_meas_win_monitor*>(back->owner))
+            n++;
+    }
+    return n;
+}
+
+TEST_F(ResultAreaTest, MonitorComesFirstAfterTheBottomBar) {
+    main_screen_parts& p = get_main_screen_parts();
+    const main_screen_parts saved = p;
+    int before_later = -1;
+    p.create_monitors_after_bar = [&](kel_obj*) { before_later = monitors_on_screen(); };
+    connect_meas_windows();
+    p.create_monitors_after_bar(gScreen());
+    EXPECT_EQ(before_later, 1) << "the measurement monitor exists before the monitors joined earlier";
+    p = saved;
+    get_meas_app_links() = meas_app_links{};
 }
 
 } // namespace
