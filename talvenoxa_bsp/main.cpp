@@ -53,6 +53,7 @@
 #include "named_lock.h"
 #include "power_control.h"
 #include "process_startup.h"
+#include "scpi_cmd_bus.h"
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     create_remaining_components();
 
     scpi_cmd_special_register();
+    scpi_cmd_bus_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
     // The calibration procedures free the remote factory session and report their status.

@@ -59,6 +59,7 @@ int DecodeControl::search_type() const { return links_.search_type ? links_.sear
         if (!DecodeModel::bus_ok(bus))                                                           \
             return false;                                                                        \
         bool ok = model_->set_##model(bus, value, notify);                                       \
+        keep_shared_alike(bus, #ctl, notify);                                                    \
         push(push_id);                                                                           \
         return ok;                                                                               \
     }
@@ -84,6 +85,20 @@ DECODE_BUS_CELLS(DCD_CTL_DEF_OBS, DCD_CTL_DEF_OBS)
 #undef DCD_CTL_DEF_S
 #undef DCD_CTL_DEF_B
 #undef DCD_CTL_DEF_OBS
+
+// CAN FD's arbitration phase is the CAN bus's: one bit rate and one signal type per bus,
+// whichever protocol's setting wrote it.
+void DecodeControl::keep_shared_alike(int bus, const char* ctl, bool notify) {
+    const std::string name(ctl);
+    if (name == "can_bit_rate")
+        model_->set_decode_can_fd_bit_rate(bus, model_->get_decode_can_bit_rate(bus), notify);
+    else if (name == "can_fd_bit_rate")
+        model_->set_decode_can_bit_rate(bus, model_->get_decode_can_fd_bit_rate(bus), notify);
+    else if (name == "can_signal_type")
+        model_->set_decode_can_fd_signal_type(bus, model_->get_decode_can_signal_type(bus), notify);
+    else if (name == "can_fd_signal_type")
+        model_->set_decode_can_signal_type(bus, model_->get_decode_can_fd_signal_type(bus), notify);
+}
 
 double DecodeControl::get_uart_rate_value(int bus) const { return get_uart_baudrate(bus); }
 double DecodeControl::get_can_fd_rate_value(int bus) const { return get_can_fd_bit_rate(bus); }

@@ -165,6 +165,7 @@ public:
 
 private:
     void push(int id) const;
+    void keep_shared_alike(int bus, const char* ctl, bool notify);
     DecodeChannelState channel(int ch) const;
     void prompt(int id) const;
     bool la_active() const;

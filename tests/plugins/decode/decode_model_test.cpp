@@ -197,7 +197,7 @@ TEST_F(DecodeTest, RestartKeepsFileAndEepromCells) {
         EXPECT_EQ(dc->get_can_xl_sample_pos(bus), 40 + bus) << bus;
     }
     EXPECT_EQ(dc->get_can_bit_rate(0), 250000u);
-    EXPECT_EQ(dc->get_can_fd_bit_rate(0), 10000u) << "CAN FD keeps its own rate";
+    EXPECT_EQ(dc->get_can_fd_bit_rate(0), 250000u) << "CAN FD's arbitration rate is the CAN rate";
     EXPECT_EQ(dc->get_decode_src(4, 1), 7);
     EXPECT_EQ(dc->get_event_list_file_path(), "trace");
     EXPECT_EQ(dc->get_event_list_save_location(), "USB");
