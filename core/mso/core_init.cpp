@@ -65,6 +65,7 @@
 #include "kel_counter_system.h"
 #include "MeasCoreProvider.h"
 #include "kel_meas_control.h"
+#include "meas_app_links.h"
 #include "meas_control_links.h"
 #include "meas_wiring.h"
 #include "NCS23322_Ctrl.h"
@@ -347,6 +348,23 @@ static void connect_cursor_measurement() {
     };
     meas_control_links().cursor_set_type = [](int type, bool notify) {
         kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
+    };
+    meas_control_links().cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
+        kel_cursor_control& c = kel_cursor_control::instance();
+        if (!c.model())
+            return false;
+        *a = c.get_xa_index(ch);
+        *b = c.get_xb_index(ch);
+        return true;
+    };
+    meas_control_links().bind_cursor_update_pos = [](kel_obj* o) {
+        if (kel_cursor_model* m = kel_cursor_control::instance().model())
+            m->current_update_pos->bind(o);
+    };
+    // The pass/fail test shares the rear AUX output: its stored setting is written back once.
+    get_meas_app_links().reapply_pass_fail_aux = [] {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_aux_output(pf->get_aux_output());
     };
 }
 
