@@ -633,7 +633,7 @@ bool build_onewire(const json& j, SimBusStream* s, std::string*) {
 // ------------------------------------------------------------------ FlexRay
 
 constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20,
-                       kFrCycle = 21, kFrCrc = 22, kFrFes = 23, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
+                       kFrCycle = 21, kFrCrc = 22, kFrFes = 23, kFrCid = 25, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
 
 // A CRC over `n` bits, most significant first (the header's 11-bit and the frame's 24-bit one).
 std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::size_t n, std::uint32_t poly,
@@ -652,7 +652,7 @@ std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::
 // every byte after a byte start sequence (1, 0), most significant bit first: five indicator
 // bits, the 11-bit frame ID, the payload length in 16-bit words, the header CRC, the cycle
 // count, the payload and the 24-bit frame CRC; the frame end sequence (0, 1) closes it and
-// the line idles high (recessive).
+// the line idles high (recessive), its first 11 bits the channel idle delimiter.
 bool build_flexray(const json& j, SimBusStream* s, std::string*) {
     const double t = 1e12 / s->rate;
     Wave w(1, true);
@@ -724,7 +724,12 @@ bool build_flexray(const json& j, SimBusStream* s, std::string*) {
             w.set(0, true);
             w.wait(t);
             w.field(kFrFes, 0, fes, w.now() - 1);
-            w.wait(num(j, "frame_gap", 20) * t);
+            // The channel idle delimiter: 11 recessive bits, the frame's last field (it ends
+            // the payload for the decoder's readers).
+            const double cid = w.now();
+            w.wait(11 * t);
+            w.field(kFrCid, 0, cid, w.now() - 1);
+            w.wait(std::max(0.0, num(j, "frame_gap", 20) - 11) * t);
         }
     w.finish(s);
     return true;
