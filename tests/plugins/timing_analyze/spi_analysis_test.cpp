@@ -301,13 +301,18 @@ TEST_F(SpiAnalysis, RowsAreJudgedAgainstTheirLimits) {
 TEST_F(SpiAnalysis, CopiesOfTheRowsNeverMixTwoPasses) {
     a.set_high_time(5e-9, true);
     std::atomic<bool> stop{false};
+    std::atomic<int> judged{0};
     std::thread judge([&] {
         for (int i = 0; !stop; ++i) {
             const double v = i % 2 ? 4000.0 : 8000.0;
             a.high_times = {{0, 1, 0, v, v}};
             a.GetResult();
+            ++judged;
         }
     });
+    // Copies start once the rows hold values (a loaded machine may start the thread late).
+    while (judged == 0)
+        std::this_thread::yield();
     int mixed = 0, seen = 0;
     for (int i = 0; i < 3000; ++i) {
         for (const auto& r : a.get_plain_rows()) {
