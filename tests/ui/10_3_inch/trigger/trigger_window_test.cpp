@@ -2,6 +2,7 @@
 // the window's own controls, help, a language package without the type names, and the TMENu
 // key of the top bar.
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -190,16 +191,12 @@ TEST_F(TriggerWindowTest, TypeNamesMissingFromTheLanguagePackageGiveAnEmptyList)
     std::stringstream all;
     all << in.rdbuf();
     const std::string original = all.str();
-    // Item 0 with three names, item 3 (the holdoff caption) gone.
-    // Found by plain search: a regular expression over the whole package recurses per character
-    // and overflows the stack once the package is large.
-    const std::string open_tag = "<MENU TRIGGER>", close_tag = "</MENU TRIGGER>\n";
-    const std::size_t from = original.find(open_tag), to = original.find(close_tag, from);
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
+    // Item 0 with three names, item 3 (the holdoff caption) gone. The match stops at the
+    // section's own end: a greedy one runs over the whole file and overflows the stack.
+    const std::regex section("<MENU TRIGGER>[\\s\\S]*?</MENU TRIGGER>\n");
     const std::string small = "<MENU TRIGGER>\nL1><TRIGGER>\nL2><Type>\nL3><Edge>\nL3><Pulse>\nL3><Video>\n"
                               "L2><Force>\nL2><Sweep>\n</MENU TRIGGER>\n";
-    std::ofstream(menu) << original.substr(0, from) + small + original.substr(to + close_tag.size());
+    std::ofstream(menu) << std::regex_replace(original, section, small);
     kel_trigger_set_view* w = open();
     std::ofstream(menu) << original;
     ASSERT_NE(w, nullptr);
