@@ -50,6 +50,9 @@
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "NavigationLayers.h"
+#include "scpi_cmd_marker.h"
+#include "scpi_cmd_navigation.h"
+#include "scpi_cmd_record.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "power_control.h"
@@ -213,6 +216,9 @@ int main(int argc, char** argv) {
     scpi_cmd_bus_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
+    scpi_cmd_navigation_register();
+    scpi_cmd_record_register();
+    scpi_cmd_marker_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
