@@ -8,7 +8,6 @@ mark number is limited to the marks there are; a refused start leaves -221 queue
 usage: record_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import csv
-import fcntl
 import io
 import os
 import shutil
@@ -19,7 +18,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
@@ -36,10 +35,8 @@ def main():
     except ImportError:
         print("pyvisa-py missing")
         return 77
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
 
@@ -117,8 +114,8 @@ def main():
         inst.close()
         rm.close()
 
-        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":NAV:MOD?"], capture_output=True, timeout=20)
-        check(lxi.returncode == 0 and lxi.stdout.strip() == b"TIMe", "lxi reads :NAV:MODe?: %r" % lxi.stdout)
+        status, answer = lxi(":NAV:MOD?")
+        check(status == 0 and answer == "TIMe", "lxi reads :NAV:MODe?: %r" % answer)
     finally:
         if proc:
             stop(proc)
