@@ -25,6 +25,8 @@
 #include "bode_links.h"
 #include "DecodeControl.h"
 #include "Logic_Analyzer_System.h"
+#include "kel_power_analysis_control.h"
+#include "power_analysis_wiring.h"
 #include "kel_area_histo_control.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
@@ -50,6 +52,7 @@
 #include "fft_windows.h"
 #include "meas_windows.h"
 #include "kel_cursor_control.h"
+#include "spi_report_setup.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
@@ -415,6 +418,10 @@ void init_feature_controls() {
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
     connect_bode_loop_hooks();
+    // The power analysis: its cells before the settings load, its SOA mask from its file, its
+    // joins to the measurement thread, the SOA view and the Bode sweep.
+    kel_power_analysis_control::instance().init();
+    connect_power_analysis();
     get_bode_close_links().decode_off = [] {
         if (DecodeControl* d = DecodeControl::instance())
             for (int bus = 0; bus < 5; ++bus)
@@ -446,6 +453,7 @@ void init_feature_controls() {
     // and navigation: their cells exist before the settings load.
     record_system_init();
     navigation_system_init();
+    connect_spi_report_links();
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())
@@ -552,6 +560,7 @@ void core_init() {
     sys_param_init();
     navigation_after_settings_load();
     kel_status_bar_control::instance().apply_time_zone();
+    kel_power_analysis_control::instance().after_settings_load();
     // The digital groups follow the stored channel states; a stored "on" is switched on.
     la_apply_stored_state();
     if (XControl* x = get_x_controller()) {

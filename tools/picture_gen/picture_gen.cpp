@@ -559,6 +559,8 @@ constexpr Picture kPictures[] = {
     {"main_ui/toolbar/area_draw/out_on_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::plus},
     {"main_ui/toolbar/area_draw/app_on.png", 60, 76, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
     {"main_ui/toolbar/area_draw/app_on_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 8, Glyph::plus},
+    // The logo in the header of the timing-analysis HTML report.
+    {"pdf/qorvex.png", 39, 8, Shape::round_rect, 0xFFB22222, 0, 2},
 };
 
 struct Canvas {
