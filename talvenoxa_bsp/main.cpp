@@ -49,12 +49,18 @@
 #include "kel_trigger_set_view.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
+#include "NavigationLayers.h"
+#include "scpi_cmd_marker.h"
+#include "scpi_cmd_navigation.h"
+#include "scpi_cmd_record.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_bus.h"
 #include "scpi_cmd_special.h"
+#include "scpi_cmd_pf.h"
+#include "scpi_cmd_power.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
@@ -102,7 +108,8 @@ void build_main_screen() {
 void create_remaining_components() {
     create_channel_board();
     // create_upgrade_model: the upgrade model joins here.
-    // create_navigation_event_task, create_navigation_time_task: the navigation tasks join here.
+    create_navigation_event_task();
+    create_navigation_time_task();
     // create_rear_panel: the rear-panel controller joins here.
     kel_indev_net::create();
     // After the network model (core start-up) and the task list: it registers its tasks.
@@ -211,6 +218,11 @@ int main(int argc, char** argv) {
     scpi_cmd_bus_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
+    scpi_cmd_navigation_register();
+    scpi_cmd_record_register();
+    scpi_cmd_marker_register();
+    scpi_cmd_pf_register();
+    scpi_cmd_power_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
