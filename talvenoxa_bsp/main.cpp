@@ -40,6 +40,7 @@
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
+#include "factory_wiring.h"
 #include "horiz_wiring.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
     connect_top_bar_items();
     connect_toolbar();
     connect_horiz_windows();
+    connect_factory_cali();
     connect_default_setup();
     build_main_screen();
     create_remaining_components();
