@@ -11,9 +11,12 @@
 #include "global_mutexes.h"
 #include "keyboard_fixture.h"
 #include "kel_btn.h"
+#include "factory_wiring.h"
 #include "kel_factory_cali.h"
 #include "kel_knob_box_num.h"
 #include "kel_label.h"
+#include "kel_utility_control.h"
+#include "main_screen_parts.h"
 #include "named_lock.h"
 
 namespace osc::test {
@@ -219,6 +222,22 @@ TEST_F(FactoryCaliTest, GeneratorCalibrationFilePanel) {
     lv_event_send(w->awg_btns[1]->obj, LV_EVENT_CLICKED, nullptr);
     EXPECT_TRUE(hidden(w->awg_panel));
     std::remove(root.host(kel_factory_cali::kAwgCalFile).c_str());
+}
+
+// The service key sequence and the factory requests open and close the one window.
+TEST_F(FactoryCaliTest, OpenersShareTheOneWindow) {
+    connect_factory_cali();
+    UtilityLinks& u = utility_links();
+    ASSERT_TRUE(u.toggle_factory_window && u.factory_window_open);
+    u.toggle_factory_window();
+    cycle();
+    EXPECT_TRUE(u.factory_window_open());
+    get_main_screen_parts().toggle_factory_cali();
+    cycle();
+    EXPECT_FALSE(u.factory_window_open());
+    EXPECT_EQ(kel_factory_cali::instance(), nullptr);
+    u = UtilityLinks{};
+    get_main_screen_parts().toggle_factory_cali = nullptr;
 }
 
 } // namespace
