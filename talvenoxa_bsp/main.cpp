@@ -32,6 +32,7 @@
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
 #include "fft_windows.h"
+#include "pass_fail_windows.h"
 #include "math_windows.h"
 #include "la_main_screen.h"
 #include "global_mutexes.h"
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
     connect_math_windows();
     connect_la_main_screen();
     connect_decode_windows();
+    connect_pass_fail_windows();
     connect_main_screen_watchers();
     connect_help_window();
     connect_source_picker();
