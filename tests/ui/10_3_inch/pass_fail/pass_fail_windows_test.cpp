@@ -16,6 +16,8 @@
 #include "board_assets.h"
 #include "cursor_rig.h"
 #include "dialog_content.h"
+#include "global_mutexes.h"
+#include "named_lock.h"
 #include "kel_drop_btn_title.h"
 #include "kel_knob_box.h"
 #include "kel_key_line_edit.h"
@@ -44,8 +46,8 @@ class PassFailWindowsTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ASSERT_TRUE(install_board_assets());
         cursor = std::make_unique<CursorRig>();
+        ASSERT_TRUE(install_board_assets());
         pf = std::make_unique<PassFailRig>();
         acq = get_acquire_controller();
         acq->set_acq_status(1, false);
@@ -67,10 +69,14 @@ protected:
         WindowTest::TearDown();
     }
     static PassFailControl& c() { return *PassFailControl::instance(); }
-    static void deliver() {
+    // UI passes as the UI thread runs them ("mtx_lvgl" held): queued updates, timers,
+    // deferred destructions.
+    void deliver() {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "deliver");
         for (int i = 0; i < 2; ++i) {
             kel_obj::exeListUpdate();
             lv_timer_handler();
+            obj_destroy_release();
         }
     }
     static void drain_prompts() {
@@ -179,8 +185,11 @@ TEST_F(PassFailWindowsTest, RunNeedsTheTemplateChannelAndFollowsTheAcquisition) 
     const std::string warning = prompt_text(53);
     drain_prompts();
 
-    // Template from the references with none of them on: the warning, the box back at STOP.
+    // A template taken from REFA, which is off by the time RUN is pressed: the warning, the
+    // box back at STOP.
+    pf->ref_active[0] = true;
     c().set_template_src(4);
+    ASSERT_TRUE(c().is_template_ready());
     drain_prompts();
     op->set_selected(1);
     op->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
@@ -189,6 +198,7 @@ TEST_F(PassFailWindowsTest, RunNeedsTheTemplateChannelAndFollowsTheAcquisition) 
     EXPECT_FALSE(c().is_running());
 
     // From CH1 it runs, and the settings that shape the mask look disabled meanwhile.
+    pf->ref_active[0] = false;
     c().set_template_src(0);
     enable();
     op->set_selected(1);
@@ -311,8 +321,8 @@ TEST_F(PassFailWindowsTest, SaveRefusesBadNamesAndMissingFoldersAndSuffixesExist
     std::filesystem::create_directories(local("Local:/wave"));
     auto save = [&](const char* folder, const char* name) {
         c().set_save_path(folder);
-        c().set_save_name(name);
         auto* w = new kel_passfail_save(gScreen());
+        w->get_name_box()->set_text(name); // typed over the remembered name
         drain_prompts();
         w->on_save();
         const std::string text = last_prompt();
