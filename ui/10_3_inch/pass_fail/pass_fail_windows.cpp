@@ -6,10 +6,16 @@
 #include "kel_obj_sample.h"
 #include "kel_passfail_monitor.h"
 #include "kel_passfail_result.h"
+#include "kel_passfail_set.h"
 #include "main_screen_parts.h"
+
+namespace {
+constexpr int kPassFailApp = 14; // the toolbar's "PassFail" entry
+}
 
 void connect_pass_fail_windows() {
     main_screen_parts& p = get_main_screen_parts();
+    p.app_actions[kPassFailApp] = [] { toggle_passfail_set(); };
     p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
         if (before)
             before(screen);

@@ -289,8 +289,15 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     c().take_requested_screenshot();
     wave_display_hooks().pass_fail_refresh_status();
     EXPECT_EQ(screenshots, 1);
+
+    // The toolbar's entry toggles the settings window.
+    get_main_screen_parts().app_actions[14]();
+    EXPECT_EQ(S::open_windows().size(), 1u);
+    get_main_screen_parts().app_actions[14]();
+    EXPECT_TRUE(S::open_windows().empty());
     get_main_screen_parts().save_screenshot_now = nullptr;
     get_main_screen_parts().create_monitors_before_bar = nullptr;
+    get_main_screen_parts().app_actions[14] = nullptr;
 }
 
 TEST_F(PassFailWindowsTest, ClosingTheResultStopsAndSwitchingOffCloses) {
