@@ -50,6 +50,7 @@
 #include "kel_trigger_set_view.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
+#include "NavigationLayers.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "power_control.h"
@@ -105,7 +106,8 @@ void build_main_screen() {
 void create_remaining_components() {
     create_channel_board();
     // create_upgrade_model: the upgrade model joins here.
-    // create_navigation_event_task, create_navigation_time_task: the navigation tasks join here.
+    create_navigation_event_task();
+    create_navigation_time_task();
     // create_rear_panel: the rear-panel controller joins here.
     kel_indev_net::create();
     // After the network model (core start-up) and the task list: it registers its tasks.

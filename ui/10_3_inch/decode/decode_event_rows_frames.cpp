@@ -13,29 +13,15 @@
 //   ARINC 429     1 label (opens a word), 2 SDI, 3 data, 4 SSM, 5 parity (data != 0: error),
 //                 6 error
 //   1-Wire        1 reset, 2 presence, 3..8 the six byte fields, 9 error
-#include "decode_event_rows.h"
+#include "decode_event_cells.h"
 
 #include <array>
 
 namespace {
 
-kas_color_data_str_t white(std::string text) { return {std::move(text), EVENT_CELL_WHITE}; }
-
-// A value joined to a cell's texts with one space between them.
-void join(kas_color_data_str_t& cell, const std::string& text) {
-    if (!cell.text.empty())
-        cell.text += ' ';
-    cell.text += text;
-}
-
-template <class Row>
-Row open_row(std::size_t count, const DecodeRecord& r) {
-    Row row;
-    row.number = std::to_string(count + 1);
-    row.start = r.start;
-    row.end = r.end;
-    return row;
-}
+using event_cells::join;
+using event_cells::open_row;
+using event_cells::white;
 
 constexpr int M1553_FIRST = 98, M1553_LAST = 108, M1553_PARITY = 105;
 

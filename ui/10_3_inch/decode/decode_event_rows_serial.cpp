@@ -10,31 +10,18 @@
 //          transition bit (flag: wrong), 7 data byte, 8 HDR target address, 9 HDR preamble,
 //          10 HDR command, 11 HDR parity-adjust bit, 12 HDR parity (flag: wrong), 13 HDR CRC
 //          token, 14 HDR CRC, 15 not supported; anything else ends the list
-#include "decode_event_rows.h"
+#include "decode_event_cells.h"
 
 namespace {
 
-kas_color_data_str_t white(std::string text) { return {std::move(text), EVENT_CELL_WHITE}; }
-
-void join(kas_color_data_str_t& cell, const std::string& text) {
-    if (!cell.text.empty())
-        cell.text += ' ';
-    cell.text += text;
-}
+using event_cells::join;
+using event_cells::open_row;
+using event_cells::white;
 
 void bracket(kas_color_data_str_t& cell, const std::string& text, bool flag) {
     cell.text += "[" + text + "]";
     if (flag)
         cell.color = EVENT_CELL_RED;
-}
-
-template <class Row>
-Row open_row(std::size_t count, const DecodeRecord& r) {
-    Row row;
-    row.number = std::to_string(count + 1);
-    row.start = r.start;
-    row.end = r.end;
-    return row;
 }
 
 constexpr int I2S_LEFT = 32, I2S_RIGHT = 33, TDM_FIRST = 34, TDM_LAST = 97, TDM_FRAME = 35;
