@@ -387,5 +387,18 @@ TEST_F(PassFailWindowsTest, SavedTemplateLoadsBackThroughTheLoadWindow) {
     EXPECT_EQ(c().get_threshold(), 321);
 }
 
+TEST_F(PassFailWindowsTest, HelpOpensThePassPage) {
+    static std::string opened;
+    get_window_services().open_help = [](const char* catalog) { opened = catalog; };
+    S* w = open_settings();
+    ASSERT_NE(w, nullptr);
+    kel_window* windows[] = {w, new kel_passfail_load(gScreen()), new kel_passfail_save(gScreen())};
+    for (kel_window* k : windows) {
+        opened.clear();
+        k->on_help();
+        EXPECT_EQ(opened, "PASS");
+    }
+}
+
 } // namespace
 } // namespace osc::test
