@@ -51,6 +51,9 @@
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "NavigationLayers.h"
+#include "scpi_cmd_marker.h"
+#include "scpi_cmd_navigation.h"
+#include "scpi_cmd_record.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "power_control.h"
@@ -217,6 +220,9 @@ int main(int argc, char** argv) {
     scpi_cmd_bus_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
+    scpi_cmd_navigation_register();
+    scpi_cmd_record_register();
+    scpi_cmd_marker_register();
     scpi_cmd_pf_register();
     scpi_cmd_power_register();
     // The calibration procedures free the remote factory session and report their status.
