@@ -42,6 +42,7 @@
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
 #include "horiz_wiring.h"
+#include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
     connect_top_bar_items();
     connect_toolbar();
     connect_horiz_windows();
+    connect_record_windows();
     connect_default_setup();
     build_main_screen();
     create_remaining_components();
