@@ -142,6 +142,7 @@ kel_calendar::kel_calendar(kel_obj* parent) : kel_window(parent, 36, "TIME", tru
     }
     bar().bind_clock_tick(this);
     add_event(get_event_update(), this, &kel_calendar::cb_window_update);
+    add_event(LV_EVENT_DELETE, this, &kel_calendar::cb_deleted);
 
     refresh_time();
     refresh_date();
@@ -151,6 +152,13 @@ kel_calendar::kel_calendar(kel_obj* parent) : kel_window(parent, 36, "TIME", tru
     set_exclude(5, false);
     enable_title_drag();
     sync_network_time();
+}
+
+void kel_calendar::cb_deleted(kas_event_t*) {
+    if (the_instance() == this)
+        the_instance() = nullptr;
+    if (registered_roller)
+        registered_roller->close();
 }
 
 kel_calendar::~kel_calendar() {

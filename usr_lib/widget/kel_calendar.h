@@ -59,6 +59,8 @@ private:
     void cb_date_changed(kas_event_t*);
     void cb_draw_part_begin(kas_event_t* e);
     void close_roller();
+    // The window's object is gone: a toggle may open a new one, and the rollers go with it.
+    void cb_deleted(kas_event_t*);
 
     // The roller in the popup registry until its deletion (time_roller is cleared at close).
     kel_time_roller* registered_roller = nullptr;

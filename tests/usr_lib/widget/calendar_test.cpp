@@ -11,6 +11,7 @@
 #include "kel_switch.h"
 #include "local_time.h"
 #include "mono_clock.h"
+#include "popup_registry.h"
 #include "stand_ins.h"
 #include "utility_network_control.h"
 #include "window_fixture.h"
@@ -86,9 +87,13 @@ TEST_F(Calendar, OpensShowingTheClockAndToggleClosesIt) {
     EXPECT_EQ(w->zone_box->get_value(), 8);
     const lv_calendar_date_t* today = lv_calendar_get_today_date(w->calendar);
     EXPECT_EQ(today->day, 14);
+    lv_event_send(w->time_btn->obj, LV_EVENT_CLICKED, nullptr);
+    ASSERT_NE(w->time_roller, nullptr);
     EXPECT_EQ(kel_calendar::new_del_instance(gScreen()), nullptr);
-    settle();
     EXPECT_EQ(kel_calendar::instance(), nullptr);
+    EXPECT_TRUE(popup_list().empty()) << "the open rollers close with the window";
+    EXPECT_EQ(root.read("/sim-state/hwclock.log"), "-w\n");
+    EXPECT_NE(kel_calendar::new_del_instance(gScreen()), nullptr) << "a toggle right after opens a new one";
 }
 
 TEST_F(Calendar, MinuteRollerSetsTheInstrumentClockAndClosingWritesTheHardwareClock) {
