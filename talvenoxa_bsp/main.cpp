@@ -53,7 +53,12 @@
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "NavigationLayers.h"
+#include "scpi_cmd_area_hist.h"
+#include "scpi_cmd_counter.h"
+#include "scpi_cmd_cursor.h"
+#include "scpi_cmd_dvm.h"
 #include "scpi_cmd_marker.h"
+#include "scpi_cmd_measure.h"
 #include "scpi_cmd_navigation.h"
 #include "scpi_cmd_record.h"
 #include "mso_thread.h"
@@ -229,6 +234,11 @@ int main(int argc, char** argv) {
     scpi_cmd_marker_register();
     scpi_cmd_pf_register();
     scpi_cmd_power_register();
+    scpi_cmd_measure_register();
+    scpi_cmd_counter_register();
+    scpi_cmd_dvm_register();
+    scpi_cmd_cursor_register();
+    scpi_cmd_area_hist_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
