@@ -41,6 +41,7 @@
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
+#include "factory_mode.h"
 #include "system_windows_wiring.h"
 #include "factory_wiring.h"
 #include "horiz_wiring.h"
@@ -106,6 +107,9 @@ void build_main_screen() {
     get_key_uart_indev()->Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_KEYPAD);
     make_key_group();
     create_main_ui();
+    // A production unit left in factory mode enters it again (the factory application runs
+    // before the threads start).
+    check_factory_marker();
     lv_timer_create(wave_ui_timer, 10, nullptr);
 }
 
