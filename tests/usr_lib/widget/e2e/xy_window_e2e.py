@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The XY waveform window in the running program on the simulated board, under a private X server:
-with the timebase stored in XY mode (CH1 against CH2: the 1 kHz sine and square) the window opens
-beside the main window with its title bar and draws the plot; the screenshot is kept.
+with the timebase stored in XY mode (CH1 against CH2) the window opens beside the main window, its
+border splitting the waveform area and its title bar at the top right; the screenshot is kept.
 
 usage: xy_window_e2e.py <source dir> <build dir> [screenshot path]
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
@@ -21,41 +21,24 @@ from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
-# Window title bars (blue, green, red as the screen gives them).
-TITLE = (0x38, 0x30, 0x2C)
-# The waveform picture: 1000 x 424 pixels from (7, 44) at full size.
-AREA = (7, 44, 1007, 507)
+# The XY window takes the right half of the waveform area: its left border runs down the middle.
+BORDER_X = range(505, 516)
+BORDER_ROWS = range(100, 480, 2)
+# Its title bar (red, green, blue), focused or not.
+TITLE_RGB = ((30, 90, 150), (58, 63, 71))
 
 
-def share_of(raw, bpl, x0, y0, x1, y1, pred):
-    hit = total = 0
-    for y in range(y0, y1, 2):
-        for x in range(x0, x1, 2):
-            o = y * bpl + 4 * x
-            total += 1
-            hit += pred(raw[o], raw[o + 1], raw[o + 2])
-    return hit / total if total else 0.0
+def border_share(raw, bpl):
+    """Share of the rows of the waveform area with a lit pixel where the split's border runs."""
+    lit = 0
+    for y in BORDER_ROWS:
+        lit += any(max(raw[y * bpl + 4 * x:y * bpl + 4 * x + 3]) > 40 for x in BORDER_X)
+    return lit / len(BORDER_ROWS)
 
 
-def title_rows(raw, bpl):
-    """Screen rows of the waveform area whose middle half is mostly title-bar colour."""
-    x0, x1 = AREA[0] + 250, AREA[2] - 250
-    rows = []
-    for y in range(AREA[1], AREA[3]):
-        if share_of(raw, bpl, x0, y, x1, y + 1,
-                    lambda b, g, r: abs(b - TITLE[0]) <= 6 and abs(g - TITLE[1]) <= 6 and abs(r - TITLE[2]) <= 6) > 0.8:
-            rows.append(y)
-    return rows
-
-
-def title_columns(raw, bpl):
-    """Screen columns of the waveform area whose upper part is mostly title-bar colour."""
-    cols = []
-    for x in range(AREA[0], AREA[2]):
-        if share_of(raw, bpl, x, AREA[1], x + 1, AREA[1] + 30,
-                    lambda b, g, r: abs(b - TITLE[0]) <= 6 and abs(g - TITLE[1]) <= 6 and abs(r - TITLE[2]) <= 6) > 0.6:
-            cols.append(x)
-    return cols
+def rgb(raw, bpl, x, y):
+    o = y * bpl + 4 * x
+    return (raw[o + 2], raw[o + 1], raw[o])
 
 
 def save_png(raw, bpl, w, h, path):
@@ -97,13 +80,12 @@ def main():
                 stop(proc)
                 proc = None
                 set_eeprom_cells(root, {"[0]Active": b"\x01", "[1]Active": b"\x01", "timebase_mode": b"\x01"})
-        yt_cols = title_columns(*before)
-        xy_layout = lambda: title_columns(*screen.pixels()) != yt_cols  # noqa: E731
-        check(wait_for(xy_layout, 20), "a second window shares the waveform area in XY mode")
+        check(border_share(*before) < 0.2, "YT: no split in the waveform area (%.2f)" % border_share(*before))
+        check(wait_for(lambda: border_share(*screen.pixels()) > 0.9, 20),
+              "XY: a second window's border splits the waveform area")
         raw, bpl = screen.pixels()
-        cols = title_columns(raw, bpl)
-        check(len(cols) < len(yt_cols) or title_rows(raw, bpl) != title_rows(*before),
-              "the title bars changed: %d title columns in YT, %d in XY" % (len(yt_cols), len(cols)))
+        title = rgb(raw, bpl, 760, 62)
+        check(title in TITLE_RGB, "XY: the window has its title bar at the top right: %r" % (title,))
         if SHOT:
             save_png(raw, bpl, PanelScreen.W, PanelScreen.H, SHOT)
     finally:
