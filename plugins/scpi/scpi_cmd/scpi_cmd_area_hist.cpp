@@ -4,7 +4,7 @@
 #include "scpi_cmd_area_hist.h"
 
 #include "kel_area_histo_control.h"
-#include "scpi_cmd_record_common.h"
+#include "scpi_cmd_meas_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_reply.h"
@@ -24,36 +24,13 @@ const scpi_choice_t kSource[] = {{"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 
 
 kel_area_histo_control& histo() { return kel_area_histo_control::instance(); }
 
-struct Setting {
-    int (*query)();
-    void (*set)(int v);
-};
-
-template <const Setting& S>
-int setting(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    if (!count_is(ctx, op == 0 ? 0 : 1))
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, S.query());
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    scpi_main_lock lk("scpi_histogram");
-    if (!lk.owns_lock())
-        return -1;
-    S.set(v);
-    return 1;
-}
-
-constexpr Setting kEnable{[] { return static_cast<int>(histo().get_is_on()); },
+constexpr ChoiceSetting kEnable{[] { return static_cast<int>(histo().get_is_on()); },
                           [](int v) { histo().set_is_on(v ? 1 : 0, true); }};
-constexpr Setting kTypeSetting{[] { return static_cast<int>(histo().get_type()); },
+constexpr ChoiceSetting kTypeSetting{[] { return static_cast<int>(histo().get_type()); },
                                [](int v) { histo().set_type(static_cast<std::uint8_t>(v), true); }};
-constexpr Setting kSourceSetting{[] { return static_cast<int>(histo().get_ch_id()); },
+constexpr ChoiceSetting kSourceSetting{[] { return static_cast<int>(histo().get_ch_id()); },
                                  [](int v) { histo().set_ch_id(static_cast<std::uint8_t>(std::clamp(v, 0, 3)), true); }};
-constexpr Setting kStatistics{[] { return static_cast<int>(histo().get_is_statistics()); },
+constexpr ChoiceSetting kStatistics{[] { return static_cast<int>(histo().get_is_statistics()); },
                               [](int v) { histo().set_is_statistics(v ? 1 : 0, true); }};
 
 int scpi_histogram_area(scpi_context_t* ctx, int op, scpi_value_t*) {
@@ -96,22 +73,15 @@ int scpi_histogram_statistic_reset(scpi_context_t*, int, scpi_value_t*) {
     return 1;
 }
 
-template <std::size_t N>
-constexpr scpi_cmd_entry_t choice(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_CHOICE, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
-}
-constexpr scpi_cmd_entry_t plain(const char* p, scpi_handler_t h) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
-}
 
 const scpi_cmd_entry_t kTable[] = {
-    choice(":HISTogram:ENABle[?]", setting<kEnable>, kSwitch),
-    choice(":HISTogram:TYPe[?]", setting<kTypeSetting>, kType),
-    choice(":HISTogram:SOURce[?]", setting<kSourceSetting>, kSource),
-    plain(":HISTogram:AREa[?]", scpi_histogram_area),
-    choice(":HISTogram:STATistic:ENABle[?]", setting<kStatistics>, kSwitch),
-    plain(":HISTogram:STATistic:RESult?", scpi_histogram_statistic_result),
-    plain(":HISTogram:STATistic:RESet", scpi_histogram_statistic_reset),
+    choice_entry(":HISTogram:ENABle[?]", choice_setting<kEnable>, kSwitch),
+    choice_entry(":HISTogram:TYPe[?]", choice_setting<kTypeSetting>, kType),
+    choice_entry(":HISTogram:SOURce[?]", choice_setting<kSourceSetting>, kSource),
+    value_entry(":HISTogram:AREa[?]", scpi_histogram_area),
+    choice_entry(":HISTogram:STATistic:ENABle[?]", choice_setting<kStatistics>, kSwitch),
+    value_entry(":HISTogram:STATistic:RESult?", scpi_histogram_statistic_result),
+    value_entry(":HISTogram:STATistic:RESet", scpi_histogram_statistic_reset),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

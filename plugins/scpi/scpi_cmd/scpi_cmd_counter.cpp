@@ -6,7 +6,7 @@
 #include "kel_counter_control.h"
 #include "kel_meas_control.h"
 #include "mono_clock.h"
-#include "scpi_cmd_meter_setting.h"
+#include "scpi_cmd_meas_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_stat_block.h"
@@ -113,26 +113,11 @@ int scpi_counter_current(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_counter_statistic(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    if (!count_is(ctx, op == 0 ? 1 : 2))
-        return -1;
-    if (op == 1)
-        return 1;
-    int which = 0;
-    if (!read_enum(ctx, &which))
-        return -1;
-    const CounterReadout r = counter().get_readout(src());
-    const osc::MeasStatistics& s = r.statistics;
-    const float values[] = {s.current, s.max, s.min, s.mean, s.deviation};
-    scpi_value_set_double(value, which >= 0 && which < 5 ? values[which] : SCPI_NO_VALUE, 0);
-    return 1;
+    return meter_statistic(ctx, op, value, counter().get_readout(src()));
 }
 
 int scpi_counter_histogram(scpi_context_t* ctx, int op, scpi_value_t*) {
-    if (op == 1)
-        return 1;
-    const CounterReadout r = counter().get_readout(src());
-    const bool on = kel_meas_control::instance().get_stati_is_on();
-    return scpi_stat_histogram_reply(ctx, on ? &r.statistics : nullptr);
+    return meter_histogram(ctx, op, counter().get_readout(src()), kel_meas_control::instance().get_stati_is_on());
 }
 
 int scpi_counter_clear(scpi_context_t*, const scpi_cmd_entry_t*) {
@@ -143,23 +128,16 @@ int scpi_counter_clear(scpi_context_t*, const scpi_cmd_entry_t*) {
     return 1;
 }
 
-template <std::size_t N>
-constexpr scpi_cmd_entry_t choice(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_CHOICE, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
-}
-constexpr scpi_cmd_entry_t plain(const char* p, scpi_handler_t h) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
-}
 
 const scpi_cmd_entry_t kTable[] = {
-    choice(":COUNter:ENABle[?]", scpi_counter_switch, kSwitch),
-    choice(":COUNter:SOURce[?]", scpi_counter_src, kSource),
-    choice(":COUNter:MODe[?]", scpi_counter_mode, kMode),
-    plain(":COUNter:INTerval[?]", scpi_counter_interval),
-    plain(":COUNter:EFFective:DIGits[?]", scpi_counter_effective),
-    plain(":COUNter:CURRent?", scpi_counter_current),
-    choice(":COUNter:STATistic[?]", scpi_counter_statistic, kStatistic),
-    plain(":COUNter:STATistic:HISTogram:RESult[?]", scpi_counter_histogram),
+    choice_entry(":COUNter:ENABle[?]", scpi_counter_switch, kSwitch),
+    choice_entry(":COUNter:SOURce[?]", scpi_counter_src, kSource),
+    choice_entry(":COUNter:MODe[?]", scpi_counter_mode, kMode),
+    value_entry(":COUNter:INTerval[?]", scpi_counter_interval),
+    value_entry(":COUNter:EFFective:DIGits[?]", scpi_counter_effective),
+    value_entry(":COUNter:CURRent?", scpi_counter_current),
+    choice_entry(":COUNter:STATistic[?]", scpi_counter_statistic, kStatistic),
+    value_entry(":COUNter:STATistic:HISTogram:RESult[?]", scpi_counter_histogram),
     {":COUNter:CLEar", scpi_counter_clear, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

@@ -8,7 +8,7 @@
 #include "WaveUiQueue.h"
 #include "XControl.h"
 #include "kel_cursor_control.h"
-#include "scpi_cmd_record_common.h"
+#include "scpi_cmd_meas_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_reply.h"
@@ -64,38 +64,15 @@ bool read_source(scpi_context_t* ctx, int i, int* id) {
 
 // ---- settings of entries 0 to 3 ---------------------------------------------------------------
 
-struct Setting {
-    int (*query)();
-    void (*set)(int v);
-};
-
-template <const Setting& S>
-int setting(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    if (!count_is(ctx, op == 0 ? 0 : 1))
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, S.query());
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    scpi_main_lock lk("scpi_cursor");
-    if (!lk.owns_lock())
-        return -1;
-    S.set(v);
-    return 1;
-}
-
-constexpr Setting kMeasure{[] { return static_cast<int>(cursor().get_cursor_on_off()); },
+constexpr ChoiceSetting kMeasure{[] { return static_cast<int>(cursor().get_cursor_on_off()); },
                            [](int v) { cursor().set_cursor_on_off(v ? 1 : 0, true); }};
-constexpr Setting kMode{[] { return static_cast<int>(cursor().get_cursor_together()); },
+constexpr ChoiceSetting kMode{[] { return static_cast<int>(cursor().get_cursor_together()); },
                         [](int v) { cursor().set_cursor_together(static_cast<std::uint8_t>(v), true); }};
-constexpr Setting kXModeSetting{[] { return static_cast<int>(cursor().get_x_mode()); },
+constexpr ChoiceSetting kXModeSetting{[] { return static_cast<int>(cursor().get_x_mode()); },
                                 [](int v) { cursor().set_x_mode(static_cast<std::uint8_t>(v), true); }};
 // Outside the YT display amplitude and screen cursors are one type, stored as 2 and named
 // "AMPlitude".
-constexpr Setting kTypeSetting{[] {
+constexpr ChoiceSetting kTypeSetting{[] {
                                    const int t = cursor().get_type();
                                    return timebase_mode() != 0 && t > 1 ? 1 : t;
                                },
@@ -263,56 +240,48 @@ int scpi_cursor_xy_readout(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return number(value, cursor().get_xy_value(Row, Col));
 }
 
-template <std::size_t N>
-constexpr scpi_cmd_entry_t choice(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N],
-                                  std::uint32_t flags = SCPI_FLAG_CHOICE) {
-    return {p, scpi_dispatch, h, flags, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
-}
-constexpr scpi_cmd_entry_t plain(const char* p, scpi_handler_t h) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
-}
 constexpr std::uint32_t kBoth = SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE;
 
 const scpi_cmd_entry_t kTable[] = {
-    choice(":CURSor:MEASure[?]", setting<kMeasure>, kSwitch),
-    choice(":CURSor:MODe[?]", setting<kMode>, kTogether),
-    choice(":CURSor:X:MODe[?]", setting<kXModeSetting>, kXMode),
-    choice(":CURSor:TYPe[?]", setting<kTypeSetting>, kType),
-    choice(":CURSor:DISPlay[?]", scpi_cursor_src, kSource),
-    choice(":CURSor:CAX[?]", scpi_cursor_x<0>, kSource, kBoth),
-    choice(":CURSor:CBX[?]", scpi_cursor_x<1>, kSource, kBoth),
-    choice(":CURSor:CAY[?]", scpi_cursor_y<0>, kSource, kBoth),
-    choice(":CURSor:CBY[?]", scpi_cursor_y<1>, kSource, kBoth),
-    choice(":CURSor:AXValue[?]", scpi_cursor_x<0>, kSource, SCPI_FLAG_VALUE),
-    choice(":CURSor:BXValue[?]", scpi_cursor_x<1>, kSource, SCPI_FLAG_VALUE),
-    choice(":CURSor:AYValue[?]", scpi_cursor_y<0>, kSource, SCPI_FLAG_VALUE),
-    choice(":CURSor:BYValue[?]", scpi_cursor_y<1>, kSource, SCPI_FLAG_VALUE),
-    choice(":CURSor:XDELta[?]", scpi_cursor_x_delta, kSource, SCPI_FLAG_VALUE),
-    choice(":CURSor:YDELta[?]", scpi_cursor_y_delta, kSource, SCPI_FLAG_VALUE),
-    plain(":CURSor?", scpi_cursor_table),
-    plain(":CURSor:XY:CAX[?]", scpi_cursor_xy_position<false, 0>),
-    plain(":CURSor:XY:CBX[?]", scpi_cursor_xy_position<false, 1>),
-    plain(":CURSor:XY:CAY[?]", scpi_cursor_xy_position<true, 0>),
-    plain(":CURSor:XY:CBY[?]", scpi_cursor_xy_position<true, 1>),
-    plain(":CURSor:XY:AXValue[?]", scpi_cursor_xy_position<false, 0>),
-    plain(":CURSor:XY:BXValue[?]", scpi_cursor_xy_position<false, 1>),
-    plain(":CURSor:XY:AYValue[?]", scpi_cursor_xy_position<true, 0>),
-    plain(":CURSor:XY:BYValue[?]", scpi_cursor_xy_position<true, 1>),
-    plain(":CURSor:XY:XDELta[?]", scpi_cursor_xy_readout<1, DELTA>),
-    plain(":CURSor:XY:YDELta[?]", scpi_cursor_xy_readout<2, DELTA>),
-    plain(":CURSor:XY:A:RADius[?]", scpi_cursor_xy_readout<3, A>),
-    plain(":CURSor:XY:B:RADius[?]", scpi_cursor_xy_readout<3, B>),
-    plain("CURSor:XY:DELTa:RADius[?]", scpi_cursor_xy_readout<3, DELTA>),
-    plain(":CURSor:XY:A:ANGLe[?]", scpi_cursor_xy_readout<4, A>),
-    plain(":CURSor:XY:B:ANGLe[?]", scpi_cursor_xy_readout<4, B>),
-    plain("CURSor:XY:DELTa:ANGLe[?]", scpi_cursor_xy_readout<4, DELTA>),
-    plain(":CURSor:XY:A:PRODuct[?]", scpi_cursor_xy_readout<5, A>),
-    plain(":CURSor:XY:B:PRODuct[?]", scpi_cursor_xy_readout<5, B>),
-    plain("CURSor:XY:DELTa:PRODuct[?]", scpi_cursor_xy_readout<5, DELTA>),
-    plain(":CURSor:XY:A:RATio[?]", scpi_cursor_xy_readout<6, A>),
-    plain(":CURSor:XY:B:RATio[?]", scpi_cursor_xy_readout<6, B>),
-    plain("CURSor:XY:DELTa:RATio[?]", scpi_cursor_xy_readout<6, DELTA>),
-    plain(":CURSor:XY?", scpi_cursor_xy_table),
+    choice_entry(":CURSor:MEASure[?]", choice_setting<kMeasure>, kSwitch),
+    choice_entry(":CURSor:MODe[?]", choice_setting<kMode>, kTogether),
+    choice_entry(":CURSor:X:MODe[?]", choice_setting<kXModeSetting>, kXMode),
+    choice_entry(":CURSor:TYPe[?]", choice_setting<kTypeSetting>, kType),
+    choice_entry(":CURSor:DISPlay[?]", scpi_cursor_src, kSource),
+    choice_entry(":CURSor:CAX[?]", scpi_cursor_x<0>, kSource, kBoth),
+    choice_entry(":CURSor:CBX[?]", scpi_cursor_x<1>, kSource, kBoth),
+    choice_entry(":CURSor:CAY[?]", scpi_cursor_y<0>, kSource, kBoth),
+    choice_entry(":CURSor:CBY[?]", scpi_cursor_y<1>, kSource, kBoth),
+    choice_entry(":CURSor:AXValue[?]", scpi_cursor_x<0>, kSource, SCPI_FLAG_VALUE),
+    choice_entry(":CURSor:BXValue[?]", scpi_cursor_x<1>, kSource, SCPI_FLAG_VALUE),
+    choice_entry(":CURSor:AYValue[?]", scpi_cursor_y<0>, kSource, SCPI_FLAG_VALUE),
+    choice_entry(":CURSor:BYValue[?]", scpi_cursor_y<1>, kSource, SCPI_FLAG_VALUE),
+    choice_entry(":CURSor:XDELta[?]", scpi_cursor_x_delta, kSource, SCPI_FLAG_VALUE),
+    choice_entry(":CURSor:YDELta[?]", scpi_cursor_y_delta, kSource, SCPI_FLAG_VALUE),
+    value_entry(":CURSor?", scpi_cursor_table),
+    value_entry(":CURSor:XY:CAX[?]", scpi_cursor_xy_position<false, 0>),
+    value_entry(":CURSor:XY:CBX[?]", scpi_cursor_xy_position<false, 1>),
+    value_entry(":CURSor:XY:CAY[?]", scpi_cursor_xy_position<true, 0>),
+    value_entry(":CURSor:XY:CBY[?]", scpi_cursor_xy_position<true, 1>),
+    value_entry(":CURSor:XY:AXValue[?]", scpi_cursor_xy_position<false, 0>),
+    value_entry(":CURSor:XY:BXValue[?]", scpi_cursor_xy_position<false, 1>),
+    value_entry(":CURSor:XY:AYValue[?]", scpi_cursor_xy_position<true, 0>),
+    value_entry(":CURSor:XY:BYValue[?]", scpi_cursor_xy_position<true, 1>),
+    value_entry(":CURSor:XY:XDELta[?]", scpi_cursor_xy_readout<1, DELTA>),
+    value_entry(":CURSor:XY:YDELta[?]", scpi_cursor_xy_readout<2, DELTA>),
+    value_entry(":CURSor:XY:A:RADius[?]", scpi_cursor_xy_readout<3, A>),
+    value_entry(":CURSor:XY:B:RADius[?]", scpi_cursor_xy_readout<3, B>),
+    value_entry("CURSor:XY:DELTa:RADius[?]", scpi_cursor_xy_readout<3, DELTA>),
+    value_entry(":CURSor:XY:A:ANGLe[?]", scpi_cursor_xy_readout<4, A>),
+    value_entry(":CURSor:XY:B:ANGLe[?]", scpi_cursor_xy_readout<4, B>),
+    value_entry("CURSor:XY:DELTa:ANGLe[?]", scpi_cursor_xy_readout<4, DELTA>),
+    value_entry(":CURSor:XY:A:PRODuct[?]", scpi_cursor_xy_readout<5, A>),
+    value_entry(":CURSor:XY:B:PRODuct[?]", scpi_cursor_xy_readout<5, B>),
+    value_entry("CURSor:XY:DELTa:PRODuct[?]", scpi_cursor_xy_readout<5, DELTA>),
+    value_entry(":CURSor:XY:A:RATio[?]", scpi_cursor_xy_readout<6, A>),
+    value_entry(":CURSor:XY:B:RATio[?]", scpi_cursor_xy_readout<6, B>),
+    value_entry("CURSor:XY:DELTa:RATio[?]", scpi_cursor_xy_readout<6, DELTA>),
+    value_entry(":CURSor:XY?", scpi_cursor_xy_table),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 static_assert(sizeof kTable / sizeof kTable[0] == 40, "39 entries and the end mark");

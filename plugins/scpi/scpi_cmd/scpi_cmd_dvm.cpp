@@ -5,7 +5,7 @@
 
 #include "kel_dvm_control.h"
 #include "kel_meas_control.h"
-#include "scpi_cmd_meter_setting.h"
+#include "scpi_cmd_meas_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_stat_block.h"
@@ -72,51 +72,29 @@ int scpi_dvm_current(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_dvm_statistic(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    if (!count_is(ctx, op == 0 ? 1 : 2))
-        return -1;
-    if (op == 1)
-        return 1;
-    int which = 0;
-    if (!read_enum(ctx, &which))
-        return -1;
-    const DvmReadout r = dvm().get_readout(src());
-    const osc::MeasStatistics& s = r.statistics;
-    const float values[] = {s.current, s.max, s.min, s.mean, s.deviation};
-    scpi_value_set_double(value, which >= 0 && which < 5 ? values[which] : SCPI_NO_VALUE, 0);
-    return 1;
+    return meter_statistic(ctx, op, value, dvm().get_readout(src()));
 }
 
 int scpi_dvm_histogram(scpi_context_t* ctx, int op, scpi_value_t*) {
-    if (op == 1)
-        return 1;
-    const DvmReadout r = dvm().get_readout(src());
-    const bool on = kel_meas_control::instance().get_stati_is_on();
-    return scpi_stat_histogram_reply(ctx, on ? &r.statistics : nullptr);
+    return meter_histogram(ctx, op, dvm().get_readout(src()), kel_meas_control::instance().get_stati_is_on());
 }
 
-template <std::size_t N>
-constexpr scpi_cmd_entry_t choice(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_CHOICE, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
-}
-constexpr scpi_cmd_entry_t plain(const char* p, scpi_handler_t h) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
-}
 
 const scpi_cmd_entry_t kTable[] = {
-    choice(":DVM:ENABle[?]", run<kEnable>, kSwitch),
-    choice(":DVM:SOURce[?]", run<kSourceSetting>, kSource),
-    choice(":DVM:MODe[?]", run<kModeSetting>, kMode),
-    plain(":DVM:INTerval[?]", run<kInterval>),
-    choice(":DVM:BEEP[?]", run<kBeep>, kSwitch),
-    choice(":DVM:OUTPut:ENABle[?]", run<kAux>, kSwitch),
-    plain(":DVM:OUTPut:TIMe[?]", run<kPulse>),
-    choice(":DVM:OUTPut:POLarity[?]", run<kPolaritySetting>, kPolarity),
-    choice(":DVM:QUALifier[?]", run<kQualifierSetting>, kQualifier),
-    plain(":DVM:UPPer[?]", run<kUpper>),
-    plain(":DVM:LOWer[?]", run<kLower>),
-    plain(":DVM:CURRent[?]", scpi_dvm_current),
-    choice(":DVM:STATistic[?]", scpi_dvm_statistic, kStatistic),
-    plain(":DVM:STATistic:HISTogram:RESult[?]", scpi_dvm_histogram),
+    choice_entry(":DVM:ENABle[?]", run<kEnable>, kSwitch),
+    choice_entry(":DVM:SOURce[?]", run<kSourceSetting>, kSource),
+    choice_entry(":DVM:MODe[?]", run<kModeSetting>, kMode),
+    value_entry(":DVM:INTerval[?]", run<kInterval>),
+    choice_entry(":DVM:BEEP[?]", run<kBeep>, kSwitch),
+    choice_entry(":DVM:OUTPut:ENABle[?]", run<kAux>, kSwitch),
+    value_entry(":DVM:OUTPut:TIMe[?]", run<kPulse>),
+    choice_entry(":DVM:OUTPut:POLarity[?]", run<kPolaritySetting>, kPolarity),
+    choice_entry(":DVM:QUALifier[?]", run<kQualifierSetting>, kQualifier),
+    value_entry(":DVM:UPPer[?]", run<kUpper>),
+    value_entry(":DVM:LOWer[?]", run<kLower>),
+    value_entry(":DVM:CURRent[?]", scpi_dvm_current),
+    choice_entry(":DVM:STATistic[?]", scpi_dvm_statistic, kStatistic),
+    value_entry(":DVM:STATistic:HISTogram:RESult[?]", scpi_dvm_histogram),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

@@ -8,7 +8,7 @@
 #include "kel_counter_control.h"
 #include "kel_dvm_control.h"
 #include "kel_meas_control.h"
-#include "scpi_cmd_record_common.h"
+#include "scpi_cmd_meas_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_stat_block.h"
@@ -390,14 +390,6 @@ int scpi_measure_thresh(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return 1;
 }
 
-template <std::size_t N>
-constexpr scpi_cmd_entry_t choice(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N],
-                                  std::uint32_t flags = SCPI_FLAG_CHOICE) {
-    return {p, scpi_dispatch, h, flags, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
-}
-constexpr scpi_cmd_entry_t number_entry(const char* p, scpi_handler_t h) {
-    return {p, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
-}
 constexpr scpi_cmd_entry_t direct(const char* p, scpi_callback_t cb) {
     return {p, cb, nullptr, 0, 0, nullptr, 0, nullptr, 0};
 }
@@ -408,29 +400,29 @@ constexpr std::uint32_t kBoth = SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE;
 
 const scpi_cmd_entry_t kTable[] = {
     direct(":MEASure:CLEar", scpi_measure_clear),
-    choice(":MEASure:DATa[?]", scpi_measure_data, kSources),
-    choice(":MEASure:ITEM[?]", scpi_measure_item, kItems, kBoth),
-    choice(":MEASure:STATistic:DISPlay[?]", choice_setting<kStatDisplay>, kSwitch),
-    choice(":MEASure:STATistic:UNLimited[?]", choice_setting<kStatUnlimit>, kSwitch),
-    number_entry(":MEASure:STATistic:COUNt[?]", number_setting<kStatCount, stat_count>),
+    choice_entry(":MEASure:DATa[?]", scpi_measure_data, kSources),
+    choice_entry(":MEASure:ITEM[?]", scpi_measure_item, kItems, kBoth),
+    choice_entry(":MEASure:STATistic:DISPlay[?]", choice_setting<kStatDisplay>, kSwitch),
+    choice_entry(":MEASure:STATistic:UNLimited[?]", choice_setting<kStatUnlimit>, kSwitch),
+    value_entry(":MEASure:STATistic:COUNt[?]", number_setting<kStatCount, stat_count>),
     direct(":MEASure:STATistic:RESet", scpi_measure_stat_reset),
-    choice(":MEASure:STATistic:ITEM[?]", scpi_measure_stat_item, kItems, kBoth),
-    choice(":MEASure:STATistic:HISTogram:RESult?", scpi_measure_histogram, kItems, kBoth),
-    choice(":MEASure:THReshold:TYPe[?]", choice_setting<kThreshType>, kThresholdType),
-    choice(":MEASure:THReshold:DEFault[?]", scpi_measure_thresh_def, kSources),
-    choice(":MEASure:THReshold:MIN[?]", scpi_measure_thresh<kLow>, kSources, kBoth),
-    choice(":MEASure:THReshold:MID[?]", scpi_measure_thresh<kMid>, kSources, kBoth),
-    choice(":MEASure:THReshold:MAX[?]", scpi_measure_thresh<kHigh>, kSources, kBoth),
-    choice(":MEASure:RANGe[?]", choice_setting<kRangeSetting>, kRange),
-    choice(":MEASure:AMP:TYPe[?]", choice_setting<kAmpType>, kAmpMethod),
-    choice(":MEASure:AMP:MANual:TOP[?]", choice_setting<kTop>, kTopMethod),
-    choice(":MEASure:AMP:MANual:BASe[?]", choice_setting<kBase>, kBaseMethod),
-    number_entry(":MEASure:BURSt:TIMe[?]", number_setting<kBurstTime, burst_time>),
-    choice(":MEASure:BURSt:LEVel[?]", choice_setting<kBurstLevel>, kIdleLevel),
-    choice(":MEASure:SH:CLOCk:EDGe[?]", choice_setting<kClockEdge>, kEdge),
-    choice(":MEASure:SH:DATA:EDGe[?]", choice_setting<kDataEdge>, kEdge),
-    choice(":MEASure:RMS:UNIT[?]", choice_setting<kRmsUnitSetting>, kRmsUnit),
-    number_entry(":MEASure:RMS:REF[?]", number_setting<kRmsRef, rms_ref>),
+    choice_entry(":MEASure:STATistic:ITEM[?]", scpi_measure_stat_item, kItems, kBoth),
+    choice_entry(":MEASure:STATistic:HISTogram:RESult?", scpi_measure_histogram, kItems, kBoth),
+    choice_entry(":MEASure:THReshold:TYPe[?]", choice_setting<kThreshType>, kThresholdType),
+    choice_entry(":MEASure:THReshold:DEFault[?]", scpi_measure_thresh_def, kSources),
+    choice_entry(":MEASure:THReshold:MIN[?]", scpi_measure_thresh<kLow>, kSources, kBoth),
+    choice_entry(":MEASure:THReshold:MID[?]", scpi_measure_thresh<kMid>, kSources, kBoth),
+    choice_entry(":MEASure:THReshold:MAX[?]", scpi_measure_thresh<kHigh>, kSources, kBoth),
+    choice_entry(":MEASure:RANGe[?]", choice_setting<kRangeSetting>, kRange),
+    choice_entry(":MEASure:AMP:TYPe[?]", choice_setting<kAmpType>, kAmpMethod),
+    choice_entry(":MEASure:AMP:MANual:TOP[?]", choice_setting<kTop>, kTopMethod),
+    choice_entry(":MEASure:AMP:MANual:BASe[?]", choice_setting<kBase>, kBaseMethod),
+    value_entry(":MEASure:BURSt:TIMe[?]", number_setting<kBurstTime, burst_time>),
+    choice_entry(":MEASure:BURSt:LEVel[?]", choice_setting<kBurstLevel>, kIdleLevel),
+    choice_entry(":MEASure:SH:CLOCk:EDGe[?]", choice_setting<kClockEdge>, kEdge),
+    choice_entry(":MEASure:SH:DATA:EDGe[?]", choice_setting<kDataEdge>, kEdge),
+    choice_entry(":MEASure:RMS:UNIT[?]", choice_setting<kRmsUnitSetting>, kRmsUnit),
+    value_entry(":MEASure:RMS:REF[?]", number_setting<kRmsRef, rms_ref>),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 
