@@ -41,6 +41,7 @@
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
+#include "system_windows_wiring.h"
 #include "factory_wiring.h"
 #include "horiz_wiring.h"
 #include "record_windows.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
     connect_factory_cali();
     connect_record_windows();
     connect_default_setup();
+    connect_system_windows();
     build_main_screen();
     create_remaining_components();
 
