@@ -21,6 +21,7 @@
 #include "kel_utility_control.h"
 #include "meas_app_links.h"
 #include "UtilityOutput.h"
+#include "window_services.h"
 #include "kel_dvm_control.h"
 #include "core_init.h"
 #include "core_init_rig.h"
@@ -358,6 +359,21 @@ TEST(CoreInitSim, SquareOutputSelectionReachesItsRegister) {
     const std::vector<osc::sim::RegWrite> writes = rig.fpga.write_log();
     EXPECT_NE(std::find(writes.begin(), writes.end(), osc::sim::RegWrite{252, 0x0602}), writes.end());
     out.set_square_sel(1, 2, false);
+}
+
+// Dialogs and message boxes lock the front-panel keys through the utility options' key-lock
+// cell, which the key panel reads: the first holder locks, the last one gone frees them.
+TEST(CoreInitSim, WindowKeyLockReachesTheKeyLockCell) {
+    started();
+    kel_utility_control& u = kel_utility_control::instance();
+    ASSERT_EQ(key_lock_holders(), 0);
+    key_lock_acquire();
+    key_lock_acquire();
+    EXPECT_EQ(u.get_key_lock_state(), 1);
+    key_lock_release();
+    EXPECT_EQ(u.get_key_lock_state(), 1);
+    key_lock_release();
+    EXPECT_EQ(u.get_key_lock_state(), 0);
 }
 
 // The counter and the voltmeter as the start-up leaves them: the gate and the 25 ms voltmeter
