@@ -13,6 +13,7 @@
 #include "DecodeControl.h"
 #include "Logic_Analyzer_Control.h"
 #include "YControl.h"
+#include "scpi_cmd_bus_data.h"
 #include "decode_enums.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
@@ -196,6 +197,11 @@ const Row kRows[] = {
     choice(":BUS#:FORMat[?]", kFormat, FIELD(dis_format)),
     choice(":BUS#:EVENt[?]", kSwitch, [](const DC& d, int b) -> long long { return d.get_event_list_switch(b); },
            set_event),
+    [] {
+        Row r{":BUS#:DATA?", Kind::custom};
+        r.own = scpi_bus_data;
+        return r;
+    }(),
     integer(":BUS#:POSition[?]", 0, 560, FIELD(bus_line_pos)),
     choice(":BUS#:LABel:ENABle[?]", kSwitch, FIELD(lable_switch)),
     // UART
