@@ -16,6 +16,7 @@
 #include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
+#include "scpi_cmd_bus.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
@@ -602,11 +603,8 @@ int scpi_la_channel_threshold(scpi_context_t* ctx, int op, scpi_value_t* value) 
     const double s = y->get_scale_text(i);
     const double o = y->get_model(i) ? y->get_model(i)->get_position() : 0;
     v = std::fmax(-(s / 500) * (2000 + o), std::fmin((s / 500) * (2000 - o), v));
-    const double scale = y->get_scale_value(i);
-    if (!(scale > 0))
-        return 1;
-    double x = v / scale * 500;
-    x = x > 0 ? x + 0.5 : x - 0.5;
-    dc->set_bus_pos(i, 0, static_cast<int>(std::trunc(std::fmax(-32768.0, std::fmin(32767.0, x)))), true);
+    int code = 0;
+    if (scpi_decode_level_code(i, v, &code))
+        dc->set_bus_pos(i, 0, code, true);
     return 1;
 }

@@ -13,9 +13,9 @@
 #include "DATA_ZOOM_INFO.h"
 #include "DecodeControl.h"
 #include "Logic_Analyzer_Control.h"
-#include "YControl.h"
 #include "decode_enums.h"
 #include "kel_search_control.h"
+#include "scpi_cmd_bus.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
@@ -263,23 +263,6 @@ bool digital_refused(int source) {
 
 double count_ns(scpi_search_timer t) { return t == scpi_search_timer::coarse ? SEARCH_COARSE_NS : SEARCH_FINE_NS; }
 
-// The threshold code of a level: 500 units per division of the source channel, rounded half
-// away from zero, within the 16 bits the decode controller keeps; none for digital sources.
-bool level_code(int source, double volts, int* code) {
-    YControl* y = get_y_controller();
-    if (source < 0 || source > DECODE_SRC_LAST_ANALOG || !y)
-        return false;
-    const double scale = y->get_scale_value(source);
-    if (!(scale > 0))
-        return false;
-    double x = volts / scale * 500.0;
-    x = x > 0 ? x + 0.5 : x - 0.5;
-    if (!(x == x))
-        return false;
-    *code = static_cast<int>(std::trunc(std::fmax(-32768.0, std::fmin(32767.0, x))));
-    return true;
-}
-
 int pattern_row(const Row& r, SC& sc, scpi_context_t* ctx, int op, scpi_value_t* value) {
     if (!count_is(ctx, op == 0 ? 1 : 2))
         return -1;
@@ -399,7 +382,7 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
             break;
         const int source = dc->get_decode_src(SEARCH_BUS, r.row);
         int code = 0;
-        if (level_code(source, volts, &code))
+        if (scpi_decode_level_code(source, volts, &code))
             dc->set_bus_pos(source, r.threshold, code, true);
         return 1;
     }
