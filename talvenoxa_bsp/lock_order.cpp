@@ -19,6 +19,7 @@ constexpr RankName kRanks[] = {
     {kWindowListMutexName, LockRank::window_list},
     {"win_mtx", LockRank::window},
     {"meas_engine_mutex", LockRank::meas_engine},
+    {"pa_data_mtx", LockRank::power_analysis},
     {"awg_contr_mtx", LockRank::awg_control},
     {"DataCellBase::mtx", LockRank::data_cell},
     {"kel_obj_list_mtx", LockRank::kel_obj_list},

@@ -2,8 +2,9 @@
 // The one lock order of the program. Every lock site goes through named_lock, which looks the
 // mutex's name up here. Locks nest only in this order:
 //   the mode dispatcher's mutex, "mtxMainThread", "mtx_lvgl", "mutex_lock" (task list), the
-//   waveform window list's mutex, "win_mtx", meas_engine_mutex, the generator controller's
-//   "awg_contr_mtx", "DataCellBase::mtx", kel_obj_list_mtx;
+//   waveform window list's mutex, "win_mtx", meas_engine_mutex, the power analysis's
+//   "pa_data_mtx", the generator controller's "awg_contr_mtx", "DataCellBase::mtx",
+//   kel_obj_list_mtx;
 // "mtx_ctrl" (FPGA access) and the deferred-action queue's mutex are leaves: they may be taken
 // under anything, and nothing ranked is taken while one is held. Re-entering a mutex the thread
 // already holds is always allowed (the ranked mutexes that need it are recursive); two mutexes
@@ -23,6 +24,7 @@ enum class LockRank : int {
     window_list,
     window,
     meas_engine,
+    power_analysis,
     awg_control,
     data_cell,
     kel_obj_list,

@@ -49,6 +49,10 @@
 #include "kel_trigger_set_view.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
+#include "NavigationLayers.h"
+#include "scpi_cmd_marker.h"
+#include "scpi_cmd_navigation.h"
+#include "scpi_cmd_record.h"
 #include "mso_thread.h"
 #include "named_lock.h"
 #include "power_control.h"
@@ -57,6 +61,8 @@
 #include "scpi_cmd_la.h"
 #include "scpi_cmd_search.h"
 #include "scpi_cmd_special.h"
+#include "scpi_cmd_pf.h"
+#include "scpi_cmd_power.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
@@ -104,7 +110,8 @@ void build_main_screen() {
 void create_remaining_components() {
     create_channel_board();
     // create_upgrade_model: the upgrade model joins here.
-    // create_navigation_event_task, create_navigation_time_task: the navigation tasks join here.
+    create_navigation_event_task();
+    create_navigation_time_task();
     // create_rear_panel: the rear-panel controller joins here.
     kel_indev_net::create();
     // After the network model (core start-up) and the task list: it registers its tasks.
@@ -215,6 +222,11 @@ int main(int argc, char** argv) {
     scpi_cmd_search_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
+    scpi_cmd_navigation_register();
+    scpi_cmd_record_register();
+    scpi_cmd_marker_register();
+    scpi_cmd_pf_register();
+    scpi_cmd_power_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;

@@ -69,3 +69,8 @@ void AcqEngineLinks::set_sample_mode(bool high_rate) {
     if (ChannelSet* set = get_channel_set())
         set->set_sample_mode(high_rate ? 1 : 0);
 }
+
+void AcqEngineLinks::arm_next_frame(double) {
+    constexpr int kCmdAll = 39;
+    hw_push_command(kCmdAll);
+}

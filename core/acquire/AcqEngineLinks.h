@@ -15,7 +15,7 @@ struct RecordPlayback {
     int end = 0;       // "RecordEnd"
     int start = 0;     // "RecordStart"
     int order = 0;     // "PlayOrder"
-    int interval = 0;  // "PlayInterval"
+    double interval = 0;  // "PlayInterval", ns
 };
 
 class AcqEngineLinks {
@@ -54,6 +54,8 @@ class AcqEngineLinks {
     virtual RecordPlayback record_playback() { return {}; }
     virtual void set_record_cur(int frame) {}
     virtual void set_record_state(int state) {}
+    // The next playback step after `interval_ns`: without a recorder's pacing, at once.
+    virtual void arm_next_frame(double interval_ns);
     virtual void la_scan_read(std::int64_t e, std::int64_t end, std::int64_t cnt, std::int64_t g, bool scan,
                               bool complete) {}
     // The logic-analyzer record's second scan counter back to 0 at a new sweep.

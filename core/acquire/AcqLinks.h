@@ -72,6 +72,9 @@ class AcqLinks {
     // "RecordRec", "RecordCur", "RecordEnd" to 0).
     virtual void reset_record_on_run() {}
     virtual void record_handler() {}
+    // A paced playback step is due: the acquisition iteration must run although nothing new
+    // was acquired.
+    virtual bool record_frame_due() { return false; }
     virtual void pass_fail_rearm() {}
     virtual bool pass_fail_due() { return false; }
     virtual void pass_fail_check() {}

@@ -273,7 +273,7 @@ bool AcquireControl::is_acq_changed() const { return get_acq_changed(); }
 bool AcquireControl::need_process() {
     if (AcquireSystem::is_scan_running())
         return true;
-    return acq_links().record_state() == 1 || is_acq_changed();
+    return acq_links().record_state() == 1 || acq_links().record_frame_due() || is_acq_changed();
 }
 
 // ---- records ----------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kCmdNextFrame = 39;
 constexpr int kRecordPlaying = 3;
 constexpr int kRecordStopped = 4;
 constexpr double kHighRate = 1.25e9;
@@ -368,9 +367,9 @@ void AcquireSystem::read_dpx_image(int run) {
     std::printf("record: play_mode = %d cur_frames = %d, end_frames = %d, is_end = %d \n", p.play_mode, p.cur,
                 p.end, is_end ? 1 : 0);
     if (!is_end || p.play_mode != 0) {
-        if (p.interval >= 1000)
-            osc::sleep_us(p.interval / 1000);
-        acq_links().push_command(kCmdNextFrame);
+        // The pause between frames is a deadline the iteration looks at, never a sleep here:
+        // this runs under "mtxMainThread", which remote commands wait for.
+        e.arm_next_frame(p.interval);
         return;
     }
     if (p.order != 0)

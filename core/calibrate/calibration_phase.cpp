@@ -36,6 +36,8 @@ namespace cali_phase {
 // fs; false when the capture is too short to fit. Each lane's points lie 8 samples apart, so
 // the reference phase advances by 2 pi f_ref 8 / fs per point; the lanes' nominal places k / fs
 // are taken out, leaving each lane's timing error against lane 0 (brought into half a period).
+// The fit starts at the start point h, a multiple of 4: the results are put back in the
+// order of the sample lanes (index mod 8), which the core timing is adjusted by.
 bool lane_offsets(const std::uint16_t* buffer, int n, double fs, double f_ref, double d[8], float phase[8],
                   float offset[8]) {
     int skip = 0;
@@ -45,15 +47,22 @@ bool lane_offsets(const std::uint16_t* buffer, int n, double fs, double f_ref, d
         return false;
     std::vector<float> c(static_cast<std::size_t>(N)), s(static_cast<std::size_t>(N));
     cali_math::fill_sine_tables(c.data(), s.data(), N, f_ref, fs / 8);
-    float amp[8];
+    float amp[8], ph[8], off[8];
     for (int k = 0; k < 8; ++k)
-        if (!cali_math::sine_fit(buffer + h + k, c.data(), s.data(), N, 8, &amp[k], &offset[k], &phase[k]))
-            amp[k] = offset[k] = phase[k] = 0;
+        if (!cali_math::sine_fit(buffer + h + k, c.data(), s.data(), N, 8, &amp[k], &off[k], &ph[k]))
+            amp[k] = off[k] = ph[k] = 0;
     const double period = 1.0 / f_ref;
+    double t[8];
     for (int k = 0; k < 8; ++k) {
-        double t = (phase[k] - phase[0]) / (2 * M_PI) / f_ref - k / fs;
-        t -= period * std::round(t / period);
-        d[k] = t;
+        const int lane = (h + k) % 8;
+        t[lane] = (ph[k] - ph[0]) / (2 * M_PI) / f_ref - k / fs;
+        phase[lane] = ph[k];
+        offset[lane] = off[k];
+    }
+    for (int k = 0; k < 8; ++k) {
+        double v = t[k] - t[0];
+        v -= period * std::round(v / period);
+        d[k] = v;
     }
     d[0] = 0;
     return true;

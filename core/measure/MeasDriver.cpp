@@ -27,6 +27,8 @@
 namespace {
 
 MeasDriver* g_driver = nullptr;
+// The power-analysis items of the item table.
+constexpr std::uint8_t kFirstPowerItem = 56, kLastPowerItem = 83;
 
 // Record index fed to display point x (the cursor gate of a record-based source).
 std::int64_t record_index(const DATA_ZOOM_INFO& d, std::int64_t x) {
@@ -291,10 +293,11 @@ bool MeasDriver::load_source(std::uint8_t src, int kind) {
 void MeasDriver::calculate_cycle() {
     // What is needed, from copies taken before the engine mutex (the copies lock it themselves).
     std::uint32_t mask = 0;
-    bool analyse = false;
+    bool analyse = false, power = false;
     auto want = [&](std::uint8_t item, std::uint8_t s1, std::uint8_t s2) {
         mask |= (s1 < kSources ? 1u << s1 : 0u) | (s2 < kSources ? 1u << s2 : 0u);
         analyse = analyse || item < MEAS_MEAS_ITEM_COUNT;
+        power = power || (item >= kFirstPowerItem && item <= kLastPowerItem);
     };
     if (control_.get_snap_is_on()) {
         mask |= 1u << control_.get_snap_src();
@@ -316,9 +319,13 @@ void MeasDriver::calculate_cycle() {
             for (int s = 0; s < kSources; ++s)
                 if (mask & (1u << s))
                     control_.prepare_source(static_cast<std::uint8_t>(s));
+        if (const auto& run = meas_engine_links().power_run_analysis)
+            run(power);
         control_.update_snapshot(fresh);
         control_.update_items(fresh);
         control_.update_trend(fresh);
+        if (const auto& harmonics = meas_engine_links().power_update_harmonics)
+            harmonics(fresh);
     }
     const std::int64_t now = osc::mono_us();
     const bool running = links_.acquiring && links_.acquiring();
@@ -327,6 +334,8 @@ void MeasDriver::calculate_cycle() {
         control_.set_disp_count(control_.get_disp_count() + 1, true);
     }
     control_.set_meas_count(control_.get_meas_count() + 1, true);
+    if (const auto& count = meas_engine_links().power_count_cycle)
+        count();
 }
 
 MeasDriver* meas_driver() { return g_driver; }

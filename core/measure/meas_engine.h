@@ -44,5 +44,11 @@ struct MeasEngineLinks {
     std::function<void()> dvm_clear_statistics;
     // The indicator-line object takes the item whose lines it draws.
     std::function<void(std::uint8_t item, std::uint8_t src1, std::uint8_t src2)> indicator_set_item;
+    // The power analysis in each measurement cycle: its computation (power items displayed or
+    // not) and its harmonics collection (new acquisition or not) with the engine mutex held,
+    // then its cycle count after the mutex is released. Empty: no power analysis.
+    std::function<void(bool power_items)> power_run_analysis;
+    std::function<void(bool new_acquisition)> power_update_harmonics;
+    std::function<void()> power_count_cycle;
 };
 MeasEngineLinks& meas_engine_links();

@@ -25,6 +25,8 @@
 #include "bode_links.h"
 #include "DecodeControl.h"
 #include "Logic_Analyzer_System.h"
+#include "kel_power_analysis_control.h"
+#include "power_analysis_wiring.h"
 #include "kel_area_histo_control.h"
 #include "DecodeBusDraw.h"
 #include "DecodeLayers.h"
@@ -33,6 +35,9 @@
 #include "WaveDisplayHooks.h"
 #include "DecodeSystem.h"
 #include "SearchLayers.h"
+#include "RecordControl.h"
+#include "RecordLayers.h"
+#include "NavigationLayers.h"
 #include "kel_search_system.h"
 #include "search_mark.h"
 #include "LaLayers.h"
@@ -47,6 +52,7 @@
 #include "fft_windows.h"
 #include "meas_windows.h"
 #include "kel_cursor_control.h"
+#include "spi_report_setup.h"
 #include "cursor_links.h"
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
@@ -59,6 +65,7 @@
 #include "kel_counter_system.h"
 #include "MeasCoreProvider.h"
 #include "kel_meas_control.h"
+#include "meas_app_links.h"
 #include "meas_control_links.h"
 #include "meas_wiring.h"
 #include "NCS23322_Ctrl.h"
@@ -342,6 +349,23 @@ static void connect_cursor_measurement() {
     meas_control_links().cursor_set_type = [](int type, bool notify) {
         kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
     };
+    meas_control_links().cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
+        kel_cursor_control& c = kel_cursor_control::instance();
+        if (!c.model())
+            return false;
+        *a = c.get_xa_index(ch);
+        *b = c.get_xb_index(ch);
+        return true;
+    };
+    meas_control_links().bind_cursor_update_pos = [](kel_obj* o) {
+        if (kel_cursor_model* m = kel_cursor_control::instance().model())
+            m->current_update_pos->bind(o);
+    };
+    // The pass/fail test shares the rear AUX output: its stored setting is written back once.
+    get_meas_app_links().reapply_pass_fail_aux = [] {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_aux_output(pf->get_aux_output());
+    };
 }
 
 void init_feature_controls() {
@@ -386,9 +410,10 @@ void init_feature_controls() {
         [](int mask) { kel_counter_system::instance().reset_counter(mask); },
         [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
     };
-    // What autoset switches off on its way (the recorder and the cursor re-placing are not part
-    // of this build yet).
+    // What autoset switches off on its way (the cursor re-placing is not part of this build
+    // yet): the recorder goes back to idle.
     AutoSetFeatureLinks& off = autoset.features();
+    off.record_off = [] { RecordControl::instance().set_record_state(RECORD_IDLE, true); };
     off.la_switch = [](bool on) {
         if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
             c->set_active(0, on, true);
@@ -411,6 +436,10 @@ void init_feature_controls() {
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
     connect_bode_loop_hooks();
+    // The power analysis: its cells before the settings load, its SOA mask from its file, its
+    // joins to the measurement thread, the SOA view and the Bode sweep.
+    kel_power_analysis_control::instance().init();
+    connect_power_analysis();
     get_bode_close_links().decode_off = [] {
         if (DecodeControl* d = DecodeControl::instance())
             for (int bus = 0; bus < 5; ++bus)
@@ -421,6 +450,8 @@ void init_feature_controls() {
         if (PassFailControl* pf = PassFailControl::instance(); pf && pf->get_onoff())
             pf->set_operation(0, true);
     };
+    get_bode_close_links().record_off = [] { RecordControl::instance().set_record_enable(false, true); };
+    get_bode_close_links().playback_off = [] { navigation_stop_playing(); };
     get_bode_close_links().logic_analyzer_off = [] {
         if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance(); c && c->get_la_active(0))
             c->set_active(0, false, true);
@@ -436,6 +467,11 @@ void init_feature_controls() {
     // the life of the process.
     if (analyze_controller_init())
         start_analyze_worker();
+    // The waveform record (slot 41 bound by name before the manager is built) and the marks
+    // and navigation: their cells exist before the settings load.
+    record_system_init();
+    navigation_system_init();
+    connect_spi_report_links();
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())
@@ -456,9 +492,9 @@ void core_init() {
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithSearchAcqLinks<WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>>());  // lives for the process
-    set_x_links(new WithPassFailXLinks<WithMathXLinks<
-                WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>());
+    set_acq_links(new WithNavigationAcqLinks<WithRecordAcqLinks<WithSearchAcqLinks<WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>>>>());  // lives for the process
+    set_x_links(new WithRecordGuardLinks<WithPassFailXLinks<WithMathXLinks<
+                WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>>());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new WithDisplayTriggerLinks<WithLaTriggerLinks<AcqTriggerLinks>>());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {
@@ -494,8 +530,8 @@ void core_init() {
     // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
     // length that moves the acquisition depth stops a running test. The scan read reaches the
     // digital channels too.
-    set_acq_engine_links(new WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<
-                         WithLaEngineLinks<AcqEngineLinks>>>>());  // lives for the process
+    set_acq_engine_links(new WithRecordEngineLinks<WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<
+                         WithLaEngineLinks<AcqEngineLinks>>>>>());  // lives for the process
     set_fft_engine_links(new WithMarkListFftEngineLinks<WithPassFailFftEngineLinks<FftEngineLinks>>());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
@@ -504,8 +540,8 @@ void core_init() {
     connect_probe_calibration();
     connect_probe_calibration_ops();
     connect_calibration();
-    set_y_links(new WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
-                    WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>());  // lives for the process
+    set_y_links(new WithRecordGuardLinks<WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
+                    WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>>());  // lives for the process
     connect_math_dock_links();
     connect_wave_views();
     connect_cursor_links();
@@ -540,7 +576,9 @@ void core_init() {
     // time zone of the default; the stored zone is linked again once the settings are loaded.
     kel_status_bar_control::instance().init();
     sys_param_init();
+    navigation_after_settings_load();
     kel_status_bar_control::instance().apply_time_zone();
+    kel_power_analysis_control::instance().after_settings_load();
     // The digital groups follow the stored channel states; a stored "on" is switched on.
     la_apply_stored_state();
     if (XControl* x = get_x_controller()) {

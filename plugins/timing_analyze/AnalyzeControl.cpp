@@ -33,13 +33,24 @@ bool text_default(DataCellBase* cell, char* buf) {
     return true;
 }
 
-// The SPI analyzer as the controller sees it. Its capture and evaluation judge nothing
-// yet, so a pass does not count.
+// The SPI analyzer as the controller sees it: the capture reads the traces and the decoded
+// frame windows, a pass judges them, a report writes the last verdict.
 class SpiEngine : public AnalyzeEngine {
   public:
     int analog_channels() override { return SPI_Analyzer::instance()->count_analog_channels(); }
-    int pass() override { return SPI_Analyzer::instance()->GetResult(); }
-    int result_state() override { return SPI_Analyzer::instance()->result_state; }
+    bool sources_usable() override { return SPI_Analyzer::instance()->check_sources(); }
+    int capture() override {
+        SPI_Analyzer* a = SPI_Analyzer::instance();
+        const bool got = a->GetTraceData();
+        a->collect_frames();
+        return got ? 1 : 0;
+    }
+    int pass() override { return SPI_Analyzer::instance()->run_analysis(); }
+    int result_state() override { return SPI_Analyzer::instance()->get_result_state(); }
+    bool has_result() override { return SPI_Analyzer::instance()->get_result_state() != 0; }
+    int save_report(int type, const std::string& dir, const std::string& name, bool pictures) override {
+        return SPI_Analyzer::instance()->save_report(type, dir, name, pictures);
+    }
     void free_data() override {
         SPI_Analyzer::instance()->clear_data();
         SPI_Analyzer::instance()->clear_work_lists();

@@ -191,26 +191,47 @@ void SimAdcBridge::set_errors(const SimAdcErrors& e) {
     errors_ = e;
 }
 
-double SimAdcBridge::lane_gain(int sample_lane) const {
+int SimAdcBridge::core_half(int ch, int sample_lane) const {
+    std::lock_guard<std::recursive_mutex> lk(mtx_);
+    const int l = ((sample_lane % 8) + 8) % 8;
+    const std::uint16_t mode = regs_[0][0x31];
+    if (mode != 2 && mode != 4)
+        return l;
+    const std::vector<int> routed = routed_channels();
+    int p = 0;
+    for (std::size_t i = 0; i < routed.size(); ++i)
+        if (routed[i] == ch) {
+            p = static_cast<int>(i);
+            break;
+        }
+    int core = 3 - p;
+    if (mode == 2) {
+        const bool first_of_pair = (l / 2) % 2 == 1;
+        core = p == 0 ? (first_of_pair ? 3 : 2) : (first_of_pair ? 1 : 0);
+    }
+    return 2 * core + l % 2;
+}
+
+double SimAdcBridge::lane_gain(int ch, int sample_lane) const {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     if (!errors_.on)
         return 1.0;
-    int l = ((sample_lane % 8) + 8) % 8;
-    std::uint16_t word = regs_[0][0x34 + l / 2];
-    int code = static_cast<std::int8_t>(l % 2 ? word >> 8 : word & 0xFF);
+    const int h = core_half(ch, sample_lane);
+    std::uint16_t word = regs_[0][0x34 + h / 2];
+    int code = static_cast<std::int8_t>(h % 2 ? word >> 8 : word & 0xFF);
     int fs = regs_[0][0x55] & 0x3F;
-    return errors_.gain[l] * (1.0 + errors_.fullscale) * (1.0 + code * kGainPerCode) /
+    return errors_.gain[static_cast<std::size_t>(h)] * (1.0 + errors_.fullscale) * (1.0 + code * kGainPerCode) /
            (1.0 + kFullScaleStep * (fs - 32));
 }
 
-double SimAdcBridge::lane_offset(int sample_lane) const {
+double SimAdcBridge::lane_offset(int ch, int sample_lane) const {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     if (!errors_.on)
         return 0.0;
-    int l = ((sample_lane % 8) + 8) % 8;
-    std::uint16_t raw = regs_[0][0x60 + l] & 0x3FFF;
+    const int h = core_half(ch, sample_lane);
+    std::uint16_t raw = regs_[0][0x60 + h] & 0x3FFF;
     int code = raw & 0x2000 ? static_cast<int>(raw) - 0x4000 : raw;
-    return errors_.offset[l] + kLevelPerOffsetCode * code;
+    return errors_.offset[static_cast<std::size_t>(h)] + kLevelPerOffsetCode * code;
 }
 
 SimAdcBridge& sim_adc_bridge() {

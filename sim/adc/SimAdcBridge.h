@@ -6,8 +6,9 @@
 // read-backs 0x1080..0x1096 that give each lane its shift (0..7) while its tap lies in the
 // lane's window and an invalid pattern outside it. Routing: chip register 0x31 with
 // 0x3A/0x3B picks the inputs, FPGA register 50 the sample rate. Optional per-lane gain and
-// offset errors (sample index mod 8) that the fine-gain (0x34..0x37), offset (0x60..0x67)
-// and full-scale (0x55) codes correct; without errors the chip is ideal.
+// offset errors of the eight core halves that the fine-gain (0x34..0x37, one per core, low
+// byte first half), offset (0x60..0x67, one per core half) and full-scale (0x55) codes
+// correct; which half delivers a sample follows the routing. Without errors the chip is ideal.
 #include "SimFpga.h"
 
 #include <array>
@@ -24,6 +25,7 @@ struct SimAdcLaneWindow {
 
 struct SimAdcErrors {
     bool on = false;
+    // Per core half (2 x core + half), which is the sample lane in single mode.
     std::array<double, 8> gain{1, 1, 1, 1, 1, 1, 1, 1};
     std::array<double, 8> offset{};  // ADC codes
     double fullscale = 0;            // relative gain error of all lanes
@@ -79,9 +81,15 @@ public:
     double sample_rate() const;
 
     void set_errors(const SimAdcErrors& e);
-    // Gain and level shift of a sample lane after the chip's correction codes.
-    double lane_gain(int sample_lane) const;
-    double lane_offset(int sample_lane) const;
+    // The core half (2 x core + half) that delivers a channel's sample lane (index mod 8):
+    // in single mode lane l comes from core l / 2; in dual mode the first routed channel
+    // takes cores 3 and 2 and the second cores 1 and 0, lanes 2, 3, 6, 7 from the first core
+    // of the pair; in quad mode the p-th routed channel has core 3 - p alone.
+    int core_half(int ch, int sample_lane) const;
+    // Gain and level shift of a channel's sample lane after the chip's correction codes of
+    // the core half delivering it; the errors belong to the core halves.
+    double lane_gain(int ch, int sample_lane) const;
+    double lane_offset(int ch, int sample_lane) const;
 
 private:
     void transaction();

@@ -48,8 +48,8 @@ SimAdcTransfer SimAdcCodeModel::transfer(int ch) const {
     for (int lane = 0; lane < 8; ++lane) {
         const auto l = static_cast<std::size_t>(lane);
         t.lane_ok[l] = !bridge_ || bridge_->sample_lane_ok(lane);
-        t.lane_gain[l] = bridge_ ? bridge_->lane_gain(lane) : 1.0;
-        t.lane_offset[l] = bridge_ ? bridge_->lane_offset(lane) : 0.0;
+        t.lane_gain[l] = bridge_ ? bridge_->lane_gain(ch, lane) : 1.0;
+        t.lane_offset[l] = bridge_ ? bridge_->lane_offset(ch, lane) : 0.0;
     }
     return t;
 }

@@ -250,31 +250,44 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     // Registers before the engine's lock (the FPGA's lock comes first).
     const auto open = static_cast<std::uint8_t>(fpga_.peek(kRegOpen) & 0xF);
     std::uint8_t recorded = 0xF;
+    std::optional<CaptureStamp> replay;
     {
         std::lock_guard<std::mutex> lk(mtx_);
-        if (!(armed_ && !done_ && !held_ && !frozen_))
+        replay = replay_;
+        if (!replay && !(armed_ && !done_ && !held_ && !frozen_))
             return false;
         gen = generation_;
-        start_ps = now_ps_;
+        start_ps = replay ? replay->start_ps : now_ps_;
+        replay_.reset();
         taps = taps_;
         if (open_only_)
             recorded = open;
     }
 
     settings.block_budget = block_budget_.load();
+    // A replay runs with the trigger history the frame had; the live history stays as it was.
+    const CaptureStamp stamp{start_ps, trigger_.last_trigger_ps()};
+    if (replay)
+        trigger_.set_last_trigger(replay->last_trigger_ps);
     SimCaptureRun run(settings, signals, codes_, trigger_, taps);
-    run.set_cancel([this, gen] { return generation_.load() != gen; });
+    if (!replay)
+        run.set_cancel([this, gen] { return generation_.load() != gen; });
     SimCaptureOutcome out = run.run(start_ps, search_ps, recorded);
+    if (replay)
+        trigger_.set_last_trigger(stamp.last_trigger_ps);
 
     RecordSink sink;
+    std::function<void(const CaptureStamp&)> listener;
     std::array<std::vector<std::uint16_t>, 4> shown;
     {
         // The records reach the read path under the engine's lock, so a reader that sees the
         // completion sees its records, and a clear or restart in between voids both.
         std::lock_guard<std::mutex> lk(mtx_);
-        now_ps_ = std::max(now_ps_, out.end_ps);
-        // A control write while the capture ran (hold, freeze, restart, clear) voids it.
-        if (!out.completed || gen != generation_)
+        if (!replay)
+            now_ps_ = std::max(now_ps_, out.end_ps);
+        // A control write while the capture ran (hold, freeze, restart, clear) voids it; a
+        // replay is the recorded frame whatever the controls did meanwhile.
+        if (!out.completed || (!replay && gen != generation_))
             return false;
         // The read path addresses a record from its trigger point; an interpolating read
         // counts its offset in quarters of a clock word.
@@ -298,6 +311,8 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         ++completions_;
         last_ = out.info;
         sink = sink_;
+        if (!replay)
+            listener = capture_listener_;
         if (sink)
             for (std::size_t ch = 0; ch < 4; ++ch)
                 if (settings.channel_mask & recorded & (1u << ch))
@@ -305,8 +320,26 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
     }
     if (sink)
         sink(settings, shown);
+    if (listener)
+        listener(stamp);
     fpga_.raise_irq();
     return true;
+}
+
+void SimAcquisition::set_capture_listener(std::function<void(const CaptureStamp&)> listener) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    capture_listener_ = std::move(listener);
+}
+
+void SimAcquisition::request_replay(const CaptureStamp& stamp) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    replay_ = stamp;
+    ++generation_;  // a capture running now is no longer what the next read must deliver
+}
+
+bool SimAcquisition::replay_pending() const {
+    std::lock_guard<std::mutex> lk(mtx_);
+    return replay_.has_value();
 }
 
 void SimAcquisition::set_record_sink(RecordSink sink) {
@@ -407,6 +440,10 @@ void SimAcquisition::realtime_tick() {
             return;
         // The signal keeps running while nothing is captured.
         now_ps_ = std::max(now_ps_, (now - rt_origin_ns_) * 1000);
+    }
+    if (replay_pending()) {
+        attempt(kAutoTimeoutPs);
+        return;
     }
     if (!can_capture())
         return;

@@ -49,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace osc::sim {
@@ -174,6 +175,18 @@ public:
     using RecordSink = std::function<void(const SimCaptureSettings& settings,
                                           const std::array<std::vector<std::uint16_t>, 4>& records)>;
     void set_record_sink(RecordSink sink);
+    // Where a capture began on the board's time line and the trigger before it (the holdoff
+    // runs on from that): enough to run the same capture again.
+    struct CaptureStamp {
+        std::int64_t start_ps = 0;
+        std::optional<double> last_trigger_ps;
+    };
+    // Told the stamp of each completed new acquisition (the recording memory keeps it as a
+    // frame); called with no lock of the engine held, never for a replay.
+    void set_capture_listener(std::function<void(const CaptureStamp&)> listener);
+    // The next capture repeats the stamped one instead of acquiring anew, whether capture is
+    // armed, held or frozen (a recorded frame replayed).
+    void request_replay(const CaptureStamp& stamp);
     // A write of sys_rst (2) when another part of the board holds that register's claim and
     // forwards its writes here.
     void on_system_reset(std::uint16_t value);
@@ -195,6 +208,7 @@ private:
     void on_write(std::uint16_t addr, std::uint16_t value);
     std::uint16_t on_read(std::uint16_t addr);
     bool attempt(std::int64_t search_ps);
+    bool replay_pending() const;
     // The signals with the generator as it stands after the drain hook.
     SimBoardSignals signals_for_capture() const;
     void codes_of(const SimBoardSignals& s, int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
@@ -226,6 +240,8 @@ private:
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;
+    std::function<void(const CaptureStamp&)> capture_listener_;
+    std::optional<CaptureStamp> replay_;  // a frame to replay at the next capture
     bool open_only_ = false;
     std::atomic<std::int64_t> block_budget_{0};
     GeneratorSource generator_source_;

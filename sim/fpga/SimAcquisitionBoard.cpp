@@ -7,6 +7,7 @@
 #include "SimDisplayEngine.h"
 #include "SimFpga.h"
 #include "SimPassFail.h"
+#include "SimRecordEngine.h"
 #include "SimScanFifo.h"
 
 #include <vector>
@@ -67,6 +68,7 @@ void sim_attach_acquisition_board() {
         // The decoder reports the scripted buses' fields of the board file's generators.
         sim_decoder().set_buses(sim_acquisition().signals().buses());
         sim_search_engine();
+        sim_record_engine();
         return true;
     }();
     (void)attached;

@@ -45,12 +45,13 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
     trigger_.configure(ac_reference_);
 }
 
-int SimCaptureRun::code(int ch, std::int64_t sample) const {
+int SimCaptureRun::code(int ch, std::int64_t sample, std::int64_t lane_origin) const {
     const SimAdcTransfer& t = transfer_[static_cast<std::size_t>(ch)];
-    const double skew = t.lane_skew_s[static_cast<std::size_t>(((sample % 8) + 8) % 8)];
+    const std::int64_t lane = sample - lane_origin;
+    const double skew = t.lane_skew_s[static_cast<std::size_t>(((lane % 8) + 8) % 8)];
     const double v = signals_.volts(ch, sample * sample_ps_, skew, static_cast<std::uint64_t>(sample));
     const double m = mean_v_[static_cast<std::size_t>(ch)];
-    return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, sample);
+    return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, lane);
 }
 
 SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int64_t count) {
@@ -127,6 +128,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
     const std::int64_t per_block = std::clamp<std::int64_t>(
         (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
     const std::int64_t spread = d / per_block;
+    const std::int64_t origin = trigger_sample + (first - t) * d;
     out.clear();
     out.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -139,7 +141,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         case 1: {  // high resolution: the block's mean
             std::int64_t sum = 0;
             for (std::int64_t j = 0; j < per_block; ++j)
-                sum += code(ch, block + j * spread);
+                sum += code(ch, block + j * spread, origin);
             out.push_back((2 * sum + per_block) / (2 * per_block));
             break;
         }
@@ -148,7 +150,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
             const std::int64_t from = trigger_sample + (pair_first - t) * d;
             int lo = 4095, hi = 0;
             for (std::int64_t j = 0; j < 2 * per_block; ++j) {
-                const int c = code(ch, from + j * spread);
+                const int c = code(ch, from + j * spread, origin);
                 lo = std::min(lo, c);
                 hi = std::max(hi, c);
             }
@@ -156,7 +158,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
             break;
         }
         default:
-            out.push_back(code(ch, block));
+            out.push_back(code(ch, block, origin));
             break;
         }
     }

@@ -56,7 +56,9 @@ private:
         std::int64_t spacing = 1; // samples between the two the event lay between
     };
 
-    int code(int ch, std::int64_t sample) const;
+    // The code of one sample; its ADC lane counts from lane_origin, the first sample of the
+    // stored record (the engine stores whole words of eight lanes, lane 0 first).
+    int code(int ch, std::int64_t sample, std::int64_t lane_origin = 0) const;
     Wait wait_for_trigger(std::int64_t first, std::int64_t count);
     // Undecimated-point values (sum over the block, or the sample, or min/max) of one
     // capture, for points first .. first + n - 1 relative to the record's start.

@@ -53,6 +53,7 @@ public:
     // sooner than the one after the other.
     double holdoff_ps() const;
     void set_last_trigger_ps(double ps) { last_ps_ = ps; }
+    void set_last_trigger(std::optional<double> ps) { last_ps_ = ps; }
     std::optional<double> last_trigger_ps() const { return last_ps_; }
 
     // Feeds n samples per channel (null: not fed), period_ps apart, the first at t0_ps on

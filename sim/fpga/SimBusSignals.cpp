@@ -245,6 +245,13 @@ bool build_spi(const json& j, SimBusStream* s, std::string* error) {
     const int bits = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "bits", 8), 4, 32));
     const bool msb = flag(j, "msb_first", true), cs_low = flag(j, "cs_active_low", true);
     const double half = 1e12 / s->rate / 2;
+    // The clock is high for "duty" of each bit; MOSI changes as the clock falls (at the start
+    // of the low part). "cs_setup_ns" runs from chip select to the first rising clock edge,
+    // "cs_hold_ns" from the last falling clock edge to chip select going inactive.
+    const double duty = std::clamp(num(j, "duty", 0.5), 0.05, 0.95);
+    const double high = 2 * half * duty, low = 2 * half - high;
+    const double setup = std::max(num(j, "cs_setup_ns", 3 * half / 1000) * 1000, low);
+    const double hold = std::max(num(j, "cs_hold_ns", 2 * half / 1000) * 1000, 0.0);
     constexpr std::size_t CLK = 0, MOSI = 1, CS = 2;
     Wave w(3, false);
     w.idle_level(CS, cs_low);
@@ -253,31 +260,42 @@ bool build_spi(const json& j, SimBusStream* s, std::string* error) {
         for (const json& fr : j["frames"]) {
             w.frame();
             w.set(CS, !cs_low);
-            w.wait(2 * half);
-            if (fr.is_array())
-                for (const json& v : fr) {
-                    const std::uint32_t word = v.is_number() ? v.get<std::uint32_t>() : 0;
-                    double first = 0, last = 0;
-                    for (int k = 0; k < bits; ++k) {
-                        const int b = msb ? bits - 1 - k : k;
-                        w.set(MOSI, (word >> b) & 1u);
-                        w.wait(half);
-                        w.set(CLK, true);  // sampled on the rising edge
-                        (k == 0 ? first : last) = w.now();
-                        if (bits == 1)
-                            last = first;
-                        w.wait(half);
-                        w.set(CLK, false);
-                    }
-                    const std::uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-                    w.field(kSpiWord, word & mask, first, last);
-                    w.wait(2 * half);
+            w.wait(setup - low);
+            const std::size_t words = fr.is_array() ? fr.size() : 0;
+            for (std::size_t n = 0; n < words; ++n) {
+                const json& v = fr[n];
+                const std::uint32_t word = v.is_number() ? v.get<std::uint32_t>() : 0;
+                double first = 0, last = 0;
+                for (int k = 0; k < bits; ++k) {
+                    const int b = msb ? bits - 1 - k : k;
+                    w.set(MOSI, (word >> b) & 1u);
+                    w.wait(low);
+                    w.set(CLK, true);  // sampled on the rising edge
+                    (k == 0 ? first : last) = w.now();
+                    if (bits == 1)
+                        last = first;
+                    w.wait(high);
+                    w.set(CLK, false);
                 }
+                const std::uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+                w.field(kSpiWord, word & mask, first, last);
+                w.wait(n + 1 < words ? 2 * half : hold);
+            }
             w.set(CS, cs_low);
             w.set(MOSI, false);
             w.wait(16 * half);
         }
     w.finish(s);
+    // A runt on one line: a triangle "height" of the swing high towards the other level,
+    // "width_ns" wide, centred "at_ns" into each pass.
+    if (auto g = j.find("glitch"); g != j.end() && g->is_object()) {
+        static const char* const names[3] = {"clock", "mosi", "cs"};
+        const std::string line = g->value("line", std::string("clock"));
+        for (std::size_t l = 0; l < 3; ++l)
+            if (line == names[l])
+                s->runts.push_back({l, std::llround(num(*g, "at_ns", 0) * 1000), std::llround(num(*g, "width_ns", 10) * 1000),
+                                    std::clamp(num(*g, "height", 0.5), 0.0, 1.0)});
+    }
     return true;
 }
 
@@ -615,7 +633,7 @@ bool build_onewire(const json& j, SimBusStream* s, std::string*) {
 // ------------------------------------------------------------------ FlexRay
 
 constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20,
-                       kFrCycle = 21, kFrCrc = 22, kFrFes = 23, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
+                       kFrCycle = 21, kFrCrc = 22, kFrFes = 23, kFrCid = 25, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
 
 // A CRC over `n` bits, most significant first (the header's 11-bit and the frame's 24-bit one).
 std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::size_t n, std::uint32_t poly,
@@ -634,7 +652,7 @@ std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::
 // every byte after a byte start sequence (1, 0), most significant bit first: five indicator
 // bits, the 11-bit frame ID, the payload length in 16-bit words, the header CRC, the cycle
 // count, the payload and the 24-bit frame CRC; the frame end sequence (0, 1) closes it and
-// the line idles high (recessive).
+// the line idles high (recessive), its first 11 bits the channel idle delimiter.
 bool build_flexray(const json& j, SimBusStream* s, std::string*) {
     const double t = 1e12 / s->rate;
     Wave w(1, true);
@@ -706,7 +724,12 @@ bool build_flexray(const json& j, SimBusStream* s, std::string*) {
             w.set(0, true);
             w.wait(t);
             w.field(kFrFes, 0, fes, w.now() - 1);
-            w.wait(num(j, "frame_gap", 20) * t);
+            // The channel idle delimiter: 11 recessive bits, the frame's last field (it ends
+            // the payload for the decoder's readers).
+            const double cid = w.now();
+            w.wait(11 * t);
+            w.field(kFrCid, 0, cid, w.now() - 1);
+            w.wait(std::max(0.0, num(j, "frame_gap", 20) - 11) * t);
         }
     w.finish(s);
     return true;
@@ -795,6 +818,8 @@ bool SimBusSignals::build(const void* json_bus, SimBusStream* out, std::string* 
     }
     s.low_v = num(j, "low", 0.0);
     s.high_v = num(j, "high", 3.3);
+    s.rise_ps = std::max(0.0, num(j, "rise_ns", 0.0) * 1000);
+    s.fall_ps = std::max(0.0, num(j, "fall_ns", 0.0) * 1000);
     if (j.contains("inputs") && j["inputs"].is_array())
         for (const json& in : j["inputs"]) {
             const int k = in.is_string() ? input_of(in.get<std::string>()) : -1;
@@ -912,7 +937,38 @@ double SimBusSignals::analog_volts(int ch, std::int64_t t_ps) const {
     const SimBusStream* s = driving(ch, &line);
     if (!s)
         return 0.0;
-    return s->level(line, t_ps) ? s->high_v : s->low_v;
+    return s->volts(line, t_ps);
+}
+
+double SimBusStream::volts(std::size_t line, std::int64_t t_ps) const {
+    if (line >= edges.size())
+        return low_v;
+    std::int64_t t = t_ps % period_ps;
+    if (t < 0)
+        t += period_ps;
+    const auto& e = edges[line];
+    const auto toggles = std::upper_bound(e.begin(), e.end(), t) - e.begin();
+    const bool now = idle[line] != ((toggles & 1) != 0);
+    double v = now ? high_v : low_v;
+    // Inside an edge the line ramps linearly from the level it left.
+    if (toggles > 0) {
+        const double ramp = now ? rise_ps : fall_ps;
+        const double since = static_cast<double>(t - e[static_cast<std::size_t>(toggles - 1)]);
+        if (ramp > 0 && since < ramp) {
+            const double from = now ? low_v : high_v;
+            v = from + (v - from) * since / ramp;
+        }
+    }
+    for (const SimBusRunt& r : runts) {
+        if (r.line != line || r.width_ps <= 0)
+            continue;
+        const double d = std::fabs(static_cast<double>(t - r.at_ps));
+        if (d < r.width_ps / 2.0) {
+            const double frac = r.height * (1.0 - d / (r.width_ps / 2.0));
+            v += (now ? -1.0 : 1.0) * frac * (high_v - low_v);
+        }
+    }
+    return v;
 }
 
 std::vector<std::int64_t> SimBusSignals::frame_starts(int source, std::int64_t from_ps, std::int64_t to_ps) const {

@@ -13,7 +13,9 @@
 //     { "protocol": "i2c", "inputs": ["D1", "D2"], "rate": 100000,
 //       "frames": [ {"address": 80, "read": false, "data": [1, 2], "nack": [1]} ] },
 //     { "protocol": "spi", "inputs": ["D3", "D4", "D5"], "rate": 1000000, "bits": 8,
-//       "msb_first": true, "cs_active_low": true, "frames": [[1, 2, 3]] },
+//       "msb_first": true, "cs_active_low": true, "frames": [[1, 2, 3]], "duty": 0.5,
+//       "cs_setup_ns": 1500, "cs_hold_ns": 1000,
+//       "glitch": {"line": "clock", "at_ns": 500, "width_ns": 40, "height": 0.5} },
 //     { "protocol": "can", "inputs": ["CH1"], "rate": 500000, "low": 0, "high": 3.3,
 //       "frames": [ {"id": 291, "extended": false, "data": [1, 2], "remote": false} ] },
 //     { "protocol": "lin", "inputs": ["D6"], "rate": 19200, "enhanced": true,
@@ -35,13 +37,14 @@
 // select, data; TDM clock, frame sync, data. I2S, TDM, 1-Wire and FlexRay are driven with
 // their real line coding (I2S word select one bit ahead of the word, TDM one frame-sync
 // clock before each frame, 1-Wire standard-speed reset, presence and time slots with "rate"
-// taken as the slot rate, FlexRay channel A frames with byte start sequences and both CRCs);
-// their generators keep the field list the simulated decoder reports for them. "rate" is the bit (or clock) rate in
-// bit/s; "gap" the idle time between characters (UART, in bits) and "frame_gap" between
-// frames and after the last frame (in bits). An analog input swings between "low" and
-// "high" volts (0 and 3.3 by default). A scripted bus sends each field's value MSB first,
-// one bit per bit time, and keeps its field list: the simulated decoder reports those
-// fields for the decoder codes it does not decode bit by bit.
+// taken as the slot rate, FlexRay channel A frames with byte start sequences, both CRCs and
+// the channel idle delimiter); their generators keep the field list the simulated decoder
+// reports for them. "rate" is the bit (or clock) rate in bit/s; "gap" the idle time between
+// characters (UART, in bits) and "frame_gap" between frames and after the last frame (in
+// bits). An analog input swings between "low" and "high" volts (0 and 3.3 by default), with
+// linear edges of "rise_ns" and "fall_ns" (steps by default). A scripted bus sends each
+// field's value MSB first, one bit per bit time, and keeps its field list: the simulated
+// decoder reports those fields for the decoder codes it does not decode bit by bit.
 //
 // "digital": "probe" says whether a logic probe is plugged (true by default).
 // Without a "buses" section the board drives a UART stream on D0: 9600 bit/s, 8N1, "Hello".
@@ -71,6 +74,14 @@ struct SimBusField {
     std::int64_t end_ps = 0;
 };
 
+// A runt pulse on one line of a stream (analog inputs only), repeated every pass.
+struct SimBusRunt {
+    std::size_t line = 0;
+    std::int64_t at_ps = 0;
+    std::int64_t width_ps = 0;
+    double height = 0.5; // fraction of the swing
+};
+
 struct SimBusStream {
     std::string protocol;
     std::vector<int> inputs;          // 0..3 CH1-CH4, 4..19 D0-D15
@@ -82,8 +93,12 @@ struct SimBusStream {
     std::int64_t period_ps = 1;
     std::vector<std::int64_t> frame_starts;  // within a pass, ascending
     std::vector<SimBusField> fields;         // scripted buses
+    // Analog inputs: linear edges of these durations ("rise_ns", "fall_ns"; 0 a step) and runts.
+    double rise_ps = 0, fall_ps = 0;
+    std::vector<SimBusRunt> runts;
 
     bool level(std::size_t line, std::int64_t t_ps) const;
+    double volts(std::size_t line, std::int64_t t_ps) const;
 };
 
 class SimBusSignals {

@@ -238,6 +238,19 @@ constexpr Picture kPictures[] = {
     {"measure/threshold_upper.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 1},
     {"measure/threshold_lower.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 2},
     {"measure/threshold_both.png", 220, 100, Shape::threshold, 0xFF16181C, 0xFFFFFF00, 3},
+    // The result area's statistics figure switch (off: histogram, on: trend), its add button
+    // and the statistics restart button; the time-trend window's information box.
+    {"measure/stati_figuer/off.png", 36, 36, Shape::bars, 0xFF3A3F47, 0xFF9AA1AC, 0},
+    {"measure/stati_figuer/off_hold.png", 36, 36, Shape::bars, 0xFF1565C0, 0xFF90CAF9, 0},
+    {"measure/stati_figuer/off_hov.png", 36, 36, Shape::bars, 0xFF4A505A, 0xFFBBDEFB, 0},
+    {"measure/stati_figuer/on.png", 36, 36, Shape::axes, 0xFF3A3F47, 0xFF9AA1AC, 0},
+    {"measure/stati_figuer/on_hold.png", 36, 36, Shape::axes, 0xFF1565C0, 0xFF90CAF9, 0},
+    {"measure/stati_figuer/on_hov.png", 36, 36, Shape::axes, 0xFF4A505A, 0xFFBBDEFB, 0},
+    {"measure/add.png", 32, 32, Shape::circle, 0xFF2E7D32, 0xFFFFFFFF, 0, Glyph::plus},
+    {"measure/statiscs_update.png", 28, 28, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::back},
+    {"measure/statiscs_update_hold.png", 28, 28, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::back},
+    {"measure/statiscs_update_hov.png", 28, 28, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::back},
+    {"power_analysis/harmonics/table_info_bg.png", 100, 80, Shape::round_rect, 0xFFFFFFFF, 0, 4},
     // Cursor lines ("_off1" selected, "_on1" not selected), the histogram and zoom handles, the
     // XY readout's background, the XY source icons and the histogram region.
     {"cursor/AX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
@@ -559,6 +572,8 @@ constexpr Picture kPictures[] = {
     {"main_ui/toolbar/area_draw/out_on_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::plus},
     {"main_ui/toolbar/area_draw/app_on.png", 60, 76, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
     {"main_ui/toolbar/area_draw/app_on_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 8, Glyph::plus},
+    // The logo in the header of the timing-analysis HTML report.
+    {"pdf/qorvex.png", 39, 8, Shape::round_rect, 0xFFB22222, 0, 2},
 };
 
 struct Canvas {

@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<scpi_context_t*> g_session{nullptr};
 std::atomic<int> g_status[2] = {{1}, {1}};
+std::atomic<int> g_flag{0};
 
 } // namespace
 
@@ -31,3 +32,11 @@ void scpi_factory_set_cal_status(int kind, int value) {
 }
 
 int scpi_factory_get_cal_status(int kind) { return kind == 0 || kind == 1 ? g_status[kind].load() : -1; }
+
+void scpi_factory_set_flag(int value) { g_flag.store(value != 0 ? 1 : 0); }
+
+int scpi_factory_get_flag() { return g_flag.load(); }
+
+bool scpi_factory_enabled() { return g_flag.load() == 1; }
+
+void scpi_factory_clear_flag() { g_flag.store(0); }

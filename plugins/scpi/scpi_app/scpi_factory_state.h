@@ -1,6 +1,7 @@
 #pragma once
-// The state the factory command group shares with the calibration procedures: the session
-// that last sent a factory calibration command and the two calibration status flags. The
+// The state the factory command group shares with the calibration procedures and the factory
+// window: the remote factory flag, the session that last sent a factory calibration command
+// and the two calibration status flags. The
 // commands record their session and mark it busy when a calibration has been requested; the
 // procedures free it when they end, which lets *OPC? answer 1 again.
 #include "scpi_types.h"
@@ -17,3 +18,10 @@ int scpi_factory_set_session_busy(int value);
 void scpi_factory_set_cal_status(int kind, int value);
 // The status of a kind; -1 for another kind.
 int scpi_factory_get_cal_status(int kind);
+// The remote factory flag: 1 while the factory calibration is driven remotely (switched on by
+// the factory command); the factory window then disables its own calibration buttons.
+void scpi_factory_set_flag(int value);
+int scpi_factory_get_flag();
+bool scpi_factory_enabled();
+// Flag := 0: the main screen calls it just before it opens the factory window locally.
+void scpi_factory_clear_flag();

@@ -155,12 +155,6 @@ bool SPI_Analyzer::set_sdo_src(std::int16_t v, bool notify) {
 SPI_ANA_TEXT_CELLS(SPI_TEXT_DEFS)
 #undef SPI_TEXT_DEFS
 
-int SPI_Analyzer::GetResult() {
-    // Nothing of a pass is judged yet: no row got a value.
-    result_state = 0;
-    return 0;
-}
-
 bool SPI_Analyzer::load_default_limits() {
     SPI_AnalyzeModel& m = *model;
 #define SPI_DEFAULT(n) m.n->set(*m.n->default_value(), true);
@@ -176,7 +170,11 @@ bool SPI_Analyzer::load_default_limits() {
 }
 
 void SPI_Analyzer::clear() {
-    reset_result_texts();
+    std::lock_guard<std::mutex> pass(pass_mtx_);
+    {
+        std::lock_guard<std::mutex> lk(result_mtx_);
+        reset_result_texts();
+    }
     clear_work_lists();
     clear_data();
     set_sck_src(0, true);

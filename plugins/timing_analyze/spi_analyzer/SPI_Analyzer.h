@@ -6,10 +6,59 @@
 #include "TimingAnalyzer.h"
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class kel_obj;
+
+// What the analyzer reads of the instrument and drives on it. The defaults reach the
+// acquisition, vertical, measurement, decode and controller singletons; the report's screen
+// set-ups, screenshot and identity texts are filled at start-up by the parts that own them
+// (empty: no picture, empty texts). Tests give their own.
+struct SpiAnalyzerLinks {
+    std::function<double()> sample_time_ps;
+    // Points of the acquisition (channel 0's main record); 0 when none.
+    std::function<std::int64_t()> depth;
+    // The vertical scale per division (channel unit) and position (500 per division)
+    // recorded with the channel's data.
+    std::function<void(int ch, double* scale, std::int16_t* position)> vertical;
+    std::function<float(int ch)> probe;
+    std::function<bool(int ch)> active;
+    std::function<std::uint8_t(int ch)> unit;
+    // Copies count samples from first into dst: count, or 0 when the read failed.
+    std::function<int(int ch, int count, std::int64_t first, std::uint16_t* dst)> read;
+    // Runs the body under the measurement engine's lock.
+    std::function<void(const std::function<void()>&)> with_meas_lock;
+    // Hands the channel over to the measurement library and updates its statistics.
+    std::function<bool(int ch)> meas_load;
+    std::function<bool(int ch, int type, float* out)> meas_item;
+    std::function<bool()> analyze_running;
+    std::function<int()> decode_bus;
+    std::function<int(int bus)> clk_polarity, cs_polarity, mosi_polarity;
+    // {start, end} sample of every decoded record of the bus, in list order.
+    std::function<std::vector<std::pair<std::uint32_t, std::uint32_t>>(int bus)> decode_records;
+    std::function<void(int id)> prompt;
+    // Reports.
+    std::function<std::string()> model_name, serial_number;
+    std::function<std::time_t()> now;
+    // 0 when the screen was saved as a PNG at the path.
+    std::function<int(const std::string& path)> save_screen;
+    std::function<void(int src_a, int src_b, double level_a, double level_b)> show_level;
+    std::function<void(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a, double t_b)> show_time;
+    // The wait that lets the screen draw the set-up before a screenshot.
+    std::function<void(int ms)> settle;
+};
+SpiAnalyzerLinks default_spi_analyzer_links();
+// The process's links (the defaults until a start-up step or a test changes them).
+SpiAnalyzerLinks& spi_analyzer_links();
+
+struct stAnalyzeImageItem {
+    std::string title;
+    std::string path;
+};
 
 struct stSpiEdge {
     std::int32_t start = 0;
@@ -48,6 +97,43 @@ class SPI_Analyzer : public TimingAnalyzer {
     int GetResult() override;
     void clear() override;
 
+    // Capture (acquisition thread).
+    bool check_sources();
+    bool GetTraceData();
+    bool collect_frames();
+    // One pass (worker thread): 1 when it ran.
+    int run_analysis();
+    bool CalculateVolts();
+    bool GetSCKEdges();
+    bool GetCSEdges();
+    bool GetSDIEdges();
+    bool GetSDOEdges();
+    bool CalculateRiseFallTime();
+    bool GetClockFiltered();
+    bool CalculateCSSetupTime();
+    bool CalculateSDISetupTime();
+    bool CalculateSDODisableTime();
+
+    // Copies of the tables, consistent with a pass running on another thread.
+    void update_shown_rows();
+    std::vector<stAnalyzeParamPosition> get_shown_positions();
+    void build_report_rows();
+    std::vector<stAnalyzeResultItem> get_report_rows();
+    std::vector<stAnalyzeResultItem> get_plain_rows();
+    int get_result_state() const { return result_state; }
+
+    // Reports: 0, or -1 when nothing was judged yet or the file cannot be written.
+    int save_report(int type, const std::string& dir, const std::string& name, bool pictures);
+    int save_file_csv(const std::string& dir, const std::string& name);
+    int save_file_pdf(const std::string& dir, const std::string& name, bool pictures);
+    int save_file_html(const std::string& dir, const std::string& name, bool pictures);
+    void make_report_pictures();
+    static std::string read_file_base64(const std::string& path);
+    std::string report_date_text() const;
+    std::string get_edge_text() const;
+    void show_level_picture(int src_a, int src_b, double level_a, double level_b);
+    void show_time_picture(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a, double t_b);
+
 #define SPI_ACCESSORS(n, T, d, lo, hi)                                                           \
     T get_##n() const;                                                                           \
     bool set_##n(T value, bool notify);                                                          \
@@ -80,8 +166,8 @@ class SPI_Analyzer : public TimingAnalyzer {
     void clear_sdo_lists();
     void build_result_rows();
 
-    std::vector<stAnalyzeResultItem> get_result_rows() const { return display_items; }
-    std::vector<stAnalyzeParamPosition> get_positions() const { return param_positions; }
+    std::vector<stAnalyzeResultItem> get_result_rows() const;
+    std::vector<stAnalyzeParamPosition> get_positions() const;
 
     SPI_AnalyzeModel& model_ref() { return *model; }
 
@@ -112,9 +198,23 @@ class SPI_Analyzer : public TimingAnalyzer {
     std::vector<stAnalyzeParamPosition> param_positions;
     std::vector<int> shown_rows;
     int result_state = 0;
+    std::vector<stAnalyzeImageItem> report_images;
+    int image_count = 0;
 
   private:
     SPI_Analyzer();
+    // The two-threshold detector of one line into its edge and glitch lists.
+    bool detect_edges(int line, int first_k, std::vector<stSpiEdge>& edges, std::vector<stSpiEdge>& glitches);
+    void update_shown_rows_locked();
+    // The PDF and HTML reports' first steps: false when nothing was judged or the folder is
+    // missing; otherwise the pictures of this report (none when not asked for).
+    bool begin_picture_report(const std::string& dir, bool pictures);
+    std::vector<std::string> csv_lines() const;
+
+    // Held by GetResult and the copies of the tables.
+    mutable std::mutex result_mtx_;
+    // Held by a pass, so that a factory reset never frees the traces under it.
+    std::mutex pass_mtx_;
 };
 
 // Creates the analyzer (its cells exist before the stored settings are loaded); false

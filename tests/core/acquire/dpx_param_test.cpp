@@ -104,16 +104,17 @@ TEST_F(DpxParamTest, PlaybackPacesFramesAndStopsAtTheEnd) {
     engine.play = {3, 0, 2, 5, 1, 1, 500000};
     const std::int64_t t0 = osc::mono_us();
     sys->read_dpx_image(0);
-    EXPECT_EQ(osc::mono_us() - t0, 500);
-    EXPECT_EQ(links.pushes, std::vector<int>{39});
+    // The pause is handed on as a deadline: the read itself (under "mtxMainThread") never waits.
+    EXPECT_EQ(osc::mono_us() - t0, 0);
+    EXPECT_EQ(engine.armed, std::vector<double>{500000});
     engine.play.cur = 4; // the last frame, play once, from the start again next time
     sys->read_dpx_image(0);
-    EXPECT_EQ(links.pushes.size(), 1u);
+    EXPECT_EQ(engine.armed.size(), 1u);
     EXPECT_EQ(engine.cur_sets, std::vector<int>{1});
     EXPECT_EQ(engine.state_sets, std::vector<int>{4});
     engine.play.state = 0;
     sys->read_dpx_image(0);
-    EXPECT_EQ(links.pushes.size(), 1u);
+    EXPECT_EQ(engine.armed.size(), 1u);
 }
 
 TEST_F(DpxParamTest, ConversionRefusesSmallOutputsAndRunningScans) {

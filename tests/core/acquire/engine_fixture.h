@@ -66,6 +66,8 @@ struct FakeEngineLinks : AcqEngineLinks {
     RecordPlayback record_playback() override { return play; }
     void set_record_cur(int f) override { cur_sets.push_back(f); }
     void set_record_state(int s) override { state_sets.push_back(s); }
+    std::vector<double> armed;
+    void arm_next_frame(double ns) override { armed.push_back(ns); }
     void la_scan_restart() override { ++la_restarts; }
 };
 

@@ -147,25 +147,38 @@ TEST(CalibrationMath, CountLevelBitsPerGroup) {
     EXPECT_EQ(lh, 8);
 }
 
-// Lane time offsets of a 300 MHz sine with known per-lane skews.
+// Lane time offsets of a sine with known per-lane skews, whatever sample the fit starts at:
+// its start point is a multiple of 4, and at 100 MHz half of the starts are at lane 4.
 TEST(CalibrationMath, LaneOffsetsFindTheSkews) {
-    const double fs = 1.25e9, f = 3.0e8;
-    const double skew[8] = {0, 12e-12, -8e-12, 20e-12, 5e-12, -15e-12, 0, 30e-12};
+    const double fs = 1.25e9;
+    const double skew[8] = {3e-12, 12e-12, -8e-12, 20e-12, 5e-12, -15e-12, 0, 30e-12};
     const int n = 400000;
     std::vector<std::uint16_t> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double t = i / fs + skew[i % 8];
-        v[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::lround(2048 + 1500 * std::sin(2 * M_PI * f * t)));
+    bool started_at[2] = {false, false};
+    for (const double f : {3.0e8, 1.0e8}) {
+        for (int shift = 0; shift < 12; ++shift) {
+            SCOPED_TRACE(::testing::Message() << f << " Hz, shift " << shift);
+            for (int i = 0; i < n; ++i) {
+                const double t = i / fs + skew[i % 8];
+                v[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(
+                    std::lround(2048 + 1500 * std::sin(2 * M_PI * (f * t + shift / 12.0))));
+            }
+            int skip = 0;
+            started_at[(cali_math::phase_start_point(v.data(), n, &skip) % 8) / 4] = true;
+            double d[8];
+            float ph[8], off[8];
+            ASSERT_TRUE(cali_phase::lane_offsets(v.data(), n, fs, f, d, ph, off));
+            for (int k = 0; k < 8; ++k)
+                EXPECT_NEAR(d[k], skew[k] - skew[0], 0.5e-12) << "lane " << k;
+        }
     }
+    EXPECT_TRUE(started_at[0] && started_at[1]);
     double d[8];
     float ph[8], off[8];
-    ASSERT_TRUE(cali_phase::lane_offsets(v.data(), n, fs, f, d, ph, off));
-    for (int k = 0; k < 8; ++k)
-        EXPECT_NEAR(d[k], skew[k] - skew[0], 0.5e-12) << "lane " << k;
     // A capture shorter than its lead-in (no edge in the first 1000 samples: 2000 skipped)
     // has nothing to fit: no negative point count.
     const std::vector<std::uint16_t> flat(1500, 3000);
-    EXPECT_FALSE(cali_phase::lane_offsets(flat.data(), 1500, fs, f, d, ph, off));
+    EXPECT_FALSE(cali_phase::lane_offsets(flat.data(), 1500, fs, 3.0e8, d, ph, off));
 }
 
 } // namespace

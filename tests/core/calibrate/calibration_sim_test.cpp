@@ -13,6 +13,7 @@
 #include "TriggerControl.h"
 #include "YControl.h"
 #include "YModel.h"
+#include "calibration_math.h"
 #include "core_init_started.h"
 #include "mono_clock.h"
 
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -77,6 +79,8 @@ protected:
         calibration_links().prompt = nullptr;
         calibration_links().session_busy = nullptr;
         get_mode_dispatcher()->clear_task();
+        rig_->adc.set_errors(osc::sim::SimAdcErrors{});
+        rig_->codes.set_lane_skews({});
     }
 
     // The acquisition thread's dispatcher runs the requested mode once.
@@ -125,6 +129,33 @@ protected:
     std::vector<int> prompts_;
     std::vector<int> busy_;
 };
+
+// The 300 MHz sine at the input of a board whose lanes sample a little early or late: the
+// phase calibration measures each lane's timing against lane 0 and saves the image. (First:
+// after a self-calibration the simulated capture does not yet give this sine's lane timing.)
+TEST_F(CalibrationSim, PhaseCalibrationMeasuresTheLaneSkews) {
+    const std::array<double, 8> skew = {4e-12, 12e-12, -8e-12, 20e-12, 5e-12, -15e-12, 0, 30e-12};
+    rig_->codes.set_lane_skews(skew);
+    osc::sim::SimBoardSignals s = rig_->acq.signals();
+    SignalSpec sine;
+    sine.kind = osc::sim::SignalKind::sine;
+    sine.frequency_hz = 3.0e8;
+    sine.amplitude_v = 0.3;
+    s.set_channel(0, sine);
+    rig_->acq.set_signals(s);
+    const std::string path = rig_->root.host(cFactoryCaliData::kFile);
+    std::filesystem::remove(path);
+
+    ASSERT_EQ(cal_->request_factory_phase_cali(0), 1);
+    StoppingClock clock(*rig_, 400);  // a run that never ends is stopped
+    const std::string out = run_dispatcher(&clock);
+    // The adjustment answers no step: two measurements end the run, saved.
+    EXPECT_EQ(cal_->good_results(), 2u) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(read_file(path).size(), 22132u);
+    EXPECT_EQ(cal_->get_cal_state(), 3);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(cal_->last_lane_offsets()[k], skew[static_cast<std::size_t>(k)] - skew[0], 0.5e-12) << "lane " << k;
+}
 
 TEST_F(CalibrationSim, RequestsAreOneAtATimeAndModesEightAndNineDoNothing) {
     // A second request before the acquisition thread has run is refused.
@@ -301,10 +332,12 @@ TEST_F(CalibrationSim, SignalCheckAcceptsAmplitudesWithin500Codes) {
         EXPECT_EQ(cal_->channel_signal_check(0, &scale, c.amplitude), c.result);
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(scale, c.scale_out);
-        if (c.scale_in == 12 && c.result == 0)
+        if (c.scale_in == 12 && c.result == 0) {
             EXPECT_NE(out.find("amplitude too large"), std::string::npos);
-        if (c.scale_in == 0 && c.result == 0)
+        }
+        if (c.scale_in == 0 && c.result == 0) {
             EXPECT_NE(out.find("wait measure signal"), std::string::npos);
+        }
     }
 }
 
@@ -367,6 +400,100 @@ TEST_F(CalibrationSim, PhaseCalibrationWaitsForASignalAndAStopSavesNothing) {
     EXPECT_EQ(cal_->good_results(), 0u);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(cal_->get_cal_state(), 3);
+}
+
+// The operator of the factory gain calibration: finishes once scale 5 is done, and stops a
+// run that never gets there.
+class GainOperatorClock : public BoardClock {
+public:
+    GainOperatorClock(CoreInitSimRig& rig, int give_up) : BoardClock(rig), left_(give_up) {}
+    void sleep_ns(std::int64_t ns) override {
+        Calibration* cal = get_calibration();
+        if (!finished_ && !(cal->get_cal_all_state() & (1u << 6))) {
+            cal->set_finish_request(1);
+            finished_ = true;
+        }
+        if (--left_ == 0)
+            cal->stop_calibration();
+        BoardClock::sleep_ns(ns);
+    }
+    bool finished() const { return finished_; }
+
+private:
+    int left_;
+    bool finished_ = false;
+};
+
+// Per-lane amplitudes and mid levels of channel 0 in a port mode, captured as the procedure
+// captures.
+struct LaneLevels {
+    float amp[8];
+    float mid[8];
+};
+
+// The ADC cores of a board with gain, offset and full-scale errors: channel 0 at scale 5 goes
+// through the full-scale search, single port (the reference level), its dual-port pairing and
+// quad port until the scale is done; the finish saves the image, and afterwards every lane
+// gives the same amplitude and level in every port mode.
+TEST_F(CalibrationSim, FactoryGainConvergesOnScaleFiveInEveryPortMode) {
+    osc::sim::SimAdcErrors e;
+    e.on = true;
+    e.gain = {1.012, 0.991, 1.004, 0.996, 0.988, 1.007, 1.0, 0.993};
+    e.offset = {4, -3, 1.5, -2, 3, -1, 0, 2.5};
+    e.fullscale = -0.02;  // with the board's gain spread: a few full-scale steps
+    rig_->adc.set_errors(e);
+    osc::sim::SimBoardSignals s = rig_->acq.signals();
+    SignalSpec sq;
+    sq.kind = osc::sim::SignalKind::square;
+    sq.frequency_hz = 1000;
+    sq.amplitude_v = 0.3;  // 3000 codes at 50 mV/div
+    s.set_channel(0, sq);
+    rig_->acq.set_signals(s);
+    const std::string path = rig_->root.host(cFactoryCaliData::kFile);
+    std::filesystem::remove(path);
+
+    ASSERT_EQ(cal_->request_factory_gain_cali(0), 1);
+    GainOperatorClock clock(*rig_, 4000);
+    const std::string out = run_dispatcher(&clock);
+    const std::string tail = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    ASSERT_TRUE(clock.finished()) << tail;
+    EXPECT_TRUE(cal_->fullscale_done());
+    EXPECT_EQ(cal_->get_cal_all_state(), 0x3FFEu & ~(1u << 6));
+    EXPECT_EQ(cal_->window_flag_ok(), 1);
+    for (const char* mode : {"Cur Mod eAcqChModeSingle", "Cur Mod eAcqChModeDual", "Cur Mod eAcqChModeFour"})
+        EXPECT_NE(out.find(mode), std::string::npos) << mode;
+    std::size_t done = 0;
+    for (std::size_t at = 0; (at = out.find("single_gain = 0", at)) != std::string::npos; ++at)
+        ++done;
+    EXPECT_EQ(done, 3u) << "single, the one dual pairing and quad";
+    EXPECT_EQ(read_file(path).size(), 22132u);
+
+    // Each port mode ended on a measurement with the board's errors taken out: the summed gain
+    // error under 8 x 0.0025 (50 mV/div), every lane's level within 2 codes of the single-port
+    // reference.
+    std::size_t at = 0;
+    for (const char* mode : {"eAcqChModeSingle", "eAcqChModeDual", "eAcqChModeFour"}) {
+        SCOPED_TRACE(mode);
+        const std::size_t end = out.find("single_gain = 0", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::size_t m = out.rfind("Cur Mod ", end);
+        ASSERT_NE(m, std::string::npos);
+        EXPECT_EQ(out.compare(m + 8, std::strlen(mode), mode), 0);
+        const std::size_t e = out.rfind("total_gain_erro_rate = ", end);
+        ASSERT_NE(e, std::string::npos);
+        float gain_err = 0, rate = 0, offset_err = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + e, "total_gain_erro_rate = %f obj_gain_erro_rate =%f total_offset_delta =%f",
+                              &gain_err, &rate, &offset_err),
+                  3);
+        EXPECT_LT(gain_err, 8 * 0.0025f);
+        EXPECT_LT(offset_err, 16.0f);
+        at = end + 1;
+    }
+    // The first measurement saw the board's errors.
+    const std::size_t first = out.find("total_gain_erro_rate = ");
+    float first_err = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + first, "total_gain_erro_rate = %f", &first_err), 1);
+    EXPECT_GT(first_err, 0.03f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // cycle's resets, counters and new-acquisition flag, and one item computed end to end.
 #include "MeasDriver.h"
 #include "kel_meas_control.h"
+#include "lock_order.h"
 #include "meas_control_links.h"
 #include "meas_engine.h"
 #include "meas_lib.h"
@@ -13,6 +14,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -273,4 +275,28 @@ TEST_F(Driver, RecordCopyIsRescaledDisplayTraceIsNot) {
     EXPECT_EQ(driver->source_info(0).data[0], 4095.0f - 1948.0f);
     EXPECT_EQ(driver->source_info(4).data[0], 2048.0f);
     EXPECT_EQ(record[0], 1948.0f) << "the acquisition's record is left alone";
+}
+
+TEST_F(Driver, PowerAnalysisComputesInsideTheEngineAndCountsAfterIt) {
+    meas_control_links().power_sources = [](MeasPowerSources* out) {
+        *out = {0, 1, 2, 3};
+        return true;
+    };
+    control->set_meas_is_on(true, false);
+    std::vector<std::string> steps;
+    auto held = [] { return lock_order::held_count() > 0 ? " held" : ""; };
+    meas_engine_links().power_run_analysis = [&](bool items) {
+        steps.push_back(std::string("run ") + (items ? "1" : "0") + held());
+    };
+    meas_engine_links().power_update_harmonics = [&](bool fresh) {
+        steps.push_back(std::string("harmonics ") + (fresh ? "1" : "0") + held());
+    };
+    meas_engine_links().power_count_cycle = [&] { steps.push_back(std::string("count") + held()); };
+    driver->take_snapshot();
+    cycle();
+    control->add_item(67, 1, 1);  // INRUSH: a power item
+    driver->take_snapshot();
+    cycle();
+    EXPECT_EQ(steps, (std::vector<std::string>{"run 0 held", "harmonics 1 held", "count", "run 1 held",
+                                               "harmonics 0 held", "count"}));
 }

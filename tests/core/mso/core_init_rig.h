@@ -46,7 +46,8 @@ struct CoreInitSimRig {
     bool front_end_attached = front_end.attach();
     osc::sim::SimReadPath reads{fpga};
     osc::sim::SimAdcBridge adc{fpga};
-    osc::sim::SimAdcCodeModel codes{front_end};
+    // With the chip behind it: the lane errors a test gives the chip reach the codes.
+    osc::sim::SimAdcCodeModel codes{front_end, &adc};
     osc::sim::SimAcquisition acq{fpga, reads, adc, codes};
     osc::sim::SimCalibrationOutput output{fpga, acq};
     // The key panel the start-up opens and sends its LED frames to; lives for the process.

@@ -29,6 +29,7 @@
 #include "LaLayers.h"
 #include "AcqEngineLinks.h"
 #include "kel_cursor_control.h"
+#include "SPI_Analyzer.h"
 #include "kel_meas_control.h"
 #include "AcqLinks.h"
 #include "HwCallbackRegistry.h"
@@ -234,6 +235,22 @@ TEST(CoreInitSim, CursorsAndMeasurementGateFollowEachOther) {
     // Amplitude cursors have no time span: the gate goes back to the whole screen.
     cursors.set_type(1, false);
     EXPECT_EQ(meas.get_meas_area(), 0);
+}
+
+// The SPI report's level picture puts the cursors on the row's lines; an unused line (source
+// 4) adds no math channel to the cursor set.
+TEST(CoreInitSim, SpiReportPicturesPutCursorsOnAnalogLinesOnly) {
+    started();
+    SpiAnalyzerLinks& l = spi_analyzer_links();
+    ASSERT_TRUE(l.show_level && l.show_time && l.save_screen && l.model_name);
+    kel_cursor_control& cursors = kel_cursor_control::instance();
+    cursors.set_channel_sel(0, false);
+    l.show_level(1, 4, 0.5, 2.5);
+    EXPECT_EQ(cursors.get_channel_sel(), 1u << 1);
+    EXPECT_EQ(cursors.get_type(), 1);
+    EXPECT_EQ(cursors.get_cursor_on_off(), 1);
+    cursors.set_cursor_on_off(0, false);
+    cursors.set_channel_sel(0, false);
 }
 
 TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {

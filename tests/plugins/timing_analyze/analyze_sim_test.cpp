@@ -5,6 +5,15 @@
 #include "AcqLinks.h"
 #include "AcquireControl.h"
 #include "AnalyzeControl.h"
+#include "SPI_Analyzer.h"
+#include "SimBoardSignals.h"
+#include "SimDecoder.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "temp_root.h"
+#include "DecodeControl.h"
+#include "DecodeLayers.h"
+#include "DecodeSystem.h"
 #include "analyze_links.h"
 #include "eventually.h"
 #include "mono_clock.h"
@@ -14,6 +23,8 @@
 #include "vxi11_portmapped_server.h"
 #include "x_scale_table.h"
 
+#include "command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +33,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -32,23 +47,28 @@ struct StubSpi : AnalyzeEngine {
     int result_state() override { return 1; }
 };
 
-// Counts the reads that bring a new acquisition, above the analysis's own layer.
-struct CountingAcqLinks : WithAnalyzeAcqLinks<AcqLinks> {
+// Counts the reads that bring a new acquisition, above the analysis's own layer; the
+// decoder reads its records below it, as in the program.
+using AnalyzeStack = WithAnalyzeAcqLinks<WithDecodeAcqLinks<AcqLinks>>;
+struct CountingAcqLinks : AnalyzeStack {
     std::atomic<int> new_reads{0};
     void analyze_check_acquire(bool new_acq) override {
         if (new_acq)
             ++new_reads;
-        WithAnalyzeAcqLinks<AcqLinks>::analyze_check_acquire(new_acq);
+        AnalyzeStack::analyze_check_acquire(new_acq);
     }
 };
 
 struct AnalyzeBoard {
     osc::test::SimFrameBoard& b = osc::test::sim_frame_board();
+    // The FPGA's protocol decoder over the captured record.
+    osc::sim::SimDecoder decoder{b.core.fpga, b.core.reads};
     CountingAcqLinks* links = new CountingAcqLinks();  // lives for the process
     StubSpi spi;
     AnalyzeControl* c = nullptr;
     AnalyzeBoard() {
         set_acq_links(links);
+        decode_system_init();
         if (analyze_controller_init())
             c = AnalyzeControl::instance();
         if (c) {
@@ -58,22 +78,179 @@ struct AnalyzeBoard {
         }
         scpi_cmd_special_register();
     }
+    void step(osc::FakeClock& clock);
 };
+
+// One acquisition of the board: 30 ms on, a capture when armed, the acquisition thread's
+// iteration and the frames it made consumed.
+void AnalyzeBoard::step(osc::FakeClock& clock) {
+    clock.advance_ms(30);
+    b.core.fpga.step();
+    if (b.core.acq.can_capture())
+        b.core.acq.complete_acquisition();
+    main_function();
+    while (b.ring->filled_count() > 0)
+        b.ring->consume();
+}
 
 AnalyzeBoard& analyze_board() {
     static AnalyzeBoard* s = new AnalyzeBoard();
     return *s;
 }
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
+std::string run(const std::string& cmd) { return command_output(cmd); }
+
+// A bus of known timing on CH1 (clock), CH2 (chip select, active high) and CH3 (MOSI), with
+// 40 ns linear edges: thresholds at 30 % and 70 % of 3.3 V cross those edges 0.3 and 0.7 of
+// the way, so each measured time is the generator's plus a known share of the edge time.
+constexpr double kBit = 1e6, kEdge = 40e3, kDuty = 0.4, kSetup = 1.5e6; // ps
+constexpr const char* kSpiBus = R"({"buses": [{"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"],
+    "rate": 1000000, "bits": 8, "cs_active_low": false, "frames": [[85, 163]], "duty": 0.4,
+    "cs_setup_ns": 1500, "rise_ns": 40, "fall_ns": 40}]})";
+
+// The analyzer's lines thresholded at half of 3.3 V, decoded by sigrok-cli's SPI decoder:
+// the first and last sample of every MOSI word.
+std::vector<std::pair<long, long>> sigrok_words(const SPI_Analyzer& a, const std::string& dir) {
+    const std::uint32_t n = std::min({a.trace_count[0], a.trace_count[1], a.trace_count[2]});
+    std::vector<std::uint8_t> bytes(n);
+    for (int line : {0, 1, 2}) {
+        const float cut = a.zero_code[line] + 1.65f / a.volts_per_code[line];
+        const int bit = line == 0 ? 0 : line == 2 ? 1 : 2; // clk 0, mosi 1, cs 2
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (a.trace_samples[line][i] > cut)
+                bytes[i] = static_cast<std::uint8_t>(bytes[i] | 1u << bit);
     }
-    return out;
+    const std::string file = dir + "/spi.bin";
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        if (!f)
+            return {};
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    const long rate = std::lround(1e12 / a.sample_time_ps);
+    const std::string out = run("sigrok-cli -I binary:numchannels=3:samplerate=" + std::to_string(rate) + " -i " + file +
+                                " -P spi:clk=0:mosi=1:cs=2:cs_polarity=active-high:wordsize=8 -A spi=mosi-data"
+                                " --protocol-decoder-samplenum");
+    std::vector<std::pair<long, long>> words;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t dash = line.find('-');
+        if (dash != std::string::npos && std::isdigit(static_cast<unsigned char>(line[0])))
+            words.emplace_back(std::stol(line), std::stol(line.substr(dash + 1)));
+    }
+    return words;
+}
+
+TEST(AnalyzeSim, AnSpiBusOfKnownTimingIsMeasuredPassedAndFailed) {
+    AnalyzeBoard& s = analyze_board();
+    ASSERT_NE(s.c, nullptr);
+    AnalyzeControl& c = *s.c;
+    c.set_engine(ANALYZE_SPI, nullptr);
+    SPI_Analyzer& a = *SPI_Analyzer::instance();
+    AcquireControl* ctl = get_acquire_controller();
+    YControl* y = get_y_controller();
+    ASSERT_TRUE(ctl && y);
+    osc::ScopedFakeClock clock;
+    clock->advance_ms(600000);
+    const osc::sim::SimBoardSignals before = s.b.core.acq.signals();
+    osc::sim::SimBoardSignals sig = before;
+    ASSERT_TRUE(sig.parse(kSpiBus));
+    s.b.core.acq.set_signals(sig);
+    ASSERT_TRUE(osc::test::show_ch1_alone(XSCALE_20US));
+    // CH1..CH3 at 1 V/div with 0 V 1.5 divisions below the centre: the 3.3 V swing fits.
+    for (int ch = 0; ch < 3; ++ch) {
+        y->get_model(ch)->set_active(true, true);
+        y->get_model(ch)->set_scale(9, true);
+        y->get_model(ch)->set_position(-750, true);
+    }
+    // The decoder's comparators halfway up the swing, eight-bit words.
+    DecodeControl* dc = DecodeControl::instance();
+    ASSERT_NE(dc, nullptr);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int level : {0, 1})
+            dc->set_bus_position(ch, level, 825, true);
+    dc->set_spi_bit_width(0, 8, true);
+    a.clear();
+    a.set_sck_src(0, true);
+    a.set_cs_src(1, true);
+    a.set_sdi_src(2, true);
+    a.set_sdo_src(4, true);
+    ctl->set_acq_depth(ACQ_DEPTH_FIXED, true);
+    ctl->set_memory_depth(25000, true);
+    reset_main_iteration_state();
+    ctl->run(6);
+    auto iterate = [&] { s.step(*clock); };
+    c.set_analyze_type(ANALYZE_SPI, true);
+    ASSERT_TRUE(c.set_analyze_state(1, true));
+    // The analysis switched the decoder to SPI on its lines; back to a short record.
+    ctl->set_memory_depth(25000, true);
+    const int passes0 = c.get_total_count();
+    for (int i = 0; i < 12; ++i) {
+        iterate();
+        ASSERT_TRUE(osc::test::eventually([&] { return c.data_ready() == 0 && c.run_gate() == 1; })) << i;
+    }
+    ASSERT_GT(c.get_total_count(), passes0);
+    EXPECT_EQ(a.get_result_state(), 1);
+    EXPECT_GT(c.get_pass_count(), 0);
+    const double dt = a.sample_time_ps;
+    ASSERT_GT(dt, 0);
+    ASSERT_LT(dt, kEdge / 4) << "the edges need several samples";
+    const auto pos = a.get_positions();
+    const auto plain = a.get_result_rows();
+    auto value_ps = [&](int row) {
+        // The plain table holds seconds in scientific notation.
+        std::vector<stAnalyzeResultItem> rows;
+        {
+            const auto all = a.get_plain_rows();
+            for (const auto& r : all)
+                if (r.Name == plain[static_cast<std::size_t>(row)].Name)
+                    return std::stod(r.Value) * (row == 8 ? 1.0 : 1e12);
+        }
+        return -1.0;
+    };
+    EXPECT_NEAR(value_ps(9), kDuty * kBit, dt) << "tHIGH";
+    EXPECT_NEAR(value_ps(10), (1 - kDuty) * kBit - 0.4 * kEdge, dt) << "tLOW";
+    EXPECT_NEAR(1e12 / value_ps(8), kBit + 0.4 * kEdge, dt) << "clock period";
+    EXPECT_NEAR(value_ps(13), kSetup - 0.4 * kEdge, dt) << "tSU.CS";
+    EXPECT_NEAR(value_ps(15), (1 - kDuty) * kBit - 0.4 * kEdge, dt) << "tSU.SDI";
+    EXPECT_NEAR(value_ps(11), 0.4 * kEdge, dt) << "tR.SCK";
+    EXPECT_TRUE(pos[9].found);
+
+    // One limit tightened: the next passes fail.
+    a.set_high_time(5e-7, true);
+    const int fails0 = c.get_fail_count();
+    for (int i = 0; i < 3; ++i) {
+        iterate();
+        ASSERT_TRUE(osc::test::eventually([&] { return c.data_ready() == 0 && c.run_gate() == 1; })) << i;
+    }
+    EXPECT_EQ(a.get_result_state(), 2);
+    EXPECT_GT(c.get_fail_count(), fails0);
+    EXPECT_EQ(a.get_result_rows()[9].Status, "Fail");
+
+    // The decoder's frames are the words sigrok-cli finds in the same samples.
+    ASSERT_FALSE(a.frames.empty());
+    osc::test::TempRoot tmp;
+    const auto words = sigrok_words(a, tmp.path());
+    if (std::system("command -v sigrok-cli >/dev/null 2>&1") == 0) {
+        // sigrok-cli also reports the word the record starts in the middle of, which the
+        // hardware decoder leaves out: the frames are its last words, in order, all placed
+        // alike in the record; a frame runs from the first to the last sampling edge, one bit
+        // shorter than sigrok's word.
+        ASSERT_GE(words.size(), a.frames.size());
+        ASSERT_LE(words.size(), a.frames.size() + 1);
+        const std::size_t skip = words.size() - a.frames.size();
+        const long shift = words[skip].first - a.frames[0].start;
+        for (std::size_t i = 0; i < a.frames.size(); ++i) {
+            const auto& w = words[skip + i];
+            EXPECT_NEAR(w.first - a.frames[i].start, shift, 2) << i;
+            EXPECT_NEAR(w.second - w.first - (a.frames[i].end - a.frames[i].start), kBit / dt, 3) << i;
+        }
+    }
+    c.set_analyze_state(0, true);
+    a.set_high_time(5e-9, true);
+    s.b.core.acq.set_signals(before);
+    c.set_engine(ANALYZE_SPI, &s.spi);
 }
 
 TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheRecord) {
@@ -90,15 +267,7 @@ TEST(AnalyzeSim, EachAcquisitionReachesTheAnalysisOnceAndARemoteStopHoldsTheReco
     ctl->set_memory_depth(25000, true);
     reset_main_iteration_state();
     ctl->run(6);
-    auto iterate = [&] {
-        clock->advance_ms(30);
-        s.b.core.fpga.step();
-        if (s.b.core.acq.can_capture())
-            s.b.core.acq.complete_acquisition();
-        main_function();
-        while (s.b.ring->filled_count() > 0)
-            s.b.ring->consume();
-    };
+    auto iterate = [&] { s.step(*clock); };
     for (int i = 0; i < 5; ++i)
         iterate();
 

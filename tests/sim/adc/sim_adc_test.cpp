@@ -87,23 +87,54 @@ TEST(SimAdcCodeModel, ClosedLoopFromTheFrontEndState) {
 
 TEST(SimAdcBridge, LaneErrorsAreCorrectedByTheChipCodes) {
     BridgeRig r;
-    EXPECT_EQ(r.adc.lane_gain(3), 1.0);
+    EXPECT_EQ(r.adc.lane_gain(0, 3), 1.0);
     SimAdcErrors e;
     e.on = true;
     e.gain[1] = 0.99;
     e.offset[2] = 5.0;
     r.adc.set_errors(e);
-    EXPECT_NEAR(r.adc.lane_gain(1), 0.99, 1e-12);
+    EXPECT_NEAR(r.adc.lane_gain(0, 1), 0.99, 1e-12);
     // 19 fine-gain codes in the high byte of 0x34 make up for 1 %.
     r.write(0, 0x34, 19 << 8);
-    EXPECT_NEAR(r.adc.lane_gain(1), 0.99 * (1 + 19 * 1.5216 / 3000), 1e-12);
+    EXPECT_NEAR(r.adc.lane_gain(0, 1), 0.99 * (1 + 19 * 1.5216 / 3000), 1e-12);
     // The level moves down 0.7112 codes per offset code: 7 codes take 5 away.
     r.write(0, 0x62, 7);
-    EXPECT_NEAR(r.adc.lane_offset(2), 5.0 - 7 * 0.7112, 1e-12);
+    EXPECT_NEAR(r.adc.lane_offset(0, 2), 5.0 - 7 * 0.7112, 1e-12);
     r.write(0, 0x62, 0x3FFF);  // -1 in 14 bits
-    EXPECT_NEAR(r.adc.lane_offset(2), 5.0 + 0.7112, 1e-12);
+    EXPECT_NEAR(r.adc.lane_offset(0, 2), 5.0 + 0.7112, 1e-12);
     r.write(0, 0x55, 33);
-    EXPECT_NEAR(r.adc.lane_gain(0), 1.0 / 1.002, 1e-12);
+    EXPECT_NEAR(r.adc.lane_gain(0, 0), 1.0 / 1.002, 1e-12);
+}
+
+// The cores that deliver a channel's samples follow the routing, as the calibration steps
+// of the dual and quad modes assume when they pick a branch for a pair of lanes.
+TEST(SimAdcBridge, LaneErrorsFollowTheRoutedCores) {
+    BridgeRig r;
+    struct Case {
+        const char* mode;
+        std::uint16_t r31, r3b, r3a;
+        int ch, lane, half;
+    };
+    const Case cases[] = {
+        {"single", 1, 0x0202, 0x0202, 0, 5, 5},
+        {"dual first", 2, 0x0202, 0x0404, 0, 2, 6}, {"dual first", 2, 0x0202, 0x0404, 0, 1, 5},
+        {"dual second", 2, 0x0202, 0x0404, 1, 7, 3}, {"dual second", 2, 0x0202, 0x0404, 1, 4, 0},
+        {"quad", 4, 0x0204, 0x0810, 0, 0, 6}, {"quad", 4, 0x0204, 0x0810, 0, 5, 7},
+        {"quad", 4, 0x0204, 0x0810, 3, 1, 1},
+    };
+    SimAdcErrors e;
+    e.on = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.mode << " CH" << c.ch + 1 << " lane " << c.lane);
+        r.write(0, 0x31, c.r31);
+        r.write(0, 0x3B, c.r3b);
+        r.write(0, 0x3A, c.r3a);
+        EXPECT_EQ(r.adc.core_half(c.ch, c.lane), c.half);
+        e.gain = {1, 1, 1, 1, 1, 1, 1, 1};
+        e.gain[static_cast<std::size_t>(c.half)] = 0.98;
+        r.adc.set_errors(e);
+        EXPECT_NEAR(r.adc.lane_gain(c.ch, c.lane), 0.98, 1e-12);
+    }
 }
 
 } // namespace

@@ -192,3 +192,30 @@ TEST(SimDecoder, APassThroughTheRegistersLeavesPaddedRecordsAndTheDoneBit) {
     EXPECT_EQ(got[20 + 12], 0x42);
     EXPECT_EQ(std::count(got.begin() + 40, got.end(), 0), 8);
 }
+
+namespace {
+
+// The SPI generator's timing for the timing analysis: clock duty, chip-select set-up and
+// hold, linear edges and a runt on an analog line.
+TEST(SimBusTiming, SpiDutySetupHoldEdgesAndRunt) {
+    const SimBusStream s = stream_of(R"({"protocol":"spi","inputs":["CH1","CH3","CH2"],"rate":1000000,"bits":8,
+        "cs_active_low":false,"frames":[[85]],"duty":0.3,"cs_setup_ns":2000,"cs_hold_ns":700,"rise_ns":20,"fall_ns":40,
+        "glitch":{"line":"clock","at_ns":4000,"width_ns":100,"height":0.5}})");
+    const auto& clk = s.edges[0];
+    const auto& cs = s.edges[2];
+    ASSERT_EQ(clk.size(), 16u);
+    ASSERT_EQ(cs.size(), 2u);
+    EXPECT_EQ(clk[0] - cs[0], 2000000);         // set-up to the first rising edge
+    EXPECT_EQ(clk[1] - clk[0], 300000);         // high for 30 % of the bit
+    EXPECT_EQ(clk[2] - clk[0], 1000000);        // one bit
+    EXPECT_EQ(cs[1] - clk.back(), 700000);      // hold after the last falling edge
+    // Halfway through a rising edge the line is halfway up; a falling edge takes twice as long.
+    EXPECT_NEAR(s.volts(0, clk[0] + 10000), 1.65, 1e-9);
+    EXPECT_NEAR(s.volts(0, clk[1] + 10000), 3.3 - 3.3 / 4, 1e-9);
+    // The runt peaks at half the swing over the low clock (before the frame).
+    EXPECT_NEAR(s.volts(0, 4000000), 1.65, 1e-9);
+    EXPECT_NEAR(s.volts(0, 4000000 + 25000), 1.65 / 2, 1e-9);
+    EXPECT_EQ(s.volts(0, 4000000 + 60000), 0.0);
+}
+
+} // namespace

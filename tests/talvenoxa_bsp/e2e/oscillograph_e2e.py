@@ -55,8 +55,9 @@ def ch1_mask(raw, bpl):
 
 def indicator_columns(raw, bpl):
     """Columns of the waveform area that CH1's colour fills from top to bottom: the measurement
-    indicator's position lines (the trace itself crosses a column in a few rows)."""
-    return [int(x) for x in (ch1_mask(raw, bpl).sum(axis=0) >= 400).nonzero()[0]]
+    indicator's position lines (the trace itself crosses a column in a few rows). With the stored
+    measurement shown, its result area under the waveform leaves the waveform 363 rows high."""
+    return [int(x) for x in (ch1_mask(raw, bpl).sum(axis=0) >= 340).nonzero()[0]]
 
 
 def groups(columns):

@@ -12,6 +12,7 @@
 #include "kel_ch_pos_label.h"
 #include "kel_main_dock_win.h"
 #include "kel_main_ui.h"
+#include "kel_power_analysis_control.h"
 #include "kel_mouse_scroll.h"
 #include "kel_status_bar_control.h"
 #include "kel_top_bar.h"
@@ -88,6 +89,11 @@ void connect_bottom_bar() {
     l.bode_export = [](const char* path) {
         if (bode_control* b = bode_control::instance())
             b->set_export_path(path);
+    };
+    l.power_export = [](const char* path) {
+        kel_power_analysis_control& c = kel_power_analysis_control::instance();
+        if (c.has_model())
+            c.set_export_path(path);
     };
     l.timing_export = [](const char* path) {
         if (AnalyzeControl* a = AnalyzeControl::instance())

@@ -2,6 +2,7 @@
 
 #include "DecodeControl.h"
 #include "DecodeFieldValues.h"
+#include "decode_event_cells.h"
 
 #include <cstring>
 
@@ -14,7 +15,7 @@ constexpr int MAN_FIRST = 109, MAN_LAST = 116;
 
 const char* const kManchesterNames[] = {"Start", "Sync", "Mid1", "Head", "Mid2", "Data", "Mid3", "End"};
 
-kas_color_data_str_t white(std::string text) { return {std::move(text), EVENT_CELL_WHITE}; }
+using event_cells::white;
 
 kas_color_data_str_t can_ack(std::uint32_t data) {
     return data != 0 ? kas_color_data_str_t{"Nack", EVENT_CELL_RED} : white("Ack");

@@ -93,5 +93,115 @@ constexpr int CAN_FD_MAX_DATA = 64;
 // One row per address with its data bytes and last acknowledge.
 std::vector<event_row_i2c_t> build_i2c_rows(const DecodeRecordList& records, const event_value_fn& value);
 
+// The lists of the remaining protocols (field codes in decode_event_rows_frames.cpp and
+// decode_event_rows_serial.cpp). Each row's cells start empty and white.
+
+struct event_row_1553_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t label, value, spare; // spare stays empty
+};
+
+struct event_row_flexray_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t indicators, frame_id, payload_length, header_crc, cycle_count, data, frame_crc, extra;
+};
+
+struct event_row_can_xl_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t id, sdt, dlc, sbc, pcrc, vcid, af, data, crc, ack;
+};
+
+struct event_row_arinc429_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t label, sdi, data, ssm, error;
+};
+
+// The six byte fields of a transaction: ROM command, family code, ID, ID CRC, device
+// command, data.
+struct event_row_1_wire_t {
+    std::string number;
+    std::uint32_t start = 0; // the presence pulse
+    std::uint32_t end = 0;   // the end of the closing reset pulse
+    kas_color_data_str_t bytes[6];
+};
+
+struct event_row_i2s_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t channel, value;
+};
+
+struct event_row_tdm_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t values;
+};
+
+struct event_row_lin_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t id, data, checksum, sync;
+};
+
+struct event_row_sent_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    kas_color_data_str_t status, id, data, crc, error;
+};
+
+struct event_row_i3c_t {
+    std::string number;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0; // the last acknowledge's end; 0 until one arrives
+    kas_color_data_str_t address, ack, ccc, hdr_address, hdr_command, data, crc;
+};
+
+// One row per MIL-STD-1553 field (98..108); other codes are skipped unnumbered.
+std::vector<event_row_1553_t> build_1553_rows(const DecodeRecordList& records, const event_value_fn& value);
+// One row per FlexRay frame from its TSS; a payload of more than 254 bytes shows "Error".
+std::vector<event_row_flexray_t> build_flexray_rows(const DecodeRecordList& records, const event_value_fn& value);
+constexpr int FLEXRAY_MAX_DATA = 254;
+// One row per complete CAN XL frame (start to end of frame); code 0 or an unknown code ends
+// the list.
+std::vector<event_row_can_xl_t> build_can_xl_rows(const DecodeRecordList& records, const event_value_fn& value);
+// One row per ARINC 429 word from its label.
+std::vector<event_row_arinc429_t> build_arinc429_rows(const DecodeRecordList& records, const event_value_fn& value);
+// One row per 1-Wire transaction from a presence pulse after a reset to the next reset.
+std::vector<event_row_1_wire_t> build_1_wire_rows(const DecodeRecordList& records, const event_value_fn& value);
+// One row per left or right sample, up to the first record of another code.
+std::vector<event_row_i2s_t> build_i2s_rows(const DecodeRecordList& records, const event_value_fn& value);
+// One row per TDM frame from its first slot; at most 64 slot values per row.
+std::vector<event_row_tdm_t> build_tdm_rows(const DecodeRecordList& records, const event_value_fn& value);
+constexpr int TDM_MAX_SLOTS = 64;
+// One row per LIN break or wakeup; more than 8 data bytes before the checksum show "Error".
+std::vector<event_row_lin_t> build_lin_rows(const DecodeRecordList& records, const event_value_fn& value);
+constexpr int LIN_MAX_DATA = 8;
+// One row per SENT message: fast-channel messages from their sync pulse (more than 6 data
+// nibbles show "Error"), or slow-channel serial messages (slow: the bus's message selection
+// is not 0).
+std::vector<event_row_sent_t> build_sent_rows(const DecodeRecordList& records, const event_value_fn& value, bool slow);
+constexpr int SENT_MAX_NIBBLES = 6;
+// One row per addressed I3C transfer. An HDR command starts HDR traffic, whose addresses join
+// the row's HDR command cell; the HDR CRC that ends the transfer ends it, so a later address
+// opens a row again.
+std::vector<event_row_i3c_t> build_i3c_rows(const DecodeRecordList& records, const event_value_fn& value);
+// "[value]" appended to the cell the previous record's code chooses (SDR: 4 the CCC cell, 7
+// the data cell; HDR: 7 the data cell, 11 the HDR command cell); a set flag reddens that
+// cell. Other previous codes append nothing.
+void append_bracketed_sdr(event_row_i3c_t& row, int previous_code, const std::string& value, bool flag);
+void append_bracketed_hdr(event_row_i3c_t& row, int previous_code, const std::string& value, bool flag);
+
 // The printed column widths of the PDF table: ratio * 430 / sum of ratios (0 for a zero sum).
 std::vector<std::uint16_t> printed_column_widths(const std::uint16_t* ratios, std::uint16_t count);

@@ -5,11 +5,21 @@
 #include "DecodeControl.h"
 #include "XControl.h"
 #include "kel_custom_events.h"
+#include "kel_event_list_dcd_1553b.h"
+#include "kel_event_list_dcd_1_wire.h"
+#include "kel_event_list_dcd_arinc429.h"
 #include "kel_event_list_dcd_can.h"
 #include "kel_event_list_dcd_can_fd.h"
+#include "kel_event_list_dcd_can_xl.h"
+#include "kel_event_list_dcd_flexray.h"
 #include "kel_event_list_dcd_i2c.h"
+#include "kel_event_list_dcd_i2s.h"
+#include "kel_event_list_dcd_i3c.h"
+#include "kel_event_list_dcd_lin.h"
 #include "kel_event_list_dcd_manchester.h"
+#include "kel_event_list_dcd_sent.h"
 #include "kel_event_list_dcd_spi.h"
+#include "kel_event_list_dcd_tdm.h"
 #include "kel_event_list_dcd_uart.h"
 #include "kel_obj_sample.h"
 #include "lvgl.h"
@@ -49,7 +59,17 @@ void register_event_list_classes() {
     register_event_list(DECODE_TYPE_SPI, make_list<kel_event_list_dcd_spi>);
     register_event_list(DECODE_TYPE_CAN, make_list<kel_event_list_dcd_can>);
     register_event_list(DECODE_TYPE_CAN_FD, make_list<kel_event_list_dcd_can_fd>);
+    register_event_list(DECODE_TYPE_LIN, make_list<kel_event_list_dcd_lin>);
+    register_event_list(DECODE_TYPE_FLEXRAY, make_list<kel_event_list_dcd_flexray>);
+    register_event_list(DECODE_TYPE_I2S, make_list<kel_event_list_dcd_i2s>);
+    register_event_list(EVENT_LIST_TDM_SLOT, make_list<kel_event_list_dcd_tdm>);
+    register_event_list(DECODE_TYPE_MIL1553, make_list<kel_event_list_dcd_1553b>);
     register_event_list(DECODE_TYPE_MANCHESTER, make_list<kel_event_list_dcd_manchester>);
+    register_event_list(DECODE_TYPE_SENT, make_list<kel_event_list_dcd_sent>);
+    register_event_list(DECODE_TYPE_ARINC429, make_list<kel_event_list_dcd_arinc429>);
+    register_event_list(DECODE_TYPE_1WIRE, make_list<kel_event_list_dcd_1_wire>);
+    register_event_list(DECODE_TYPE_I3C, make_list<kel_event_list_dcd_i3c>);
+    register_event_list(DECODE_TYPE_CAN_XL, make_list<kel_event_list_dcd_can_xl>);
 }
 
 std::function<bool()>& event_list_scan_running() {

@@ -24,7 +24,7 @@ constexpr int EVENT_LIST_SLOTS = 16;
 void register_event_list(int slot, event_list_factory make);
 // The factory of a bus's decode type and I2S format; null: no list for it.
 event_list_factory event_list_factory_for(int type, int i2s_format);
-// Registers the lists of this folder (UART, I2C, SPI, CAN, CAN FD, Manchester).
+// Registers the list of every protocol (and TDM) of this folder.
 void register_event_list_classes();
 
 // Whether the acquisition runs in scan or roll mode (the acquisition core's answer unless a

@@ -27,5 +27,12 @@ struct meas_app_links {
     // A new sweep of a running scan or roll acquisition (asked from the UI thread; the side that
     // fills it hands the work to the acquisition thread).
     std::function<void()> restart_scan;
+    // The power-analysis settings window "POWER_ANALYSIS_SET" opened or closed.
+    std::function<void()> toggle_power_analysis_set;
+    // The rear AUX output's users write their stored settings back once at start-up, so that
+    // their hardware programming and coupling take place: the utility settings' AUX mode and
+    // the pass/fail test's AUX output.
+    std::function<void()> reapply_utility_aux_out;
+    std::function<void()> reapply_pass_fail_aux;
 };
 meas_app_links& get_meas_app_links();

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class kel_obj;
+
 struct MeasPowerSources {
     std::uint8_t in_voltage;
     std::uint8_t in_current;
@@ -20,6 +22,10 @@ struct MeasControlLinks {
     std::function<std::string(int ch)> math_expression_unit;
     // The cursor control's type setter (type, notify).
     std::function<void(int type, bool notify)> cursor_set_type;
+    // The cursors' record indices (A, B) on channel ch, and an observer of the cursor control's
+    // "current_update_pos" cell (which changes whenever a cursor moves).
+    std::function<bool(int ch, std::int16_t* a, std::int16_t* b)> cursor_x_indices;
+    std::function<void(kel_obj* observer)> bind_cursor_update_pos;
     // The power analysis: its source set (false: no power analysis), its ripple source (0
     // voltage, 1 current), the latest value of a power item, and its trend switch.
     std::function<bool(MeasPowerSources* out)> power_sources;

@@ -10,9 +10,12 @@
 #include "kel_dvm_set.h"
 #include "kel_meas_add.h"
 #include "kel_meas_app.h"
+#include "kel_meas_win_monitor.h"
 #include "kel_obj_sample.h"
 #include "main_screen_parts.h"
 #include "meas_app_links.h"
+
+#include <utility>
 
 namespace {
 constexpr int kMeasureApp = 0;
@@ -37,5 +40,12 @@ void connect_meas_windows() {
         if (AcquireSystem::is_scan_running())
             post_deferred_action([] { restart_fpga_acquisition(); }, "meas_add_scan_restart");
     };
-    get_main_screen_parts().app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
+    main_screen_parts& p = get_main_screen_parts();
+    p.app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
+    // The measurement monitor comes first of the monitors after the bottom bar.
+    p.create_monitors_after_bar = [after = std::move(p.create_monitors_after_bar)](kel_obj*) {
+        new kel_meas_win_monitor(gScreen()); // lives as long as the screen
+        if (after)
+            after(gScreen());
+    };
 }

@@ -8,6 +8,7 @@
 #include "meas_control_links.h"
 #include "meas_engine.h"
 #include "meas_lib.h"
+#include "meas_lib_sources.h"
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temp_root.h"
@@ -28,9 +29,8 @@ inline std::ostream& operator<<(std::ostream& os, const Triple& t) {
 
 class MeasControlTest : public ::testing::Test {
 protected:
-    static constexpr std::uint8_t kSources = 24;
-    static constexpr double kVoltsPerCode = 0.01;
-    static constexpr float kZero = 2048.0f;
+    static constexpr std::uint8_t kSources = osc::test::MeasLibSources::kSources;
+    static constexpr float kZero = osc::test::MeasLibSources::kZero;
 
     void SetUp() override {
         sys_param_reset_for_restart();
@@ -38,13 +38,7 @@ protected:
         (void)y_made;
         meas_engine_links() = MeasEngineLinks{};
         meas_control_links() = MeasControlLinks{};
-        ctx_ = meas_context_create();
-        prev_ = meas_context_select(ctx_);
-        std::vector<meas_thresh_cfg> th(kSources, meas_thresh_cfg{15, 0, 90.0, 50.0, 10.0});
-        meas_common_resources res{kSources, 4096, th.data(), 0, 0.001, 0, 0};
-        ASSERT_EQ(common_resources_init(&res), 1);
-        // The sources set in the library are the snapshot: loading one always succeeds.
-        meas_engine_links().load_source = [](std::uint8_t, int) { return true; };
+        sources = std::make_unique<osc::test::MeasLibSources>();
         m.reset(new kel_meas_control());
         m->init();
         drain_prompts();
@@ -54,23 +48,13 @@ protected:
         m.reset();
         meas_engine_links() = MeasEngineLinks{};
         meas_control_links() = MeasControlLinks{};
-        meas_context_select(prev_);
-        meas_context_destroy(ctx_);
+        sources.reset();
         sys_param_reset_for_restart();
     }
 
-    // Source s becomes a flat record at `volts`.
-    void dc_source(std::uint8_t s, double volts, std::size_t n = 1000) {
-        records_.emplace_back(n, kZero + static_cast<float>(volts / kVoltsPerCode));
-        set_source(s, records_.back());
-    }
-    // Source s becomes a square wave between codes low and high.
+    void dc_source(std::uint8_t s, double volts, std::size_t n = 1000) { sources->dc_source(s, volts, n); }
     void square_source(std::uint8_t s, std::size_t n, std::size_t period, float low, float high) {
-        std::vector<float> x(n);
-        for (std::size_t i = 0; i < n; ++i)
-            x[i] = (i % period) < period / 2 ? low : high;
-        records_.push_back(std::move(x));
-        set_source(s, records_.back());
+        sources->square_source(s, n, period, low, high);
     }
 
     static std::string last_prompt_key_text() {
@@ -111,20 +95,5 @@ protected:
     std::unique_ptr<kel_meas_control> m;
 
 private:
-    void set_source(std::uint8_t s, const std::vector<float>& d) {
-        meas_source_info in{};
-        in.data = d.data();
-        in.start = 0;
-        in.end = static_cast<std::uint32_t>(d.size());
-        in.ref_pos = static_cast<std::uint32_t>(d.size() / 2);
-        in.dt = 1e-6;
-        in.scale = kVoltsPerCode;
-        in.zero = kZero;
-        ASSERT_EQ(meas_set_source(s, &in), 1);
-        ASSERT_EQ(meas_statistics(s), 1);
-    }
-
-    MeasContext* ctx_ = nullptr;
-    MeasContext* prev_ = nullptr;
-    std::vector<std::vector<float>> records_;
+    std::unique_ptr<osc::test::MeasLibSources> sources;
 };

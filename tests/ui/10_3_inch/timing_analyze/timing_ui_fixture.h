@@ -7,6 +7,7 @@
 
 #include "AcquireControl.h"
 #include "AnalyzeControl.h"
+#include "SPI_Analyzer.h"
 #include "bus_analyzers.h"
 #include "input_records.h"
 #include "kel_drop_btn.h"
@@ -14,6 +15,7 @@
 #include "kel_key_line_edit.h"
 #include "lv_label.h"
 #include "lv_txt.h"
+#include "storage.h"
 #include "value_widget_fixture.h"
 
 namespace osc::test {
@@ -38,13 +40,11 @@ protected:
         AnalyzeEnv e;
         e.prompt = [](int) {};
         e.prompt_text = [](int, const char*) {};
+        e.real_path = [](const std::string& p) { return display_path_to_real(p); };
         c->set_env(e);
         for (int t = 0; t < AnalyzeControl::kTypes; t++)
             c->set_engine(t, &engine);
-        c->model().analyze_state->set(ANALYZE_OFF, false);
-        while (c->data_ready() > 0)
-            c->StartAnalyze(); // a held trace left by an earlier case gives its gate back
-        c->model().pause_state->set(0, false);
+        c->reset(); // no verdict, no held trace, the run gate free, the analysis off
         set_acquisition_stopped(false);
         IIC_Analyzer& i = *IIC_Analyzer::instance();
         i.set_speed(IIC_SPEED_STANDARD, false);
@@ -62,6 +62,27 @@ protected:
         n.set_frame_id(0, false);
         n.set_bit_time_diff(CAN_BIT_DIFF_0, false);
         n.set_threshold(50, false);
+        IIS_Analyzer& s2 = *IIS_Analyzer::instance();
+        s2.load_default_limits();
+        s2.set_sck_src(0, false);
+        s2.set_ws_src(1, false);
+        s2.set_sd_src(2, false);
+        s2.set_sender(IIS_SENDER_MASTER, false);
+        Reset_Analyzer& r = *Reset_Analyzer::instance();
+        r.load_default_limits();
+        r.set_reset_src(0, false);
+        r.set_wdi_src(0, false);
+        r.set_mr_src(0, false);
+        r.set_polarity(0, false);
+        SPI_Analyzer& p = *SPI_Analyzer::instance();
+        p.load_default_limits();
+        p.set_sck_src(0, false);
+        p.set_cs_src(1, false);
+        p.set_sdi_src(2, false);
+        p.set_sdo_src(3, false);
+        p.set_edge(ANALYZE_EDGE_RISING, false);
+        p.set_sdo_dis_switch(ANALYZE_OFF, false);
+        p.set_speed_filter(ANALYZE_OFF, false);
         settle();
         engine = CountingEngine{};
         host = kel_obj_sample::wrap(lv_obj_create(lv_scr_act()));
@@ -88,6 +109,10 @@ protected:
     static void set_acquisition_stopped(bool stopped) {
         get_acquire_controller()->set_acq_status(stopped ? 0 : 1, false);
     }
+    void analysis_on_running() {
+        c->model().analyze_state->set(ANALYZE_ON, false);
+        c->model().pause_state->set(1, false);
+    }
     void analysis_on_stopped() {
         c->model().analyze_state->set(ANALYZE_ON, false);
         c->model().pause_state->set(1, false);
@@ -107,6 +132,7 @@ protected:
     // Every label under root shows its whole text: as wide as its text and inside root.
     static std::string cut_labels(lv_obj_t* root) {
         std::string cut;
+        lv_obj_update_layout(root);
         lv_area_t outer;
         lv_obj_get_coords(root, &outer);
         walk(root, outer, cut);

@@ -191,8 +191,9 @@ TEST_F(TriggerWindowTest, TypeNamesMissingFromTheLanguagePackageGiveAnEmptyList)
     std::stringstream all;
     all << in.rdbuf();
     const std::string original = all.str();
-    // Item 0 with three names, item 3 (the holdoff caption) gone.
-    const std::regex section("<MENU TRIGGER>[\\s\\S]*</MENU TRIGGER>\n");
+    // Item 0 with three names, item 3 (the holdoff caption) gone. The match stops at the
+    // section's own end: a greedy one runs over the whole file and overflows the stack.
+    const std::regex section("<MENU TRIGGER>[\\s\\S]*?</MENU TRIGGER>\n");
     const std::string small = "<MENU TRIGGER>\nL1><TRIGGER>\nL2><Type>\nL3><Edge>\nL3><Pulse>\nL3><Video>\n"
                               "L2><Force>\nL2><Sweep>\n</MENU TRIGGER>\n";
     std::ofstream(menu) << std::regex_replace(original, section, small);

@@ -1,0 +1,88 @@
+// The SPI analyzer's report pictures and identity texts: the screen set-ups place the main
+// timebase and the cursors on a measured spot, the screenshot is the screen capture's, the
+// model and serial come from the product identity.
+#include "spi_report_setup.h"
+
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "ChannelOrder.h"
+#include "SPI_Analyzer.h"
+#include "XControl.h"
+#include "kel_cursor_control.h"
+#include "screen_capture.h"
+#include "system_info_control.h"
+#include "x_scale_table.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Only the analog channels carry cursors here: an unused line's source (4) would otherwise
+// add a math channel to the cursor set.
+void add_cursor_sources(kel_cursor_control& c, int a, int b) {
+    std::uint32_t mask = c.get_channel_sel();
+    for (int s : {a, b})
+        if (s >= 0 && s <= 3)
+            mask |= 1u << s;
+    c.set_channel_sel(mask, true);
+}
+
+void show_level(int src_a, int src_b, double level_a, double level_b) {
+    kel_cursor_control& c = kel_cursor_control::instance();
+    c.set_type(1, true);
+    add_cursor_sources(c, src_a, src_b);
+    c.set_cursor_on_off(1, true);
+    c.set_y_volt_value(0, src_a, level_a, true);
+    c.set_y_volt_value(1, src_b, level_b, true);
+}
+
+void show_time(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a, double t_b) {
+    AcquireControl* acq = get_acquire_controller();
+    AcquireSystem* sys = get_acquire_system();
+    XControl* x = get_x_controller();
+    if (!acq || !sys || !x)
+        return;
+    const bool stopped = acq->get_acq_status() == 0;
+    const int ch = ChannelOrder::instance().get_current_channel();
+    DATA_ZOOM_INFO* source = acq->get_source_info(ch);
+    DATA_ZOOM_INFO first, second;
+    double align = 0;
+    sys->get_data_info(ch, &first, &second, &align, stopped, false, -1, -1);
+    const std::int64_t mid = (pos_a + pos_b) / 2;
+    const double offset = std::round(static_cast<double>(mid - second.FromTrigger) * first.SampleTime);
+    const int point = x->time_to_point(x->get_scale_time(ch, false), offset);
+    x->set_depth(ch, point, false, true);
+    x->move_position(ch, 0);
+    const double span = static_cast<double>(std::llabs(pos_b - pos_a)) * (source ? source->SampleTime : 0.0);
+    x->set_scale_index(ch, find_scale_index(span * 2.5 * 0.125), false, true);
+
+    kel_cursor_control& c = kel_cursor_control::instance();
+    c.set_cursor_on_off(1, true);
+    c.set_type(0, true);
+    c.set_x_mode(0, true);
+    add_cursor_sources(c, src_a, src_b);
+    const double base = static_cast<double>(first.FromLeft) * first.SampleTime -
+                        static_cast<double>(second.FromTrigger) * first.SampleTime;
+    c.set_x_value(0, src_a, (base + t_a) / 1e12, true);
+    c.set_x_value(1, src_b, (base + t_b) / 1e12, true);
+}
+
+} // namespace
+
+void connect_spi_report_links() {
+    SpiAnalyzerLinks& l = spi_analyzer_links();
+    l.model_name = [] {
+        system_info_control* s = get_system_info_control();
+        return std::string(s && s->get_model_name() ? s->get_model_name() : "");
+    };
+    l.serial_number = [] {
+        system_info_control* s = get_system_info_control();
+        return std::string(s && s->get_serial_number() ? s->get_serial_number() : "");
+    };
+    l.save_screen = [](const std::string& path) {
+        return save_screen_image(path.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0);
+    };
+    l.show_level = show_level;
+    l.show_time = show_time;
+}

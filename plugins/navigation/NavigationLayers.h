@@ -1,0 +1,23 @@
+#pragma once
+// Navigation's answer stacked on the acquisition core's links (core_init installs it): a run
+// request stops navigation playing.
+void navigation_stop_playing();
+
+template <class Base>
+class WithNavigationAcqLinks : public Base {
+public:
+    void navigation_stop_play() override {
+        Base::navigation_stop_play();
+        navigation_stop_playing();
+    }
+};
+
+// The program's marks and navigation: their cells, links to the timebase, search and area
+// zoom, the mark drawing of the waveform windows and the key dispatch's playback state
+// (before the settings load).
+void navigation_system_init();
+// After the settings load: nothing plays at start-up.
+void navigation_after_settings_load();
+// The event and time navigation tasks (process start-up, once the task list exists).
+void create_navigation_event_task();
+void create_navigation_time_task();

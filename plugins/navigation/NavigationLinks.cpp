@@ -1,0 +1,6 @@
+#include "NavigationLinks.h"
+
+NavigationLinks& navigation_links() {
+    static NavigationLinks l;
+    return l;
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""The measurement result area in the real program's panel window: CH1 on (its key "1") at 1 ms
+per division (nine timebase steps, "Left"), the MEASure key ("m") opens the measurement menu, its
+Add button the add window, and touching the frequency item of the Horizontal tab adds FREQ of
+CH1 (the default source). The tile appears under the waveform, in the row the area keeps at the
+bottom of the screen (1024 x 58, 90 pixels above the bottom edge, the waveform area 402 high),
+and reads the simulated board's 1 kHz sine. The screen is kept as meas_result_area_e2e.png in
+the build folder.
+
+usage: meas_result_area_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import fcntl
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+# The measurement menu's Add button (the sixth of its 180 x 40 buttons, the window at (724, 60)
+# under a 36-pixel title), the add window's second tab ("Horizontal"), its second item (FREQ)
+# and its close button.
+ADD_BUTTON = (824, 326)
+HORIZONTAL_TAB = (355, 158)
+FREQ_ITEM = (350, 224)
+ADD_CLOSE = (808, 68)
+# The result area: 1024 x 58, bottom-centred 90 pixels above the 600-pixel screen's bottom; the
+# tiles start right of the 80-pixel caption column.
+AREA_TOP, AREA_H = 600 - 90 - 58, 58
+TILE_X0 = 4 + 80 + 2
+TILE_BG = (0x25, 0x29, 0x2F)
+
+
+def image(screen, Image):
+    raw, bpl = screen.pixels()
+    return Image.frombuffer("RGB", (screen.W, screen.H), raw, "raw", "BGRX", bpl, 1)
+
+
+def close_to(a, b, tol=2):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+def tile_columns(shot):
+    """The x range of the tile background along the middle of the area's row."""
+    y = AREA_TOP + AREA_H // 2
+    xs = [x for x in range(TILE_X0, TILE_X0 + 130) if close_to(shot.getpixel((x, y)), TILE_BG)]
+    return (min(xs), max(xs)) if xs else None
+
+
+def main():
+    if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None:
+        print("Xvfb or pngcheck missing")
+        return 77
+    try:
+        from PIL import Image
+    except ImportError:
+        print("python3-pil missing")
+        return 77
+    # The program registers VXI-11: suites that do take turns at the portmapper.
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    root = tempfile.mkdtemp(prefix="osc-meas-area-")
+    screen = PanelScreen()
+    proc = None
+    out_path = os.path.join(root, "stdout.txt")
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        time.sleep(4)
+
+        screen.press("1")
+        time.sleep(2)
+        for _ in range(9):  # 1 us -> 1 ms per division: a few periods of the sine on screen
+            screen.press("Left")
+            time.sleep(0.4)
+        time.sleep(2)
+        screen.press("m")
+        time.sleep(2)
+        for where in (ADD_BUTTON, HORIZONTAL_TAB, FREQ_ITEM):
+            screen.tap(*where)
+            time.sleep(1.5)
+
+        tile_line = re.compile(rb"meas tile FREQ C1: ([0-9.]+)kHz")
+        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 20), "a FREQ tile of CH1 shows a value")
+        found = tile_line.findall(read(out_path))
+        if found:
+            khz = float(found[-1])
+            check(abs(khz - 1.0) <= 0.001, "the tile reads 1 kHz: %.4f kHz" % khz)
+        screen.tap(*ADD_CLOSE)  # the add window closes; the area stays
+        time.sleep(2)
+
+        shot = image(screen, Image)
+        path = os.path.join(BUILD, "meas_result_area_e2e.png")
+        shot.save(path)
+        check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck passes")
+        cols = tile_columns(Image.open(path).convert("RGB"))
+        check(cols is not None and cols[1] - cols[0] >= 100, "the tile row under the waveform: %s" % (cols,))
+        if cols:
+            # The background's border and the indicator outline take the outer pixels.
+            check(abs(cols[0] - TILE_X0) <= 4 and abs(cols[1] - (TILE_X0 + 119)) <= 4,
+                  "the first tile at x %d, 120 wide: %s" % (TILE_X0, cols))
+        saved = Image.open(path).convert("RGB")
+        rows = [y for y in range(AREA_TOP - 20, AREA_TOP + AREA_H + 10)
+                if close_to(saved.getpixel((TILE_X0 + 60, y)), TILE_BG)]
+        check(rows and rows[0] >= AREA_TOP and rows[-1] < AREA_TOP + AREA_H,
+              "the tile inside the area's row %d..%d: %s" % (AREA_TOP, AREA_TOP + AREA_H,
+                                                              (rows[0], rows[-1]) if rows else None))
+        rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,12 @@
+#pragma once
+// The LIN event list: one row per break or wakeup (number, time, identifier, data, checksum, sync).
+#include "kel_event_list_rows.h"
+
+class kel_event_list_dcd_lin : public kel_event_list_rows<event_row_lin_t> {
+public:
+    explicit kel_event_list_dcd_lin(std::uint8_t bus);
+
+protected:
+    std::vector<event_row_lin_t> build_rows(const DecodeRecordList& records) override;
+    kas_color_data_str_t row_cell(const event_row_lin_t& row, std::uint16_t column) const override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The SPI bus configuration page: SCK, CS, SDI and SDO lines (the last three may be unused)
+// and the sampling edge, all handed to the decoder.
+#include "kel_analyze_drop_page.h"
+
+class kel_spi_config : public kel_analyze_drop_page {
+public:
+    enum Item { SCK, CS, SDI, SDO, EDGE };
+    explicit kel_spi_config(kel_obj* parent);
+
+private:
+    void build_widgets();
+};
