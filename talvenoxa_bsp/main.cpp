@@ -32,6 +32,7 @@
 #include "dev_eeprom.h"
 #include "fft_main_screen.h"
 #include "fft_windows.h"
+#include "pass_fail_windows.h"
 #include "math_windows.h"
 #include "la_main_screen.h"
 #include "global_mutexes.h"
@@ -40,7 +41,9 @@
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
+#include "factory_wiring.h"
 #include "horiz_wiring.h"
+#include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
     connect_math_windows();
     connect_la_main_screen();
     connect_decode_windows();
+    connect_pass_fail_windows();
     connect_main_screen_watchers();
     connect_help_window();
     connect_source_picker();
@@ -212,6 +216,8 @@ int main(int argc, char** argv) {
     connect_top_bar_items();
     connect_toolbar();
     connect_horiz_windows();
+    connect_factory_cali();
+    connect_record_windows();
     connect_default_setup();
     build_main_screen();
     create_remaining_components();

@@ -77,6 +77,10 @@
 #include "TMP464.h"
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
+#include "kel_utility_control.h"
+#include "kel_dvm_control.h"
+#include "dvm_links.h"
+#include "PassFailEnv.h"
 #include "kel_awg_set_contr.h"
 #include "UtilityYLinks.h"
 #include "WifiControl.h"
@@ -265,6 +269,41 @@ void connect_probe_calibration_ops() {
     kel_probe_calibration_gain_offset::instance().set_ops(std::move(ops));
 }
 
+// The utility options' partners: the two AUX output switches (each calls back after it
+// changed) and the calibration procedures the factory requests start.
+void connect_utility() {
+    UtilityLinks& u = utility_links();
+    u.pass_fail_aux = [] {
+        PassFailControl* pf = PassFailControl::instance();
+        return pf && pf->get_aux_output() != 0;
+    };
+    u.set_pass_fail_aux = [](bool on) {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_aux_output(on ? 1 : 0);
+    };
+    u.dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); };
+    u.set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); };
+    dvm_links().set_aux_out_mode = [](int mode, bool notify) {
+        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), notify);
+    };
+    pass_fail_env().set_aux_out_mode = [](int mode) {
+        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
+    };
+    u.start_factory_amplitude = [](int ch) {
+        Calibration* c = get_calibration();
+        return c ? c->request_factory_gain_cali(ch) : 0;
+    };
+    u.start_factory_phase = [](int ch) {
+        Calibration* c = get_calibration();
+        return c ? c->request_factory_phase_cali(ch) : 0;
+    };
+    u.save_factory_data = [] {
+        if (Calibration* c = get_calibration())
+            c->param_cal()->save_factory_calibration();
+    };
+    u.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+}
+
 // What the calibration procedures reach outside the acquisition core.
 void connect_calibration() {
     CalibrationLinks& l = calibration_links();
@@ -386,6 +425,13 @@ void init_feature_controls() {
                             });
     // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
     kel_temp_control::instance();
+    // The utility options before the square outputs: their EEPROM cells come first.
+    kel_utility_control::instance().init();
+    connect_utility();
+    hw_pass_hooks().aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); };
+    get_window_services().set_key_lock_state = [](int state, bool notify) {
+        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+    };
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
     // Created only: its status cells join the registry now, its thread starts later.

@@ -5,6 +5,7 @@
 #include "scpi_cmd_record.h"
 
 #include "RecordControl.h"
+#include "RecordRules.h"
 #include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
@@ -126,48 +127,26 @@ int scpi_record_play_interval(scpi_context_t* ctx, int op, scpi_value_t* v) {
 // all ones, so the command is refused instead.
 int scpi_record_play_current_frames(scpi_context_t* ctx, int op, scpi_value_t* v) {
     return row_skeleton(ctx, op, v, __func__, Param::integer, INT_REPLY(rc().get_record_cur() + 1), SETTER({
-                            const std::uint32_t s = rc().get_record_start(), e = rc().get_record_end();
-                            if (e == 0)
+                            std::uint32_t cur = 0;
+                            if (!record_current_index(rc().get_record_start(), rc().get_record_end(), i, cur))
                                 return refuse(c);
                             const int state = rc().get_record_state();
                             if (state == RECORD_RECORDED || state == RECORD_PLAYING)
                                 rc().set_record_state(RECORD_PAUSED, true);
-                            const std::int64_t want = i;
-                            const std::int64_t shown = want < static_cast<std::int64_t>(s) + 1
-                                                           ? static_cast<std::int64_t>(s) + 1
-                                                           : std::min<std::int64_t>(want, e);
-                            rc().set_record_cur(static_cast<std::uint32_t>(shown - 1), true);
+                            rc().set_record_cur(cur, true);
                             rc().step_frames(0);
                             return 1;
                         }));
 }
 
 int scpi_record_play_start_frames(scpi_context_t* ctx, int op, scpi_value_t* v) {
-    return row_skeleton(ctx, op, v, __func__, Param::integer, INT_REPLY(rc().get_record_start() + 1), SETTER({
-                            const std::uint32_t e = rc().get_record_end(), cur = rc().get_record_cur();
-                            if (e == 0)
-                                return refuse(c);
-                            const std::uint32_t s = i <= 0 ? 0 : std::min<std::uint32_t>(static_cast<std::uint32_t>(i) - 1, e - 1);
-                            rc().set_record_start(s, true);
-                            rc().set_record_cur(cur + 1 < s + 1 ? s : std::min(cur + 1, e) - 1, true);
-                            return 1;
-                        }));
+    return row_skeleton(ctx, op, v, __func__, Param::integer, INT_REPLY(rc().get_record_start() + 1),
+                        SETTER(return record_apply_start(rc(), i) ? 1 : refuse(c)));
 }
 
 int scpi_record_play_end_frames(scpi_context_t* ctx, int op, scpi_value_t* v) {
-    const std::uint32_t s = rc().get_record_start(), r = rc().get_record_rec(), cur = rc().get_record_cur();
     return row_skeleton(ctx, op, v, __func__, Param::integer, INT_REPLY(rc().get_record_end()),
-                        [s, r, cur](scpi_context_t* c, int i, double) -> int {
-                            if (r == 0)
-                                return refuse(c);
-                            const std::int64_t want = i;
-                            const std::uint32_t e = want < static_cast<std::int64_t>(s) + 1
-                                                        ? s + 1
-                                                        : static_cast<std::uint32_t>(std::min<std::int64_t>(want, r));
-                            rc().set_record_end(e, true);
-                            rc().set_record_cur(cur + 1 < s + 1 ? s : std::min(cur + 1, e) - 1, true);
-                            return 1;
-                        });
+                        SETTER(return record_apply_end(rc(), i) ? 1 : refuse(c)));
 }
 
 #undef ENUM_REPLY
@@ -175,37 +154,12 @@ int scpi_record_play_end_frames(scpi_context_t* ctx, int op, scpi_value_t* v) {
 #undef REAL_REPLY
 #undef SETTER
 
-// The playback steps: from recorded or playing they only pause; paused they move. No lock and
-// no parameter of their own (a parameter is reported by the parser after they acted).
-enum class Step { first, last, next, back };
-int playback_step(Step s) {
-    RecordControl& r = rc();
-    const int state = r.get_record_state();
-    if (state == RECORD_RECORDED || state == RECORD_PLAYING) {
-        r.set_record_state(RECORD_PAUSED, true);
-        return 1;
-    }
-    if (state != RECORD_PAUSED)
-        return 1;
-    const std::uint32_t start = r.get_record_start(), end = r.get_record_end(), cur = r.get_record_cur();
-    switch (s) {
-    case Step::first: r.goto_start_frame(); break;
-    case Step::last: r.goto_end_frame(); break;
-    case Step::next:
-        if (end != 0 && cur < end - 1)
-            r.step_frames(1);
-        break;
-    case Step::back:
-        if (start < cur)
-            r.step_frames(-1);
-        break;
-    }
-    return 1;
-}
-int scpi_record_play_first(scpi_context_t*, const scpi_cmd_entry_t*) { return playback_step(Step::first); }
-int scpi_record_play_last(scpi_context_t*, const scpi_cmd_entry_t*) { return playback_step(Step::last); }
-int scpi_record_play_next(scpi_context_t*, const scpi_cmd_entry_t*) { return playback_step(Step::next); }
-int scpi_record_play_back(scpi_context_t*, const scpi_cmd_entry_t*) { return playback_step(Step::back); }
+// The playback steps take no lock and no parameter of their own (a parameter is reported by
+// the parser after they acted).
+int scpi_record_play_first(scpi_context_t*, const scpi_cmd_entry_t*) { return record_playback_step(rc(), RecordStep::first), 1; }
+int scpi_record_play_last(scpi_context_t*, const scpi_cmd_entry_t*) { return record_playback_step(rc(), RecordStep::last), 1; }
+int scpi_record_play_next(scpi_context_t*, const scpi_cmd_entry_t*) { return record_playback_step(rc(), RecordStep::next), 1; }
+int scpi_record_play_back(scpi_context_t*, const scpi_cmd_entry_t*) { return record_playback_step(rc(), RecordStep::back), 1; }
 
 template <std::size_t N>
 constexpr scpi_cmd_entry_t choice(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {

@@ -18,6 +18,8 @@
 #include "kel_temp_control.h"
 #include "sys_param.h"
 #include "utility_basic_control.h"
+#include "kel_utility_control.h"
+#include "kel_dvm_control.h"
 #include "core_init.h"
 #include "core_init_rig.h"
 #include "fpga_self_test.h"
@@ -286,6 +288,33 @@ TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {
     EXPECT_EQ(pf->get_onoff(), 1);
     pf->set_operation(0, false);
     EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &mask));
+}
+
+// The rear AUX output carries the pass/fail or the voltmeter output, never both: switching one
+// on takes the other off, and the output register follows the function (mode x 2 + 1).
+TEST(CoreInitSim, AuxOutputFunctionFollowsItsSwitches) {
+    started();
+    CoreInitSimRig& rig = core_init_sim_rig();
+    kel_utility_control& u = kel_utility_control::instance();
+    PassFailControl* pf = PassFailControl::instance();
+    ASSERT_NE(pf, nullptr);
+    kel_dvm_control::instance().set_aux_switch(true, true);
+    EXPECT_EQ(u.get_aux_out_mode(), 2);
+    u.set_aux_out_mode(1, true);
+    EXPECT_EQ(pf->get_aux_output(), 1);
+    EXPECT_FALSE(kel_dvm_control::instance().get_aux_switch());
+    hw_push_command(37);
+    hw_execute(true);
+    EXPECT_EQ(rig.fpga.peek(12), 3);
+    kel_dvm_control::instance().set_aux_switch(true, true);
+    EXPECT_EQ(pf->get_aux_output(), 0);
+    EXPECT_EQ(u.get_aux_out_mode(), 2);
+    u.set_aux_out_mode(0, true);
+    EXPECT_EQ(pf->get_aux_output(), 0);
+    EXPECT_FALSE(kel_dvm_control::instance().get_aux_switch());
+    hw_push_command(37);
+    hw_execute(true);
+    EXPECT_EQ(rig.fpga.peek(12), 1);
 }
 
 // The counter and the voltmeter as the start-up leaves them: the gate and the 25 ms voltmeter

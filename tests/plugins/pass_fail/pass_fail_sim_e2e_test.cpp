@@ -15,7 +15,11 @@
 #include "acquire_enums.h"
 #include "mono_clock.h"
 #include "mso_thread.h"
+#include "main_screen_parts.h"
 #include "pass_fail_links.h"
+#include "scpi_cmd_pf.h"
+#include "scpi_error.h"
+#include "scpi_port.h"
 #include "sim_frame_board.h"
 #include "x_scale_table.h"
 
@@ -150,6 +154,31 @@ TEST_F(PassFailSim, MaskFromTheSineCountsPassesThenFailsStopTheTestAndTheAcquisi
     EXPECT_EQ(b.pass_fail.fail_count(), 0u);
     pf->set_operation(0, true);
     EXPECT_FALSE(b.pass_fail.enabled());
+}
+
+// Remote commands change the test only through the controller, so the core's questions follow.
+TEST_F(PassFailSim, RemoteEnableAndRunAnswerTheCoreQuestions) {
+    frames(10);
+    pf->restore_defaults();
+    scpi_cmd_pf_register();
+    SCPI_Port port;
+    ASSERT_EQ(port.init_context(SCPI_PORT_LAN), 0);
+    auto send = [&](const std::string& m) {
+        scpi_port_input(port.context(), 0, m.data(), static_cast<int>(m.size()));
+    };
+    send(":PF:ENAB ON\n");
+    EXPECT_EQ(scpi_error_count(port.context()), 0);
+    int ch = -1;
+    const std::uint8_t* columns = nullptr;
+    EXPECT_TRUE(acq_engine_links().pass_fail_mask(&ch, &columns));
+    EXPECT_EQ(ch, 0);
+    send(":PF:OPER RUN\n");
+    ASSERT_TRUE(get_main_screen_parts().pass_fail_running);
+    EXPECT_TRUE(get_main_screen_parts().pass_fail_running());
+    send(":PF:ENAB OFF\n");
+    EXPECT_FALSE(get_main_screen_parts().pass_fail_running());
+    EXPECT_FALSE(acq_engine_links().pass_fail_mask(&ch, &columns));
+    port.release();
 }
 
 } // namespace

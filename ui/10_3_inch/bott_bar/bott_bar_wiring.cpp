@@ -9,6 +9,8 @@
 #include "channel_links.h"
 #include "ka_indev_devices.h"
 #include "kel_bott_bar.h"
+#include "kel_calendar.h"
+#include "kel_obj_sample.h"
 #include "kel_ch_pos_label.h"
 #include "kel_main_dock_win.h"
 #include "kel_main_ui.h"
@@ -82,6 +84,11 @@ void connect_bottom_bar() {
     mouse_position_hook() = set_pointer_cells;
 
     bott_bar_links& l = get_bott_bar_links();
+    // The status bar's clock opens the date-and-time window at the clock, or closes it.
+    l.toggle_calendar = [](int x, int y) {
+        if (kel_calendar* w = kel_calendar::new_del_instance(gScreen()))
+            w->set_pos((int16_t)x, (int16_t)y);
+    };
     l.decode_export = [](const char* path) {
         if (DecodeControl* d = DecodeControl::instance())
             d->set_event_list_file_path(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);

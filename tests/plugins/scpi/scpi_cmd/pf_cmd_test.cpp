@@ -1,12 +1,16 @@
 // The ":PF" group over an in-memory session on the program's pass/fail control: reply kinds,
 // the whole-number and pulse-time conversions, the refused operation, and template names.
 #include "PassFailControl.h"
+#include "PassFailEnv.h"
+#include "XControl.h"
+#include "pass_fail_rig.h"
 #include "scpi_cmd_pf.h"
 #include "special_session.h"
 #include "sys_param.h"
 #include "temp_root.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -79,6 +83,28 @@ TEST_F(PfCmd, RunWhileOffIsRefusedAndNamesStayInTheirFolders) {
     const std::string file = root.read("/run/media/mmcblk0p8/storage/t1.tmp");
     ASSERT_EQ(file.size(), 8036u);
     EXPECT_EQ(static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1]) << 8, 0x55AA);
+}
+
+TEST_F(PfCmd, EnableIsRefusedWithTheZoomOn) {
+    XControl* x = get_x_controller() ? get_x_controller() : create_x_controller();
+    ASSERT_NE(x, nullptr);
+    x->set_zoom_enable(true, false);
+    send(":PF:ENAB ON\n");
+    EXPECT_EQ(errors(), std::vector<int>{-221});
+    EXPECT_EQ(PassFailControl::instance()->get_onoff(), 0);
+    x->set_zoom_enable(false, false);
+}
+
+TEST_F(PfCmd, ResultCountsComeFromTheComparator) {
+    PassFailRig rig;
+    std::map<std::uint16_t, std::uint16_t> regs = {{pass_fail_reg::pass_low, 5}, {pass_fail_reg::fail_low, 2}};
+    pass_fail_env().read_reg = [&](std::uint16_t r) {
+        auto it = regs.find(r);
+        return it == regs.end() ? std::uint16_t(0) : it->second;
+    };
+    PassFailControl::instance()->poll_results();
+    EXPECT_EQ(send(":PF:RES?\n"), "5,2,7\r\n");
+    EXPECT_TRUE(errors().empty());
 }
 
 } // namespace

@@ -176,4 +176,13 @@ TEST_F(PowerCmd, MaskFilesStayUnderTheirFolders) {
     EXPECT_EQ(scpi_remote_file_path(std::string(100, 'L').insert(0, "Local:/").c_str()), "");
 }
 
+TEST_F(PowerCmd, MaskPointBlockThatDoesNotFitIsRefusedWhole) {
+    // Each point takes some 30 bytes of the 5 MB reply.
+    std::vector<soa_mask_point> many(200000, soa_mask_point{1.5f, 2.5f});
+    pa().save_soa_mask(many);
+    const std::string reply = send(":POW:SOA:CUST:CRE?\n");
+    EXPECT_EQ(reply.find("Points"), std::string::npos);
+    EXPECT_EQ(errors(), std::vector<int>{-225});
+}
+
 } // namespace

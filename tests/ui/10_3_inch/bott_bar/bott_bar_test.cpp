@@ -8,6 +8,7 @@
 #include "bott_bar_links.h"
 #include "channel_ui_rig.h"
 #include "kel_bott_bar.h"
+#include "kel_calendar.h"
 #include "kel_ch_set_ana.h"
 #include "kel_ch_state_ana.h"
 #include "kel_label.h"
@@ -408,6 +409,17 @@ TEST_F(OnMainScreen, MarkersFollowLabelAndColourChangesAtOnce) {
     m->set_invert(false, true);
     t->set_position0(0, 0, before, true);
     m->set_label("", 0, true);
+}
+
+TEST_F(OnMainScreen, TheClockTogglesTheDateAndTimeWindow) {
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    ASSERT_TRUE(get_bott_bar_links().toggle_calendar);
+    get_bott_bar_links().toggle_calendar(594, 30);
+    kel_calendar* w = kel_calendar::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->get_x(), 594);
+    get_bott_bar_links().toggle_calendar(594, 30);
+    EXPECT_EQ(kel_calendar::instance(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""The pass/fail and power-analysis commands against the running instrument over VXI-11
+(pyvisa-py and lxi-tools): the harmonics, histogram and SOA point blocks read as definite-length
+blocks, a created SOA mask rewrites soa_mask.csv, a saved template has the 8036-byte layout and
+loads back, a save to "Udisk:/" lands on the attached stick, and lxi reads :POW:TYPe?.
+
+usage: pf_power_scpi_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import fcntl
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import read, stop, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+STORAGE = "run/media/mmcblk0p8/storage"
+STICK = "mnt/usb0"
+
+
+def write(root, path, text, append=False):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "a" if append else "w") as f:
+        f.write(text)
+
+
+def attach_stick(root):
+    """A stick in the first USB port before start, as the simulated hot-plug layer lists one."""
+    write(root, "proc/scsi/usb-storage/0", "Host scsi0\n")
+    write(root, "dev/sda1", "")
+    os.makedirs(os.path.join(root, STICK), exist_ok=True)
+    write(root, "sim-state/blkid/sda1", 'LABEL="STICK"')
+    write(root, "etc/mtab", "/dev/sda1 /%s vfat rw 0 0\n" % STICK, append=True)
+    write(root, "proc/mounts", "/dev/sda1 /%s vfat rw 0 0\n" % STICK, append=True)
+
+
+def block(inst, command):
+    return bytes(inst.query_binary_values(command, datatype="B", container=bytes))
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
+        print("lxi-tools or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    # The portmapper holds one registration per program for the whole machine.
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-pf-power-scpi-")
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.makedirs(os.path.join(root, STORAGE), exist_ok=True)
+        attach_stick(root)
+        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+        stdout_path = os.path.join(root, "stdout.txt")
+        with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+        # The hot-plug thread reports later with a stick in the port: the link answering is enough.
+        wait_for(lambda: READY in read(stdout_path), 60)
+        rm = pyvisa.ResourceManager("@py")
+        opened = []
+
+        def connect():
+            try:
+                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
+                return True
+            except (OSError, pyvisa.errors.VisaIOError):
+                return False
+        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
+        if not opened:
+            return 1
+        inst = opened[0]
+        inst.timeout = 10000
+
+        harm = block(inst, ":POW:HARM:DATA?").decode()
+        check(harm.startswith("HARMONICS,"), "the harmonics block starts with its head: %r" % harm[:40])
+        check(harm.count("NON SPEC") == 40, "40 harmonic rows before any run")
+        hist = block(inst, ":POW:STAT:HIST:RES? VRMS").decode()
+        check(hist.startswith("HISTOGRAM,0,0,") and hist.count("3.402823e+38") == 7,
+              "the histogram block with statistics off: %r" % hist[:80])
+        # A fresh instrument has the default mask: the block is the 19-byte head and its rows.
+        first = block(inst, ":POW:SOA:CUST:CRE?")
+        head = b"\nPoints,X(V),Y(A),\n"
+        check(len(head) == 19 and first.startswith(head) and first.endswith(b"\n"),
+              "the mask's point block: %r" % first[:40])
+
+        inst.write(':POW:SOA:CUST:CRE "Points,X(V),Y(A),\n1,0,0,\n2,4,0,\n3,4,3,\r\n"')
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the mask was accepted")
+        mask_path = os.path.join(root, "run/media/mmcblk0p7/soa_mask.csv")
+        raw = open(mask_path, "rb").read() if os.path.exists(mask_path) else b""
+        check(raw.startswith(b"\xef\xbb\xbf"), "soa_mask.csv starts with the byte-order mark")
+        with open(mask_path, newline="", encoding="utf-8-sig") as f:
+            rows = [r for r in csv.reader(f) if r]
+        pts = []
+        for r in rows[1:]:
+            try:
+                pts.append((float(r[1]), float(r[2])))
+            except (IndexError, ValueError):
+                pass
+        check(pts == [(0.0, 0.0), (4.0, 0.0), (4.0, 3.0)], "csv reads the three points back: %r" % rows)
+        points = block(inst, ":POW:SOA:CUST:CRE?").decode()
+        check(points.count("\n") == 5, "the point block lists the three points: %r" % points)
+
+        inst.write(':PF:TEMP:SAVe "Local:/t1.tmp"')
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the template save reported no error")
+        t1 = os.path.join(root, STORAGE, "t1.tmp")
+        data = open(t1, "rb").read() if os.path.exists(t1) else b""
+        check(len(data) == 8036, "the template file has 8036 bytes: %d" % len(data))
+        if len(data) == 8036:
+            check(struct.unpack_from("<H", data, 0)[0] == 0x55AA, "head word 0x55AA")
+            check(struct.unpack_from("<H", data, 8032)[0] == 0xAA55, "tail word 0xAA55")
+        inst.write(':PF:TEMP:LOAD "Local:/t1.tmp"')
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the template loads back")
+
+        inst.write(':PF:TEMP:SAVe "Udisk:/t2.tmp"')
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the save to the stick reported no error")
+        t2 = os.path.join(root, STICK, "t2.tmp")
+        check(os.path.exists(t2) and os.path.getsize(t2) == 8036, "the template landed on the stick")
+        inst.close()
+        rm.close()
+
+        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":POW:TYPe?"], capture_output=True,
+                             timeout=20)
+        check(lxi.returncode == 0 and lxi.stdout.strip() != b"", "lxi reads :POW:TYPe?: %r" % lxi.stdout)
+        refusals = os.path.join(root, "var/log/command_refusals.log")
+        check(not os.path.exists(refusals) or os.path.getsize(refusals) == 0, "no command was refused")
+    finally:
+        if proc:
+            stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

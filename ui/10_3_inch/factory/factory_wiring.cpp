@@ -1,0 +1,59 @@
+#include "factory_wiring.h"
+
+#include "AAD12Q0250_Ctrl.h"
+#include "FPGA_Ctrl.h"
+#include "FanControl.h"
+#include "adc_error_cells.h"
+#include "global_mutexes.h"
+#include "kel_factory_cali.h"
+#include "kel_utility_control.h"
+#include "main_screen_parts.h"
+#include "named_lock.h"
+#include "scpi_factory_state.h"
+
+void connect_factory_cali() {
+    get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
+    UtilityLinks& u = utility_links();
+    u.factory_window_open = [] { return kel_factory_cali::instance() != nullptr; };
+    u.toggle_factory_window = [] {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "toggle_factory_window");
+        kel_factory_cali::toggle();
+    };
+
+    FactoryCaliLinks& l = factory_cali_links();
+    l.scan_window = [](std::int16_t values[FactoryCaliLinks::kScanRows][FactoryCaliLinks::kScanValues],
+                       int positions[FactoryCaliLinks::kScanRows]) {
+        AAD12Q0250_Ctrl* adc = get_adc_ctrl();
+        if (!adc)
+            return false;
+        for (int r = 0; r < FactoryCaliLinks::kScanRows; ++r) {
+            for (int i = 0; i < FactoryCaliLinks::kScanValues; ++i)
+                values[r][i] = adc->lane(0, r).value[i];
+            positions[r] = adc->lane_tap(r);
+        }
+        return true;
+    };
+    l.scan_stats = [](int* cnt0, int* err0, int* cnt1, int* err1) { adc_err_read(cnt0, err0, cnt1, err1); };
+    l.adc_rescan = [] {
+        if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
+            adc->realign_request = 1;
+    };
+    l.set_lvds_current = [](int code) {
+        if (AAD12Q0250_Ctrl* adc = get_adc_ctrl())
+            adc->set_adc_lvds_current(code);
+    };
+    l.fpga_write = [](std::uint16_t reg, std::uint16_t value) {
+        if (FPGA_Ctrl* f = FPGA_Ctrl::registered())
+            f->write16(reg, value);
+    };
+    l.board_temperature = [] { return fan_values().temp_ch4.load(); };
+    l.fan_full_speed = set_fan_full_speed;
+    l.save_factory_data = [] {
+        UtilityLinks& ul = utility_links();
+        if (ul.save_factory_data)
+            ul.save_factory_data();
+        if (ul.prompt)
+            ul.prompt(kel_utility_control::kPromptSaveSuccess);
+    };
+    l.remote_factory = scpi_factory_enabled;
+}

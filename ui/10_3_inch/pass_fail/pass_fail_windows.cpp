@@ -1,0 +1,33 @@
+#include "pass_fail_windows.h"
+
+#include <utility>
+
+#include "WaveDisplayHooks.h"
+#include "kel_obj_sample.h"
+#include "kel_passfail_monitor.h"
+#include "kel_passfail_result.h"
+#include "kel_passfail_set.h"
+#include "main_screen_parts.h"
+
+namespace {
+constexpr int kPassFailApp = 14; // the toolbar's "PassFail" entry
+}
+
+void connect_pass_fail_windows() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.app_actions[kPassFailApp] = [] { toggle_passfail_set(); };
+    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
+        if (before)
+            before(screen);
+        new kel_passfail_monitor(gScreen()); // lives as long as the screen
+    };
+    // With the result window open its refresh carries out the stop actions; without it the
+    // controller's own handling stays in place.
+    WaveDisplayHooks& h = wave_display_hooks();
+    h.pass_fail_refresh_status = [without = std::move(h.pass_fail_refresh_status)] {
+        if (kel_passfail_result* w = current_passfail_result())
+            w->refresh();
+        else if (without)
+            without();
+    };
+}

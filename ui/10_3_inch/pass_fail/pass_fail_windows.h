@@ -1,0 +1,4 @@
+#pragma once
+// Puts the pass/fail monitor on the main screen and gives the frame composition's status hook
+// the result window's refresh.
+void connect_pass_fail_windows();

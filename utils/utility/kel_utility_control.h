@@ -1,0 +1,130 @@
+#pragma once
+// The utility options: the page last shown in the UTILITY window, the touch and front-panel
+// key locks, the key- and LED-test states, the rear-panel 10 MHz synchronisation, the rear
+// AUX output's function and the Quick key's action, held in nine setting cells. The
+// controller keeps the clock-sync status consistent with its mode and the AUX function with
+// the pass/fail and voltmeter output switches, and runs the factory requests the remote
+// factory commands post, once a second on the acquisition thread.
+#include "DataCellIO.h"
+#include "Singleton_template.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class kel_obj;
+
+// What the controller reaches in other subsystems; an empty entry is absent (reads false,
+// does nothing).
+struct UtilityLinks {
+    std::function<void(int mode)> rear_panel_clk_sync;  // programs the clock path (arms the lock monitor for 1)
+    std::function<bool()> pass_fail_aux;
+    std::function<void(bool on)> set_pass_fail_aux;
+    std::function<bool()> dvm_aux;
+    std::function<void(bool on, bool notify)> set_dvm_aux;
+    std::function<bool()> factory_window_open;
+    std::function<void()> toggle_factory_window;  // takes "mtx_lvgl" itself
+    std::function<int(int ch)> start_factory_amplitude;
+    std::function<int(int ch)> start_factory_phase;
+    std::function<void()> save_factory_data;
+    std::function<void(int prompt)> prompt;
+};
+UtilityLinks& utility_links();
+
+// Cell values, in the order the cells are created (which fixes the EEPROM layout).
+struct utility_option_values {
+    std::uint8_t utility_option = 0;
+    std::uint8_t touch_state = 0;
+    std::uint8_t keyboard_test_state = 0;
+    std::uint8_t led_test_state = 0;
+    std::uint8_t clk_sync_mode = 0;
+    std::uint8_t clk_sync_status = 0;
+    std::uint8_t aux_out_mode = 0;
+    std::uint8_t key_lock_state = 0;
+    std::uint8_t quick_mode = 0;
+};
+
+class utility_option_model {
+public:
+    enum Cell { utility_option, touch_state, keyboard_test_state, led_test_state, clk_sync_mode,
+                clk_sync_status, aux_out_mode, key_lock_state, quick_mode, kCells };
+    utility_option_model();
+    DataCellIO<unsigned char>* cell(Cell c) const { return cells_[c]; }
+
+private:
+    utility_option_values v_;
+    DataCellIO<unsigned char>* cells_[kCells] = {};
+};
+
+class kel_utility_control : public Singleton_template<kel_utility_control> {
+public:
+    // Factory request codes the remote factory commands post.
+    static constexpr int kOpenWindow = 1;
+    static constexpr int kCloseWindow = 2;
+    static constexpr int kAmplitudeFirst = 3;   // 3..6: amplitude calibration of channel code - 3
+    static constexpr int kPhaseFirst = 7;       // 7..10: phase calibration of channel code - 7
+    static constexpr int kSave = 11;
+    static constexpr int kPromptSaveSuccess = 12;  // "MSG_NORMAL_SAVE_SUCCESS"
+
+    // Creates the model and registers the 1 s factory task (once).
+    void init();
+
+    std::uint8_t get_utility_option();
+    bool set_utility_option(std::uint8_t v, bool notify);
+    int bind_utility_option(kel_obj* o);
+    int unbind_utility_option(kel_obj* o);
+    std::uint8_t get_touch_state();
+    bool set_touch_state(std::uint8_t v, bool notify);
+    int bind_touch_state(kel_obj* o);
+    int unbind_touch_state(kel_obj* o);
+    std::uint8_t get_key_lock_state();
+    bool set_key_lock_state(std::uint8_t v, bool notify);
+    int bind_key_lock_state(kel_obj* o);
+    int unbind_key_lock_state(kel_obj* o);
+    std::uint8_t get_led_test_state();
+    bool set_led_test_state(std::uint8_t v, bool notify);
+    int bind_led_test_state(kel_obj* o);
+    int unbind_led_test_state(kel_obj* o);
+    std::uint8_t get_keyboard_test_state();
+    bool set_keyboard_test_state(std::uint8_t v, bool notify);
+    int bind_keyboard_test_state(kel_obj* o);
+    int unbind_keyboard_test_state(kel_obj* o);
+    std::uint8_t get_clk_sync_mode();
+    // Programs the rear-panel clock path; any mode but 1 (external reference) clears the status.
+    bool set_clk_sync_mode(std::uint8_t mode, bool notify);
+    int bind_clk_sync_mode(kel_obj* o);
+    int unbind_clk_sync_mode(kel_obj* o);
+    std::uint8_t get_clk_sync_status();
+    bool set_clk_sync_status(std::uint8_t v, bool notify);
+    int bind_clk_sync_status(kel_obj* o);
+    int unbind_clk_sync_status(kel_obj* o);
+    std::uint8_t get_aux_out_mode();
+    // The AUX output carries at most one of the pass/fail and voltmeter outputs: the switches
+    // follow the mode, and the mode names the one that is on.
+    bool set_aux_out_mode(std::uint8_t mode, bool notify);
+    int bind_aux_out_mode(kel_obj* o);
+    int unbind_aux_out_mode(kel_obj* o);
+    std::uint8_t get_quick_mode();
+    bool set_quick_mode(std::uint8_t v, bool notify);
+    int bind_quick_mode(kel_obj* o);
+    int unbind_quick_mode(kel_obj* o);
+
+    // Queues a factory request; the next task run executes every queued request in order.
+    void set_factory_request(std::int32_t code);
+    // The oldest pending request; 0 when none (-1 after init until the first run).
+    std::int32_t get_factory_request();
+    // The 1 s task (acquisition thread, "mtxMainThread" held).
+    void factor_auto_cali();
+
+private:
+    friend class Singleton_template<kel_utility_control>;
+    kel_utility_control() = default;
+    DataCellIO<unsigned char>* cell(utility_option_model::Cell c);
+    void run_request(std::int32_t code);
+
+    utility_option_model* model_ = nullptr;
+    std::mutex mtx_;  // leaf lock: the request queue
+    std::deque<std::int32_t> requests_;
+    bool initialised_ = false;
+};
