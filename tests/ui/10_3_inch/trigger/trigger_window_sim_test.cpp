@@ -384,6 +384,11 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     osc::sim::SimTriggerSettings rs = osc::sim::decode_trigger_settings(rig.fpga);
     EXPECT_EQ(rs.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
     EXPECT_EQ(rs.time_min, 625u) << "1 us in 1.6 ns counts";
+    // A protocol pattern takes the same road: the UART data byte in its register.
+    scpi(":TRIG:MODE RS232;:TRIG:RS232:WIDT 8;:TRIG:RS232:DATA \"01000001\"\n");
+    rig.fpga.clear_logs();
+    hw_execute(true);
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2612), 0x4108) << "data 0x41, eight data bits";
     scpi(":TRIG:MODE EDGE;:TRIG:SOUR CHAN1;:TRIG:EDG:LEV 0\n");
     hw_execute(true);
     const std::uint16_t at_zero = osc::sim::decode_trigger_settings(rig.fpga).level0[0];
