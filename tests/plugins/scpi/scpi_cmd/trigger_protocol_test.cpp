@@ -56,6 +56,34 @@ TEST(TriggerProtocolTable, ProtocolNodesFollowTheStandardTypesInOrder) {
     EXPECT_EQ(nodes, expected);
 }
 
+// Every choice row of the protocols: each value set by its first name reads back as that name,
+// so every row's getter and setter reach the same cell.
+TEST_F(TriggerProtocol, EveryChoiceRowReadsBackWhatItSets) {
+    const scpi_cmd_entry_t* t = scpi_trigger_table();
+    int rows = 0;
+    for (int i = 94; i < scpi_trigger_table_size(); ++i) {
+        const scpi_cmd_entry_t& e = t[i];
+        // Source rows are the shared handlers'; the two rows without a cell store nothing.
+        if (e.choice_count == 0 || std::strcmp(e.choices[0].name, "CHANnel1") == 0 ||
+            std::strstr(e.pattern, "MISO") != nullptr)
+            continue;
+        std::string head(e.pattern);
+        head.resize(head.size() - 3);  // "[?]"
+        for (std::uint32_t k = 0; k < e.choice_count; ++k) {
+            bool first = true;
+            for (std::uint32_t j = 0; j < k; ++j)
+                first = first && e.choices[j].value != e.choices[k].value;
+            if (!first)
+                continue;
+            set(head + " " + e.choices[k].name);
+            EXPECT_EQ(send(head + "?\n"), std::string(e.choices[k].name) + "\r\n") << head;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 80);
+    EXPECT_EQ(errors(), std::vector<int>{});
+}
+
 TEST_F(TriggerProtocol, SetsAndQueriesWithTheirLimits) {
     struct Row {
         const char* set;    // set commands, ';'-joined
