@@ -462,33 +462,32 @@ SentField sent_slow_id(const TC& t) { return sent_slow(t, 1, 4, 5, 8); }
 SentField sent_slow_data(const TC& t) { return sent_slow(t, 2, 4, 6, 8); }
 SentField sent_slow_crc(const TC& t) { return sent_slow(t, 3, 3, 7, 7); }
 
-void get_sent_slow_id(const TC& t, std::uint8_t* v, std::uint8_t* m) {
-    if (sent_slow_id(t) == SentField::short_field)
-        put_le(t.get_sent_id_short(), v), put_le(t.get_sent_id_short_mask(), m);
-    else if (sent_slow_id(t) == SentField::long_field)
-        put_le(t.get_sent_id_long(), v), put_le(t.get_sent_id_long_mask(), m);
-}
-void set_sent_slow_id(TC& t, const std::uint8_t* v, const std::uint8_t* m) {
-    if (sent_slow_id(t) == SentField::short_field)
-        t.set_sent_id_short_mask(m[0], false), t.set_sent_id_short(v[0], true);
-    else if (sent_slow_id(t) == SentField::long_field)
-        t.set_sent_id_long_mask(m[0], false), t.set_sent_id_long(v[0], true);
-}
+// The pattern of one slow field: the short cells take one parsed byte, the long ones two.
+#define SENT_SLOW_FIELD(field)                                                                            \
+    void get_sent_slow_##field(const TC& t, std::uint8_t* v, std::uint8_t* m) {                          \
+        if (sent_slow_##field(t) == SentField::short_field)                                               \
+            put_le(t.get_sent_##field##_short(), v), put_le(t.get_sent_##field##_short_mask(), m);        \
+        else if (sent_slow_##field(t) == SentField::long_field)                                           \
+            put_le(t.get_sent_##field##_long(), v), put_le(t.get_sent_##field##_long_mask(), m);          \
+    }                                                                                                     \
+    void set_sent_slow_##field(TC& t, const std::uint8_t* v, const std::uint8_t* m) {                    \
+        using S = decltype(t.get_sent_##field##_short());                                                 \
+        using L = decltype(t.get_sent_##field##_long());                                                  \
+        if (sent_slow_##field(t) == SentField::short_field) {                                             \
+            t.set_sent_##field##_short_mask(static_cast<S>(m[0]), false);                                 \
+            t.set_sent_##field##_short(static_cast<S>(v[0]), true);                                       \
+        } else if (sent_slow_##field(t) == SentField::long_field) {                                       \
+            t.set_sent_##field##_long_mask(static_cast<L>(get_le(m) & 0xFFFFu), false);                   \
+            t.set_sent_##field##_long(static_cast<L>(get_le(v) & 0xFFFFu), true);                         \
+        }                                                                                                 \
+    }
+SENT_SLOW_FIELD(id)
+SENT_SLOW_FIELD(data)
+SENT_SLOW_FIELD(crc)
+#undef SENT_SLOW_FIELD
+
 int sent_slow_id_width(const TC& t) {
     return sent_slow_id(t) == SentField::long_field && t.get_sent_frame_type() == 0 ? 8 : 4;
-}
-void get_sent_slow_data(const TC& t, std::uint8_t* v, std::uint8_t* m) {
-    if (sent_slow_data(t) == SentField::short_field)
-        put_le(t.get_sent_data_short(), v), put_le(t.get_sent_data_short_mask(), m);
-    else if (sent_slow_data(t) == SentField::long_field)
-        put_le(t.get_sent_data_long(), v), put_le(t.get_sent_data_long_mask(), m);
-}
-// The short field takes one parsed byte, the long one two.
-void set_sent_slow_data(TC& t, const std::uint8_t* v, const std::uint8_t* m) {
-    if (sent_slow_data(t) == SentField::short_field)
-        t.set_sent_data_short_mask(m[0], false), t.set_sent_data_short(v[0], true);
-    else if (sent_slow_data(t) == SentField::long_field)
-        t.set_sent_data_long_mask(get_le(m) & 0xFFFFu, false), t.set_sent_data_long(get_le(v) & 0xFFFFu, true);
 }
 int sent_slow_data_width(const TC& t) {
     switch (sent_slow_data(t)) {
@@ -496,18 +495,6 @@ int sent_slow_data_width(const TC& t) {
     case SentField::long_field: return t.get_sent_frame_type() == 0 ? 12 : 16;
     default: return -1;
     }
-}
-void get_sent_slow_crc(const TC& t, std::uint8_t* v, std::uint8_t* m) {
-    if (sent_slow_crc(t) == SentField::short_field)
-        put_le(t.get_sent_crc_short(), v), put_le(t.get_sent_crc_short_mask(), m);
-    else if (sent_slow_crc(t) == SentField::long_field)
-        put_le(t.get_sent_crc_long(), v), put_le(t.get_sent_crc_long_mask(), m);
-}
-void set_sent_slow_crc(TC& t, const std::uint8_t* v, const std::uint8_t* m) {
-    if (sent_slow_crc(t) == SentField::short_field)
-        t.set_sent_crc_short_mask(m[0], false), t.set_sent_crc_short(v[0], true);
-    else if (sent_slow_crc(t) == SentField::long_field)
-        t.set_sent_crc_long_mask(m[0], false), t.set_sent_crc_long(v[0], true);
 }
 int sent_slow_crc_width(const TC& t) { return sent_slow_crc(t) == SentField::long_field ? 6 : 4; }
 
