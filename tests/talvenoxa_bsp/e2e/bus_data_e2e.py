@@ -3,7 +3,8 @@
 simulated board: bus 1 decodes the board's UART stream on D0 (the digital channels on, the
 trigger on D0, 2 ms/div, as the digital channels' own end-to-end suite sets them up), and
 :BUS1:DATA? read as a binary block parses as CSV with the stream's characters in its Data
-column; the search event block parses with the same reader.
+column; with CH2 on as well, a rising-edge search on the board's 1 kHz square lists its
+edges 1 ms apart in the search event block, read with the same reader.
 
 usage: bus_data_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -88,7 +89,7 @@ def main():
         check(wait_for(lambda: STARTED in read(first), 60), "first start")
         check(stop(proc) == 0, "first start ends in order")
         set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01",
-                                "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01"})
+                                "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01", "[1]Active": b"\x01"})
 
         screen = PanelScreen()
         second = os.path.join(root, "second.txt")
@@ -111,11 +112,22 @@ def main():
                 TEXT in "".join(r[2] for r in rows if len(r) > 2 and len(r[2]) == 1)
         check(wait_for(quietly(decoded), 90, step=1), ":BUS1:DATA? carries the stream's characters in order")
 
-        # The search event block over the same reader: the mode line and the titles.
-        inst.write(":SEAR:MODe EDGe")
-        block = inst.query_binary_values(":SEAR:EVEN:DATA?", datatype="B", container=bytes)
-        name, titles, _ = table(block)
-        check(name == ["EDGe", ""] and titles == ["index", "time", ""], ":SEAR:EVEN:DATA? parses as CSV")
+        # The search event block over the same reader: rising edges of the 1 kHz square on CH2.
+        inst.write(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;:SEAR:ENAB ON")
+        seen = {}
+
+        def edges_1ms_apart():
+            block = inst.query_binary_values(":SEAR:EVEN:DATA?", datatype="B", container=bytes)
+            name, titles, rows = table(block)
+            times = [float(r[1]) for r in rows if len(r) > 1 and r[1]]
+            seen["times"] = times[:12]
+            steps = [b - a for a, b in zip(times, times[1:])]
+            # 2 ms/div over ten divisions and the record's points: one sample is well under
+            # a microsecond; 2 us allows for the rounding of the printed times.
+            return name == ["EDGe", ""] and titles == ["index", "time", ""] and len(steps) >= 5 and \
+                all(abs(d - 1e-3) <= 2e-6 for d in steps)
+        found = wait_for(quietly(edges_1ms_apart), 60, step=1)
+        check(found, ":SEAR:EVEN:DATA? lists the square's rising edges 1 ms apart: %s" % seen.get("times"))
         inst.close()
         rm.close()
     finally:
