@@ -3,6 +3,7 @@
 // table below: add new ones there.
 #include <png.h>
 
+#include "keyboard_test_table.h"
 #include "meas_lib.h"
 
 #include <algorithm>
@@ -337,6 +338,16 @@ constexpr Picture kPictures[] = {
     {"trigger/over/arb_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/pattem_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::none},
     {"trigger/video_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
+    {"trigger/extremum/max_demo.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/extremum/min_demo.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::down},
+    // Region-trigger zones (stretched over the zone: a see-through fill in a frame) and the
+    // zone panel's background and buttons.
+    {"trigger/area_bg_a.png", 16, 16, Shape::frame, 0x3066BB6A, 0xFF66BB6A, 0},
+    {"trigger/area_bg_b.png", 16, 16, Shape::frame, 0x30EF5350, 0xFFEF5350, 0},
+    {"trigger/area_set_sel_bg.png", 120, 200, Shape::rect, 0xFF1E2126, 0, 0},
+    {"trigger/area_set_sel.png", 120, 30, Shape::round_rect, 0xFF2E3239, 0xFF4A4F57, 4},
+    {"trigger/area_set_sel_hov.png", 120, 30, Shape::round_rect, 0xFF3A3F47, 0xFF64B5F6, 4},
+    {"trigger/area_set_sel_hold.png", 120, 30, Shape::round_rect, 0xFF1E88E5, 0xFF64B5F6, 4},
     {"trigger/runt_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
     {"trigger/setuphold/setup.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_left},
     {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
@@ -362,6 +373,12 @@ constexpr Picture kPictures[] = {
     {"main_ui/status_bar/no_net.png", 32, 32, Shape::close_cross, 0x00000000, 0xFF6B717B, 0},
     {"main_ui/status_bar/net_off_nor.png", 32, 24, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 4},
     {"wifi/signal_4.png", 32, 24, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 4, Glyph::up},
+    {"wifi/wifi_cont_off.png", 340, 80, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
+    // The self-test screens: backdrop and the touch test's 16 x 10 cells; the panel's key and
+    // LED pictures follow the key test's table (self_test_pictures below).
+    {"self_test/blak_bg.png", 1024, 600, Shape::rect, 0xFF101214, 0, 0},
+    {"self_test/touch_test/touch_off_7inch.png", 64, 60, Shape::rect, 0xFF202328, 0xFF4A4F57, 0},
+    {"self_test/touch_test/touch_on_7inch.png", 64, 60, Shape::rect, 0xFF43A047, 0xFFA5D6A7, 0},
     {"channel/ch_prev_next/bott_bg.png", 1012, 86, Shape::rect, 0xFF101215, 0, 0},
     {"channel/ch_prev_next/bott_ch_bg_7inch.png", 835, 84, Shape::rect, 0xFF14161A, 0, 0},
     {"channel/ch_prev_next/prev_off.png", 48, 84, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6, Glyph::left},
@@ -1033,6 +1050,46 @@ std::vector<Picture> item_pictures(std::vector<std::string>& paths) {
     return out;
 }
 
+// The key test's pictures, named by its table: knobs round, knob arrows small, LEDs small
+// bars, keys rounded plates; "check" and "on" variants light up.
+std::vector<Picture> self_test_pictures(std::vector<std::string>& paths) {
+    std::set<std::string> names;
+    for (const key_test_record& r : kKeyTestTable)
+        for (const char* n : {r.img, r.img_check, r.led_off, r.led_on})
+            if (n)
+                names.insert(n);
+    names.insert(kRunStopStopPicture);
+    std::vector<Picture> out;
+    paths.clear();
+    for (const std::string& n : names) {
+        const bool lit = n.find("check") != std::string::npos || n.find("_led") != std::string::npos ||
+                         n.find("run_check") != std::string::npos;
+        const uint32_t fill = lit ? 0xFF1E88E5 : 0xFF3A3F47;
+        const uint32_t border = lit ? 0xFFBBDEFB : 0xFF6B717B;
+        Picture p{nullptr, 60, 40, Shape::round_rect, fill, border, 6};
+        if (n == "none")
+            p = {nullptr, 1, 1, Shape::rect, 0x00000000, 0, 0};
+        else if (n.rfind("mpp_", 0) == 0 || n == "hoiz" || n == "trigger" || n == "v_scale" || n == "l_knob_check")
+            p = {nullptr, 70, 70, Shape::circle, fill, border, 0};
+        else if (n == "h_pos" || n == "v_pos" || n == "s_knob_check")
+            p = {nullptr, 50, 50, Shape::circle, fill, border, 0};
+        else if (n.rfind("l_left", 0) == 0 || n.rfind("s_left", 0) == 0)
+            p = {nullptr, 20, 20, Shape::round_rect, fill, border, 4, Glyph::left};
+        else if (n.rfind("l_right", 0) == 0 || n.rfind("s_right", 0) == 0)
+            p = {nullptr, 20, 20, Shape::round_rect, fill, border, 4, Glyph::right};
+        else if (n.rfind("rotate", 0) == 0 || n == "menu_led" || (n.size() <= 5 && n[0] >= '1' && n[0] <= '4'))
+            p = {nullptr, 24, 10, Shape::pill, lit ? 0xFF43A047 : 0xFF2A2E34, border, 5};
+        else if (n.rfind("rise", 0) == 0 || n.rfind("fall", 0) == 0 || n.rfind("ready", 0) == 0 ||
+                 n.rfind("trigd", 0) == 0)
+            p = {nullptr, 50, 20, Shape::pill, lit ? 0xFF43A047 : 0xFF2A2E34, border, 10};
+        paths.push_back(std::string(kKeyTestPictureDir) + n + ".png");
+        out.push_back(p);
+    }
+    for (size_t i = 0; i < out.size(); i++)
+        out[i].path = paths[i].c_str();
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1054,6 +1111,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> item_paths;
     const std::vector<Picture> items = item_pictures(item_paths);
     all.insert(all.end(), items.begin(), items.end());
+    std::vector<std::string> self_test_paths;
+    const std::vector<Picture> self_test = self_test_pictures(self_test_paths);
+    all.insert(all.end(), self_test.begin(), self_test.end());
     for (const Picture& p : all) {
         Canvas c(p.w, p.h);
         draw(p, c);
