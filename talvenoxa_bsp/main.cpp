@@ -63,6 +63,8 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_bus.h"
+#include "scpi_cmd_la.h"
+#include "scpi_cmd_search.h"
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
@@ -235,6 +237,8 @@ int main(int argc, char** argv) {
 
     scpi_cmd_special_register();
     scpi_cmd_bus_register();
+    scpi_cmd_la_register();
+    scpi_cmd_search_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
     scpi_cmd_navigation_register();
