@@ -66,6 +66,7 @@
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
+#include "scpi_cmd_tanalysis.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
     scpi_cmd_marker_register();
     scpi_cmd_pf_register();
     scpi_cmd_power_register();
+    scpi_cmd_tanalysis_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
