@@ -1,0 +1,11 @@
+#pragma once
+// The FSK output's page: the carrier tab and the keying tab; the preview alternates between
+// the carrier and the hop frequency.
+#include "kel_awg_output_base.h"
+
+class kel_awg_output_fsk : public kel_awg_output_base {
+  public:
+    kel_awg_output_fsk(kel_obj* parent, uint8_t channel);
+
+    void update_mod_preview() override;
+};
