@@ -4,6 +4,7 @@
 
 #include "awg_model.h"
 #include "awg_preview.h"
+#include "kel_awg_param_base.h"
 #include "kel_awg_set_contr.h"
 #include "kel_custom_events.h"
 #include "kel_drop_btn.h"
@@ -113,26 +114,27 @@ void kel_awg_output_base::build_carrier_tab(uint8_t ch) {
 }
 
 void kel_awg_output_base::rebuild_param_page() {
-    // The parameter page of the base wave: a holder on tab 0 whose width sets the carrier
-    // preview's sample count.
     if (param_page) {
         param_page->close();
         param_page = nullptr;
     }
     kel_awg_set_contr* c = kel_awg_set_contr::instance();
     const int wave = c && c->model() ? (int)c->model()->ch(channel).base_wave->get() : -1;
-    if (wave < 0 || wave >= kBaseWaves || !tab_view)
+    if (!tab_view)
         return;
-    param_page = new kel_widget(tab_view->get_tab(0));
-    param_page->set_size(kPreviewSize, 10);
-    param_page->set_pos(10, 60);
+    param_page = make_awg_param_page(tab_view->get_tab(0), channel, wave);
+    if (param_page)
+        param_page->set_pos(10, 60);
 }
 
 void kel_awg_output_base::draw_carrier_preview() {
     std::int16_t samples[kAwgAccumPoints] = {};
     int n = param_page ? param_page->get_width() : kPreviewSize;
     n = std::clamp(n, 1, kAwgAccumPoints);
-    gen_preview_samples(channel, samples, n);
+    if (param_page)
+        param_page->gen_preview_samples(samples, n);
+    else
+        gen_preview_samples(channel, samples, n);
     if (preview)
         preview->plot(samples, n, kAwgPreviewFull, 0);
 }

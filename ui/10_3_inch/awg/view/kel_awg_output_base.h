@@ -12,6 +12,7 @@ class kel_tabview;
 class kel_wave_plotter;
 class kel_drop_btn_title;
 class kel_img;
+class kel_awg_param_base;
 
 class kel_awg_output_base : public kel_widget {
   public:
@@ -23,12 +24,14 @@ class kel_awg_output_base : public kel_widget {
     virtual void update_mod_preview() {}
 
     void draw_carrier_preview();
+    // The preview redrawn on the UI timer's next pass (for cell updates).
+    void request_preview() { preview_step.request(); }
     int selected_tab() const;
 
     kel_tabview* tab_view = nullptr;
     kel_wave_plotter* preview = nullptr;
     kel_drop_btn_title* base_wave = nullptr;
-    kel_obj* param_page = nullptr;
+    kel_awg_param_base* param_page = nullptr;
     uint8_t channel = 0;
 
   protected:

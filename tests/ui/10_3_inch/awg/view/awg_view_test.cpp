@@ -15,7 +15,16 @@
 #include "kel_awg_output_conti.h"
 #include "kel_awg_output_sweep.h"
 #include "kel_awg_set_contr.h"
+#include "kel_awg_amp.h"
+#include "kel_awg_amp_offset.h"
+#include "kel_awg_freq.h"
+#include "kel_awg_level.h"
+#include "kel_awg_phase.h"
 #include "kel_awg_set_view.h"
+#include "kel_btn.h"
+#include "kel_img.h"
+#include "kel_spinbox_copy.h"
+#include <cstring>
 #include "kel_ch_state_awg.h"
 #include "kel_drop_btn_title.h"
 #include "kel_knob_box.h"
@@ -155,6 +164,21 @@ TEST(AwgPreview, PhaseAccumulation) {
 }
 
 // ----------------------------------------------------------------------------------- window
+
+// The first descendant of an object of type T (depth first), or null.
+template <class T> T* find_in(lv_obj_t* o) {
+    for (uint32_t i = 0; o && i < lv_obj_get_child_cnt(o); i++) {
+        lv_obj_t* c = lv_obj_get_child(o, (int32_t)i);
+        auto* ref = static_cast<kel_obj_backref*>(lv_obj_get_user_data(c));
+        if (ref && ref->owner)
+            if (auto* k = dynamic_cast<T*>(ref->owner))
+                return k;
+        if (T* k = find_in<T>(c))
+            return k;
+    }
+    return nullptr;
+}
+template <class T> T* find_child(kel_obj* o) { return o ? find_in<T>(o->obj) : nullptr; }
 
 class AwgViewTest : public ValueWidgetTest {
   protected:
@@ -303,6 +327,80 @@ TEST_F(AwgViewTest, AmplitudeAloneLeavesThePreview) {
     settle();
     EXPECT_FALSE(std::equal(before.begin(), before.end(), v->page->preview->get_points().begin(),
                             [](const lv_point_t& a, const lv_point_t& b) { return a.x == b.x && a.y == b.y; }));
+}
+
+TEST_F(AwgViewTest, AmplitudeEntryAndUnitButton) {
+    kel_awg_set_contr& c = contr();
+    struct Case {
+        const char* text;
+        int current, unit;
+        double value;
+    };
+    for (const Case k : {Case{"250mVpp", 1, 0, 0.25}, Case{"1.2Vrms", 0, 1, 1.2}, Case{"1.5", 1, 1, 1.5},
+                         Case{" 3 dBm", 0, 2, 3}}) {
+        double v = 0;
+        EXPECT_EQ(kel_awg_amp::parse_typed(k.text, k.current, &v), k.unit) << k.text;
+        EXPECT_NEAR(v, k.value, 1e-9) << k.text;
+    }
+    kel_awg_set_view* w = kel_awg_set_view::new_instance(gScreen(), 0);
+    settle();
+    auto* panel = find_child<kel_awg_amp_offset>(w);
+    ASSERT_NE(panel, nullptr);
+    std::strcpy(panel->amp->text, "250mVpp");
+    lv_event_send(panel->amp->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    EXPECT_NEAR(cells(0).amplitude->get(), 0.25, 1e-9);
+    EXPECT_EQ(cells(0).amp_unit->get(), AWG_UNIT_VPP);
+    std::strcpy(panel->amp->text, "0.1Vrms");
+    lv_event_send(panel->amp->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    EXPECT_EQ(cells(0).amp_unit->get(), AWG_UNIT_VRMS);
+    settle();
+
+    // The unit button cycles the shown unit only.
+    const double vpp = cells(0).amplitude->get();
+    for (awg_amp_unit_t next : {AWG_UNIT_DBM, AWG_UNIT_VPP, AWG_UNIT_VRMS}) {
+        panel->caption1->send_event(LV_EVENT_CLICKED, nullptr);
+        EXPECT_EQ(cells(0).amp_unit->get(), next);
+        EXPECT_DOUBLE_EQ(cells(0).amplitude->get(), vpp);
+    }
+    // High/low mode: the button does nothing, and panels built later open in that mode.
+    panel->caption2->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_TRUE(panel->amp->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_FALSE(panel->high->has_flag(LV_OBJ_FLAG_HIDDEN));
+    panel->caption1->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(cells(0).amp_unit->get(), AWG_UNIT_VRMS);
+    c.set_current_ch(AWG_CH_2, true);
+    settle();
+    auto* later = find_child<kel_awg_amp_offset>(w);
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later, panel);
+    EXPECT_FALSE(later->high->has_flag(LV_OBJ_FLAG_HIDDEN));
+    later->caption2->send_event(LV_EVENT_CLICKED, nullptr); // back for the other tests
+}
+
+TEST_F(AwgViewTest, PeriodEntryAndPhaseIndicator) {
+    kel_awg_set_view* w = kel_awg_set_view::new_instance(gScreen(), 0);
+    settle();
+    auto* f = find_child<kel_awg_freq>(w);
+    ASSERT_NE(f, nullptr);
+    std::strcpy(f->text, "2ms");
+    lv_event_send(f->period->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
+    EXPECT_NEAR(cells(0).frequency->get(), 500, 1e-6);
+
+    auto* ph = find_child<kel_awg_phase>(w);
+    ASSERT_NE(ph, nullptr);
+    kel_wave_plotter* p = awg_preview_plotter;
+    ASSERT_NE(p, nullptr);
+    const int X = p->get_x(), X2 = X + p->get_width();
+    contr().set_phase(AWG_CH_1, true, -90);
+    settle();
+    ph->spin->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_FALSE(awg_indicator->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(awg_indicator->get_width(), 50);
+    EXPECT_EQ(awg_indicator->get_x(), X);
+    contr().set_phase(AWG_CH_1, true, 10);
+    settle();
+    EXPECT_EQ(awg_indicator->get_width(), 25);
+    EXPECT_EQ(awg_indicator->get_x(), X2 - 14);
 }
 
 // A picture of the window in each output mode, for review (build/awg_view_<mode>.png).
