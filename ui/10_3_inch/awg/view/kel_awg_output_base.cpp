@@ -28,7 +28,7 @@ constexpr const char* kBaseWaveKeys[] = {"TI_Sine_Name",  "TI_Square_Name", "TI_
                                          "TI_Arb_Name",   "TI_Noise_Name",  "TI_DC_Name"};
 constexpr int kBaseWaves = 7;
 // The page's tab view, below the window's mode row and inside its content area.
-constexpr int16_t kTabX = 240, kTabY = 140, kTabW = 350, kTabH = 300;
+constexpr int16_t kTabX = 240, kTabY = 140, kTabW = 350, kTabH = 255;
 constexpr int16_t kPreviewX = 20, kPreviewY = 140, kPreviewSize = 200;
 } // namespace
 
@@ -72,7 +72,7 @@ void kel_awg_output_base::build_carrier_tab(uint8_t ch) {
     const char* names[kBaseWaves];
     for (int i = 0; i < kBaseWaves; i++)
         names[i] = get_awg_text(kBaseWaveKeys[i]);
-    base_wave = new kel_drop_btn_title(tab_view->get_tab(0), get_awg_text("TI_BaseWave_Name"), kBaseWaves, names, 1,
+    base_wave = new kel_drop_btn_title(tab_view->get_tab(0), get_awg_text("TI_BaseWave_Name"), kBaseWaves, names, 0,
                                        120, 4);
     base_wave->set_pos(24, 10);
     base_wave->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_awg_output_base::cb_base_wave);
