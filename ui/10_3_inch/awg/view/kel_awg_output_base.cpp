@@ -163,3 +163,20 @@ void kel_awg_output_base::cb_base_wave_update(kas_event_t*) {
 }
 
 void kel_awg_output_base::cb_preview_update(kas_event_t*) { preview_step.request(); }
+
+void awg_mod_layout(int mod_wave, kel_obj* freq, kel_obj* second) {
+    if (!freq || !second)
+        return;
+    if (mod_wave == AWG_MOD_ARB) {
+        freq->set_hidden(false);
+        freq->set_pos(10, 110);
+        second->set_pos(10, 160);
+    } else if (mod_wave == AWG_MOD_NOISE) {
+        freq->set_hidden(true);
+        second->set_pos(10, 60);
+    } else {
+        freq->set_hidden(false);
+        freq->set_pos(10, 60);
+        second->set_pos(10, 110);
+    }
+}

@@ -62,6 +62,10 @@ class kel_awg_output_base : public kel_widget {
     }};
 };
 
+// The AM and FM tab layout by modulating wave: an arbitrary wave's file row pushes the editors
+// down, noise needs no frequency.
+void awg_mod_layout(int mod_wave, kel_obj* freq, kel_obj* second);
+
 // Every live output-mode page, and the preview widgets of the newest one.
 std::vector<kel_awg_output_base*>& output_page_list();
 extern kel_wave_plotter* awg_preview_plotter;

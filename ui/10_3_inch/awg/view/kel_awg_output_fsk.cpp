@@ -3,6 +3,9 @@
 #include "awg_model.h"
 #include "awg_preview.h"
 #include "kel_awg_set_contr.h"
+#include "kel_awg_freq_jump.h"
+#include "kel_awg_mod_freq.h"
+#include "kel_tabview.h"
 #include "kel_wave_plotter.h"
 
 kel_awg_output_fsk::kel_awg_output_fsk(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
@@ -10,6 +13,11 @@ kel_awg_output_fsk::kel_awg_output_fsk(kel_obj* parent, uint8_t ch) : kel_awg_ou
         return;
     make_tabs({"TI_Carrier_Name", "FSK"});
     build_carrier_tab(ch);
+    kel_obj* tab = tab_view->get_tab(1);
+    rate = new kel_awg_mod_freq(tab, ch, "TI_RATE");
+    rate->set_pos(10, 10);
+    hop = new kel_awg_freq_jump(tab, ch);
+    hop->set_pos(10, 60);
 }
 
 void kel_awg_output_fsk::update_mod_preview() {

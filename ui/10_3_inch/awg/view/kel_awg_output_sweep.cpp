@@ -3,6 +3,10 @@
 #include "awg_model.h"
 #include "awg_preview.h"
 #include "kel_awg_set_contr.h"
+#include "kel_awg_start_stop_freq.h"
+#include "kel_awg_sweep_time.h"
+#include "kel_awg_sweep_type.h"
+#include "kel_tabview.h"
 #include "kel_wave_plotter.h"
 
 kel_awg_output_sweep::kel_awg_output_sweep(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
@@ -10,6 +14,15 @@ kel_awg_output_sweep::kel_awg_output_sweep(kel_obj* parent, uint8_t ch) : kel_aw
         return;
     make_tabs({"TI_Carrier_Name", "SWEEP"});
     build_carrier_tab(ch);
+    kel_obj* tab = tab_view->get_tab(1);
+    type = new kel_awg_sweep_type(tab, ch);
+    type->set_pos(10, 10);
+    start = new kel_awg_start_stop_freq(tab, ch, 0);
+    start->set_pos(10, 60);
+    stop = new kel_awg_start_stop_freq(tab, ch, 1);
+    stop->set_pos(10, 110);
+    time = new kel_awg_sweep_time(tab, ch);
+    time->set_pos(10, 160);
 }
 
 void kel_awg_output_sweep::update_mod_preview() {

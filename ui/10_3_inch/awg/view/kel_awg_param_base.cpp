@@ -4,6 +4,7 @@
 #include "kel_awg_amp_offset.h"
 #include "kel_awg_freq.h"
 #include "kel_awg_phase.h"
+#include "kel_awg_symmetry.h"
 #include "lvgl.h"
 
 namespace {
@@ -28,7 +29,8 @@ void kel_awg_param_base::add_editors(uint32_t mask, int16_t y) {
         case 0: e = new kel_awg_freq(this, channel); break;
         case 1: e = new kel_awg_amp_offset(this, channel); break;
         case 3: e = new kel_awg_phase(this, channel); break;
-        default: break; // duty, symmetry, rise and fall: their rows stay free
+        case 5: e = new kel_awg_symmetry(this, channel); break;
+        default: break; // duty, rise and fall: their rows stay free
         }
         if (e)
             e->set_pos(0, y);

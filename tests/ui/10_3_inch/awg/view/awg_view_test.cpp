@@ -21,6 +21,9 @@
 #include "kel_awg_level.h"
 #include "kel_awg_phase.h"
 #include "kel_awg_set_view.h"
+#include "kel_awg_start_stop_freq.h"
+#include "kel_awg_mod_depth.h"
+#include "kel_awg_mod_freq.h"
 #include "kel_btn.h"
 #include "kel_img.h"
 #include "kel_spinbox_copy.h"
@@ -401,6 +404,35 @@ TEST_F(AwgViewTest, PeriodEntryAndPhaseIndicator) {
     settle();
     EXPECT_EQ(awg_indicator->get_width(), 25);
     EXPECT_EQ(awg_indicator->get_x(), X2 - 14);
+}
+
+TEST_F(AwgViewTest, ModulationAndSweepTabs) {
+    kel_awg_set_contr& c = contr();
+    kel_awg_set_view* w = kel_awg_set_view::new_instance(gScreen(), 0);
+    c.set_work_mode(AWG_CH_1, AWG_MODE_AM, true);
+    settle();
+    auto* am = dynamic_cast<kel_awg_output_am*>(w->page);
+    ASSERT_NE(am, nullptr);
+    ASSERT_NE(am->depth, nullptr);
+    EXPECT_EQ(am->depth->get_y(), 110);
+    c.set_mod_wave(AWG_CH_1, AWG_MOD_NOISE, true);
+    settle();
+    EXPECT_TRUE(am->freq->has_flag(LV_OBJ_FLAG_HIDDEN)) << "noise needs no modulating frequency";
+    EXPECT_EQ(am->depth->get_x(), 10);
+    EXPECT_EQ(am->depth->get_y(), 60);
+    c.set_mod_wave(AWG_CH_1, AWG_MOD_SINE, true);
+    settle();
+    EXPECT_FALSE(am->freq->has_flag(LV_OBJ_FLAG_HIDDEN));
+
+    // The stop frequency's keyboard maximum follows the base wave.
+    c.set_work_mode(AWG_CH_1, AWG_MODE_SWEEP, true);
+    settle();
+    auto* sw = dynamic_cast<kel_awg_output_sweep*>(w->page);
+    ASSERT_NE(sw, nullptr);
+    EXPECT_DOUBLE_EQ(sw->stop->spin->limits.max_value, 50000000);
+    c.set_base_wave(AWG_CH_1, AWG_WAVE_RAMP, true);
+    settle();
+    EXPECT_DOUBLE_EQ(sw->stop->spin->limits.max_value, 400000);
 }
 
 // A picture of the window in each output mode, for review (build/awg_view_<mode>.png).
