@@ -2,7 +2,9 @@
 
 #include "awg_model.h"
 #include "awg_view_modes.h"
+#include "kel_arb_file_explorer.h"
 #include "kel_awg_set_contr.h"
+#include "kel_obj_sample.h"
 #include "kel_btn.h"
 #include "kel_custom_events.h"
 #include "kel_drop_btn.h"
@@ -34,6 +36,7 @@ kel_awg_mod_wave::kel_awg_mod_wave(kel_obj* parent, uint8_t ch) : kel_widget(par
     file_button->stretch_width(280);
     file_button->set_pos(0, 50);
     set_size(file_button->get_x2(), file_button->get_y2());
+    file_button->add_event(LV_EVENT_CLICKED, this, &kel_awg_mod_wave::open_arb_explorer);
     kel_awg_set_contr* c = kel_awg_set_contr::instance();
     if (c && c->model()) {
         c->model()->ch(channel).mod_wave->bind(waves);
@@ -64,3 +67,19 @@ void kel_awg_mod_wave::cb_changed(kas_event_t*) {
 }
 
 void kel_awg_mod_wave::cb_update(kas_event_t*) { update_view(); }
+
+void kel_awg_mod_wave::open_arb_explorer(kas_event_t*) {
+    kel_arb_file_explorer::get(gScreen())->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_awg_mod_wave::cb_arb_sel_changed);
+}
+
+void kel_awg_mod_wave::cb_arb_sel_changed(kas_event_t*) {
+    kel_arb_file_explorer* x = arb_explorer_list().empty() ? nullptr : arb_explorer_list().front();
+    if (!x)
+        return;
+    const std::string path = x->get_selected_real_path();
+    if (path.empty())
+        return;
+    if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+        c->set_mod_arb_path((awg_ch_id_t)channel, path.c_str(), true);
+    x->close();
+}

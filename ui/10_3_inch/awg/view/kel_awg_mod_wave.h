@@ -21,4 +21,6 @@ class kel_awg_mod_wave : public kel_widget {
   private:
     void cb_changed(kas_event_t* e);
     void cb_update(kas_event_t* e);
+    void open_arb_explorer(kas_event_t* e);
+    void cb_arb_sel_changed(kas_event_t* e);
 };

@@ -12,4 +12,6 @@ class kel_awg_param_arb : public kel_awg_param_base {
 
   private:
     void cb_file_update(kas_event_t* e);
+    void cb_file_clicked(kas_event_t* e);
+    void cb_arb_sel_changed(kas_event_t* e);
 };

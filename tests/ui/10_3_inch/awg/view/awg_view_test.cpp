@@ -21,6 +21,10 @@
 #include "kel_awg_level.h"
 #include "kel_awg_phase.h"
 #include "kel_awg_set_view.h"
+#include "kel_arb_file_explorer.h"
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include "kel_awg_start_stop_freq.h"
 #include "kel_awg_mod_depth.h"
 #include "kel_awg_mod_freq.h"
@@ -433,6 +437,61 @@ TEST_F(AwgViewTest, ModulationAndSweepTabs) {
     c.set_base_wave(AWG_CH_1, AWG_WAVE_RAMP, true);
     settle();
     EXPECT_DOUBLE_EQ(sw->stop->spin->limits.max_value, 400000);
+}
+
+// Wave files written by independent writers: python's csv module (CR LF lines) and numpy's
+// little-endian 16-bit array for .bsv. n points of one sine period.
+std::string write_wave(const std::string& dir, const std::string& name, int n) {
+    const std::string path = dir + "/" + name;
+    const std::string script =
+        "import csv,sys,math\n"
+        "import numpy as np\n"
+        "p,n=sys.argv[1],int(sys.argv[2])\n"
+        "v=[math.sin(2*math.pi*i/n) for i in range(n)]\n"
+        "if p.endswith('.csv'):\n"
+        "  w=csv.writer(open(p,'w',newline=''))\n"
+        "  w.writerow(['[HEAD]:3']); w.writerow(['VPP:2']); w.writerow(['[DATA]:%d' % n])\n"
+        "  for x in v: w.writerow(['%.6f' % x])\n"
+        "else:\n"
+        "  f=open(p,'wb'); f.write(b'[HEAD]:3\\nVPP:2\\n[DATA]:%d\\n' % n)\n"
+        "  f.write(np.round(np.array(v)*32767).astype('<i2').tobytes()); f.close()\n";
+    const std::string py = dir + "/make_wave.py";
+    std::ofstream(py) << script;
+    EXPECT_EQ(std::system(("/usr/bin/python3 " + py + " " + path + " " + std::to_string(n)).c_str()), 0);
+    return path;
+}
+
+TEST_F(AwgViewTest, ArbitraryWaveExplorerPreview) {
+    const std::string dir = root.host("/run/media/mmcblk0p7/oscillograph/arbdir");
+    std::filesystem::create_directories(dir);
+    auto sine_at = [](double i, int n) { return 32767 * std::sin(2 * M_PI * i / n); };
+    int16_t out[200];
+    for (const char* name : {"s200.csv", "s200.bsv"}) {
+        write_wave(dir, name, 200);
+        kel_arb_file_explorer::preview_samples(
+            (std::string("/run/media/mmcblk0p7/oscillograph/arbdir/") + name).c_str(), out);
+        for (int i = 0; i < 200; i++)
+            ASSERT_NEAR(out[i], sine_at(i, 200), 40) << name << " sample " << i;
+    }
+    // Shorter: interpolated up; longer: picked down.
+    write_wave(dir, "s100.csv", 100);
+    kel_arb_file_explorer::preview_samples("/run/media/mmcblk0p7/oscillograph/arbdir/s100.csv", out);
+    for (int i = 0; i < 200; i += 2)
+        ASSERT_NEAR(out[i], sine_at(i / 2.0 * 99.0 / 99.5, 100), 1200) << "sample " << i;
+    write_wave(dir, "s400.bsv", 400);
+    kel_arb_file_explorer::preview_samples("/run/media/mmcblk0p7/oscillograph/arbdir/s400.bsv", out);
+    int peak = (int)(std::max_element(out, out + 200) - out);
+    EXPECT_NEAR(peak, 50, 2);
+    kel_arb_file_explorer::preview_samples("/run/media/mmcblk0p7/oscillograph/arbdir/none.csv", out);
+    EXPECT_TRUE(std::all_of(out, out + 200, [](int16_t v) { return v == 0; })) << "unreadable: flat";
+
+    // One explorer at a time.
+    kel_arb_file_explorer* x = kel_arb_file_explorer::get(gScreen());
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(kel_arb_file_explorer::get(gScreen()), x);
+    x->close();
+    settle();
+    EXPECT_TRUE(arb_explorer_list().empty());
 }
 
 // A picture of the window in each output mode, for review (build/awg_view_<mode>.png).
