@@ -25,6 +25,8 @@ kel_awg_amp::kel_awg_amp(kel_obj* parent, int16_t width, uint8_t ch)
         c->model()->ch(channel).amp_unit->bind(this);
     }
     add_event(get_event_update(), this, &kel_awg_amp::update_handle);
+    // The box goes with its page; a refresh it asked for must not run after that.
+    add_event(LV_EVENT_DELETE, this, &kel_awg_amp::cb_deleted);
     set_unit_view(c && c->model() ? c->model()->ch(channel).amp_unit->get() : 0);
     keyboard_limits l;
     l.type = kKeyboardKindAmp;
@@ -96,3 +98,5 @@ void kel_awg_amp::cb_keyboard(kas_event_t*) {
     const int unit = parse_typed(text, c->model()->ch(channel).amp_unit->get(), &v);
     c->set_amplitude_in_unit((awg_ch_id_t)channel, (awg_amp_unit_t)unit, true, v);
 }
+
+void kel_awg_amp::cb_deleted(kas_event_t*) { refresh_step.cancel(); }

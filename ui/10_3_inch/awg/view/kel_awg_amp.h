@@ -30,4 +30,5 @@ class kel_awg_amp : public kel_spinbox_copy {
             refresh();
     }};
     void refresh();
+    void cb_deleted(kas_event_t* e);
 };

@@ -39,6 +39,7 @@ std::vector<kel_awg_output_base*>& output_page_list() {
 
 kel_awg_output_base::kel_awg_output_base(kel_obj* parent, uint8_t ch) : kel_widget(parent), channel(ch) {
     output_page_list().push_back(this);
+    add_event(LV_EVENT_DELETE, this, &kel_awg_output_base::cb_deleted);
     if (obj && parent && parent->obj) {
         set_size(parent->get_width(), parent->get_height());
         lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
@@ -163,6 +164,11 @@ void kel_awg_output_base::cb_base_wave_update(kas_event_t*) {
 }
 
 void kel_awg_output_base::cb_preview_update(kas_event_t*) { preview_step.request(); }
+
+void kel_awg_output_base::cb_deleted(kas_event_t*) {
+    preview_step.cancel();
+    param_step.cancel();
+}
 
 void awg_mod_layout(int mod_wave, kel_obj* freq, kel_obj* second) {
     if (!freq || !second)

@@ -45,6 +45,7 @@ class kel_awg_output_base : public kel_widget {
     void cb_base_wave(kas_event_t* e);
     void cb_base_wave_update(kas_event_t* e);
     void cb_preview_update(kas_event_t* e);
+    void cb_deleted(kas_event_t* e);
 
     // A base-wave change closes the old parameter page: on the UI timer's next pass, outside
     // the cell lock the update arrives under.

@@ -3,7 +3,9 @@
 #include "awg_preview.h"
 #include "kel_awg_amp_offset.h"
 #include "kel_awg_freq.h"
+#include "kel_awg_duty.h"
 #include "kel_awg_phase.h"
+#include "kel_awg_rise_fall_time.h"
 #include "kel_awg_symmetry.h"
 #include "lvgl.h"
 
@@ -29,8 +31,10 @@ void kel_awg_param_base::add_editors(uint32_t mask, int16_t y) {
         case 0: e = new kel_awg_freq(this, channel); break;
         case 1: e = new kel_awg_amp_offset(this, channel); break;
         case 3: e = new kel_awg_phase(this, channel); break;
+        case 4: e = new kel_awg_duty(this, channel); break;
         case 5: e = new kel_awg_symmetry(this, channel); break;
-        default: break; // duty, rise and fall: their rows stay free
+        case 6: e = new kel_awg_rise_fall_time(this, channel); break;
+        default: break;
         }
         if (e)
             e->set_pos(0, y);

@@ -21,6 +21,8 @@
 #include "kel_awg_level.h"
 #include "kel_awg_phase.h"
 #include "kel_awg_set_view.h"
+#include "kel_awg_duty.h"
+#include "kel_awg_rise_fall_time.h"
 #include "kel_arb_file_explorer.h"
 #include <cmath>
 #include <filesystem>
@@ -492,6 +494,24 @@ TEST_F(AwgViewTest, ArbitraryWaveExplorerPreview) {
     x->close();
     settle();
     EXPECT_TRUE(arb_explorer_list().empty());
+}
+
+TEST_F(AwgViewTest, PulsePageDutyOrWidthAndEdges) {
+    kel_awg_set_contr& c = contr();
+    kel_awg_set_view* w = kel_awg_set_view::new_instance(gScreen(), 0);
+    c.set_base_wave(AWG_CH_1, AWG_WAVE_PULSE, true);
+    settle();
+    auto* d = find_child<kel_awg_duty>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(find_child<kel_awg_rise_fall_time>(w), nullptr);
+    d->duty->set_value(30);
+    d->duty->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_NEAR(cells(0).duty->get(), 30, 1e-9);
+    d->caption->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_TRUE(d->duty->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_FALSE(d->width->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_NEAR(d->width->get_value(), 0.3 / cells(0).frequency->get(), 1e-12) << "30 % of the period";
+    d->caption->send_event(LV_EVENT_CLICKED, nullptr); // back for the other tests
 }
 
 // A picture of the window in each output mode, for review (build/awg_view_<mode>.png).
