@@ -20,6 +20,7 @@
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
 #include "awg_start.h"
+#include "kel_awg_set_view.h"
 #include "bott_bar_wiring.h"
 #include "top_bar_wiring.h"
 #include "kel_awg_set_contr.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     connect_help_window();
     connect_source_picker();
     connect_trigger_ui();
+    connect_awg_windows();
     connect_bottom_bar();
     connect_autoset();
     connect_top_bar_items();
