@@ -128,7 +128,8 @@ void build_main_screen() {
 void create_remaining_components() {
     create_channel_board();
     // The packages found now; the firmware-upgrade page refreshes the list when it opens.
-    upgrade_model::create();
+    if (upgrade_model* m = get_upgrade_model())
+        m->refresh_package_list();
     create_navigation_event_task();
     create_navigation_time_task();
     // After the settings load: the stored clock-sync mode is applied.
@@ -203,6 +204,8 @@ int main(int argc, char** argv) {
     create_hw_interface();
     // The storage settings exist before the core start-up loads the persisted settings.
     kel_storage_control::instance().init();
+    // The upgrade cells are settings cells too: they exist before the settings load.
+    upgrade_model::create();
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
     awg_start([](int ch) {
