@@ -45,6 +45,7 @@
 #include "system_windows_wiring.h"
 #include "factory_wiring.h"
 #include "horiz_wiring.h"
+#include "kel_save_workers.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     connect_factory_cali();
     connect_record_windows();
     connect_default_setup();
+    connect_save_workers();
     connect_system_windows();
     build_main_screen();
     create_remaining_components();
