@@ -4,6 +4,7 @@
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
 #include "ChannelOrder.h"
+#include "DeferredActions.h"
 #include "PromptManager.h"
 #include "YControl.h"
 #include "global_mutexes.h"
@@ -501,6 +502,13 @@ int load_ref_wave_file(const std::string& dir, const std::string& name, int chan
         y->set_channel_active(channel, true);
     prompt(kPromptLoadSuccess);
     return 0;
+}
+
+bool post_ref_wave_load(const std::string& dir, const std::string& name, int channel) {
+    if (post_deferred_action([dir, name, channel] { load_ref_wave_file(dir, name, channel); }, "load_ref_wave_file"))
+        return true;
+    prompt(kPromptDataInvalid);
+    return false;
 }
 
 int capture_channel_wave(WaveFileHead& head, float* dst, std::size_t* length, int channel) {

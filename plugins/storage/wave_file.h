@@ -109,6 +109,9 @@ int read_wave_file(const std::string& dir, const std::string& name, WaveFileHead
 std::int64_t load_wave_head(const WaveFileHead& head, int channel);
 int load_wave_to_channel(const std::string& dir, const std::string& name, int channel);
 int load_ref_wave_file(const std::string& dir, const std::string& name, int channel);
+// load_ref_wave_file handed to the acquisition thread (it holds "mtxMainThread" there): the way
+// a UI handler loads a reference. False when the queue refused it (prompt 51 then).
+bool post_ref_wave_load(const std::string& dir, const std::string& name, int channel);
 // The channel's record and samples (length in bytes) for a copy into a reference channel.
 int capture_channel_wave(WaveFileHead& head, float* dst, std::size_t* length, int channel);
 int load_ref_from_buffer(const WaveFileHead& head, const float* samples, std::size_t length, int channel);

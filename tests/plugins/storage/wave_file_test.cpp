@@ -4,6 +4,7 @@
 #include "AcqLinks.h"
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
+#include "DeferredActions.h"
 #include "LoadingBar.h"
 #include "YControl.h"
 #include "YLinks.h"
@@ -140,7 +141,10 @@ TEST_F(WaveFiles, DatFileLayoutAndRoundTripIntoReference) {
     EXPECT_EQ(first[0], 4095) << "fraction cut";
     EXPECT_EQ(first[1], 0) << "negative stored as 0";
 
-    ASSERT_EQ(load_ref_wave_file(dir, "w.dat", 8), 0);
+    // The load waits for the acquisition thread's turn.
+    ASSERT_TRUE(post_ref_wave_load(dir, "w.dat", 8));
+    EXPECT_EQ(ctl->get_main_data_info(8)->End, 0);
+    deferred_actions().run_pending();
     const float* ref = ctl->get_main_wave_buffer(8);
     EXPECT_EQ(ref[0], 4095.0f);
     EXPECT_EQ(ref[999], codes[999]);

@@ -14,6 +14,7 @@
 #include "Logic_Analyzer_Control.h"
 #include "Logic_Analyzer_System.h"
 #include "long_task.h"
+#include "lvgl.h"
 #include "main_screen_parts.h"
 #include "scpi_special_services.h"
 #include "storage.h"
@@ -242,6 +243,8 @@ void kel_waveform_save::on_progress_gone(kas_event_t*) {
 
 void connect_save_workers() {
     auto& parts = get_main_screen_parts();
+    if (!parts.quick_mode)
+        parts.quick_mode = [] { return static_cast<int>(kel_utility_control::instance().get_quick_mode()); };
     parts.save_screenshot_now = [] {
         kel_print_screen::get_instance();
         kel_storage_control::instance().set_save_request(kel_storage_control::REQ_SCREENSHOT, true);
