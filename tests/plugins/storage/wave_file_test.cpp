@@ -3,6 +3,7 @@
 // the savers' names.
 #include "AcqLinks.h"
 #include "AcquireControl.h"
+#include "AcquireModel.h"
 #include "AcquireSystem.h"
 #include "DeferredActions.h"
 #include "LoadingBar.h"
@@ -151,10 +152,28 @@ TEST_F(WaveFiles, DatFileLayoutAndRoundTripIntoReference) {
     EXPECT_EQ(ctl->get_main_data_info(8)->End, 1000);
 }
 
-TEST_F(WaveFiles, NoDataWritesNoFile) {
+TEST_F(WaveFiles, RecordsOutOfRangeStayInsideTheBuffers) {
     fill(0, {});
     EXPECT_EQ(save_wave_dat(dir, "none.dat", 0), -1);
     EXPECT_FALSE(std::filesystem::exists(dir + "/none.dat"));
+
+    // A Depth beyond the channel's buffer stores what the buffer holds.
+    fill(0, std::vector<float>(100, 1500.0f));
+    ctl->get_main_data_info(0)->DataDepth = 100000;
+    ASSERT_EQ(save_wave_dat(dir, "deep.dat", 0), 0);
+    const std::string f = read("deep.dat");
+    EXPECT_EQ(f.size() - (f.find("}}\r\n") + 4), 96u + 2u * AcquireModel::kWaveBufferPoints);
+
+    // A header that claims more points than the block restores copies only the restored ones.
+    fill(0, std::vector<float>(10, 1500.0f));
+    ASSERT_EQ(save_wave_dat(dir, "ten.dat", 0), 0);
+    std::string t = read("ten.dat");
+    t.replace(t.find("\"Depth\":\"10\""), 12, "\"Depth\":\"20000\"");
+    write("ten.dat", t);
+    std::fill_n(ctl->get_main_wave_buffer(10), 20, 77.0f);
+    ASSERT_EQ(load_wave_to_channel(dir, "ten.dat", 10), 0);
+    EXPECT_EQ(ctl->get_main_wave_buffer(10)[9], 1500.0f);
+    EXPECT_EQ(ctl->get_main_wave_buffer(10)[10], 77.0f);
 }
 
 TEST_F(WaveFiles, DamagedFilesAreRefusedAndTheReferenceKept) {
