@@ -4,6 +4,7 @@
 #include "AcquireSystem.h"
 #include "PromptManager.h"
 #include "dialog_content.h"
+#include "global_mutexes.h"
 #include "kel_cursor_control.h"
 #include "kel_custom_events.h"
 #include "kel_file_system.h"
@@ -16,6 +17,7 @@
 #include "long_task.h"
 #include "lvgl.h"
 #include "main_screen_parts.h"
+#include "named_lock.h"
 #include "scpi_special_services.h"
 #include "storage.h"
 #include "wave_export.h"
@@ -33,9 +35,18 @@ kel_waveform_save* g_wave = nullptr;
 
 void prompt(int id) { show_prompt(id, 2, 6, 5); }
 
-kel_msgbox* overwrite_question() {
+// Opens the overwrite question of a saver when its target exists; true when it asks.
+template <class W> bool ask_overwrite(W* saver) {
+    if (!FileSystem::file_exists(saver->target.full_path()))
+        return false;
+    // One question at a time: the open one already asks about this target's folder and name.
+    if (saver->question)
+        return true;
     const std::string title = get_dialog_content(kTextPrompt), text = get_dialog_content(kTextFileExistCover);
-    return new kel_msgbox(nullptr, title.c_str(), text.c_str(), 3, 3);
+    saver->question = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 3, 3);
+    saver->question->add_event(LV_EVENT_READY, saver, &W::on_overwrite_confirmed);
+    saver->question->add_event(LV_EVENT_DELETE, saver, &W::on_question_gone);
+    return true;
 }
 
 template <class W> void close_box(W*& w) {
@@ -85,13 +96,8 @@ void kel_print_screen::start_save() {
         prompt(p);
         return;
     }
-    if (FileSystem::file_exists(target.full_path())) {
-        close_box(question);
-        question = overwrite_question();
-        question->add_event(LV_EVENT_READY, this, &kel_print_screen::on_overwrite_confirmed);
-        question->add_event(LV_EVENT_DELETE, this, &kel_print_screen::on_question_gone);
+    if (ask_overwrite(this))
         return;
-    }
     task_register();
 }
 
@@ -163,13 +169,8 @@ void kel_waveform_save::start_save() {
         prompt(p);
         return;
     }
-    if (FileSystem::file_exists(target.full_path())) {
-        close_box(question);
-        question = overwrite_question();
-        question->add_event(LV_EVENT_READY, this, &kel_waveform_save::on_overwrite_confirmed);
-        question->add_event(LV_EVENT_DELETE, this, &kel_waveform_save::on_question_gone);
+    if (ask_overwrite(this))
         return;
-    }
     wave_task_register();
 }
 
@@ -245,18 +246,29 @@ void connect_save_workers() {
     auto& parts = get_main_screen_parts();
     if (!parts.quick_mode)
         parts.quick_mode = [] { return static_cast<int>(kel_utility_control::instance().get_quick_mode()); };
+    // Callers are key handlers and the pass/fail check of the acquisition thread: the saver is
+    // made under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
     parts.save_screenshot_now = [] {
-        kel_print_screen::get_instance();
+        {
+            named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
+            kel_print_screen::get_instance();
+        }
         kel_storage_control::instance().set_save_request(kel_storage_control::REQ_SCREENSHOT, true);
     };
     auto previous = parts.request_save;
     parts.request_save = [previous](int kind) {
-        if (kind == kel_storage_control::REQ_SCREENSHOT)
-            kel_print_screen::get_instance();
-        else if (kind == kel_storage_control::REQ_WAVE_SAVE)
-            kel_waveform_save::get_instance();
-        else if (previous)
-            return previous(kind);
+        if (kind != kel_storage_control::REQ_SCREENSHOT && kind != kel_storage_control::REQ_WAVE_SAVE) {
+            if (previous)
+                previous(kind);
+            return;
+        }
+        {
+            named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "request_save");
+            if (kind == kel_storage_control::REQ_SCREENSHOT)
+                kel_print_screen::get_instance();
+            else
+                kel_waveform_save::get_instance();
+        }
         kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(kind), true);
     };
     auto& io = wave_export_io();
