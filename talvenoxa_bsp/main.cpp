@@ -46,6 +46,7 @@
 #include "system_windows_wiring.h"
 #include "factory_wiring.h"
 #include "horiz_wiring.h"
+#include "kel_save_workers.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     connect_record_windows();
     connect_timing_analyze_windows();
     connect_default_setup();
+    connect_save_workers();
     connect_system_windows();
     build_main_screen();
     create_remaining_components();

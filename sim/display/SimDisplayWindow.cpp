@@ -23,6 +23,7 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_b, 2},  // BUS
     {SDLK_a, 65}, // AUTO
     {SDLK_n, 16}, // ANALyze
+    {SDLK_s, 17}, // the Quick key (save)
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
