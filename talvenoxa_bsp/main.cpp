@@ -42,6 +42,7 @@
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
 #include "system_windows_wiring.h"
+#include "digital_wiring.h"
 #include "factory_wiring.h"
 #include "horiz_wiring.h"
 #include "record_windows.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
     connect_record_windows();
     connect_default_setup();
     connect_system_windows();
+    connect_digital_windows();
     build_main_screen();
     create_remaining_components();
 
