@@ -41,6 +41,7 @@
 #include "kel_draw_font_manager.h"
 #include "kel_help_win.h"
 #include "default_setup_wiring.h"
+#include "factory_mode.h"
 #include "system_windows_wiring.h"
 #include "digital_wiring.h"
 #include "factory_wiring.h"
@@ -66,6 +67,7 @@
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
+#include "scpi_cmd_tanalysis.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
@@ -106,6 +108,9 @@ void build_main_screen() {
     get_key_uart_indev()->Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_KEYPAD);
     make_key_group();
     create_main_ui();
+    // A production unit left in factory mode enters it again (the factory application runs
+    // before the threads start).
+    check_factory_marker();
     lv_timer_create(wave_ui_timer, 10, nullptr);
 }
 
@@ -233,6 +238,7 @@ int main(int argc, char** argv) {
     scpi_cmd_marker_register();
     scpi_cmd_pf_register();
     scpi_cmd_power_register();
+    scpi_cmd_tanalysis_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;

@@ -40,6 +40,9 @@ class AcquireSystem {
     // True once per newly read acquisition (normal or scan read), cleared by taking it: the
     // measurement snapshot tells a fresh record from one it has already measured.
     bool take_new_data_flag() { return new_data_.exchange(false); }
+    // Counts the newly read acquisitions (the same reads that set the flag above), for readers
+    // that must not take the measurement's flag: each keeps the count it saw last.
+    std::uint64_t read_generation() const { return reads_.load(); }
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;
@@ -154,6 +157,7 @@ class AcquireSystem {
     std::atomic<bool> data_ready_{false};
     std::atomic<bool> display_ready_{false};
     std::atomic<bool> new_data_{false};
+    std::atomic<std::uint64_t> reads_{0};
     float reference_temp_ = -1000.0f;
     std::int64_t first_temp_check_ms_ = -1;
     bool custom_fir_missing_logged_ = false;

@@ -116,8 +116,10 @@ void AcquireSystem::read_normal(bool stopped) {
     }
 
     data_ready_.store(true);
-    if (new_acq && running)
+    if (new_acq && running) {
         new_data_.store(true);
+        ++reads_;
+    }
     if (new_acq) {
         display_ready_.store(true);
         if (ctl_->get_acq_status() != ACQ_STATUS_READY)

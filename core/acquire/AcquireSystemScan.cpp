@@ -249,6 +249,7 @@ void AcquireSystem::read_scan() {
         probe_check();
         scan_read_batch();
         new_data_.store(true);
+        ++reads_;
     } else {
         probe_check();
         transform_wave();

@@ -118,6 +118,7 @@
 #include "utility_network_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -333,9 +334,15 @@ void connect_wave_views() {
         YModel* m = y ? y->get_model(id) : nullptr;
         return m ? m->get_colour() : 0xFFFFFFu;
     };
+    // The frame is composed after the iteration has cleared the interrupt's flag, so the
+    // views ask whether a record was read since they last looked.
     s.has_new_data = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a && a->is_acq_changed();
+        static std::atomic<std::uint64_t> seen{0};
+        AcquireSystem* a = get_acquire_system();
+        if (!a)
+            return false;
+        const std::uint64_t g = a->read_generation();
+        return seen.exchange(g) != g;
     };
     install_wave_view_steps();
     connect_fft_views();

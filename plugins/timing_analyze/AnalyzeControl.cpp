@@ -23,6 +23,7 @@ AnalyzeControl* g_control = nullptr;
 constexpr int kPromptSaveDone = 13;
 constexpr int kPromptSrcDisable = 53;
 constexpr int kPromptSaveFail = 67;
+constexpr int kPromptInvalidFile = 94;
 constexpr int kPromptNoResult = 96;
 constexpr int kPromptMutual = 98;
 
@@ -475,6 +476,13 @@ void AnalyzeControl::save_report() {
         model_.report_save->set(0, true);
         return;
     }
+    if (!analyze_file_name_ok(model_.name_text)) {
+        // The name becomes part of the path: one that climbs out of the folder writes nothing.
+        if (env_.prompt)
+            env_.prompt(kPromptInvalidFile);
+        model_.report_save->set(0, true);
+        return;
+    }
     static const char* const ext[3] = {".csv", ".pdf", ".html"};
     const int type = model_.result_type->get();
     // The folder cell holds what the user sees ("Local:/..."); the file goes to its real place.
@@ -509,6 +517,10 @@ void AnalyzeControl::wait_for_work(int timeout_ms) {
     sem_cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [this] {
         return data_ready_ > 0 || model_.report_save->get() == 1 || model_.analyze_state->get() != 1;
     });
+}
+
+bool analyze_file_name_ok(const char* name) {
+    return name && !std::strchr(name, '/') && !std::strstr(name, "..") && is_legal_file_name(name);
 }
 
 int analyze_controller_init() {

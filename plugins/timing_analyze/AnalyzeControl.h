@@ -192,6 +192,10 @@ class AnalyzeControl {
     int data_ready_ = 0;
 };
 
+// A report or parameter-file base name that stays inside its folder: not empty, no "/" or
+// "..", and a legal file name.
+bool analyze_file_name_ok(const char* name);
+
 // Creates the controller and the five analyzers; 0 when one cannot be made.
 int analyze_controller_init();
 // One turn of the worker: waits (at most wait_ms, twice) for a start, then for a trace, a

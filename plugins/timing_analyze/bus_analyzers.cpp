@@ -38,6 +38,24 @@ void to_default(DataCellIO<T>* c) {
     c->set(*c->default_value(), true);
 }
 
+// Reads the last `digits` binary digits of bits (padded with "0" on the left); false for any
+// character but 0 and 1.
+bool binary_text_value(const char* bits, std::size_t digits, std::uint32_t* out) {
+    std::string t = bits;
+    if (t.size() < digits)
+        t.insert(0, digits - t.size(), '0');
+    else
+        t = t.substr(t.size() - digits);
+    std::uint32_t v = 0;
+    for (char c : t) {
+        if (c != '0' && c != '1')
+            return false;
+        v = (v << 1) | (c == '1' ? 1u : 0u);
+    }
+    *out = v;
+    return true;
+}
+
 std::vector<stAnalyzeParamPosition> positions(std::size_t n) { return std::vector<stAnalyzeParamPosition>(n); }
 
 const std::vector<const char*> kIicRows = {
@@ -118,6 +136,7 @@ bool IIC_Analyzer::load_default_limits() {
 }
 
 void IIC_Analyzer::clear() {
+    verdict_ = 0;
     rows_ = blank_rows(kIicRows);
     positions_ = positions(rows_.size());
     speed->set(IIC_SPEED_STANDARD, true);
@@ -138,18 +157,9 @@ bool IIC_Analyzer::get_address_text(char* dest) const {
 bool IIC_Analyzer::set_address_text(const char* bits) {
     if (!bits)
         return false;
-    const std::size_t digits = get_address_length() == 1 ? 10 : 7;
-    std::string t = bits;
-    if (t.size() < digits)
-        t.insert(0, digits - t.size(), '0');
-    else
-        t = t.substr(t.size() - digits);
-    unsigned v = 0;
-    for (char c : t) {
-        if (c != '0' && c != '1')
-            return false;
-        v = (v << 1) | (c == '1' ? 1u : 0u);
-    }
+    std::uint32_t v = 0;
+    if (!binary_text_value(bits, get_address_length() == 1 ? 10 : 7, &v))
+        return false;
     return set_address(static_cast<std::int16_t>(v), true);
 }
 
@@ -198,6 +208,13 @@ std::vector<stAnalyzeResultItem> IIC_Analyzer::get_result_list() const {
     return out;
 }
 
+void IIC_Analyzer::store_result(std::vector<stAnalyzeResultItem> rows, int verdict) {
+    if (rows.size() != rows_.size())
+        return;
+    rows_ = std::move(rows);
+    verdict_ = verdict;
+}
+
 // ------------------------------------------------------------------------------- CAN
 
 CAN_Analyzer* CAN_Analyzer::instance() {
@@ -233,6 +250,7 @@ bool CAN_Analyzer::load_default_limits() {
 }
 
 void CAN_Analyzer::clear() {
+    verdict_ = 0;
     rows_ = blank_rows({"Dominant.CAN_L", "Recessive.CAN_L", "bit_time"});
     positions_ = positions(rows_.size());
     load_default_limits();
@@ -257,6 +275,20 @@ std::vector<ParamFileRow> CAN_Analyzer::param_rows() {
 
 int CAN_Analyzer::save_params(const char* path) { return save_param_file(path, "CAN Params", param_rows()); }
 int CAN_Analyzer::load_params(const char* path) { return load_param_file(path, param_rows()); }
+
+void CAN_Analyzer::store_result(std::vector<stAnalyzeResultItem> rows, int verdict) {
+    if (rows.size() != rows_.size())
+        return;
+    rows_ = std::move(rows);
+    verdict_ = verdict;
+}
+
+bool CAN_Analyzer::set_frame_id_str(const char* bits) {
+    std::uint32_t v = 0;
+    if (!bits || !binary_text_value(bits, get_screening() == CAN_SCREEN_EXTENDED ? 29 : 11, &v))
+        return false;
+    return set_frame_id(static_cast<std::int32_t>(v), true);
+}
 
 // ------------------------------------------------------------------------------- I2S
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum eAnalyzeIICSpeed : std::int32_t { IIC_SPEED_STANDARD = 0, IIC_SPEED_FAST, IIC_SPEED_HIGH };
@@ -56,6 +57,10 @@ class IIC_Analyzer : public TimingAnalyzer {
     std::vector<stAnalyzeResultItem> get_result_rows() const { return rows_; }
     std::vector<stAnalyzeResultItem> get_result_list() const;
     std::vector<stAnalyzeParamPosition> get_positions() const { return positions_; }
+    // Verdict of the last analysis: 1 Pass, 2 Fail, otherwise not judged.
+    int get_result() const { return verdict_; }
+    // Records what an analysis judged (its rows keep the table's order and count).
+    void store_result(std::vector<stAnalyzeResultItem> rows, int verdict);
     std::string standard_label;
 
   private:
@@ -69,6 +74,7 @@ class IIC_Analyzer : public TimingAnalyzer {
     AnalyzerTexts texts{"iic_ana_"};
     std::vector<stAnalyzeResultItem> rows_;
     std::vector<stAnalyzeParamPosition> positions_;
+    int verdict_ = 0;
 };
 
 #define CAN_ANA_CELLS(X)                                                                         \
@@ -98,6 +104,12 @@ class CAN_Analyzer : public TimingAnalyzer {
     std::vector<stAnalyzeResultItem> get_result_rows() const { return rows_; }
     std::vector<stAnalyzeResultItem> get_result_list() const { return rows_; }
     std::vector<stAnalyzeParamPosition> get_positions() const { return positions_; }
+    int get_result() const { return verdict_; }
+    void store_result(std::vector<stAnalyzeResultItem> rows, int verdict);
+    // The identifier from binary digits, most significant first: 29 digits with extended
+    // screening, otherwise 11; a shorter text is padded with "0" on the left, a longer one
+    // keeps its last digits. False for any other character.
+    bool set_frame_id_str(const char* bits);
 
   private:
     CAN_Analyzer();
@@ -110,6 +122,7 @@ class CAN_Analyzer : public TimingAnalyzer {
     AnalyzerTexts texts{"can_ana_"};
     std::vector<stAnalyzeResultItem> rows_;
     std::vector<stAnalyzeParamPosition> positions_;
+    int verdict_ = 0;
 };
 
 #define IIS_ANA_CELLS(X)                                                                         \
@@ -130,7 +143,11 @@ class IIS_Analyzer : public TimingAnalyzer {
   public:
     static IIS_Analyzer* instance();
     int GetResult() override { return 0; }
-    void clear() override { load_default_limits(); }
+    void clear() override {
+        rows_.clear();
+        verdict_ = 0;
+        load_default_limits();
+    }
     IIS_ANA_CELLS(ANA_ACCESSORS)
     ANA_ALL_TEXT_ACCESSORS
     bool load_default_limits();
@@ -138,8 +155,14 @@ class IIS_Analyzer : public TimingAnalyzer {
     bool apply_decode_settings();
     int save_params(const char* path);
     int load_params(const char* path);
-    std::vector<stAnalyzeResultItem> get_result_rows() const { return {}; }
+    std::vector<stAnalyzeResultItem> get_result_rows() const { return rows_; }
+    std::vector<stAnalyzeResultItem> get_result_list() const { return rows_; }
     std::vector<stAnalyzeParamPosition> get_positions() const { return {}; }
+    int get_result() const { return verdict_; }
+    void store_result(std::vector<stAnalyzeResultItem> rows, int verdict) {
+        rows_ = std::move(rows);
+        verdict_ = verdict;
+    }
 
   private:
     IIS_Analyzer();
@@ -148,6 +171,8 @@ class IIS_Analyzer : public TimingAnalyzer {
         IIS_ANA_CELLS(ANA_CELL_MEMBER)
     } cells;
     AnalyzerTexts texts{"iis_ana_"};
+    std::vector<stAnalyzeResultItem> rows_;
+    int verdict_ = 0;
 };
 
 #define RESET_ANA_CELLS(X)                                                                       \
@@ -166,7 +191,11 @@ class Reset_Analyzer : public TimingAnalyzer {
   public:
     static Reset_Analyzer* instance();
     int GetResult() override { return 0; }
-    void clear() override { load_default_limits(); }
+    void clear() override {
+        rows_.clear();
+        verdict_ = 0;
+        load_default_limits();
+    }
     RESET_ANA_CELLS(ANA_ACCESSORS)
     // The reset line's cell keeps its historical name "reset_nan_reset_src".
     std::int16_t get_reset_src() const { return reset_src->get(); }
@@ -177,8 +206,14 @@ class Reset_Analyzer : public TimingAnalyzer {
     bool set_param_default() { return load_default_limits(); }
     int save_params(const char* path);
     int load_params(const char* path);
-    std::vector<stAnalyzeResultItem> get_result_rows() const { return {}; }
+    std::vector<stAnalyzeResultItem> get_result_rows() const { return rows_; }
+    std::vector<stAnalyzeResultItem> get_result_list() const { return rows_; }
     std::vector<stAnalyzeParamPosition> get_positions() const { return {}; }
+    int get_result() const { return verdict_; }
+    void store_result(std::vector<stAnalyzeResultItem> rows, int verdict) {
+        rows_ = std::move(rows);
+        verdict_ = verdict;
+    }
 
   private:
     Reset_Analyzer();
@@ -188,4 +223,6 @@ class Reset_Analyzer : public TimingAnalyzer {
     } cells;
     DataCellIO<std::int16_t>* reset_src = nullptr;
     std::int16_t reset_src_value = 0;
+    std::vector<stAnalyzeResultItem> rows_;
+    int verdict_ = 0;
 };

@@ -345,6 +345,16 @@ constexpr Picture kPictures[] = {
     {"trigger/over/arb_time.png", 160, 60, Shape::round_rect, 0xFF2A2E35, 0xFFFFB300, 6, Glyph::plus},
     {"trigger/pattem_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::none},
     {"trigger/video_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
+    {"trigger/extremum/max_demo.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::up},
+    {"trigger/extremum/min_demo.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::down},
+    // Region-trigger zones (stretched over the zone: a see-through fill in a frame) and the
+    // zone panel's background and buttons.
+    {"trigger/area_bg_a.png", 16, 16, Shape::frame, 0x3066BB6A, 0xFF66BB6A, 0},
+    {"trigger/area_bg_b.png", 16, 16, Shape::frame, 0x30EF5350, 0xFFEF5350, 0},
+    {"trigger/area_set_sel_bg.png", 120, 200, Shape::rect, 0xFF1E2126, 0, 0},
+    {"trigger/area_set_sel.png", 120, 30, Shape::round_rect, 0xFF2E3239, 0xFF4A4F57, 4},
+    {"trigger/area_set_sel_hov.png", 120, 30, Shape::round_rect, 0xFF3A3F47, 0xFF64B5F6, 4},
+    {"trigger/area_set_sel_hold.png", 120, 30, Shape::round_rect, 0xFF1E88E5, 0xFF64B5F6, 4},
     {"trigger/runt_graph.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::minus},
     {"trigger/setuphold/setup.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_left},
     {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},

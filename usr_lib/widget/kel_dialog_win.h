@@ -36,12 +36,6 @@ private:
     void cancel_clicked(kas_event_t*);
 };
 
-// A confirmation that only shows its message.
-class kel_tip_cali_phase_win : public kel_dialog_win {
-public:
-    using kel_dialog_win::kel_dialog_win;
-};
-
 // A 400 x 240 window with two text lines and Yes / No, captioned from its Menu.txt rows 0..3.
 class kel_modal_win : public kel_window {
 public:

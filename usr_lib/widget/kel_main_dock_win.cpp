@@ -1,4 +1,5 @@
 #include "kel_main_dock_win.h"
+#include "kel_style.h"
 
 #include <cmath>
 #include <cstdio>
@@ -98,8 +99,10 @@ kel_main_dock_win::kel_main_dock_win() {
     root_dock_cont->execute_def_pos_size();
     hide_help_btn();
     area_line = new kel_line(bg);
-    if (area_line->obj)
+    if (area_line->obj) {
         lv_obj_add_flag(area_line->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
+        kel_style(area_line, 0).set_prop_num(LV_STYLE_LINE_WIDTH, 1); // lines draw nothing at width 0
+    }
     area_line->set_hidden(true);
     const uint32_t upd = get_event_update();
     YControl* y = get_y_controller();

@@ -19,6 +19,7 @@
 #include "sys_param.h"
 #include "utility_basic_control.h"
 #include "kel_utility_control.h"
+#include "window_services.h"
 #include "kel_dvm_control.h"
 #include "core_init.h"
 #include "core_init_rig.h"
@@ -315,6 +316,21 @@ TEST(CoreInitSim, AuxOutputFunctionFollowsItsSwitches) {
     hw_push_command(37);
     hw_execute(true);
     EXPECT_EQ(rig.fpga.peek(12), 1);
+}
+
+// Dialogs and message boxes lock the front-panel keys through the utility options' key-lock
+// cell, which the key panel reads: the first holder locks, the last one gone frees them.
+TEST(CoreInitSim, WindowKeyLockReachesTheKeyLockCell) {
+    started();
+    kel_utility_control& u = kel_utility_control::instance();
+    ASSERT_EQ(key_lock_holders(), 0);
+    key_lock_acquire();
+    key_lock_acquire();
+    EXPECT_EQ(u.get_key_lock_state(), 1);
+    key_lock_release();
+    EXPECT_EQ(u.get_key_lock_state(), 1);
+    key_lock_release();
+    EXPECT_EQ(u.get_key_lock_state(), 0);
 }
 
 // The counter and the voltmeter as the start-up leaves them: the gate and the 25 ms voltmeter

@@ -191,6 +191,18 @@ TEST_F(Control, ReportsGoToTheRealFolderUnderAFreeName) {
     std::remove((testing::TempDir() + "/ta_report_1.csv").c_str());
 }
 
+TEST_F(Control, AReportNameThatLeavesItsFolderWritesNothing) {
+    spi.result = true;
+    for (const char* name : {"../ta_out", "sub/ta_out", "ta:out", " ta_out"}) {
+        c.set_result_list_file_name(name, true);
+        c.set_report_save(1, true);
+        c.save_report();
+        EXPECT_EQ(spi.reports, 0) << name;
+        EXPECT_EQ(prompts.back(), 94) << name;
+        EXPECT_EQ(c.get_report_save(), 0) << name;
+    }
+}
+
 TEST_F(Control, WorkerWaitEndsOnStartAndOnATrace) {
     const auto t0 = std::chrono::steady_clock::now();
     std::thread starter([this] {

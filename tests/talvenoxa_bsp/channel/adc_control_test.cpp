@@ -244,4 +244,15 @@ TEST_F(AdcTest, CleanPhaseOnlyInSingleMode) {
     EXPECT_EQ(rig.bridge.chip_reg(1, 0x71), 128);
 }
 
+// The factory window's LVDS drive current: one code for the three lane groups of register 17.
+TEST_F(AdcTest, LvdsCurrentCodeGoesToEveryGroupOfRegister17) {
+    for (const int code : {0, 5, 7}) {
+        rig.link.fpga.clear_logs();
+        adc->set_adc_lvds_current(code);
+        const auto log = rig.link.fpga.write_log();
+        ASSERT_EQ(log.size(), 1u) << code;
+        EXPECT_EQ(log[0], (osc::sim::RegWrite{17, static_cast<std::uint16_t>(code | code << 4 | code << 8)})) << code;
+    }
+}
+
 } // namespace

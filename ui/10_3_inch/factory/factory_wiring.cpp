@@ -4,12 +4,20 @@
 #include "FPGA_Ctrl.h"
 #include "FanControl.h"
 #include "adc_error_cells.h"
+#include "default_setup.h"
+#include "factory_mode.h"
 #include "global_mutexes.h"
 #include "kel_factory_cali.h"
+#include "kel_tip_cali_dialog_win.h"
+#include "kel_tip_cali_phase_win.h"
 #include "kel_utility_control.h"
 #include "main_screen_parts.h"
 #include "named_lock.h"
 #include "scpi_factory_state.h"
+#include "system_info_control.h"
+
+#include <csignal>
+#include <unistd.h>
 
 void connect_factory_cali() {
     get_main_screen_parts().toggle_factory_cali = [] { kel_factory_cali::toggle(); };
@@ -56,4 +64,35 @@ void connect_factory_cali() {
             ul.prompt(kel_utility_control::kPromptSaveSuccess);
     };
     l.remote_factory = scpi_factory_enabled;
+    l.open_factory_mode = open_factory_mode;
+    connect_factory_mode();
+}
+
+void connect_factory_mode() {
+    FactoryModeLinks& f = factory_mode_links();
+    f.serial = [] {
+        const system_info_control* s = get_system_info_control();
+        return std::string(s && s->get_arm_sn() ? s->get_arm_sn() : "");
+    };
+    // The program's signal waiter ends it in order: it waits for the acquisition iteration
+    // and the UI pass in progress, then flushes.
+    f.end_process = [] { ::kill(::getpid(), SIGTERM); };
+
+    default_setup_steps& d = get_default_setup_steps();
+    d.remove_factory_app = remove_factory_app;
+    d.close_factory_mode = exit_factory_mode;
+    d.factory_mode = factory_mode_on;
+
+    main_screen_parts& p = get_main_screen_parts();
+    // Each notice closes itself as it is built.
+    p.create_cali_tips = [] {
+        new kel_tip_cali_dialog_win();
+        new kel_tip_cali_phase_win();
+    };
+    p.clear_remote_factory_flag = scpi_factory_clear_flag;
+    p.keyboard_test_state = [] { return static_cast<int>(kel_utility_control::instance().get_keyboard_test_state()); };
+    p.touch_state = [] { return static_cast<int>(kel_utility_control::instance().get_touch_state()); };
+    p.set_touch_state = [](int v, bool notify) {
+        kel_utility_control::instance().set_touch_state(static_cast<std::uint8_t>(v), notify);
+    };
 }

@@ -28,7 +28,7 @@ AnalyzeControl* control() { return AnalyzeControl::instance(); }
 } // namespace
 
 bool report_name_leaves_folder(const char* name) {
-    return name && (std::strchr(name, '/') || std::strstr(name, ".."));
+    return !analyze_file_name_ok(name);
 }
 
 kel_analyze_res_save* kel_analyze_res_save::instance() { return g_window; }

@@ -39,5 +39,5 @@ private:
     void cb_deleted(kas_event_t*);
 };
 
-// A typed report name that would leave its folder (a "/" or a ".." in it).
+// A typed report name that would leave its folder or is no legal file name.
 bool report_name_leaves_folder(const char* name);

@@ -1,12 +1,16 @@
 // The TRIGGER window and the trigger overlays joined to the main screen.
 #include <utility>
 
+#include "WaveWindow.h"
 #include "kel_main_dock_win.h"
+#include "kel_trigger_area_draw.h"
+#include "kel_trigger_area_set.h"
 #include "kel_obj_sample.h"
 #include "kel_trigger_set_view.h"
 #include "kel_trigger_slew_rate.h"
 #include "lvgl.h"
 #include "main_screen_parts.h"
+#include "trigger_area_geometry.h"
 #include "trigger_views.h"
 
 namespace {
@@ -34,11 +38,34 @@ void create_trigger_overlays(kel_main_dock_win* win) {
         lv_obj_add_event_cb(badge->obj, badge_deleted, LV_EVENT_DELETE, nullptr);
     }
     slot() = overlay_slot{win, badge};
+    creat_trigger_area_draw(parent, 0);
+    creat_trigger_area_draw(parent, 1);
+}
+
+// The region-trigger zones are drawn over the first layer of the window's waveform.
+bool area_display_size(int* w, int* h) {
+    kel_main_dock_win* win = slot().host;
+    if (!win)
+        return false;
+    const WaveLayer* l0 = win->wave_win ? win->wave_win->get_layer(0) : nullptr;
+    *w = l0 ? l0->width : win->wave_w;
+    *h = l0 ? l0->height : win->wave_h;
+    return true;
+}
+
+void area_drawn(int x0, int y0, int x1, int y1) {
+    kel_main_dock_win* win = slot().host;
+    if (!win)
+        return;
+    kel_obj* parent = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
+    creat_trigger_area_set(parent, x0, y0, x1, y1, 0, 0);
 }
 
 void layout_trigger_overlays(kel_main_dock_win* win) {
     if (slot().host == win && slot().badge)
         slot().badge->place(win->overlay_rect);
+    if (slot().host == win)
+        refresh_area_draws();
 }
 } // namespace
 
@@ -55,5 +82,7 @@ void connect_trigger_ui() {
             before(win);
         layout_trigger_overlays(win);
     };
+    d.set_trigger_area = area_drawn;
+    trigger_area_display() = area_display_size;
     get_main_screen_parts().toggle_trigger_window = [] { kel_trigger_set_view::new_del_instance(gScreen()); };
 }

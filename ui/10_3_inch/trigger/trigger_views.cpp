@@ -1,6 +1,8 @@
 #include "trigger_views.h"
 
 #include "TriggerControl.h"
+#include "kel_trigger_1553.h"
+#include "kel_trigger_1_wire.h"
 #include "kel_trigger_Nth_edge.h"
 #include "kel_trigger_conf_base.h"
 #include "kel_trigger_delay.h"
@@ -10,6 +12,7 @@
 #include "kel_trigger_i2c.h"
 #include "kel_trigger_i2s.h"
 #include "kel_trigger_i3c.h"
+#include "kel_trigger_manchester.h"
 #include "kel_trigger_over.h"
 #include "kel_trigger_pattern.h"
 #include "kel_trigger_runt.h"
@@ -94,4 +97,7 @@ void register_trigger_views() {
     m[TRIG_TYPE_SPI] = make_trigger_spi;
     m[TRIG_TYPE_VIDEO] = make_trigger_video;
     m[TRIG_TYPE_SENT] = make_trigger_sent;
+    m[TRIG_TYPE_MIL1553] = make_trigger_1553;
+    m[TRIG_TYPE_MANCHESTER] = make_trigger_manchester;
+    m[TRIG_TYPE_1WIRE] = make_trigger_1_wire;
 }

@@ -41,6 +41,11 @@
 #include "kel_trigger_time_width.h"
 #include "kel_trigger_sent.h"
 #include "kel_trigger_set_view.h"
+#include "kel_btn.h"
+#include "kel_trigger_area_set.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "trigger_area_geometry.h"
 #include "kel_trigger_spi.h"
 #include "kel_trigger_uart.h"
 #include "language_package.h"
@@ -413,6 +418,38 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     EXPECT_EQ(scpi_error_count(port.context()), 0);
     port.release();
     ui.lock();
+
+    // A zone drawn on the waveform and taken as zone A through its panel reaches the area
+    // registers through the area command. Over a 400-pixel high drawing area a pixel row is
+    // 10 ADC codes from full scale (code 4048) down, whatever the channel's scale.
+    {
+        kel_trigger_set_view::new_del_instance(nullptr);
+        t->set_area_trg_src(0, 0, true);
+        get_y_controller()->get_model(0)->set_active(true, true); // a zone watches a shown channel
+        auto* bg = kel_obj_sample::wrap(lv_obj_create(lv_scr_act()));
+        bg->set_size(1010, 420);
+        trigger_area_display() = [](int* w, int* h) {
+            *w = 1000;
+            *h = 400;
+            return true;
+        };
+        creat_trigger_area_set(bg, 103, 50, 303, 150, 0, 0);
+        ASSERT_NE(trig_area_set(), nullptr);
+        trig_area_set()->buttons[kel_trigger_area_set::kIntersectA]->send_event(LV_EVENT_CLICKED, nullptr);
+        kel_obj::exeListUpdate();
+        EXPECT_EQ(t->get_area_trg_switch(0), 1);
+        rig.fpga.clear_logs();
+        ui.unlock();
+        hw_execute(true);
+        ui.lock();
+        const auto& log = rig.fpga.write_log();
+        EXPECT_EQ(last_write(log, 322) & 1, 1) << "zone A enabled";
+        EXPECT_EQ(last_write(log, 344) & 1, 1) << "intersecting";
+        EXPECT_NEAR(last_write(log, 330), 4048 - 10 * 50, 1) << "upper bound, row 50";
+        EXPECT_NEAR(last_write(log, 328), 4048 - 10 * 150, 1) << "lower bound, row 150";
+        trigger_area_display() = nullptr;
+        bg->close();
+    }
 
     kel_trigger_set_view::new_del_instance(nullptr);
     obj_destroy_release();

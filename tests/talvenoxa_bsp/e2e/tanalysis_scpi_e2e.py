@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""The timing-analysis commands against the running instrument over VXI-11 (pyvisa-py and
+lxi-tools): the I2C result table read as a definite-length block that python's csv splits,
+the pass/fail summary, the bit-string replies, an SPI analysis on the simulated SPI bus whose
+counters grow and whose block carries a verdict, and lxi reading :TAN:TYPe?.
+
+usage: tanalysis_scpi_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import struct
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+XSCALE_20US = 22
+# Clock on CH1, MOSI on CH3, chip select (active high) on CH2: the analyzer's default lines.
+SPI_BUS = {"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"], "rate": 1000000, "bits": 8,
+           "cs_active_low": False, "frames": [[85, 163]], "duty": 0.4, "cs_setup_ns": 1500,
+           "rise_ns": 40, "fall_ns": 40}
+
+
+def block(inst, command):
+    return bytes(inst.query_binary_values(command, datatype="B", container=bytes))
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
+        print("lxi-tools or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-tanalysis-scpi-")
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        board_path = os.path.join(root, "sim", "board.json")
+        board = json.load(open(board_path)) if os.path.exists(board_path) else {}
+        board["buses"] = [SPI_BUS]
+        with open(board_path, "w") as f:
+            json.dump(board, f)
+        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+        # A first start lays out the EEPROM image; the bus's three channels are then stored on.
+        for start in ("first", "second"):
+            stdout_path = os.path.join(root, start + ".txt")
+            with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+                proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+            if start == "first":
+                eeprom = os.path.join(root, "sim-state", "eeprom_map.txt")
+                check(wait_for(lambda: os.path.exists(eeprom), 60), "the first start laid out the settings")
+                stop(proc)
+                proc = None
+                # 1 V/div with 0 V 1.5 divisions below the centre: the 3.3 V swing fits; 20 us/div.
+                cells = {"[0]M_xScale": bytes([XSCALE_20US])}
+                for ch in range(3):
+                    cells["[%d]Active" % ch] = b"\x01"
+                    cells["[%d]yScale" % ch] = bytes([9])
+                    cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
+                set_eeprom_cells(root, cells)
+            else:
+                wait_for(lambda: READY in read(stdout_path), 60)
+        rm = pyvisa.ResourceManager("@py")
+        opened = []
+
+        def connect():
+            try:
+                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
+                return True
+            except (OSError, pyvisa.errors.VisaIOError):
+                return False
+        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
+        if not opened:
+            return 1
+        inst = opened[0]
+        inst.timeout = 20000
+
+        inst.write(":TAN:TYP I2C;:TAN:I2C:SPE STAN")
+        table = block(inst, ":TAN:RES?")
+        check(len(table) == 777, "the I2C table before any analysis has 777 bytes: %d" % len(table))
+        rows = list(csv.reader(io.StringIO(table.decode())))
+        check(rows[0][:3] == ["I2C", "STANdard", "---"], "header line: %r" % rows[:1])
+        check(rows[1][:8] == ["Index", "Name", "Param.Max", "Param.Min", "Value.Max", "Value.Min", "Value",
+                              "Status"], "column line: %r" % rows[1:2])
+        check(len(rows) == 20 and rows[2][:2] == ["1", "VIH.SDA"] and rows[19][:2] == ["18", "tBUF(min)"],
+              "18 rows follow: %d lines" % len(rows))
+        check(inst.query(":TAN:PF:RES?") == "0,0,0,\r\n" or inst.query(":TAN:PF:RES?").strip() == "0,0,0,",
+              "the summary before any run")
+        inst.write(":TAN:I2C:AWID 7")
+        inst.write(':TAN:I2C:ADDR "1010000"')
+        inst.write(":TAN:I2C:ADDR?")
+        raw = inst.read_raw()
+        check(raw == b"1010000", "the address reads back with no line end: %r" % raw)
+        inst.write(':TAN:CAN:SCR STAN;:TAN:CAN:FRAM:ID "101"')
+        inst.write(":TAN:CAN:FRAM:ID?")
+        raw = inst.read_raw()
+        check(raw == b"00000000101\r\n", "the CAN identifier: %r" % raw)
+        inst.write(":TAN:I2C:ADDR 1010000")
+        check(inst.query(":SYST:ERR?").startswith("-222"), "an unquoted bit string is refused with -222")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "nothing else queued")
+
+        # The SPI analysis on the simulated bus: passes are counted and judged.
+        inst.write(":TAN:TYP SPI;:TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE")
+        inst.write(":RUN")
+        inst.write(":TAN:PF:RES;:TAN:ENAB 1")
+        check(inst.query(":TAN:ENAB?").strip() == "1", "the analysis is on")
+
+        def counted():
+            try:
+                return int(inst.query(":TAN:PF:RES?").split(",")[2]) > 0
+            except (ValueError, IndexError, pyvisa.errors.VisaIOError):
+                return False
+        check(wait_for(counted, int(os.environ.get("OSC_WAIT", "150")), step=2), "SPI passes are counted")
+        summary = inst.query(":TAN:PF:RES?").strip().split(",")
+        spi = list(csv.reader(io.StringIO(block(inst, ":TAN:RES?").decode())))
+        check(spi and spi[0][0] == "SPI" and spi[0][2] in ("Pass", "Fail"),
+              "the SPI block carries a verdict: %r (summary %r)" % (spi[:1], summary))
+        names = [r[1] for r in spi[2:] if len(r) > 1]
+        check("VIH.CS" in names and "VIH.SDO" not in names, "the rows follow the lines in use: %r" % names)
+        inst.write(":TAN:ENAB 0")
+        inst.close()
+        rm.close()
+
+        rc, answer = lxi(":TAN:TYPe?")
+        check(rc == 0 and answer == "SPI", "lxi reads :TAN:TYPe?: %r" % answer)
+    finally:
+        if proc:
+            stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
+        turn.close()
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
