@@ -64,6 +64,8 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_bus.h"
+#include "scpi_cmd_la.h"
+#include "scpi_cmd_search.h"
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
@@ -76,6 +78,8 @@
 #include "system_info_control.h"
 #include "ui_startup.h"
 #include "ui_threads.h"
+#include "upgrade_model.h"
+#include "utility_wiring.h"
 #include "vxi11_server.h"
 #include "wave_display_thread.h"
 #include "wave_window_mso.h"
@@ -117,10 +121,12 @@ void build_main_screen() {
 // Step 18: the components that the threads use.
 void create_remaining_components() {
     create_channel_board();
-    // create_upgrade_model: the upgrade model joins here.
+    // The packages found now; the firmware-upgrade page refreshes the list when it opens.
+    upgrade_model::create();
     create_navigation_event_task();
     create_navigation_time_task();
-    // create_rear_panel: the rear-panel controller joins here.
+    // After the settings load: the stored clock-sync mode is applied.
+    create_rear_panel();
     kel_indev_net::create();
     // After the network model (core start-up) and the task list: it registers its tasks.
     kel_indev_wifi::create();
@@ -179,6 +185,8 @@ int main(int argc, char** argv) {
     if (!sim_board_start())
         std::fprintf(stderr, "oscillograph: the simulated board did not start completely\n");
 
+    // Before the core start-up, which flashes a waiting key-panel image through the engine.
+    connect_upgrade_engine();
     PowerControl::init();
     system_info_control::create();
     create_tmp464();
@@ -231,6 +239,8 @@ int main(int argc, char** argv) {
 
     scpi_cmd_special_register();
     scpi_cmd_bus_register();
+    scpi_cmd_la_register();
+    scpi_cmd_search_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
     scpi_cmd_navigation_register();

@@ -53,6 +53,9 @@ SimDisplayWindow& panel_window() {
 
 // The logic probe's detect line: low while a probe is plugged.
 constexpr int kLogicProbeGpio = 4;
+// The rear-panel reference connector's direction line and the clock chip's lock line (no
+// external reference: never locked).
+constexpr int kRefDirGpio = 37, kRefLockGpio = 33;
 
 // At most one capture per 5 ms tick keeps the screen live without loading the machine.
 constexpr int kPacingMs = 5;
@@ -103,6 +106,8 @@ bool sim_board_start() {
     const bool probe = osc::sim::sim_acquisition().signals().buses()->probe_plugged();
     if (!osc::sim::create_sim_gpio_lines({kLogicProbeGpio}) || !osc::sim::set_sim_gpio_level(kLogicProbeGpio, !probe))
         std::fprintf(stderr, "simulated board: logic probe line not set\n");
+    if (!osc::sim::create_sim_gpio_lines({kRefDirGpio, kRefLockGpio}))
+        std::fprintf(stderr, "simulated board: rear-panel clock lines not made\n");
     // The frequency counters follow the same test signals. The voltmeter (sim_voltmeter()) is
     // not installed yet: the start-up's drift compensation would then measure offsets that the
     // acquisition's codes do not carry, and move every trace off its zero marker.

@@ -78,6 +78,7 @@
 #include "TriggerAxisLinks.h"
 #include "UtilityOutput.h"
 #include "kel_utility_control.h"
+#include "mcu_upgrade.h"
 #include "kel_dvm_control.h"
 #include "dvm_links.h"
 #include "PassFailEnv.h"
@@ -303,6 +304,11 @@ void connect_utility() {
             c->param_cal()->save_factory_calibration();
     };
     u.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    // The stored AUX function is written back once at start-up, so that the switches follow it.
+    get_meas_app_links().reapply_utility_aux_out = [] {
+        kel_utility_control& c = kel_utility_control::instance();
+        c.set_aux_out_mode(c.get_aux_out_mode(), true);
+    };
 }
 
 // What the calibration procedures reach outside the acquisition core.
@@ -536,6 +542,8 @@ void core_init() {
     pll_init();
     create_channel_set();
     create_acquire_system();
+    // A key-panel image waiting from an upgrade is flashed while the link is still closed.
+    key_board_upgrade_power_on();
     // The key-panel link, before the panel LEDs send their first frame.
     if (!get_key_panel())
         create_key_panel();

@@ -32,7 +32,7 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
     mcuUpdate up;
     const mcu_info& info = which == Target::key_panel ? up.keyMcuInfo() : up.probeMcuInfo();
     UpgradeHooks hooks = upgrade_hooks();
-    std::atomic<std::uint8_t>* reader_flag =
+    std::atomic<bool>* reader_flag =
         which == Target::key_panel ? hooks.key_panel_read_enable : hooks.ch_board_read_enable;
 
     int fd = -1;
@@ -45,7 +45,7 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
     if (fd < 0)
         return MCU_UPDATE_FAILED;
     if (reader_flag && link != Link::open_own)
-        reader_flag->store(0);
+        reader_flag->store(false);
 
     up.setSerialPort(fd, info.mcuUartName);
     up.setPinNumber(info.mcuBoot0Pin, info.mcuNrstPin);
@@ -64,7 +64,7 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
     upgrade_log("ret = %d\r\n", static_cast<int>(result));
 
     if (link == Link::open_restart && reader_flag)
-        reader_flag->store(1);
+        reader_flag->store(true);
     if (link != Link::borrow)
         ::close(fd);
     return result;

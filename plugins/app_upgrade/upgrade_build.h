@@ -21,11 +21,11 @@ struct UpgradeHooks {
     // Key-panel serial link and its reader's run flag.
     std::function<int()> key_panel_get_fd;
     std::function<std::string()> key_panel_get_device;
-    std::atomic<std::uint8_t>* key_panel_read_enable = nullptr;
+    std::atomic<bool>* key_panel_read_enable = nullptr;
     // Channel-board serial link and its handler's run flag.
     std::function<int()> ch_board_get_fd;
     std::function<std::string()> ch_board_get_device;
-    std::atomic<std::uint8_t>* ch_board_read_enable = nullptr;
+    std::atomic<bool>* ch_board_read_enable = nullptr;
     // Restart notice to the power board, sent before a reboot.
     std::function<void()> send_restart;
 };

@@ -20,6 +20,8 @@
 #include "utility_basic_control.h"
 #include "kel_utility_control.h"
 #include "window_services.h"
+#include "meas_app_links.h"
+#include "UtilityOutput.h"
 #include "kel_dvm_control.h"
 #include "core_init.h"
 #include "core_init_rig.h"
@@ -56,6 +58,7 @@
 #include "kel_dvm_system.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -331,6 +334,46 @@ TEST(CoreInitSim, WindowKeyLockReachesTheKeyLockCell) {
     EXPECT_EQ(u.get_key_lock_state(), 1);
     key_lock_release();
     EXPECT_EQ(u.get_key_lock_state(), 0);
+}
+
+// Loaded settings may disagree (the AUX function stored as pass/fail, the pass/fail output
+// off): the measurement UI's start-up write-back makes the switches follow the stored function.
+TEST(CoreInitSim, StoredAuxFunctionIsWrittenBackAtStartUp) {
+    started();
+    CoreInitSimRig& rig = core_init_sim_rig();
+    PassFailControl* pf = PassFailControl::instance();
+    ASSERT_NE(pf, nullptr);
+    kel_utility_control::instance().set_aux_out_mode(0, false);
+    auto* cell = static_cast<DataCellIO<unsigned char>*>(DataCellBase::param.at("aux_out_mode"));
+    cell->set(1, false);
+    ASSERT_TRUE(static_cast<bool>(get_meas_app_links().reapply_utility_aux_out));
+    get_meas_app_links().reapply_utility_aux_out();
+    EXPECT_EQ(pf->get_aux_output(), 1);
+    EXPECT_FALSE(kel_dvm_control::instance().get_aux_switch());
+    EXPECT_EQ(kel_utility_control::instance().get_aux_out_mode(), 1);
+    hw_push_command(37);
+    hw_execute(true);
+    EXPECT_EQ(rig.fpga.peek(12), 3);
+    kel_utility_control::instance().set_aux_out_mode(0, true);
+}
+
+// The square-wave outputs: a selection past the last one is clamped and reported, and the
+// output register follows at the next hardware pass all the same.
+TEST(CoreInitSim, SquareOutputSelectionReachesItsRegister) {
+    started();
+    CoreInitSimRig& rig = core_init_sim_rig();
+    UtilityOutput& out = UtilityOutput::instance();
+    out.set_square_sel(0, 2, false);
+    hw_execute(true);
+    EXPECT_FALSE(out.set_square_sel(1, 9, true));
+    EXPECT_EQ(out.get_square_sel(1), 6);
+    ASSERT_NE(get_hw_manager(), nullptr);
+    EXPECT_TRUE(get_hw_manager()->is_pending(26));
+    rig.fpga.clear_logs();
+    hw_execute(true);
+    const std::vector<osc::sim::RegWrite> writes = rig.fpga.write_log();
+    EXPECT_NE(std::find(writes.begin(), writes.end(), osc::sim::RegWrite{252, 0x0602}), writes.end());
+    out.set_square_sel(1, 2, false);
 }
 
 // The counter and the voltmeter as the start-up leaves them: the gate and the 25 ms voltmeter

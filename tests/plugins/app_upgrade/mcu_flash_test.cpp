@@ -199,7 +199,7 @@ TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
     ASSERT_GE(link, 0);
     // Key reports the stopped reader left unread are no answers of the bootloader.
     panel.application_sends({0x55, 0x1F});
-    std::atomic<std::uint8_t> reader{1};
+    std::atomic<bool> reader{true};
     UpgradeHooks hooks;
     hooks.key_panel_get_fd = [link] { return link; };
     hooks.key_panel_get_device = [] { return std::string("/dev/ttyS3"); };
@@ -207,7 +207,7 @@ TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
     set_upgrade_hooks(hooks);
 
     EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
-    EXPECT_EQ(reader.load(), 0) << "the reader stays stopped";
+    EXPECT_FALSE(reader.load()) << "the reader stays stopped";
     EXPECT_NE(::fcntl(link, F_GETFD), -1) << "the borrowed link stays open";
     EXPECT_EQ(panel.written_blocks().size(), 3u);
     EXPECT_FALSE(log.has("ack = 55\r\n"));
@@ -219,7 +219,7 @@ TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
     hooks.key_panel_get_device = [] { return std::string(); };
     set_upgrade_hooks(hooks);
     EXPECT_EQ(key_board_upgrade_power_on(), MCU_UPDATE_SUCCESS);
-    EXPECT_EQ(reader.load(), 1);
+    EXPECT_TRUE(reader.load());
     EXPECT_EQ(probe_board_upgrade_power_on(), MCU_UPDATE_SUCCESS);
 }
 

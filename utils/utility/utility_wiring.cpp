@@ -1,0 +1,71 @@
+#include "utility_wiring.h"
+
+#include "ChannelBoard.h"
+#include "KeyPanel.h"
+#include "PromptManager.h"
+#include "RearPanelClock.h"
+#include "TaskRegistry.h"
+#include "kel_utility_control.h"
+#include "power_control.h"
+#include "upgrade_build.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// The one rear panel's lock monitor, run by the task list through a plain function.
+std::function<void()>& lock_monitor() {
+    static std::function<void()> fn;
+    return fn;
+}
+
+void run_lock_monitor(void*) {
+    if (lock_monitor())
+        lock_monitor()();
+}
+
+} // namespace
+
+void connect_upgrade_engine() {
+    set_upgrade_build(UpgradeBuild::oscillograph);
+    UpgradeHooks h;
+    h.key_panel_get_fd = [] {
+        KeyPanel* k = get_key_panel();
+        return k ? k->port_fd() : -1;
+    };
+    h.key_panel_get_device = [] { return std::string(KEY_PANEL_PORT); };
+    h.key_panel_read_enable = &KeyPanel::run_flag();
+    h.ch_board_get_fd = [] {
+        ChannelBoard* c = get_channel_board();
+        return c ? c->port_fd() : -1;
+    };
+    h.ch_board_get_device = [] { return std::string(CHANNEL_BOARD_PORT); };
+    h.ch_board_read_enable = &ChannelBoard::run_flag();
+    h.send_restart = [] { PowerControl::instance().restart(); };
+    set_upgrade_hooks(h);
+}
+
+void create_rear_panel() {
+    RearPanelPort& p = RearPanelClock::port();
+    p.set_mode_setting = [](int mode) {
+        kel_utility_control::instance().set_clk_sync_mode(static_cast<std::uint8_t>(mode), true);
+    };
+    p.set_status_setting = [](int status) {
+        kel_utility_control::instance().set_clk_sync_status(static_cast<std::uint8_t>(status), true);
+    };
+    p.stored_mode = [] { return static_cast<int>(kel_utility_control::instance().get_clk_sync_mode()); };
+    p.add_task = [](std::function<void()> fn, std::uint32_t period_us, const char* name) {
+        TaskRegistry* tasks = TaskRegistry::instance();
+        if (!tasks)
+            return;
+        // A second start replaces the monitor; it is listed once.
+        const bool listed = static_cast<bool>(lock_monitor());
+        lock_monitor() = std::move(fn);
+        if (!listed)
+            tasks->task_register(run_lock_monitor, period_us, 1, -1, name);
+    };
+    p.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    utility_links().rear_panel_clk_sync = [](int mode) { RearPanelClock::instance().set_clk_sync_mode(mode); };
+    RearPanelClock::instance().start();
+}
