@@ -44,6 +44,7 @@
 #include "default_setup_wiring.h"
 #include "factory_mode.h"
 #include "system_windows_wiring.h"
+#include "digital_wiring.h"
 #include "factory_wiring.h"
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
     connect_default_setup();
     connect_save_workers();
     connect_system_windows();
+    connect_digital_windows();
     build_main_screen();
     create_remaining_components();
 
