@@ -133,6 +133,14 @@ OSC_MARK_SET(mark_play_mode, play_mode)
 OSC_MARK_SET(mark_play_direction, play_direction)
 #undef OSC_MARK_SET
 
+void MarkControl::reset_settings(bool notify) {
+    if (!model_)
+        return;
+    for (int i = 0; i < MarkModel::kCount; ++i)
+        if (i != MarkModel::update_flag)
+            model_->cells[i]->load_default(notify);
+}
+
 std::uint16_t MarkControl::get_mark_index() { return model_ ? model_->index_cell->get() : 0; }
 
 int MarkControl::bind(const char* cell, kel_obj* o) {
@@ -178,4 +186,14 @@ void mark_goto(int index) {
 int mark_count(void*) {
     MarkSystem* s = MarkSystem::instance();
     return s ? static_cast<int>(s->size()) : 0;
+}
+
+void clear_marks() {
+    MarkControl& c = MarkControl::instance();
+    c.set_mark_play_status(false, true);  // the play task goes with the status
+    c.reset_settings(true);
+    // Last, so the list's update signal is the one left raised for the mark list window.
+    if (MarkSystem* s = MarkSystem::instance())
+        s->clear();
+    c.refresh_rows();
 }

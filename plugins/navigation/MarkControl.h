@@ -46,6 +46,8 @@ public:
     void set_mark_speed(std::uint8_t v, bool notify);
     void set_mark_play_mode(std::uint8_t v, bool notify);
     void set_mark_play_direction(std::uint8_t v, bool notify);
+    // Every mark setting (switch, speed, play mode, direction, status) back to its default.
+    void reset_settings(bool notify);
 
     // By cell name ("mark_index", ...); -1 for an unknown name.
     int bind(const char* cell, kel_obj* o);
@@ -75,3 +77,7 @@ void mark_last(void*);
 void mark_first(void*);
 void mark_goto(int index);
 int mark_count(void*);
+// The default setup's reset: playing stops, the settings go back to their defaults (notified)
+// and the list and its current mark are emptied. Runs on the caller's thread, like a remote
+// command.
+void clear_marks();

@@ -111,6 +111,34 @@ TEST_F(ControlTest, DefaultsShowZeroToNyquist) {
     EXPECT_EQ(links.index, 13);
 }
 
+TEST_F(ControlTest, DefaultsTakeHalfTheRecordRateOrTheFallbackWithoutData) {
+    struct Row {
+        double rate, nyquist;
+    } rows[] = {{0, 6.25e8}, {2e8, 1e8}};
+    for (const Row& r : rows) {
+        links.rate = r.rate;
+        ctl->set_fft_src(12, 2, true);
+        ctl->set_fft_trace_maxhold(12, 1, true);
+        ctl->set_fft_trace_average(12, 1, true);
+        ctl->set_fft_mark_list(12, 1, true);
+        ASSERT_EQ(ctl->get_fft_src(12), 2) << r.rate;
+        ASSERT_EQ(ctl->get_fft_trace_maxhold(12), 1) << r.rate;
+        links.commands.clear();
+        ctl->load_default();
+        for (int ch = 12; ch <= 15; ++ch) {
+            FFTModel* m = ctl->model(ch);
+            EXPECT_EQ(m->get_fft_endfreq(), r.nyquist) << r.rate << " " << ch;
+            EXPECT_EQ(m->get_fft_centerfreq(), r.nyquist / 2) << r.rate << " " << ch;
+            EXPECT_EQ(m->get_fft_freqbw(), r.nyquist) << r.rate << " " << ch;
+            EXPECT_EQ(ctl->get_fft_src(ch), 0) << ch;
+            EXPECT_EQ(ctl->get_fft_trace_maxhold(ch), 0) << ch;
+            EXPECT_EQ(ctl->get_fft_trace_average(ch), 0) << ch;
+            EXPECT_EQ(ctl->get_fft_mark_list(ch), 0) << ch;
+        }
+        EXPECT_FALSE(links.commands.empty()) << r.rate;
+    }
+}
+
 TEST_F(ControlTest, NyquistCheckPullsTheWindowIn) {
     ctl->set_fft_endfreq(12, true, 6e8);
     ctl->set_fft_points(12, 0, true);

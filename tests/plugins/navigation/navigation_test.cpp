@@ -201,6 +201,34 @@ TEST_F(MarksTest, PlayingTwiceRegistersOneTask) {
     EXPECT_FALSE(ms->task_registered());
 }
 
+TEST_F(MarksTest, ClearingForADefaultSetupStopsPlayEmptiesTheListAndResetsTheSettings) {
+    add_at(1);
+    add_at(2);
+    mc.set_mark_index(2, true);
+    mc.refresh_rows();
+    mc.set_mark_play_status(true, false);
+    mc.set_mark_speed(2, false);
+    mc.set_mark_play_mode(1, false);
+    mc.set_mark_play_direction(1, false);
+    mc.set_mark_list_switch(1, false);
+    mc.set_mark_update_flag(0, false);
+
+    clear_marks();
+
+    EXPECT_EQ(ms->size(), 0u);
+    EXPECT_EQ(ms->current(), -1);
+    EXPECT_EQ(mc.get_mark_index(), 0);
+    EXPECT_TRUE(mc.get_rows().empty());
+    EXPECT_FALSE(ms->task_registered());
+    EXPECT_EQ(TaskRegistry::instance()->task_interval(ms, &MarkSystem::play_task), 0u);
+    EXPECT_EQ(mc.get_mark_play_status(), 0);
+    EXPECT_EQ(mc.get_mark_speed(), 0);
+    EXPECT_EQ(mc.get_mark_play_mode(), 0);
+    EXPECT_EQ(mc.get_mark_play_direction(), 0);
+    EXPECT_EQ(mc.get_mark_list_switch(), 0);
+    EXPECT_EQ(mc.get_mark_update_flag(), 1);  // the mark list window still learns of the change
+}
+
 TEST_F(MarksTest, IndexNeverPassesTheLimit) {
     for (int i = 0; i < 1300; ++i)
         add_at(i * 10);

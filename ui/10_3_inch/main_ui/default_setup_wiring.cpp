@@ -2,6 +2,9 @@
 
 #include "AnalyzeControl.h"
 #include "DecodeControl.h"
+#include "FFTControl.h"
+#include "MarkControl.h"
+#include "PassFailControl.h"
 #include "ProbeControl.h"
 #include "TriggerControl.h"
 #include "YControl.h"
@@ -9,6 +12,7 @@
 #include "global_mutexes.h"
 #include "kel_bott_bar.h"
 #include "kel_counter_control.h"
+#include "kel_cursor_control.h"
 #include "kel_default_set.h"
 #include "kel_interface_hw_sync.h"
 #include "kel_meas_control.h"
@@ -39,6 +43,16 @@ void connect_default_setup() {
     };
     s.clear_meas_items = [] { kel_meas_control::instance().clear_items(); };
     s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
+    s.place_cursors = [] { kel_cursor_control::instance().reset_cursor_pos(false); };
+    s.reset_fft_channels = [] {
+        if (FFTControl* f = get_fft_controller())
+            f->load_default();
+    };
+    s.reset_pass_fail = [] {
+        if (PassFailControl* p = PassFailControl::instance())
+            p->restore_defaults();
+    };
+    s.clear_marks = [] { clear_marks(); };
     s.power_on_mode_always = [] { PowerControl::instance().set_power_on_mode(kPowerOnAlways); };
     s.reset_timing_analysis = [] {
         if (AnalyzeControl* a = AnalyzeControl::instance())
