@@ -70,6 +70,7 @@
 #include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
 #include "scpi_cmd_tanalysis.h"
+#include "timing_analyze_windows.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
     connect_horiz_windows();
     connect_factory_cali();
     connect_record_windows();
+    connect_timing_analyze_windows();
     connect_default_setup();
     connect_system_windows();
     build_main_screen();
