@@ -43,6 +43,7 @@ struct Picture {
 constexpr Picture kPictures[] = {
     {"widget/disabled.png", 16, 16, Shape::rect, 0x8C2A2A2A, 0, 0},
     {"widget/mutu_switch/mutu_off.png", 60, 30, Shape::switch_off, 0xFF4A4F57, 0xFF6B717B, 15},
+    {"widget/mutu_switch/mutu_off1.png", 60, 30, Shape::switch_off, 0xFF4A4F57, 0xFF6B717B, 15},
     {"widget/mutu_switch/mutu_off_hold.png", 60, 30, Shape::switch_off, 0xFF3A3E45, 0xFF8A919C, 15},
     {"widget/mutu_switch/mutu_off_hov.png", 60, 30, Shape::switch_off, 0xFF565C65, 0xFF9AA1AC, 15},
     {"widget/mutu_switch/mutu_on.png", 60, 30, Shape::switch_on, 0xFF1E88E5, 0xFF64B5F6, 15},
