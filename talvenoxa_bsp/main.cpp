@@ -44,6 +44,7 @@
 #include "factory_mode.h"
 #include "system_windows_wiring.h"
 #include "factory_wiring.h"
+#include "utility_windows.h"
 #include "horiz_wiring.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
     connect_toolbar();
     connect_horiz_windows();
     connect_factory_cali();
+    connect_utility_windows();
     connect_record_windows();
     connect_default_setup();
     connect_system_windows();
