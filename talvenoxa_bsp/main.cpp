@@ -45,6 +45,7 @@
 #include "system_windows_wiring.h"
 #include "factory_wiring.h"
 #include "utility_windows.h"
+#include "acquire_windows.h"
 #include "horiz_wiring.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
     connect_horiz_windows();
     connect_factory_cali();
     connect_utility_windows();
+    connect_acquire_window();
     connect_record_windows();
     connect_default_setup();
     connect_system_windows();
