@@ -209,7 +209,10 @@ kel_utility_auto_set::kel_utility_auto_set(kel_obj* parent) : kel_utility(parent
             boxes[k]->set_pos(boxes[k - 1]->get_x(), (int16_t)(bottom_of(boxes[k - 1]) + 20));
         if (a)
             a->bind_option(kBoxOption[k], boxes[k]);
-        boxes[k]->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_auto_set::cb_changed);
+        using handler = void (kel_utility_auto_set::*)(kas_event_t*);
+        const handler changed_of[4] = {&kel_utility_auto_set::cb_changed0, &kel_utility_auto_set::cb_changed1,
+                                       &kel_utility_auto_set::cb_changed2, &kel_utility_auto_set::cb_changed3};
+        boxes[k]->add_event(LV_EVENT_VALUE_CHANGED, this, changed_of[k]);
         boxes[k]->add_event(get_event_update(), this, &kel_utility_auto_set::on_update);
     }
     select_all();
@@ -229,14 +232,13 @@ void kel_utility_auto_set::select_all() {
         boxes[k]->set_selected(option_value(a, kBoxOption[k]));
 }
 
-// The box the user changed is the one that differs from its cell.
-void kel_utility_auto_set::cb_changed(kas_event_t*) {
-    AutoSetControl* a = get_auto_set_controller();
-    if (!a)
-        return;
-    for (int k = 0; k < 4; ++k)
-        if (boxes[k]->get_selected() != option_value(a, kBoxOption[k]))
-            set_option(a, kBoxOption[k], boxes[k]->get_selected());
+void kel_utility_auto_set::changed(int k) {
+    if (AutoSetControl* a = get_auto_set_controller())
+        set_option(a, kBoxOption[k], boxes[k]->get_selected());
 }
+void kel_utility_auto_set::cb_changed0(kas_event_t*) { changed(0); }
+void kel_utility_auto_set::cb_changed1(kas_event_t*) { changed(1); }
+void kel_utility_auto_set::cb_changed2(kas_event_t*) { changed(2); }
+void kel_utility_auto_set::cb_changed3(kas_event_t*) { changed(3); }
 
 void kel_utility_auto_set::on_update(kas_event_t*) { select_all(); }

@@ -64,7 +64,11 @@ public:
     kel_one_check_box* boxes[4] = {};
 
 private:
-    void cb_changed(kas_event_t*);
+    void changed(int k);
+    void cb_changed0(kas_event_t*);
+    void cb_changed1(kas_event_t*);
+    void cb_changed2(kas_event_t*);
+    void cb_changed3(kas_event_t*);
     void on_update(kas_event_t*);
     void select_all();
 };

@@ -13,6 +13,7 @@
 #include "kel_powerctl_dialog_win.h"
 #include "kel_utility_control.h"
 #include "kel_utility_pages.h"
+#include "kel_utility_small_pages.h"
 #include "kel_utility_set.h"
 #include "main_screen_parts.h"
 #include "power_control.h"
@@ -20,7 +21,8 @@
 
 namespace {
 constexpr int kUtilityApp = 17;
-constexpr int kBasicEntry = 0, kAutoCalEntry = 7, kAboutEntry = 8, kAutoSetEntry = 9;
+constexpr int kBasicEntry = 0, kSquareEntry = 4, kRearEntry = 5, kSelfTestEntry = 6, kAutoCalEntry = 7,
+              kAboutEntry = 8, kAutoSetEntry = 9, kQuickEntry = 11;
 
 // A scan or roll acquisition runs on FPGA interrupts; the ones that came while the pages were
 // built are stale.
@@ -41,6 +43,10 @@ void connect_utility_pages() {
     l.make_page[kAutoCalEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_cal(c); };
     l.make_page[kAboutEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_about(c); };
     l.make_page[kAutoSetEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_set(c); };
+    l.make_page[kSquareEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_square_select(c); };
+    l.make_page[kRearEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_rear_panel(c); };
+    l.make_page[kSelfTestEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_self_inspect(c); };
+    l.make_page[kQuickEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_quick(c); };
 }
 
 void connect_utility_windows() {

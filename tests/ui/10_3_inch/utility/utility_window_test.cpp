@@ -13,7 +13,10 @@
 #include "kel_switch.h"
 #include "kel_utility.h"
 #include "kel_utility_control.h"
+#include "UtilityOutput.h"
+#include "kel_screen_test.h"
 #include "kel_utility_pages.h"
+#include "kel_utility_small_pages.h"
 #include "kel_utility_set.h"
 #include "main_screen_parts.h"
 #include "power_control.h"
@@ -188,16 +191,69 @@ TEST_F(UtilityPagesTest, ThePagesShowTheirCellsAndTheIdentity) {
     PowerControl::instance().set_board_version(5);
     kel_utility_set* w = toggle();
     ASSERT_NE(w, nullptr);
-    ASSERT_GE(w->pages.size(), 4u);
     render("utility_basic.png");
-    auto* about = dynamic_cast<kel_utility_about*>(w->pages[w->present_count - 2]);
-    ASSERT_NE(about, nullptr);
+    int about_at = -1;
+    for (int k = 0; k < (int)w->pages.size(); ++k)
+        if (dynamic_cast<kel_utility_about*>(w->pages[k]))
+            about_at = k;
+    ASSERT_GE(about_at, 0);
+    auto* about = static_cast<kel_utility_about*>(w->pages[about_at]);
     EXPECT_STREQ(lv_label_get_text(about->values[4]->obj), "V1.05.0000");
     EXPECT_STREQ(lv_label_get_text(about->values[2]->obj), "V1.00.0035");
-    kel_utility_control::instance().set_utility_option((std::uint8_t)(w->present_count - 2), true);
+    kel_utility_control::instance().set_utility_option((std::uint8_t)about_at, true);
     render("utility_about.png");
-    kel_utility_control::instance().set_utility_option((std::uint8_t)(w->present_count - 1), true);
-    render("utility_auto_set.png");
+    kel_utility_control::instance().set_utility_option((std::uint8_t)(about_at - 3), true);
+    render("utility_rear_panel.png");
+}
+
+template <class Page>
+Page* find_page(kel_utility_set* w) {
+    for (kel_utility* p : w->pages)
+        if (auto* q = dynamic_cast<Page*>(p))
+            return q;
+    return nullptr;
+}
+
+TEST_F(UtilityPagesTest, SmallPagesFollowTheirCells) {
+    kel_utility_set* w = toggle();
+    auto* square = find_page<kel_utility_square_select>(w);
+    auto* rear = find_page<kel_utility_rear_panel>(w);
+    auto* quick = find_page<kel_utility_quick>(w);
+    auto* self = find_page<kel_utility_self_inspect>(w);
+    ASSERT_TRUE(square && rear && quick && self);
+
+    // Only output 0 changes; output 1 keeps its stored selection.
+    UtilityOutput& u = UtilityOutput::instance();
+    u.set_square_sel(1, 3, false);
+    square->outputs[0]->set_selected(2);
+    square->outputs[0]->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(u.get_square_sel(0), 2);
+    EXPECT_EQ(u.get_square_sel(1), 3);
+    EXPECT_TRUE(hidden(square->outputs[1]));
+
+    // The rear panel offers only the AUX output; the hidden lock state still follows its cell.
+    EXPECT_TRUE(hidden(rear->clk_sync));
+    EXPECT_FALSE(hidden(rear->aux_out));
+    kel_utility_control& c = kel_utility_control::instance();
+    c.set_clk_sync_status(1, true);
+    cycle();
+    EXPECT_STREQ(lv_label_get_text(rear->clk_status->obj), "Locked");
+    c.set_clk_sync_status(0, true);
+    cycle();
+    EXPECT_STREQ(lv_label_get_text(rear->clk_status->obj), "Not locked");
+
+    c.set_quick_mode(1, true);
+    cycle();
+    EXPECT_EQ(quick->box->get_selected(), 1);
+
+    // A self-test button toggles its screen.
+    self->buttons[3]->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_TRUE(kel_screen_test::is_open());
+    {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+        self->buttons[3]->send_event(LV_EVENT_CLICKED, nullptr);
+    }
+    EXPECT_FALSE(kel_screen_test::is_open());
 }
 
 TEST_F(UtilityPagesTest, BasicSettingsWriteTheirCells) {
