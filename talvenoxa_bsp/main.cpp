@@ -20,6 +20,7 @@
 #include "TouchPanelReader.h"
 #include "WaveUiQueue.h"
 #include "awg_start.h"
+#include "kel_awg_set_view.h"
 #include "bott_bar_wiring.h"
 #include "top_bar_wiring.h"
 #include "kel_awg_set_contr.h"
@@ -65,10 +66,13 @@
 #include "power_control.h"
 #include "process_startup.h"
 #include "scpi_cmd_bus.h"
+#include "scpi_cmd_la.h"
+#include "scpi_cmd_search.h"
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_pf.h"
 #include "scpi_cmd_power.h"
 #include "scpi_cmd_tanalysis.h"
+#include "timing_analyze_windows.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
@@ -223,6 +227,7 @@ int main(int argc, char** argv) {
     connect_help_window();
     connect_source_picker();
     connect_trigger_ui();
+    connect_awg_windows();
     connect_bottom_bar();
     connect_autoset();
     connect_top_bar_items();
@@ -232,6 +237,7 @@ int main(int argc, char** argv) {
     connect_utility_windows();
     connect_acquire_window();
     connect_record_windows();
+    connect_timing_analyze_windows();
     connect_default_setup();
     connect_system_windows();
     build_main_screen();
@@ -239,6 +245,8 @@ int main(int argc, char** argv) {
 
     scpi_cmd_special_register();
     scpi_cmd_bus_register();
+    scpi_cmd_la_register();
+    scpi_cmd_search_register();
     scpi_cmd_trigger_register();
     scpi_cmd_system_register();
     scpi_cmd_navigation_register();

@@ -25,8 +25,9 @@ constexpr std::uint16_t REG_LA_ONOFF = 114;
 constexpr std::uint16_t REG_LA_DELAY = 84;
 constexpr std::uint16_t REG_MOD_AFTER = 82;
 constexpr std::uint16_t LA_DELAY = 130;
-constexpr int DAC_L8 = 1, DAC_AUX = 2, DAC_H8 = 3;
-constexpr int DAC_AUX_CODE = 4000;
+// The comparator thresholds. Output 2 of the converter is not the analyzer's: it is the fine
+// offset line of CH2 (and of CH3 on the second chip), so the analyzer never writes it.
+constexpr int DAC_L8 = 1, DAC_H8 = 3;
 constexpr int APPROACH = 5, SETTLE = 2;
 constexpr int SELECT_L8 = 9, SELECT_H8 = 10, SELECT_THIRD = 11;
 constexpr int SCAN_L8 = 13, SCAN_H8 = 14, SCAN_THIRD = 15;
@@ -130,7 +131,6 @@ void Logic_Analyzer_System::logic_analyzer_hw_sync() {
         last_h8_ = d;
         have_last_ = true;
     }
-    links_.dac(DAC_AUX, DAC_AUX_CODE);
     // A comparator threshold reached from beyond its new value settles without a glitch.
     if (!(links_.calibrating && links_.calibrating())) {
         auto approach = [&](int output, int code, int last) {
@@ -568,8 +568,6 @@ int logic_analyzer_system_init() {
     // synchronises the groups once the settings are loaded. A late start (tests) does it here.
     if (get_hw_manager())
         s->get_controller()->sync_group_flags(0);
-    if (get_dac_ctrl())
-        la_system_core_links().dac(DAC_AUX, DAC_AUX_CODE);
     return 1;
 }
 

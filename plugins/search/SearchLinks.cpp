@@ -12,6 +12,7 @@
 #include "XControl.h"
 #include "kel_area_zoom_control.h"
 #include "long_task.h"
+#include "kel_search_system.h"
 #include "screen_capture.h"
 
 SearchLinks search_core_links() {
@@ -52,6 +53,10 @@ SearchLinks search_core_links() {
     l.write_thresholds = [] {
         if (DecodeSystem* s = get_decode_system())
             s->decode_voltage_hw_sync(4);
+    };
+    l.write_condition = [] {
+        if (kel_search_system* s = kel_search_system::instance())
+            s->write_condition();
     };
     l.scale_time_ps = [](int ch) {
         XControl* x = get_x_controller();

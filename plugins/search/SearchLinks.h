@@ -39,6 +39,7 @@ struct SearchLinks {
     std::function<bool(int ms)> wait_irq;
     // The search engine's threshold codes (decode bus 4).
     std::function<void()> write_thresholds;
+    std::function<void()> write_condition;  // the type and condition registers of the current type
 
     // Time base of a channel: scale (ps per division), time position (ps), the screen point
     // of a time offset, and the new horizontal point position applied.

@@ -1,6 +1,8 @@
 // Copying a search condition into the trigger of the same type and back. The time counts of
 // both sides use the same units and pass unchanged; the sources travel through the bus-4
-// lines (the per-type source cells of the search are not written).
+// lines (the per-type source cells of the search are not written). Into the trigger, a row
+// takes its source before its levels, so the levels are the new source's; into the search,
+// EXT, EXT/5 and the AC line are never taken, as they have no search line.
 #include "DecodeControl.h"
 #include "TriggerControl.h"
 #include "kel_search_control.h"
@@ -19,27 +21,27 @@ struct ToTrigger {
 
     void single(bool notify_a, bool notify_b) {
         const int s = src(0);
+        tc.set_trigger_src(0, ROW0, static_cast<std::uint8_t>(s), notify_b);
         tc.set_position0(s, ROW0, lev(s, 0), notify_a);
         tc.adjust_position(s, ROW0, 0);
-        tc.set_trigger_src(0, ROW0, static_cast<std::uint8_t>(s), notify_b);
     }
     void two_levels() {
         const int s = src(0);
+        tc.set_trigger_src(0, ROW0, static_cast<std::uint8_t>(s), true);
         tc.set_position0(s, ROW0, lev(s, 0), true);
         tc.set_position1(s, ROW0, lev(s, 1), true);
         tc.adjust_position(s, ROW0, 0);
         tc.adjust_position1(s, ROW0, 0);
-        tc.set_trigger_src(0, ROW0, static_cast<std::uint8_t>(s), true);
     }
     // Line a to row 0, line b to row 1.
     void two_sources(int a, int b) {
         const int sa = src(a), sb = src(b);
+        tc.set_trigger_src(0, ROW0, static_cast<std::uint8_t>(sa), true);
+        tc.set_trigger_src(0, ROW1, static_cast<std::uint8_t>(sb), true);
         tc.set_position0(sa, ROW0, lev(sa, 0), true);
         tc.set_position0(sb, ROW1, lev(sb, 0), true);
         tc.adjust_position(sa, ROW0, 0);
         tc.adjust_position(sb, ROW1, 0);
-        tc.set_trigger_src(0, ROW0, static_cast<std::uint8_t>(sa), true);
-        tc.set_trigger_src(0, ROW1, static_cast<std::uint8_t>(sb), true);
     }
 };
 
@@ -140,11 +142,15 @@ void kel_search_control::copy_from_trigger() {
     const auto src = [&tc](int row) { return static_cast<int>(tc.get_trigger_src(0, row)); };
     const auto push35 = [this] { push(SEARCH_CMD); };
     const auto take_source = [&] {
+        if (src(0) >= FIRST_EXTERNAL_SOURCE)
+            return;
         dc.set_bus_pos(src(0), 0, tc.get_position0(0, ROW0), true);
         dc.set_decode_src(SEARCH_BUS, 0, static_cast<std::uint8_t>(src(0)), true);
     };
     const auto take_two_levels = [&] {
         push35();
+        if (src(0) >= FIRST_EXTERNAL_SOURCE)
+            return;
         dc.set_bus_pos(src(0), 0, tc.get_position0(0, ROW0), true);
         dc.set_bus_pos(src(0), 1, tc.get_position1(0, ROW0), true);
         dc.set_decode_src(SEARCH_BUS, 0, static_cast<std::uint8_t>(src(0)), true);
@@ -152,10 +158,13 @@ void kel_search_control::copy_from_trigger() {
     // Row a to line 0, row b to line 1.
     const auto take_two_sources = [&](int a, int b) {
         push35();
-        dc.set_bus_pos(src(0), 0, tc.get_position0(0, ROW0), true);
-        dc.set_bus_pos(src(1), 0, tc.get_position0(0, ROW1), true);
-        dc.set_decode_src(SEARCH_BUS, 0, static_cast<std::uint8_t>(src(a)), true);
-        dc.set_decode_src(SEARCH_BUS, 1, static_cast<std::uint8_t>(src(b)), true);
+        for (int row : {ROW0, ROW1})
+            if (src(row) < FIRST_EXTERNAL_SOURCE)
+                dc.set_bus_pos(src(row), 0, tc.get_position0(0, row), true);
+        if (src(a) < FIRST_EXTERNAL_SOURCE)
+            dc.set_decode_src(SEARCH_BUS, 0, static_cast<std::uint8_t>(src(a)), true);
+        if (src(b) < FIRST_EXTERNAL_SOURCE)
+            dc.set_decode_src(SEARCH_BUS, 1, static_cast<std::uint8_t>(src(b)), true);
     };
     // Slope and runt: edge or polarity, the two levels, the condition and the time widths.
     using SetByte = bool (kel_search_control::*)(std::uint8_t, bool);
@@ -174,15 +183,12 @@ void kel_search_control::copy_from_trigger() {
     std::uint8_t code[SEARCH_CODE_BYTES] = {};
     switch (type) {
     case SEARCH_EDGE:
-        // EXT, EXT/5 and the AC line have no search line: the source stays.
-        if (src(0) < FIRST_EXTERNAL_SOURCE)
-            take_source();
+        take_source();
         set_search_edge_type(tc.get_polarity(0, ROW0), true);
         push35();
         break;
     case SEARCH_PULSE_WIDTH:
-        if (src(0) < FIRST_EXTERNAL_SOURCE)
-            take_source();
+        take_source();
         set_search_pulse_width_polarity(tc.get_polarity(0, ROW0), true);
         push35();
         set_search_pulse_width_condition(tc.get_trigger_conditions(0), true);

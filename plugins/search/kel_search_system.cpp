@@ -193,6 +193,14 @@ void kel_search_system::search_type_hw_sync() {
 }
 
 void kel_search_system::search_param_hw_sync() {
+    write_condition();
+    search_mark* m = mark_ ? mark_ : search_mark::get_instance();
+    if (m)
+        m->refresh();
+    DEBUG_PRINT("search_param_hw_sync++++++++++++++++++++++++++++++++\n");
+}
+
+void kel_search_system::write_condition() {
     search_type_hw_sync();
     search_edge_hw_sync();
     search_pulse_width_hw_sync();
@@ -205,10 +213,6 @@ void kel_search_system::search_param_hw_sync() {
     search_setuphold_hw_sync();
     search_nth_edge_hw_sync();
     search_pattern_hw_sync();
-    search_mark* m = mark_ ? mark_ : search_mark::get_instance();
-    if (m)
-        m->refresh();
-    DEBUG_PRINT("search_param_hw_sync++++++++++++++++++++++++++++++++\n");
 }
 
 void kel_search_system::bind_callbacks() {

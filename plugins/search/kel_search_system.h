@@ -33,6 +33,9 @@ public:
     static kel_search_system* instance();
 
     void search_param_hw_sync();
+    // The whole condition of the current type without a pass (the whole-record read
+    // programs it again before reading).
+    void write_condition();
     void search_type_hw_sync();
     void search_edge_hw_sync();
     void search_pulse_width_hw_sync();

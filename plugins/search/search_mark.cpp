@@ -382,6 +382,13 @@ int search_mark::load_total_search_data(std::vector<search_record>& out) {
         l.wait_irq(IRQ_WAIT_MS);
     const int src = get_search_source(SEARCH_BUS);
     update_ddr_info(src, false);
+    // The engine's parameter registers are shared with the decode buses, whose passes may
+    // have run since the last search pass: the read programs the search again first.
+    h->set_decode_type(SEARCH_SELECT);
+    if (l.write_thresholds)
+        l.write_thresholds();
+    if (l.write_condition)
+        l.write_condition();
     h->set_force_arm_read_en(1);
     h->set_search_read_enable(1);
     h->set_mso_ddr_offset(static_cast<std::uint64_t>(read_offset(src, record_.Left)));

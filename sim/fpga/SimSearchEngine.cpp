@@ -251,6 +251,11 @@ SimSearchEngine::SimSearchEngine(SimFpga& fpga, SimReadPath& read_path) : fpga_(
     });
 }
 
+void SimSearchEngine::set_stream(std::vector<std::uint8_t> bytes) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    stream_ = std::move(bytes);
+}
+
 void SimSearchEngine::set_garbage_every(int k) {
     std::lock_guard<std::mutex> lk(mtx_);
     garbage_every_ = std::max(k, 0);
@@ -292,6 +297,15 @@ void SimSearchEngine::run_pass() {
     const std::uint32_t width = std::max<std::uint32_t>(
         1, fpga_.peek(kRegWidthLow) | static_cast<std::uint32_t>(fpga_.peek(kRegWidthHigh)) << 16);
     read_path_.clear_decoder();
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        if (!stream_.empty()) {
+            ++passes_;
+            read_path_.push_decoder_bytes(stream_.data(), stream_.size());
+            read_path_.set_decoder_done(true);
+            return;
+        }
+    }
 
     std::vector<SimSearchLine> lines(kSources);
     std::vector<std::uint16_t> digital;

@@ -87,6 +87,8 @@ public:
     static std::vector<SimSearchEvent> detect(const SimSearchRegs& regs, const std::vector<SimSearchLine>& lines);
     // A zero byte before every k-th record (0: none), as a stream with noise.
     void set_garbage_every(int k);
+    // A stream every pass hands out in place of the events it finds (empty: the events).
+    void set_stream(std::vector<std::uint8_t> bytes);
     std::uint64_t passes() const;
 
 private:
@@ -97,6 +99,7 @@ private:
     SimReadPath& read_path_;
     mutable std::mutex mtx_;
     int garbage_every_ = 0;
+    std::vector<std::uint8_t> stream_;
     std::uint64_t passes_ = 0;
 };
 

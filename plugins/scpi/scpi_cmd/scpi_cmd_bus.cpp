@@ -13,6 +13,7 @@
 #include "DecodeControl.h"
 #include "Logic_Analyzer_Control.h"
 #include "YControl.h"
+#include "scpi_cmd_bus_data.h"
 #include "decode_enums.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
@@ -196,6 +197,11 @@ const Row kRows[] = {
     choice(":BUS#:FORMat[?]", kFormat, FIELD(dis_format)),
     choice(":BUS#:EVENt[?]", kSwitch, [](const DC& d, int b) -> long long { return d.get_event_list_switch(b); },
            set_event),
+    [] {
+        Row r{":BUS#:DATA?", Kind::custom};
+        r.own = scpi_bus_data;
+        return r;
+    }(),
     integer(":BUS#:POSition[?]", 0, 560, FIELD(bus_line_pos)),
     choice(":BUS#:LABel:ENABle[?]", kSwitch, FIELD(lable_switch)),
     // UART
@@ -355,24 +361,6 @@ bool digital_channels_on() {
     return la && la->get_la_active(0);
 }
 
-// The threshold code of a level on an analog channel: 500 units per division, rounded half
-// away from zero and kept within the 16 bits the controller stores. Only CH1..CH4 carry a
-// decode threshold, so other sources have no scale to divide by.
-bool level_code(int source, double volts, int* code) {
-    YControl* y = get_y_controller();
-    if (digital(source) || source < 0 || !y)
-        return false;
-    const double scale = y->get_scale_value(source);
-    if (!(scale > 0))
-        return false;
-    double x = volts / scale * kUnitsPerDiv;
-    x = x > 0 ? x + 0.5 : x - 0.5;
-    if (!(x == x))
-        return false;
-    *code = static_cast<int>(std::trunc(std::fmax(-32768.0, std::fmin(32767.0, x))));
-    return true;
-}
-
 int query(const Row& r, DC& dc, int bus, scpi_value_t* value) {
     switch (r.kind) {
     case Kind::choice: scpi_value_set_enum(value, static_cast<int>(r.get(dc, bus))); return 1;
@@ -412,7 +400,7 @@ int set(const Row& r, DC& dc, int bus, scpi_context_t* ctx) {
             return -1;
         }
         int code = 0;
-        if (level_code(source, volts, &code))
+        if (scpi_decode_level_code(source, volts, &code))
             dc.set_bus_pos(source, r.threshold, code, true);
         return 1;
     }
@@ -498,6 +486,21 @@ constexpr std::array<scpi_cmd_entry_t, sizeof...(I) + 1> make_table(std::index_s
 const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_index_sequence<kRowCount>{});
 
 } // namespace
+
+bool scpi_decode_level_code(int source, double volts, int* code) {
+    YControl* y = get_y_controller();
+    if (source < 0 || source > DECODE_SRC_LAST_ANALOG || !y || !code)
+        return false;
+    const double scale = y->get_scale_value(source);
+    if (!(scale > 0))
+        return false;
+    double x = volts / scale * kUnitsPerDiv;
+    x = x > 0 ? x + 0.5 : x - 0.5;
+    if (!(x == x))
+        return false;
+    *code = static_cast<int>(std::trunc(std::fmax(-32768.0, std::fmin(32767.0, x))));
+    return true;
+}
 
 const scpi_cmd_entry_t* scpi_bus_table() { return kTable.data(); }
 int scpi_bus_table_size() { return static_cast<int>(kRowCount); }

@@ -38,6 +38,7 @@ constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrSettingsConflict = -221;
 constexpr int kPatternLimit = 512;
 constexpr int kPatternBytes = 31;  // the widest pattern text: 248 characters
+constexpr int kCellBytes = 16;     // the widest pattern cell: 128 bits
 constexpr int kFirstDigital = 4, kLastDigital = 19;
 constexpr double kScreenHalfUnits = 2000.0;  // four divisions of 500 units
 
@@ -95,6 +96,101 @@ const scpi_choice_t kPatternPattern[] = {{"H", 0}, {"L", 1}, {"X", 2}, {"R", 3},
 #undef TRIG_PATTERN_SOURCES
 const scpi_choice_t kWindowPosition[] = {{"ENTer", 0}, {"EXIT", 1}, {"TIMe", 2}, {"ENT", 0}, {"TIM", 2}};
 
+// Protocol rows.
+const scpi_choice_t kUartQualifier[] = {{"STARt", 0}, {"ERRor", 1}, {"CERRor", 2}, {"DATA", 3},
+                                        {"STAR", 0},  {"ERR", 1},   {"CERR", 2}};
+const scpi_choice_t kLsbMsb[] = {{"LSB", 0}, {"MSB", 1}};
+const scpi_choice_t kMsbLsb[] = {{"MSB", 0}, {"LSB", 1}};
+const scpi_choice_t kUartWidth[] = {{"5", 0}, {"6", 1}, {"7", 2}, {"8", 3}};
+const scpi_choice_t kUartStop[] = {{"1", 0}, {"2", 1}};
+const scpi_choice_t kUartParity[] = {{"NONE", 0}, {"ODD", 1}, {"EVEN", 2}};
+const scpi_choice_t kReadWrite[] = {{"READ", 0}, {"WRITe", 1}, {"WRIT", 1}};
+const scpi_choice_t kI2cQualifier[] = {{"STARt", 0}, {"RESTart", 1}, {"STOP", 2}, {"NACK", 3}, {"ADDRess", 4},
+                                       {"DATA", 5},  {"ADATA", 6},   {"STAR", 0}, {"REST", 1}, {"ADDR", 4}};
+const scpi_choice_t kI2cAddressWidth[] = {{"7", 0}, {"10", 1}};
+const scpi_choice_t kByteCount5[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}};
+const scpi_choice_t kByteCount8[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}, {"6", 5}, {"7", 6}, {"8", 7}};
+const scpi_choice_t kSpiQualifier[] = {{"STARt", 0}, {"DATA", 1}, {"STAR", 0}};
+const scpi_choice_t kSpiMode[] = {{"TIMeout", 0}, {"CS", 1}, {"TIM", 0}};
+const scpi_choice_t kSignalType[] = {{"L", 0}, {"H", 1}};
+const scpi_choice_t kCanCondition[] = {
+    {"SOF", 0},  {"DFRame", 1}, {"REMote", 2}, {"ERRor", 3},   {"OVERload", 4}, {"ID", 5},      {"DATA", 6},
+    {"IDData", 7}, {"EOF", 8},  {"ACK", 9},    {"ERBit", 10},  {"CRCERRor", 11}, {"ALLERRor", 12}, {"DFR", 1},
+    {"REM", 2},  {"ERR", 3},    {"OVER", 4},   {"IDD", 7},     {"ERB", 10},     {"CRCERR", 11}, {"ALLERR", 12}};
+const scpi_choice_t kCanIdFormat[] = {{"STANdard", 0}, {"EXTended", 1}, {"STAN", 0}, {"EXT", 1}};
+const scpi_choice_t kCanDirection[] = {{"WRITE", 0}, {"READ", 1}, {"ANY", 2}};
+const scpi_choice_t kCanFdIdFormat[] = {{"STANdard", 0}, {"EXTended", 1}, {"FDSTandard", 2}, {"FDEXtended", 3},
+                                        {"STAN", 0},     {"EXT", 1},      {"FDST", 2},       {"FDEX", 3}};
+const scpi_choice_t kCanXlQualifier[] = {
+    {"SOF", 0},   {"FORMat", 1},    {"ID", 2},        {"DATA", 3},      {"IDData", 4}, {"SDT", 5}, {"VCID", 6},
+    {"AF", 7},    {"EOF", 8},       {"ACK", 9},       {"ERBit", 10},    {"ERFormat", 11}, {"CRCERRor", 12},
+    {"ALLERRor", 13}, {"FORM", 1},  {"IDD", 4},       {"ERB", 10},      {"ERF", 11},   {"CRCERR", 12}, {"ALLERR", 13}};
+const scpi_choice_t kCanXlFrameType[] = {{"DATA", 0},   {"REMote", 1}, {"FDData", 2},
+                                         {"XLData", 3}, {"ERRor", 4},  {"OVERLoad", 5}};
+const scpi_choice_t kCanXlIdFormat[] = {{"STANdard", 0}, {"EXTended", 1}};
+const scpi_choice_t kNormalInvert[] = {{"NORMal", 0}, {"INVert", 1}, {"NORM", 0}, {"INV", 1}};
+const scpi_choice_t kLinQualifier[] = {{"SYNC", 0}, {"ID", 1},   {"DATA", 2}, {"IDData", 3}, {"WAKe", 4}, {"SLEep", 5},
+                                       {"ERRor", 6}, {"IDD", 3}, {"WAK", 4},  {"SLE", 5},    {"ERR", 6}};
+const scpi_choice_t kLinVersion[] = {{"VER1", 0}, {"VER2", 1}, {"ANY", 2}};
+// The cell holds 0 for an identifier with its parity bits.
+const scpi_choice_t kLinParity[] = {{"1", 0}, {"0", 1}, {"ON", 0}, {"OFF", 1}};
+const scpi_choice_t kLinError[] = {{"SYNC", 0}, {"ID", 1}, {"CHECk", 2}};
+const scpi_choice_t kFrPolarity[] = {{"BP", 0}, {"BM", 1}};
+const scpi_choice_t kAB[] = {{"A", 0}, {"B", 1}};
+const scpi_choice_t kFrQualifier[] = {{"SOF", 0},  {"IND", 1},   {"ID", 2},  {"CYCLes", 3}, {"HEAD", 4}, {"DATA", 5},
+                                      {"IDData", 6}, {"EOF", 7}, {"ERRor", 8}, {"CYCL", 3}, {"IDD", 6},  {"ERR", 8}};
+const scpi_choice_t kFrIndicator[] = {{"NORMal", 0}, {"STATic", 1}, {"NULL", 2}, {"SYNC", 3},
+                                      {"STARt", 4},  {"NORM", 0},   {"STAT", 1}, {"STAR", 4}};
+const scpi_choice_t kFrEof[] = {{"STATic", 0}, {"DYNamic", 1}, {"ALL", 2}, {"STAT", 0}, {"DYN", 1}};
+const scpi_choice_t kFrError[] = {{"HEAD", 0},  {"END", 1},  {"STATic", 2}, {"DYNamic", 3}, {"SYNC", 4},
+                                  {"STARt", 5}, {"STAT", 2}, {"DYN", 3},    {"STAR", 5}};
+const scpi_choice_t kAudioFormat[] = {{"STANdard", 0}, {"MSB", 1}, {"LSB", 2}, {"TDM", 3}, {"STAN", 0}};
+const scpi_choice_t kAudioDataPolarity[] = {{"H1", 0}, {"H0", 1}};
+const scpi_choice_t kAudioType[] = {{"WSELect", 0}, {"DATA", 1}, {"WSEL", 0}};
+const scpi_choice_t kAudioChannel[] = {{"ANY", 0}, {"LEFT", 1}, {"RIGHt", 2}, {"RIGH", 2}};
+const scpi_choice_t kTdmType[] = {{"FSYNc", 0}, {"DATA", 1}, {"CDATA", 2}, {"FSYN", 0}, {"CDAT", 2}};
+const scpi_choice_t kM1553Block[] = {{"DATA", 0}, {"DBLock", 1}, {"DBL", 1}};
+const scpi_choice_t kM1553Format[] = {{"CWORd", 0}, {"SWORd", 1}, {"CWOR", 0}, {"SWOR", 1}};
+const scpi_choice_t kM1553Type[] = {{"SYNC", 0}, {"COMMand", 1}, {"STATus", 2}, {"DATA", 3},
+                                    {"ERRor", 4}, {"COMM", 1},   {"STAT", 2},   {"ERR", 4}};
+// A bit that is not compared, must be 0 or must be 1.
+const scpi_choice_t kThreeState[] = {{"X", 0}, {"0", 1}, {"1", 2}};
+const scpi_choice_t kM1553Qualifier[] = {{"EQU", 0}, {"NEQ", 1}, {"LSS", 2},  {"GTR", 3},
+                                         {"LEQ", 4}, {"GER", 5}, {"IRNG", 6}, {"ORNG", 7}};
+const scpi_choice_t kM1553Error[] = {{"PARity", 0}, {"SYNC", 1}, {"MANChester", 2}, {"NCData", 3},
+                                     {"PAR", 0},    {"MANC", 2}, {"NCD", 3}};
+const scpi_choice_t kA429Type[] = {{"SOF", 0},     {"EOF", 1},     {"MARK", 2},   {"SDI", 3},     {"DATA", 4},
+                                   {"SSM", 5},     {"MBIT", 6},    {"CERRor", 7}, {"BERRor", 8},  {"SERRor", 9},
+                                   {"AERRor", 10}, {"CERR", 7},    {"BERR", 8},   {"SERR", 9},    {"AERR", 10}};
+const scpi_choice_t kMancMode[] = {{"IEEE", 0}, {"GE", 1}};
+const scpi_choice_t kBit[] = {{"0", 0}, {"1", 1}};
+const scpi_choice_t kMancQualifier[] = {{"SOF", 0}, {"HEAD", 1}, {"DATA", 2}, {"EOF", 3}, {"ERRor", 4}, {"ERR", 4}};
+const scpi_choice_t kSentMode[] = {{"FAST", 0}, {"SLOW", 1}};
+const scpi_choice_t kOffOn[] = {{"OFF", 0}, {"ON", 1}};
+const scpi_choice_t kSentFastType[] = {{"SYNC", 0},   {"STATus", 1}, {"DATA", 2}, {"CRC", 3},  {"SDATA", 4},
+                                       {"SDC", 5},    {"CERRor", 6}, {"PERRor", 7}, {"STAT", 1}, {"SDAT", 4},
+                                       {"CERR", 6},   {"PERR", 7}};
+const scpi_choice_t kSentSlowType[] = {{"SYNC", 0}, {"ID", 1},    {"DATA", 2},   {"CRC", 3},  {"IDData", 4},
+                                       {"SID", 5},  {"SDATA", 6}, {"SCRC", 7},   {"SIDD", 8}, {"CERRor", 9},
+                                       {"IDD", 4},  {"SDAT", 6},  {"CERR", 9}};
+const scpi_choice_t kSentDisplay[] = {{"DATA", 0}, {"FAST", 1}};
+const scpi_choice_t kOneWireMode[] = {{"STARt", 0}, {"CMD", 1},  {"DEVCMD", 2}, {"ID", 3},
+                                      {"DATA", 4},  {"CUSTom", 5}, {"STAR", 0}, {"CUST", 5}};
+const scpi_choice_t kOneWireSpeed[] = {{"NORMal", 0}, {"DRIVe", 1}, {"NORM", 0}, {"DRIV", 1}};
+const scpi_choice_t kOneWireCommand[] = {{"MATCh", 0}, {"READ", 1}, {"SKIP", 2}, {"SEARch", 3},
+                                         {"ALARm", 4}, {"MATC", 0}, {"SEAR", 3}, {"ALAR", 4}};
+const scpi_choice_t kI3cMode[] = {{"I3C", 0}, {"I2C", 1}};
+// SDRRestart and SDRReset share the short form SDRR: the first match, 1, wins.
+const scpi_choice_t kI3cQualifier[] = {
+    {"SDRSTA", 0},        {"SDRRestart", 1},   {"SDRSTP", 2},       {"SDRBroadcast", 3}, {"SDRCCC", 4},
+    {"SDRAddr", 5},       {"SDRData", 6},      {"SDRAData", 7},     {"SDRERead", 8},     {"SDRReset", 9},
+    {"SDRLost", 10},      {"SDRVErr", 11},     {"HDRENT", 12},      {"HDRRestart", 13},  {"HDREXT", 14},
+    {"HDRDDRBroadcast", 15}, {"HDRDDRCCC", 16}, {"HDRDDRCWord", 17}, {"HDRDDRDWord", 18}, {"HDRDDRCDWord", 19},
+    {"HDRDDRLost", 20},   {"HDRDDRVErr", 21},  {"HDRDDRCErr", 22},  {"SDRR", 1},         {"SDRB", 3},
+    {"SDRA", 5},          {"SDRD", 6},         {"SDRAD", 7},        {"SDRER", 8},        {"SDRL", 10},
+    {"SDRVE", 11},        {"HDRR", 13},        {"HDRDDRB", 15},     {"HDRDDRCCC", 16},   {"HDRDDRCW", 17},
+    {"HDRDDRDW", 18},     {"HDRDDRCDW", 19},   {"HDRDDRL", 20},     {"HDRDDRVE", 21},    {"HDRDDRCE", 22}};
+
 // Lines of each video standard: the largest line number the line row accepts.
 constexpr int kVideoLines[16] = {625, 525, 625, 525, 625, 750, 750, 750, 750, 750, 1125, 1125, 1125, 1125, 1125, 1125};
 
@@ -121,10 +217,12 @@ struct Row {
     int row = -1;                                // source and level rows: -1 the main (row-0) handler
     int level = 0;
     scpi_handler_t own = nullptr;                // custom rows
-    // Bit-pattern rows: the value and mask cells (the field's bytes, least significant first)
-    // and the size of the parameter text the row takes.
-    int (*get_bits)(const TC&, std::uint8_t* value, std::uint8_t* mask) = nullptr;  // bytes read
-    bool (*set_bits)(TC&, const std::uint8_t* value, const std::uint8_t* mask, int bytes) = nullptr;
+    // Bit-pattern rows: the value and mask cells (the field's bytes, least significant first,
+    // read whole and stored mask first), the bytes a text is parsed into, the size of the
+    // parameter text the row takes and the characters a query answers (-1: no reply at all).
+    void (*get_bits)(const TC&, std::uint8_t* value, std::uint8_t* mask) = nullptr;
+    void (*set_bits)(TC&, const std::uint8_t* value, const std::uint8_t* mask) = nullptr;
+    int (*width)(const TC&) = nullptr;
     int bits_bytes = 0;
     std::size_t text_size = 0;
 };
@@ -168,18 +266,22 @@ constexpr Row level(const char* p, int lvl, int row = -1) {
     r.row = row;
     return r;
 }
-// Protocol rows of the group use these two kinds.
-[[maybe_unused]] constexpr Row bits(const char* p, int bytes, std::size_t text_size,
-                                    int (*g)(const TC&, std::uint8_t*, std::uint8_t*),
-                                    bool (*s)(TC&, const std::uint8_t*, const std::uint8_t*, int)) {
+constexpr Row bits(const char* p, int bytes, std::size_t text_size, void (*g)(const TC&, std::uint8_t*, std::uint8_t*),
+                   void (*s)(TC&, const std::uint8_t*, const std::uint8_t*), int (*w)(const TC&)) {
     Row r{p, Kind::bits};
     r.get_bits = g;
     r.set_bits = s;
+    r.width = w;
     r.bits_bytes = bytes;
     r.text_size = text_size;
     return r;
 }
-[[maybe_unused]] constexpr Row noop(const char* p) { return Row{p, Kind::noop}; }
+// A row that stores nothing: a choice row (its list given) or a number row.
+template <std::size_t N>
+constexpr Row noop(const char* p, const scpi_choice_t (&c)[N]) {
+    return Row{p, Kind::noop, c, static_cast<std::uint32_t>(N)};
+}
+constexpr Row noop(const char* p) { return Row{p, Kind::noop}; }
 template <std::size_t N>
 constexpr Row custom(const char* p, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
     Row r{p, Kind::custom, c, static_cast<std::uint32_t>(N)};
@@ -195,6 +297,7 @@ constexpr Row custom(const char* p, scpi_handler_t h) {
 #define GET(expr) [](const TC& t) -> long long { return static_cast<long long>(expr); }
 #define SET(call) [](TC& t, long long v) -> bool { return (call); }
 #define U8(v) static_cast<std::uint8_t>(v)
+#define U32(v) static_cast<std::uint32_t>(v)
 
 int current_set() { return ChannelOrder::instance().get_current_channel(); }
 
@@ -220,6 +323,183 @@ int trigger_area_a_draw(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_area_b_draw(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_duration_pattern(scpi_context_t* ctx, int op, scpi_value_t* value);
 int trigger_pattern_pattern(scpi_context_t* ctx, int op, scpi_value_t* value);
+
+// ---------------------------------------------------------------- protocol rows' helpers
+
+long long clamp_ll(long long v, long long lo, long long hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+template <std::size_t N>
+void put_bytes(const std::array<unsigned char, N>& a, std::uint8_t* out) {
+    std::memcpy(out, a.data(), N);
+}
+template <class T>
+void put_le(T v, std::uint8_t* out) {
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
+}
+std::uint32_t get_le(const std::uint8_t* in) {
+    return in[0] | static_cast<std::uint32_t>(in[1]) << 8 | static_cast<std::uint32_t>(in[2]) << 16 |
+           static_cast<std::uint32_t>(in[3]) << 24;
+}
+
+// A pattern in two byte-array cells, value and mask, stored mask first.
+#define ARRAY(cell, mask)                                                                                  \
+    [](const TC& t, std::uint8_t* v, std::uint8_t* m) {                                                   \
+        put_bytes(t.get_##cell(), v);                                                                      \
+        put_bytes(t.get_##mask(), m);                                                                      \
+    },                                                                                                     \
+        [](TC& t, const std::uint8_t* v, const std::uint8_t* m) {                                          \
+            const auto n = static_cast<std::uint32_t>(t.get_##cell().size());                              \
+            t.set_##mask(m, n, false);                                                                     \
+            t.set_##cell(v, n, true);                                                                      \
+        }
+// A pattern in two number cells (the cells clamp what they get).
+#define NUMBER(cell, mask)                                                                                 \
+    [](const TC& t, std::uint8_t* v, std::uint8_t* m) {                                                   \
+        put_le(t.get_##cell(), v);                                                                         \
+        put_le(t.get_##mask(), m);                                                                         \
+    },                                                                                                     \
+        [](TC& t, const std::uint8_t* v, const std::uint8_t* m) {                                          \
+            using T = decltype(t.get_##cell());                                                            \
+            t.set_##mask(static_cast<T>(get_le(m)), false);                                                \
+            t.set_##cell(static_cast<T>(get_le(v)), true);                                                 \
+        }
+// A byte without a mask: an X stores 0.
+#define VALUE_ONLY(cell)                                                                                   \
+    [](const TC& t, std::uint8_t* v, std::uint8_t*) { v[0] = t.get_##cell(); },                          \
+        [](TC& t, const std::uint8_t* v, const std::uint8_t*) { t.set_##cell(v[0], true); }
+// The two audio pattern rows share the cells; five bytes are parsed, the cells keep four.
+#define AUDIO_DATA                                                                                         \
+    [](const TC& t, std::uint8_t* v, std::uint8_t* m) {                                                   \
+        put_bytes(t.get_i2s_data(), v);                                                                    \
+        put_bytes(t.get_i2s_data_mask(), m);                                                               \
+    },                                                                                                     \
+        [](TC& t, const std::uint8_t* v, const std::uint8_t* m) {                                          \
+            t.set_i2s_data_mask(m, 5, false);                                                              \
+            t.set_i2s_data(v, 5, true);                                                                    \
+        }
+#define WIDTH(expr) [](const TC& t) -> int { return static_cast<int>(expr); }
+
+// The SPI pattern cells hold 128 bits: width x count stays within them.
+bool set_spi_word_width(TC& t, long long v) {
+    const bool ok = t.set_spi_bit_wide(static_cast<std::uint8_t>(v), true);
+    const long long most = 128 / v;
+    if (most < t.get_spi_frame_len())
+        t.set_spi_frame_len(static_cast<std::uint8_t>(most), true);
+    return ok;
+}
+bool set_spi_word_count(TC& t, long long v) {
+    const long long width = std::max<long long>(1, t.get_spi_bit_wide());
+    v = std::min(v, 128 / width);
+    return t.set_spi_frame_len(static_cast<std::uint8_t>(v <= 0 ? 1 : v), true);
+}
+// Whole counts of 6.4 ns (the fraction dropped), 96 ns to 1 s.
+bool set_spi_idle_time(TC& t, double seconds) {
+    const double ns = seconds * 1e9;
+    double c = ns == ns ? ns / 6.4 : 0.0;
+    c = std::fmin(std::fmax(c, 15.0), 156250000.0);
+    return t.set_spi_idle_time(static_cast<std::uint64_t>(c), true);
+}
+
+// TDM: the data bits and the delay follow the clock bits down.
+bool set_tdm_clock_bits(TC& t, long long v) {
+    const long long data = t.get_i2s_data_bit_per_ch(), delay = t.get_i2s_bit_delay();
+    const bool ok = t.set_i2s_clk_bit_per_ch(static_cast<std::uint8_t>(v), true);
+    if (v < data)
+        t.set_i2s_data_bit_per_ch(static_cast<std::uint8_t>(v), true);
+    if (v < delay)
+        t.set_i2s_bit_delay(static_cast<std::uint8_t>(v), true);
+    return ok;
+}
+bool set_tdm_data_bits(TC& t, long long v) {
+    v = clamp_ll(std::min<long long>(v, t.get_i2s_clk_bit_per_ch()), 4, 32);
+    return t.set_i2s_data_bit_per_ch(static_cast<std::uint8_t>(v), true);
+}
+bool set_tdm_delay(TC& t, long long v) {
+    const long long clock = t.get_i2s_clk_bit_per_ch();
+    if (v >= clock)
+        v = clock - 1;
+    return t.set_i2s_bit_delay(static_cast<std::uint8_t>(clamp_ll(v, 0, 31)), true);
+}
+
+// Manchester: the condition chooses the pattern cells (none for SOF and errors).
+void get_manchester_pattern(const TC& t, std::uint8_t* v, std::uint8_t* m) {
+    switch (t.get_man_condition()) {
+    case 1: put_le(t.get_man_header(), v), put_le(t.get_man_header_mask(), m); break;
+    case 2: put_le(t.get_man_data(), v), put_le(t.get_man_data_mask(), m); break;
+    case 3: put_le(t.get_man_ender(), v), put_le(t.get_man_ender_mask(), m); break;
+    default: break;
+    }
+}
+void set_manchester_pattern(TC& t, const std::uint8_t* v, const std::uint8_t* m) {
+    switch (t.get_man_condition()) {
+    case 1: t.set_man_header_mask(get_le(m), false), t.set_man_header(get_le(v), true); break;
+    case 2: t.set_man_data_mask(get_le(m), false), t.set_man_data(get_le(v), true); break;
+    case 3: t.set_man_ender_mask(get_le(m), false), t.set_man_ender(get_le(v), true); break;
+    default: break;
+    }
+}
+int manchester_width(const TC& t) {
+    switch (t.get_man_condition()) {
+    case 1: return t.get_man_title_field();
+    case 2: return t.get_man_bit();
+    case 3: return t.get_man_ender_field();
+    default: return 0;
+    }
+}
+
+// SENT slow channel: the condition chooses the short or the long field of each pattern.
+enum class SentField { none, short_field, long_field };
+SentField sent_slow(const TC& t, int short_a, int short_b, int long_a, int long_b) {
+    const int c = t.get_sent_type_slow();
+    if (c == short_a || c == short_b)
+        return SentField::short_field;
+    if (c == long_a || c == long_b)
+        return SentField::long_field;
+    return SentField::none;
+}
+SentField sent_slow_id(const TC& t) { return sent_slow(t, 1, 4, 5, 8); }
+SentField sent_slow_data(const TC& t) { return sent_slow(t, 2, 4, 6, 8); }
+SentField sent_slow_crc(const TC& t) { return sent_slow(t, 3, 3, 7, 7); }
+
+// The pattern of one slow field: the short cells take one parsed byte, the long ones two.
+#define SENT_SLOW_FIELD(field)                                                                            \
+    void get_sent_slow_##field(const TC& t, std::uint8_t* v, std::uint8_t* m) {                          \
+        if (sent_slow_##field(t) == SentField::short_field)                                               \
+            put_le(t.get_sent_##field##_short(), v), put_le(t.get_sent_##field##_short_mask(), m);        \
+        else if (sent_slow_##field(t) == SentField::long_field)                                           \
+            put_le(t.get_sent_##field##_long(), v), put_le(t.get_sent_##field##_long_mask(), m);          \
+    }                                                                                                     \
+    void set_sent_slow_##field(TC& t, const std::uint8_t* v, const std::uint8_t* m) {                    \
+        using S = decltype(t.get_sent_##field##_short());                                                 \
+        using L = decltype(t.get_sent_##field##_long());                                                  \
+        if (sent_slow_##field(t) == SentField::short_field) {                                             \
+            t.set_sent_##field##_short_mask(static_cast<S>(m[0]), false);                                 \
+            t.set_sent_##field##_short(static_cast<S>(v[0]), true);                                       \
+        } else if (sent_slow_##field(t) == SentField::long_field) {                                       \
+            t.set_sent_##field##_long_mask(static_cast<L>(get_le(m) & 0xFFFFu), false);                   \
+            t.set_sent_##field##_long(static_cast<L>(get_le(v) & 0xFFFFu), true);                         \
+        }                                                                                                 \
+    }
+SENT_SLOW_FIELD(id)
+SENT_SLOW_FIELD(data)
+SENT_SLOW_FIELD(crc)
+#undef SENT_SLOW_FIELD
+
+int sent_slow_id_width(const TC& t) {
+    return sent_slow_id(t) == SentField::long_field && t.get_sent_frame_type() == 0 ? 8 : 4;
+}
+int sent_slow_data_width(const TC& t) {
+    switch (sent_slow_data(t)) {
+    case SentField::short_field: return 8;
+    case SentField::long_field: return t.get_sent_frame_type() == 0 ? 12 : 16;
+    default: return -1;
+    }
+}
+int sent_slow_crc_width(const TC& t) { return sent_slow_crc(t) == SentField::long_field ? 6 : 4; }
+
+int canfd_sample_point(scpi_context_t* ctx, int op, scpi_value_t* value);
+int canxl_sample_point(scpi_context_t* ctx, int op, scpi_value_t* value);
 
 const Row kRows[] = {
     // general
@@ -372,11 +652,327 @@ const Row kRows[] = {
             SET(t.set_extremum_filter_level(U8(v), true))),
     real(":TRIGger:EXTRemum:THReshold[?]", [](const TC& t) -> double { return t.get_extremum_threshold(); },
          [](TC& t, double v) -> bool { return t.set_extremum_threshold(static_cast<float>(v), true); }),
+    // UART
+    source(":TRIGger:RS232:SOURce[?]"),
+    level(":TRIGger:RS232:LEVel[?]", 0),
+    choice(":TRIGger:RS232:POLarity[?]", kPolarity, GET(t.get_uart_polarity()), SET(t.set_uart_polarity(U8(v), true))),
+    choice(":TRIGger:RS232:QUALifier[?]", kUartQualifier, GET(t.get_uart_condition()),
+           SET(t.set_uart_condition(U8(v), true))),
+    choice(":TRIGger:RS232:ORDer[?]", kLsbMsb, GET(t.get_uart_bit_order()), SET(t.set_uart_bit_order(U8(v), true))),
+    integer(":TRIGger:RS232:BAUDrate[?]", 100, 29491200, GET(t.get_uart_baud_rate()),
+            SET(t.set_uart_baud_rate(U32(v), true))),
+    choice(":TRIGger:RS232:WIDTh[?]", kUartWidth, GET(t.get_uart_data_wide()), SET(t.set_uart_data_wide(U8(v), true))),
+    choice(":TRIGger:RS232:STOP[?]", kUartStop, GET(t.get_uart_stop_bit()), SET(t.set_uart_stop_bit(U8(v), true))),
+    choice(":TRIGger:RS232:PARity[?]", kUartParity, GET(t.get_uart_parity()), SET(t.set_uart_parity(U8(v), true))),
+    bits(":TRIGger:RS232:DATA[?]", 1, 64, NUMBER(uart_data, uart_mask), WIDTH(8)),
+    // I2C: clock row 0, data row 1
+    source(":TRIGger:I2C:SDA[?]", 1),
+    source(":TRIGger:I2C:SCL[?]", 0),
+    level(":TRIGger:I2C:DLEVel[?]", 0, 1),
+    level(":TRIGger:I2C:CLEVel[?]", 0, 0),
+    choice(":TRIGger:I2C:DIRection[?]", kReadWrite, GET(t.get_i2c_direction()), SET(t.set_i2c_direction(U8(v), true))),
+    choice(":TRIGger:I2C:QUALifier[?]", kI2cQualifier, GET(t.get_i2c_condition()),
+           SET(t.set_i2c_condition(U8(v), true))),
+    choice(":TRIGger:I2C:AWIDth[?]", kI2cAddressWidth, GET(t.get_i2c_addr_wide()), SET(t.set_i2c_addr_wide(U8(v), true))),
+    bits(":TRIGger:I2C:ADDRess[?]", 2, 64, ARRAY(i2c_addr, i2c_addr_mask), WIDTH(t.get_i2c_addr_wide() ? 10 : 7)),
+    choice(":TRIGger:I2C:DBYTes[?]", kByteCount5, GET(t.get_i2c_data_wide()), SET(t.set_i2c_data_wide(U8(v), true))),
+    bits(":TRIGger:I2C:DATA[?]", 5, 64, ARRAY(i2c_data, i2c_data_mask), WIDTH(8 * (t.get_i2c_data_wide() + 1))),
+    // SPI: clock row 0, MOSI row 1, chip select row 2
+    source(":TRIGger:SPI:SCL[?]", 0),
+    source(":TRIGger:SPI:SMOSI[?]", 1),
+    noop(":TRIGger:SPI:SMISO[?]", kSources),
+    source(":TRIGger:SPI:SCS[?]", 2),
+    level(":TRIGger:SPI:CLOCk:LEVel[?]", 0, 0),
+    level(":TRIGger:SPI:MOSI:LEVel[?]", 0, 1),
+    noop(":TRIGger:SPI:MISO:LEVel[?]"),
+    level(":TRIGger:SPI:CS:LEVel[?]", 0, 2),
+    choice(":TRIGger:SPI:CLOCk:POLarity[?]", kPolarity, GET(t.get_spi_clk_polarity()),
+           SET(t.set_spi_clk_polarity(U8(v), true))),
+    choice(":TRIGger:SPI:MOSI:POLarity[?]", kPolarity, GET(t.get_spi_mosi_polarity()),
+           SET(t.set_spi_mosi_polarity(U8(v), true))),
+    noop(":TRIGger:SPI:MISO:POLarity[?]", kPolarity),
+    choice(":TRIGger:SPI:CS:POLarity[?]", kPolarity, GET(t.get_spi_cs_polarity()), SET(t.set_spi_cs_polarity(U8(v), true))),
+    choice(":TRIGger:SPI:QUALifier[?]", kSpiQualifier, GET(t.get_spi_condition()), SET(t.set_spi_condition(U8(v), true))),
+    integer(":TRIGger:SPI:DWIDth[?]", 4, 32, GET(t.get_spi_bit_wide()), set_spi_word_width),
+    integer(":TRIGger:SPI:DLENgth[?]", INT_MIN, INT_MAX, GET(t.get_spi_frame_len()), set_spi_word_count),
+    bits(":TRIGger:SPI:DATA[?]", 16, 512,
+         [](const TC& t, std::uint8_t* v, std::uint8_t* m) {
+             put_bytes(t.get_spi_mosi_data(), v);
+             put_bytes(t.get_spi_mosi_data_mask(), m);
+         },
+         [](TC& t, const std::uint8_t* v, const std::uint8_t* m) {
+             t.set_spi_mosi_data_mask(m, 16, true);
+             t.set_spi_mosi_data(v, 16, true);
+         },
+         WIDTH(t.get_spi_bit_wide() * t.get_spi_frame_len())),
+    choice(":TRIGger:SPI:MODe[?]", kSpiMode, GET(t.get_spi_bit_order()), SET(t.set_spi_bit_order(U8(v), true))),
+    real(":TRIGger:SPI:TIMe[?]", [](const TC& t) -> double { return static_cast<double>(t.get_spi_idle_time()) * 6.4 / 1e9; },
+         set_spi_idle_time),
+    // CAN
+    source(":TRIGger:CAN:SOURce[?]"),
+    level(":TRIGger:CAN:LEVel[?]", 0),
+    choice(":TRIGger:CAN:STYPe[?]", kSignalType, GET(t.get_can_type()), SET(t.set_can_type(U8(v), true))),
+    choice(":TRIGger:CAN:QUALifier[?]", kCanCondition, GET(t.get_can_condition()), SET(t.set_can_condition(U8(v), true))),
+    integer(":TRIGger:CAN:BAUDrate[?]", 10000, 10000000, GET(t.get_can_bit_rate()), SET(t.set_can_bit_rate(U32(v), true))),
+    choice(":TRIGger:CAN:IDFormat[?]", kCanIdFormat, GET(t.get_can_id_type()), SET(t.set_can_id_type(U8(v), true))),
+    choice(":TRIGger:CAN:IDDirection[?]", kCanDirection, GET(t.get_can_direction()), SET(t.set_can_direction(U8(v), true))),
+    bits(":TRIGger:CAN:ID[?]", 4, 64, ARRAY(can_id, can_id_mask), WIDTH(t.get_can_id_type() ? 29 : 11)),
+    choice(":TRIGger:CAN:DLENgth[?]", kByteCount8, GET(t.get_can_byte_len()), SET(t.set_can_byte_len(U8(v), true))),
+    bits(":TRIGger:CAN:DATA[?]", 8, 256, ARRAY(can_data, can_data_mask), WIDTH(8 * (t.get_can_byte_len() + 1))),
+    // CAN FD
+    source(":TRIGger:CANFD:SOURce[?]"),
+    level(":TRIGger:CANFD:LEVel[?]", 0),
+    choice(":TRIGger:CANFD:STYPe[?]", kSignalType, GET(t.get_can_fd_type()), SET(t.set_can_fd_type(U8(v), true))),
+    choice(":TRIGger:CANFD:QUALifier[?]", kCanCondition, GET(t.get_can_fd_condition()),
+           SET(t.set_can_fd_condition(U8(v), true))),
+    integer(":TRIGger:CANFD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_fd_bit_rate()),
+            SET(t.set_can_fd_bit_rate(U32(v), true))),
+    integer(":TRIGger:CANFD:FD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_fd_fd_bit_rate()),
+            SET(t.set_can_fd_fd_bit_rate(U32(v), true))),
+    custom(":TRIGger:CANFD:SPOSition[?]", canfd_sample_point),
+    choice(":TRIGger:CANFD:IDFormat[?]", kCanFdIdFormat, GET(t.get_can_fd_id_type()), SET(t.set_can_fd_id_type(U8(v), true))),
+    bits(":TRIGger:CANFD:ID[?]", 4, 64, ARRAY(can_fd_id, can_fd_id_mask),
+         WIDTH(t.get_can_fd_id_type() == 1 || t.get_can_fd_id_type() == 3 ? 29 : 11)),
+    integer(":TRIGger:CANFD:DLENgth[?]", 1, 16, GET(t.get_can_fd_byte_len()), SET(t.set_can_fd_byte_len(U8(v), true))),
+    bits(":TRIGger:CANFD:DATA[?]", 16, 512, ARRAY(can_fd_data, can_fd_data_mask), WIDTH(8 * t.get_can_fd_byte_len())),
+    choice(":TRIGger:CANFD:DATA:OFFSet:CTL[?]", kSwitch, GET(t.get_can_fd_offset()), SET(t.set_can_fd_offset(U8(v), true))),
+    integer(":TRIGger:CANFD:DATA:OFFSet[?]", 0, 63, GET(t.get_can_fd_byte_offset()),
+            SET(t.set_can_fd_byte_offset(U8(v), true))),
+    // CAN XL
+    source(":TRIGger:CANXL:SOURce[?]"),
+    level(":TRIGger:CANXL:LEVel[?]", 0),
+    choice(":TRIGger:CANXL:STYPe[?]", kSignalType, GET(t.get_can_xl_signal_type()),
+           SET(t.set_can_xl_signal_type(U8(v), true))),
+    choice(":TRIGger:CANXL:QUALifier[?]", kCanXlQualifier, GET(t.get_can_xl_trigger_methods()),
+           SET(t.set_can_xl_trigger_methods(U8(v), true))),
+    integer(":TRIGger:CANXL:BAUDrate[?]", 10000, 10000000, GET(t.get_can_xl_std_bit_rate()),
+            SET(t.set_can_xl_std_bit_rate(U32(v), true))),
+    integer(":TRIGger:CANXL:FD:BAUDrate[?]", 1000, 10000000, GET(t.get_can_xl_fd_bit_rate()),
+            SET(t.set_can_xl_fd_bit_rate(U32(v), true))),
+    integer(":TRIGger:CANXL:XL:BAUDrate[?]", 1000, 10000000, GET(t.get_can_xl_bit_rate()),
+            SET(t.set_can_xl_bit_rate(U32(v), true))),
+    custom(":TRIGger:CANXL:SPOSition[?]", canxl_sample_point),
+    choice(":TRIGger:CANXL:FRAMe:TYPe[?]", kCanXlFrameType, GET(t.get_can_xl_frame_type()),
+           SET(t.set_can_xl_frame_type(U8(v), true))),
+    choice(":TRIGger:CANXL:IDFormat[?]", kCanXlIdFormat, GET(t.get_can_xl_frame_format()),
+           SET(t.set_can_xl_frame_format(U8(v), true))),
+    bits(":TRIGger:CANXL:SDT[?]", 1, 64, ARRAY(can_xl_sdt, can_xl_sdt_mask), WIDTH(8)),
+    bits(":TRIGger:CANXL:VCID[?]", 1, 64, ARRAY(can_xl_vcid, can_xl_vcid_mask), WIDTH(8)),
+    bits(":TRIGger:CANXL:AF[?]", 4, 64, ARRAY(can_xl_af, can_xl_af_mask), WIDTH(32)),
+    bits(":TRIGger:CANXL:ID[?]", 4, 64, ARRAY(can_xl_id, can_xl_id_mask), WIDTH(t.get_can_xl_frame_format() ? 29 : 11)),
+    integer(":TRIGger:CANXL:DLENgth[?]", 1, 16, GET(t.get_can_xl_bytes_num()), SET(t.set_can_xl_bytes_num(U8(v), true))),
+    bits(":TRIGger:CANXL:DATA[?]", 16, 512, ARRAY(can_xl_data, can_xl_data_mask), WIDTH(8 * t.get_can_xl_bytes_num())),
+    choice(":TRIGger:CANXL:DATA:OFFSet:CTL[?]", kSwitch, GET(t.get_can_xl_offset()), SET(t.set_can_xl_offset(U8(v), true))),
+    integer(":TRIGger:CANXL:DATA:OFFSet[?]", 0, INT_MAX, GET(t.get_can_xl_byte_offset()),
+            // The matched bytes end within the 2048-byte payload.
+            SET(t.set_can_xl_byte_offset(static_cast<std::uint16_t>(std::min<long long>(v, 2048 - t.get_can_xl_bytes_num())),
+                                         true))),
+    // LIN
+    source(":TRIGger:LIN:SOURce[?]"),
+    level(":TRIGger:LIN:LEVel[?]", 0),
+    choice(":TRIGger:LIN:POLarity[?]", kNormalInvert, GET(t.get_lin_polarity()), SET(t.set_lin_polarity(U8(v), true))),
+    choice(":TRIGger:LIN:QUALifier[?]", kLinQualifier, GET(t.get_lin_condition()), SET(t.set_lin_condition(U8(v), true))),
+    choice(":TRIGger:LIN:VERSion[?]", kLinVersion, GET(t.get_lin_version()), SET(t.set_lin_version(U8(v), true))),
+    integer(":TRIGger:LIN:BAUDrate[?]", 1000, 10000000, GET(t.get_lin_bit_rate()), SET(t.set_lin_bit_rate(U32(v), true))),
+    choice(":TRIGger:LIN:ID:PARity[?]", kLinParity, GET(t.get_lin_id_parity()), SET(t.set_lin_id_parity(U8(v), true))),
+    choice(":TRIGger:LIN:LENGth:CTL[?]", kSwitch, GET(t.get_lin_data_len_switch()),
+           SET(t.set_lin_data_len_switch(U8(v), true))),
+    integer(":TRIGger:LIN:LENGth[?]", 1, 8, GET(t.get_lin_data_len()), SET(t.set_lin_data_len(U8(v), true))),
+    choice(":TRIGger:LIN:ERRor[?]", kLinError, GET(t.get_lin_error_type()), SET(t.set_lin_error_type(U8(v), true))),
+    bits(":TRIGger:LIN:ID[?]", 1, 64, NUMBER(lin_id, lin_id_mask), WIDTH(t.get_lin_id_parity() ? 6 : 8)),
+    choice(":TRIGger:LIN:DLENgth[?]", kByteCount8, GET(t.get_lin_byte_len()), SET(t.set_lin_byte_len(U8(v), true))),
+    // The cell allows a length of 9 bytes; the data cells hold 8.
+    bits(":TRIGger:LIN:DATA[?]", 8, 256, ARRAY(lin_data, lin_data_mask),
+         WIDTH(8 * std::min(t.get_lin_byte_len() + 1, 8))),
+    // FlexRay
+    source(":TRIGger:FR:SOURce[?]"),
+    level(":TRIGger:FR:LEVel[?]", 0),
+    choice(":TRIGger:FR:POLarity[?]", kFrPolarity, GET(t.get_flexray_polarity()), SET(t.set_flexray_polarity(U8(v), true))),
+    choice(":TRIGger:FR:CHANnel[?]", kAB, GET(t.get_flexray_ch_type()), SET(t.set_flexray_ch_type(U8(v), true))),
+    integer(":TRIGger:FR:BAUDrate[?]", 2500000, 10000000, GET(t.get_flexray_bit_rate()),
+            SET(t.set_flexray_bit_rate(U32(v), true))),
+    choice(":TRIGger:FR:QUALifier[?]", kFrQualifier, GET(t.get_flexray_condition()),
+           SET(t.set_flexray_condition(U8(v), true))),
+    choice(":TRIGger:FR:INDicator[?]", kFrIndicator, GET(t.get_flexray_indicator_list()),
+           SET(t.set_flexray_indicator_list(U8(v), true))),
+    bits(":TRIGger:FR:HEAD[?]", 1, 64, NUMBER(flexray_indicator_bit, flexray_indicator_bit_mask), WIDTH(5)),
+    bits(":TRIGger:FR:STATic[?]", 1, 64, NUMBER(flexray_static_load_len, flexray_static_load_len_mask), WIDTH(7)),
+    bits(":TRIGger:FR:CRC[?]", 2, 64, ARRAY(flexray_head_crc, flexray_head_crc_mask), WIDTH(11)),
+    bits(":TRIGger:FR:CYCLes[?]", 1, 64, NUMBER(flexray_cycle_num, flexray_cycle_num_mask), WIDTH(6)),
+    bits(":TRIGger:FR:ID[?]", 2, 64, ARRAY(flexray_id, flexray_id_mask), WIDTH(11)),
+    choice(":TRIGger:FR:EOF[?]", kFrEof, GET(t.get_flexray_frame_type()), SET(t.set_flexray_frame_type(U8(v), true))),
+    choice(":TRIGger:FR:ERRor[?]", kFrError, GET(t.get_flexray_error_type()), SET(t.set_flexray_frame_id(U8(v), true))),
+    integer(":TRIGger:FR:DLENgth[?]", 1, 16, GET(t.get_flexray_byte_len()), SET(t.set_flexray_byte_len(U8(v), true))),
+    bits(":TRIGger:FR:DATA[?]", 16, 256, ARRAY(flexray_data, flexray_data_mask), WIDTH(8 * t.get_flexray_byte_len())),
+    choice(":TRIGger:FR:DATA:OFFSet:CTL[?]", kSwitch, GET(t.get_flexray_offset()), SET(t.set_flexray_offset(U8(v), true))),
+    integer(":TRIGger:FR:DATA:OFFSet[?]", 0, 253, GET(t.get_flexray_byte_offset()),
+            SET(t.set_flexray_byte_offset(U8(v), true))),
+    // audio: bit clock row 0, data row 1, word select row 2, frame sync row 3
+    choice(":TRIGger:AUDio:FORMat[?]", kAudioFormat, GET(t.get_i2s_format()), SET(t.set_i2s_format(U8(v), true))),
+    choice(":TRIGger:AUDio:ORDer[?]", kMsbLsb, GET(t.get_i2s_bit_order()), SET(t.set_i2s_bit_order(U8(v), true))),
+    source(":TRIGger:AUDio:BCLock:SOURce[?]", 0),
+    source(":TRIGger:AUDio:WSELect:SOURce[?]", 2),
+    source(":TRIGger:AUDio:DATA:SOURce[?]", 1),
+    source(":TRIGger:AUDio:FSYNc:SOURce[?]", 3),
+    level(":TRIGger:AUDio:BCLock:LEVel[?]", 0, 0),
+    level(":TRIGger:AUDio:WSELect:LEVel[?]", 0, 2),
+    level(":TRIGger:AUDio:DATA:LEVel[?]", 0, 1),
+    level(":TRIGger:AUDio:FSYNc:LEVel[?]", 0, 3),
+    choice(":TRIGger:AUDio:BCLock:POLarity[?]", kPolarity, GET(t.get_i2s_edge()), SET(t.set_i2s_edge(U8(v), true))),
+    choice(":TRIGger:AUDio:WSELect:POLarity[?]", kNormalInvert, GET(t.get_i2s_ws_polarity()),
+           SET(t.set_i2s_ws_polarity(U8(v), true))),
+    choice(":TRIGger:AUDio:DATA:POLarity[?]", kAudioDataPolarity, GET(t.get_i2s_data_polarity()),
+           SET(t.set_i2s_data_polarity(U8(v), true))),
+    choice(":TRIGger:AUDio:FSYNc:POLarity[?]", kPolarity, GET(t.get_i2s_sync_polarity()),
+           SET(t.set_i2s_sync_polarity(U8(v), true))),
+    choice(":TRIGger:AUDio:TYPe[?]", kAudioType, GET(t.get_i2s_type()), SET(t.set_i2s_type(U8(v), true))),
+    choice(":TRIGger:AUDio:VCHannel[?]", kAudioChannel, GET(t.get_i2s_data_kind()), SET(t.set_i2s_data_kind(U8(v), true))),
+    integer(":TRIGger:AUDio:DLENgth[?]", 4, 32, GET(t.get_i2s_bit_len()), SET(t.set_i2s_bit_len(U8(v), true))),
+    bits(":TRIGger:AUDio:DATA[?]", 5, 64, AUDIO_DATA,
+         WIDTH(t.get_i2s_format() == 3 ? t.get_i2s_data_bit_per_ch() : t.get_i2s_bit_len())),
+    choice(":TRIGger:AUDio:TDM:TYPe[?]", kTdmType, GET(t.get_i2s_tdm_type()), SET(t.set_i2s_tdm_type(U8(v), true))),
+    integer(":TRIGger:AUDio:TDM:CLOCk[?]", 4, 32, GET(t.get_i2s_clk_bit_per_ch()), set_tdm_clock_bits),
+    integer(":TRIGger:AUDio:TDM:NCHannel[?]", 2, 64, GET(t.get_i2s_ch_num_per_frame()),
+            SET(t.set_i2s_ch_num_per_frame(U8(v), true))),
+    integer(":TRIGger:AUDio:TDM:DELay[?]", INT_MIN, INT_MAX, GET(t.get_i2s_bit_delay()), set_tdm_delay),
+    integer(":TRIGger:AUDio:TDM:CHANnel[?]", 0, 63, GET(t.get_i2s_ch()), SET(t.set_i2s_ch(U8(v), true))),
+    integer(":TRIGger:AUDio:TDM:DLENgth[?]", INT_MIN, INT_MAX, GET(t.get_i2s_data_bit_per_ch()), set_tdm_data_bits),
+    bits(":TRIGger:AUDio:TDM:DATA[?]", 5, 64, AUDIO_DATA, WIDTH(t.get_i2s_data_bit_per_ch())),
+    // MIL-STD-1553
+    source(":TRIGger:M1553:SOURce[?]"),
+    level(":TRIGger:M1553:LOW:LEVel[?]", 1),
+    level(":TRIGger:M1553:HIGH:LEVel[?]", 0),
+    choice(":TRIGger:M1553:POLarity[?]", kPolarity, GET(t.get_mil1553_polarity()), SET(t.set_mil1553_polarity(U8(v), true))),
+    choice(":TRIGger:M1553:BLOCk[?]", kM1553Block, GET(t.get_mil1553_block_ctrl()),
+           SET(t.set_mil1553_block_ctrl(U8(v), true))),
+    choice(":TRIGger:M1553:FORMat[?]", kM1553Format, GET(t.get_mil1553_cmd_format()),
+           SET(t.set_mil1553_cmd_format(U8(v), true))),
+    choice(":TRIGger:M1553:TYPe[?]", kM1553Type, GET(t.get_mil1553_type()), SET(t.set_mil1553_type(U8(v), true))),
+    choice(":TRIGger:M1553:PARity[?]", kThreeState, GET(t.get_mil1553_parity()), SET(t.set_mil1553_parity(U8(v), true))),
+    bits(":TRIGger:M1553:TADDress[?]", 1, 64, NUMBER(mil1553_rt_addr, mil1553_rt_addr_mask), WIDTH(5)),
+    choice(":TRIGger:M1553:COMMand:QUALifier[?]", kM1553Qualifier, GET(t.get_mil1553_condition1()),
+           SET(t.set_mil1553_condition1(U8(v), true))),
+    choice(":TRIGger:M1553:COMMand:TR[?]", kThreeState, GET(t.get_mil1553_tr_bit()), SET(t.set_mil1553_tr_bit(U8(v), true))),
+    bits(":TRIGger:M1553:COMMand:WADDress[?]", 1, 64, NUMBER(mil1553_bit_addr, mil1553_bit_addr_mask), WIDTH(5)),
+    bits(":TRIGger:M1553:COMMand:WCNT[?]", 1, 64, NUMBER(mil1553_bit_cnt, mil1553_bit_cnt_mask), WIDTH(5)),
+    choice(":TRIGger:M1553:STATus:ERRor[?]", kThreeState, GET(t.get_mil1553_msg_error()),
+           SET(t.set_mil1553_msg_error(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:INSTr[?]", kThreeState, GET(t.get_mil1553_instr()), SET(t.set_mil1553_instr(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:ASK[?]", kThreeState, GET(t.get_mil1553_service_req()),
+           SET(t.set_mil1553_service_req(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:BCR[?]", kThreeState, GET(t.get_mil1553_bcr()), SET(t.set_mil1553_bcr(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:BUSY[?]", kThreeState, GET(t.get_mil1553_busy()), SET(t.set_mil1553_busy(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:SF[?]", kThreeState, GET(t.get_mil1553_sub_system_flag()),
+           SET(t.set_mil1553_sub_system_flag(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:DBCA[?]", kThreeState, GET(t.get_mil1553_dbca()), SET(t.set_mil1553_dbca(U8(v), true))),
+    choice(":TRIGger:M1553:STATus:TF[?]", kThreeState, GET(t.get_mil1553_termial_flag()),
+           SET(t.set_mil1553_termial_flag(U8(v), true))),
+    bits(":TRIGger:M1553:DATA[?]", 2, 64, ARRAY(mil1553_data, mil1553_data_mask), WIDTH(16)),
+    choice(":TRIGger:M1553:ERRor[?]", kM1553Error, GET(t.get_mil1553_error_type()),
+           SET(t.set_mil1553_error_type(U8(v), true))),
+    // Manchester
+    source(":TRIGger:MANC:SOURce[?]"),
+    level(":TRIGger:MANC:LEVel[?]", 0),
+    choice(":TRIGger:MANC:POLarity[?]", kPolarity, GET(t.get_man_polarity()), SET(t.set_man_polarity(U8(v), true))),
+    choice(":TRIGger:MANC:ORDer[?]", kMsbLsb, GET(t.get_man_bit_order()), SET(t.set_man_bit_order(U8(v), true))),
+    choice(":TRIGger:MANC:MODe[?]", kMancMode, GET(t.get_man_mode()), SET(t.set_man_mode(U8(v), true))),
+    integer(":TRIGger:MANC:BAUDrate[?]", 500, 10000000, GET(t.get_trg_man_baud_rate()),
+            SET(t.set_trg_man_baud_rate(U32(v), true))),
+    choice(":TRIGger:MANC:IDLe[?]", kBit, GET(t.get_man_idle_bit()), SET(t.set_man_idle_bit(U8(v), true))),
+    integer(":TRIGger:MANC:STARt[?]", 1, 32, GET(t.get_man_start_bit()), SET(t.set_man_start_bit(U8(v), true))),
+    integer(":TRIGger:MANC:SYNC[?]", 0, 32, GET(t.get_man_sync_field()), SET(t.set_man_sync_field(U8(v), true))),
+    integer(":TRIGger:MANC:HEAD[?]", 0, 32, GET(t.get_man_title_field()), SET(t.set_man_title_field(U8(v), true))),
+    integer(":TRIGger:MANC:DLENgth[?]", 1, 255, GET(t.get_man_data_len()), SET(t.set_man_data_len(U8(v), true))),
+    integer(":TRIGger:MANC:WSIZe[?]", 1, 8, GET(t.get_man_byte_len()), SET(t.set_man_byte_len(U8(v), true))),
+    integer(":TRIGger:MANC:MID1[?]", 0, 32, GET(t.get_man_mid_field_one()), SET(t.set_man_mid_field_one(U8(v), true))),
+    integer(":TRIGger:MANC:MID2[?]", 0, 32, GET(t.get_man_mid_field_two()), SET(t.set_man_mid_field_two(U8(v), true))),
+    integer(":TRIGger:MANC:MID3[?]", 0, 32, GET(t.get_man_mid_field_three()),
+            SET(t.set_man_mid_field_three(U8(v), true))),
+    integer(":TRIGger:MANC:TAIL[?]", 0, 32, GET(t.get_man_ender_field()), SET(t.set_man_ender_field(U8(v), true))),
+    integer(":TRIGger:MANC:INTerval[?]", 0, 32, GET(t.get_man_frame_space()), SET(t.set_man_frame_space(U8(v), true))),
+    choice(":TRIGger:MANC:QUALifier[?]", kMancQualifier, GET(t.get_man_condition()), SET(t.set_man_condition(U8(v), true))),
+    // Limited before it is narrowed to the cell's byte (260 is 32 bits, not 4).
+    integer(":TRIGger:MANC:BIT[?]", 1, 32, GET(t.get_man_bit()), SET(t.set_man_bit(U8(v), true))),
+    bits(":TRIGger:MANC:DATA[?]", 4, 64, get_manchester_pattern, set_manchester_pattern, manchester_width),
+    // SENT
+    source(":TRIGger:SENT:SOURce[?]"),
+    level(":TRIGger:SENT:LEVel[?]", 0),
+    choice(":TRIGger:SENT:MODe[?]", kSentMode, GET(t.get_sent_trg_select()), SET(t.set_sent_trg_select(U8(v), true))),
+    real(":TRIGger:SENT:CPERiod[?]", [](const TC& t) -> double { return t.get_sent_clk_period() / 1e9; },
+         [](TC& t, double s) -> bool {
+             const double ns = std::fmin(std::fmax(s * 1e9, 500.0), 300000.0);
+             return t.set_sent_clk_period(static_cast<std::uint32_t>(ns == ns ? ns : 500.0), true);
+         }),
+    integer(":TRIGger:SENT:TOLerance[?]", 3, 30, GET(t.get_sent_allowance()), SET(t.set_sent_allowance(U8(v), true))),
+    integer(":TRIGger:SENT:LTOLerance[?]", 3, 30, GET(t.get_sent_allowance_low()),
+            SET(t.set_sent_allowance_low(U8(v), true))),
+    integer(":TRIGger:SENT:HALF[?]", 1, 6, GET(t.get_sent_half_byte_cnt()), SET(t.set_sent_half_byte_cnt(U8(v), true))),
+    choice(":TRIGger:SENT:PAUSe[?]", kOffOn, GET(t.get_sent_stop_mode()), SET(t.set_sent_stop_mode(U8(v), true))),
+    choice(":TRIGger:SENT:FRAMe[?]", kAB, GET(t.get_sent_frame_type()), SET(t.set_sent_frame_type(U8(v), true))),
+    choice(":TRIGger:SENT:FAST:TYPe[?]", kSentFastType, GET(t.get_sent_type()), SET(t.set_sent_type(U8(v), true))),
+    choice(":TRIGger:SENT:SLOW:TYPe[?]", kSentSlowType, GET(t.get_sent_type_slow()), SET(t.set_sent_type_slow(U8(v), true))),
+    integer(":TRIGger:SENT:FAST:HALF[?]", 1, 6, GET(t.get_sent_byte_num()), SET(t.set_sent_byte_num(U8(v), true))),
+    choice(":TRIGger:SENT:FAST:DISPlay[?]", kSentDisplay, GET(t.get_sent_data_disp()),
+           SET(t.set_sent_data_disp(U8(v), true))),
+    bits(":TRIGger:SENT:FAST:DATA[?]", 3, 256, NUMBER(sent_data, sent_data_mask),
+         WIDTH(t.get_sent_data_disp() == 1 ? 12 : 4 * t.get_sent_byte_num())),
+    bits(":TRIGger:SENT:FAST:STATus[?]", 1, 64, NUMBER(sent_state, sent_state_mask), WIDTH(4)),
+    bits(":TRIGger:SENT:FAST:CRC[?]", 1, 64, NUMBER(sent_crc, sent_crc_mask), WIDTH(4)),
+    bits(":TRIGger:SENT:SLOW:ID[?]", 1, 64, get_sent_slow_id, set_sent_slow_id, sent_slow_id_width),
+    bits(":TRIGger:SENT:SLOW:DATA[?]", 2, 64, get_sent_slow_data, set_sent_slow_data, sent_slow_data_width),
+    bits(":TRIGger:SENT:SLOW:CRC[?]", 1, 64, get_sent_slow_crc, set_sent_slow_crc, sent_slow_crc_width),
+    // ARINC 429
+    source(":TRIGger:A429:SOURce[?]"),
+    level(":TRIGger:A429:LOW:LEVel[?]", 1),
+    level(":TRIGger:A429:HIGH:LEVel[?]", 0),
+    integer(":TRIGger:A429:BAUDrate[?]", 10000, 1000000, GET(t.get_arinc429_speed()),
+            SET(t.set_arinc429_speed(U32(v), true))),
+    choice(":TRIGger:A429:TYPe[?]", kA429Type, GET(t.get_arinc429_type()), SET(t.set_arinc429_type(U8(v), true))),
+    bits(":TRIGger:A429:MARK[?]", 1, 64, NUMBER(arinc429_label, arinc429_label_mask), WIDTH(8)),
+    bits(":TRIGger:A429:SDI[?]", 1, 64, NUMBER(arinc429_sdi, arinc429_sdi_mask), WIDTH(2)),
+    bits(":TRIGger:A429:SSM[?]", 1, 64, NUMBER(arinc429_ssm, arinc429_ssm_mask), WIDTH(2)),
+    bits(":TRIGger:A429:DATA[?]", 3, 128, NUMBER(arinc429_data, arinc429_data_mask), WIDTH(19)),
+    // 1-Wire
+    source(":TRIGger:ONEWire:SOURce[?]"),
+    level(":TRIGger:ONEWire:LEVel[?]", 0),
+    choice(":TRIGger:ONEWire:MODe[?]", kOneWireMode, GET(t.get_wire_1_trigger_methods()),
+           SET(t.set_wire_1_trigger_methods(U8(v), true))),
+    choice(":TRIGger:ONEWire:SPEed[?]", kOneWireSpeed, GET(t.get_wire_1_speed_mode()),
+           SET(t.set_wire_1_speed_mode(U8(v), true))),
+    choice(":TRIGger:ONEWire:CMD[?]", kOneWireCommand, GET(t.get_wire_1_trigger_cmd()),
+           SET(t.set_wire_1_trigger_cmd(U8(v), true))),
+    bits(":TRIGger:ONEWire:DEVCMD[?]", 1, 64, NUMBER(wire_1_dev_cmd, wire_1_dev_cmd_mask), WIDTH(8)),
+    bits(":TRIGger:ONEWire:ID[?]", 8, 256, ARRAY(wire_1_id, wire_1_id_mask), WIDTH(64)),
+    bits(":TRIGger:ONEWire:DATA[?]", 1, 64, NUMBER(wire_1_data, wire_1_data_mask), WIDTH(8)),
+    bits(":TRIGger:ONEWire:CUSTom:CMD1[?]", 1, 64, VALUE_ONLY(wire_1_cmd_1), WIDTH(8)),
+    bits(":TRIGger:ONEWire:CUSTom:CMD2[?]", 1, 64, VALUE_ONLY(wire_1_cmd_2), WIDTH(8)),
+    integer(":TRIGger:ONEWire:CUSTom:GAP[?]", 1, 255, GET(t.get_wire_1_gap()), SET(t.set_wire_1_gap(U8(v), true))),
+    // I3C: clock row 0, data row 1
+    source(":TRIGger:I3C:SDA[?]", 1),
+    source(":TRIGger:I3C:SCL[?]", 0),
+    level(":TRIGger:I3C:DLEVel[?]", 0, 1),
+    level(":TRIGger:I3C:CLEVel[?]", 0, 0),
+    choice(":TRIGger:I3C:MODe[?]", kI3cMode, GET(t.get_i3c_modes()), SET(t.set_i3c_modes(U8(v), true))),
+    choice(":TRIGger:I3C:DIRection[?]", kReadWrite, GET(t.get_i3c_operation_direction()),
+           SET(t.set_i3c_operation_direction(U8(v), true))),
+    choice(":TRIGger:I3C:QUALifier[?]", kI3cQualifier, GET(t.get_i3c_trigger_method()),
+           SET(t.set_i3c_trigger_method(U8(v), true))),
+    bits(":TRIGger:I3C:ADDRess[?]", 1, 64, ARRAY(i3c_address, i3c_address_mask), WIDTH(7)),
+    bits(":TRIGger:I3C:DATA[?]", 4, 64, ARRAY(i3c_sdr_data, i3c_sdr_data_mask), WIDTH(8 * t.get_i3c_bytes_num())),
+    integer(":TRIGger:I3C:DBYTes[?]", 1, 4, GET(t.get_i3c_bytes_num()),
+            SET(t.set_i3c_bytes_num(static_cast<std::uint16_t>(v), true))),
+    bits(":TRIGger:I3C:CMD[?]", 1, 64, ARRAY(i3c_general_cmd_codes, i3c_general_cmd_codes_mask), WIDTH(8)),
 };
 
 #undef GET
 #undef SET
 #undef U8
+#undef U32
+#undef ARRAY
+#undef NUMBER
+#undef VALUE_ONLY
+#undef AUDIO_DATA
+#undef WIDTH
 
 constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
@@ -466,7 +1062,6 @@ int level_handler(TC& tc, scpi_context_t* ctx, int op, scpi_value_t* value, int 
     return 1;
 }
 
-long long clamp_ll(long long v, long long lo, long long hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     TC* tc = get_trigger_controller();
@@ -490,12 +1085,24 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
             return 1;
         case Kind::bits: {
             std::uint8_t v[kPatternBytes] = {}, m[kPatternBytes] = {};
-            const int n = r.get_bits(*tc, v, m);
+            r.get_bits(*tc, v, m);
+            const int w = std::min(r.width(*tc), 8 * kCellBytes);
+            if (w < 0) {
+                scpi_value_set_string(value, "", 0);
+                return 1;
+            }
+            if (w == 0) {
+                scpi_value_set_string(value, "\n", 1);
+                return 1;
+            }
+            // The field's bytes, then the leading characters above its width cut.
+            const int n = (w + 7) / 8;
             char text[8 * kPatternBytes + 2];
             const int len = scpi_trigger_format_bit_pattern(v, m, n, text);
             if (len <= 0)
                 return -1;
-            scpi_value_set_string(value, text, static_cast<unsigned>(len));
+            const int cut = 8 * n - w;
+            scpi_value_set_string(value, text + cut, static_cast<unsigned>(len - cut));
             return 1;
         }
         default:
@@ -538,10 +1145,9 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     }
     case Kind::bits: {
         std::uint8_t v[kPatternBytes] = {}, m[kPatternBytes] = {};
-        const int n = scpi_trigger_read_bit_pattern(ctx, 0, r.text_size, v, m, r.bits_bytes);
-        if (n < 0)
+        if (scpi_trigger_read_bit_pattern(ctx, 0, r.text_size, v, m, r.bits_bytes) < 0)
             return -1;
-        r.set_bits(*tc, v, m, r.bits_bytes);
+        r.set_bits(*tc, v, m);
         return 1;
     }
     default:
@@ -720,6 +1326,37 @@ int pattern_row(scpi_context_t* ctx, int op, scpi_value_t* value, bool pattern_t
         tc->set_duration_digital_code(codes.data(), static_cast<std::uint32_t>(codes.size()), true);
     return 1;
 }
+
+// The sample point answers as text: "%e" and a line feed only.
+int sample_point(scpi_context_t* ctx, int op, scpi_value_t* value, bool xl) {
+    TC* tc = get_trigger_controller();
+    if (!tc || !count_is(ctx, op == 0 ? 0 : 1))
+        return -1;
+    if (op == 0) {
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%e\n",
+                                    static_cast<double>(xl ? tc->get_can_xl_sample_pos() : tc->get_can_fd_sample()));
+        scpi_value_set_string(value, text, static_cast<unsigned>(n));
+        return 1;
+    }
+    scpi_main_lock lk(xl ? "scpi_trigger_prot_canxl_fposition" : "scpi_trigger_prot_canfd_fposition");
+    if (!lk.owns_lock())
+        return -1;
+    int v = 0;
+    if (!scpi_param_get_int(ctx, 0, &v)) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return -1;
+    }
+    const auto percent = static_cast<std::uint8_t>(clamp_ll(v, 30, 90));
+    if (xl)
+        tc->set_can_xl_sample_pos(percent, true);
+    else
+        tc->set_can_fd_sample(percent, true);
+    return 1;
+}
+
+int canfd_sample_point(scpi_context_t* ctx, int op, scpi_value_t* value) { return sample_point(ctx, op, value, false); }
+int canxl_sample_point(scpi_context_t* ctx, int op, scpi_value_t* value) { return sample_point(ctx, op, value, true); }
 
 int trigger_duration_pattern(scpi_context_t* ctx, int op, scpi_value_t* value) { return pattern_row(ctx, op, value, false); }
 int trigger_pattern_pattern(scpi_context_t* ctx, int op, scpi_value_t* value) { return pattern_row(ctx, op, value, true); }

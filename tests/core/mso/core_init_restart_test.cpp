@@ -1,14 +1,19 @@
 // The current channel after a restart whose stored settings have CH1 closed and CH3 open:
 // a first start-up (in a child process, as an earlier run of the instrument) closes CH1 and
 // opens CH3 through the channel models, which store them; the second start-up in this
-// process loads them and makes CH3 current. The FFT settings and the over-temperature mark
-// the earlier run left are loaded too.
+// process loads them and makes CH3 current. The FFT settings, the over-temperature mark and
+// the self-calibration image the earlier run left are loaded too.
+#include "Calibration.h"
 #include "ChannelOrder.h"
 #include "FFTControl.h"
 #include "MathControl.h"
+#include "ModeDispatcher.h"
+#include "PhyParamCal.h"
+#include "cChannelCaliData.h"
 #include "SimAcquisition.h"
 #include "SimAdcBridge.h"
 #include "SimAdcCodeModel.h"
+#include "SimBusSignals.h"
 #include "SimFpga.h"
 #include "SimFrontEnd.h"
 #include "SimReadPath.h"
@@ -27,7 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +65,42 @@ struct Board {
         return create_dev_eeprom();
     }();
 };
+
+// Sleeping moves the fake time on and lets an armed engine capture.
+class BoardClock : public osc::FakeClock {
+public:
+    explicit BoardClock(Board& b) : board_(b) {}
+    void sleep_ns(std::int64_t ns) override {
+        osc::FakeClock::sleep_ns(ns);
+        board_.acq.complete_acquisition();
+    }
+
+private:
+    Board& board_;
+};
+
+// A self-calibration requested as its dialog requests it and run by the acquisition thread's
+// dispatcher; true when it finished and saved the image.
+bool self_calibrate(Board& board) {
+    Calibration* cal = get_calibration();
+    ModeDispatcher* d = get_mode_dispatcher();
+    static int finish_prompts = 0;
+    calibration_links().prompt = [](int id) { finish_prompts += id == kPromptAutoCalFinish; };
+    if (!cal || !d || cal->request_auto_cali() != 1)
+        return false;
+    osc::sim::SimBoardSignals rest = board.acq.signals();
+    for (int ch = 0; ch < 4; ++ch)
+        rest.set_channel(ch, osc::sim::SignalSpec{});
+    board.acq.set_signals(rest);
+    BoardClock clock(board);
+    osc::set_clock(&clock);
+    ::testing::internal::CaptureStdout();
+    d->run(nullptr);
+    ::testing::internal::GetCapturedStdout();
+    osc::set_clock(nullptr);
+    return !cal->is_calibrating() && finish_prompts == 1 &&
+           std::filesystem::file_size(board.root.host(cChannelCaliData::kFile)) == sizeof(AutoCaliImage);
+}
 
 void start_up() {
     osc::ScopedFakeClock clock;
@@ -101,6 +146,8 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
         // Five hours west, stored as the calendar stores it (without relinking).
         ok = ok && kel_status_bar_control::instance().set_time_zone(-5, true);
         ChannelOrder::instance().select_channel(0);
+        // Last, on the board's fake clock, after the settings above reached the store.
+        ok = ok && self_calibrate(*earlier);
         ::_exit(ok ? 0 : 3);
     }
     int status = -1;
@@ -134,6 +181,16 @@ TEST(CoreInitRestart, StoredCh1ClosedAndCh3OpenMakeCh3Current) {
     char text[100] = {};
     mc->get_expression(5, text, sizeof text);
     EXPECT_STREQ(text, "CH1+CH2");
+    // The self-calibration image in use is the one the earlier run saved, not the defaults.
+    ASSERT_NE(get_calibration(), nullptr);
+    const AutoCaliImage& in_use = get_calibration()->param_cal()->channel_data()->data();
+    std::ifstream f(root.host(cChannelCaliData::kFile), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(saved.size(), sizeof in_use);
+    EXPECT_EQ(std::memcmp(saved.data(), &in_use, sizeof in_use), 0);
+    cChannelCaliData defaults;
+    defaults.set_auto_calibration_defaults();
+    EXPECT_NE(std::memcmp(&defaults.data(), &in_use, sizeof in_use), 0);
 }
 
 } // namespace

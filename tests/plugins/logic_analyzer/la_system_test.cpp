@@ -46,23 +46,25 @@ TEST_F(LaSystem, ThresholdsApproachANewCodeFromBeyond) {
     la->set_l8_channel_active(0, true, false);
     sys->logic_analyzer_hw_sync();
     EXPECT_EQ(regs, (Pairs{{114, 1}, {84, 130}}));
-    EXPECT_EQ(dac, (Pairs{{2, 4000}, {1, 2070}, {3, 2070}})) << "the first pass writes only the final codes";
+    // Only the threshold outputs: output 2 is CH2's fine offset line, which an analyzer pass
+    // once overwrote, leaving CH2's record clipped at code 0.
+    EXPECT_EQ(dac, (Pairs{{1, 2070}, {3, 2070}})) << "the first pass writes only the final codes";
     EXPECT_EQ(decode, (Pairs{{0, 0}, {1, 0}}));
 
     dac.clear();
     la->set_l8_channel_threshold(0, 3300, false);
     sys->logic_analyzer_hw_sync();
-    EXPECT_EQ(dac, (Pairs{{2, 4000}, {1, 2165}, {-1, 1}, {1, 2162}, {3, 2070}}));
+    EXPECT_EQ(dac, (Pairs{{1, 2165}, {-1, 1}, {1, 2162}, {3, 2070}}));
     dac.clear();
     la->set_l8_channel_threshold(0, 1400, false);
     sys->logic_analyzer_hw_sync();
-    EXPECT_EQ(dac, (Pairs{{2, 4000}, {1, 2063}, {-1, 1}, {1, 2070}, {3, 2070}}));
+    EXPECT_EQ(dac, (Pairs{{1, 2063}, {-1, 1}, {1, 2070}, {3, 2070}}));
 
     dac.clear();
     calibrating = true;
     la->set_h8_channel_threshold(0, 3300, false);
     sys->logic_analyzer_hw_sync();
-    EXPECT_EQ(dac, (Pairs{{2, 4000}, {1, 2070}, {3, 2162}})) << "a calibration writes the codes directly";
+    EXPECT_EQ(dac, (Pairs{{1, 2070}, {3, 2162}})) << "a calibration writes the codes directly";
 }
 
 TEST_F(LaSystem, AnalyzerOffOrNoConverterWritesNoThreshold) {

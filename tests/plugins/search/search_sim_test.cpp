@@ -152,6 +152,21 @@ TEST_F(SearchBoard, AnEdgeSearchFindsEveryRisingEdgeOfTheSquare) {
     EXPECT_EQ(mark->get_total_list()->children.size(), 10u);
 }
 
+TEST_F(SearchBoard, TheWholeRecordReadProgramsTheSearchAgain) {
+    SearchLinks l = sc->links();
+    l.write_condition = [this] { sys->write_condition(); };
+    sc->set_links(l);
+    sys->search_param_hw_sync();
+    ASSERT_EQ(mark->get_total_list()->children.size(), 10u);
+    // A decode pass of another bus since: the engine selected for it, its protocol word (the
+    // UART's on D0) in the register that holds the search source.
+    hw_rig().fpga.write(2602, 0);
+    hw_rig().fpga.write(2962, 4 << 8);
+    std::vector<search_record> all;
+    mark->load_total_search_data(all);
+    EXPECT_EQ(all.size(), 10u) << "the square's edges, not another source's";
+}
+
 TEST_F(SearchBoard, GarbageInTheStreamLosesNoEvent) {
     engine().set_garbage_every(3);
     sys->search_param_hw_sync();
@@ -257,12 +272,12 @@ TEST_F(SearchBoard, APdfHoldsAtMostTenThousandAndTwoRows) {
         std::memcpy(s.data() + i * sizeof r, &r, sizeof r);
     }
     record.End = record.Right = depth = 100000;
-    hw_rig().fpga.write(2602, 0);
-    hw_rig().reads.push_decoder_bytes(s.data(), s.size());
-    hw_rig().reads.set_decoder_done(true);
+    engine().set_stream(s);
     sc->set_search_save_type(2, false);
     sc->set_search_save_name("many", 4, false);
-    ASSERT_EQ(sc->save_search_list(), 0);
+    const int saved = sc->save_search_list();
+    engine().set_stream({});
+    ASSERT_EQ(saved, 0);
     const std::string text = run("pdftotext -layout " + local("many.pdf") + " -");
     const std::regex row(R"(^\s*(\d+)\s+-?[0-9.]+\S*s\s*$)");
     int rows = 0, last = 0;

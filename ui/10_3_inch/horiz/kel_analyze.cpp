@@ -2,15 +2,23 @@
 
 #include "app_table.h"
 #include "kel_app_btn.h"
+#include "kel_btn.h"
+#include "kel_keyboard.h"
 #include "kas_event.h"
 #include "kel_img.h"
 #include "lvgl.h"
 
 #include <algorithm>
+#include <string>
 
 std::vector<kel_analyze*>& analyze_windows() {
     static std::vector<kel_analyze*> v;
     return v;
+}
+
+std::function<void()>& analyze_timing_entry() {
+    static std::function<void()> f;
+    return f;
 }
 
 kel_analyze* kel_analyze::new_del_instance(kel_obj* parent) {
@@ -30,9 +38,19 @@ kel_analyze::kel_analyze(kel_obj* parent) : kel_window(parent, kWindowTitleHeigh
     analyze_windows().push_back(this);
     for (int id : kAnalyzeApps)
         add_app_btn(id);
+    if (analyze_timing_entry()) {
+        const std::string keys = kKeyPictureDir;
+        timing_btn = new kel_btn(background, kel_img_set{keys + "btn_off.png", keys + "btn_hold.png", keys + "btn_hov.png"});
+        timing_btn->set_img_width(90);
+        timing_btn->set_text(row_text(0));
+        timing_btn->add_event(LV_EVENT_CLICKED, this, &kel_analyze::cb_timing);
+        if (timing_btn->obj)
+            lv_obj_align(timing_btn->obj, LV_ALIGN_LEFT_MID, next_x, 0);
+        next_x = static_cast<int16_t>(next_x + 100);
+    }
     if (!app_btns.empty()) {
         kel_app_btn* first = app_btns.front();
-        kel_app_btn* last = app_btns.back();
+        kel_img* last = timing_btn ? static_cast<kel_img*>(timing_btn) : app_btns.back();
         last->update_layout();
         first->update_layout();
         set_size(static_cast<int16_t>(last->get_x() + last->get_width() + 2 * margin - first->get_x()), height);
@@ -58,6 +76,11 @@ void kel_analyze::add_app_btn(int id) {
     if (b->obj)
         lv_obj_align(b->obj, LV_ALIGN_LEFT_MID, next_x, 0);
     next_x = static_cast<int16_t>(next_x + 100);
+}
+
+void kel_analyze::cb_timing(kas_event_t*) {
+    if (auto& f = analyze_timing_entry())
+        f();
 }
 
 void kel_analyze::cb_app_btn(kas_event_t* e) {

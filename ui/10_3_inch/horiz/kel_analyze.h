@@ -3,11 +3,13 @@
 // waveform record, pass/fail test); a touch clicks the application's toolbar button, so each
 // starts exactly as it does from the toolbar. At most one is open.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kel_window.h"
 
 class kel_app_btn;
+class kel_btn;
 
 class kel_analyze : public kel_window {
 public:
@@ -16,6 +18,7 @@ public:
     void on_delete(kas_event_t* e) override;
 
     std::vector<kel_app_btn*> app_btns;
+    kel_btn* timing_btn = nullptr;
     int16_t next_x = 20;
     int16_t margin = 20;
 
@@ -23,7 +26,12 @@ private:
     explicit kel_analyze(kel_obj* parent);
     void add_app_btn(int id);
     void cb_app_btn(kas_event_t* e);
+    void cb_timing(kas_event_t*);
 };
+
+// The action of the timing-analysis entry after the applications (empty: no entry). The
+// timing-analysis windows fill it when they join the screen.
+std::function<void()>& analyze_timing_entry();
 
 // Application ids of the window's buttons, in order.
 inline constexpr int kAnalyzeApps[5] = {2, 3, 13, 10, 14};

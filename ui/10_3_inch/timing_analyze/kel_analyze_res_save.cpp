@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "AnalyzeControl.h"
+#include "analyze_key_btn.h"
 #include "PromptManager.h"
 #include "kel_btn.h"
 #include "kel_custom_events.h"
@@ -65,11 +66,7 @@ kel_analyze_res_save::kel_analyze_res_save()
     folder = new kel_path_box(content, row_text(2), 200, FILE_TYPE_DIR, 1);
     folder->set_pos(20, (int16_t)(file_type->get_y2() + 20));
     folder->update_layout();
-    // A plain key face (the default face is a switch with a knob over the caption).
-    const std::string keys = kKeyPictureDir;
-    save_btn = new kel_btn(content, kel_img_set{keys + "btn_off.png", keys + "btn_hold.png", keys + "btn_hov.png"});
-    save_btn->set_img_width(160);
-    save_btn->set_text(row_text(3));
+    save_btn = analyze_key_btn(content, row_text(3), 160);
     save_btn->set_pos((int16_t)(folder->get_x2() + 20), (int16_t)(folder->get_y() + 24));
 
     file_type->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_analyze_res_save::cb_type);

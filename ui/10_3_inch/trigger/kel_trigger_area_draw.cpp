@@ -159,7 +159,7 @@ void kel_trigger_area_draw::cb_area_pressing(kas_event_t*) {
 }
 
 void kel_trigger_area_draw::cb_update(kas_event_t*) {
-    close_area_set();
+    request_close_area_set();
     refresh_area_draws();
 }
 

@@ -7,6 +7,7 @@
 #include "console_log.h"
 #include "kel_btn.h"
 #include "kel_custom_events.h"
+#include "kel_deferred.h"
 #include "kel_line.h"
 #include "kel_obj_sample.h"
 #include "kel_style.h"
@@ -46,6 +47,12 @@ void creat_trigger_area_set(kel_obj* parent, int32_t x, int32_t y, int32_t x1, i
     if (!g_panel)
         g_panel = new kel_trigger_area_set(parent);
     g_panel->show_at(x, y, x1, y1, hide_outline != 0, origin);
+}
+
+void request_close_area_set() {
+    static kel_deferred step{[] { close_area_set(); }};
+    if (g_panel)
+        step.request();
 }
 
 void close_area_set() {

@@ -46,3 +46,6 @@ kel_trigger_area_set* trig_area_set();
 void creat_trigger_area_set(kel_obj* parent, int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t hide_outline,
                             int32_t origin);
 void close_area_set();
+// The same on the UI timer's next pass, for cell updates (they arrive with the cell lock held,
+// which ranks before the UI lock that closing takes).
+void request_close_area_set();

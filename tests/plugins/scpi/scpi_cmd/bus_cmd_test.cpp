@@ -83,11 +83,12 @@ using Field = std::function<long long(const DecodeControl&)>;
 
 TEST_F(BusCmd, TableHoldsTheRowsInMatchingOrder) {
     const scpi_cmd_entry_t* t = scpi_bus_table();
-    ASSERT_EQ(scpi_bus_table_size(), 127);
+    ASSERT_EQ(scpi_bus_table_size(), 128);
     EXPECT_STREQ(t[0].pattern, ":BUS#:DISPlay[?]");
-    EXPECT_STREQ(t[4].pattern, ":BUS#:POSition[?]");
-    EXPECT_STREQ(t[126].pattern, ":BUS#:I3C:MODe[?]");
-    EXPECT_EQ(t[127].pattern, nullptr);
+    EXPECT_STREQ(t[4].pattern, ":BUS#:DATA?");
+    EXPECT_STREQ(t[5].pattern, ":BUS#:POSition[?]");
+    EXPECT_STREQ(t[127].pattern, ":BUS#:I3C:MODe[?]");
+    EXPECT_EQ(t[128].pattern, nullptr);
     std::vector<std::string> seen;
     for (int i = 0; i < scpi_bus_table_size(); ++i)
         seen.emplace_back(t[i].pattern);

@@ -1,6 +1,6 @@
 #pragma once
-// A LAN-type session over the registered command groups ("SPECIAL_CMD", ":BUS#",
-// ":TRIGger", ":SYSTem"), fed like a transport feeds it, with the special group's service providers reset
+// A LAN-type session over the registered command groups ("SPECIAL_CMD", ":BUS#", ":LA",
+// ":SEARch", ":TRIGger", ":SYSTem"), fed like a transport feeds it, with the special group's service providers reset
 // to their defaults for every test.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "scpi_cmd_bus.h"
+#include "scpi_cmd_la.h"
+#include "scpi_cmd_search.h"
 #include "scpi_cmd_special.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_trigger.h"
@@ -21,6 +23,8 @@ protected:
     void SetUp() override {
         scpi_cmd_special_register();
         scpi_cmd_bus_register();
+        scpi_cmd_la_register();
+        scpi_cmd_search_register();
         scpi_cmd_trigger_register();
         scpi_cmd_system_register();
         scpi_services() = scpi_special_services{};

@@ -124,6 +124,12 @@ TEST_F(AreaTriggerTest, DrawnRectangleBecomesTheChosenZone) {
     EXPECT_EQ(t->get_area_trg_switch(0), 1) << "zone A stays";
     EXPECT_EQ(zone(1)->get_x(), 503);
 
+    // A zone changed elsewhere (a remote command) while the panel is open closes the panel.
+    creat_trigger_area_set(bg, 10, 10, 50, 50, 0, 0);
+    t->set_trigger_area(1, true, -1000, 0.5, 1000, -0.5);
+    settle();
+    EXPECT_EQ(trig_area_set(), nullptr);
+
     // A tap draws nothing and closes an open panel.
     creat_trigger_area_set(bg, 10, 10, 50, 50, 0, 0);
     creat_trigger_area_set(bg, 20, 20, 20, 20, 0, 0);

@@ -3,6 +3,8 @@
 // runs, the FPGA's trigger registers, on which the simulated trigger block then fires.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "HW_TaskManager.h"
+#include "SimBusSignals.h"
 #include "SimBusTrigger.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_error.h"
@@ -389,6 +392,29 @@ TEST(TriggerWindowSim, PickedTypeReachesTheCellAndTheTypeRegister) {
     osc::sim::SimTriggerSettings rs = osc::sim::decode_trigger_settings(rig.fpga);
     EXPECT_EQ(rs.type_code, TriggerSystem::fpga_type_code(TRIG_TYPE_PULSE, 0, 0));
     EXPECT_EQ(rs.time_min, 625u) << "1 us in 1.6 ns counts";
+    // A protocol pattern takes the same road: the UART data byte in its register.
+    scpi(":TRIG:MODE RS232;:TRIG:RS232:WIDT 8;:TRIG:RS232:DATA \"01000001\"\n");
+    rig.fpga.clear_logs();
+    hw_execute(true);
+    EXPECT_EQ(last_write(rig.fpga.write_log(), 2612), 0x4108) << "data 0x41, eight data bits";
+    // A CAN identifier set remotely: the trigger block fires on the matching generated frame
+    // and on no other.
+    scpi(":TRIG:MODE CAN;:TRIG:CAN:QUAL ID;:TRIG:CAN:IDF STAN;:TRIG:CAN:ID \"00100100011\"\n");
+    hw_execute(true);
+    const osc::sim::SimBusTriggerSettings remote = osc::sim::decode_bus_trigger(rig.fpga);
+    EXPECT_EQ(remote.condition, osc::sim::can_mode::kId);
+    EXPECT_EQ(remote.id, 0x123u);
+    EXPECT_EQ(remote.id_mask, 0u);
+    const auto board = nlohmann::json::parse(R"({"buses": [{"protocol": "can", "inputs": ["D0"], "rate": 500000,
+        "frames": [{"id": 1110, "data": [34]}, {"id": 291, "data": [17]}, {"id": 1110, "data": [51]}]}]})");
+    osc::sim::SimBusSignals buses;
+    std::vector<std::string> board_errors;
+    buses.parse(&board, board_errors);
+    ASSERT_TRUE(board_errors.empty());
+    const osc::sim::SimBusStream* frames = buses.driving(4);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_EQ(frames->frame_starts.size(), 3u);
+    EXPECT_EQ(osc::sim::bus_trigger_events(remote, *frames), std::vector<std::int64_t>{frames->frame_starts[1]});
     scpi(":TRIG:MODE EDGE;:TRIG:SOUR CHAN1;:TRIG:EDG:LEV 0\n");
     hw_execute(true);
     const std::uint16_t at_zero = osc::sim::decode_trigger_settings(rig.fpga).level0[0];

@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Decoded events and search events read over VXI-11 from the running instrument on the
+simulated board: bus 1 decodes the board's UART stream on D0 (the digital channels on, the
+trigger on D0, 2 ms/div, as the digital channels' own end-to-end suite sets them up), and
+:BUS1:DATA? read as a binary block parses as CSV with the stream's characters in its Data
+column; with CH2 on as well, a rising-edge search on the board's 1 kHz square lists its
+edges 1 ms apart in the search event block, read with the same reader.
+
+usage: bus_data_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import fcntl
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+STARTED = b"Thread [ hotplug_check_thread ] initialized"
+TEXT = "Hello"
+
+
+def start(root, out_path, display=None):
+    env = dict(os.environ, OSC_ROOT=root)
+    if display:
+        env["DISPLAY"] = display
+        env.pop("SDL_VIDEODRIVER", None)
+    else:
+        env["SDL_VIDEODRIVER"] = "dummy"
+        env.pop("DISPLAY", None)
+    out = open(out_path, "wb")
+    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+    out.close()
+    return proc
+
+
+def quietly(pred):
+    """A check that a failed read or parse answers as not yet."""
+    def run():
+        try:
+            return pred()
+        except Exception as e:  # noqa: BLE001  (a reply still arriving or not yet decodable)
+            print("  (%s)" % e)
+            return False
+    return run
+
+
+def table(block):
+    """The rows of a comma-separated block after its two header lines."""
+    lines = list(csv.reader(io.StringIO(block.decode("latin-1"))))
+    return lines[0], lines[1], lines[2:]
+
+
+def main():
+    if shutil.which("Xvfb") is None or shutil.which("rpcinfo") is None:
+        print("Xvfb or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-bus-data-")
+    screen = proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                                "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
+        first = os.path.join(root, "first.txt")
+        proc = start(root, first)
+        check(wait_for(lambda: STARTED in read(first), 60), "first start")
+        check(stop(proc) == 0, "first start ends in order")
+        set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01",
+                                "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01", "[1]Active": b"\x01"})
+
+        screen = PanelScreen()
+        second = os.path.join(root, "second.txt")
+        proc = start(root, second, screen.name)
+        check(wait_for(lambda: STARTED in read(second), 60), "second start")
+        time.sleep(2)
+        for _ in range(10):  # 1 us/div to 2 ms/div
+            screen.press("Left")
+            time.sleep(0.3)
+
+        rm = pyvisa.ResourceManager("@py")
+        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+        inst.timeout = 20000
+        inst.write(":BUS1:FORMat ASCII")
+
+        def decoded():
+            block = inst.query_binary_values(":BUS1:DATA?", datatype="B", container=bytes)
+            name, titles, rows = table(block)
+            return name == ["RS232", ""] and titles[:3] == ["Id", "Time", "Data"] and \
+                TEXT in "".join(r[2] for r in rows if len(r) > 2 and len(r[2]) == 1)
+        check(wait_for(quietly(decoded), 90, step=1), ":BUS1:DATA? carries the stream's characters in order")
+
+        # The search event block over the same reader: rising edges of the 1 kHz square on CH2.
+        inst.write(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;:SEAR:ENAB ON")
+        seen = {}
+
+        def edges_1ms_apart():
+            block = inst.query_binary_values(":SEAR:EVEN:DATA?", datatype="B", container=bytes)
+            name, titles, rows = table(block)
+            times = [float(r[1]) for r in rows if len(r) > 1 and r[1]]
+            seen["times"] = times[:12]
+            steps = [b - a for a, b in zip(times, times[1:])]
+            # 2 ms/div over ten divisions and the record's points: one sample is well under
+            # a microsecond; 2 us allows for the rounding of the printed times.
+            return name == ["EDGe", ""] and titles == ["index", "time", ""] and len(steps) >= 5 and \
+                all(abs(d - 1e-3) <= 2e-6 for d in steps)
+        found = wait_for(quietly(edges_1ms_apart), 60, step=1)
+        check(found, ":SEAR:EVEN:DATA? lists the square's rising edges 1 ms apart: %s" % seen.get("times"))
+        inst.close()
+        rm.close()
+    finally:
+        if proc:
+            stop(proc)
+        if screen:
+            screen.close()
+        if not os.environ.get("OSC_KEEP_ROOT"):
+            shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

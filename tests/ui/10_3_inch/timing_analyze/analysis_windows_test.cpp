@@ -1,0 +1,407 @@
+// The timing-analysis window and setting page, the parameter windows, the result list with
+// its monitor, and the information window and overlay, on the program's controller and
+// analyzers with fake surroundings.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AcqLinks.h"
+#include "global_mutexes.h"
+#include "kel_analyze_inform.h"
+#include "kel_analyze_param.h"
+#include "kel_analyze_param_export.h"
+#include "kel_analyze_param_import.h"
+#include "kel_analyze_result_list.h"
+#include "kel_analyze_result_monitor.h"
+#include "kel_analyze_setting.h"
+#include "kel_btn.h"
+#include "kel_can_param_setting.h"
+#include "kel_cursor_control.h"
+#include "kel_knob_box_num.h"
+#include "kel_label.h"
+#include "kel_label_box.h"
+#include "kel_path_box.h"
+#include "kel_slider_table.h"
+#include "kel_switch.h"
+#include "kel_timing_analyze.h"
+#include "lv_label.h"
+#include "timing_ui_fixture.h"
+#include "x_scale_table.h"
+
+namespace osc::test {
+namespace {
+
+// A main time base slow enough for scan mode, without roll.
+struct ScanLinks : AcqLinks {
+    int scale_index(int, bool) override { return kXScaleScanCeiling + 2; }
+    bool roll_en() override { return false; }
+};
+
+class AnalysisWindows : public TimingUiTest {
+protected:
+    void SetUp() override {
+        TimingUiTest::SetUp();
+        root.write("/run/media/mmcblk0p8/storage/.keep", "");
+        c->set_config(0, false);
+        c->set_analyze_type(ANALYZE_IIC, false);
+        c->set_stop_condition(ANALYZE_STOP_NONE, false);
+        c->set_failnum(1, false);
+        c->set_result_switch(ANALYZE_OFF, false);
+        c->set_param_standard(0, false);
+        c->model().analyze_state->set(ANALYZE_OFF, false);
+        c->model().pause_state->set(0, false);
+        c->model().stop_reach->set(0, false);
+        kel_cursor_control::instance().init();
+        previous_links = &acq_links();
+    }
+    void TearDown() override {
+        set_acq_links(previous_links);
+        if (kel_timing_analyze::instance())
+            kel_timing_analyze::new_del_instance(nullptr);
+        kel_analyze_param_export::close_open();
+        kel_analyze_param_import::close_open();
+        kel_analyze_inform::close_open();
+        kel_analyze_inform_win::hide();
+        settle();
+        TimingUiTest::TearDown();
+    }
+    // One UI pass as the UI thread runs it: under "mtx_lvgl", taken before any cell's lock.
+    void settle() {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        TimingUiTest::settle();
+    }
+    kel_analyze_setting* setting_page() {
+        kel_timing_analyze* w = kel_timing_analyze::instance();
+        return w ? dynamic_cast<kel_analyze_setting*>(w->page) : nullptr;
+    }
+    static std::string text_of(kel_label* l) { return l && l->obj ? lv_label_get_text(l->obj) : ""; }
+    static bool hidden(kel_obj* o) { return lv_obj_has_flag(o->obj, LV_OBJ_FLAG_HIDDEN); }
+    static bool btn_disabled(kel_btn* b) { return b->disabled_overlay != nullptr; }
+    std::string storage(const std::string& name = "") { return root.host("/run/media/mmcblk0p8/storage/" + name); }
+    void scan_mode() {
+        set_acq_links(&scan);
+        set_acquisition_stopped(false);
+    }
+
+    ScanLinks scan;
+    AcqLinks* previous_links = nullptr;
+};
+
+TEST_F(AnalysisWindows, WindowTogglesAndNamesTheI2cStandardBesideTheLimitPage) {
+    ASSERT_NE(kel_timing_analyze::new_del_instance(host), nullptr);
+    settle();
+    ASSERT_NE(setting_page(), nullptr);
+    kel_timing_analyze* w = kel_timing_analyze::instance();
+    EXPECT_TRUE(hidden(w->standard_value));
+
+    IIC_Analyzer::instance()->set_speed(IIC_SPEED_FAST, false);
+    c->set_config(1, true);
+    w->show_page();
+    settle();
+    ASSERT_NE(dynamic_cast<kel_analyze_param*>(w->page), nullptr);
+    EXPECT_FALSE(hidden(w->standard_value));
+    EXPECT_EQ(text_of(w->standard_value), "Fast speed");
+    c->set_analyze_type(ANALYZE_SPI, true);
+    w->update_standard_label();
+    EXPECT_TRUE(hidden(w->standard_value));
+    EXPECT_TRUE(hidden(w->standard_caption));
+
+    EXPECT_EQ(kel_timing_analyze::new_del_instance(host), nullptr);
+    settle();
+    EXPECT_EQ(kel_timing_analyze::instance(), nullptr);
+}
+
+TEST_F(AnalysisWindows, StopConditionAndStopReachedDriveTheControls) {
+    kel_timing_analyze::new_del_instance(host);
+    settle();
+    kel_analyze_setting* p = setting_page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->fail_count->is_disabled());
+    EXPECT_TRUE(p->total_count->is_disabled());
+    pick(p->stop_condition, ANALYZE_STOP_FAIL);
+    settle();
+    EXPECT_EQ(c->get_stop_condition(), ANALYZE_STOP_FAIL);
+    EXPECT_FALSE(p->fail_count->is_disabled());
+    EXPECT_TRUE(p->total_count->is_disabled());
+    pick(p->stop_condition, ANALYZE_STOP_NONE);
+    settle();
+    EXPECT_TRUE(p->fail_count->is_disabled());
+    EXPECT_TRUE(p->total_count->is_disabled());
+
+    // One failed pass with a fail limit of 1 stops the analysis; a limit of 2 releases it.
+    struct FailingEngine : CountingEngine {
+        int pass() override { return 1; }
+        int result_state() override { return 2; }
+    } failing;
+    c->set_engine(ANALYZE_IIC, &failing);
+    c->set_stop_condition(ANALYZE_STOP_FAIL, true);
+    c->model().analyze_state->set(ANALYZE_ON, true);
+    c->check_acquire();
+    c->StartAnalyze();
+    settle();
+    ASSERT_EQ(c->get_stop_reach(), 1);
+    EXPECT_TRUE(btn_disabled(p->run_btn));
+    c->set_failnum(2, true);
+    settle();
+    EXPECT_EQ(c->get_stop_reach(), 0);
+    EXPECT_FALSE(btn_disabled(p->run_btn));
+    c->set_engine(ANALYZE_IIC, &engine);
+}
+
+TEST_F(AnalysisWindows, ScanAndRollLeaveBothSwitchesOffAndDisabled) {
+    c->model().analyze_state->set(ANALYZE_ON, false);
+    c->model().result_switch->set(ANALYZE_ON, false);
+    kel_timing_analyze::new_del_instance(host);
+    settle();
+    kel_analyze_setting* p = setting_page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->analyze_switch->is_checked());
+    scan_mode();
+    p->update_page();
+    EXPECT_FALSE(p->analyze_switch->is_checked());
+    EXPECT_TRUE(p->analyze_switch->is_disabled());
+    EXPECT_FALSE(p->result_switch->is_checked());
+    EXPECT_TRUE(p->result_switch->is_disabled());
+    EXPECT_TRUE(btn_disabled(p->run_btn));
+}
+
+TEST_F(AnalysisWindows, ExportWritesUniqueFilesInsideTheFolderOnly) {
+    struct Case {
+        const char* name;
+        const char* prompt;
+        const char* file; // expected new file, "" none
+    };
+    const Case cases[] = {
+        {"", "MSG_NORMAL_NAME_EMPTY", ""},
+        {"../x", "MSG_ERROR_INVALID_FILE", ""},
+        {"sub/x", "MSG_ERROR_INVALID_FILE", ""},
+        {"abc", "", "abc.csv"},
+        {"abc", "", "abc_1.csv"},
+    };
+    for (const Case& k : cases) {
+        kel_analyze_param_export* w = kel_analyze_param_export::open(host, ANALYZE_IIC);
+        settle();
+        w->path->set_text("Local");
+        w->name->set_text(k.name);
+        w->on_save_click();
+        const std::string p = take_prompt();
+        if (*k.prompt)
+            EXPECT_EQ(p, prompt_text(k.prompt)) << k.name;
+        if (*k.file) {
+            EXPECT_TRUE(std::filesystem::exists(storage(k.file))) << k.file;
+            EXPECT_EQ(kel_analyze_param_export::instance(), nullptr) << "a save returns to the analysis window";
+        }
+        kel_analyze_param_export::close_open();
+        if (kel_timing_analyze::instance())
+            kel_timing_analyze::new_del_instance(nullptr);
+        settle();
+    }
+    EXPECT_FALSE(std::filesystem::exists(root.host("/run/media/mmcblk0p8/x.csv")));
+    std::ifstream f(storage("abc.csv"));
+    std::string title;
+    std::getline(f, title);
+    EXPECT_NE(title.find("IIC Params"), std::string::npos);
+}
+
+TEST_F(AnalysisWindows, CanTypeShowsTheCanPageAndWritesTheCanFile) {
+    c->set_analyze_type(ANALYZE_CAN, false);
+    auto* page = new kel_analyze_param(host);
+    settle();
+    EXPECT_NE(dynamic_cast<kel_can_param_setting*>(page->limits), nullptr);
+    CAN_Analyzer::instance()->set_dominant_max(9.0, false);
+    page->default_btn->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_DOUBLE_EQ(CAN_Analyzer::instance()->get_dominant_max(), 4.5);
+    EXPECT_EQ(c->get_param_standard(), 1);
+
+    kel_analyze_param_export* w = kel_analyze_param_export::open(host, page->type);
+    page->close();
+    settle();
+    w->path->set_text("Local");
+    w->name->set_text("bus");
+    w->on_save_click();
+    std::ifstream f(storage("bus.csv"));
+    std::string title;
+    std::getline(f, title);
+    EXPECT_NE(title.find("CAN Params"), std::string::npos) << title;
+}
+
+TEST_F(AnalysisWindows, ImportRefusesWhatIsNoParameterFile) {
+    root.write("/run/media/mmcblk0p8/storage/abc.CSV", "IIC Params\n");
+    struct Case {
+        const char* shown;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"Local:/abc.CSV", "MSG_ERROR_INVALID_FILE"},
+        {"Local", "MSG_WARNING_ANALYZE_NO_FILE"},
+        {"Local:/none.csv", "MSG_ERROR_PATH_NOT_EXIST"},
+    };
+    for (const Case& k : cases) {
+        kel_analyze_param_import* w = kel_analyze_param_import::open(host, ANALYZE_IIC);
+        settle();
+        w->path->set_text(k.shown);
+        w->on_load_click();
+        EXPECT_EQ(take_prompt(), prompt_text(k.prompt)) << k.shown;
+        EXPECT_EQ(kel_analyze_param_import::instance(), w) << "the window stays";
+        kel_analyze_param_import::close_open();
+        settle();
+    }
+    // A written file reads back and marks the limits as loaded.
+    IIC_Analyzer::instance()->save_params(storage("lim.csv").c_str());
+    kel_analyze_param_import* w = kel_analyze_param_import::open(host, ANALYZE_IIC);
+    settle();
+    w->path->set_text("Local:/lim.csv");
+    w->on_load_click();
+    EXPECT_EQ(take_prompt(), prompt_text("MSG_NORMAL_LOAD_SUCCESS"));
+    EXPECT_EQ(c->get_param_standard(), 1);
+}
+
+TEST_F(AnalysisWindows, ResetTypeUsesTheResetAnalyzersFile) {
+    c->set_analyze_type(ANALYZE_RESET, false);
+    kel_analyze_param_export* w = kel_analyze_param_export::open(host, ANALYZE_RESET);
+    settle();
+    w->path->set_text("Local");
+    w->name->set_text("rst");
+    w->on_save_click();
+    std::ifstream f(storage("rst.csv"));
+    std::string title;
+    std::getline(f, title);
+    EXPECT_NE(title.find("Reset Params"), std::string::npos) << title;
+}
+
+TEST_F(AnalysisWindows, ResultMonitorFollowsTheSwitchOutsideScanAndRoll) {
+    auto* m = new kel_analyze_result_monitor(host);
+    c->set_result_switch(ANALYZE_ON, true);
+    settle();
+    ASSERT_NE(kel_analyze_result_monitor::open_list(), nullptr);
+    c->set_result_switch(ANALYZE_OFF, true);
+    settle();
+    EXPECT_EQ(kel_analyze_result_monitor::open_list(), nullptr);
+
+    scan_mode();
+    c->set_result_switch(ANALYZE_ON, true);
+    settle();
+    EXPECT_EQ(kel_analyze_result_monitor::open_list(), nullptr);
+    set_acq_links(previous_links);
+    get_acquire_controller()->set_acq_status(ACQ_STATUS_AUTO, true);
+    settle();
+    ASSERT_NE(kel_analyze_result_monitor::open_list(), nullptr) << "back when leaving scan mode";
+    EXPECT_EQ(c->get_result_switch(), 1);
+    c->set_result_switch(ANALYZE_OFF, true);
+    settle();
+    m->close();
+}
+
+TEST_F(AnalysisWindows, ResultListColoursStatusCellsAndCanTakesItsOwnEntries) {
+    EXPECT_EQ(analyze_rows_per_page(304), 6);
+    EXPECT_EQ(analyze_rows_per_page(303), 5);
+
+    std::vector<stAnalyzeResultItem> rows = CAN_Analyzer::instance()->get_result_rows();
+    rows[0].Status = "Pass";
+    rows[0].Value = "1.000000e+00";
+    rows[1].Status = "Fail";
+    CAN_Analyzer::instance()->store_result(rows, 2);
+    c->set_analyze_type(ANALYZE_CAN, false);
+    const uint16_t weights[8] = {2, 3, 3, 3, 3, 3, 3, 2};
+    auto* l = new kel_analyze_result_list("ANALYZE_TABLE_CAN", weights, false);
+    settle();
+    EXPECT_EQ(l->cell_color(0 * 8 + 7), 0xFF00FF00u);
+    EXPECT_EQ(l->cell_color(1 * 8 + 7), 0xFFFF0000u);
+    EXPECT_EQ(l->cell_color(2 * 8 + 7), 0xFFFFFFFFu);
+    EXPECT_EQ(l->cell_color(0 * 8 + 6), 0xFFFFFFFFu) << "a value keeps its colour";
+    EXPECT_STREQ(l->table->get_cell_text(0, 7), "Pass");
+    EXPECT_EQ(text_of(l->result_caption), "Result:");
+    EXPECT_EQ(l->standard, nullptr);
+    l->close();
+    CAN_Analyzer::instance()->clear();
+    settle();
+}
+
+TEST_F(AnalysisWindows, TappedRowsPutCursorsOnTheirSourcesOnAHeldRecord) {
+    std::vector<stAnalyzeResultItem> rows = IIC_Analyzer::instance()->get_result_rows();
+    IIC_Analyzer::instance()->store_result(rows, 1);
+    const uint16_t weights[8] = {2, 3, 3, 3, 3, 3, 3, 2};
+    auto* l = new kel_analyze_result_list("ANALYZE_TABLE_IIC", weights, true);
+    settle();
+    kel_cursor_control& cc = kel_cursor_control::instance();
+    cc.set_channel_sel(1u << 3, false);
+
+    stAnalyzeParamPosition level;
+    level.found = 1;
+    level.kind = 1;
+    level.source_a = 0;
+    level.source_b = 1;
+    level.first = 2.5;
+    level.second = 0.4;
+    l->positions = {level};
+    l->table->set_selected_row(0);
+    l->on_row_selected();
+    EXPECT_EQ(cc.get_channel_sel(), 1u << 3) << "nothing happens while the analysis is not on a held record";
+
+    set_acquisition_stopped(true);
+    c->set_analyze_state(1, true); // started on a stopped acquisition: the record is held
+    ASSERT_TRUE(c->is_data_held());
+    l->on_row_selected();
+    EXPECT_EQ(cc.get_channel_sel(), (1u << 3) | 0x3u) << "a level row adds its sources";
+
+    stAnalyzeParamPosition time = level;
+    time.kind = 0;
+    time.source_b = 4; // a clock row without CS: both cursors on the clock line
+    time.first = 100;
+    time.second = 300;
+    time.first_time = 1e6;
+    time.second_time = 3e6;
+    l->positions = {time};
+    l->on_row_selected();
+    EXPECT_EQ(cc.get_channel_sel(), 0x1u) << "a time row selects exactly its sources, never a math channel";
+    l->close();
+    IIC_Analyzer::instance()->clear();
+    settle();
+}
+
+TEST_F(AnalysisWindows, InformationWindowFollowsTheAnalysisAndPausesWhenClosed) {
+    auto* m = new kel_analyze_inform_monitor(host);
+    scan_mode();
+    c->model().analyze_state->set(ANALYZE_ON, true);
+    settle();
+    EXPECT_EQ(kel_analyze_inform::instance(), nullptr) << "closed in scan mode";
+    set_acq_links(previous_links);
+    m->refresh();
+    settle();
+    kel_analyze_inform* w = kel_analyze_inform::instance();
+    ASSERT_NE(w, nullptr);
+
+    c->model().pause_state->set(0, false);
+    w->on_close();
+    w->close();
+    settle();
+    EXPECT_EQ(c->get_pause_state(), 1);
+    m->refresh();
+    settle();
+    w = kel_analyze_inform::instance();
+    ASSERT_NE(w, nullptr);
+    w->on_close();
+    w->close();
+    settle();
+    EXPECT_EQ(c->get_pause_state(), 1) << "closing while paused changes nothing";
+    m->close();
+}
+
+TEST_F(AnalysisWindows, OverlayMovesWhenShownTwiceAndKeepsItsVerdictWithoutOne) {
+    kel_analyze_inform_win* o = kel_analyze_inform_win::show(host, 20, 300);
+    settle();
+    EXPECT_EQ(text_of(o->values[3]), "---");
+    EXPECT_EQ(kel_analyze_inform_win::show(host, 40, 200), o);
+    o->update_layout();
+    EXPECT_EQ(o->get_x(), 40);
+    EXPECT_EQ(o->get_y(), 200);
+    o->refresh();
+    EXPECT_EQ(text_of(o->values[3]), "---") << "no verdict yet";
+    kel_analyze_inform_win::hide();
+    settle();
+    EXPECT_EQ(kel_analyze_inform_win::instance(), nullptr);
+}
+
+} // namespace
+} // namespace osc::test

@@ -1,0 +1,63 @@
+#include "kel_awg_amp_offset.h"
+
+#include <cstdio>
+
+#include "awg_model.h"
+#include "awg_view_modes.h"
+#include "kel_awg_amp.h"
+#include "kel_awg_level.h"
+#include "kel_awg_offset.h"
+#include "kel_awg_set_contr.h"
+#include "kel_btn.h"
+#include "language_keyed_texts.h"
+#include "lvgl.h"
+
+kel_awg_amp_offset::kel_awg_amp_offset(kel_obj* parent, uint8_t ch) : kel_widget(parent), channel(ch) {
+    if (!obj)
+        return;
+    set_size(330, 90);
+    lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
+    caption1 = awg_caption_button(this, "TI_Amp_Name", 0, 0);
+    caption1->add_event(LV_EVENT_CLICKED, this, &kel_awg_amp_offset::cb_caption1);
+    amp = new kel_awg_amp(this, 216, ch);
+    amp->set_pos(114, 0);
+    caption2 = awg_caption_button(this, "TI_Offset_Name", 0, 50);
+    caption2->add_event(LV_EVENT_CLICKED, this, &kel_awg_amp_offset::cb_caption2);
+    offset = new kel_awg_offset(this, ch);
+    offset->set_pos(114, 50);
+    high = new kel_awg_level(this, ch, kel_awg_level::kHigh);
+    high->set_pos(114, 0);
+    low = new kel_awg_level(this, ch, kel_awg_level::kLow);
+    low->set_pos(114, 50);
+    relayout();
+}
+
+void kel_awg_amp_offset::cycle_amp_unit() {
+    // High and low levels have no unit to cycle.
+    if (awg_modes().volt_type != 0)
+        return;
+    kel_awg_set_contr* c = kel_awg_set_contr::instance();
+    if (!c || !c->model())
+        return;
+    const int unit = (c->model()->ch(channel).amp_unit->get() + 1) % 3;
+    c->set_amp_unit((awg_ch_id_t)channel, (awg_amp_unit_t)unit, true);
+}
+
+void kel_awg_amp_offset::toggle_mode() {
+    awg_modes().volt_type = 1 - awg_modes().volt_type;
+    std::printf("volt_type=%d\n", awg_modes().volt_type);
+    relayout();
+}
+
+void kel_awg_amp_offset::relayout() {
+    const bool levels = awg_modes().volt_type == 1;
+    amp->set_hidden(levels);
+    offset->set_hidden(levels);
+    high->set_hidden(!levels);
+    low->set_hidden(!levels);
+    caption1->set_text(get_awg_text(levels ? "TI_High_Name" : "TI_Amp_Name"));
+    caption2->set_text(get_awg_text(levels ? "TI_Low_Name" : "TI_Offset_Name"));
+}
+
+void kel_awg_amp_offset::cb_caption1(kas_event_t*) { cycle_amp_unit(); }
+void kel_awg_amp_offset::cb_caption2(kas_event_t*) { toggle_mode(); }

@@ -1,0 +1,13 @@
+#pragma once
+// The FM deviation of a generator channel; its keyboard maximum follows the carrier.
+#include "kel_awg_value_editor.h"
+
+class kel_awg_freq_offset : public kel_awg_value_editor {
+  public:
+    kel_awg_freq_offset(kel_obj* parent, uint8_t channel);
+    void refresh() override;
+
+  protected:
+    double cell_value() const override;
+    void apply(double value) override;
+};

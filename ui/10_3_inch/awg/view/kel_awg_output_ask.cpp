@@ -1,0 +1,11 @@
+#include "kel_awg_output_ask.h"
+
+#include "kel_awg_mod_freq.h"
+#include "kel_tabview.h"
+
+kel_awg_output_ask::kel_awg_output_ask(kel_obj* parent, uint8_t ch) : kel_awg_output_am(parent, ch, "ASK") {
+    if (!obj || !tab_view)
+        return;
+    rate = new kel_awg_mod_freq(tab_view->get_tab(1), ch, nullptr);
+    rate->set_pos(10, 10);
+}

@@ -1,0 +1,6 @@
+#include "kel_awg_param_noise.h"
+
+kel_awg_param_noise::kel_awg_param_noise(kel_obj* parent, uint8_t ch) : kel_awg_param_base(parent, ch) {
+    if (obj)
+        add_editors(2, 0);
+}

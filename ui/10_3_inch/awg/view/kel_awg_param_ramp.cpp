@@ -1,0 +1,6 @@
+#include "kel_awg_param_ramp.h"
+
+kel_awg_param_ramp::kel_awg_param_ramp(kel_obj* parent, uint8_t ch) : kel_awg_param_base(parent, ch) {
+    if (obj)
+        add_editors(43, 0);
+}

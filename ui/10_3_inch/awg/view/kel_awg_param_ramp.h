@@ -1,0 +1,8 @@
+#pragma once
+// The ramp page of a generator channel's carrier tab.
+#include "kel_awg_param_base.h"
+
+class kel_awg_param_ramp : public kel_awg_param_base {
+  public:
+    kel_awg_param_ramp(kel_obj* parent, uint8_t channel);
+};

@@ -1,0 +1,8 @@
+#pragma once
+// The square page of a generator channel's carrier tab.
+#include "kel_awg_param_base.h"
+
+class kel_awg_param_square : public kel_awg_param_base {
+  public:
+    kel_awg_param_square(kel_obj* parent, uint8_t channel);
+};

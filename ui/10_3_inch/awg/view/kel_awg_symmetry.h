@@ -1,0 +1,13 @@
+#pragma once
+// The ramp symmetry of a generator channel, in percent.
+#include "kel_awg_value_editor.h"
+
+class kel_awg_symmetry : public kel_awg_value_editor {
+  public:
+    kel_awg_symmetry(kel_obj* parent, uint8_t channel);
+    
+
+  protected:
+    double cell_value() const override;
+    void apply(double value) override;
+};

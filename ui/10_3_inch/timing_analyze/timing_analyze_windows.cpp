@@ -1,0 +1,71 @@
+#include "timing_analyze_windows.h"
+
+#include <utility>
+
+#include "AnalyzeControl.h"
+#include "kel_analyze.h"
+#include "kel_analyze_inform.h"
+#include "kel_analyze_result_monitor.h"
+#include "kel_custom_events.h"
+#include "kel_main_dock_win.h"
+#include "kel_obj_sample.h"
+#include "kel_timing_analyze.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+
+namespace {
+
+// Shows the totals overlay in the window's lower left corner while the analysis is on.
+void place_overlay(kel_main_dock_win* win) {
+    AnalyzeControl* c = AnalyzeControl::instance();
+    if (!win || !win->get_background() || !c || c->get_analyze_state() != 1) {
+        kel_analyze_inform_win::hide();
+        return;
+    }
+    kel_obj* bg = win->get_background();
+    kel_analyze_inform_win::show(bg, 20, (int16_t)(bg->get_height() - 120));
+}
+
+// Follows the analysis state for the overlay of one main window.
+class overlay_watch : public kel_widget {
+public:
+    explicit overlay_watch(kel_main_dock_win* w) : kel_widget(w->get_background()), win(w) {
+        set_size(0, 0);
+        add_flag(LV_OBJ_FLAG_HIDDEN);
+        add_event(get_event_update(), this, &overlay_watch::cb_update);
+        if (AnalyzeControl* c = AnalyzeControl::instance())
+            c->bind_analyze_state(this);
+    }
+    ~overlay_watch() override { lv_async_call_cancel(&overlay_watch::run, this); }
+
+private:
+    // Updates arrive under the cells' lock, where the overlay may not be closed.
+    void cb_update(kas_event_t*) { lv_async_call(&overlay_watch::run, this); }
+    static void run(void* w) { place_overlay(static_cast<overlay_watch*>(w)->win); }
+    kel_main_dock_win* win;
+};
+
+} // namespace
+
+void connect_timing_analyze_windows() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.create_monitors_after_bar = [before = std::move(p.create_monitors_after_bar)](kel_obj* screen) {
+        if (before)
+            before(screen);
+        new kel_analyze_result_monitor(gScreen()); // lives as long as the screen
+        new kel_analyze_inform_monitor(gScreen()); // lives as long as the screen
+    };
+    analyze_timing_entry() = [] { kel_timing_analyze::new_del_instance(gScreen()); };
+    main_dock_links& d = get_main_dock_links();
+    d.create_overlays = [before = std::move(d.create_overlays)](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        new overlay_watch(win); // lives as long as the window
+        place_overlay(win);
+    };
+    d.layout_overlays = [before = std::move(d.layout_overlays)](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        place_overlay(win);
+    };
+}
