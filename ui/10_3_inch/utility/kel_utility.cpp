@@ -14,6 +14,16 @@ constexpr const char* kMenuError = "menu error";
 std::string pic(const char* name) { return std::string(kUtilityPics) + name; }
 } // namespace
 
+int16_t utility_bottom_of(kel_obj* o) {
+    o->update_layout();
+    return (int16_t)(o->get_y() + o->get_height());
+}
+
+int16_t utility_right_of(kel_obj* o) {
+    o->update_layout();
+    return (int16_t)(o->get_x() + o->get_width());
+}
+
 kel_utility::kel_utility(kel_obj* parent, const char* name, int16_t height, int16_t width)
     : kel_img(parent, pic("1/utility_set_bg.png").c_str()), menu_name(name) {
     title_img = new kel_img(this, pic("2/title_bg.png").c_str());

@@ -12,6 +12,10 @@ struct menu_text;
 
 inline constexpr const char* kUtilityPics = "/run/media/mmcblk0p7/oscillograph/picture_suc/utility/";
 
+// Edges of a control after layout, for placing the next one.
+int16_t utility_bottom_of(kel_obj* o);
+int16_t utility_right_of(kel_obj* o);
+
 class kel_utility : public kel_img {
 public:
     static constexpr int kItemSlots = 100;

@@ -27,14 +27,6 @@ constexpr int kPowerOnDefault = 1;
 
 bool debug_on() { return get_run_switches()->enUart != 0; }
 
-int16_t bottom_of(kel_obj* o) {
-    o->update_layout();
-    return (int16_t)(o->get_y() + o->get_height());
-}
-int16_t right_of(kel_obj* o) {
-    o->update_layout();
-    return (int16_t)(o->get_x() + o->get_width());
-}
 
 } // namespace
 
@@ -66,7 +58,7 @@ void kel_utility_about::build() {
         auto* caption = new kel_label(this, 16, entry_text(i));
         caption->set_pos(30, (int16_t)(50 + 40 * i));
         values[i] = new kel_label(this, 16, rows[i].c_str());
-        values[i]->set_pos((int16_t)(right_of(caption) + 10), caption->get_y());
+        values[i]->set_pos((int16_t)(utility_right_of(caption) + 10), caption->get_y());
     }
 }
 
@@ -105,18 +97,18 @@ void kel_utility_basic_set::build() {
     restore = new kel_btn(this);
     restore->set_width(200);
     restore->set_text(entry_text(1));
-    restore->set_pos((int16_t)(right_of(language) + 100), 234);
+    restore->set_pos((int16_t)(utility_right_of(language) + 100), 234);
     restore->add_event(LV_EVENT_CLICKED, this, &kel_utility_basic_set::cb_restore);
 
     beep = new kel_switch(this, entry_text(2), 0);
-    beep->set_pos(language->get_x(), (int16_t)(bottom_of(language) + 20));
+    beep->set_pos(language->get_x(), (int16_t)(utility_bottom_of(language) + 20));
     b.bind_voice_status(beep);
     beep->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_basic_set::cb_beep);
     beep->add_event(get_event_update(), this, &kel_utility_basic_set::on_beep_update);
 
     int n = entry_choices(3);
     power_on = new kel_drop_btn_title(this, entry_text(3), n, item_texts, 1, 140, 0);
-    power_on->set_pos((int16_t)(right_of(language) + 100), beep->get_y());
+    power_on->set_pos((int16_t)(utility_right_of(language) + 100), beep->get_y());
     power_on->set_hidden(true);
     b.bind_power_on_status(power_on);
     power_on->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_basic_set::cb_power_on);
@@ -124,7 +116,7 @@ void kel_utility_basic_set::build() {
 
     n = entry_choices(4);
     expand = new kel_one_check_box(this, entry_text(4), n, item_texts, 1, 0);
-    expand->set_pos(beep->get_x(), (int16_t)(bottom_of(beep) + 20));
+    expand->set_pos(beep->get_x(), (int16_t)(utility_bottom_of(beep) + 20));
     b.bind_expand_status(expand);
     expand->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_basic_set::cb_expand);
     expand->add_event(get_event_update(), this, &kel_utility_basic_set::on_expand_update);
@@ -206,7 +198,7 @@ kel_utility_auto_set::kel_utility_auto_set(kel_obj* parent) : kel_utility(parent
         if (k == 0)
             boxes[k]->set_pos(30, 50);
         else
-            boxes[k]->set_pos(boxes[k - 1]->get_x(), (int16_t)(bottom_of(boxes[k - 1]) + 20));
+            boxes[k]->set_pos(boxes[k - 1]->get_x(), (int16_t)(utility_bottom_of(boxes[k - 1]) + 20));
         if (a)
             a->bind_option(kBoxOption[k], boxes[k]);
         using handler = void (kel_utility_auto_set::*)(kas_event_t*);

@@ -14,14 +14,6 @@
 #include "kel_utility_control.h"
 
 namespace {
-int16_t bottom_of(kel_obj* o) {
-    o->update_layout();
-    return (int16_t)(o->get_y() + o->get_height());
-}
-int16_t right_of(kel_obj* o) {
-    o->update_layout();
-    return (int16_t)(o->get_x() + o->get_width());
-}
 kel_utility_control& uc() { return kel_utility_control::instance(); }
 } // namespace
 
@@ -51,14 +43,14 @@ kel_utility_rear_panel::kel_utility_rear_panel(kel_obj* parent) : kel_utility(pa
     clk_sync->set_selected(uc().get_clk_sync_mode());
 
     clk_status = new kel_label(this, 16, "");
-    clk_status->set_pos((int16_t)(right_of(clk_sync) + 20), (int16_t)(clk_sync->get_y() + 34));
+    clk_status->set_pos((int16_t)(utility_right_of(clk_sync) + 20), (int16_t)(clk_sync->get_y() + 34));
     uc().bind_clk_sync_status(clk_status);
     clk_status->add_event(get_event_update(), this, &kel_utility_rear_panel::on_clk_status_update);
     show_clk_status();
 
     n = entry_choices(2);
     aux_out = new kel_one_check_box(this, entry_text(2), n, item_texts, 1, 0);
-    aux_out->set_pos(30, (int16_t)(bottom_of(clk_sync) + 20));
+    aux_out->set_pos(30, (int16_t)(utility_bottom_of(clk_sync) + 20));
     uc().bind_aux_out_mode(aux_out);
     aux_out->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_rear_panel::cb_aux_out);
     aux_out->add_event(get_event_update(), this, &kel_utility_rear_panel::on_aux_out_update);
@@ -94,7 +86,7 @@ kel_utility_self_inspect::kel_utility_self_inspect(kel_obj* parent) : kel_utilit
         if (i == 0)
             buttons[i]->set_pos(30, 50);
         else
-            buttons[i]->set_pos(30, (int16_t)(bottom_of(buttons[i - 1]) + 20));
+            buttons[i]->set_pos(30, (int16_t)(utility_bottom_of(buttons[i - 1]) + 20));
         buttons[i]->add_event(LV_EVENT_CLICKED, this, handlers[i]);
     }
     const int16_t w = (int16_t)(buttons[0]->get_text_width() + 10);
@@ -120,7 +112,7 @@ kel_utility_square_select::kel_utility_square_select(kel_obj* parent) : kel_util
         if (k == 0)
             outputs[k]->set_pos(30, 50);
         else
-            outputs[k]->set_pos((int16_t)(right_of(outputs[0]) + 100), 50);
+            outputs[k]->set_pos((int16_t)(utility_right_of(outputs[0]) + 100), 50);
         u.bind_square_sel(k, outputs[k]);
         outputs[k]->add_event(LV_EVENT_VALUE_CHANGED, this,
                               k == 0 ? &kel_utility_square_select::cb_changed0 : &kel_utility_square_select::cb_changed1);
