@@ -44,10 +44,12 @@
 #include "default_setup_wiring.h"
 #include "factory_mode.h"
 #include "system_windows_wiring.h"
+#include "digital_wiring.h"
 #include "factory_wiring.h"
 #include "utility_windows.h"
 #include "acquire_windows.h"
 #include "horiz_wiring.h"
+#include "kel_save_workers.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -58,7 +60,12 @@
 #include "kel_prompt_message.h"
 #include "language_package.h"
 #include "NavigationLayers.h"
+#include "scpi_cmd_area_hist.h"
+#include "scpi_cmd_counter.h"
+#include "scpi_cmd_cursor.h"
+#include "scpi_cmd_dvm.h"
 #include "scpi_cmd_marker.h"
+#include "scpi_cmd_measure.h"
 #include "scpi_cmd_navigation.h"
 #include "scpi_cmd_record.h"
 #include "mso_thread.h"
@@ -125,7 +132,8 @@ void build_main_screen() {
 void create_remaining_components() {
     create_channel_board();
     // The packages found now; the firmware-upgrade page refreshes the list when it opens.
-    upgrade_model::create();
+    if (upgrade_model* m = get_upgrade_model())
+        m->refresh_package_list();
     create_navigation_event_task();
     create_navigation_time_task();
     // After the settings load: the stored clock-sync mode is applied.
@@ -200,6 +208,8 @@ int main(int argc, char** argv) {
     create_hw_interface();
     // The storage settings exist before the core start-up loads the persisted settings.
     kel_storage_control::instance().init();
+    // The upgrade cells are settings cells too: they exist before the settings load.
+    upgrade_model::create();
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
     awg_start([](int ch) {
@@ -239,7 +249,9 @@ int main(int argc, char** argv) {
     connect_record_windows();
     connect_timing_analyze_windows();
     connect_default_setup();
+    connect_save_workers();
     connect_system_windows();
+    connect_digital_windows();
     build_main_screen();
     create_remaining_components();
 
@@ -254,6 +266,11 @@ int main(int argc, char** argv) {
     scpi_cmd_marker_register();
     scpi_cmd_pf_register();
     scpi_cmd_power_register();
+    scpi_cmd_measure_register();
+    scpi_cmd_counter_register();
+    scpi_cmd_dvm_register();
+    scpi_cmd_cursor_register();
+    scpi_cmd_area_hist_register();
     scpi_cmd_tanalysis_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };

@@ -9,16 +9,16 @@
 
 namespace {
 
-// The request flag is written by remote-control threads and read by the snapshot task: both
-// go through this one mutex, so neither sees the other's half-done update.
+// Requests are written by remote-control threads and served by the snapshot task: both go
+// through this one mutex. Every request holds the generation it was made in; a snapshot taken
+// while requests are pending starts the next generation and so releases all of them at once,
+// so two ports asking together are each released by a snapshot of their own time (their
+// sources stay with each caller).
 struct FreshSnapshot {
     std::mutex m;
     std::condition_variable cv;
-    bool requested = false;
-    std::uint8_t src1 = 0;
-    std::uint8_t src2 = 0;
-    int posts = 0;
-    std::int64_t requested_ms = 0;  // when the pending request was made
+    int pending = 0;
+    std::uint64_t generation = 0;
 };
 
 FreshSnapshot& fresh() {
@@ -33,49 +33,45 @@ std::mutex& meas_engine_mutex() {
     return *m;
 }
 
-void meas_request_fresh_snapshot(std::uint8_t src1, std::uint8_t src2) {
+FreshSnapshotTicket meas_request_fresh_snapshot(std::uint8_t, std::uint8_t) {
     FreshSnapshot& f = fresh();
     std::lock_guard<std::mutex> g(f.m);
-    f.requested = true;
-    f.src1 = src1;
-    f.src2 = src2;
-    f.posts = 0;
-    f.requested_ms = osc::mono_ms();
+    ++f.pending;
+    return FreshSnapshotTicket{f.generation, osc::mono_ms()};
 }
 
 bool meas_fresh_snapshot_requested() {
     FreshSnapshot& f = fresh();
     std::lock_guard<std::mutex> g(f.m);
-    return f.requested;
+    return f.pending > 0;
 }
 
 void meas_snapshot_taken() {
     FreshSnapshot& f = fresh();
     std::lock_guard<std::mutex> g(f.m);
-    if (!f.requested)
+    if (f.pending == 0)
         return;
-    f.requested = false;
-    ++f.posts;
+    f.pending = 0;
+    ++f.generation;
     f.cv.notify_all();
 }
 
-bool meas_wait_fresh_snapshot(long ms) {
+bool meas_wait_fresh_snapshot(const FreshSnapshotTicket& ticket, long ms) {
     FreshSnapshot& f = fresh();
     std::unique_lock<std::mutex> g(f.m);
     // The wait counts from the request: time that passed before the waiter got here counts too.
-    const std::int64_t deadline = (f.requested ? f.requested_ms : osc::mono_ms()) + std::max<long>(ms, 0);
+    const std::int64_t deadline = ticket.requested_ms + std::max<long>(ms, 0);
     for (;;) {
-        if (f.posts > 0) {
-            --f.posts;
+        if (f.generation != ticket.generation)
             return true;
-        }
         const std::int64_t left = deadline - osc::mono_ms();
         if (left <= 0) {
-            f.requested = false;
+            if (f.pending > 0)
+                --f.pending;
             return false;
         }
-        // Short slices notice a replaced (test) clock moving on its own schedule; a post wakes
-        // the waiter at once.
+        // Short slices notice a replaced (test) clock moving on its own schedule; a release
+        // wakes the waiter at once.
         f.cv.wait_for(g, std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
     }
 }

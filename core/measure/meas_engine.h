@@ -16,17 +16,21 @@ inline constexpr const char* kMeasEngineMutexName = "meas_engine_mutex";
 std::mutex& meas_engine_mutex();
 
 // ---- Fresh snapshot ------------------------------------------------------------------------
-// A remote-control thread asks for the next waveform snapshot: the request (with its two
-// sources) is set and any earlier post is forgotten, so the wait below ends only after a
-// snapshot taken from now on.
-void meas_request_fresh_snapshot(std::uint8_t src1, std::uint8_t src2);
+// A remote-control thread asks for the next waveform snapshot and keeps the ticket; the wait
+// below ends only after a snapshot taken from then on. Several threads may ask at once: one
+// snapshot releases every request pending when it is taken. The sources stay with the caller,
+// which measures them once released.
+struct FreshSnapshotTicket {
+    std::uint64_t generation;
+    std::int64_t requested_ms;
+};
+FreshSnapshotTicket meas_request_fresh_snapshot(std::uint8_t src1, std::uint8_t src2);
 bool meas_fresh_snapshot_requested();
-// The snapshot task, after every waveform snapshot: posts the semaphore when a request is set
-// and clears the request.
+// The snapshot task, after every waveform snapshot: releases the pending requests.
 void meas_snapshot_taken();
-// Waits for that post at most `ms` milliseconds of the monotonic clock; false on time-out
-// (the request is withdrawn then).
-bool meas_wait_fresh_snapshot(long ms);
+// Waits for that release at most `ms` milliseconds of the monotonic clock from the request;
+// false on time-out (the request is withdrawn then).
+bool meas_wait_fresh_snapshot(const FreshSnapshotTicket& ticket, long ms);
 
 // Hands the source's latest snapshot to the measurement library (mode 2: the display record);
 // false when the source is not ready, its library state being reset then.

@@ -4,6 +4,7 @@
 #include "command_policy.h"
 #include "console_log.h"
 #include "dialog_content.h"
+#include "mono_clock.h"
 #include "storage.h"
 
 #include <algorithm>
@@ -308,7 +309,8 @@ std::string FileSystem::append_index_to_file_name(const std::string& dir, const 
 }
 
 std::string FileSystem::append_time_to_file_name(const std::string& file_name) {
-    std::time_t now = std::time(nullptr);
+    // The instrument's clock (the user may have set it apart from the host's).
+    std::time_t now = osc::wall_time();
     std::tm tm{};
     char buf[20];
     if (!::localtime_r(&now, &tm) || std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm) == 0)

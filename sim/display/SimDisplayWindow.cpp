@@ -14,6 +14,8 @@ constexpr int kW = 1024, kH = 600;
 // channel one pixel a step.
 constexpr std::uint8_t kWheelUp = 95, kWheelDown = 96;
 constexpr std::uint8_t kPositionUp = 146, kPositionDown = 145;
+// Page Up/Down turn knob A (the cursor knob) one step clockwise / anticlockwise.
+constexpr std::uint8_t kKnobAClockwise = 128, kKnobAAnticlockwise = 127;
 
 constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_1, 33}, {SDLK_2, 36}, {SDLK_3, 50}, {SDLK_4, 51}, {SDLK_HOME, 85}, {SDLK_LEFT, 130}, {SDLK_RIGHT, 131},
@@ -23,6 +25,7 @@ constexpr KeyMapEntry kKeyMap[] = {
     {SDLK_b, 2},  // BUS
     {SDLK_a, 65}, // AUTO
     {SDLK_n, 16}, // ANALyze
+    {SDLK_s, 17}, // the Quick key (save)
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
@@ -95,6 +98,9 @@ void SimDisplayWindow::handle_events() {
             if (e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN) {
                 if (in_.turn_knob)
                     in_.turn_knob(e.key.keysym.sym == SDLK_UP ? kPositionUp : kPositionDown, 1);
+            } else if (e.key.keysym.sym == SDLK_PAGEUP || e.key.keysym.sym == SDLK_PAGEDOWN) {
+                if (in_.turn_knob)
+                    in_.turn_knob(e.key.keysym.sym == SDLK_PAGEUP ? kKnobAClockwise : kKnobAAnticlockwise, 1);
             } else if (std::uint8_t c = key_code(e.key.keysym.sym); c && in_.press_key) {
                 in_.press_key(c);
             }

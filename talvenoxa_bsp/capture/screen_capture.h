@@ -54,6 +54,8 @@ bool write_bmp_strip(uint8_t** cursor, uint32_t* counter, size_t capacity);
 // make_capture_header_into into the caller's kCaptureHeaderBytes.
 const uint8_t* make_capture_header();
 void make_capture_header_into(uint8_t* out);
+// The storage side's name of the same strip (there is one strip, painted by the above).
+inline const uint8_t* draw_screenshot_header() { return make_capture_header(); }
 
 // Where capture finds what other parts own. Each source may be replaced (tests); a null
 // function restores the default.

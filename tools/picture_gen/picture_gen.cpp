@@ -139,6 +139,13 @@ constexpr Picture kPictures[] = {
     {"widget/line_edit/edit_on.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 4},
     {"digital/label_off_nor.png", 220, 40, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
     {"digital/label_on_nor.png", 220, 40, Shape::round_rect, 0xFF1E3A5A, 0xFF1E88E5, 6},
+    // The digital channel indicator: its plate (analyzer off, on) and the lamps of its 4 x 4 field.
+    {"digital/digital_off_nor.png", 110, 80, Shape::round_rect, 0xFF1B1E23, 0xFF4A4F57, 6},
+    {"digital/digital_on_hov.png", 110, 80, Shape::round_rect, 0xFF1E2A38, 0xFF1E88E5, 6},
+    {"digital/ch_off.png", 10, 10, Shape::round_rect, 0xFF3A3F47, 0, 2},
+    {"digital/ch_on.png", 10, 10, Shape::round_rect, 0xFF43A047, 0, 2},
+    {"digital/ch_focus.png", 10, 10, Shape::round_rect, 0xFFFFD600, 0xFFFFFFFF, 2},
+    {"digital/ch_clk.png", 10, 10, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 2},
     // Value controls: "+" and "-" buttons of add/sub boxes and zoom factor boxes, the knob sign
     // of spin boxes, bar track, fill, knob and progress background, the zoom timebase switch and
     // the playback speed pictures (left and right, brighter with speed).

@@ -23,6 +23,7 @@
 #include "kel_img.h"
 #include "kel_label.h"
 #include "kel_line.h"
+#include "kel_math_dock_win.h"
 #include "kel_scr_pos_miniature.h"
 #include "kel_trigger_line.h"
 #include "level_line_geometry.h"
@@ -144,6 +145,8 @@ kel_main_dock_win::kel_main_dock_win() {
     zoom_cursor_yb->add_event(gesture, this, &kel_main_dock_win::cb_zoom_yb_pressing);
     if (auto& l = get_main_dock_links(); l.bind_analyze_state)
         l.bind_analyze_state(this);
+    if (auto& l = get_main_dock_links(); l.bind_math_indep_win)
+        l.bind_math_indep_win(this);
     for (int ch = 0; ch < 4; ch++) {
         if (YModel* m = model_of(ch)) {
             m->bind_position(y_labels);
@@ -249,7 +252,39 @@ void kel_main_dock_win::update_math() {
             }
         }
     }
+    // Math windows of their own: one per math channel that is on.
+    for (int id = 4; id <= 7; id++) {
+        YModel* m = y->get_model(id);
+        kel_math_dock_win*& w = math_win[id - 4];
+        if (indep == 1 && m && m->get_active()) {
+            if (!w) {
+                w = new kel_math_dock_win(id);
+                w->add_event(LV_EVENT_DELETE, this, &kel_main_dock_win::on_math_win_delete);
+                auto* cont = new kel_dock_cont(w);
+                cont->append_to_root_cont();
+            }
+        } else if (w) {
+            kel_math_dock_win* closing = w;
+            w = nullptr;  // closed here: no request to switch the channel off
+            closing->close();
+        }
+    }
     update_cursor_visible();
+}
+
+// The user closed a math window: its channel goes off while math has windows of its own.
+void kel_main_dock_win::on_math_win_delete(kas_event_t* e) {
+    const lv_obj_t* target = lv_event_get_target(e);
+    for (int i = 0; i < 4; i++) {
+        if (!math_win[i] || math_win[i]->obj != target)
+            continue;
+        math_win[i] = nullptr;
+        YControl* y = get_y_controller();
+        if (y && link_or<int>(get_main_dock_links().math_indep_win, 0) == 1) {
+            y->set_channel_active_checked(i + 4, false, true);
+            y->set_channel_active(i + 4, false);
+        }
+    }
 }
 
 void kel_main_dock_win::remove_source(int16_t id) {

@@ -16,6 +16,7 @@ class kel_scr_pos_miniature;
 class kel_trigger_depth_pos;
 class kel_line;
 class kel_main_dock_win;
+class kel_math_dock_win;
 
 // What the window asks of parts of the instrument that join later (area zoom, trigger area
 // drawing, digital channels window, math and FFT windows and other overlays). An empty entry
@@ -37,8 +38,9 @@ struct main_dock_links {
     // fitted after each layout.
     std::function<void(kel_main_dock_win*)> create_overlays;
     std::function<void(kel_main_dock_win*)> layout_overlays;
-    // 1 while math channels are shown in windows of their own.
+    // 1 while math channels are shown in windows of their own; the window observes that cell.
     std::function<int()> math_indep_win;
+    std::function<void(kel_obj* window)> bind_math_indep_win;
     // Makes the window an observer of the timing analysis's "analyze_state", so that a start
     // or stop of an analysis refreshes it.
     std::function<void(kel_obj* window)> bind_analyze_state;
@@ -100,8 +102,11 @@ class kel_main_dock_win : public kel_wave_dock_win {
     kel_img* zoom_title = nullptr;
     // Rectangle given to the overlays of other parts at the last layout.
     int16_t overlay_rect[4] = {};
+    // The windows of MATH1..MATH4 while math is shown in windows of its own.
+    kel_math_dock_win* math_win[4] = {};
 
   private:
+    void on_math_win_delete(kas_event_t* e);
     // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the renderer's
     // window locks that a refresh takes: the refresh runs from the UI timer instead.
     void cb_refresh(kas_event_t*);

@@ -37,6 +37,14 @@ struct wave_dock_links {
     std::function<void(kel_obj* visibility, kel_obj* focus, kel_obj* position)> bind_cursor_handles;
     // Every waveform window repositions its handles.
     std::function<void()> notify_update_pos;
+    // The XY cursor lines as ADC codes (line 0 A, 1 B), 1048 and 3048 without the cursors; a
+    // move by codes of one XY handle (0 X-A, 1 X-B, 2 Y-A, 3 Y-B), which repositions every
+    // window's handles.
+    std::function<int(bool y_axis, int line)> xy_code;
+    std::function<void(int handle, int codes)> move_xy;
+    // Opens the settings window of a math (4..7) or FFT (12..15) channel, or turns the open
+    // one to that channel.
+    std::function<void(int channel)> open_settings;
 };
 wave_dock_links& get_wave_dock_links();
 

@@ -57,6 +57,9 @@ class WaveWindow : public wave_canvas {
     // Copies the sources when capacity suffices; their count, or -1.
     int get_sources(std::int16_t* dest, int capacity) const;
     std::vector<std::int16_t> sources() const;
+    // The sources as the drawing hooks read them: draw_wave already holds the window lock, which
+    // is not recursive, so they must not take it again through sources().
+    const std::vector<std::int16_t>& drawn_sources() const { return sources_; }
     // Null past the end.
     const WaveLayer* get_layer(std::size_t index) const;
     std::uint32_t active_layers() const { return active_layers_; }

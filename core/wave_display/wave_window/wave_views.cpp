@@ -369,7 +369,7 @@ void draw_cursor_points(WaveWindow& w) {
     const WaveLayer* l = w.get_layer(0);
     if (!l)
         return;
-    for (std::int16_t id : w.sources()) {
+    for (std::int16_t id : w.drawn_sources()) {
         if (id < 0 || id > 31 || !(mask & (1u << id)))
             continue;
         for (int cursor = 0; cursor < 2; ++cursor) {
@@ -470,7 +470,7 @@ void install_wave_view_steps() {
     h.draw_waterfall = [](WaveWindow& w, int id, const WaveRect& upper) { draw_fft_waterfall(w, id, upper); };
     // The window shows one FFT channel; with its waterfall the labels go to the lower half.
     h.draw_fft_labels = [](WaveWindow& w) {
-        const std::vector<std::int16_t> ids = w.sources();
+        const std::vector<std::int16_t>& ids = w.drawn_sources();
         if (ids.empty())
             return;
         const int id = ids.front();

@@ -16,6 +16,7 @@
 #include "FrameRing.h"
 #include "kasv_font_manager.h"
 #include "kel_draw_font_manager.h"
+#include "mono_clock.h"
 #include "lv_ft_glue.h"
 #include "lv_port_disp.h"
 #include "lvgl.h"
@@ -223,6 +224,14 @@ TEST_F(CaptureTest, HeaderStripCarriesNameAndTimeAboveTheScreen) {
     EXPECT_GT(lit(100, 700), 50) << "model name";
     EXPECT_GT(lit(700, 1024), 50) << "date and time";
     EXPECT_EQ(lit(0, 90), 0);
+
+    // One strip for the storage side too: within one second of the clock it repeats exactly,
+    // and the painter is back at 16 after it.
+    osc::set_wall_time(1714745109);
+    const std::vector<uint8_t> first(draw_screenshot_header(), draw_screenshot_header() + kCaptureHeaderBytes);
+    kel_draw_font_manager::instance().set_size(24);
+    EXPECT_EQ(std::memcmp(first.data(), draw_screenshot_header(), kCaptureHeaderBytes), 0);
+    EXPECT_EQ(kel_draw_font_manager::instance().get_size(), 16);
 }
 
 TEST_F(CaptureTest, UnknownFormatWritesNothingButSyncs) {

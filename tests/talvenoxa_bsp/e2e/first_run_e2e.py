@@ -53,6 +53,9 @@ ALLOWED = [
     # The address query of an interface that has no address (no cable, Wi-Fi off), as the
     # board prints it too.
     r"^ioctl error\++$",
+    # Closing an object that sits on its own backdrop is traced at the error level; the two
+    # calibration notices of the main screen close themselves as they are built.
+    r"close\(\d+\): error:lv_obj_has_flag",
 ]
 
 

@@ -104,6 +104,74 @@ def wave_area_drawn(raw, bpl):
                for x in range(10, 1010, 8))
 
 
+def check_save_key(screen, root):
+    """The front-panel Quick key (screenshot by default) writes a PNG into the picture folder that
+    pngcheck accepts, 1024 x 600, whose waveform area holds CH1's trace."""
+    folder = os.path.join(root, "run/media/mmcblk0p8/storage/picture")
+    before = set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
+    def new_png():
+        if not os.path.isdir(folder):
+            return None
+        for name in sorted(set(os.listdir(folder)) - before):
+            path = os.path.join(folder, name)
+            if name.endswith(".png") and subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0:
+                return path
+        return None
+
+    screen.press("s")
+    found = [None]
+    check(wait_for(lambda: found.__setitem__(0, new_png()) or found[0], 20),
+          "the save key writes a PNG that pngcheck accepts under the picture folder")
+    if not found[0]:
+        return
+    try:
+        from PIL import Image
+    except ImportError:
+        print("skip the picture's content: python3-pil missing")
+        return
+    img = Image.open(found[0]).convert("RGBA")
+    check(img.size == (1024, 600), "the saved picture is 1024 x 600: %s" % (img.size,))
+    cols = trace_columns(img.tobytes("raw", "BGRA"), 4096)
+    check(cols >= 900, "the saved picture's waveform area shows CH1's trace (%d of 1000 columns)" % cols)
+
+
+def check_frames(inst):
+    """FrameStart? answers the waveform file header of the open analog channels; each Frame? block
+    decompresses with LZO to a 96-byte descriptor and data whose MD5 the descriptor holds."""
+    import hashlib
+    import json
+    inst.write(":FrameStart?")
+    head = inst.read_raw()
+    try:
+        obj, end = json.JSONDecoder().raw_decode(head.decode("latin-1"))
+    except ValueError:
+        obj, end = None, 0
+    check(obj is not None and isinstance(obj.get("CHANNEL_PARAM"), list) and "PIXEL_INFO_PARAM" in obj
+          and head[end:end + 2] == b"\r\n", ":FrameStart? answers the waveform file header: %r" % head[:120])
+    try:
+        import lzo
+    except ImportError:
+        print("skip the Frame? blocks: python3-lzo missing")
+        return
+    for n in (1, 2):
+        inst.write("Frame?")
+        raw = inst.read_raw()
+        ok = raw[:1] == b"#" and raw[1:2].isdigit()
+        if ok:
+            digits = int(raw[1:2])
+            length = int(raw[2:2 + digits])
+            block = raw[2 + digits:2 + digits + length]
+            try:
+                frame = lzo.decompress(block, False, 96 + 800000)
+            except Exception:  # noqa: BLE001 - a corrupt block is the failure reported below
+                frame = b""
+            size = int.from_bytes(frame[12:16], "little") if len(frame) >= 96 else -1
+            ok = (len(frame) == 96 + size and int.from_bytes(frame[8:12], "little") == n
+                  and hashlib.md5(frame[96:]).digest() == frame[16:32])
+        check(ok, "Frame? %d decompresses and its MD5 matches" % n)
+
+
 def main():
     if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
         print("lxi-tools or rpcbind missing")
@@ -178,6 +246,8 @@ def main():
             raw = inst.read_raw()
             return int.from_bytes(raw[:4], "little") if len(raw) >= 4 else -1
 
+        check_frames(inst)
+
         inst.write(":STOP")
         check(wait_for(lambda: status() == 0, 10), ":STOP stops the acquisition")
         inst.write(":RUN")
@@ -237,6 +307,7 @@ def main():
 
                     check(wait_for(trace_shown, 10), "a screenshot shows CH1's trace across the waveform area "
                           "(%d of 1000 columns)" % on[0])
+                    check_save_key(screen, fresh)
                 finally:
                     stop(shown)
 

@@ -449,12 +449,12 @@ int kel_area_histo_control::format_result_block(char* buf, std::size_t size) {
         text += item;
     }
     text.back() = '\n';
-    // "#9", nine digits, a line feed, a second line feed, then the two rows; the count covers
-    // everything from the second line feed's successor on.
+    // "#9", nine digits, then the two line feeds and the two rows: the count covers every byte
+    // behind the digits, so a block reader takes the whole table.
     const std::size_t n = text.size();
     if (13 + n + 1 > size)
         return -1;
-    std::snprintf(buf, size, "#9%09zu\n\n", n);
+    std::snprintf(buf, size, "#9%09zu\n\n", n + 2);
     std::memcpy(buf + 13, text.c_str(), n + 1);
     return static_cast<int>(13 + n);
 }

@@ -41,6 +41,18 @@ void connect_dock_links() {
     d.move_xa = [](int points, int src) { cursors().adjust_xa_line(as_step(points), src, true); };
     d.move_xb = [](int points, int src) { cursors().adjust_xb_line(as_step(points), src, true); };
     d.notify_update_pos = [] { cursors().notify_update_pos(); };
+    d.xy_code = [](bool y_axis, int line) { return static_cast<int>(cursors().get_xy_code(y_axis, line)); };
+    d.move_xy = [](int handle, int codes) {
+        kel_cursor_control& c = cursors();
+        const std::int16_t step = as_step(codes);
+        switch (handle) {
+        case 0: c.adjust_xy_xa_line(step, true); break;
+        case 1: c.adjust_xy_xb_line(step, true); break;
+        case 2: c.adjust_xy_ya_line(step, true); break;
+        case 3: c.adjust_xy_yb_line(step, true); break;
+        default: break;
+        }
+    };
     d.bind_cursor_handles = [](kel_obj* visibility, kel_obj* focus, kel_obj* position) {
         kel_cursor_model* m = cursors().model();
         if (!m)

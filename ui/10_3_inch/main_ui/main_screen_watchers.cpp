@@ -6,10 +6,12 @@
 #include "kel_main_dock_win.h"
 #include "kel_speed_show.h"
 #include "kel_timebase_mode.h"
+#include "kel_xy_dock_win.h"
 #include "logic_analyzer_links.h"
 #include "main_screen_parts.h"
 
 void connect_main_screen_watchers() {
+    xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
     auto& p = get_main_screen_parts();
     p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
         if (before)

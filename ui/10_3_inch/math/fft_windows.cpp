@@ -8,6 +8,7 @@
 #include "kel_fft_set.h"
 #include "kel_marklist_result.h"
 #include "kel_obj_sample.h"
+#include "kel_wave_dock_win.h"
 #include "main_screen_parts.h"
 
 namespace {
@@ -26,5 +27,12 @@ void connect_fft_windows() {
     p.app_actions[kFftApp] = [] { kel_fft_set::toggle(); };
     get_bott_bar_links().create_fft_tile = [](kel_obj* strip, int ch) -> kel_obj* {
         return new kel_ch_state_fft(strip, static_cast<uint8_t>(ch));
+    };
+    auto& w = get_wave_dock_links();
+    w.open_settings = [before = std::move(w.open_settings)](int channel) {
+        if (channel >= 12 && channel <= 15)
+            kel_fft_set::open_for_channel(gScreen(), channel);
+        else if (before)
+            before(channel);
     };
 }

@@ -1,8 +1,13 @@
 #include "math_windows.h"
 
+#include <utility>
+
 #include "bott_bar_links.h"
 #include "kel_ch_state_math.h"
+#include "MathControl.h"
+#include "kel_main_dock_win.h"
 #include "kel_math_set.h"
+#include "kel_wave_dock_win.h"
 #include "kel_obj_sample.h"
 #include "main_screen_parts.h"
 
@@ -16,4 +21,20 @@ void connect_math_windows() {
     };
     get_bott_bar_links().toggle_math_set = [] { kel_math_set::new_del_instance(gScreen()); };
     get_main_screen_parts().app_actions[kMathApp] = [] { kel_math_set::toggle(); };
+    auto& d = get_main_dock_links();
+    d.math_indep_win = [] {
+        MathControl* m = get_math_controller();
+        return m ? m->get_math_indep_win() : 0;
+    };
+    d.bind_math_indep_win = [](kel_obj* window) {
+        if (MathControl* m = get_math_controller())
+            m->bind_math_indep_win(window);
+    };
+    auto& w = get_wave_dock_links();
+    w.open_settings = [before = std::move(w.open_settings)](int channel) {
+        if (channel >= 4 && channel <= 7)
+            kel_math_set::open_for_channel(gScreen(), channel);
+        else if (before)
+            before(channel);
+    };
 }

@@ -121,7 +121,7 @@ void kel_trigger_area_draw::reset_size_positon() {
     int wave_w = right - wave_x + 1, wave_h = bottom - wave_y + 1;
     wave_w = wave_w < 0 ? -wave_w : wave_w;
     wave_h = wave_h < 0 ? -wave_h : wave_h;
-    ERROR_PRINT("wave_x = %d, wave_y = %d, wave_w = %d, wave_h = %d\r\n", wave_x, wave_y, wave_w, wave_h);
+    DEBUG_PRINT("wave_x = %d, wave_y = %d, wave_w = %d, wave_h = %d\r\n", wave_x, wave_y, wave_w, wave_h);
     stretch(wave_w, wave_h);
     set_size((int16_t)wave_w, (int16_t)wave_h);
     set_pos((int16_t)(wave_x + kAreaLeftInset), (int16_t)wave_y);

@@ -111,8 +111,8 @@ TEST_F(AreaHisto, ATraceOutsideTheBandGivesNoHitsAndPlaceholdersInTheReply) {
     const std::string text(buf, static_cast<std::size_t>(n));
     const std::string rows = "Sample,Peaks,Max,Min,PK_PK,Mean,Median,Mode,Bin Width,Sigma\n"
                              "0.000000e+00,0.000000e+00,--,--,--,--,--,--,--,--\n";
-    EXPECT_EQ(text, "#9" + std::string(9 - std::to_string(rows.size()).size(), '0') + std::to_string(rows.size()) +
-                        "\n\n" + rows);
+    const std::string count = std::to_string(rows.size() + 2);  // both line feeds counted
+    EXPECT_EQ(text, "#9" + std::string(9 - count.size(), '0') + count + "\n\n" + rows);
     EXPECT_EQ(h.format_result_block(buf, 40), -1) << "refused whole";
     EXPECT_EQ(buf[0], 0);
 }

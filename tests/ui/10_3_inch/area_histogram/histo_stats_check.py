@@ -21,7 +21,7 @@ def main():
 
     data = open(os.path.join(out, "reply.bin"), "rb").read()
     assert data[:2] == b"#9" and data[11:13] == b"\n\n", data[:13]
-    assert int(data[2:11]) == len(data) - 13
+    assert int(data[2:11]) == len(data) - 11
     rows = list(csv.reader(io.StringIO(data[13:].decode())))
     assert rows[0] == ["Sample", "Peaks", "Max", "Min", "PK_PK", "Mean", "Median", "Mode", "Bin Width",
                        "Sigma"], rows[0]

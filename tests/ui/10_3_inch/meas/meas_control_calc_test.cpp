@@ -175,6 +175,33 @@ TEST_F(MeasControlTest, MeasureNowWaitsForTheNextSnapshot) {
     EXPECT_EQ(out[39].item, 0) << "at most 39 entries are written";
 }
 
+// Two ports asking at once: one snapshot releases both, and each measures its own source.
+TEST_F(MeasControlTest, ConcurrentRequestsAreEachReleasedWithTheirOwnSources) {
+    dc_source(0, 1.0);
+    dc_source(1, 2.0);
+    float v0 = 0, v1 = 0;
+    std::atomic<int> ok{0};
+    std::thread a([&] { ok += m->measure_item_now(MAX, 0, 0, &v0) ? 1 : 0; });
+    std::thread b([&] { ok += m->measure_item_now(MAX, 1, 1, &v1) ? 1 : 0; });
+    // Snapshots keep coming, as the periodic task takes them: a request that one snapshot
+    // released must not leave the other waiting for a release that never comes.
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        while (!done) {
+            if (meas_fresh_snapshot_requested())
+                meas_snapshot_taken();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    a.join();
+    b.join();
+    done = true;
+    task.join();
+    EXPECT_EQ(ok.load(), 2) << "both released within the wait";
+    EXPECT_NEAR(v0, 1.0f, 1e-3);
+    EXPECT_NEAR(v1, 2.0f, 1e-3);
+}
+
 // The snapshot task does not run: the remote command gets an invalid answer after 2 s
 // instead of hanging.
 TEST_F(MeasControlTest, MeasureNowGivesUpAfterTwoSeconds) {

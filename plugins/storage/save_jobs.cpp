@@ -1,0 +1,146 @@
+#include "save_jobs.h"
+
+#include "PromptManager.h"
+#include "YControl.h"
+#include "dialog_content.h"
+#include "kel_file_system.h"
+#include "kel_storage_control.h"
+#include "screen_capture.h"
+#include "storage.h"
+#include "system_printf.h"
+#include "wave_export.h"
+#include "wave_file.h"
+
+#include <thread>
+
+namespace {
+
+constexpr int kTextSavePicture = 37;
+constexpr int kTextSaveWave = 44;
+constexpr int kTextSpaceFull = 45;
+constexpr int kTextCancelSave = 79;
+
+void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt_text(const std::string& s) { show_prompt_text(s.c_str(), 2, 6, 5); }
+
+bool plain_name(const std::string& n) { return is_legal_file_name(n) && n != "." && n != ".."; }
+
+// The common part of both savers: folder, name cell and naming rule.
+int prepare(SaveTarget& t, const char* path, const char* name, const char* ext, int rule) {
+    t = SaveTarget{};
+    t.display_dir = path;
+    t.real_dir = display_path_to_real(t.display_dir);
+    // The name cell comes from remote commands and setup files: it must stay a plain name.
+    if (!plain_name(name))
+        return kPromptSaveFail;
+    t.name_ext = std::string(name) + ext;
+    if (t.real_dir.empty())
+        return kPromptPath;
+    if (!FileSystem::file_exists(t.real_dir))
+        return kPromptPathMissing;
+    switch (rule) {
+    case 1: t.final_name = FileSystem::append_time_to_file_name(t.name_ext); break;
+    case 2: t.final_name = t.name_ext; break;
+    default: t.final_name = FileSystem::append_index_to_file_name(t.real_dir, t.name_ext); break;
+    }
+    return t.final_name.empty() ? kPromptSaveFail : 0;
+}
+
+bool channel_active(int id) {
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(id) : nullptr;
+    return m && m->get_active();
+}
+
+} // namespace
+
+std::string SaveTarget::full_path() const { return join_path(real_dir, final_name); }
+
+int prepare_wave_target(SaveTarget& t) {
+    auto& sc = kel_storage_control::instance();
+    char path[256] = "", name[256] = "";
+    sc.get_wave_save_path(path, sizeof path);
+    sc.get_wave_save_name(name, sizeof name);
+    static const char* const ext[] = {".dat", ".csv", ".bsv"};
+    const int src = sc.get_data_source();
+    return prepare(t, path, name, ext[src < 3 ? src : 0], sc.get_wave_name_suffix());
+}
+
+int prepare_image_target(SaveTarget& t) {
+    auto& sc = kel_storage_control::instance();
+    char path[256] = "", name[256] = "";
+    sc.get_img_save_path(path, sizeof path);
+    sc.get_img_save_name(name, sizeof name);
+    static const char* const ext[] = {".png", ".bmp", ".jpg"};
+    const int type = sc.get_img_type();
+    return prepare(t, path, name, ext[type < 3 ? type : 0], sc.get_img_name_suffix());
+}
+
+void settle_overwrite_name(SaveTarget& t) {
+    if (FileSystem::dir_contains_name(t.real_dir, t.name_ext))
+        t.final_name = FileSystem::append_index_to_file_name(t.real_dir, t.name_ext);
+}
+
+int check_wave_source(int src) {
+    bool on = false;
+    if (src >= 0 && src <= 7)
+        on = channel_active(src);
+    else if (src == 8)
+        on = wave_export_io().digital_active && wave_export_io().digital_active();
+    else if (src == 9)
+        on = !wave_source_channels(9).empty();
+    return on ? 0 : kPromptSourceOff;
+}
+
+std::vector<std::uint16_t> wave_source_channels(int src) {
+    std::vector<std::uint16_t> out;
+    if (src == 9) {
+        for (std::uint16_t c = 0; c < 4; ++c)
+            if (channel_active(c))
+                out.push_back(c);
+    } else {
+        out.push_back(static_cast<std::uint16_t>(src));
+    }
+    return out;
+}
+
+int run_wave_writer(const SaveTarget& t, int data_source, int src, std::atomic<bool>* keep_going) {
+    if (data_source == 0)
+        return save_wave_dat(t.real_dir, t.final_name, src);
+    if (data_source == 2)
+        return save_wave_bsv(t.real_dir, t.final_name, src);
+    if (src >= 4 && src <= 7)
+        return save_math_wave_csv(t.real_dir, t.final_name, wave_source_channels(src));
+    if (src == 8)
+        return save_digital_csv(t.real_dir, t.final_name, keep_going);
+    return save_wave_csv(t.real_dir, t.final_name, wave_source_channels(src), keep_going);
+}
+
+void report_wave_result(int result, const SaveTarget& t) {
+    switch (result) {
+    case 0: prompt_text(get_dialog_content(kTextSaveWave) + " " + join_path(t.display_dir, t.final_name)); break;
+    case 1: prompt_text(get_dialog_content(kTextCancelSave)); break;
+    case 2: prompt_text(get_dialog_content(kTextSpaceFull)); break;
+    default: prompt(kPromptSaveFail); break;
+    }
+}
+
+int run_screenshot(const SaveTarget& t) {
+    auto& sc = kel_storage_control::instance();
+    // The window that asked for the picture closes first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string path = t.full_path();
+    const int r = save_screen_image(path.c_str(), sc.get_img_type(), sc.get_img_color(), sc.get_page_header(),
+                                    sc.get_color_invert());
+    if (r == 0) {
+        prompt_text(get_dialog_content(kTextSavePicture) + " " + join_path(t.display_dir, t.final_name));
+        system_printf("sync");
+        sc.set_save_done(1, true);
+    } else if (r == 2) {
+        remove_regular_file(path);
+        prompt_text(get_dialog_content(kTextSpaceFull));
+    } else {
+        prompt(kPromptSaveFail);
+    }
+    return r;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The checks, names, writers and reports of the two savers bound to the storage request cell:
+// the waveform save (request 2) and the screenshot (request 1). The windows of the savers
+// (overwrite question, progress box) live with the UI; what runs here touches no UI object
+// and may run on the long-task worker.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where a save goes: the folder as shown and as a real path, the name with its extension,
+// and the name actually written.
+struct SaveTarget {
+    std::string display_dir;
+    std::string real_dir;
+    std::string name_ext;
+    std::string final_name;
+    std::string full_path() const;
+};
+
+// Name of the long-task job that both savers use: one save at a time.
+inline constexpr const char* kWaveSaveTask = "wave_save_task";
+
+// Prompt ids of the savers.
+inline constexpr int kPromptSaveFail = 67;
+inline constexpr int kPromptPath = 78;
+inline constexpr int kPromptPathMissing = 80;
+inline constexpr int kPromptSourceOff = 53;
+inline constexpr int kPromptRollScan = 90;
+
+// Fills the target from the waveform (or image) settings and its naming rule. 0, or the prompt
+// id of the failure: 78 no folder, 80 folder missing, 67 a name that is not a plain file name.
+int prepare_wave_target(SaveTarget& t);
+int prepare_image_target(SaveTarget& t);
+// After a confirmed overwrite: a file whose name differs only in letter case is never
+// replaced; the target moves to an indexed name instead.
+void settle_overwrite_name(SaveTarget& t);
+
+// 0, or prompt 53 when the chosen source is off (0..7 a channel, 8 digital, 9 any analog).
+int check_wave_source(int wave_source);
+// The analog channels of source 9 that are on, ascending; one channel otherwise.
+std::vector<std::uint16_t> wave_source_channels(int wave_source);
+
+// The writer for the format and source; its result (0, 1 cancelled, 2 full, other failure).
+int run_wave_writer(const SaveTarget& t, int data_source, int wave_source, std::atomic<bool>* keep_going);
+// The prompt of a waveform writer's result.
+void report_wave_result(int result, const SaveTarget& t);
+// Writes the screenshot with the image settings and reports it; the save_screen_image result.
+int run_screenshot(const SaveTarget& t);

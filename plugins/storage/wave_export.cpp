@@ -1,0 +1,578 @@
+#include "wave_export.h"
+
+#include "AcquireControl.h"
+#include "AcquireModel.h"
+#include "AcquireSystem.h"
+#include "LoadingBar.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "global_mutexes.h"
+#include "hw_interface.h"
+#include "HW_TaskManager.h"
+#include "kel_file_system.h"
+#include "kel_storage_control.h"
+#include "named_lock.h"
+#include "storage.h"
+#include "system_printf.h"
+#include "wave_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr std::size_t kOutFlush = 1048575;
+
+AcquireControl* acq_ctl() {
+    AcquireSystem* s = get_acquire_system();
+    return s ? s->acquire_control() : nullptr;
+}
+
+std::int64_t acquire_depth_for(int xscale) {
+    if (auto& f = wave_export_io().depth)
+        return f(xscale);
+    AcquireSystem* s = get_acquire_system();
+    return s ? s->get_acquire_depth(xscale) : 0;
+}
+
+int ch1_xscale() {
+    AcquireControl* c = acq_ctl();
+    return c && c->get_model(0) ? c->get_model(0)->record(false).data_xscale_index : 0;
+}
+
+void stop_acq() {
+    if (auto& f = wave_export_io().stop_acquisition)
+        return f();
+    hw_interface* h = get_hw_interface();
+    if (!h)
+        return;
+    h->set_acq_en(0);
+    h->pulse_data_float_sel();
+    h->set_acq_en(0);
+    std::printf("set_run_acq:############## %s\r\n", "stop");
+    h->set_force_arm_read_en(1);
+}
+
+void restart_acq() {
+    if (auto& f = wave_export_io().restart_acquisition)
+        return f();
+    hw_interface* h = get_hw_interface();
+    AcquireControl* c = acq_ctl();
+    if (!h)
+        return;
+    if (c && c->get_acq_status() != 0) {
+        h->set_acq_en(1);
+        h->set_system_reset(1);
+        h->set_system_reset(0);
+    }
+    h->set_force_arm_read_en(0);
+    hw_push_command(39);
+}
+
+// Volts per division recorded with the channel's data (probe applied).
+double data_volts_per_div(int ch) {
+    AcquireControl* c = acq_ctl();
+    return c ? c->get_data_volt_per_div_probe(ch) / 1000.0 : 0.0;
+}
+
+int data_position(int ch) {
+    AcquireControl* c = acq_ctl();
+    return c && c->get_model(ch) ? c->get_model(ch)->data.position : 0;
+}
+
+bool channel_on(int ch) {
+    if (ch < 0 || ch > 15)
+        return false;
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(ch) : nullptr;
+    return m && m->get_active();
+}
+
+std::string rate_text(double sample_time_ps) {
+    double v = 1e12 / sample_time_ps;
+    static const char* const mult[] = {"", "k", "M", "G", "T"};
+    int k = 0;
+    while (std::fabs(v) >= 1000 && k < 4) {
+        v /= 1000;
+        ++k;
+    }
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.3f%sSa/s", v, mult[k]);
+    return buf;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f)
+            std::fclose(f);
+    }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool flush_and_sync(std::FILE* f) { return std::fflush(f) == 0 && fsync(fileno(f)) == 0; }
+
+// Start/finish of the shared loading bar.
+struct Progress {
+    bool started = LoadingBar::instance().start(1, 0);
+    ~Progress() {
+        if (started)
+            LoadingBar::instance().finish();
+    }
+    void set(float p) {
+        if (started)
+            LoadingBar::instance().set_loading_percent(p);
+    }
+};
+
+} // namespace
+
+WaveExportIo& wave_export_io() {
+    static WaveExportIo io;
+    return io;
+}
+
+std::string bsv_head_text(const float* samples, int count, int channel, double volts_per_div, double min,
+                          double max) {
+    const double lo = std::min(min, max);
+    const double rate = std::max((std::fabs(max - min) + lo) / 32767.0, lo / 32768.0);
+    char body[512];
+    const int n = std::snprintf(body, sizeof body,
+                                "VPP:%f\r\nOFFSET:0.000000\r\nCHANNEL:%d\r\nRATEPOS:%f\r\nRATENEG:%f\r\nMAX:%d\r\nMIN:%d\r\n",
+                                volts_per_div / 500.0 * (max - min), channel, rate, rate,
+                                static_cast<int>(static_cast<std::int16_t>(static_cast<std::int64_t>(max / rate))),
+                                static_cast<int>(static_cast<std::int16_t>(static_cast<std::int64_t>(min / rate))));
+    std::string s = "[HEAD]:" + std::to_string(n) + "\r\n" + std::string(body, static_cast<std::size_t>(n));
+    s += "[DATA]:" + std::to_string(count) + "\r\n";
+    for (int i = 0; i < count; ++i) {
+        const auto v = static_cast<std::uint16_t>(static_cast<std::int64_t>(samples[i]));
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>(v >> 8);
+    }
+    return s;
+}
+
+int save_wave_bsv(const std::string& dir, const std::string& name, int channel) {
+    if (!FileSystem::file_exists(dir))
+        return -3;
+    const std::string path = join_path(dir, name);
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f)
+        return -1;
+    int result = -1;
+    {
+        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_bsv");
+        Progress bar;
+        if (!bar.started) {
+            // Another long job owns the bar: nothing was written, and an empty file is no result.
+            f.reset();
+            remove_regular_file(path);
+            system_printf("sync");
+            return -1;
+        }
+        WaveSource src;
+        AcquireControl* ctl = acq_ctl();
+        const float* data = nullptr;
+        int count = 0;
+        std::int16_t a = 0, b = 0;
+        auto& cursor = wave_export_io().cursor_range;
+        if (cursor && cursor(channel, &a, &b)) {
+            const int start = std::min(a, b), n = std::abs(a - b);
+            if (start > 1000 || start + n > 1000 || start < 0 || !ctl || !ctl->get_main_disp_buffer(channel)) {
+                f.reset();
+                system_printf("sync");
+                return -1;
+            }
+            data = ctl->get_main_disp_buffer(channel) + start;
+            count = n;
+        } else if (src.pick(channel)) {
+            const std::int64_t start = std::max<std::int64_t>(src.record.Start, 0);
+            const std::int64_t n = std::clamp<std::int64_t>(src.record.End - start, 0, src.capacity - start);
+            data = src.samples() + start;
+            count = static_cast<int>(std::min<std::int64_t>(n, kExportChunk));
+        }
+        // Extremes of the main waveform between Left + 10 and Right - 10, points with data only.
+        double mn = 0, mx = 0;
+        bool any_min = false, any_max = false;
+        if (src.pick(channel) && ctl && ctl->get_main_wave_buffer(channel)) {
+            const DATA_ZOOM_INFO* r = ctl->get_main_data_info(channel);
+            const float* w = ctl->get_main_wave_buffer(channel);
+            const std::int64_t from = std::max<std::int64_t>(r->Left + 10, 0);
+            const std::int64_t to = std::min<std::int64_t>(r->Right - 10, AcquireModel::kWaveBufferPoints);
+            for (std::int64_t i = from; i < to; ++i) {
+                const float v = w[i];
+                if (v == FLT_MAX || v > 4096)
+                    continue;
+                if (v > 0 && (!any_min || v < mn)) {
+                    mn = v;
+                    any_min = true;
+                }
+                if (!any_max || v > mx) {
+                    mx = v;
+                    any_max = true;
+                }
+            }
+        }
+        bar.set(30);
+        const std::string text = data ? bsv_head_text(data, count, channel, data_volts_per_div(channel), mn, mx)
+                                      : bsv_head_text(nullptr, 0, channel, data_volts_per_div(channel), mn, mx);
+        const std::size_t head_len = text.size() - static_cast<std::size_t>(count) * 2;
+        if (std::fwrite(text.data(), 1, head_len, f.get()) != head_len) {
+            std::printf("file head2 write failed![err:%s]\n", std::strerror(errno));
+        } else {
+            bar.set(40);
+            const std::size_t n = static_cast<std::size_t>(count) * 2;
+            if (std::fwrite(text.data() + head_len, 1, n, f.get()) != n)
+                std::printf("file data write failed![err:%s]\n", std::strerror(errno));
+            else {
+                bar.set(90);
+                result = std::fflush(f.get()) == 0 ? 0 : -1;
+            }
+        }
+    }
+    f.reset();
+    system_printf("sync");
+    return result;
+}
+
+int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& channels, double* dt, double* t0) {
+    AcquireControl* ctl = acq_ctl();
+    AcquireSystem* sys = get_acquire_system();
+    YControl* y = get_y_controller();
+    XControl* x = get_x_controller();
+    const bool time_col = kel_storage_control::instance().get_save_csv_time_en();
+    const std::string lead = time_col ? "," : "";
+
+    std::string rate;
+    double s_found = 0;
+    for (std::uint16_t id : channels) {
+        if (id == 16) {
+            char buf[64] = "";
+            if (sys && sys->format_sample_rate(buf, sizeof buf))
+                rate = buf;
+            break;
+        }
+        double s = 0;
+        if (ctl && id >= 4 && id <= 7)
+            s = (wave_math_type(id) == 2 ? ctl->get_main_disp_info(id) : ctl->get_main_data_info(id))->SampleTime;
+        else if (ctl)
+            s = ctl->get_source_info(0)->SampleTime;
+        if (s != 0) {
+            s_found = s;
+            rate = rate_text(s);
+            break;
+        }
+    }
+
+    std::string color = time_col ? "Time(S)," : "", start = lead, base = lead, amp = lead, bias = lead,
+                unit = lead, pts = lead, chan = lead;
+    double last_t0 = 0;
+    char buf[96];
+    for (std::uint16_t id : channels) {
+        const bool on = channel_on(id) && ctl;
+        std::uint32_t c = 0;
+        double t = 0;
+        std::string tb, sc, un;
+        std::int64_t n = 0;
+        if (on) {
+            const DATA_ZOOM_INFO* r = id <= 3 ? ctl->get_source_info(id) : ctl->get_main_disp_info(id);
+            t = static_cast<double>(r->Left - r->Trigger) * r->SampleTime;
+            last_t0 = t;
+            if (x) {
+                x->format_scale(id, false, buf, sizeof buf);
+                tb = buf;
+            }
+            if (y && y->get_scale_str(id, buf, sizeof buf))
+                sc = buf;
+            if (y && y->get_unit_text(id))
+                un = y->get_unit_text(id);
+            if (id <= 3)
+                n = acquire_depth_for(ctl->get_model(id)->record(false).data_xscale_index);
+            else
+                n = (wave_math_type(id) == 2 ? ctl->get_main_disp_info(id) : ctl->get_main_data_info(id))->DataDepth;
+            YModel* m = y ? y->get_model(id) : nullptr;
+            if (m)
+                c = (id >= 4 && id <= 11) ? m->get_display_colour() : m->get_colour();
+        }
+        std::snprintf(buf, sizeof buf, "Color:%06x,", c);
+        color += buf;
+        std::snprintf(buf, sizeof buf, "Time Start:%fps,", t);
+        start += buf;
+        base += "Time Base:" + tb + ",";
+        amp += "Amplitude:" + sc + ",";
+        bias += "Amplitude bias:0.000000pV,"; // no vertical quantity is gathered for it
+        unit += "Data Unit:" + un + ",";
+        pts += "Data points:" + std::to_string(n) + ",";
+        chan += "Channel:" + std::to_string(id + 1) + ",";
+    }
+    std::string text = "yGrid:8,\nxGrid:8,\nSampling Rate:" + rate + ",\n";
+    for (const std::string* l : {&color, &start, &base, &amp, &bias, &unit, &pts, &chan})
+        text += *l + "\n";
+    if (dt)
+        *dt = s_found;
+    if (t0)
+        *t0 = last_t0;
+    return FileSystem::WriteDataToFile(path, text.data(), text.size(), true);
+}
+
+int save_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels,
+                  std::atomic<bool>* keep_going) {
+    const std::string path = join_path(dir, name);
+    std::int64_t total = acquire_depth_for(ch1_xscale());
+    int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
+    double dt = 0, t0 = 0;
+    if (r == 0) {
+        r = csv_head_init(path, channels, &dt, &t0);
+        if (r != 0)
+            std::printf("csv_head_init failed, ret = %d\n", r);
+    }
+    if (r != 0)
+        return r;
+    dt /= 1e12;
+    t0 /= 1e12;
+    File f(std::fopen(path.c_str(), "ab"));
+    if (!f)
+        return -1;
+    const auto t_start = std::chrono::steady_clock::now();
+    AcquireControl* ctl = acq_ctl();
+    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_csv");
+    stop_acq();
+
+    struct Col {
+        int id;
+        const float* data; // math channels: their own buffer
+        std::vector<float> own;
+        double offset, factor;
+    };
+    std::vector<Col> cols;
+    for (std::uint16_t id : channels) {
+        Col c{id, nullptr, {}, 2048.0 + data_position(id), data_volts_per_div(id) / 500.0};
+        if (id <= 3) {
+            c.own.assign(AcquireModel::kWaveBufferPoints, 0.0f);
+            c.data = c.own.data();
+            total = acquire_depth_for(ch1_xscale());
+        } else if (ctl && wave_math_type(id) == 2) {
+            c.data = ctl->get_main_disp_buffer(id);
+            total = 1250;
+        } else if (ctl) {
+            c.data = ctl->get_main_wave_buffer(id);
+            total = kExportChunk;
+        }
+        if (!c.data)
+            c.data = (c.own.assign(AcquireModel::kWaveBufferPoints, 0.0f), c.own.data());
+        cols.push_back(std::move(c));
+    }
+    Progress bar;
+    if (!bar.started) {
+        restart_acq();
+        return -1;
+    }
+    const bool time_col = kel_storage_control::instance().get_save_csv_time_en();
+    std::map<float, std::string> texts; // each distinct value is formatted once
+    std::string out;
+    out.reserve(kOutFlush + 1025);
+    std::vector<std::uint16_t> codes(AcquireModel::kWaveBufferPoints);
+    char buf[40];
+    int result = 0;
+    std::int64_t done = 0;
+    auto write_out = [&]() {
+        if (!FileSystem::file_exists(path)) {
+            std::printf("file not exist\n");
+            return false;
+        }
+        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), f.get()) != out.size())
+            return false;
+        out.clear();
+        return true;
+    };
+    while ((!keep_going || keep_going->load()) && done < total) {
+        bar.set(static_cast<float>(done) * 100.0f / static_cast<float>(total));
+        const int chunk = static_cast<int>(std::min<std::int64_t>(kExportChunk, total - done));
+        for (Col& c : cols) {
+            if (c.id > 3)
+                continue;
+            std::fill(codes.begin(), codes.begin() + chunk, 0);
+            if (auto& rd = wave_export_io().read_analog)
+                rd(c.id, chunk, done, codes.data());
+            else if (AcquireSystem* s = get_acquire_system())
+                s->read_channel_ddr(c.id, chunk, done, codes.data());
+            for (int k = 0; k < chunk; ++k)
+                c.own[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
+        }
+        for (int k = 0; k < chunk; ++k) {
+            if (time_col) {
+                std::snprintf(buf, sizeof buf, "%.12e,", static_cast<double>(done + k) * dt + t0);
+                out += buf;
+            }
+            for (const Col& c : cols) {
+                const auto v = static_cast<float>((c.data[k] - c.offset) * c.factor);
+                auto it = texts.find(v);
+                if (it == texts.end()) {
+                    std::snprintf(buf, sizeof buf, "%.9e,", static_cast<double>(v));
+                    it = texts.emplace(v, buf).first;
+                }
+                out += it->second;
+            }
+            if (!out.empty() && out.back() == ',')
+                out.back() = '\n';
+            if (out.size() > kOutFlush && !write_out()) {
+                result = -1;
+                break;
+            }
+        }
+        if (result != 0)
+            break;
+        done += chunk;
+    }
+    const auto t_write = std::chrono::steady_clock::now();
+    if (result == 0 && !write_out())
+        result = -1;
+    if (result == 0 && !flush_and_sync(f.get()))
+        result = -1;
+    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    const auto t_end = std::chrono::steady_clock::now();
+    std::printf("%s:%s(%d) Elapse: %.4fms\r\n", __FILE__, __func__, __LINE__, ms(t_write, t_end));
+    f.reset();
+    system_printf("sync");
+    restart_acq();
+    std::printf("%s:%s(%d) Elapse: %.4fms\r\n", __FILE__, __func__, __LINE__, ms(t_start, t_end));
+    if (result == 0 && keep_going && !keep_going->load())
+        result = 1;
+    return result;
+}
+
+std::string format_sample_value(int channel, bool comma, float x) {
+    if (x >= 4096)
+        return comma ? "----------," : "----------";
+    double scale = 0;
+    if (channel > 3) {
+        if (YControl* y = get_y_controller())
+            scale = y->get_scale_value(channel);
+    } else {
+        scale = data_volts_per_div(channel);
+    }
+    const auto zero = static_cast<std::int16_t>(2048 + data_position(channel));
+    const double value = scale / 500.0 * (x - zero);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9e%s", value, comma ? "," : "");
+    return buf;
+}
+
+int save_math_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels) {
+    if (channels.empty())
+        return -1;
+    const int m = channels.front();
+    AcquireControl* ctl = acq_ctl();
+    const std::string path = join_path(dir, name);
+    int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
+    double dt = 0, t0 = 0;
+    if (r == 0)
+        r = csv_head_init(path, channels, &dt, &t0);
+    if (r != 0)
+        return r;
+    dt /= 1e12;
+    t0 /= 1e12;
+    File f(std::fopen(path.c_str(), "ab"));
+    if (!f || !ctl || !ctl->get_model(m))
+        return -1;
+    Progress bar;
+    if (!bar.started)
+        return -1;
+    const bool disp = wave_math_type(m) == 2;
+    const bool time_col = kel_storage_control::instance().get_save_csv_time_en();
+    {
+        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_math_wave_csv");
+        const DATA_ZOOM_INFO r2 = disp ? *ctl->get_main_disp_info(m) : *ctl->get_main_data_info(m);
+        const float* buf = disp ? ctl->get_main_disp_buffer(m) : ctl->get_main_wave_buffer(m);
+        const std::int64_t cap = disp ? ctl->get_model(m)->disp_buffer_points() : AcquireModel::kWaveBufferPoints;
+        std::string out;
+        char t[40];
+        for (std::int64_t i = std::max<std::int64_t>(r2.Left, 0); i < std::min(r2.Right, cap); ++i) {
+            if (time_col) {
+                std::snprintf(t, sizeof t, "%.12e,", static_cast<double>(i) * dt + t0);
+                out += t;
+            }
+            out += format_sample_value(m, false, buf[i]);
+            out += '\n';
+        }
+        std::fwrite(out.data(), 1, out.size(), f.get());
+    }
+    return flush_and_sync(f.get()) ? 0 : -1;
+}
+
+int save_digital_csv(const std::string& dir, const std::string& name, std::atomic<bool>* keep_going) {
+    if (!FileSystem::file_exists(dir))
+        return -3;
+    const std::string path = join_path(dir, name);
+    named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_digital_csv");
+    stop_acq();
+    // Replaces an older file of the same name: appending would double it.
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        restart_acq();
+        return -1;
+    }
+    std::fwrite(kBom, 1, 3, f.get());
+    const std::int64_t total = acquire_depth_for(ch1_xscale());
+    bool low = false, high = false;
+    if (auto& fb = wave_export_io().digital_bytes)
+        fb(&low, &high);
+    std::string head = "Digital,";
+    for (int k = 0; k < 16; ++k)
+        if ((k < 8 && low) || (k >= 8 && high))
+            head += "D" + std::to_string(k) + ",";
+    head += "\n";
+    std::fwrite(head.data(), 1, head.size(), f.get());
+    int result = 0;
+    {
+        Progress bar;
+        if (!bar.started) {
+            f.reset();
+            restart_acq();
+            return -1;
+        }
+        std::vector<std::uint32_t> words;
+        if (total > 0) {
+            // The digital read starts at the record's start: one read serves every chunk.
+            words.assign(static_cast<std::size_t>(total), 0xFFFFFFFFu);
+            if (auto& rd = wave_export_io().read_digital)
+                rd(words.data(), static_cast<int>(total));
+        }
+        std::int64_t done = 0;
+        std::string out;
+        while ((!keep_going || keep_going->load()) && done < total) {
+            bar.set(static_cast<float>(done) * 100.0f / static_cast<float>(total));
+            const std::int64_t chunk = std::min<std::int64_t>(kExportChunk, total - done);
+            out.clear();
+            for (std::int64_t i = done; i < done + chunk; ++i) {
+                out += std::to_string(i) + ",";
+                const std::uint32_t w = words[static_cast<std::size_t>(i)];
+                for (int byte = 0; byte < 2; ++byte) {
+                    if ((byte == 0 && !low) || (byte == 1 && !high))
+                        continue;
+                    for (int b = 0; b < 8; ++b)
+                        out += ((w >> (8 * byte + b)) & 1u) ? "1," : "0,";
+                }
+                out += '\n';
+            }
+            std::fwrite(out.data(), 1, out.size(), f.get());
+            done += chunk;
+        }
+        if (!flush_and_sync(f.get()))
+            result = -1;
+    }
+    f.reset();
+    system_printf("sync");
+    restart_acq();
+    if (result == 0 && keep_going && !keep_going->load())
+        result = 1;
+    return result;
+}

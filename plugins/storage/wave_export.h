@@ -1,0 +1,50 @@
+#pragma once
+// The open waveform exports: the .bsv file (a short text head and 16-bit codes, also loadable
+// by the signal generator) and CSV tables of analog channels (read in chunks straight from
+// the acquisition memory), of a math channel and of the digital channels. Every CSV begins
+// with a UTF-8 byte-order mark.
+//
+// Results: 0 done, 1 cancelled (the keep-going flag was cleared; finished rows stay), 2 the
+// medium is full (the partial file removed), -1 any other failure, -3 the folder is missing.
+// The writers run on the waveform-save task's thread and take "mtxMainThread" while they read.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Where the exports reach the acquisition memory and its run state; an empty entry takes the
+// instrument's own (tests put fakes in).
+struct WaveExportIo {
+    // Points one acquisition holds for an x-scale index.
+    std::function<std::int64_t(int xscale_index)> depth;
+    // count codes of an analog channel from point offset; the count read.
+    std::function<int(int ch, int count, std::int64_t offset, std::uint16_t* out)> read_analog;
+    // count digital words from the record's start; false on failure.
+    std::function<bool(std::uint32_t* out, int count)> read_digital;
+    // The digital channels are on.
+    std::function<bool()> digital_active;
+    // Which bytes of the digital word are shown (D0..D7, D8..D15).
+    std::function<void(bool* low, bool* high)> digital_bytes;
+    // Cursor measurement shown with cursor type 0: the record indexes of cursors A and B.
+    std::function<bool(int ch, std::int16_t* a, std::int16_t* b)> cursor_range;
+    std::function<void()> stop_acquisition;
+    std::function<void()> restart_acquisition;
+};
+WaveExportIo& wave_export_io();
+
+inline constexpr int kExportChunk = 25000;
+
+int save_wave_bsv(const std::string& dir, const std::string& name, int channel);
+// The .bsv head and point block of count codes; what save_wave_bsv writes. volts_per_div is
+// the channel's scale; min and max come from the samples.
+std::string bsv_head_text(const float* samples, int count, int channel, double volts_per_div,
+                          double min, double max);
+
+// Appends the header; dt and t0 (ps) for the rows. The WriteDataToFile result.
+int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& channels, double* dt, double* t0);
+int save_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels,
+                  std::atomic<bool>* keep_going);
+int save_math_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels);
+int save_digital_csv(const std::string& dir, const std::string& name, std::atomic<bool>* keep_going);
+std::string format_sample_value(int channel, bool comma, float code);

@@ -1,0 +1,435 @@
+// Waveform files over a pipeline of the test's own: the .dat layout and its load back into a
+// reference channel (with the refusals of a damaged file), the .bsv head, the CSV layouts and
+// the savers' names.
+#include "AcqLinks.h"
+#include "AcquireControl.h"
+#include "AcquireModel.h"
+#include "AcquireSystem.h"
+#include "DeferredActions.h"
+#include "LoadingBar.h"
+#include "YControl.h"
+#include "YLinks.h"
+#include "kel_storage_control.h"
+#include "md5.h"
+#include "mono_clock.h"
+#include "save_jobs.h"
+#include "stand_ins.h"
+#include "sys_param.h"
+#include "temp_root.h"
+#include "wave_export.h"
+#include "wave_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct MathLinks : AcqLinks {
+    int type[4] = {-1, -1, -1, -1};
+    bool math_channel(int ch, int* s1, int* s2, int* t) override {
+        if (ch < 4 || ch > 7 || type[ch - 4] < 0)
+            return false;
+        *s1 = 0;
+        *s2 = 1;
+        *t = type[ch - 4];
+        return true;
+    }
+};
+
+struct WaveFiles : testing::Test {
+    static void SetUpTestSuite() {
+        set_y_links(&ylinks);
+        create_y_controller();
+        sys_param_init();
+        kel_storage_control::instance().init();
+    }
+    void SetUp() override {
+        osc::test::install_stand_ins(root);
+        set_acq_links(&links);
+        ctl.reset(new AcquireControl([](int) { return true; }));
+        set_acquire_controller(ctl.get());
+        sys.reset(new AcquireSystem(ctl.get()));
+        set_acquire_system(sys.get());
+        dir = root.host("/wave");
+        std::filesystem::create_directories(dir);
+        wave_export_io() = WaveExportIo{};
+        wave_export_io().stop_acquisition = [this] { ++stops; };
+        wave_export_io().restart_acquisition = [this] { ++restarts; };
+        kel_storage_control::instance().set_save_csv_time_en(false, false);
+        for (int c = 0; c < 4; ++c)
+            get_y_controller()->set_channel_active(c, c == 0);
+    }
+    void TearDown() override {
+        wave_export_io() = WaveExportIo{};
+        set_acquire_system(nullptr);
+        set_acquire_controller(nullptr);
+        set_acq_links(nullptr);
+        sys.reset();
+        ctl.reset();
+    }
+    // A valid record of n points in channel ch with the given codes.
+    void fill(int ch, const std::vector<float>& codes, double vdiv_mv = 1000) {
+        DATA_ZOOM_INFO* r = ctl->get_main_data_info(ch);
+        r->bValid = 1;
+        r->DataDepth = static_cast<std::int64_t>(codes.size());
+        r->SampleTime = 800;
+        r->ScaleTime = 1e6;
+        r->Start = r->Left = 0;
+        r->End = r->Right = static_cast<std::int64_t>(codes.size());
+        r->Trigger = static_cast<std::int64_t>(codes.size()) / 2;
+        std::copy(codes.begin(), codes.end(), ctl->get_main_wave_buffer(ch));
+        ctl->get_model(ch)->data.volt_per_div = static_cast<float>(vdiv_mv);
+        ctl->get_model(ch)->data.probe = 1;
+        ctl->get_model(ch)->data.position = 0;
+        *ctl->get_source_info(ch) = *r;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+    static std::vector<std::string> lines(const std::string& s) {
+        std::vector<std::string> out;
+        std::istringstream in(s);
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
+        return out;
+    }
+
+    static inline YLinks ylinks;
+    osc::test::TempRoot root;
+    MathLinks links;
+    std::unique_ptr<AcquireControl> ctl;
+    std::unique_ptr<AcquireSystem> sys;
+    std::string dir;
+    int stops = 0, restarts = 0;
+};
+
+TEST_F(WaveFiles, DatFileLayoutAndRoundTripIntoReference) {
+    std::vector<float> codes(1000);
+    for (int i = 0; i < 1000; ++i)
+        codes[i] = static_cast<float>(1000 + 2 * i);
+    codes[0] = 4095.7f;
+    codes[1] = -3.0f;
+    fill(0, codes);
+    ASSERT_EQ(save_wave_dat(dir, "w.dat", 0), 0);
+
+    const std::string f = read("w.dat");
+    const std::size_t h = f.find("}}\r\n");
+    ASSERT_NE(h, std::string::npos);
+    const std::size_t body = h + 4;
+    ASSERT_EQ(f.size(), body + 96 + 2000) << "header, descriptor, Depth x 2 bytes, nothing after";
+    const auto* d = reinterpret_cast<const std::uint8_t*>(f.data() + body);
+    EXPECT_EQ(d[0], 1);
+    EXPECT_EQ(d[1], 0);
+    EXPECT_EQ(d[2], 0);
+    EXPECT_EQ(d[3], 2);
+    std::uint32_t len = 0;
+    std::memcpy(&len, d + 12, 4);
+    EXPECT_EQ(len, 2000u);
+    std::uint8_t md5[16];
+    osc::md5_digest(d + 96, 2000, md5);
+    EXPECT_EQ(std::memcmp(md5, d + 16, 16), 0);
+    std::uint16_t first[2];
+    std::memcpy(first, d + 96, 4);
+    EXPECT_EQ(first[0], 4095) << "fraction cut";
+    EXPECT_EQ(first[1], 0) << "negative stored as 0";
+
+    // The load waits for the acquisition thread's turn.
+    ASSERT_TRUE(post_ref_wave_load(dir, "w.dat", 8));
+    EXPECT_EQ(ctl->get_main_data_info(8)->End, 0);
+    deferred_actions().run_pending();
+    const float* ref = ctl->get_main_wave_buffer(8);
+    EXPECT_EQ(ref[0], 4095.0f);
+    EXPECT_EQ(ref[999], codes[999]);
+    EXPECT_EQ(ctl->get_main_data_info(8)->End, 1000);
+}
+
+TEST_F(WaveFiles, RecordsOutOfRangeStayInsideTheBuffers) {
+    fill(0, {});
+    EXPECT_EQ(save_wave_dat(dir, "none.dat", 0), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/none.dat"));
+
+    // A Depth beyond the channel's buffer stores what the buffer holds.
+    fill(0, std::vector<float>(100, 1500.0f));
+    ctl->get_main_data_info(0)->DataDepth = 100000;
+    ASSERT_EQ(save_wave_dat(dir, "deep.dat", 0), 0);
+    const std::string f = read("deep.dat");
+    EXPECT_EQ(f.size() - (f.find("}}\r\n") + 4), 96u + 2u * AcquireModel::kWaveBufferPoints);
+
+    // A header that claims more points than the block restores copies only the restored ones.
+    fill(0, std::vector<float>(10, 1500.0f));
+    ASSERT_EQ(save_wave_dat(dir, "ten.dat", 0), 0);
+    std::string t = read("ten.dat");
+    t.replace(t.find("\"Depth\":\"10\""), 12, "\"Depth\":\"20000\"");
+    write("ten.dat", t);
+    std::fill_n(ctl->get_main_wave_buffer(10), 20, 77.0f);
+    ASSERT_EQ(load_wave_to_channel(dir, "ten.dat", 10), 0);
+    EXPECT_EQ(ctl->get_main_wave_buffer(10)[9], 1500.0f);
+    EXPECT_EQ(ctl->get_main_wave_buffer(10)[10], 77.0f);
+}
+
+TEST_F(WaveFiles, DamagedFilesAreRefusedAndTheReferenceKept) {
+    fill(0, std::vector<float>(100, 2000.0f));
+    ASSERT_EQ(save_wave_dat(dir, "ok.dat", 0), 0);
+    const std::string good = read("ok.dat");
+    const std::size_t body = good.find("}}\r\n") + 4;
+
+    std::string flipped = good;
+    flipped[body + 96 + 10] ^= 0x01;
+    std::string appended = good + "x";
+    std::string remote = good;
+    std::memset(&remote[body + 4], 0xFF, 4); // offset 4 = -1, as in a remote frame block
+    std::string shortname = good;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"flip.dat", flipped}, {"grow.dat", appended}, {"remote.dat", remote}, {"ab", shortname}};
+    for (const Case& c : cases) {
+        write(c.name, c.bytes);
+        std::fill_n(ctl->get_main_wave_buffer(9), 100, 77.0f);
+        EXPECT_EQ(load_wave_to_channel(dir, c.name, 9), -1) << c.name;
+        EXPECT_EQ(ctl->get_main_wave_buffer(9)[5], 77.0f) << c.name << ": samples kept";
+    }
+}
+
+TEST_F(WaveFiles, HeaderFieldsReadInFull) {
+    const std::string base = "{\"CHANNEL_PARAM\":[{\"Channel\":\"1\",\"SampleRate\":\"800\",\"xStart\":\"70000\","
+                             "\"xEnd\":\"90000\",\"xScale\":\"1000000.500000\",\"yZero\":\"2048\",\"yScale\":\"1000.0\","
+                             "\"TriggerTime\":\"12.250000\",\"Trigger\":\"5\",\"Invert\":\"0\",\"Depth\":\"10\","
+                             "\"Probe\":\"10.000000X\",\"Unit\":\"UNIT\",\"Color\":\"00FF00\"}]}\r\n";
+    struct Case {
+        const char* unit;
+        int result;
+        int unit_code;
+    } cases[] = {{"mV", 0, 0}, {"A", 0, 1}, {"dB", -3, 0}};
+    for (const Case& c : cases) {
+        std::string t = base;
+        t.replace(t.find("UNIT"), 4, c.unit);
+        WaveFileHead h;
+        const int r = parse_wave_head(t, h);
+        if (c.result < 0) {
+            EXPECT_EQ(r, c.result) << c.unit;
+            continue;
+        }
+        ASSERT_EQ(r, static_cast<int>(t.size())) << c.unit;
+        EXPECT_EQ(h.channels[0].unit, c.unit_code) << c.unit;
+        EXPECT_EQ(h.channels[0].channel, 0);
+        EXPECT_EQ(h.channels[0].x_start, 70000) << "not cut to 16 bits";
+        EXPECT_DOUBLE_EQ(h.channels[0].x_scale, 1000000.5) << "fraction kept";
+        EXPECT_DOUBLE_EQ(h.channels[0].trigger_time, 12.25);
+        EXPECT_FLOAT_EQ(h.channels[0].probe, 10.0f);
+        EXPECT_EQ(h.channels[0].color, 0x00FF00u);
+    }
+    WaveFileHead h;
+    EXPECT_EQ(parse_wave_head("not json", h), -1);
+    EXPECT_EQ(parse_wave_head("{\"CHANNEL_PARAM\":{}}\r\n", h), -2);
+}
+
+TEST_F(WaveFiles, CompressedBlockRestores) {
+    std::vector<float> codes(5000);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        codes[i] = static_cast<float>(i % 300);
+    WF_DataHead d = WF_DataHead::for_dat(0);
+    d.bytes[1] = 1;
+    std::vector<std::uint8_t> block;
+    const std::size_t n = gen_wave_data(block, codes.data(), codes.size(), d);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, codes.size() * 2) << "smaller than the plain block";
+    std::vector<std::uint8_t> all(d.bytes, d.bytes + 96);
+    all.insert(all.end(), block.begin(), block.end());
+    WaveFileHead h;
+    h.channels.resize(1);
+    std::vector<float> out(kWaveReadFloats);
+    ASSERT_EQ(check_wave_block(all.data(), all.size(), out.data(), out.size() * 4, h), 5000);
+    EXPECT_EQ(out[299], 299.0f);
+    EXPECT_EQ(out[4999], codes[4999]);
+}
+
+TEST_F(WaveFiles, BsvHeadOfAOneVoltChannel) {
+    std::vector<float> codes(1000);
+    for (int i = 0; i < 1000; ++i)
+        codes[i] = 1000.0f + 2000.0f * static_cast<float>((i * 7) % 1000) / 999.0f;
+    codes[500] = 1000.0f;
+    codes[501] = 3000.0f;
+    fill(0, codes, 1000);
+    ASSERT_EQ(save_wave_bsv(dir, "a.bsv", 0), 0);
+    const std::string f = read("a.bsv");
+    for (const char* line : {"VPP:4.000000\r\n", "OFFSET:0.000000\r\n", "CHANNEL:0\r\n", "RATEPOS:0.091556\r\n",
+                             "RATENEG:0.091556\r\n", "MAX:32766\r\n", "MIN:10922\r\n", "[DATA]:1000\r\n"})
+        EXPECT_NE(f.find(line), std::string::npos) << line;
+    EXPECT_EQ(f.size() - (f.find("[DATA]:1000\r\n") + 13), 2000u);
+
+    wave_export_io().cursor_range = [](int, std::int16_t* a, std::int16_t* b) {
+        *a = 900;
+        *b = 1200;
+        return true;
+    };
+    EXPECT_EQ(save_wave_bsv(dir, "c.bsv", 0), -1);
+    wave_export_io().cursor_range = nullptr;
+
+    ASSERT_TRUE(LoadingBar::instance().start(1, 0));
+    EXPECT_EQ(save_wave_bsv(dir, "busy.bsv", 0), -1) << "a busy bar is no success";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/busy.bsv"));
+    LoadingBar::instance().finish();
+    EXPECT_EQ(save_wave_bsv(dir + "/missing", "x.bsv", 0), -3);
+}
+
+TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
+    fill(0, std::vector<float>(10, 2048.0f), 1000);
+    fill(1, std::vector<float>(10, 2048.0f), 1000);
+    const std::int64_t depth = 60000;
+    wave_export_io().depth = [depth](int) { return depth; };
+    // The simulated signal: code = 2048 + (i % 500) - 250.
+    wave_export_io().read_analog = [](int, int count, std::int64_t off, std::uint16_t* out) {
+        for (int k = 0; k < count; ++k)
+            out[k] = static_cast<std::uint16_t>(2048 + (off + k) % 500 - 250);
+        return count;
+    };
+    std::atomic<bool> go{true};
+    get_y_controller()->set_channel_active(1, false);
+    ASSERT_EQ(save_wave_csv(dir, "a.csv", {0, 1}, &go), 0);
+    std::string f = read("a.csv");
+    ASSERT_EQ(f.substr(0, 3), "\xEF\xBB\xBF");
+    auto l = lines(f.substr(3));
+    ASSERT_EQ(l.size(), 11u + depth);
+    EXPECT_EQ(l[0], "yGrid:8,");
+    EXPECT_EQ(l[3].substr(0, 6), "Color:");
+    EXPECT_NE(l[3].find("Color:000000,"), std::string::npos) << "the off channel";
+    EXPECT_NE(l[9].find("Data points:60000,Data points:0,"), std::string::npos);
+    EXPECT_EQ(l[10], "Channel:1,Channel:2,");
+    // Row 300: code 2098 -> +50 codes at 1 V/div = 0.1 V.
+    const double v = std::strtod(l[11 + 300].c_str(), nullptr);
+    EXPECT_NEAR(v, 0.1, 1.0 / 500) << l[11 + 300];
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(restarts, 1);
+
+    kel_storage_control::instance().set_save_csv_time_en(true, false);
+    ASSERT_EQ(save_wave_csv(dir, "t.csv", {0}, &go), 0);
+    l = lines(read("t.csv").substr(3));
+    EXPECT_EQ(l[3].substr(0, 14), "Time(S),Color:");
+    EXPECT_EQ(l[4][0], ',');
+    EXPECT_NE(l[11].find(','), std::string::npos) << "time cell first";
+
+    // Cancel after the first chunk: 1, that chunk kept, the acquisition running again.
+    int chunks = 0;
+    wave_export_io().read_analog = [&](int, int count, std::int64_t, std::uint16_t* out) {
+        std::fill_n(out, count, 2048);
+        if (++chunks == 1)
+            go = false;
+        return count;
+    };
+    kel_storage_control::instance().set_save_csv_time_en(false, false);
+    EXPECT_EQ(save_wave_csv(dir, "c.csv", {0}, &go), 1);
+    EXPECT_EQ(lines(read("c.csv").substr(3)).size(), 11u + kExportChunk);
+    EXPECT_EQ(restarts, 3);
+}
+
+TEST_F(WaveFiles, MathAndSampleTexts) {
+    links.type[0] = 2;
+    get_y_controller()->set_channel_active(4, true);
+    DATA_ZOOM_INFO* r = ctl->get_main_disp_info(4);
+    r->bValid = 1;
+    r->Left = 0;
+    r->Right = 1000;
+    std::atomic<bool> go{true};
+    EXPECT_EQ(save_wave_csv(dir, "m.csv", {4}, &go), 0);
+    EXPECT_EQ(lines(read("m.csv").substr(3)).size(), 11u + 1250);
+
+    EXPECT_EQ(format_sample_value(0, true, 4096.0f), "----------,");
+    EXPECT_EQ(format_sample_value(0, false, 5000.0f), "----------");
+    fill(0, {2048.0f}, 1000);
+    EXPECT_EQ(format_sample_value(0, false, 2548.0f), "1.000000000e+00");
+}
+
+TEST_F(WaveFiles, DigitalCsvHighByteOnlyAndOverwrite) {
+    wave_export_io().depth = [](int) { return 3; };
+    wave_export_io().digital_bytes = [](bool* lo, bool* hi) {
+        *lo = false;
+        *hi = true;
+    };
+    wave_export_io().read_digital = [](std::uint32_t* out, int n) {
+        for (int i = 0; i < n; ++i)
+            out[i] = 0x0100u << i;
+        return true;
+    };
+    std::atomic<bool> go{true};
+    ASSERT_EQ(save_digital_csv(dir, "d.csv", &go), 0);
+    ASSERT_EQ(save_digital_csv(dir, "d.csv", &go), 0);
+    const auto l = lines(read("d.csv").substr(3));
+    ASSERT_EQ(l.size(), 4u) << "an overwrite replaces the file";
+    EXPECT_EQ(l[0], "Digital,D8,D9,D10,D11,D12,D13,D14,D15,");
+    EXPECT_EQ(l[1], "0,1,0,0,0,0,0,0,0,");
+    EXPECT_EQ(l[2], "1,0,1,0,0,0,0,0,0,");
+    EXPECT_EQ(save_digital_csv(dir + "/missing", "d.csv", &go), -3);
+}
+
+TEST_F(WaveFiles, SaverNamesAndSources) {
+    auto& sc = kel_storage_control::instance();
+    sc.set_wave_save_path("Local:/wave", 12, false);
+    sc.set_wave_save_name("wave", 5, false);
+    sc.set_data_source(1, false);
+    const std::string real = root.host("/run/media/mmcblk0p8/storage/wave");
+    std::filesystem::create_directories(real);
+    std::ofstream(real + "/wave.csv") << "x";
+    std::ofstream(real + "/wave_3.csv") << "x";
+    SaveTarget t;
+    sc.set_wave_name_suffix(0, false);
+    ASSERT_EQ(prepare_wave_target(t), 0);
+    EXPECT_EQ(t.final_name, "wave_4.csv");
+
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 4;
+    tm.tm_mday = 3;
+    tm.tm_hour = 14;
+    tm.tm_min = 5;
+    tm.tm_sec = 9;
+    osc::set_wall_time(timegm(&tm));
+    sc.set_wave_name_suffix(1, false);
+    ASSERT_EQ(prepare_wave_target(t), 0);
+    EXPECT_EQ(t.final_name, "wave_20240503_140509.csv");
+
+    // Only WAVE.dat there: a confirmed overwrite writes an indexed name instead.
+    sc.set_data_source(0, false);
+    sc.set_wave_name_suffix(2, false);
+    std::ofstream(real + "/WAVE.dat") << "x";
+    ASSERT_EQ(prepare_wave_target(t), 0);
+    EXPECT_EQ(t.final_name, "wave.dat");
+    settle_overwrite_name(t);
+    EXPECT_NE(t.final_name, "wave.dat");
+    EXPECT_NE(t.final_name, "WAVE.dat");
+
+    for (const char* bad : {"..", ".", "a/b"}) {
+        sc.set_wave_save_name(bad, static_cast<unsigned>(std::strlen(bad) + 1), false);
+        EXPECT_EQ(prepare_wave_target(t), kPromptSaveFail) << bad;
+    }
+    sc.set_wave_save_name("wave", 5, false);
+    sc.set_wave_save_path("", 1, false);
+    EXPECT_EQ(prepare_wave_target(t), kPromptPath);
+    sc.set_wave_save_path("Local:/nowhere", 15, false);
+    EXPECT_EQ(prepare_wave_target(t), kPromptPathMissing);
+
+    get_y_controller()->set_channel_active(0, false);
+    get_y_controller()->set_channel_active(1, true);
+    get_y_controller()->set_channel_active(3, true);
+    EXPECT_EQ(wave_source_channels(9), (std::vector<std::uint16_t>{1, 3}));
+    EXPECT_EQ(check_wave_source(9), 0);
+    EXPECT_EQ(check_wave_source(0), kPromptSourceOff);
+    EXPECT_EQ(check_wave_source(8), kPromptSourceOff) << "digital channels absent";
+    for (int c = 0; c < 4; ++c)
+        get_y_controller()->set_channel_active(c, false);
+    EXPECT_EQ(check_wave_source(9), kPromptSourceOff);
+}
+
+} // namespace

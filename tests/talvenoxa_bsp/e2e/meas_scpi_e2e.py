@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""The measurement commands against the running instrument over VXI-11 (pyvisa-py and lxi-tools),
+on the simulated board's default signals (CH1 a 2 Vpp 1 kHz sine): an added item reads a value
+that the 39-value snapshot block repeats, the counter's 1 kHz, the voltmeter's answer, the cursor
+and area-histogram tables read as definite-length blocks and split by python's csv, lxi reading
+the histogram type, and -222 queued for an item given by number.
+
+usage: meas_scpi_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+from osc_settings import set_eeprom_cells  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+NO_VALUE = 3.402823e+38
+PEAK = 1.0  # the default CH1 sine: 2 Vpp around 0 V
+
+
+def block(inst, command):
+    return bytes(inst.query_binary_values(command, datatype="B", container=bytes))
+
+
+def rows_of(data):
+    return [r for r in csv.reader(io.StringIO(data.decode())) if r]
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
+        print("lxi-tools or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-meas-scpi-")
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+        # A first start lays out the EEPROM image; CH1 is then stored on, as a user leaves it.
+        for start in ("first", "second"):
+            stdout_path = os.path.join(root, start + ".txt")
+            with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+                proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+            check(wait_for(lambda: READY in read(stdout_path), 60), "the program started (%s start)" % start)
+            if start == "first":
+                stop(proc)
+                proc = None
+                set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})  # 500 mV/div
+
+        rm = pyvisa.ResourceManager("@py")
+        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+        inst.timeout = 15000
+        inst.write(":RUN")
+
+        def write_ok(command):
+            inst.write(command)
+            err = inst.query(":SYST:ERR?").strip()
+            check(err.startswith("0,"), "%s is accepted: %s" % (command, err))
+
+        write_ok(":MEAS:ITEM VMAX,CHAN1")
+        peak = None
+
+        def peak_read():
+            nonlocal peak
+            peak = float(inst.query(":MEAS:ITEM? VMAX,CHAN1"))
+            return 0 < peak < NO_VALUE
+        check(wait_for(peak_read, 30, step=0.5), "VMAX of CH1 reads a value: %r" % peak)
+        vpp = float(inst.query(":MEAS:ITEM? VPP,CHAN1"))
+        check(peak is not None and abs(vpp - 2 * peak) <= 0.05 * vpp,
+              "the sine's peak-to-peak is twice its peak: %r, %r" % (vpp, peak))
+        # The level the simulated acquisition delivers, for the record (the board's sine is
+        # 2 Vpp; see the report on level scaling).
+        print("VMAX %r V, VPP %r V of the %r V peak sine" % (peak, vpp, PEAK))
+
+        data = block(inst, ":MEAS:DATa? CHAN1").decode()
+        values = data.split(",")
+        check(data.endswith(",") and len(values) == 40 and values[-1] == "",
+              "39 comma-ended values in the snapshot block: %r" % data[:80])
+        if len(values) == 40 and peak:
+            check(abs(float(values[0]) - peak) <= 0.02 * abs(peak),
+                  "the snapshot's VMAX is the item's: %s, %r" % (values[0], peak))
+
+        freq = None
+
+        def counter_read():
+            nonlocal freq
+            freq = float(inst.query(":COUN:CURR?"))
+            return abs(freq - 1000.0) <= 1.0
+        check(wait_for(counter_read, 30, step=0.5), "the counter reads 1 kHz within 0.1 %%: %r" % freq)
+
+        write_ok(":DVM:ENAB ON")
+        volts = inst.query(":DVM:CURR?").strip()
+        try:
+            volts = float(volts)
+        except ValueError:
+            pass
+        check(isinstance(volts, float), "the voltmeter answers a number: %r" % volts)
+
+        write_ok(":CURS:MEAS ON")
+        table = block(inst, ":CURS?")
+        rows = rows_of(table)
+        check(table[:1] == b"\n" and rows and rows[0] == ["NAME", "A", "B", "DELTA", "1/DELTA"],
+              "the cursor table block: %r" % table[:60])
+        check(all(len(r) == 5 for r in rows), "every cursor row has its five columns: %r" % rows)
+        xy = block(inst, ":CURS:XY?")
+        rows = rows_of(xy)
+        check(rows and rows[0] == ["NAME", "A", "B", "DELTA"] and len(rows) == 8 and all(len(r) == 4 for r in rows),
+              "the XY table: the header and seven rows of four columns: %r" % rows)
+
+        write_ok(":HIST:TYP VERT")
+        write_ok(":HIST:ENAB ON")
+        stats = block(inst, ":HIST:STAT:RES?")
+        rows = rows_of(stats)
+        check(stats.startswith(b"\n\n") and stats.endswith(b"\n") and len(rows) == 2 and len(rows[0]) == 10
+              and len(rows[1]) == 10 and rows[0][0] == "Sample",
+              "the area-histogram statistics block, whole: %r" % stats)
+        status, answer = lxi(":HIST:TYPe?")
+        check(status == 0 and answer == "VERTical", "lxi reads the histogram type: %r" % answer)
+
+        inst.write(":MEAS:ITEM 60,CHAN1")
+        err = inst.query(":SYST:ERR?").strip()
+        check(err.startswith("-222,"), "an item given by number queues -222: %s" % err)
+        inst.close()
+    finally:
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""The digital channels window in the running program on the simulated board (its UART stream
+drives D0), looked at in its panel window on a private X server. With the analyzer stored on
+and D0 off, a tap on the digital channel indicator opens DIGITAL_SET; its picture is compared
+with expected pixels and kept (<build>/digital_e2e/digital_set.png); a tap on the D0 button of
+the channel matrix switches D0 on (stored) and its trace appears on the main screen; knob A
+(Page Up) over the open window moves the selected channel in the display order instead of
+reaching the main window.
+
+usage: digital_set_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_settings import eeprom_map, set_eeprom_cells, EEPROM  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+INDICATOR = (876, 20)        # the indicator's caption, left of the APPS button
+WINDOW = (162, 80, 862, 520)  # the centred 700 x 440 window
+D0_BUTTON = (502, 342)        # row 0 of the channel matrix reads D3 D2 D1 D0
+# Where D0's trace and name show left of the window, at the top of the waveform area.
+D0_ROW = (10, 82, 160, 96)
+# Expected colours inside the window (the generated pictures' fills): the title bar and an
+# unchecked tab; the checked tab (basic) is not drawn as unchecked.
+TITLE_BAR, TITLE_COLOUR = (300, 98), (0x2C, 0x30, 0x38)
+UNCHECKED_TAB, UNCHECKED_COLOUR = (180, 155), (0x1E, 0x5A, 0x96)
+CHECKED_TAB = (180, 124)
+
+
+def px(raw, bpl, x, y):
+    o = y * bpl + 4 * x
+    return raw[o + 2], raw[o + 1], raw[o]
+
+
+def lit(raw, bpl, area):
+    """Pixels of the area that are not the waveform area's black or its grey grid dots."""
+    n = 0
+    for y in range(area[1], area[3]):
+        for x in range(area[0], area[2]):
+            r, g, b = px(raw, bpl, x, y)
+            if max(r, g, b) > 0x60 and not (abs(r - g) < 12 and abs(g - b) < 12):
+                n += 1
+    return n
+
+
+def save_window(raw, bpl, path):
+    try:
+        from PIL import Image
+    except ImportError:
+        return False
+    img = Image.frombuffer("RGBX", (PanelScreen.W, PanelScreen.H), raw, "raw", "BGRX", bpl, 1).convert("RGB")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img.crop(WINDOW).save(path)
+    return True
+
+
+def close_to(a, b, tol=24):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+def main():
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-digital-e2e-")
+    screen = None
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+        env.pop("DISPLAY", None)
+        first = os.path.join(root, "first.txt")
+        with open(first, "wb") as out:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+        check(wait_for(lambda: READY in read(first), 60), "first start lays out the settings")
+        check(stop(proc) == 0, "first start ends in order")
+        proc = None
+        set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x00",
+                                "LA<0>_SELECT_CHANNEL": b"\x00"})
+
+        screen = PanelScreen()
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        second = os.path.join(root, "second.txt")
+        with open(second, "wb") as out:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+        check(wait_for(lambda: READY in read(second), 60), "second start")
+        time.sleep(3)
+        raw, bpl = screen.pixels()
+        before = lit(raw, bpl, D0_ROW)
+
+        screen.tap(*INDICATOR)
+        time.sleep(2)
+        raw, bpl = screen.pixels()
+        title = px(raw, bpl, *TITLE_BAR)
+        check(close_to(title, TITLE_COLOUR), "a tap on the indicator opens the window (title %s)" % (title,))
+        check(close_to(px(raw, bpl, *UNCHECKED_TAB), UNCHECKED_COLOUR), "the group tab is unchecked")
+        basic = px(raw, bpl, *CHECKED_TAB)
+        check(not close_to(basic, UNCHECKED_COLOUR), "the basic tab is the checked one (%s)" % (basic,))
+
+        screen.tap(*D0_BUTTON)
+        time.sleep(3)
+        raw, bpl = screen.pixels()
+        shot = os.path.join(BUILD, "digital_e2e", "digital_set.png")
+        check(save_window(raw, bpl, shot), "the window's picture is kept (%s)" % shot)
+        after = lit(raw, bpl, D0_ROW)
+        check(after > before + 20, "D0's trace appears on the main screen (%d -> %d lit pixels)" % (before, after))
+
+        mark = len(read(second))
+        screen.press("Prior")
+        check(wait_for(lambda: b"curr ch = 0, pos = 0->1" in read(second)[mark:], 10),
+              "knob A over the open window moves D0 one place down the display order")
+        check(proc.poll() is None, "keeps running")
+        check(stop(proc) == 0, "second start ends in order")
+        proc = None
+        addr, _ = eeprom_map(root)["LA<0>_CH<0>_ACTIVE"]
+        with open(os.path.join(root, EEPROM), "rb") as f:
+            check(f.read()[addr] == 1, "D0 is stored on")
+    finally:
+        if proc is not None:
+            stop(proc)
+        if screen:
+            screen.close()
+        if not os.environ.get("OSC_KEEP_ROOT"):
+            shutil.rmtree(root, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

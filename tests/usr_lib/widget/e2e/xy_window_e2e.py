@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""The XY waveform window in the running program on the simulated board, under a private X server:
+with the timebase stored in XY mode (CH1 against CH2) the window opens beside the main window, its
+border splitting the waveform area and its title bar at the top right; the screenshot is kept.
+
+usage: xy_window_e2e.py <source dir> <build dir> [screenshot path]
+Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+SHOT = sys.argv[3] if len(sys.argv) > 3 else None
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+# The XY window takes the right half of the waveform area: its left border runs down the middle.
+BORDER_X = range(505, 516)
+BORDER_ROWS = range(100, 480, 2)
+# Its title bar (red, green, blue), focused or not.
+TITLE_RGB = ((30, 90, 150), (58, 63, 71))
+
+
+def border_share(raw, bpl):
+    """Share of the rows of the waveform area with a lit pixel where the split's border runs."""
+    lit = 0
+    for y in BORDER_ROWS:
+        lit += any(max(raw[y * bpl + 4 * x:y * bpl + 4 * x + 3]) > 40 for x in BORDER_X)
+    return lit / len(BORDER_ROWS)
+
+
+def rgb(raw, bpl, x, y):
+    o = y * bpl + 4 * x
+    return (raw[o + 2], raw[o + 1], raw[o])
+
+
+def save_png(raw, bpl, w, h, path):
+    import struct
+    import zlib
+    rows = b"".join(b"\x00" + bytes(c for px in range(w) for c in (raw[y * bpl + px * 4 + 2], raw[y * bpl + px * 4 + 1],
+                                                                  raw[y * bpl + px * 4])) for y in range(h))
+
+    def chunk(t, d):
+        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def main():
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    root = tempfile.mkdtemp(prefix="osc-xy-e2e-")
+    screen = PanelScreen()
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        # A first start lays out the EEPROM image; then CH1 and CH2 on and the timebase in XY mode,
+        # as a user leaves them.
+        for start in ("first", "second"):
+            out_path = os.path.join(root, start + ".txt")
+            with open(out_path, "wb") as out, open(os.path.join(root, "err.txt"), "wb") as err:
+                proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+            check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60),
+                  "the program is up (%s start)" % start)
+            if start == "first":
+                before = screen.pixels()
+                stop(proc)
+                proc = None
+                set_eeprom_cells(root, {"[0]Active": b"\x01", "[1]Active": b"\x01", "timebase_mode": b"\x01"})
+        check(border_share(*before) < 0.2, "YT: no split in the waveform area (%.2f)" % border_share(*before))
+        check(wait_for(lambda: border_share(*screen.pixels()) > 0.9, 20),
+              "XY: a second window's border splits the waveform area")
+        raw, bpl = screen.pixels()
+        title = rgb(raw, bpl, 760, 62)
+        check(title in TITLE_RGB, "XY: the window has its title bar at the top right: %r" % (title,))
+        if SHOT:
+            save_png(raw, bpl, PanelScreen.W, PanelScreen.H, SHOT)
+    finally:
+        if proc is not None:
+            stop(proc)
+        screen.close()
+        if turn is not None:
+            turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

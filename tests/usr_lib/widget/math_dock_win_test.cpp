@@ -1,0 +1,103 @@
+// The math waveform window: the title stating the math definition at each width, vertical drag
+// and pinch on the math channel, horizontal gestures left to the main window.
+#include "MathControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "input_records.h"
+#include "kel_dock_cont.h"
+#include "kel_label.h"
+#include "kel_math_dock_win.h"
+#include "sys_param.h"
+#include "window_fixture.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kMath2 = 5;
+
+class MathDockTest : public osc::test::WindowTest {
+protected:
+    static void SetUpTestSuite() {
+        WindowTest::SetUpTestSuite();
+        if (!get_y_controller())
+            create_y_controller();
+        math_controller_init();
+    }
+    void SetUp() override {
+        WindowTest::SetUp();
+        reset();
+        MathControl* m = get_math_controller();
+        ASSERT_NE(m, nullptr);
+        m->set_math_type(kMath2, 0, false);
+        m->set_src1(kMath2, 0, false);
+        m->set_src2(kMath2, 1, false);
+        m->set_base_opt(kMath2, 0, false);
+        win = new kel_math_dock_win(kMath2);
+        root_dock_cont = new kel_dock_cont(win);
+        set_root(1006, 463);
+    }
+    void TearDown() override {
+        obj_destroy_release();
+        WindowTest::TearDown();
+        reset();
+    }
+    static void reset() {
+        get_wave_dock_links() = wave_dock_links{};
+        split_window_list().clear();
+        focus_win = nullptr;
+        root_dock_cont = nullptr;
+    }
+    static void set_root(int16_t w, int16_t h) {
+        root_dock_cont->set_def_pos_size(7, 44, w, h);
+        root_dock_cont->execute_def_pos_size();
+    }
+    static GestureEvent gesture(int type, int value) {
+        GestureEvent g;
+        g.type = type;
+        g.value = value;
+        return g;
+    }
+    kel_math_dock_win* win = nullptr;
+};
+
+TEST_F(MathDockTest, TitleStatesTheDefinitionAsWidthAllows) {
+    EXPECT_EQ(win->title_text(310, 300), "M2(C1+C2)");
+    EXPECT_EQ(win->title_text(299, 300), "M2");
+    set_root(310, 463);
+    win->update_title();
+    EXPECT_EQ(std::string(lv_label_get_text(win->get_title_label()->obj)), "M2(C1+C2)");
+
+    MathControl* m = get_math_controller();
+    const std::string expr = "CH1*CH2+CH3*CH4-CH1*CH1+CH2*CH2-CH3/CH4*";  // 40 characters
+    ASSERT_EQ(expr.size(), 40u);
+    m->set_expression(kMath2, expr.c_str(), static_cast<std::uint32_t>(expr.size()), false);
+    m->set_math_type(kMath2, 1, false);
+    char stored[129] = {};
+    m->get_expression(kMath2, stored, sizeof stored);
+    if (std::strlen(stored) == expr.size())  // the controller kept the text as given
+        EXPECT_EQ(win->title_text(400, 360), "M2(" + expr.substr(0, 20) + "...)");
+    m->set_math_type(kMath2, 2, false);
+    EXPECT_EQ(win->title_text(400, 360), "M2(Filter)");
+    m->set_math_type(kMath2, 0, false);
+}
+
+TEST_F(MathDockTest, VerticalGesturesMoveAndScaleTheChannelHorizontalOnesNothing) {
+    YControl* y = get_y_controller();
+    YModel* model = y->get_model(kMath2);
+    if (!model)
+        GTEST_SKIP() << "no math channel model in this build";
+    const auto scale = model->get_scale();
+    const auto pos = model->get_position();
+    win->handle_gesture(gesture(5, 40));   // horizontal drag
+    win->handle_gesture(gesture(14, 60));  // horizontal pinch
+    EXPECT_EQ(model->get_scale(), scale);
+    EXPECT_EQ(model->get_position(), pos);
+    win->handle_gesture(gesture(13, 300));  // fingers apart: one step, whatever the distance
+    EXPECT_EQ(model->get_scale(), scale - 1);
+    win->handle_gesture(gesture(15, 10));
+    EXPECT_EQ(model->get_scale(), scale);
+}
+
+} // namespace

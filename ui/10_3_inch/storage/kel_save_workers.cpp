@@ -1,0 +1,299 @@
+#include "kel_save_workers.h"
+
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "PromptManager.h"
+#include "dialog_content.h"
+#include "global_mutexes.h"
+#include "kel_cursor_control.h"
+#include "kel_custom_events.h"
+#include "kel_file_system.h"
+#include "kel_msgbox.h"
+#include "kel_obj_sample.h"
+#include "kel_storage_control.h"
+#include "kel_utility_control.h"
+#include "Logic_Analyzer_Control.h"
+#include "Logic_Analyzer_System.h"
+#include "long_task.h"
+#include "lvgl.h"
+#include "main_screen_parts.h"
+#include "named_lock.h"
+#include "scpi_special_services.h"
+#include "storage.h"
+#include "wave_export.h"
+#include "wave_file.h"
+
+namespace {
+
+constexpr int kTextPrompt = 38;
+constexpr int kTextFileExistCover = 39;
+constexpr int kTextWaveSavePrompt = 77;
+constexpr int kTextWaveSave = 78;
+
+kel_print_screen* g_print = nullptr;
+kel_waveform_save* g_wave = nullptr;
+
+void prompt(int id) { show_prompt(id, 2, 6, 5); }
+
+// Opens the overwrite question of a saver when its target exists; true when it asks.
+template <class W> bool ask_overwrite(W* saver) {
+    if (!FileSystem::file_exists(saver->target.full_path()))
+        return false;
+    // One question at a time: the open one already asks about this target's folder and name.
+    if (saver->question)
+        return true;
+    const std::string title = get_dialog_content(kTextPrompt), text = get_dialog_content(kTextFileExistCover);
+    saver->question = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 3, 3);
+    saver->question->add_event(LV_EVENT_READY, saver, &W::on_overwrite_confirmed);
+    saver->question->add_event(LV_EVENT_DELETE, saver, &W::on_question_gone);
+    return true;
+}
+
+template <class W> void close_box(W*& w) {
+    if (!w)
+        return;
+    W* open = w;
+    w = nullptr;
+    open->close();
+}
+
+void lock_keys(bool on) { kel_utility_control::instance().set_key_lock_state(on ? 1 : 0, true); }
+
+} // namespace
+
+// ---- screenshot --------------------------------------------------------------------------
+
+kel_print_screen::kel_print_screen() : kel_widget(gScreen()) {
+    set_hidden(true);
+    kel_storage_control::instance().bind_save_request(this);
+    add_event(get_event_update(), this, &kel_print_screen::on_request);
+}
+
+kel_print_screen::~kel_print_screen() {
+    if (g_print == this)
+        g_print = nullptr;
+}
+
+kel_print_screen* kel_print_screen::get_instance() {
+    if (!g_print)
+        g_print = new kel_print_screen();
+    return g_print;
+}
+
+void kel_print_screen::on_delete(kas_event_t* e) {
+    if (g_print == this)
+        g_print = nullptr;
+    kel_widget::on_delete(e);
+}
+
+void kel_print_screen::on_request(kas_event_t*) {
+    if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_SCREENSHOT && !busy)
+        start_save();
+}
+
+void kel_print_screen::start_save() {
+    if (const int p = prepare_image_target(target)) {
+        prompt(p);
+        return;
+    }
+    if (ask_overwrite(this))
+        return;
+    task_register();
+}
+
+void kel_print_screen::on_overwrite_confirmed(kas_event_t*) {
+    close_box(question);
+    settle_overwrite_name(target);
+    task_register();
+}
+
+void kel_print_screen::on_question_gone(kas_event_t*) { question = nullptr; }
+
+void kel_print_screen::task_register() {
+    const SaveTarget t = target;
+    long_task_item job;
+    job.run = [this, t](std::atomic<bool>*) {
+        busy = true;
+        run_screenshot(t);
+        busy = false;
+    };
+    // A refused request (a save already holds the job name) is told, never dropped silently.
+    if (!long_task::get_instance().add_task(kWaveSaveTask, std::move(job)))
+        prompt(kPromptSaveFail);
+}
+
+// ---- waveform ----------------------------------------------------------------------------
+
+kel_waveform_save::kel_waveform_save() : kel_widget(gScreen()) {
+    set_hidden(true);
+    kel_storage_control::instance().bind_save_request(this);
+    add_event(get_event_update(), this, &kel_waveform_save::on_request);
+}
+
+kel_waveform_save::~kel_waveform_save() {
+    close_progress();
+    if (g_wave == this)
+        g_wave = nullptr;
+}
+
+kel_waveform_save* kel_waveform_save::get_instance() {
+    if (!g_wave)
+        g_wave = new kel_waveform_save();
+    return g_wave;
+}
+
+void kel_waveform_save::on_delete(kas_event_t* e) {
+    if (g_wave == this)
+        g_wave = nullptr;
+    kel_widget::on_delete(e);
+}
+
+void kel_waveform_save::close_progress() { close_box(progress); }
+
+void kel_waveform_save::on_request(kas_event_t*) {
+    if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_WAVE_SAVE && !busy)
+        start_save();
+}
+
+void kel_waveform_save::start_save() {
+    AcquireSystem* sys = get_acquire_system();
+    if (sys && sys->acquire_control()->get_acq_status() == 5) {
+        prompt(kPromptRollScan);
+        return;
+    }
+    if (const int p = prepare_wave_target(target)) {
+        prompt(p);
+        return;
+    }
+    if (const int p = check_wave_source(kel_storage_control::instance().get_wave_source())) {
+        prompt(p);
+        return;
+    }
+    if (ask_overwrite(this))
+        return;
+    wave_task_register();
+}
+
+void kel_waveform_save::on_overwrite_confirmed(kas_event_t*) {
+    close_box(question);
+    settle_overwrite_name(target);
+    wave_task_register();
+}
+
+void kel_waveform_save::on_question_gone(kas_event_t*) { question = nullptr; }
+
+void kel_waveform_save::wave_task_register() {
+    auto& sc = kel_storage_control::instance();
+    busy = true;
+    const int data_source = sc.get_data_source();
+    const int src = sc.get_wave_source();
+    if (data_source != 0) {
+        lock_keys(true);
+        const std::string title = get_dialog_content(kTextWaveSave), text = get_dialog_content(kTextWaveSavePrompt);
+        progress = new kel_msgbox(nullptr, title.c_str(), text.c_str(), 0, 0);
+        if (src <= 3)
+            progress->hide_help_btn();
+        sc.bind_save_done(progress);
+        progress->add_event(get_event_update(), this, &kel_waveform_save::on_progress_update);
+        progress->add_event(LV_EVENT_CANCEL, this, &kel_waveform_save::on_progress_cancel);
+        progress->add_event(LV_EVENT_DELETE, this, &kel_waveform_save::on_progress_gone);
+    }
+    const SaveTarget t = target;
+    long_task_item job;
+    job.run = [this, t, data_source, src](std::atomic<bool>* keep_going) {
+        const int r = run_wave_writer(t, data_source, src, keep_going);
+        if (data_source == 0)
+            busy = false;
+        report_wave_result(r, t);
+        kel_storage_control::instance().set_save_done(1, true);
+        lock_keys(false);
+    };
+    job.stop = [t] {
+        lock_keys(false);
+        remove_regular_file(t.full_path());
+    };
+    if (!long_task::get_instance().add_task(kWaveSaveTask, std::move(job))) {
+        close_progress();
+        cancel = 1;
+        lock_keys(false);
+        busy = false;
+        // Another save holds the job name: the user learns that nothing was written.
+        prompt(kPromptSaveFail);
+    }
+}
+
+void kel_waveform_save::on_progress_update(kas_event_t*) {
+    close_progress();
+    busy = false;
+}
+
+void kel_waveform_save::on_progress_cancel(kas_event_t*) {
+    cancel = 1;
+    busy = false;
+}
+
+void kel_waveform_save::on_progress_gone(kas_event_t*) {
+    if (cancel)
+        long_task::get_instance().remove_task(kWaveSaveTask);
+    cancel = 0;
+    progress = nullptr;
+    busy = false;
+}
+
+// ---- wiring --------------------------------------------------------------------------------
+
+void connect_save_workers() {
+    auto& parts = get_main_screen_parts();
+    if (!parts.quick_mode)
+        parts.quick_mode = [] { return static_cast<int>(kel_utility_control::instance().get_quick_mode()); };
+    // Callers are key handlers and the pass/fail check of the acquisition thread: the saver is
+    // made under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
+    parts.save_screenshot_now = [] {
+        {
+            named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
+            kel_print_screen::get_instance();
+        }
+        kel_storage_control::instance().set_save_request(kel_storage_control::REQ_SCREENSHOT, true);
+    };
+    auto previous = parts.request_save;
+    parts.request_save = [previous](int kind) {
+        if (kind != kel_storage_control::REQ_SCREENSHOT && kind != kel_storage_control::REQ_WAVE_SAVE) {
+            if (previous)
+                previous(kind);
+            return;
+        }
+        {
+            named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "request_save");
+            if (kind == kel_storage_control::REQ_SCREENSHOT)
+                kel_print_screen::get_instance();
+            else
+                kel_waveform_save::get_instance();
+        }
+        kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(kind), true);
+    };
+    auto& io = wave_export_io();
+    io.cursor_range = [](int ch, std::int16_t* a, std::int16_t* b) {
+        auto& c = kel_cursor_control::instance();
+        if (!c.get_cursor_on_off() || c.get_type() != 0)
+            return false;
+        *a = c.get_xa_index(ch);
+        *b = c.get_xb_index(ch);
+        return true;
+    };
+    io.digital_active = [] {
+        Logic_Analyzer_Control* c = get_logic_analyzer_control();
+        return c && c->get_la_active(0);
+    };
+    io.digital_bytes = [](bool* low, bool* high) {
+        Logic_Analyzer_Control* c = get_logic_analyzer_control();
+        *low = c && c->is_l8_on(0);
+        *high = c && c->is_h8_on(0);
+    };
+    io.read_digital = [](std::uint32_t* out, int count) {
+        Logic_Analyzer_System* s = get_logic_analyzer_system();
+        return s && s->read_la_samples(out, count, 0, 0) > 0;
+    };
+    scpi_services().frame_file_header = [](std::uint8_t* buf, std::size_t size) {
+        return write_frame_file_header(buf, size);
+    };
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The two hidden savers of the storage request cell: kel_print_screen (request 1, a picture of
+// the screen) and kel_waveform_save (request 2, a .dat, .csv or .bsv file). Each checks its
+// target on the UI thread, asks before overwriting, and runs the write as the long-task job
+// "wave_save_task", so a waveform save and a screenshot never run together.
+#include "kel_widget.h"
+#include "save_jobs.h"
+
+#include <atomic>
+#include <cstdint>
+
+class kel_msgbox;
+
+class kel_print_screen : public kel_widget {
+public:
+    static kel_print_screen* get_instance();
+    ~kel_print_screen() override;
+
+    void on_request(kas_event_t*);
+    void start_save();
+    void on_overwrite_confirmed(kas_event_t*);
+    void on_question_gone(kas_event_t*);
+    void task_register();
+    void on_delete(kas_event_t*) override;
+
+    std::atomic<bool> busy{false};
+    SaveTarget target;
+    kel_msgbox* question = nullptr;
+
+private:
+    kel_print_screen();
+};
+
+class kel_waveform_save : public kel_widget {
+public:
+    static kel_waveform_save* get_instance();
+    ~kel_waveform_save() override;
+
+    void on_request(kas_event_t*);
+    void start_save();
+    void on_overwrite_confirmed(kas_event_t*);
+    void on_question_gone(kas_event_t*);
+    void wave_task_register();
+    void on_progress_update(kas_event_t*);
+    void on_progress_cancel(kas_event_t*);
+    void on_progress_gone(kas_event_t*);
+    void on_delete(kas_event_t*) override;
+
+    SaveTarget target;
+    std::atomic<bool> busy{false};
+    std::uint8_t cancel = 0;
+    kel_msgbox* progress = nullptr;
+    kel_msgbox* question = nullptr;
+
+private:
+    kel_waveform_save();
+    void close_progress();
+};
+
+// Fills the main screen's save hooks (screenshot key, save requests) and the remote header
+// of the frame transfer with these savers and the waveform file writer.
+void connect_save_workers();
