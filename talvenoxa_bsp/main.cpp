@@ -46,6 +46,8 @@
 #include "system_windows_wiring.h"
 #include "digital_wiring.h"
 #include "factory_wiring.h"
+#include "utility_windows.h"
+#include "acquire_windows.h"
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
 #include "record_windows.h"
@@ -242,6 +244,8 @@ int main(int argc, char** argv) {
     connect_toolbar();
     connect_horiz_windows();
     connect_factory_cali();
+    connect_utility_windows();
+    connect_acquire_window();
     connect_record_windows();
     connect_timing_analyze_windows();
     connect_default_setup();

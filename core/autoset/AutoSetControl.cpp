@@ -59,6 +59,12 @@ void AutoSetControl::set_auto_channel(int v, bool notify) { cells_[0]->set(stati
 void AutoSetControl::set_auto_trigger(int v, bool notify) { cells_[1]->set(static_cast<eAutoSetOpt>(v), notify); }
 void AutoSetControl::set_auto_acquire(int v, bool notify) { cells_[2]->set(static_cast<eAutoSetOpt>(v), notify); }
 void AutoSetControl::set_auto_signal(int v, bool notify) { cells_[3]->set(static_cast<eAutoSetOpt>(v), notify); }
+int AutoSetControl::bind_option(int option, kel_obj* o) {
+    return option >= 0 && option < 4 ? cells_[option]->bind(o) : -1;
+}
+int AutoSetControl::unbind_option(int option, kel_obj* o) {
+    return option >= 0 && option < 4 ? cells_[option]->unbind(o) : -1;
+}
 
 int AutoSetControl::get_auto_xscale_base_freq(double freq, int min_index) {
     if (!(freq > 0)) {

@@ -5,6 +5,8 @@
 // channels.
 #include "cell_enums.h"
 
+class kel_obj;
+
 #include <cstdint>
 #include <functional>
 
@@ -65,6 +67,9 @@ public:
     void set_auto_trigger(int v, bool notify);
     void set_auto_acquire(int v, bool notify);
     void set_auto_signal(int v, bool notify);
+    // Observers of the options: 0 channel, 1 trigger, 2 acquire, 3 signal.
+    int bind_option(int option, kel_obj* o);
+    int unbind_option(int option, kel_obj* o);
 
     AutoSetCounterLinks& counter() { return counter_; }
     AutoSetFeatureLinks& features() { return features_; }

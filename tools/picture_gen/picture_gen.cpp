@@ -43,6 +43,7 @@ struct Picture {
 constexpr Picture kPictures[] = {
     {"widget/disabled.png", 16, 16, Shape::rect, 0x8C2A2A2A, 0, 0},
     {"widget/mutu_switch/mutu_off.png", 60, 30, Shape::switch_off, 0xFF4A4F57, 0xFF6B717B, 15},
+    {"widget/mutu_switch/mutu_off1.png", 60, 30, Shape::switch_off, 0xFF4A4F57, 0xFF6B717B, 15},
     {"widget/mutu_switch/mutu_off_hold.png", 60, 30, Shape::switch_off, 0xFF3A3E45, 0xFF8A919C, 15},
     {"widget/mutu_switch/mutu_off_hov.png", 60, 30, Shape::switch_off, 0xFF565C65, 0xFF9AA1AC, 15},
     {"widget/mutu_switch/mutu_on.png", 60, 30, Shape::switch_on, 0xFF1E88E5, 0xFF64B5F6, 15},
@@ -406,6 +407,19 @@ constexpr Picture kPictures[] = {
     {"self_test/blak_bg.png", 1024, 600, Shape::rect, 0xFF101214, 0, 0},
     {"self_test/touch_test/touch_off_7inch.png", 64, 60, Shape::rect, 0xFF202328, 0xFF4A4F57, 0},
     {"self_test/touch_test/touch_on_7inch.png", 64, 60, Shape::rect, 0xFF43A047, 0xFFA5D6A7, 0},
+    // The screen test's full-screen colours and the power-off screen.
+    {"self_test/screen_test/red.png", 1024, 600, Shape::rect, 0xFFFF0000, 0, 0},
+    {"self_test/screen_test/green.png", 1024, 600, Shape::rect, 0xFF00FF00, 0, 0},
+    {"self_test/screen_test/blue.png", 1024, 600, Shape::rect, 0xFF0000FF, 0, 0},
+    {"self_test/screen_test/black.png", 1024, 600, Shape::rect, 0xFF000000, 0, 0},
+    {"self_test/screen_test/white.png", 1024, 600, Shape::rect, 0xFFFFFFFF, 0, 0},
+    {"big_logo_7inch.png", 1024, 600, Shape::rect, 0xFF0B0D10, 0, 0},
+    // The UTILITY window: menu column, page column, page background and title strips.
+    {"utility/1/btn_bg.png", 100, 480, Shape::rect, 0xFF1B1E23, 0, 0},
+    {"utility/1/utility_bg.png", 600, 480, Shape::rect, 0xFF16181C, 0, 0},
+    {"utility/1/utility_set_bg.png", 600, 400, Shape::rect, 0xFF16181C, 0, 0},
+    {"utility/2/title_bg.png", 120, 28, Shape::rect, 0xFF2A2E35, 0, 0},
+    {"utility/2/title_selected_bg.png", 120, 28, Shape::rect, 0xFF1E5A96, 0, 0},
     {"channel/ch_prev_next/bott_bg.png", 1012, 86, Shape::rect, 0xFF101215, 0, 0},
     {"channel/ch_prev_next/bott_ch_bg_7inch.png", 835, 84, Shape::rect, 0xFF14161A, 0, 0},
     {"channel/ch_prev_next/prev_off.png", 48, 84, Shape::round_rect, 0xFF2C3038, 0xFF4A4F57, 6, Glyph::left},

@@ -3,6 +3,7 @@
 #include "bott_bar_links.h"
 #include "kel_btn.h"
 #include "kel_ch_state_ana.h"
+#include "kel_ch_state_awg.h"
 #include "kel_status_bar.h"
 #include "lvgl.h"
 
@@ -60,6 +61,9 @@ void kel_bott_bar::create_items() {
     }
     for (uint8_t ch = 0; ch < 4; ++ch)
         new kel_ch_state_ana(strip, ch);
+    // The generator tiles stay hidden while their output is off, so they take no slot then.
+    for (uint8_t g = 0; g < 2; ++g)
+        new kel_ch_state_awg(strip, g);
     bott_bar_links& l = get_bott_bar_links();
     for (int ch = 4; ch <= 7 && l.create_math_tile; ++ch)
         l.create_math_tile(strip, ch);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Assistant.h"
+#include "awg_indicators.h"
 #include "awg_model.h"
 #include "kel_awg_set_contr.h"
 #include "kel_custom_events.h"
@@ -100,3 +101,6 @@ void kel_awg_amp::cb_keyboard(kas_event_t*) {
 }
 
 void kel_awg_amp::cb_deleted(kas_event_t*) { refresh_step.cancel(); }
+
+void kel_awg_amp::spin_focus_handle() { awg_show_amp_indicator(); }
+void kel_awg_amp::spin_unfocus_handle() { awg_hide_indicators(); }

@@ -14,6 +14,8 @@ class kel_awg_amp : public kel_spinbox_copy {
     void update_view(bool force);
     // A typed amplitude text into its unit (0 Vpp, 1 Vrms, 2 dBm) and value in that unit.
     static int parse_typed(const char* text, int current_unit, double* value);
+    void spin_focus_handle() override;
+    void spin_unfocus_handle() override;
 
     uint8_t channel = 0;
     char text[20] = {};

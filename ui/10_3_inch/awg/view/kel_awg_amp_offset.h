@@ -7,6 +7,7 @@
 #include "kel_widget.h"
 
 class kel_btn;
+class kel_awg_param_sel_ind;
 class kel_awg_amp;
 class kel_awg_offset;
 class kel_awg_level;
@@ -20,6 +21,8 @@ class kel_awg_amp_offset : public kel_widget {
     void relayout();
 
     kel_btn* caption1 = nullptr;
+    kel_awg_param_sel_ind* unit_mark = nullptr;
+    kel_awg_param_sel_ind* mode_mark = nullptr;
     kel_awg_amp* amp = nullptr;
     kel_btn* caption2 = nullptr;
     kel_awg_offset* offset = nullptr;
@@ -30,4 +33,6 @@ class kel_awg_amp_offset : public kel_widget {
   private:
     void cb_caption1(kas_event_t* e);
     void cb_caption2(kas_event_t* e);
+    void cb_unit_mark(kas_event_t* e);
+    void show_unit();
 };

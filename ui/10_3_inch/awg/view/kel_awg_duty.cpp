@@ -3,6 +3,7 @@
 #include "awg_model.h"
 #include "awg_view_modes.h"
 #include "kel_awg_set_contr.h"
+#include "kel_awg_param_sel_ind.h"
 #include "kel_btn.h"
 #include "kel_custom_events.h"
 #include "kel_spinbox_copy.h"
@@ -21,6 +22,7 @@ kel_awg_duty::kel_awg_duty(kel_obj* parent, uint8_t ch) : kel_widget(parent), ch
     lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
     caption = awg_caption_button(this, "TI_Duty_Name", 0, 0);
     caption->add_event(LV_EVENT_CLICKED, this, &kel_awg_duty::cb_caption);
+    mode_mark = awg_attach_marker(caption, 2);
     duty = new kel_spinbox_copy(this, 216, 5, 1, 0, kGroupPercent);
     duty->set_pos(114, 0);
     keyboard_limits l;
@@ -57,6 +59,8 @@ void kel_awg_duty::relayout() {
     caption->set_text(get_awg_text(w ? "TI_PulseWidth_Name" : "TI_Duty_Name"));
     width->set_hidden(!w);
     duty->set_hidden(w);
+    if (mode_mark)
+        mode_mark->set_selected(w ? 1 : 0);
 }
 
 void kel_awg_duty::update_all_value(bool force) {

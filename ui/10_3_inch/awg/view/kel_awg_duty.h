@@ -6,6 +6,7 @@
 #include "kel_widget.h"
 
 class kel_btn;
+class kel_awg_param_sel_ind;
 class kel_spinbox_copy;
 
 class kel_awg_duty : public kel_widget {
@@ -17,6 +18,7 @@ class kel_awg_duty : public kel_widget {
     void update_all_value(bool force);
 
     kel_btn* caption = nullptr;
+    kel_awg_param_sel_ind* mode_mark = nullptr;
     kel_spinbox_copy* duty = nullptr;
     kel_spinbox_copy* width = nullptr;
     uint8_t channel = 0;

@@ -1,11 +1,15 @@
 #include "kel_awg_freq.h"
 
 #include "Assistant.h"
+#include "awg_indicators.h"
 #include "awg_model.h"
 #include "awg_view_modes.h"
+#include "kel_awg_output_base.h"
+#include "kel_awg_param_sel_ind.h"
 #include "kel_awg_set_contr.h"
 #include "kel_btn.h"
 #include "kel_custom_events.h"
+#include "kel_img.h"
 #include "kel_spinbox_copy.h"
 #include "language_keyed_texts.h"
 #include "lvgl.h"
@@ -23,6 +27,7 @@ kel_awg_freq::kel_awg_freq(kel_obj* parent, uint8_t ch) : kel_widget(parent), ch
     kel_awg_set_contr* c = kel_awg_set_contr::instance();
     caption = awg_caption_button(this, "TI_Freq_Name", 0, 0);
     caption->add_event(LV_EVENT_CLICKED, this, &kel_awg_freq::cb_caption);
+    mode_mark = awg_attach_marker(caption, 2);
 
     freq = new kel_spinbox_copy(this, 216, 13, 7, -6, kGroupFrequency);
     freq->set_pos(114, 0);
@@ -51,7 +56,18 @@ kel_awg_freq::kel_awg_freq(kel_obj* parent, uint8_t ch) : kel_widget(parent), ch
     freq->add_event(get_event_update(), this, &kel_awg_freq::cb_update);
     freq->add_event(get_event_keyboard(), this, &kel_awg_freq::cb_key_input);
     period->add_event(get_event_keyboard(), this, &kel_awg_freq::cb_cycle_key_input);
+    for (kel_spinbox_copy* box : {freq, period}) {
+        box->add_event(LV_EVENT_CLICKED, this, &kel_awg_freq::cb_box_clicked);
+        box->add_event(LV_EVENT_DEFOCUSED, this, &kel_awg_freq::cb_box_defocused);
+    }
     update_disp_from_unit();
+}
+
+void kel_awg_freq::cb_box_clicked(kas_event_t*) { awg_show_freq_indicator(); }
+
+void kel_awg_freq::cb_box_defocused(kas_event_t*) {
+    if (awg_indicator)
+        awg_indicator->set_hidden(true);
 }
 
 void kel_awg_freq::toggle_mode() {
@@ -68,6 +84,8 @@ void kel_awg_freq::update_disp_from_unit() {
     if (f > 0)
         period->set_value_quiet(1 / f);
     const bool p = awg_modes().period_mode == 1;
+    if (mode_mark)
+        mode_mark->set_selected(p ? 1 : 0);
     period->set_hidden(!p);
     freq->set_hidden(p);
     caption->set_text(get_awg_text(p ? "TI_Period_Name" : "TI_Freq_Name"));

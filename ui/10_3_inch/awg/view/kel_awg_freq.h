@@ -6,6 +6,7 @@
 #include "kel_widget.h"
 
 class kel_btn;
+class kel_awg_param_sel_ind;
 class kel_spinbox_copy;
 
 class kel_awg_freq : public kel_widget {
@@ -17,12 +18,15 @@ class kel_awg_freq : public kel_widget {
 
     char text[20] = {};
     kel_btn* caption = nullptr;
+    kel_awg_param_sel_ind* mode_mark = nullptr;
     kel_spinbox_copy* freq = nullptr;
     kel_spinbox_copy* period = nullptr;
     uint8_t channel = 0;
 
   private:
     void cb_caption(kas_event_t* e);
+    void cb_box_clicked(kas_event_t* e);
+    void cb_box_defocused(kas_event_t* e);
     void cb_value_change(kas_event_t* e);
     void cb_key_input(kas_event_t* e);
     void cb_cycle_value_change(kas_event_t* e);

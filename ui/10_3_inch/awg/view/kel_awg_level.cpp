@@ -1,5 +1,6 @@
 #include "kel_awg_level.h"
 
+#include "awg_indicators.h"
 #include "awg_model.h"
 #include "kel_awg_set_contr.h"
 #include "kel_custom_events.h"
@@ -47,4 +48,13 @@ void kel_awg_level::set_level(double v) {
 
 void kel_awg_level::cb_value_change(kas_event_t*) { set_level(get_value()); }
 void kel_awg_level::cb_keyboard(kas_event_t*) { set_level(get_input_value()); }
-void kel_awg_level::cb_update(kas_event_t*) { update_view(); }
+void kel_awg_level::cb_update(kas_event_t*) {
+    update_view();
+    if (obj && lv_obj_has_state(obj, LV_STATE_FOCUSED))
+        awg_place_level_indicators(role == kHigh ? awg_level_role::high : awg_level_role::low, channel);
+}
+
+void kel_awg_level::spin_focus_handle() {
+    awg_show_level_indicators(role == kHigh ? awg_level_role::high : awg_level_role::low, channel);
+}
+void kel_awg_level::spin_unfocus_handle() { awg_hide_indicators(); }

@@ -9,6 +9,8 @@ class kel_awg_level : public kel_spinbox_copy {
     enum { kLow = 0, kHigh = 1 };
     kel_awg_level(kel_obj* parent, uint8_t channel, int role);
     void update_view();
+    void spin_focus_handle() override;
+    void spin_unfocus_handle() override;
 
     char text[20] = {};
     uint8_t channel = 0;

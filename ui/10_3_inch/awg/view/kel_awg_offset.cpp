@@ -1,5 +1,6 @@
 #include "kel_awg_offset.h"
 
+#include "awg_indicators.h"
 #include "awg_model.h"
 #include "kel_awg_set_contr.h"
 #include "kel_custom_events.h"
@@ -41,7 +42,14 @@ void kel_awg_offset::update_view() {
     set_input_limits(l);
 }
 
-void kel_awg_offset::cb_update(kas_event_t*) { update_view(); }
+void kel_awg_offset::cb_update(kas_event_t*) {
+    update_view();
+    if (is_edit_mode())
+        awg_place_level_indicators(awg_level_role::offset, channel);
+}
+
+void kel_awg_offset::spin_focus_handle() { awg_show_level_indicators(awg_level_role::offset, channel); }
+void kel_awg_offset::spin_unfocus_handle() { awg_hide_indicators(); }
 
 void kel_awg_offset::cb_value_change(kas_event_t*) {
     if (kel_awg_set_contr* c = kel_awg_set_contr::instance())

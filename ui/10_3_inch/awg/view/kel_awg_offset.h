@@ -8,6 +8,8 @@ class kel_awg_offset : public kel_spinbox_copy {
   public:
     kel_awg_offset(kel_obj* parent, uint8_t channel);
     void update_view();
+    void spin_focus_handle() override;
+    void spin_unfocus_handle() override;
 
     char text[20] = {};
     uint8_t channel = 0;

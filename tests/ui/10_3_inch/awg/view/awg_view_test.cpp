@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "awg_indicators.h"
 #include "awg_model.h"
 #include "awg_preview.h"
 #include "awg_rig.h"
@@ -19,6 +20,8 @@
 #include "kel_awg_amp_offset.h"
 #include "kel_awg_freq.h"
 #include "kel_awg_level.h"
+#include "kel_awg_offset.h"
+#include "kel_awg_param_sel_ind.h"
 #include "kel_awg_phase.h"
 #include "kel_awg_set_view.h"
 #include "kel_awg_duty.h"
@@ -511,7 +514,107 @@ TEST_F(AwgViewTest, PulsePageDutyOrWidthAndEdges) {
     EXPECT_TRUE(d->duty->has_flag(LV_OBJ_FLAG_HIDDEN));
     EXPECT_FALSE(d->width->has_flag(LV_OBJ_FLAG_HIDDEN));
     EXPECT_NEAR(d->width->get_value(), 0.3 / cells(0).frequency->get(), 1e-12) << "30 % of the period";
+    ASSERT_NE(d->mode_mark, nullptr);
+    EXPECT_EQ(d->mode_mark->get_selected(), 1);
     d->caption->send_event(LV_EVENT_CLICKED, nullptr); // back for the other tests
+}
+
+// The ground line and the offset or level bar for a 200-row preview whose top is row 100.
+TEST(AwgIndicators, LevelGeometry) {
+    struct Case {
+        awg_level_role role;
+        double amp, offset;
+        int ground, top, height;
+        bool long_bar;
+    };
+    using R = awg_level_role;
+    for (const Case k : {
+             Case{R::offset, 1, 0.25, 250, 200, 50, true},   // below the centre, from the centre down
+             Case{R::offset, 1, -0.25, 150, 150, 50, true},  // above it, from the ground line down
+             Case{R::offset, 1, 0.05, 210, 190, 30, false},  // short: a mark 20 taller
+             Case{R::offset, 1, -0.05, 190, 181, 30, false},
+             Case{R::offset, 1, 3, 300, 200, 100, true},     // the offset held to half the amplitude
+             Case{R::offset, 0, 1, 200, 190, 20, false},     // no amplitude: the centre
+             Case{R::high, 1, 0.25, 250, 101, 150, true},
+             Case{R::high, 1, -0.45, 110, 90, 30, false},
+             Case{R::low, 1, 0.25, 250, 250, 50, true},
+             Case{R::low, 1, 0.45, 290, 280, 30, false},
+         }) {
+        const awg_level_marks m = awg_level_geometry(k.role, 100, 200, k.amp, k.offset);
+        EXPECT_EQ(m.ground_y, k.ground) << (int)k.role << " " << k.offset;
+        EXPECT_EQ(m.top, k.top) << (int)k.role << " " << k.offset;
+        EXPECT_EQ(m.height, k.height) << (int)k.role << " " << k.offset;
+        EXPECT_EQ(m.long_bar, k.long_bar) << (int)k.role << " " << k.offset;
+    }
+}
+
+TEST_F(AwgViewTest, EditorsMarkThePreviewAndTheirOptions) {
+    kel_awg_set_contr& c = contr();
+    c.set_amplitude(AWG_CH_1, true, 1.0);
+    c.set_offset(AWG_CH_1, true, 0.25);
+    kel_awg_set_view* w = kel_awg_set_view::new_instance(gScreen(), 0);
+    settle();
+    auto* panel = find_child<kel_awg_amp_offset>(w);
+    auto* f = find_child<kel_awg_freq>(w);
+    kel_wave_plotter* p = awg_preview_plotter;
+    ASSERT_TRUE(panel && f && p && awg_indicator && awg_indicator2);
+    const int X = p->get_x(), Y = p->get_y(), H = p->get_height();
+
+    // Amplitude: a bar as tall as the preview at its left.
+    panel->amp->spin_focus_handle();
+    settle();
+    EXPECT_FALSE(awg_indicator->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(awg_indicator->get_height(), H);
+    EXPECT_EQ(awg_indicator->get_x(), X - awg_indicator->get_width());
+    EXPECT_EQ(awg_indicator->get_y(), Y);
+    panel->amp->spin_unfocus_handle();
+    EXPECT_TRUE(awg_indicator->has_flag(LV_OBJ_FLAG_HIDDEN));
+
+    // Frequency: a bar as wide as the preview above it, gone when the box loses the focus.
+    f->freq->send_event(LV_EVENT_CLICKED, nullptr);
+    settle();
+    EXPECT_FALSE(awg_indicator->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(awg_indicator->get_width(), p->get_width());
+    EXPECT_EQ(awg_indicator->get_y(), Y - awg_indicator->get_height());
+    f->freq->send_event(LV_EVENT_DEFOCUSED, nullptr);
+    EXPECT_TRUE(awg_indicator->has_flag(LV_OBJ_FLAG_HIDDEN));
+
+    // Offset: the ground line and the bar follow the value while the box edits.
+    panel->offset->spin_focus_handle();
+    settle();
+    awg_level_marks m = awg_level_geometry(awg_level_role::offset, Y, H, 1.0, 0.25);
+    EXPECT_FALSE(awg_indicator2->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(awg_indicator->get_y(), m.ground_y);
+    EXPECT_EQ(awg_indicator2->get_y(), m.top);
+    EXPECT_EQ(awg_indicator2->get_height(), m.height);
+    EXPECT_EQ(awg_indicator2->get_x(), X - 9);
+    panel->offset->edit_mode = true;
+    c.set_offset(AWG_CH_1, true, -0.05);
+    settle();
+    m = awg_level_geometry(awg_level_role::offset, Y, H, 1.0, -0.05);
+    EXPECT_EQ(awg_indicator->get_y(), m.ground_y);
+    EXPECT_EQ(awg_indicator2->get_height(), m.height);
+    panel->offset->edit_mode = false;
+    panel->offset->spin_unfocus_handle();
+    EXPECT_TRUE(awg_indicator->has_flag(LV_OBJ_FLAG_HIDDEN));
+    EXPECT_TRUE(awg_indicator2->has_flag(LV_OBJ_FLAG_HIDDEN));
+
+    // The option markers: the unit bar follows the unit cell; the mode bars follow the captions.
+    ASSERT_TRUE(panel->unit_mark && panel->mode_mark && f->mode_mark);
+    EXPECT_EQ(panel->unit_mark->get_count(), 3);
+    EXPECT_FALSE(panel->unit_mark->get_btn(0)->has_flag(LV_OBJ_FLAG_CLICKABLE));
+    panel->caption1->send_event(LV_EVENT_CLICKED, nullptr);
+    settle();
+    EXPECT_EQ(panel->unit_mark->get_selected(), (int)cells(0).amp_unit->get());
+    EXPECT_EQ(panel->unit_mark->get_selected(), 1);
+    EXPECT_EQ(panel->mode_mark->get_selected(), 0);
+    panel->caption2->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(panel->mode_mark->get_selected(), 1);
+    panel->caption2->send_event(LV_EVENT_CLICKED, nullptr); // back for the other tests
+    EXPECT_EQ(f->mode_mark->get_selected(), 0);
+    f->caption->send_event(LV_EVENT_CLICKED, nullptr);
+    EXPECT_EQ(f->mode_mark->get_selected(), 1);
+    f->caption->send_event(LV_EVENT_CLICKED, nullptr);
 }
 
 // A picture of the window in each output mode, for review (build/awg_view_<mode>.png).

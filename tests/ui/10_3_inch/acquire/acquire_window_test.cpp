@@ -1,0 +1,123 @@
+// The ACQUIRE window: which controls each mode shows, the averages ring, and the depth choice
+// with an FFT that needs more points.
+#include "AcquireControl.h"
+#include "kel_acquire_set.h"
+#include "kel_drop_btn_title.h"
+#include "kel_knob_box.h"
+#include "kel_label.h"
+#include "main_screen_parts.h"
+#include "acquire_windows.h"
+#include "utility_fixture.h"
+
+namespace osc::test {
+namespace {
+
+class AcquireWindowTest : public UtilityUiTest {
+protected:
+    void SetUp() override {
+        UtilityUiTest::SetUp();
+        a = create_acquire_controller();
+        ASSERT_NE(a, nullptr);
+        a->set_acq_mode(0, false);
+        a->set_acq_depth(0, false);
+        a->set_acq_aver_num(0, false);
+        acquire_window_links() = AcquireWindowLinks{};
+        acquire_window_links().record_depth = [](int) { return 12345u; };
+        drain_prompts();
+    }
+    void TearDown() override {
+        {
+            named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "teardown");
+            if (!kel_acquire_set::list().empty())
+                kel_acquire_set::new_del_instance(gScreen());
+        }
+        cycle();
+        acquire_window_links() = AcquireWindowLinks{};
+        get_main_screen_parts() = main_screen_parts{};
+        UtilityUiTest::TearDown();
+    }
+    kel_acquire_set* open() {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+        kel_acquire_set::new_del_instance(gScreen());
+        return kel_acquire_set::list().empty() ? nullptr : kel_acquire_set::list().front();
+    }
+    void choose_depth(kel_acquire_set* w, int item) {
+        w->depth->set_selected(item);
+        w->depth->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    }
+    AcquireControl* a = nullptr;
+};
+
+TEST_F(AcquireWindowTest, EachModeShowsItsOwnControls) {
+    connect_acquire_window();
+    {
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+        get_main_screen_parts().toggle_acquire_window();
+    }
+    ASSERT_EQ(kel_acquire_set::list().size(), 1u) << "the A button opens it";
+    kel_acquire_set* w = kel_acquire_set::list().front();
+    const struct {
+        int mode;
+        bool averages, resolution;
+    } cases[] = {{3, true, false}, {4, false, true}, {0, false, false}, {1, false, false}, {2, false, false}};
+    for (const auto& c : cases) {
+        // From elsewhere (a key, SCPI): the window follows the cell.
+        a->set_acq_mode(c.mode, true);
+        cycle();
+        EXPECT_EQ(w->mode->get_selected(), c.mode);
+        EXPECT_EQ(!hidden(w->averages), c.averages) << c.mode;
+        EXPECT_EQ(!hidden(w->resolution), c.resolution) << c.mode;
+        EXPECT_EQ(!hidden(w->bandwidth), c.resolution) << c.mode;
+    }
+    a->set_acq_mode(3, true);
+    render("acquire_average.png");
+}
+
+TEST_F(AcquireWindowTest, AveragesStepRoundTheRing) {
+    kel_acquire_set* w = open();
+    a->set_acq_aver_num(12, true);
+    cycle();
+    EXPECT_STREQ(w->averages->get_text(), "8192");
+    w->averages->event_value = kel_knob_box::kStepUp;
+    w->averages->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(a->get_acq_aver_num(), 0);
+    cycle();
+    EXPECT_STREQ(w->averages->get_text(), "2");
+    w->averages->event_value = kel_knob_box::kStepDown;
+    w->averages->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(a->get_acq_aver_num(), 12);
+}
+
+TEST_F(AcquireWindowTest, DepthChoiceFollowsTheFftNeed) {
+    kel_acquire_set* w = open();
+    // No FFT: the automatic depth stores the record now acquired.
+    choose_depth(w, 0);
+    EXPECT_EQ(a->get_acq_depth(), 0);
+    EXPECT_EQ(a->get_memory_depth(), 12345u);
+    EXPECT_EQ(take_prompt(), "");
+
+    acquire_window_links().fft_required_points = [] { return 1000000LL; };
+    for (int item : {2, 5, 0}) {
+        choose_depth(w, item);
+        EXPECT_EQ(w->depth->get_selected(), 4) << item;
+        EXPECT_EQ(a->get_acq_depth(), 1);
+        EXPECT_EQ(a->get_memory_depth(), 5000000u);
+        EXPECT_NE(take_prompt(), "") << "the FFT depth prompt";
+    }
+
+    // More than the maximum: the last item, the maximum depth, nothing read past the table.
+    acquire_window_links().fft_required_points = [this] { return (long long)a->get_max_memory_depth() + 1; };
+    choose_depth(w, 1);
+    EXPECT_EQ(w->depth->get_selected(), 7);
+    EXPECT_EQ(a->get_memory_depth(), a->get_max_memory_depth());
+    EXPECT_EQ(kel_acquire_set::depth_for_points(1LL << 40), 7);
+}
+
+TEST(AcquireHz, BandwidthTexts) {
+    EXPECT_EQ(format_hz(1.5e6), "1.5MHz");
+    EXPECT_EQ(format_hz(2e9), "2GHz");
+    EXPECT_EQ(format_hz(640), "640Hz");
+}
+
+} // namespace
+} // namespace osc::test

@@ -1,0 +1,23 @@
+#include "acquire_windows.h"
+
+#include "AcquireControl.h"
+#include "AnalyzeControl.h"
+#include "ChannelOrder.h"
+#include "kel_acquire_set.h"
+#include "kel_obj_sample.h"
+#include "main_screen_parts.h"
+
+void connect_acquire_window() {
+    get_main_screen_parts().toggle_acquire_window = [] { kel_acquire_set::new_del_instance(gScreen()); };
+    AcquireWindowLinks& l = acquire_window_links();
+    l.current_channel = [] { return (int)ChannelOrder::instance().get_current_channel(); };
+    l.record_depth = [](int ch) -> std::uint32_t {
+        AcquireControl* a = get_acquire_controller();
+        DATA_ZOOM_INFO* rec = a ? a->get_source_info(ch) : nullptr;
+        return rec ? (std::uint32_t)rec->DataDepth : 0;
+    };
+    l.analyze_running = [] {
+        AnalyzeControl* c = AnalyzeControl::instance();
+        return c && c->get_analyze_state() == 1;
+    };
+}

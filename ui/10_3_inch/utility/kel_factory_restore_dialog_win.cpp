@@ -1,0 +1,118 @@
+#include "kel_factory_restore_dialog_win.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "LanguageDialogContent.h"
+#include "default_setup.h"
+#include "kel_btn.h"
+#include "lvgl.h"
+#include "sys_path.h"
+#include "window_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_mtx;  // leaf lock: the instance pointer
+kel_factory_restore_dialog_win* g_instance = nullptr;
+
+constexpr const char* kKeptFolders[] = {"picture", "wave", "setting"};
+
+std::string text(const char* key) { return LanguageDialogContent::instance().get_text(key); }
+
+bool kept(const fs::path& name) {
+    for (const char* k : kKeptFolders)
+        if (name == k)
+            return true;
+    return false;
+}
+
+// Everything below dir goes; dir stays. A link is removed itself, never followed.
+void clear_folder(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        fs::remove_all(it->path(), ec);
+}
+
+} // namespace
+
+FactoryRestoreLinks& factory_restore_links() {
+    static FactoryRestoreLinks l;
+    return l;
+}
+
+void clear_local_storage() {
+    const fs::path root = osc::sys_path(kLocalStorageDir);
+    std::error_code ec;
+    for (const char* k : kKeptFolders) {
+        const fs::path sub = root / k;
+        // A link in place of a standard folder is not followed out of the storage folder.
+        if (fs::is_symlink(sub, ec))
+            fs::remove(sub, ec);
+        else
+            clear_folder(sub);
+    }
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (kept(it->path().filename()) && !fs::is_symlink(it->path(), e2))
+            continue;
+        fs::remove_all(it->path(), e2);
+    }
+}
+
+void factory_restore() {
+    default_setup(true, true, true);
+    if (auto& f = factory_restore_links().reset_web_password)
+        f();
+    clear_local_storage();
+}
+
+kel_factory_restore_dialog_win* kel_factory_restore_dialog_win::instance() {
+    std::lock_guard<std::mutex> g(g_mtx);
+    return g_instance;
+}
+
+bool kel_factory_restore_dialog_win::new_instance() {
+    std::lock_guard<std::mutex> g(g_mtx);
+    if (g_instance)
+        return false;
+    g_instance = new kel_factory_restore_dialog_win();
+    return true;
+}
+
+kel_factory_restore_dialog_win::kel_factory_restore_dialog_win() : kel_dialog_win("恢复出厂", "恢复出厂") {
+    const std::string t = text("DIALOG_CONTENT_FACTORY_RESTORE");
+    if (!t.empty())
+        set_title(t.c_str());
+    const std::string m = text("DIALOG_CONTENT_FACTORY_RESTORE_PROMPT");
+    if (!m.empty())
+        set_message(m);
+}
+
+kel_factory_restore_dialog_win::~kel_factory_restore_dialog_win() {
+    std::lock_guard<std::mutex> g(g_mtx);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+bool kel_factory_restore_dialog_win::on_confirm() {
+    set_ok_hidden(true);
+    if (cancel_btn && cancel_btn->obj)
+        lv_obj_align(cancel_btn->obj, LV_ALIGN_BOTTOM_MID, 0, -30);
+    factory_restore();
+    close();
+    return true;
+}
+
+bool kel_factory_restore_dialog_win::on_cancel() {
+    close();
+    return true;
+}
+
+void kel_factory_restore_dialog_win::on_help() {
+    close();
+    if (auto f = get_window_services().open_help)
+        f("UTLITY");
+}

@@ -1,0 +1,71 @@
+#include "utility_windows.h"
+
+#include <utility>
+
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "FPGA_Ctrl.h"
+#include "global_mutexes.h"
+#include "gpio_platform.h"
+#include "kel_factory_restore_dialog_win.h"
+#include "kel_obj_sample.h"
+#include "kel_power_on_watch.h"
+#include "kel_powerctl_dialog_win.h"
+#include "kel_utility_control.h"
+#include "kel_utility_pages.h"
+#include "kel_utility_small_pages.h"
+#include "kel_utility_set.h"
+#include "main_screen_parts.h"
+#include "power_control.h"
+#include "web_control.h"
+
+namespace {
+constexpr int kUtilityApp = 17;
+constexpr int kBasicEntry = 0, kSquareEntry = 4, kRearEntry = 5, kSelfTestEntry = 6, kAutoCalEntry = 7,
+              kAboutEntry = 8, kAutoSetEntry = 9, kQuickEntry = 11;
+
+// A scan or roll acquisition runs on FPGA interrupts; the ones that came while the pages were
+// built are stale.
+void flush_scan_interrupts() {
+    AcquireControl* a = get_acquire_controller();
+    FPGA_Ctrl* f = FPGA_Ctrl::registered();
+    if (!a || !f || a->get_acq_status() == 0 || !AcquireSystem::is_scan_running())
+        return;
+    f->write16(2, 13);
+    f->wait_irq(0, false);
+    f->write16(2, 0);
+}
+} // namespace
+
+void connect_utility_pages() {
+    UtilityWindowLinks& l = utility_window_links();
+    l.make_page[kBasicEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_basic_set(c); };
+    l.make_page[kAutoCalEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_cal(c); };
+    l.make_page[kAboutEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_about(c); };
+    l.make_page[kAutoSetEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_set(c); };
+    l.make_page[kSquareEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_square_select(c); };
+    l.make_page[kRearEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_rear_panel(c); };
+    l.make_page[kSelfTestEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_self_inspect(c); };
+    l.make_page[kQuickEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_quick(c); };
+}
+
+void connect_utility_windows() {
+    // The reader thread calls it with "mtx_lvgl" held.
+    PowerControl::instance().set_power_off_dialog_opener([] { kel_powerctl_dialog_win::new_instance(); });
+    factory_restore_links().reset_web_password = web_password_reset;
+
+    connect_utility_pages();
+    UtilityWindowLinks& l = utility_window_links();
+    l.device_type = [] { return get_device_type(); };
+    l.after_pages_built = flush_scan_interrupts;
+
+    auto& p = get_main_screen_parts();
+    p.create_monitors_after_bar = [after = std::move(p.create_monitors_after_bar)](kel_obj* screen) {
+        if (after)
+            after(screen);
+        new kel_power_on_watch(screen); // lives as long as the screen
+    };
+    p.app_actions[kUtilityApp] = [] { kel_utility_set::new_del_instance(gScreen()); };
+    p.rebuild_utility_if_open = [] { kel_utility_set::renew_instance(gScreen()); };
+    p.quick_mode = [] { return (int)kel_utility_control::instance().get_quick_mode(); };
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Connects the utility windows to the main screen, the power board link and web control:
+// the toolbar's UTILITY button opens the window and a language change rebuilds it when open,
+// the quick key follows its setting, the power-off dialog opens on the board's request, the
+// power-on behaviour follows its setting whoever changes it, the factory restore resets the
+// web password. Before the main screen is built.
+void connect_utility_windows();
+// Only the pages of the UTILITY window.
+void connect_utility_pages();
