@@ -7,9 +7,10 @@
 #include "main_screen_parts.h"
 
 namespace {
-// Left of the APPS button (x 968) at the top bar's right end.
-constexpr int16_t kIndicatorX = 968 - 112;
-constexpr int16_t kIndicatorY = 0;
+// In the bottom strip, right of the channel tiles and left of its page button (x 868): the
+// top bar's right end holds the toolbar's buttons.
+constexpr int16_t kIndicatorX = 868 - 112;
+constexpr int16_t kIndicatorY = 513;
 } // namespace
 
 void connect_digital_windows() {

@@ -29,10 +29,13 @@ TITLE_RGB = ((30, 90, 150), (58, 63, 71))
 
 
 def border_share(raw, bpl):
-    """Share of the rows of the waveform area with a lit pixel where the split's border runs."""
+    """Share of the rows of the waveform area with a border-blue pixel where the split's border
+    runs (the grid's grey centre line and the traces there are not borders)."""
+    def blue(o):
+        return raw[o] > 150 and raw[o] > raw[o + 2] + 100  # B G R X
     lit = 0
     for y in BORDER_ROWS:
-        lit += any(max(raw[y * bpl + 4 * x:y * bpl + 4 * x + 3]) > 40 for x in BORDER_X)
+        lit += any(blue(y * bpl + 4 * x) for x in BORDER_X)
     return lit / len(BORDER_ROWS)
 
 
