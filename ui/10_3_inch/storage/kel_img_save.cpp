@@ -20,6 +20,7 @@ constexpr std::uint32_t kAllPictures = 0x0F;
 kel_img_save::kel_img_save(kel_obj* parent) : kel_page(parent, "IMG_SAVE") {
     set_size(kWidth, kHeight);
     clear_flag(LV_OBJ_FLAG_SCROLLABLE);
+    add_flag(LV_OBJ_FLAG_CLICKABLE); // a drag on the page scrolls the save page around it
     format = new kel_sto_choice(this, page_row_caption(this, 0), page_row_options(this, 0), STO_BYTE_CELL(img_type),
                                 false);
     format->set_pos(0, 0);

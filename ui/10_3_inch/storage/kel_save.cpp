@@ -16,6 +16,8 @@ constexpr std::uint32_t kScrollbarColor = 0x9D9D9D;
 kel_save::kel_save(kel_obj* parent) : kel_page(parent, "SAVE") {
     set_size(kWidth, kHeight);
     add_flag(LV_OBJ_FLAG_SCROLLABLE);
+    // Pictures take no presses: without this a drag would reach the window, not the page.
+    add_flag(LV_OBJ_FLAG_CLICKABLE);
     lv_obj_set_scroll_dir(obj, LV_DIR_VER);
     bind_scroll();
     lv_obj_set_style_width(obj, 3, LV_PART_SCROLLBAR);

@@ -15,6 +15,7 @@ constexpr std::int16_t kWidth = 540, kHeight = 280;
 kel_setting_save::kel_setting_save(kel_obj* parent) : kel_page(parent, "SETTING_SAVE") {
     set_size(kWidth, kHeight);
     clear_flag(LV_OBJ_FLAG_SCROLLABLE);
+    add_flag(LV_OBJ_FLAG_CLICKABLE); // a drag on the page scrolls the save page around it
     std::vector<const char*> types = page_row_options(this, 0);
     type = new kel_drop_btn_title(this, page_row_caption(this, 0), static_cast<int>(types.size()), types.data(), 1,
                                   140, 0);

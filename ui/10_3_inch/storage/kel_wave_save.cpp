@@ -25,6 +25,7 @@ kel_storage_control& sc() { return kel_storage_control::instance(); }
 kel_wave_save::kel_wave_save(kel_obj* parent) : kel_page(parent, "WAVE_SAVE") {
     set_size(kWidth, kHeight);
     clear_flag(LV_OBJ_FLAG_SCROLLABLE);
+    add_flag(LV_OBJ_FLAG_CLICKABLE); // a drag on the page scrolls the save page around it
     std::vector<const char*> formats = page_row_options(this, 0);
     format = new kel_drop_btn_title(this, page_row_caption(this, 0), static_cast<int>(formats.size()), formats.data(), 1,
                                     160, 0);

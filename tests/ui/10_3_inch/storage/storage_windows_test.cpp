@@ -85,6 +85,26 @@ TEST_F(StorageWindows, WindowTogglesAndShowsThePageOfItsMode) {
     EXPECT_FALSE(is_open(w));
 }
 
+// The image page is longer than the save page's visible part: a drag on it scrolls the save page
+// so that its Save button can be reached.
+TEST_F(StorageWindows, ADragScrollsTheSavePageToItsEnd) {
+    kel_storage::new_del_instance(gScreen());
+    kel_save* save = save_page();
+    ASSERT_NE(save, nullptr);
+    lv_obj_update_layout(lv_scr_act());
+    ASSERT_GT(lv_obj_get_scroll_bottom(save->obj), 0);
+    for (int x : {766, 508}) { // beside the rows and over a text box
+        lv_obj_scroll_to_y(save->obj, 0, LV_ANIM_OFF);
+        read(x, 390, true);
+        for (int i = 1; i <= 30; ++i) {
+            lv_tick_inc(30);
+            read(x, 390 - i * 8, true);
+        }
+        read(x, 150, false);
+        EXPECT_GT(lv_obj_get_scroll_y(save->obj), 100) << x;
+    }
+}
+
 TEST_F(StorageWindows, CsvOffersTheTimeColumnAndAllChannels) {
     auto& sc = kel_storage_control::instance();
     sc.set_save_type(1, false);
