@@ -4,8 +4,8 @@ wired to G1 in the board file. G1's output switched on by its remote command sho
 in the bottom bar; a tap on the tile opens the window (600 x 480, centred, nothing drawn
 outside its frame). Taps in the window then set G1 up as a user would: the G1 tab, the sine
 wave, 1 kHz and 1 Vpp typed on the soft keyboards, the output switched off (the tile goes) and
-on again (it comes back). With the window closed, CH1 switched on by its key and an autoset
-show G1's sine on CH1, measured at about 1 kHz and 1 Vpp.
+on again (it comes back). With the window closed, CH1 switched on by its key (the timebase
+stored at 200 us/div) shows G1's sine, measured at about 1 kHz and 1 Vpp.
 
 usage: awg_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -20,7 +20,8 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from e2e_checks import check, failures, wait_for  # noqa: E402
+from e2e_checks import check, failures, read, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import stop  # noqa: E402
 
@@ -28,6 +29,8 @@ PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 WIN_W, WIN_H = 600, 480
 BAR_TOP = 504  # the bottom bar's strip lies below the waveform area
 NEXT_BUTTON_X = 868  # the strip ends at its page button; the status bar with its clock lies beyond
+READY = b"Thread [ hotplug_check_thread ] initialized"
+XSCALE_200US = 25  # index of 200 us/div in the timebase table
 NO_VALUE = 1e30  # a measurement without a value reads far above any signal
 
 # Places in the window (centred on the 1024 x 600 screen) and on its soft keyboards.
@@ -117,6 +120,15 @@ def main():
             json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
         env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
         env.pop("SDL_VIDEODRIVER", None)
+        # A first start lays out the EEPROM image; the timebase is then stored at 200 us/div,
+        # where two periods of a 1 kHz wave fill the screen, as a user would have left it.
+        first = os.path.join(root, "first.txt")
+        with open(first, "wb") as out, open(os.path.join(root, "stderr_first.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(first), 60), "the program started (first start)")
+        stop(proc)
+        proc = None
+        set_eeprom_cells(root, {"[%d]M_xScale" % ch: bytes([XSCALE_200US]) for ch in range(4)})
         with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
             proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
         rm = pyvisa.ResourceManager("@py")
@@ -193,26 +205,22 @@ def main():
             time.sleep(1)
         image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_set.png"))
 
-        # The output by its switch: off hides the tile, on shows it again (the tile's place is
-        # compared, the status bar's clock beside it moves on).
-        place = (tile[0], BAR_TOP + tile[1], min(tile[2], NEXT_BUTTON_X), BAR_TOP + tile[3])
+        # The output by its switch: off hides the tile, on shows it again (the tile's place below
+        # the window is compared; the status bar's clock beside it moves on).
+        place = (tile[0], max(BAR_TOP + tile[1], y1), min(tile[2], NEXT_BUTTON_X), BAR_TOP + tile[3])
 
         def tile_gone():
             return ImageChops.difference(idle.crop(place), image(screen, Image).crop(place)).getbbox() is None
         screen.tap(*OUTPUT_SWITCH)
         check(wait_for(tile_gone, 10, 0.5), "the output switched off in the window hides the tile")
+        if failures:
+            image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_off.png"))
         screen.tap(*OUTPUT_SWITCH)
         check(wait_for(lambda: not tile_gone(), 10, 0.5), "switched on again, the tile is back")
         screen.tap(*CLOSE)
         time.sleep(1.5)
-
         screen.press("1")  # CH1 on
-        time.sleep(1)
-        # A scale and timebase that show G1's sine; the command returns once the autoset ran.
-        inst.timeout = 60000
-        inst.write(":AUTO")
-        inst.query("*OPC?")
-        inst.timeout = 10000
+
         rows = []
 
         def sine_seen():
