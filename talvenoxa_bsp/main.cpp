@@ -215,10 +215,17 @@ int main(int argc, char** argv) {
     upgrade_model::create();
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
-    awg_start([](int ch) {
-        if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
-            c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
-    });
+    // The output switch goes through the controller, so the output's cell, its tile and the
+    // generator window follow a remote switch as they follow a tap.
+    awg_start(
+        [](int ch) {
+            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+                c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
+        },
+        [](int ch, bool on) {
+            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+                c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
+        });
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
