@@ -3,8 +3,10 @@ that look at the real program as a user does: what the window shows, and the key
 turns into front-panel keys."""
 import ctypes
 import os
+import struct
 import subprocess
 import time
+import zlib
 
 
 class _XImage(ctypes.Structure):
@@ -103,3 +105,32 @@ class PanelScreen:
         self.x11.XCloseDisplay(self.dpy)
         self.server.terminate()
         self.server.wait()
+
+
+class Shot:
+    """One picture of a PanelScreen: 4 bytes a pixel, blue, green, red, pad."""
+
+    def __init__(self, screen):
+        self.w, self.h = screen.W, screen.H
+        self.raw, self.bpl = screen.pixels()
+
+    def rgb(self, x, y):
+        i = y * self.bpl + 4 * x
+        return self.raw[i + 2], self.raw[i + 1], self.raw[i]
+
+    def differs(self, other, box):
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if self.rgb(x, y) != other.rgb(x, y))
+
+    def count(self, pred, box):
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(self.rgb(x, y)))
+
+    def save(self, path):
+        lines = b"".join(b"\0" + bytes(c for x in range(self.w) for c in self.rgb(x, y)) for y in range(self.h))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(lines, 6)) + chunk(b"IEND", b""))
