@@ -48,6 +48,8 @@ REF_TITLE = (150, 132, 840, 160)
 # The waveform area left of (after the channel markers) and under the REF window.
 WAVE_LEFT = (40, 85, 144, 500)
 WAVE_UNDER = (145, 462, 1000, 500)
+# The first reference tile, in the bottom strip after C4.
+REFA_TILE = (697, 515, 755, 595)
 
 def shot(screen, name=None):
     s = Shot(screen)
@@ -105,7 +107,7 @@ def main():
         screen.tap(*SAVE)
         time.sleep(2.5)
         filled = shot(screen, "2_saved")
-        check(waves_differ(filled, opened) > 20, "REFA is drawn after Save")
+        check(filled.differs(opened, REFA_TILE) > 50, "REFA's tile shows after Save")
 
         wave_dir = os.path.join(root, WAVE_DIR)
         before = set(os.listdir(wave_dir)) if os.path.isdir(wave_dir) else set()
