@@ -108,7 +108,7 @@ class PanelScreen:
 
 
 class Shot:
-    """One picture of a PanelScreen: 4 bytes a pixel, blue, green, red, pad."""
+    """One picture of the screen: 4 bytes a pixel, blue, green, red, pad."""
 
     def __init__(self, screen):
         self.w, self.h = screen.W, screen.H
@@ -118,12 +118,22 @@ class Shot:
         i = y * self.bpl + 4 * x
         return self.raw[i + 2], self.raw[i + 1], self.raw[i]
 
+    def changed_box(self, other, x0=0, y0=0, x1=None, y1=None):
+        """(x0, y0, x1, y1) of the pixels that differ from `other` in the given area, or None."""
+        x1, y1 = x1 or self.w, y1 or self.h
+        rows = [y for y in range(y0, y1) if self.raw[y * self.bpl + 4 * x0:y * self.bpl + 4 * x1] !=
+                other.raw[y * self.bpl + 4 * x0:y * self.bpl + 4 * x1]]
+        if not rows:
+            return None
+        cols = [x for x in range(x0, x1) if any(self.rgb(x, y) != other.rgb(x, y) for y in range(rows[0], rows[-1] + 1))]
+        return cols[0], rows[0], cols[-1] + 1, rows[-1] + 1
+
     def differs(self, other, box):
+        """How many pixels of every second row and column in box = (x0, y0, x1, y1) differ from `other`."""
         x0, y0, x1, y1 = box
         return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if self.rgb(x, y) != other.rgb(x, y))
 
-    def count(self, pred, box):
-        x0, y0, x1, y1 = box
+    def count(self, pred, x0, y0, x1, y1):
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(self.rgb(x, y)))
 
     def save(self, path):
