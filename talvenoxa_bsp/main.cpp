@@ -56,6 +56,8 @@
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
 #include "kel_storage_control.h"
+#include "kel_ref_control.h"
+#include "ref_windows.h"
 #include "kel_trigger_set_view.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
@@ -211,6 +213,7 @@ int main(int argc, char** argv) {
     create_hw_interface();
     // The storage settings exist before the core start-up loads the persisted settings.
     kel_storage_control::instance().init();
+    kel_ref_control::instance().init();
     // The upgrade cells are settings cells too: they exist before the settings load.
     upgrade_model::create();
     core_init();
@@ -260,6 +263,7 @@ int main(int argc, char** argv) {
     connect_timing_analyze_windows();
     connect_default_setup();
     connect_save_workers();
+    connect_ref_windows();
     connect_system_windows();
     connect_digital_windows();
     build_main_screen();
