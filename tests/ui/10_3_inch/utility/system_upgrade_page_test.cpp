@@ -7,6 +7,7 @@
 #include "HotplugCheck.h"
 #include "ModeDispatcher.h"
 #include "UdiskCheck.h"
+#include "sim_stick.h"
 #include "kel_btn.h"
 #include "kel_file_box.h"
 #include "kel_label.h"
@@ -48,31 +49,15 @@ protected:
     }
     void TearDown() override {
         cycle();
-        if (stick_in) {
-            root.write("/etc/mtab", "");
-            fs::remove(root.host("/proc/scsi/usb-storage/0"));
-            UdiskCheck::instance().scan(false);
-            UdiskCheck::statfs_hook() = saved_statfs;
-        }
+        stick.remove();
         UtilityUiTest::TearDown();
         get_system_info_control()->load_branding();
     }
     // A stick named "STICK" holding the given packages, announced as the hot-plug watcher does.
     void insert_stick(std::initializer_list<const char*> files) {
-        saved_statfs = UdiskCheck::statfs_hook();
-        UdiskCheck::statfs_hook() = [](const std::string&, unsigned long long* blocks) {
-            *blocks = 1000;
-            return true;
-        };
-        root.write("/proc/scsi/usb-storage/0", "");
-        root.write("/dev/sda1", "");
-        root.write("/sim-state/blkid/sda1", "LABEL=\"STICK\"");
-        root.write("/etc/mtab", std::string("/dev/sda1 ") + kStick + " vfat rw 0 0\n");
-        fs::create_directories(root.host(kStick));
+        ASSERT_TRUE(stick.insert());
         for (const char* f : files)
             root.write(std::string(kStick) + "/" + f, "ipk");
-        stick_in = true;
-        ASSERT_TRUE(UdiskCheck::instance().scan(true));
         HotplugCheck::instance().set(HotplugCheck::UDISK, true, true);
         cycle();
     }
@@ -81,8 +66,7 @@ protected:
         return o->get_y();
     }
 
-    UdiskCheck::statfs_fn saved_statfs = nullptr;
-    bool stick_in = false;
+    SimStick stick{root};
 };
 
 TEST_F(UpgradePageTest, WithoutPackagesLocalSaysSoAndThePowerBoardRowStaysHidden) {
