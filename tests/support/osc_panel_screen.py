@@ -128,6 +128,11 @@ class Shot:
         cols = [x for x in range(x0, x1) if any(self.rgb(x, y) != other.rgb(x, y) for y in range(rows[0], rows[-1] + 1))]
         return cols[0], rows[0], cols[-1] + 1, rows[-1] + 1
 
+    def differs(self, other, box):
+        """How many pixels of every second row and column in box = (x0, y0, x1, y1) differ from `other`."""
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if self.rgb(x, y) != other.rgb(x, y))
+
     def count(self, pred, x0, y0, x1, y1):
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(self.rgb(x, y)))
 
