@@ -39,24 +39,6 @@ def border_share(raw, bpl):
     return lit / len(BORDER_ROWS)
 
 
-def rgb(raw, bpl, x, y):
-    o = y * bpl + 4 * x
-    return (raw[o + 2], raw[o + 1], raw[o])
-
-
-def save_png(raw, bpl, w, h, path):
-    import struct
-    import zlib
-    rows = b"".join(b"\x00" + bytes(c for px in range(w) for c in (raw[y * bpl + px * 4 + 2], raw[y * bpl + px * 4 + 1],
-                                                                  raw[y * bpl + px * 4])) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-
-
 def main():
     if shutil.which("Xvfb") is None:
         print("Xvfb missing")
@@ -87,10 +69,10 @@ def main():
         check(wait_for(lambda: border_share(*screen.pixels()) > 0.9, 20),
               "XY: a second window's border splits the waveform area")
         raw, bpl = screen.pixels()
-        title = rgb(raw, bpl, 760, 62)
+        title = PanelScreen.rgb(raw, bpl, 760, 62)
         check(title in TITLE_RGB, "XY: the window has its title bar at the top right: %r" % (title,))
         if SHOT:
-            save_png(raw, bpl, PanelScreen.W, PanelScreen.H, SHOT)
+            PanelScreen.save_png(raw, bpl, SHOT)
     finally:
         if proc is not None:
             stop(proc)
