@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The FFT waveform window in the running program on the simulated board, under a private X
-server: with FFT1 left on (source CH1, 0 to 10 kHz) and the timebase at 1 ms per division, the
+server: with FFT1 left on (source CH1, 16384 points, 0 to 10 kHz) and the timebase at 2 ms per division, the
 window opens beside the main window and its spectrum of the board's 1 kHz sine on CH1 peaks a tenth
 of the way across; the screenshot is kept.
 
@@ -23,7 +23,7 @@ from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
-XSCALE_1MS = 27
+XSCALE_2MS = 28
 SPAN_HZ, LINE_HZ = 10000.0, 1000.0
 # The FFT window takes the right half of the waveform area; its title bar (red, green, blue),
 # focused or not.
@@ -80,17 +80,19 @@ def main():
                 proc = None
                 store_cells(root, {
                     "[0]Active": b"\x01", "[12]Active": b"\x01",
-                    "[FFT1]onoff": b"\x01", "[FFT1]fft_src": b"\x00", "[FFT1]fft_points": b"\x00",
+                    "[FFT1]onoff": b"\x01", "[FFT1]fft_src": b"\x00", "[FFT1]fft_points": b"\x01",
                     "[FFT1]fft_freqmode": b"\x01", "[FFT1]fft_startfreq": struct.pack("<d", 0.0),
                     "[FFT1]fft_endfreq": struct.pack("<d", SPAN_HZ), "[FFT1]fft_displaymode": b"\x00",
-                    "[0]M_xScale": struct.pack("<b", XSCALE_1MS)})
+                    "[0]M_xScale": struct.pack("<b", XSCALE_2MS)})
 
         def peak():
             top = spectrum_columns(*screen.pixels())
             if len(top) < 100:
                 return None
-            x = min(top, key=lambda k: (top[k], k))
-            return x, top
+            # The middle of the columns that reach within 2 pixels of the highest point.
+            best = min(top.values())
+            near = [k for k in top if top[k] <= best + 2]
+            return sum(near) / float(len(near)), top
         check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 20),
               "FFT1: its window has its title bar at the top right")
         found = wait_for(lambda: peak() is not None, 30)
@@ -104,7 +106,8 @@ def main():
             check(abs(share - expected) < 0.03,
                   "FFT1: the spectrum peaks at 1 kHz (%.3f of the span, expected %.3f)" % (share, expected))
             floor = sorted(top.values())[len(top) // 2]
-            check(floor - top[x] > 40, "FFT1: the line stands %d pixels above the floor" % (floor - top[x]))
+            height = floor - min(top.values())
+            check(height > 40, "FFT1: the line stands %d pixels above the floor" % height)
         if SHOT:
             PanelScreen.save_png(raw, bpl, SHOT)
     finally:
