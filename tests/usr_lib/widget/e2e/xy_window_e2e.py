@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The XY waveform window in the running program on the simulated board, under a private X server:
 with the timebase stored in XY mode (CH1 against CH2) the window opens beside the main window, its
-border splitting the waveform area and its title bar at the top right; the screenshot is kept.
+border splitting the waveform area, its title bar at the top right and frames drawn into it (its
+graticule); the screenshot is kept.
 
 usage: xy_window_e2e.py <source dir> <build dir> [screenshot path]
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
@@ -39,6 +40,16 @@ def border_share(raw, bpl):
     return lit / len(BORDER_ROWS)
 
 
+def grid_pixels(raw, bpl):
+    """Grey graticule pixels inside the XY window's drawing area: the frame composition ran."""
+    n = 0
+    for y in range(90, 490, 2):
+        for x in range(515, 1005):
+            r, g, b = PanelScreen.rgb(raw, bpl, x, y)
+            n += 40 < r < 220 and r == g == b
+    return n
+
+
 def main():
     if shutil.which("Xvfb") is None:
         print("Xvfb missing")
@@ -71,6 +82,9 @@ def main():
         raw, bpl = screen.pixels()
         title = PanelScreen.rgb(raw, bpl, 760, 62)
         check(title in TITLE_RGB, "XY: the window has its title bar at the top right: %r" % (title,))
+        check(wait_for(lambda: grid_pixels(*screen.pixels()) > 200, 20),
+              "XY: frames keep coming, the XY window has its graticule")
+        raw, bpl = screen.pixels()
         if SHOT:
             PanelScreen.save_png(raw, bpl, SHOT)
     finally:
