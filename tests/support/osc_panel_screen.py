@@ -101,6 +101,24 @@ class PanelScreen:
         t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
         x11.XSync(self.dpy, 0)
 
+    def double_tap(self, x, y, hold=0.06, gap=0.12):
+        """Two quick taps at one place, which the touch panel reports as a double tap."""
+        x11, t = self.x11, self.xtst
+        t.XTestFakeMotionEvent(self.dpy, -1, x + 3, y + 3, 0)
+        x11.XSync(self.dpy, 0)
+        time.sleep(0.03)
+        t.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        x11.XSync(self.dpy, 0)
+        time.sleep(0.05)
+        for i in range(2):
+            if i:
+                time.sleep(gap)
+            t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+            x11.XSync(self.dpy, 0)
+            time.sleep(hold)
+            t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+            x11.XSync(self.dpy, 0)
+
     def close(self):
         self.x11.XCloseDisplay(self.dpy)
         self.server.terminate()
