@@ -81,6 +81,9 @@
 #include "scpi_cmd_tanalysis.h"
 #include "timing_analyze_windows.h"
 #include "scpi_cmd_system.h"
+#include "scpi_cmd_acquire.h"
+#include "scpi_cmd_channel.h"
+#include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_factory_state.h"
 #include "shutdown_signals.h"
@@ -256,6 +259,9 @@ int main(int argc, char** argv) {
     create_remaining_components();
 
     scpi_cmd_special_register();
+    scpi_cmd_acquire_register();
+    scpi_cmd_timebase_register();
+    scpi_cmd_channel_register();
     scpi_cmd_bus_register();
     scpi_cmd_la_register();
     scpi_cmd_search_register();
