@@ -86,6 +86,13 @@ class PanelScreen:
 
     def tap(self, x, y, hold=0.12):
         """A left-button click at (x, y), which the window turns into a touch tap."""
+        self._clicks(x, y, 1, hold, 0)
+
+    def double_tap(self, x, y, hold=0.06, gap=0.12):
+        """Two quick taps at one place, which the touch panel reports as a double tap."""
+        self._clicks(x, y, 2, hold, gap)
+
+    def _clicks(self, x, y, count, hold, gap):
         x11, t = self.x11, self.xtst
         # A real move first: a press without one after an earlier tap at the same place does
         # not reach the window.
@@ -95,11 +102,14 @@ class PanelScreen:
         t.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
         x11.XSync(self.dpy, 0)
         time.sleep(0.05)
-        t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
-        x11.XSync(self.dpy, 0)
-        time.sleep(hold)
-        t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
-        x11.XSync(self.dpy, 0)
+        for i in range(count):
+            if i:
+                time.sleep(gap)
+            t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+            x11.XSync(self.dpy, 0)
+            time.sleep(hold)
+            t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+            x11.XSync(self.dpy, 0)
 
     @staticmethod
     def rgb(raw, bpl, x, y):

@@ -359,7 +359,7 @@ TEST_F(ViewTest, CursorCrossingPointsOfTheSourcesInTheMask) {
     auto& src = wave_view_sources();
     src.cursor_points_shown = [] { return true; };
     src.cursor_source_mask = [] { return 0x1u; };
-    src.cursor_crossing = [](int cursor, int id, int* column, float* code) {
+    src.cursor_crossing = [](const WaveWindow&, int cursor, int id, int* column, float* code) {
         *column = cursor == 0 ? 500 : 250;
         *code = 2048;
         return id == 0 || id == 1;
