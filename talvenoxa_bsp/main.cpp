@@ -50,6 +50,7 @@
 #include "acquire_windows.h"
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
+#include "kel_storage.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
     connect_default_setup();
     connect_save_workers();
     connect_ref_windows();
+    connect_storage_windows();
     connect_system_windows();
     connect_digital_windows();
     build_main_screen();

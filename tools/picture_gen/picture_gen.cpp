@@ -195,6 +195,16 @@ constexpr Picture kPictures[] = {
     OSC_SET6("tabview/", "btn_", 100, 36, Shape::rect, Shape::rect, 0),
 #undef OSC_SET6
     {"widget/tabview/tabview_bg.png", 100, 100, Shape::rect, 0xFF202328, 0, 0},
+    // Storage window: the save/load selector (checked = "off" set) and the manager button.
+    {"storage/window/btn_on.png", 288, 36, Shape::rect, 0xFF2C3038, 0xFF4A4F57, 0},
+    {"storage/window/btn_on_hold.png", 288, 36, Shape::rect, 0xFF1565C0, 0xFF90CAF9, 0},
+    {"storage/window/btn_on_hov.png", 288, 36, Shape::rect, 0xFF3A3F47, 0xFF6B717B, 0},
+    {"storage/window/btn_off.png", 288, 36, Shape::rect, 0xFF1E5A96, 0xFF64B5F6, 0},
+    {"storage/window/btn_off_hold.png", 288, 36, Shape::rect, 0xFF1565C0, 0xFF90CAF9, 0},
+    {"storage/window/btn_off_hov.png", 288, 36, Shape::rect, 0xFF2A6AAA, 0xFF90CAF9, 0},
+    {"widget/btn/left_nor.png", 100, 34, Shape::round_rect, 0xFF3A3F47, 0xFF6B717B, 5},
+    {"widget/btn/left_hold.png", 100, 34, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 5},
+    {"widget/btn/left_hov.png", 100, 34, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 5},
     {"widget/dropdown/dropdown_bg.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
     {"widget/dropdown/dropdown_bg_press.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
     {"storage/file_list/file_list_on_nor.png", 250, 32, Shape::rect, 0xFF1E5A96, 0, 0},
