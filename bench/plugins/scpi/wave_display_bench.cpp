@@ -1,7 +1,8 @@
 // Bulk replies over VXI-11 against the same bytes over a bare loopback TCP socket: a
 // 25,000-point WORD waveform block (:WAVeform:DATA?, 50,013 bytes) and the BMP screen picture
 // (:DISPlay:DATA?, 1,843,267 bytes). Each transfer reports MB/s; the VXI-11 rows also report
-// their speed as a fraction of the bare socket's for the same reply ("of_tcp").
+// their speed as a fraction of the bare socket's for the same reply ("of_tcp"). VXI-11 rows read
+// with the link's advertised request size (argument 0) or with 1 MiB requests.
 //
 // The bare-socket rows run first (registration order) so that the VXI-11 rows can compare.
 #include <benchmark/benchmark.h>
@@ -94,13 +95,13 @@ std::map<std::size_t, double>& tcp_rates() {
     return r;
 }
 
-void report(benchmark::State& state, std::size_t bytes, clock_type::duration spent) {
+// Bytes per second of the timed transfers; reports MB/s.
+double report(benchmark::State& state, std::size_t bytes, clock_type::duration spent) {
     const double seconds = std::chrono::duration<double>(spent).count();
     const double rate = seconds > 0 ? static_cast<double>(bytes) * static_cast<double>(state.iterations()) / seconds : 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
     state.counters["MB/s"] = rate / 1e6;
-    if (state.counters.find("of_tcp") == state.counters.end() && !tcp_rates().count(bytes))
-        tcp_rates()[bytes] = rate;
+    return rate;
 }
 
 // A loopback server that answers every request byte with the whole reply, as a bare transport
@@ -173,7 +174,8 @@ void BM_TcpLoopbackReply(benchmark::State& state) {
         benchmark::DoNotOptimize(got);
     }
     close(fd);
-    report(state, size, spent);
+    // The last run is the measured one: it overwrites the rates of the shorter trial runs.
+    tcp_rates()[size] = report(state, size, spent);
 }
 BENCHMARK(BM_TcpLoopbackReply)->Arg(kWaveReply)->Arg(kBmpReply)->UseRealTime();
 
@@ -191,7 +193,8 @@ void vxi11_reply(benchmark::State& state, const char* setup, const char* query, 
     }
     if (*setup)
         c.write(lid, setup);
-    const std::uint32_t chunk = max_recv ? max_recv : 1u << 20;
+    // Read requests of the size the link advertises (as pyvisa-py asks), or of the given size.
+    const std::uint32_t chunk = state.range(0) > 0 ? static_cast<std::uint32_t>(state.range(0)) : max_recv ? max_recv : 1024u;
     clock_type::duration spent{};
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -216,10 +219,7 @@ void vxi11_reply(benchmark::State& state, const char* setup, const char* query, 
         state.SkipWithError("unexpected reply size");
         return;
     }
-    state.counters["of_tcp"] = 0;
-    report(state, bytes, spent);
-    const double seconds = std::chrono::duration<double>(spent).count();
-    const double rate = seconds > 0 ? static_cast<double>(bytes) * static_cast<double>(state.iterations()) / seconds : 0;
+    const double rate = report(state, bytes, spent);
     const auto tcp = tcp_rates().find(bytes);
     state.counters["of_tcp"] = tcp != tcp_rates().end() && tcp->second > 0 ? rate / tcp->second : 0;
 }
@@ -227,9 +227,9 @@ void vxi11_reply(benchmark::State& state, const char* setup, const char* query, 
 void BM_Vxi11WaveData25kWord(benchmark::State& state) {
     vxi11_reply(state, ":WAV:SOUR CHAN1;:WAV:FORM WORD;:WAV:POIN 25000", ":WAV:DATA?", kWaveReply);
 }
-BENCHMARK(BM_Vxi11WaveData25kWord)->UseRealTime();
+BENCHMARK(BM_Vxi11WaveData25kWord)->Arg(0)->Arg(1 << 20)->UseRealTime();
 
 void BM_Vxi11DisplayDataBmp(benchmark::State& state) { vxi11_reply(state, "", ":DISP:DATA?", kBmpReply); }
-BENCHMARK(BM_Vxi11DisplayDataBmp)->UseRealTime();
+BENCHMARK(BM_Vxi11DisplayDataBmp)->Arg(0)->Arg(1 << 20)->UseRealTime();
 
 } // namespace
