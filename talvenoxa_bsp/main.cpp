@@ -82,6 +82,9 @@
 #include "scpi_cmd_tanalysis.h"
 #include "timing_analyze_windows.h"
 #include "scpi_cmd_system.h"
+#include "scpi_cmd_acquire.h"
+#include "scpi_cmd_channel.h"
+#include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
 #include "scpi_factory_state.h"
@@ -258,6 +261,9 @@ int main(int argc, char** argv) {
     create_remaining_components();
 
     scpi_cmd_special_register();
+    scpi_cmd_acquire_register();
+    scpi_cmd_timebase_register();
+    scpi_cmd_channel_register();
     scpi_cmd_bus_register();
     scpi_cmd_la_register();
     scpi_cmd_search_register();

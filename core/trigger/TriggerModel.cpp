@@ -97,6 +97,7 @@ void TriggerModel::create_shared() {
     // The mask shares the pattern's cell name; with one file for both, every reload would
     // give the pattern the mask's bytes.
     share_.spi_mosi_data_mask->set_store_name(TRIG_SPI_MASK_FILE);
+    share_.spi_bit_order->set_store_name(TRIG_SPI_FRAME_MODE_NAME);
 }
 
 // ---------------------------------------------------------------- element operations

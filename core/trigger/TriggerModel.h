@@ -27,6 +27,8 @@ constexpr int TRIG_AREA_COUNT = 2;
 constexpr std::uint64_t TRIG_TIME_COUNT_MAX = 0xFFFFFFFFull;
 // File of the SPI data mask: it shares its cell name with the SPI data pattern.
 constexpr const char* TRIG_SPI_MASK_FILE = "spi_mosi_data_mask";
+// The frame mode repeats the bit order's name; setup files keep it under this one.
+constexpr const char* TRIG_SPI_FRAME_MODE_NAME = "spi_frame_mode";
 
 // Cell pointers of one per-trigger set.
 struct TrigSetCells {

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +49,25 @@ int read_whole(const char* path, std::unique_ptr<char[]>* out) {
         return -1;
     }
     return 0;
+}
+
+// A cell whose name an earlier cell holds is kept in setup files under its store name: a line
+// under the shared name would load into the first cell. One without a name of its own has no
+// line (a lookup by name could never find it again).
+const char* own_line_name(DataCellBase* cell) {
+    return std::strcmp(cell->store_name(), cell->name()) != 0 ? cell->store_name() : nullptr;
+}
+
+// The cell whose setup line carries this name, or null.
+DataCellBase* find_setup_cell(const std::string& name) {
+    auto it = DataCellBase::param.find(name);
+    if (it != DataCellBase::param.end())
+        return it->second;
+    named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", "find_setup_cell");
+    for (DataCellBase* cell : DataCellBase::unnamed)
+        if (name == cell->store_name())
+            return cell;
+    return nullptr;
 }
 
 } // namespace
@@ -115,9 +137,17 @@ int export_data_file(const char* dir, const char* name) {
     int err = 0;
     std::uint32_t cap = 1024;
     std::unique_ptr<char[]> buf(new char[cap]());
-    for (auto& kv : DataCellBase::param) {
-        DataCellBase* cell = kv.second;
-        std::uint32_t n = 2u * (cell->size() + 5u);
+    std::vector<std::pair<DataCellBase*, const char*>> lines;
+    for (auto& kv : DataCellBase::param)
+        lines.emplace_back(kv.second, kv.second->name());
+    {
+        named_lock g(DataCellBase::param_mtx, "DataCellBase::param_mtx", __func__);
+        for (DataCellBase* cell : DataCellBase::unnamed)
+            if (const char* line = own_line_name(cell))
+                lines.emplace_back(cell, line);
+    }
+    for (auto& [cell, line_name] : lines) {
+        std::uint32_t n = 2u * (cell->size() + 5u) + static_cast<std::uint32_t>(std::strlen(line_name));
         if (n == 0) {
             ERROR_PRINT("param error\r\n");
             std::fclose(f);
@@ -130,8 +160,11 @@ int export_data_file(const char* dir, const char* name) {
         std::memset(buf.get(), 0, cap);
         if (!cell->tostr(buf.get(), cap))
             continue;
-        std::size_t len = std::strlen(buf.get());
-        if (err == 0 && std::fwrite(buf.get(), 1, len, f) != len)
+        std::string text = buf.get();
+        if (std::strcmp(line_name, cell->name()) != 0)
+            text = line_name + text.substr(std::strlen(cell->name()));
+        std::size_t len = text.size();
+        if (err == 0 && std::fwrite(text.data(), 1, len, f) != len)
             err = errno ? errno : EIO;
     }
     if (err == 0 && std::fflush(f) != 0)
@@ -171,10 +204,17 @@ int import_data_file(const char* path, bool notify) {
             if (!colon) {
                 ERROR_PRINT("Invalid line format at line %u of %s\r\n", line_no, path);
             } else {
-                auto it = DataCellBase::param.find(std::string(p, colon));
-                if (it != DataCellBase::param.end()) {
-                    char* cursor = p;
-                    it->second->loadstr_persist(&cursor, notify);
+                const std::string line_name(p, colon);
+                if (DataCellBase* cell = find_setup_cell(line_name)) {
+                    if (line_name == cell->name()) {
+                        char* cursor = p;
+                        cell->loadstr_persist(&cursor, notify);
+                    } else {
+                        // A line under a store name: the cell reads its own name.
+                        std::string own = std::string(cell->name()) + colon;
+                        char* cursor = own.data();
+                        cell->loadstr_persist(&cursor, notify);
+                    }
                 }
             }
         }

@@ -23,17 +23,32 @@ constexpr int kTextCancelSave = 79;
 void prompt(int id) { show_prompt(id, 2, 6, 5); }
 void prompt_text(const std::string& s) { show_prompt_text(s.c_str(), 2, 6, 5); }
 
-bool plain_name(const std::string& n) { return is_legal_file_name(n) && n != "." && n != ".."; }
+bool channel_active(int id) {
+    YControl* y = get_y_controller();
+    YModel* m = y ? y->get_model(id) : nullptr;
+    return m && m->get_active();
+}
 
-// The common part of both savers: folder, name cell and naming rule.
-int prepare(SaveTarget& t, const char* path, const char* name, const char* ext, int rule) {
+} // namespace
+
+std::string SaveTarget::full_path() const { return join_path(real_dir, final_name); }
+
+int check_base_name(const std::string& name) {
+    if (name.empty())
+        return kPromptNameEmpty;
+    return is_legal_file_name(name) && name != "." && name != ".." ? 0 : kPromptSaveFail;
+}
+
+int prepare_save_target(SaveTarget& t, const std::string& display_dir, const std::string& name, const char* ext,
+                        int rule) {
     t = SaveTarget{};
-    t.display_dir = path;
+    t.display_dir = display_dir;
     t.real_dir = display_path_to_real(t.display_dir);
-    // The name cell comes from remote commands and setup files: it must stay a plain name.
-    if (!plain_name(name))
-        return kPromptSaveFail;
-    t.name_ext = std::string(name) + ext;
+    // The name cell comes from the keyboard, remote commands and setup files: it must stay a
+    // plain name, or the file would land outside the chosen folder.
+    if (const int p = check_base_name(name))
+        return p;
+    t.name_ext = name + ext;
     if (t.real_dir.empty())
         return kPromptPath;
     if (!FileSystem::file_exists(t.real_dir))
@@ -46,16 +61,6 @@ int prepare(SaveTarget& t, const char* path, const char* name, const char* ext, 
     return t.final_name.empty() ? kPromptSaveFail : 0;
 }
 
-bool channel_active(int id) {
-    YControl* y = get_y_controller();
-    YModel* m = y ? y->get_model(id) : nullptr;
-    return m && m->get_active();
-}
-
-} // namespace
-
-std::string SaveTarget::full_path() const { return join_path(real_dir, final_name); }
-
 int prepare_wave_target(SaveTarget& t) {
     auto& sc = kel_storage_control::instance();
     char path[256] = "", name[256] = "";
@@ -63,7 +68,7 @@ int prepare_wave_target(SaveTarget& t) {
     sc.get_wave_save_name(name, sizeof name);
     static const char* const ext[] = {".dat", ".csv", ".bsv"};
     const int src = sc.get_data_source();
-    return prepare(t, path, name, ext[src < 3 ? src : 0], sc.get_wave_name_suffix());
+    return prepare_save_target(t, path, name, ext[src < 3 ? src : 0], sc.get_wave_name_suffix());
 }
 
 int prepare_image_target(SaveTarget& t) {
@@ -73,7 +78,7 @@ int prepare_image_target(SaveTarget& t) {
     sc.get_img_save_name(name, sizeof name);
     static const char* const ext[] = {".png", ".bmp", ".jpg"};
     const int type = sc.get_img_type();
-    return prepare(t, path, name, ext[type < 3 ? type : 0], sc.get_img_name_suffix());
+    return prepare_save_target(t, path, name, ext[type < 3 ? type : 0], sc.get_img_name_suffix());
 }
 
 void settle_overwrite_name(SaveTarget& t) {

@@ -27,9 +27,18 @@ inline constexpr int kPromptPath = 78;
 inline constexpr int kPromptPathMissing = 80;
 inline constexpr int kPromptSourceOff = 53;
 inline constexpr int kPromptRollScan = 90;
+inline constexpr int kPromptNameEmpty = 88;
 
-// Fills the target from the waveform (or image) settings and its naming rule. 0, or the prompt
-// id of the failure: 78 no folder, 80 folder missing, 67 a name that is not a plain file name.
+// 0 when name can be a file's base name; 88 when empty, 67 when it holds a folder separator,
+// names a folder ("." or "..") or is otherwise no plain file name.
+int check_base_name(const std::string& name);
+// Fills the target: folder as shown and real, name with its extension, and the final name by
+// the naming rule (0 index suffix, 1 date and time, 2 unchanged). 0, or the prompt id of the
+// failure (check_base_name, 78 no folder, 80 folder missing).
+int prepare_save_target(SaveTarget& t, const std::string& display_dir, const std::string& name,
+                        const char* ext, int rule);
+
+// Fills the target from the waveform (or image) settings and its naming rule (prepare_save_target).
 int prepare_wave_target(SaveTarget& t);
 int prepare_image_target(SaveTarget& t);
 // After a confirmed overwrite: a file whose name differs only in letter case is never

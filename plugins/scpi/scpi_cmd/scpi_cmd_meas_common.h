@@ -4,6 +4,7 @@
 // statistic and histogram queries of a meter readout.
 #include "MeterReadouts.h"
 #include "scpi_cmd_record_common.h"
+#include "scpi_cmd_table_rows.h"
 #include "scpi_dispatch.h"
 #include "scpi_stat_block.h"
 
@@ -11,15 +12,6 @@
 #include <cstddef>
 
 namespace scpi_record_cmd {
-
-template <std::size_t N>
-constexpr scpi_cmd_entry_t choice_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N],
-                                        std::uint32_t flags = SCPI_FLAG_CHOICE) {
-    return {pattern, scpi_dispatch, h, flags, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
-}
-constexpr scpi_cmd_entry_t value_entry(const char* pattern, scpi_handler_t h) {
-    return {pattern, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
-}
 
 // A setting read as a choice and answered by its name: the set takes "mtxMainThread".
 struct ChoiceSetting {

@@ -281,6 +281,39 @@ TEST_F(TriggerTest, CellsThatRepeatANameKeepTheirOwnStore) {
     EXPECT_EQ(m->get_spi_decode_bit_order(), 1);
 }
 
+// A setup file keeps both repeating cells under names of their own: the recall gives each its
+// saved value and leaves the cells whose names they repeat alone.
+TEST_F(TriggerTest, SetupFileBringsBackTheSpiMaskAndFrameMode) {
+    auto m = std::make_unique<TriggerModel>();
+    sys_param_init();
+    unsigned char pattern[16], mask[16];
+    for (int i = 0; i < 16; ++i) {
+        pattern[i] = static_cast<unsigned char>(0x20 + i);
+        mask[i] = static_cast<unsigned char>(0xE0 - i);
+    }
+    ASSERT_TRUE(m->set_spi_mosi_data(pattern, 16, false));
+    ASSERT_TRUE(m->set_spi_mosi_data_mask(mask, 16, false));
+    ASSERT_TRUE(m->set_spi_bit_order(1, false));
+    ASSERT_TRUE(m->set_spi_decode_bit_order(0, false));
+    ASSERT_EQ(export_data_file("/run/media/mmcblk0p7", "spi.set"), 0);
+    const std::string text = root.read("/run/media/mmcblk0p7/spi.set");
+    EXPECT_NE(text.find("\nspi_frame_mode:"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\nspi_mosi_data_mask:"), std::string::npos);
+
+    const unsigned char zero[16] = {};
+    ASSERT_TRUE(m->set_spi_mosi_data_mask(zero, 16, false));
+    ASSERT_TRUE(m->set_spi_bit_order(0, false));
+    ASSERT_TRUE(m->set_spi_decode_bit_order(1, false));
+    ASSERT_EQ(import_data_file("/run/media/mmcblk0p7/spi.set", false), 0);
+    unsigned char got[16];
+    ASSERT_TRUE(m->get_spi_mosi_data_mask(got, sizeof got));
+    EXPECT_EQ(0, std::memcmp(got, mask, 16));
+    ASSERT_TRUE(m->get_spi_mosi_data(got, sizeof got));
+    EXPECT_EQ(0, std::memcmp(got, pattern, 16));
+    EXPECT_EQ(m->get_spi_bit_order(), 1);
+    EXPECT_EQ(m->get_spi_decode_bit_order(), 0);
+}
+
 TEST_F(TriggerTest, ByteArrayWritesTakeAtMostTheCellSize) {
     TriggerModel m;
     const unsigned char five[5] = {1, 2, 3, 4, 5};

@@ -414,6 +414,8 @@ TEST_F(WaveFiles, SaverNamesAndSources) {
         sc.set_wave_save_name(bad, static_cast<unsigned>(std::strlen(bad) + 1), false);
         EXPECT_EQ(prepare_wave_target(t), kPromptSaveFail) << bad;
     }
+    sc.set_wave_save_name("", 1, false);
+    EXPECT_EQ(prepare_wave_target(t), kPromptNameEmpty) << "no \".dat\" without a name";
     sc.set_wave_save_name("wave", 5, false);
     sc.set_wave_save_path("", 1, false);
     EXPECT_EQ(prepare_wave_target(t), kPromptPath);

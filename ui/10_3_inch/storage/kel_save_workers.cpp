@@ -2,12 +2,16 @@
 
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
+#include "DeferredActions.h"
+#include "FFTControl.h"
 #include "PromptManager.h"
 #include "dialog_content.h"
 #include "global_mutexes.h"
+#include "kel_counter_control.h"
 #include "kel_cursor_control.h"
 #include "kel_custom_events.h"
 #include "kel_file_system.h"
+#include "kel_meas_control.h"
 #include "kel_msgbox.h"
 #include "kel_obj_sample.h"
 #include "kel_storage_control.h"
@@ -19,6 +23,7 @@
 #include "main_screen_parts.h"
 #include "named_lock.h"
 #include "scpi_special_services.h"
+#include "setup_jobs.h"
 #include "storage.h"
 #include "wave_export.h"
 #include "wave_file.h"
@@ -32,6 +37,8 @@ constexpr int kTextWaveSave = 78;
 
 kel_print_screen* g_print = nullptr;
 kel_waveform_save* g_wave = nullptr;
+SettingSave* g_setting_save = nullptr;
+SettingLoad* g_setting_load = nullptr;
 
 void prompt(int id) { show_prompt(id, 2, 6, 5); }
 
@@ -240,6 +247,120 @@ void kel_waveform_save::on_progress_gone(kas_event_t*) {
     busy = false;
 }
 
+// ---- setups --------------------------------------------------------------------------------
+
+SettingSave::SettingSave() : kel_widget(gScreen()) {
+    set_hidden(true);
+    kel_storage_control::instance().bind_save_request(this);
+    add_event(get_event_update(), this, &SettingSave::on_request);
+}
+
+SettingSave::~SettingSave() {
+    close_box(question);
+    if (g_setting_save == this)
+        g_setting_save = nullptr;
+}
+
+SettingSave* SettingSave::instance() {
+    if (!g_setting_save)
+        g_setting_save = new SettingSave();
+    return g_setting_save;
+}
+
+void SettingSave::on_delete(kas_event_t* e) {
+    if (g_setting_save == this)
+        g_setting_save = nullptr;
+    kel_widget::on_delete(e);
+}
+
+void SettingSave::on_request(kas_event_t*) {
+    if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_SETUP_SAVE)
+        save();
+}
+
+void SettingSave::save() {
+    SaveTarget t;
+    if (const int p = prepare_setup_target(t, target.final_name)) {
+        prompt(p);
+        return;
+    }
+    target = t;
+    if (ask_overwrite(this))
+        return;
+    write();
+}
+
+void SettingSave::write() { write_setup(target); }
+
+void SettingSave::on_overwrite_confirmed(kas_event_t*) {
+    close_box(question);
+    settle_overwrite_name(target);
+    write();
+}
+
+void SettingSave::on_question_gone(kas_event_t*) { question = nullptr; }
+
+SettingLoad::SettingLoad() : kel_widget(gScreen()) {
+    set_hidden(true);
+    kel_storage_control::instance().bind_save_request(this);
+    add_event(get_event_update(), this, &SettingLoad::on_request);
+}
+
+SettingLoad::~SettingLoad() {
+    if (g_setting_load == this)
+        g_setting_load = nullptr;
+}
+
+SettingLoad* SettingLoad::instance() {
+    if (!g_setting_load)
+        g_setting_load = new SettingLoad();
+    return g_setting_load;
+}
+
+void SettingLoad::on_delete(kas_event_t* e) {
+    if (g_setting_load == this)
+        g_setting_load = nullptr;
+    kel_widget::on_delete(e);
+}
+
+void SettingLoad::on_request(kas_event_t*) {
+    if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_SETUP_LOAD)
+        load();
+}
+
+void SettingLoad::load() {
+    const std::string real = setup_load_path();
+    if (real.empty())
+        return;
+    // The load ends by writing every hardware block: that needs "mtxMainThread", which a UI
+    // handler (holding "mtx_lvgl") must not take.
+    if (!post_deferred_action([real] { load_setup_file(real); }, "setup_load"))
+        prompt(kPromptLoadFail);
+}
+
+namespace {
+
+void connect_setup_load_steps() {
+    setup_load_steps& s = get_setup_load_steps();
+    s.clear_meas_items = [] { kel_meas_control::instance().clear_items(); };
+    s.reapply_fft = [] {
+        if (FFTControl* f = get_fft_controller())
+            for (int ch = 12; ch <= 15; ++ch)
+                f->set_fft_onoff(ch, f->get_fft_onoff(ch));
+    };
+    s.reapply_meas_indicator = [] {
+        auto& m = kel_meas_control::instance();
+        const std::uint8_t index = m.get_indicator_param_index(), src1 = m.get_indicator_src1(),
+                           src2 = m.get_indicator_src2();
+        if (m.get_snap_is_on() && m.get_meas_is_on())
+            m.set_snap_is_on(false, true);
+        m.set_indicator(index, src1, src2, true);
+    };
+    s.update_counter_precision = [] { kel_counter_control::instance().update_precision(); };
+}
+
+} // namespace
+
 // ---- wiring --------------------------------------------------------------------------------
 
 void connect_save_workers() {
@@ -257,20 +378,24 @@ void connect_save_workers() {
     };
     auto previous = parts.request_save;
     parts.request_save = [previous](int kind) {
-        if (kind != kel_storage_control::REQ_SCREENSHOT && kind != kel_storage_control::REQ_WAVE_SAVE) {
+        if (kind < kel_storage_control::REQ_SCREENSHOT || kind > kel_storage_control::REQ_SETUP_LOAD ||
+            kind == kel_storage_control::REQ_SETUP_LOAD - 1) {
             if (previous)
                 previous(kind);
             return;
         }
         {
             named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "request_save");
-            if (kind == kel_storage_control::REQ_SCREENSHOT)
-                kel_print_screen::get_instance();
-            else
-                kel_waveform_save::get_instance();
+            switch (kind) {
+            case kel_storage_control::REQ_SCREENSHOT: kel_print_screen::get_instance(); break;
+            case kel_storage_control::REQ_WAVE_SAVE: kel_waveform_save::get_instance(); break;
+            case kel_storage_control::REQ_SETUP_SAVE: SettingSave::instance(); break;
+            default: SettingLoad::instance(); break;
+            }
         }
         kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(kind), true);
     };
+    connect_setup_load_steps();
     auto& io = wave_export_io();
     io.cursor_range = [](int ch, std::int16_t* a, std::int16_t* b) {
         auto& c = kel_cursor_control::instance();

@@ -57,6 +57,43 @@ private:
     void close_progress();
 };
 
-// Fills the main screen's save hooks (screenshot key, save requests) and the remote header
-// of the frame transfer with these savers and the waveform file writer.
+// The setup saver (request 3): composes the target, asks before overwriting, writes the
+// settings on the UI thread. The final name stays for a naming rule outside 0..2.
+class SettingSave : public kel_widget {
+public:
+    static SettingSave* instance();
+    ~SettingSave() override;
+
+    void on_request(kas_event_t*);
+    void save();
+    void write();
+    void on_overwrite_confirmed(kas_event_t*);
+    void on_question_gone(kas_event_t*);
+    void on_delete(kas_event_t*) override;
+
+    SaveTarget target;
+    kel_msgbox* question = nullptr;
+
+private:
+    SettingSave();
+};
+
+// The setup loader (request 5): checks the file on the UI thread, then hands the load to the
+// acquisition thread, which holds "mtxMainThread" while the hardware is synchronised.
+class SettingLoad : public kel_widget {
+public:
+    static SettingLoad* instance();
+    ~SettingLoad() override;
+
+    void on_request(kas_event_t*);
+    void load();
+    void on_delete(kas_event_t*) override;
+
+private:
+    SettingLoad();
+};
+
+// Fills the main screen's save hooks (screenshot key, save requests of every kind), the steps of
+// a setup load owned by the measurement, FFT and counter subsystems, and the remote header of
+// the frame transfer with these savers and the waveform file writer.
 void connect_save_workers();

@@ -1,0 +1,20 @@
+#pragma once
+// Table rows of the typed dispatcher: a row that takes a choice of its list (with flags, a
+// choice or a number), and a row that takes numbers, strings and blocks.
+#include "scpi_dispatch.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace scpi_record_cmd {
+
+template <std::size_t N>
+constexpr scpi_cmd_entry_t choice_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N],
+                                        std::uint32_t flags = SCPI_FLAG_CHOICE) {
+    return {pattern, scpi_dispatch, h, flags, static_cast<std::uint32_t>(N), c, 0, nullptr, 0};
+}
+constexpr scpi_cmd_entry_t value_entry(const char* pattern, scpi_handler_t h) {
+    return {pattern, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
+}
+
+} // namespace scpi_record_cmd

@@ -1,0 +1,102 @@
+#include "setup_jobs.h"
+
+#include "HW_TaskManager.h"
+#include "PromptManager.h"
+#include "YControl.h"
+#include "dialog_content.h"
+#include "kel_file_system.h"
+#include "kel_interface_hw_sync.h"
+#include "kel_storage_control.h"
+#include "storage.h"
+#include "sys_param.h"
+#include "sys_path.h"
+#include "utility_basic_control.h"
+
+namespace {
+
+constexpr int kTextSaveTo = 40;
+constexpr int kTextSpaceFull = 45;
+constexpr int kCmdAll = 39;
+
+void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt_text(const std::string& s) { show_prompt_text(s.c_str(), 2, 6, 5); }
+
+void run(const std::function<void()>& step) {
+    if (step)
+        step();
+}
+
+// The export maps instrument paths itself and limits their length: hand it the folder below
+// the runtime root.
+std::string instrument_dir(const std::string& real) {
+    const std::string& root = osc::sys_root();
+    if (!root.empty() && real.compare(0, root.size(), root) == 0)
+        return real.substr(root.size());
+    return real;
+}
+
+} // namespace
+
+setup_load_steps& get_setup_load_steps() {
+    static setup_load_steps s;
+    return s;
+}
+
+int prepare_setup_target(SaveTarget& t, const std::string& previous_final) {
+    auto& sc = kel_storage_control::instance();
+    char path[256] = "", name[256] = "";
+    sc.get_setting_save_path(path, sizeof path);
+    sc.get_setting_save_name(name, sizeof name);
+    const int rule = sc.get_setting_name_suffix();
+    const int r = prepare_save_target(t, path, name, kSetupExt, rule);
+    if (r == 0 && rule > 2 && !previous_final.empty())
+        t.final_name = previous_final;
+    return r;
+}
+
+int write_setup(const SaveTarget& t) {
+    const std::string msg = get_dialog_content(kTextSaveTo) + " " + join_path(t.display_dir, t.final_name);
+    const int r = export_data_file(instrument_dir(t.real_dir).c_str(), t.final_name.c_str());
+    if (r == 0) {
+        prompt_text(msg);
+    } else if (r == 2) {
+        remove_path(t.full_path());
+        prompt_text(get_dialog_content(kTextSpaceFull));
+    } else {
+        prompt(kPromptSaveFail);
+    }
+    return r;
+}
+
+std::string setup_load_path() {
+    char shown[256] = "";
+    kel_storage_control::instance().get_setting_load_file(shown, sizeof shown);
+    const std::string real = display_path_to_real(shown);
+    if (real.empty() || !FileSystem::file_exists(real)) {
+        prompt(kPromptFileMissing);
+        return std::string();
+    }
+    return real;
+}
+
+int load_setup_file(const std::string& real) {
+    setup_load_steps& s = get_setup_load_steps();
+    run(s.clear_meas_items);
+    int result = 0;
+    if (import_data_file(real.c_str(), true) != 0) {
+        prompt(kPromptLoadFail);
+        result = kPromptLoadFail;
+    } else {
+        if (YControl* y = get_y_controller())
+            y->reapply_channel_active();
+        run(s.reapply_fft);
+        run(s.reapply_meas_indicator);
+        run(s.update_counter_precision);
+        hw_push_command(kCmdAll);
+        auto& basic = utility_basic_control::instance();
+        basic.set_language(basic.get_language());
+        prompt(kPromptLoadDone);
+    }
+    sync_all_hw_objects();
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Setup files (".set"): every registered setting as a line of text. The save composes its
+// folder and name from the setup cells and writes on the UI thread; the load imports the file
+// and brings back what the cells alone do not (channels, FFT, measurement indicator, counter
+// readouts, language, hardware), and runs where "mtxMainThread" is held: on the acquisition
+// thread, as a deferred action.
+#include "save_jobs.h"
+
+#include <functional>
+#include <string>
+
+inline constexpr const char* kSetupExt = ".set";
+inline constexpr int kPromptFileMissing = 79;
+inline constexpr int kPromptLoadFail = 72;
+inline constexpr int kPromptLoadDone = 27;
+
+// The parts of a setup load owned by subsystems above storage; an empty step is skipped.
+struct setup_load_steps {
+    std::function<void()> clear_meas_items;        // displayed measurement items released
+    std::function<void()> reapply_fft;             // FFT channels switched as their cells say
+    std::function<void()> reapply_meas_indicator;  // snapshot off when both displays on; indicator
+    std::function<void()> update_counter_precision;
+};
+setup_load_steps& get_setup_load_steps();
+
+// Folder and final name of a setup save ("setting_save_path", "setting_save_name",
+// "setting_name_suffix"). A naming rule outside 0..2 keeps previous_final, the final name of
+// the previous save. 0 or the prompt id (prepare_save_target).
+int prepare_setup_target(SaveTarget& t, const std::string& previous_final);
+// Exports every setting into the target and reports it: the saved path as a prompt, the
+// full-medium text (the partial file removed), or prompt 67. The export's result.
+int write_setup(const SaveTarget& t);
+
+// The real path of "setting_load_file"; empty when the file is not there (prompt 79 then).
+std::string setup_load_path();
+// Imports the file and re-applies the rest; hardware is synchronised in every case. Caller
+// holds "mtxMainThread". 0, or the prompt shown (72).
+int load_setup_file(const std::string& real);
