@@ -13,7 +13,7 @@
 #include "scpi_cmd_display.h"
 #include "screen_capture.h"
 #include "sim_core_board.h"
-#include "special_session.h"
+#include "scpi_cmd_session.h"
 
 namespace {
 
@@ -34,31 +34,27 @@ std::uint32_t le32(const std::string& s, std::size_t at) {
     return v;
 }
 
-class DisplayCmd : public SpecialSession {
+class DisplayCmd : public ScpiCmdSession {
 protected:
     static void SetUpTestSuite() {
         osc::test::sim_core_board();
         kel_display_control::instance().init();
     }
     void SetUp() override {
-        SpecialSession::SetUp();
+        ScpiCmdSession::SetUp();
         scpi_cmd_display_register();
         set_capture_wave_frame_source(test_wave_frame);
     }
     void TearDown() override {
         set_capture_wave_frame_source(nullptr);
-        SpecialSession::TearDown();
+        ScpiCmdSession::TearDown();
     }
-    // The block's payload, or a failure when the reply is not one block and its line end.
+    // The payload of a reply that is one block and its line end.
     std::string block(const std::string& reply) {
-        if (reply.size() < 13 || reply.compare(0, 2, "#9") != 0) {
-            ADD_FAILURE() << "not a block: " << reply.substr(0, 16);
-            return {};
-        }
-        const std::size_t n = std::stoul(reply.substr(2, 9));
-        EXPECT_EQ(reply.size(), 11 + n + 2) << "one block and its line end";
-        EXPECT_EQ(reply.substr(reply.size() - 2), "\r\n");
-        return reply.substr(11, n);
+        const std::string payload = block_payload(reply);
+        EXPECT_EQ(reply.size(), 11 + payload.size() + 2) << "one block and its line end";
+        EXPECT_TRUE(reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0);
+        return payload;
     }
     // What the screen capture gives for the current frame, as the BMP the pictures carry.
     static std::string expected_bmp() {

@@ -20,7 +20,7 @@
 #include "YModel.h"
 #include "scpi_cmd_waveform.h"
 #include "sim_core_board.h"
-#include "special_session.h"
+#include "scpi_cmd_session.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-class WaveformCmd : public SpecialSession {
+class WaveformCmd : public ScpiCmdSession {
 protected:
     static void SetUpTestSuite() { osc::test::sim_core_board(); }
     void SetUp() override {
-        SpecialSession::SetUp();
+        ScpiCmdSession::SetUp();
         scpi_cmd_waveform_register();
         scpi_waveform_reset_state();
         YControl* y = get_y_controller();
@@ -62,15 +62,12 @@ protected:
             highs[i] = 3000.0f - static_cast<float>(i);
         }
     }
+    // The payload of a reply that is one block and its line end.
     std::string block(const std::string& reply) {
-        if (reply.size() < 13 || reply.compare(0, 2, "#9") != 0) {
-            ADD_FAILURE() << "not a block: " << reply.substr(0, 16);
-            return {};
-        }
-        const std::size_t n = std::stoul(reply.substr(2, 9));
-        EXPECT_EQ(reply.size(), 11 + n + 2) << "one block and its line end";
-        EXPECT_EQ(reply.substr(reply.size() - 2), "\r\n");
-        return reply.substr(11, n);
+        const std::string payload = block_payload(reply);
+        EXPECT_EQ(reply.size(), 11 + payload.size() + 2) << "one block and its line end";
+        EXPECT_TRUE(reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0);
+        return payload;
     }
     static std::vector<std::uint16_t> words(const std::string& payload) {
         std::vector<std::uint16_t> w(payload.size() / 2);
