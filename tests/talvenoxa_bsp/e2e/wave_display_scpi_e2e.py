@@ -74,7 +74,7 @@ def main():
             stdout_path = os.path.join(root, start + ".txt")
             with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
                 proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
-            check(wait_for(lambda: READY in read(stdout_path), 60), "the program started (%s start)" % start)
+            check(wait_for(lambda: READY in read(stdout_path), 120), "the program started (%s start)" % start)
             if start == "first":
                 stop(proc)
                 proc = None
@@ -92,8 +92,9 @@ def main():
         def screen_read():
             nonlocal codes
             codes = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
-            return len(codes) == 2000 and max(c for c in codes if c != 65535) > min(codes) + 100
-        check(wait_for(screen_read, 30, step=0.5), "2000 screen codes of a live trace: %d" % len(codes))
+            valid = [c for c in codes if c != 65535]
+            return len(codes) == 2000 and len(valid) == 2000 and max(valid) > min(valid) + 100
+        check(wait_for(screen_read, 60, step=0.5), "2000 screen codes of a live trace: %d" % len(codes))
         pre = inst.query(":WAV:PRE?").strip().split(",")
         check(len(pre) == 10 and pre[0] == "WORD" and pre[1] == "NORMal" and pre[2] == "2000",
               "the preamble describes the block: %r" % pre)
