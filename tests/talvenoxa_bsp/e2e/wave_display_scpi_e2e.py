@@ -73,7 +73,7 @@ def main():
         for start in ("first", "second"):
             stdout_path = os.path.join(root, start + ".txt")
             with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-                proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+                proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
             check(wait_for(lambda: READY in read(stdout_path), 120), "the program started (%s start)" % start)
             if start == "first":
                 stop(proc)
