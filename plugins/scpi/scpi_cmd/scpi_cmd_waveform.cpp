@@ -506,100 +506,75 @@ void enter_raw_mode() {
     hw->set_force_arm_read_en(1);
 }
 
-int scpi_waveform_mode(scpi_context_t* ctx, int op, scpi_value_t* result) {
+// One settings row: the count checked; a query answers under the settings mutex; a set reads
+// its value (a choice within [lo, hi], or an integer), takes "mtxMainThread" and applies it.
+template <typename Query, typename Apply>
+int settings_row(scpi_context_t* ctx, int op, scpi_value_t* result, const char* name, bool choice, int lo, int hi,
+                 Query query, Apply apply) {
     if (check_count(ctx, op) < 0)
         return -1;
     if (op == 0) {
         std::lock_guard<std::mutex> lk(g_mtx);
-        scpi_value_set_enum(result, g.mode);
+        query(result);
         return 1;
     }
     int v = 0;
-    if (!read_enum(ctx, &v))
+    if (!(choice ? read_enum(ctx, &v) : read_int(ctx, &v)))
         return -1;
-    if (v != kModeNormal && v != kModeRaw) {
+    if (v < lo || v > hi) {
         scpi_error_push(ctx, kErrDataOutOfRange);
         return -1;
     }
-    scpi_main_lock lk(__func__);
+    scpi_main_lock lk(name);
     if (!lk.owns_lock())
         return -1;
-    if (v == kModeRaw)
-        enter_raw_mode();
-    std::lock_guard<std::mutex> st(g_mtx);
-    g.mode = static_cast<std::int8_t>(v);
-    reset_window();
+    apply(v);
     return 1;
+}
+
+int scpi_waveform_mode(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, true, kModeNormal, kModeRaw, [](scpi_value_t* r) { scpi_value_set_enum(r, g.mode); },
+        [](int v) {
+            if (v == kModeRaw)
+                enter_raw_mode();
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.mode = static_cast<std::int8_t>(v);
+            reset_window();
+        });
 }
 
 int scpi_waveform_source(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (check_count(ctx, op) < 0)
-        return -1;
-    if (op == 0) {
-        std::lock_guard<std::mutex> lk(g_mtx);
-        scpi_value_set_enum(result, clamp_source());
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    if (v < 0 || v > kMaxSource) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
-    }
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    std::lock_guard<std::mutex> st(g_mtx);
-    g.source = static_cast<std::uint16_t>(v);
-    reset_window();
-    return 1;
+    return settings_row(
+        ctx, op, result, __func__, true, 0, kMaxSource, [](scpi_value_t* r) { scpi_value_set_enum(r, clamp_source()); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.source = static_cast<std::uint16_t>(v);
+            reset_window();
+        });
 }
 
 int scpi_waveform_format(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (check_count(ctx, op) < 0)
-        return -1;
-    if (op == 0) {
-        std::lock_guard<std::mutex> lk(g_mtx);
-        scpi_value_set_enum(result, g.format);
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    if (v < kWord || v > kAscii) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
-    }
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    std::lock_guard<std::mutex> st(g_mtx);
-    // Digital words are always sent whole.
-    g.format = static_cast<std::int8_t>(clamp_source() <= 7 ? v : kDword);
-    return 1;
+    return settings_row(
+        ctx, op, result, __func__, true, kWord, kAscii, [](scpi_value_t* r) { scpi_value_set_enum(r, g.format); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            // Digital words are always sent whole.
+            g.format = static_cast<std::int8_t>(clamp_source() <= 7 ? v : kDword);
+        });
 }
 
 int scpi_waveform_points(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (check_count(ctx, op) < 0)
-        return -1;
-    if (op == 0) {
-        std::lock_guard<std::mutex> lk(g_mtx);
-        scpi_value_set_int(result, g.points >= 0 ? g.points : default_points(g.mode), 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_int(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    std::lock_guard<std::mutex> st(g_mtx);
-    std::int64_t p = v;
-    if (g.mode == kModeRaw)
-        p = std::min<std::int64_t>(p, depth());
-    g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, 1, kMaxPoints));
-    return 1;
+    return settings_row(
+        ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
+        [](scpi_value_t* r) { scpi_value_set_int(r, g.points >= 0 ? g.points : default_points(g.mode), 0); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            std::int64_t p = v;
+            if (g.mode == kModeRaw)
+                p = std::min<std::int64_t>(p, depth());
+            g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, 1, kMaxPoints));
+        });
 }
 
 // Start and stop sets: the value cut to the screen points or the depth.
@@ -609,41 +584,23 @@ int cut_to_window(int v) {
 }
 
 int scpi_waveform_readstart(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (check_count(ctx, op) < 0)
-        return -1;
-    if (op == 0) {
-        std::lock_guard<std::mutex> lk(g_mtx);
-        scpi_value_set_int(result, g.stop <= 0 || g.start < g.stop ? g.start : -1, 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_int(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    std::lock_guard<std::mutex> st(g_mtx);
-    g.start = cut_to_window(v);
-    return 1;
+    return settings_row(
+        ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
+        [](scpi_value_t* r) { scpi_value_set_int(r, g.stop <= 0 || g.start < g.stop ? g.start : -1, 0); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.start = cut_to_window(v);
+        });
 }
 
 int scpi_waveform_readend(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (check_count(ctx, op) < 0)
-        return -1;
-    if (op == 0) {
-        std::lock_guard<std::mutex> lk(g_mtx);
-        scpi_value_set_int(result, g.stop >= 0 ? g.stop : default_points(g.mode), 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_int(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    std::lock_guard<std::mutex> st(g_mtx);
-    g.stop = cut_to_window(v);
-    return 1;
+    return settings_row(
+        ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
+        [](scpi_value_t* r) { scpi_value_set_int(r, g.stop >= 0 ? g.stop : default_points(g.mode), 0); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.stop = cut_to_window(v);
+        });
 }
 
 int scpi_waveform_data(scpi_context_t* ctx, int op, scpi_value_t*) {

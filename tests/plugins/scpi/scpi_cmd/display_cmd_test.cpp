@@ -13,7 +13,7 @@
 #include "scpi_cmd_display.h"
 #include "screen_capture.h"
 #include "sim_core_board.h"
-#include "scpi_cmd_session.h"
+#include "block_reply.h"
 
 namespace {
 
@@ -34,27 +34,20 @@ std::uint32_t le32(const std::string& s, std::size_t at) {
     return v;
 }
 
-class DisplayCmd : public ScpiCmdSession {
+class DisplayCmd : public BlockReplySession {
 protected:
     static void SetUpTestSuite() {
         osc::test::sim_core_board();
         kel_display_control::instance().init();
     }
     void SetUp() override {
-        ScpiCmdSession::SetUp();
+        BlockReplySession::SetUp();
         scpi_cmd_display_register();
         set_capture_wave_frame_source(test_wave_frame);
     }
     void TearDown() override {
         set_capture_wave_frame_source(nullptr);
-        ScpiCmdSession::TearDown();
-    }
-    // The payload of a reply that is one block and its line end.
-    std::string block(const std::string& reply) {
-        const std::string payload = block_payload(reply);
-        EXPECT_EQ(reply.size(), 11 + payload.size() + 2) << "one block and its line end";
-        EXPECT_TRUE(reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0);
-        return payload;
+        BlockReplySession::TearDown();
     }
     // What the screen capture gives for the current frame, as the BMP the pictures carry.
     static std::string expected_bmp() {

@@ -20,7 +20,7 @@
 #include "YModel.h"
 #include "scpi_cmd_waveform.h"
 #include "sim_core_board.h"
-#include "scpi_cmd_session.h"
+#include "block_reply.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-class WaveformCmd : public ScpiCmdSession {
+class WaveformCmd : public BlockReplySession {
 protected:
     static void SetUpTestSuite() { osc::test::sim_core_board(); }
     void SetUp() override {
-        ScpiCmdSession::SetUp();
+        BlockReplySession::SetUp();
         scpi_cmd_waveform_register();
         scpi_waveform_reset_state();
         YControl* y = get_y_controller();
@@ -61,13 +61,6 @@ protected:
             lows[i] = 1000.0f + static_cast<float>(i);
             highs[i] = 3000.0f - static_cast<float>(i);
         }
-    }
-    // The payload of a reply that is one block and its line end.
-    std::string block(const std::string& reply) {
-        const std::string payload = block_payload(reply);
-        EXPECT_EQ(reply.size(), 11 + payload.size() + 2) << "one block and its line end";
-        EXPECT_TRUE(reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0);
-        return payload;
     }
     static std::vector<std::uint16_t> words(const std::string& payload) {
         std::vector<std::uint16_t> w(payload.size() / 2);
