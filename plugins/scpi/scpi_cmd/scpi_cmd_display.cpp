@@ -138,10 +138,6 @@ int write_picture_file_block(scpi_context_t* ctx, int kind) {
 int scpi_display_data_parameter(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 0)
         return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    wait_fresh_frame();
     if (!scpi_param_count_in(ctx, 0, 1)) {
         scpi_error_push(ctx, kErrListLength);
         return -1;
@@ -151,6 +147,12 @@ int scpi_display_data_parameter(scpi_context_t* ctx, int op, scpi_value_t*) {
         scpi_error_push(ctx, kErrDataOutOfRange);
         return -1;
     }
+    // The acquisition thread draws frames under "mtxMainThread": the fresh frame is awaited
+    // before the lock is taken, or it could never arrive.
+    wait_fresh_frame();
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
     return kind == kBmp ? write_bmp_block(ctx) : write_picture_file_block(ctx, kind);
 }
 
