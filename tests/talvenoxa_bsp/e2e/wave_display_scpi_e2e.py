@@ -84,6 +84,8 @@ def main():
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
         inst.timeout = 20000
         inst.write(":RUN")
+        # 200 us/div: the screen shows two periods of the sine.
+        inst.write(":TIM:SCAL 2e-4")
 
         # Screen data of CH1 as WORD codes, scaled by the preamble.
         inst.write(":WAV:SOUR CHAN1")
@@ -93,7 +95,7 @@ def main():
             nonlocal codes
             codes = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
             valid = [c for c in codes if c != 65535]
-            return len(codes) == 2000 and len(valid) == 2000 and max(valid) > min(valid) + 100
+            return len(codes) == 2000 and len(valid) == 2000 and max(valid) > min(valid) + 1000
         check(wait_for(screen_read, 60, step=0.5), "2000 screen codes of a live trace: %d" % len(codes))
         pre = inst.query(":WAV:PRE?").strip().split(",")
         check(len(pre) == 10 and pre[0] == "WORD" and pre[1] == "NORMal" and pre[2] == "2000",
