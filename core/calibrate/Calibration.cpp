@@ -117,7 +117,8 @@ void calibration_init(PhyParamCal* cal) {
     if (!g_calibration)
         g_calibration = std::make_unique<Calibration>(cal);
     float t = 0;
-    const bool ok = get_tmp464()->get_temperature(2, &t) == 0;
+    // The reader answers 1 for a reading, 0 when the sensor gave none.
+    const bool ok = get_tmp464()->get_temperature(2, &t) == 1;
     g_power_up_temp = power_up_temperature_of(ok, t);
 }
 

@@ -483,7 +483,8 @@ int Calibration::auto_cali_zero_all() {
             return 0;
     }
     float t = 0;
-    cal_->set_cal_temp(get_tmp464()->get_temperature(2, &t) == 0 ? t : 0.0f);
+    // The reader answers 1 for a reading; without one the image records 0.
+    cal_->set_cal_temp(get_tmp464()->get_temperature(2, &t) == 1 ? t : 0.0f);
     if (cal_->save_channel_calibration() != 1) {
         // A save that did not reach the file is not a finished calibration.
         run_failed_ = true;

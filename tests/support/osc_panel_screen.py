@@ -3,8 +3,10 @@ that look at the real program as a user does: what the window shows, and the key
 turns into front-panel keys."""
 import ctypes
 import os
+import struct
 import subprocess
 import time
+import zlib
 
 
 class _XImage(ctypes.Structure):
@@ -103,3 +105,37 @@ class PanelScreen:
         self.x11.XCloseDisplay(self.dpy)
         self.server.terminate()
         self.server.wait()
+
+
+class Shot:
+    """One picture of the screen: 4 bytes a pixel, blue, green, red, pad."""
+
+    def __init__(self, screen):
+        self.w, self.h = screen.W, screen.H
+        self.raw, self.bpl = screen.pixels()
+
+    def rgb(self, x, y):
+        i = y * self.bpl + 4 * x
+        return self.raw[i + 2], self.raw[i + 1], self.raw[i]
+
+    def changed_box(self, other, x0=0, y0=0, x1=None, y1=None):
+        """(x0, y0, x1, y1) of the pixels that differ from `other` in the given area, or None."""
+        x1, y1 = x1 or self.w, y1 or self.h
+        rows = [y for y in range(y0, y1) if self.raw[y * self.bpl + 4 * x0:y * self.bpl + 4 * x1] !=
+                other.raw[y * self.bpl + 4 * x0:y * self.bpl + 4 * x1]]
+        if not rows:
+            return None
+        cols = [x for x in range(x0, x1) if any(self.rgb(x, y) != other.rgb(x, y) for y in range(rows[0], rows[-1] + 1))]
+        return cols[0], rows[0], cols[-1] + 1, rows[-1] + 1
+
+    def count(self, pred, x0, y0, x1, y1):
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(self.rgb(x, y)))
+
+    def save(self, path):
+        lines = b"".join(b"\0" + bytes(c for x in range(self.w) for c in self.rgb(x, y)) for y in range(self.h))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(lines, 6)) + chunk(b"IEND", b""))

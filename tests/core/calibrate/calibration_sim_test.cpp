@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +191,20 @@ TEST_F(CalibrationSim, PowerUpTemperatureOutsideTheSensorsRangeIsNoReading) {
     }
 }
 
+// The sensor's file in millidegrees, as the start-up reads it: a reading is kept, a negative
+// one is no reading.
+TEST_F(CalibrationSim, PowerUpTemperatureComesFromSensorTwo) {
+    const char* sensor = "/sys/class/hwmon/hwmon1/temp3_input";
+    const std::string before = rig_->root.read(sensor);
+    for (const auto& [file, stored] : {std::pair{"25000\n", 25.0f}, std::pair{"-20000\n", -100.0f}}) {
+        SCOPED_TRACE(file);
+        rig_->root.write(sensor, file);
+        calibration_init(cal_->param_cal());
+        EXPECT_FLOAT_EQ(get_power_up_temperature(), stored);
+    }
+    rig_->root.write(sensor, before);
+}
+
 // The whole self-calibration, requested as the utility window does and run by the dispatcher:
 // afterwards every channel at rest reads mid scale on every scale with both couplings, the
 // image on file reloads the same, and the instrument is left at 500 mV/div DC on CH1.
@@ -197,6 +212,7 @@ TEST_F(CalibrationSim, SelfCalibrationCentresEveryChannelAndSavesTheImage) {
     const std::string path = rig_->root.host(cChannelCaliData::kFile);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::filesystem::remove(path);
+    rig_->root.write("/sys/class/hwmon/hwmon1/temp3_input", "37500\n");
     // A stop posted before the request is drained at the start: it does not stop this run.
     cal_->stop_calibration();
     ASSERT_EQ(cal_->request_auto_cali(5), 1);
@@ -221,6 +237,7 @@ TEST_F(CalibrationSim, SelfCalibrationCentresEveryChannelAndSavesTheImage) {
     // The file reloads into the same image.
     ASSERT_EQ(read_file(path).size(), 2064u);
     PhyParamCal& pc = *cal_->param_cal();
+    EXPECT_FLOAT_EQ(pc.get_cal_temp(), 37.5f) << "the board temperature at the end of the run";
     const AutoCaliImage before = pc.channel_data()->data();
     ASSERT_EQ(pc.channel_data()->load_auto_calibration(), 1);
     EXPECT_EQ(std::memcmp(&before, &pc.channel_data()->data(), sizeof before), 0);

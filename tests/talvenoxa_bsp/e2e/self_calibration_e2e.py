@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""A self-calibration asked for in the real program's panel window on the simulated board with
+every input at rest, as a user does: the APPS launcher, "Utility", its self-calibration page,
+Start, then OK in the calibration dialog. The run ends with auto_calibration.bin saved (2064
+bytes, head and tail words, the board temperature of sensor 2 at the end). The program is then
+restarted: the console dump of the image its start-up loaded matches the saved file entry by
+entry (and not the defaults the first start showed), and the start leaves the file as it was.
+
+usage: self_calibration_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+IMAGE = os.path.join("run", "media", "mmcblk0p7", "auto_calibration.bin")
+SENSOR = os.path.join("sys", "class", "hwmon", "hwmon1", "temp3_input")
+HEAD, TAIL = 0x12345678, 0x87654321
+SHOTS = os.environ.get("OSC_SHOTS")
+# Where the panel window shows them (1024 x 600).
+APPS_BUTTON = (996, 22)
+UTILITY_APP = (965, 178)
+SELF_CAL_PAGE = (226, 246)
+START_BUTTON = (410, 176)
+DIALOG_OK = (362, 375)
+DIALOG_TITLE = (500, 198)
+APPS_BOX = (420, 60, 1020, 440)
+UTILITY_BOX = (180, 80, 850, 520)
+PAGE_TITLE_BOX = (282, 116, 440, 142)
+DIALOG_BOX = (290, 185, 735, 415)
+READY = b"Thread [ hotplug_check_thread ] initialized"
+
+
+def dump_of(image):
+    """The console dump of a self-calibration image, line by line, as the program prints it
+    when it loads one (the "uart" switch on)."""
+    head, cal_temp = struct.unpack_from("<If", image, 0)
+    (tail,) = struct.unpack_from("<I", image, 2060)
+    lines = ["data.head = %x" % head, "data.cal_temp = %f" % cal_temp, "data.tail = %x" % tail]
+    for ch in range(4):
+        for row in range(14):
+            v = struct.unpack_from("<9f", image, 8 + (ch * 14 + row) * 36)
+            lines.append(("[%2d] |pre ac0:%7.2f  dc0:%7.2f  gain:%7.4f  |post ac0:%7.2f  dc0:%7.2f  gain:%7.4f  "
+                          "|trg ac0:%7.2f  dc0:%7.2f  gain:%7.2f  |") % ((row,) + v))
+        if ch == 0:
+            lines.append("{{%f,%f,%f},{%f,%f,%f},{%f,%f,%f}}," % struct.unpack_from("<9f", image, 8 + 8 * 36))
+    return lines
+
+
+def printed_dumps(log):
+    """Every self-calibration image dump in a console log: lists of 60 lines."""
+    lines = log.decode("latin-1").replace("\r", "\n").split("\n")
+    return [lines[i:i + 60] for i, line in enumerate(lines) if line == "data.head = %x" % HEAD]
+
+
+def shot(screen, name):
+    s = Shot(screen)
+    if SHOTS:
+        s.save(os.path.join(SHOTS, name + ".png"))
+    return s
+
+
+def main():
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    if not os.path.exists(PROGRAM):
+        print("skip: %s not built" % PROGRAM)
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-self-calibration-")
+    screen = PanelScreen()
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        # The dialog asks for every signal to be taken off the inputs.
+        board_path = os.path.join(root, "sim", "board.json")
+        board = json.load(open(board_path)) if os.path.exists(board_path) else {}
+        board["channels"] = {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")}
+        with open(board_path, "w") as f:
+            json.dump(board, f)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+
+        def start(name):
+            path = os.path.join(root, name + ".txt")
+            with open(path, "wb") as out, open(os.path.join(root, name + "_err.txt"), "wb") as err:
+                p = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+            # Up once every ordered thread has started and the screen has settled.
+            wait_for(lambda: READY in read(path), 120, step=1)
+            time.sleep(5)
+            return p, path
+
+        def tap_until_changed(point, box, what):
+            """A tap that shows something in `box`; taken again when the screen did not answer."""
+            before = Shot(screen)
+            for _ in range(3):
+                screen.tap(*point)
+                if wait_for(lambda: Shot(screen).changed_box(before, *box) is not None, 6, 0.5):
+                    time.sleep(1)
+                    return True
+            check(False, what)
+            return False
+
+        proc, first_log = start("first")
+        defaults = printed_dumps(read(first_log))
+        check(len(defaults) > 0 and not os.path.exists(os.path.join(root, IMAGE)),
+              "a fresh root starts on the default image")
+
+        if not (tap_until_changed(APPS_BUTTON, APPS_BOX, "the APPS launcher opens") and
+                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window") and
+                tap_until_changed(SELF_CAL_PAGE, PAGE_TITLE_BOX, "the self-calibration page shows")):
+            return 1
+        page = shot(screen, "cal_0_page")
+        if not tap_until_changed(START_BUTTON, DIALOG_BOX, "Start opens the calibration dialog"):
+            return 1
+        shot(screen, "cal_1_dialog")
+        screen.tap(*DIALOG_OK)
+        image_path = os.path.join(root, IMAGE)
+
+        # The dialog stays until the calibration has ended; the image is saved before that.
+        def ended():
+            return os.path.exists(image_path) and Shot(screen).rgb(*DIALOG_TITLE) == page.rgb(*DIALOG_TITLE)
+        check(wait_for(ended, int(os.environ.get("OSC_WAIT", "300")), step=2), "the calibration runs to its end")
+        shot(screen, "cal_2_done")
+        saved = read(image_path)
+        check(len(saved) == 2064, "auto_calibration.bin holds 2064 bytes (%d)" % len(saved))
+        if len(saved) != 2064:
+            return 1
+        head, cal_temp = struct.unpack_from("<If", saved, 0)
+        (tail,) = struct.unpack_from("<I", saved, 2060)
+        check(head == HEAD and tail == TAIL, "the image has its head and tail words")
+        celsius = int(read(os.path.join(root, SENSOR)).strip() or b"0") / 1000.0
+        check(abs(cal_temp - celsius) < 1e-3, "the board temperature %.3f is recorded (%.3f)" % (celsius, cal_temp))
+        check(not defaults or dump_of(saved) != defaults[0], "the calibration changed the image")
+        stop(proc)
+        proc = None
+
+        proc, second_log = start("second")
+        loaded = printed_dumps(read(second_log))
+        check(len(loaded) > 0, "the restart prints the image it loaded")
+        if loaded:
+            expected = dump_of(saved)
+            wrong = [(a, b) for a, b in zip(expected, loaded[0]) if a != b]
+            check(not wrong and len(loaded[0]) == len(expected),
+                  "the restart uses exactly the saved image (%d entries differ%s)" %
+                  (len(wrong), (": " + repr(wrong[0])) if wrong else ""))
+        check(read(image_path) == saved, "the start-up leaves the saved image as it was")
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+        turn.close()
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
