@@ -131,8 +131,12 @@ def main():
         inst.write(":WAV:STAR 0;:WAV:POIN 1000")
         first = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
         second = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
+        inst.write(":WAV:STAR 0;:WAV:POIN 2000")
+        again = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
         check(len(whole) == 2000 and first + second == whole and len(set(whole)) > 10,
-              "two raw reads walk consecutive samples: %d + %d of %d" % (len(first), len(second), len(whole)))
+              "two raw reads walk consecutive samples: %d + %d of %d (record unchanged between reads: %s; "
+              "first %r / %r, second %r / %r)" % (len(first), len(second), len(whole), again == whole,
+                                                  first[:4], whole[:4], second[:4], whole[1000:1004]))
         inst.write(":WAV:MODE NORM")
         inst.write(":RUN")
 
