@@ -133,13 +133,9 @@ def main():
         second = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
         inst.write(":WAV:STAR 0;:WAV:POIN 2000")
         again = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
-        check(len(whole) == 2000 and len(first) == 1000 and len(second) == 1000 and again == whole
-              and len(set(whole)) > 10 and first[:16] == whole[:16] and second[:16] == whole[1000:1016],
-              "two raw reads walk consecutive samples: the second starts where the first ended "
-              "(%r / %r)" % (second[:4], whole[1000:1004]))
-        differ = [i for i in range(min(len(whole), len(first) + len(second))) if (first + second)[i] != whole[i]]
-        print("raw reads of 1000 joined against one read of 2000: %d samples differ%s"
-              % (len(differ), ", first at %d" % differ[0] if differ else ""))
+        check(len(whole) == 2000 and first + second == whole and again == whole and len(set(whole)) > 1,
+              "two raw reads walk consecutive samples: %d + %d of %d, the record unchanged: %s (%r / %r)"
+              % (len(first), len(second), len(whole), again == whole, second[:4], whole[1000:1004]))
         inst.write(":WAV:MODE NORM")
         inst.write(":RUN")
 
