@@ -50,12 +50,15 @@
 #include "acquire_windows.h"
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
+#include "kel_storage.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
 #include "kel_storage_control.h"
+#include "kel_ref_control.h"
+#include "ref_windows.h"
 #include "kel_trigger_set_view.h"
 #include "kel_prompt_message.h"
 #include "language_package.h"
@@ -213,14 +216,22 @@ int main(int argc, char** argv) {
     create_hw_interface();
     // The storage settings exist before the core start-up loads the persisted settings.
     kel_storage_control::instance().init();
+    kel_ref_control::instance().init();
     // The upgrade cells are settings cells too: they exist before the settings load.
     upgrade_model::create();
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
-    awg_start([](int ch) {
-        if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
-            c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
-    });
+    // The output switch goes through the controller, so the output's cell, its tile and the
+    // generator window follow a remote switch as they follow a tap.
+    awg_start(
+        [](int ch) {
+            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+                c->apply_channel(static_cast<awg_ch_id_t>(ch & 1));
+        },
+        [](int ch, bool on) {
+            if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
+                c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
+        });
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
@@ -255,6 +266,8 @@ int main(int argc, char** argv) {
     connect_timing_analyze_windows();
     connect_default_setup();
     connect_save_workers();
+    connect_ref_windows();
+    connect_storage_windows();
     connect_system_windows();
     connect_digital_windows();
     build_main_screen();

@@ -10,7 +10,8 @@
 static_assert(kAwgCalTextMax == kel_awg_config::kCalFileMax,
               "a calibration text sent by command is held to the size of the calibration file");
 
-scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int)> apply_channel) {
+scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int)> apply_channel,
+                                    std::function<void(int, bool)> output_switch) {
     scpi_awg_services s;
     if (!cfg)
         return s;
@@ -21,7 +22,10 @@ scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int)
         cfg->reg()->send_base_wave(ch8(ch), ka_awg_reg::kTableBase, samples, count > 0 ? count : 0);
     };
     s.set_reg_930 = [cfg, ch8](int ch, int value) { cfg->set_wave_source(ch8(ch), static_cast<std::uint16_t>(value)); };
-    s.set_output_switch = [cfg, ch8](int ch, bool on) { cfg->set_output_onoff(ch8(ch), on); };
+    if (output_switch)
+        s.set_output_switch = std::move(output_switch);
+    else
+        s.set_output_switch = [cfg, ch8](int ch, bool on) { cfg->set_output_onoff(ch8(ch), on); };
     s.set_amp = [cfg, ch8](int ch, int att, bool flat, double a) { cfg->SetAmp(ch8(ch), att, flat, a); };
     s.set_offset_dac = [cfg, ch8](int ch, int att, bool raw, double o) { cfg->SetDCOffset(ch8(ch), att, raw, o); };
     s.cal_load = [cfg] { return cfg->LoadCalFile(); };
@@ -32,9 +36,9 @@ scpi_awg_services awg_scpi_services(kel_awg_config* cfg, std::function<void(int)
     return s;
 }
 
-void awg_start(std::function<void(int)> apply_channel) {
+void awg_start(std::function<void(int)> apply_channel, std::function<void(int, bool)> output_switch) {
     awg_command_queue::start_sender();
     kel_awg_config* cfg = kel_awg_config::create();
     cfg->SyncSN();
-    scpi_services().awg = awg_scpi_services(cfg, std::move(apply_channel));
+    scpi_services().awg = awg_scpi_services(cfg, std::move(apply_channel), std::move(output_switch));
 }

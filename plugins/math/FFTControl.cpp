@@ -598,6 +598,11 @@ void FFTControl::request_redisplay() {
             e->request_redisplay();
 }
 
+void FFTControl::redraw(int ch) {
+    if (valid(ch))
+        engine(ch)->request_redisplay();
+}
+
 double FFTControl::get_fft_bin_width(int ch) { return valid(ch) ? engine(ch)->freq().HoriScale : 0; }
 
 // ---- traces and holds -----------------------------------------------------------------------
@@ -889,6 +894,14 @@ const std::uint8_t* FFTControl::get_fft_pixel_row(int ch, int row) {
 }
 int FFTControl::get_fft_slice(int ch) { return valid(ch) ? engine(ch)->get_slice() : 0; }
 int FFTControl::get_fft_depth(int ch) { return valid(ch) ? engine(ch)->get_depth() : 0; }
+void FFTControl::set_waterfall_limit(int ch, int limit) {
+    if (valid(ch))
+        engine(ch)->set_depth(limit);
+}
+void FFTControl::set_waterfall_range(int ch, int slice, int limit) {
+    if (valid(ch))
+        engine(ch)->set_waterfall_slice(slice, limit);
+}
 const FftMarkRecord* FFTControl::get_mark_record(int ch, int i) {
     return valid(ch) ? engine(ch)->get_mark_record(i) : nullptr;
 }

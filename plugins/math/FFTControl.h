@@ -82,6 +82,8 @@ public:
     double get_fft_nyquist(int ch, double* max, double* min);
     int update_labels(int ch);
     void request_redisplay();
+    // Renders the channel again from its stored magnitudes (also while stopped).
+    void redraw(int ch);
     double get_fft_bin_width(int ch);
 
     // ---- traces and holds ----
@@ -177,6 +179,11 @@ public:
     const std::uint8_t* get_fft_pixel_row(int ch, int row);
     int get_fft_slice(int ch);
     int get_fft_depth(int ch);
+    // The highest slice the stopped waterfall may show (the replay depth); negative is ignored.
+    void set_waterfall_limit(int ch, int limit);
+    // The displayed slice and the limit together; a negative value leaves that one as it is,
+    // and the slice is taken only below the limit.
+    void set_waterfall_range(int ch, int slice, int limit);
     const FftMarkRecord* get_mark_record(int ch, int i);
 
     // The 200 ms mark-list tick: wakes the draw task.

@@ -86,6 +86,13 @@ class PanelScreen:
 
     def tap(self, x, y, hold=0.12):
         """A left-button click at (x, y), which the window turns into a touch tap."""
+        self._clicks(x, y, 1, hold, 0)
+
+    def double_tap(self, x, y, hold=0.06, gap=0.12):
+        """Two quick taps at one place, which the touch panel reports as a double tap."""
+        self._clicks(x, y, 2, hold, gap)
+
+    def _clicks(self, x, y, count, hold, gap):
         x11, t = self.x11, self.xtst
         # A real move first: a press without one after an earlier tap at the same place does
         # not reach the window.
@@ -95,11 +102,36 @@ class PanelScreen:
         t.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
         x11.XSync(self.dpy, 0)
         time.sleep(0.05)
-        t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
-        x11.XSync(self.dpy, 0)
-        time.sleep(hold)
-        t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
-        x11.XSync(self.dpy, 0)
+        for i in range(count):
+            if i:
+                time.sleep(gap)
+            t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+            x11.XSync(self.dpy, 0)
+            time.sleep(hold)
+            t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+            x11.XSync(self.dpy, 0)
+
+    @staticmethod
+    def rgb(raw, bpl, x, y):
+        """(red, green, blue) of one pixel of a pixels() capture."""
+        o = y * bpl + 4 * x
+        return (raw[o + 2], raw[o + 1], raw[o])
+
+    @classmethod
+    def save_png(cls, raw, bpl, path):
+        """A pixels() capture as an RGB PNG file (kept as a test artefact)."""
+        import struct
+        import zlib
+        rows = b"".join(b"\x00" + bytes(c for px in range(cls.W) for c in (raw[y * bpl + px * 4 + 2],
+                                                                           raw[y * bpl + px * 4 + 1],
+                                                                           raw[y * bpl + px * 4]))
+                        for y in range(cls.H))
+
+        def chunk(t, d):
+            return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", cls.W, cls.H, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
     def close(self):
         self.x11.XCloseDisplay(self.dpy)
@@ -127,6 +159,11 @@ class Shot:
             return None
         cols = [x for x in range(x0, x1) if any(self.rgb(x, y) != other.rgb(x, y) for y in range(rows[0], rows[-1] + 1))]
         return cols[0], rows[0], cols[-1] + 1, rows[-1] + 1
+
+    def differs(self, other, box):
+        """How many pixels of every second row and column in box = (x0, y0, x1, y1) differ from `other`."""
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if self.rgb(x, y) != other.rgb(x, y))
 
     def count(self, pred, x0, y0, x1, y1):
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(self.rgb(x, y)))

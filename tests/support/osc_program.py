@@ -53,3 +53,16 @@ def lxi(command, timeout=20):
     """(exit status, answer text) of one SCPI line sent with lxi-tools to the local program."""
     r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", command], capture_output=True, timeout=timeout)
     return r.returncode, r.stdout.decode("latin-1").strip()
+
+
+def start_instrument(src, build, root, args=()):
+    """Lays out the runtime root and starts the program there headless (no display, the
+    simulated screen only); its output goes to stdout.txt and stderr.txt in the root."""
+    import os
+    subprocess.run(["bash", os.path.join(src, "scripts", "layout-root.sh"), root, build], check=True,
+                   stdout=subprocess.DEVNULL)
+    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+    env.pop("DISPLAY", None)
+    with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+        return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
+                                stdout=out, stderr=err)

@@ -195,6 +195,16 @@ constexpr Picture kPictures[] = {
     OSC_SET6("tabview/", "btn_", 100, 36, Shape::rect, Shape::rect, 0),
 #undef OSC_SET6
     {"widget/tabview/tabview_bg.png", 100, 100, Shape::rect, 0xFF202328, 0, 0},
+    // Storage window: the save/load selector (checked = "off" set) and the manager button.
+    {"storage/window/btn_on.png", 288, 36, Shape::rect, 0xFF2C3038, 0xFF4A4F57, 0},
+    {"storage/window/btn_on_hold.png", 288, 36, Shape::rect, 0xFF1565C0, 0xFF90CAF9, 0},
+    {"storage/window/btn_on_hov.png", 288, 36, Shape::rect, 0xFF3A3F47, 0xFF6B717B, 0},
+    {"storage/window/btn_off.png", 288, 36, Shape::rect, 0xFF1E5A96, 0xFF64B5F6, 0},
+    {"storage/window/btn_off_hold.png", 288, 36, Shape::rect, 0xFF1565C0, 0xFF90CAF9, 0},
+    {"storage/window/btn_off_hov.png", 288, 36, Shape::rect, 0xFF2A6AAA, 0xFF90CAF9, 0},
+    {"widget/btn/left_nor.png", 100, 34, Shape::round_rect, 0xFF3A3F47, 0xFF6B717B, 5},
+    {"widget/btn/left_hold.png", 100, 34, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 5},
+    {"widget/btn/left_hov.png", 100, 34, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 5},
     {"widget/dropdown/dropdown_bg.png", 120, 32, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 4},
     {"widget/dropdown/dropdown_bg_press.png", 120, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
     {"storage/file_list/file_list_on_nor.png", 250, 32, Shape::rect, 0xFF1E5A96, 0, 0},
@@ -402,6 +412,21 @@ constexpr Picture kPictures[] = {
     {"main_ui/status_bar/net_off_nor.png", 32, 24, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 4},
     {"wifi/signal_4.png", 32, 24, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 4, Glyph::up},
     {"wifi/wifi_cont_off.png", 340, 80, Shape::round_rect, 0xFF25292F, 0xFF4A4F57, 6},
+    // The Wi-Fi list rows: signal buckets, lock, joined marker, info button, open and closed row.
+    {"wifi/signal_0.png", 32, 24, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 4},
+    {"wifi/signal_1.png", 32, 24, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 4},
+    {"wifi/signal_2.png", 32, 24, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 4},
+    {"wifi/signal_3.png", 32, 24, Shape::round_rect, 0xFF7CB342, 0xFFFFFFFF, 4},
+    {"wifi/lock.png", 16, 20, Shape::round_rect, 0xFF9AA1AC, 0xFFFFFFFF, 3},
+    {"wifi/connect.png", 16, 16, Shape::pill, 0xFF43A047, 0xFFFFFFFF, 8},
+    {"wifi/info.png", 28, 28, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4},
+    {"wifi/info_hold.png", 28, 28, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"wifi/info_hov.png", 28, 28, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4},
+    {"wifi/wifi_cont_off_hold.png", 340, 80, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
+    {"wifi/wifi_cont_off_hov.png", 340, 80, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
+    {"wifi/wifi_cont_on.png", 340, 80, Shape::round_rect, 0xFF1E2A38, 0xFF1E88E5, 6},
+    {"wifi/wifi_cont_on_hold.png", 340, 80, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
+    {"wifi/wifi_cont_on_hov.png", 340, 80, Shape::round_rect, 0xFF2A3A4C, 0xFF9AA1AC, 6},
     // The self-test screens: backdrop and the touch test's 16 x 10 cells; the panel's key and
     // LED pictures follow the key test's table (self_test_pictures below).
     {"self_test/blak_bg.png", 1024, 600, Shape::rect, 0xFF101214, 0, 0},

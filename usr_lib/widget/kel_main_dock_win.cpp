@@ -20,6 +20,8 @@
 #include "kel_custom_events.h"
 #include "kel_dock_cont.h"
 #include "kel_even_label.h"
+#include "kel_fft_dock_win.h"
+#include "FFTControl.h"
 #include "kel_img.h"
 #include "kel_label.h"
 #include "kel_line.h"
@@ -76,6 +78,14 @@ std::string format_value(double v, short unit, short multiple, int decimals, int
     return buf;
 }
 
+// The window whose object a DELETE event reports. Closing a window lets go of its object
+// before deleting it, so the object pointer no longer names the window: its owner does.
+const kel_obj* closed_window(kas_event_t* e) {
+    lv_obj_t* target = lv_event_get_target(e);
+    const auto* ref = target ? static_cast<const kel_obj_backref*>(lv_obj_get_user_data(target)) : nullptr;
+    return ref ? ref->owner : nullptr;
+}
+
 void hide(kel_obj* o, bool h) {
     if (o)
         o->set_hidden(h);
@@ -108,7 +118,7 @@ kel_main_dock_win::kel_main_dock_win() {
     const uint32_t upd = get_event_update();
     YControl* y = get_y_controller();
     XControl* x = get_x_controller();
-    for (int id = 4; id <= 7; id++)
+    for (int id : {4, 5, 6, 7, 12, 13, 14, 15})
         if (YModel* m = model_of(id))
             m->bind_active(this);
     if (x) {
@@ -222,6 +232,7 @@ void kel_main_dock_win::run_pending_refresh(void* self) {
 
 void kel_main_dock_win::refresh() {
     update_math();
+    update_fft();
     on_layout();
     if (zoom_cursor_xa)
         update_zoom_cursor_pos();
@@ -274,15 +285,52 @@ void kel_main_dock_win::update_math() {
 
 // The user closed a math window: its channel goes off while math has windows of its own.
 void kel_main_dock_win::on_math_win_delete(kas_event_t* e) {
-    const lv_obj_t* target = lv_event_get_target(e);
+    const kel_obj* closed = closed_window(e);
     for (int i = 0; i < 4; i++) {
-        if (!math_win[i] || math_win[i]->obj != target)
+        if (!math_win[i] || math_win[i] != closed)
             continue;
         math_win[i] = nullptr;
         YControl* y = get_y_controller();
         if (y && link_or<int>(get_main_dock_links().math_indep_win, 0) == 1) {
             y->set_channel_active_checked(i + 4, false, true);
             y->set_channel_active(i + 4, false);
+        }
+    }
+}
+
+void kel_main_dock_win::update_fft() {
+    YControl* y = get_y_controller();
+    if (!y || !fft_controller_exists())
+        return;
+    for (int id = 12; id <= 15; id++) {
+        YModel* m = y->get_model(id);
+        kel_fft_dock_win*& w = fft_win[id - 12];
+        if (m && m->get_active()) {
+            if (!w) {
+                w = new kel_fft_dock_win(id);
+                w->add_event(LV_EVENT_DELETE, this, &kel_main_dock_win::on_fft_win_delete);
+                w->add_source((int16_t)id);
+                auto* cont = new kel_dock_cont(w);
+                cont->append_to_root_cont();
+            }
+        } else if (w) {
+            kel_fft_dock_win* closing = w;
+            w = nullptr;  // closed here: the channel is off already
+            closing->close();
+        }
+    }
+}
+
+// The user closed an FFT window: its channel goes off.
+void kel_main_dock_win::on_fft_win_delete(kas_event_t* e) {
+    const kel_obj* closed = closed_window(e);
+    for (int i = 0; i < 4; i++) {
+        if (!fft_win[i] || fft_win[i] != closed)
+            continue;
+        fft_win[i] = nullptr;
+        if (YControl* y = get_y_controller()) {
+            y->set_channel_active_checked(i + 12, false, true);
+            y->set_channel_active(i + 12, false);
         }
     }
 }

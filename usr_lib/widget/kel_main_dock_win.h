@@ -17,6 +17,7 @@ class kel_trigger_depth_pos;
 class kel_line;
 class kel_main_dock_win;
 class kel_math_dock_win;
+class kel_fft_dock_win;
 
 // What the window asks of parts of the instrument that join later (area zoom, trigger area
 // drawing, digital channels window, math and FFT windows and other overlays). An empty entry
@@ -72,6 +73,7 @@ class kel_main_dock_win : public kel_wave_dock_win {
     void update_zoom_cursor_pos();
     void refresh();
     void update_math();
+    void update_fft();
     void remove_source(int16_t id);
 
     // The touch handling with the pointer or record given (background coordinates).
@@ -104,9 +106,12 @@ class kel_main_dock_win : public kel_wave_dock_win {
     int16_t overlay_rect[4] = {};
     // The windows of MATH1..MATH4 while math is shown in windows of its own.
     kel_math_dock_win* math_win[4] = {};
+    // The windows of FFT1..FFT4 while their channels are on.
+    kel_fft_dock_win* fft_win[4] = {};
 
   private:
     void on_math_win_delete(kas_event_t* e);
+    void on_fft_win_delete(kas_event_t* e);
     // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the renderer's
     // window locks that a refresh takes: the refresh runs from the UI timer instead.
     void cb_refresh(kas_event_t*);

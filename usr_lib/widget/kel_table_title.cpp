@@ -3,6 +3,7 @@
 #include "kel_custom_events.h"
 #include "kel_img.h"
 #include "kel_label.h"
+#include "kel_obj_sample.h"
 #include "kel_table.h"
 #include "lvgl.h"
 
@@ -22,10 +23,20 @@ kel_table_title::kel_table_title(kel_obj* parent, const char* const* titles, con
     body->set_text_crop(true);
     body->add_event(get_event_selected(), this, &kel_table_title::on_body_selected);
     body->add_event(LV_EVENT_SCROLL, this, &kel_table_title::on_body_scroll);
+    add_event(LV_EVENT_FOCUSED, this, &kel_table_title::on_focused);
     if (lv_group_t* g = kel_input_group()) {
         lv_group_add_obj(g, obj);
         lv_group_focus_obj(obj);
     }
+}
+
+// Nothing here takes the panel's keys (the knob selection listens on the body), so the
+// focus goes back to the screen as a picture's does: kept, it swallowed every front-panel key
+// for as long as a result table stood docked.
+void kel_table_title::on_focused(kas_event_t*) {
+    kel_obj* s = gScreen();
+    if (s && s->obj && s->obj != obj)
+        lv_group_focus_obj(s->obj);
 }
 
 void kel_table_title::on_body_selected(kas_event_t*) { send_event(get_event_selected(), nullptr); }

@@ -50,6 +50,7 @@ private:
     void layout_header();
     void on_body_selected(kas_event_t* e);
     void on_body_scroll(kas_event_t* e);
+    void on_focused(kas_event_t* e);
 };
 
 class kel_event_list : public kel_table_title {

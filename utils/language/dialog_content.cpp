@@ -2,6 +2,8 @@
 
 #include "LanguageDialogContent.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* dialog_keys[DIALOG_CONTENT_COUNT] = {
@@ -106,4 +108,11 @@ std::string get_dialog_content(int index) {
     if (!*key)
         return "dialog_err";
     return LanguageDialogContent::instance().get_text(key);
+}
+
+std::string get_dialog_content_by_key(const char* key) {
+    for (int i = 0; i < DIALOG_CONTENT_COUNT; ++i)
+        if (std::strcmp(dialog_content_key(i), key) == 0)
+            return get_dialog_content(i);
+    return {};
 }

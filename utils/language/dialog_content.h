@@ -8,3 +8,5 @@ constexpr int DIALOG_CONTENT_COUNT = 86;
 const char* dialog_content_key(int index);
 // The text of dialog index; "dialog_err" for an index outside the table.
 std::string get_dialog_content(int index);
+// The text of a dialog key ("" when the key is not in the table).
+std::string get_dialog_content_by_key(const char* key);

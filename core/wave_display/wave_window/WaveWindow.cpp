@@ -381,12 +381,13 @@ int WaveWindow::draw_vline(int y_from, int y_to, int x, std::uint32_t colour, fl
 }
 
 // The window list.
-WaveWindow* find_window_by_source(int id) {
-    WINDOW_LIST_LOCK(lk, "find_window_by_source");
+namespace {
+WaveWindow* first_window_showing(int id) {
     for (WaveWindow* w : window_list()) {
         if (!w)
             continue;
-        const std::vector<std::int16_t> s = w->sources();
+        // The window being drawn holds its own lock already.
+        const std::vector<std::int16_t> s = w == window_drawn_here() ? w->drawn_sources() : w->sources();
         if (s.empty() || s.size() > 22)
             continue;
         for (std::int16_t v : s)
@@ -394,6 +395,22 @@ WaveWindow* find_window_by_source(int id) {
                 return w;
     }
     return nullptr;
+}
+
+} // namespace
+
+WaveWindow*& window_drawn_here() {
+    thread_local WaveWindow* drawn = nullptr;
+    return drawn;
+}
+
+WaveWindow* find_window_by_source(int id) {
+    // The composition's own steps (XY markers, cursor points) ask through the cursor side while
+    // the composition holds the list lock, which is not recursive: they search the list as is.
+    if (window_drawn_here())
+        return first_window_showing(id);
+    WINDOW_LIST_LOCK(lk, "find_window_by_source");
+    return first_window_showing(id);
 }
 
 void clear_screen_buffer() {

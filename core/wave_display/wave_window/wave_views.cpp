@@ -375,7 +375,7 @@ void draw_cursor_points(WaveWindow& w) {
         for (int cursor = 0; cursor < 2; ++cursor) {
             int column = 0;
             float code = 0;
-            if (!src.cursor_crossing(cursor, id, &column, &code))
+            if (!src.cursor_crossing(w, cursor, id, &column, &code))
                 continue;
             const int x = l->x + column * l->width / 1000;
             const int y = l->y + static_cast<int>(wave_y_from_code(code, l->height));

@@ -80,10 +80,11 @@ struct WaveViewSources {
     std::function<bool(int ch, int index, float* code)> sample_at;
     std::function<int(int ch)> channel_position;
     // Cursor crossing points: shown with type 0, the mask of cursor sources, and a crossing
-    // of a cursor with a source as a screen column and code.
+    // of a cursor with a source as a screen column and code. The crossing is asked while the
+    // window is drawn (the window list and the window held): it reads the window given.
     std::function<bool()> cursor_points_shown;
     std::function<std::uint32_t()> cursor_source_mask;
-    std::function<bool(int cursor, int id, int* column, float* code)> cursor_crossing;
+    std::function<bool(const WaveWindow& w, int cursor, int id, int* column, float* code)> cursor_crossing;
 
     // FFT waterfall: the newest history row and the waterfall mode (1 keeps a circular
     // history of 212 rows) of an FFT channel, whether the acquisition runs, the history depth

@@ -277,9 +277,14 @@ void wave_window_merge(bool sweeping) {
     // Let a waiting UI thread place or remove a window between clearing and drawing.
     lk.unlock();
     lk.lock();
+    struct Drawing {
+        ~Drawing() { window_drawn_here() = nullptr; }
+    } drawing;
     for (WaveWindow* w : window_list())
-        if (w)
+        if (w) {
+            window_drawn_here() = w;
             w->draw_wave(sweeping);
+        }
 }
 
 namespace {

@@ -90,8 +90,25 @@ int channel_id(scpi_context_t* ctx, int op, Ids ids, int set_params = 1) {
     return id;
 }
 
-// What a handler returns for a refused channel.
-int refused(int id) { return id == -2 ? 2 : -1; }
+// The channel a command addresses: its id and model, or what the handler returns when the
+// header number or the parameter count is refused.
+struct Target {
+    int id = -1;
+    YControl* y = nullptr;
+    YModel* m = nullptr;
+    int fail = -1;
+};
+
+Target target(scpi_context_t* ctx, int op, Ids ids, int set_params = 1) {
+    Target t;
+    t.id = channel_id(ctx, op, ids, set_params);
+    t.y = yc();
+    if (t.id == -2)
+        t.fail = 2; // -108 queued: the handler answers nothing itself
+    else if (t.id >= 0 && t.y)
+        t.m = t.y->get_model(t.id);
+    return t;
+}
 
 bool read_choice(scpi_context_t* ctx, int* v) {
     if (scpi_param_kind_is(ctx, 1, SCPI_VAL_CHOICE) && scpi_param_get_enum(ctx, 1, v))
@@ -114,299 +131,246 @@ void push_if_changed(YModel* m, T before, T after, int command) {
         hw_push_command(command);
 }
 
-// One plain choice setting of a channel model (coupling, invert, units, label switch).
-struct ModelChoice {
+// One channel setting read as a choice or as a number: its query value and its set, run
+// under "mtxMainThread", which answers 0 when taken or the error that refuses it.
+template <typename V>
+struct ModelSetting {
     Ids ids;
-    int (*get)(YModel* m);
-    void (*set)(YModel* m, int v);
-    int command; // pushed when the cell changed on an analog channel; 0: none
+    V (*get)(const Target& t);
+    int (*set)(const Target& t, V v);
 };
+using ModelChoice = ModelSetting<int>;
+using ModelNumber = ModelSetting<double>;
+
+template <typename V>
+int apply(scpi_context_t* ctx, const ModelSetting<V>& s, const Target& t, V v) {
+    scpi_main_lock lk("scpi_channel_setting");
+    if (!lk.owns_lock())
+        return -1;
+    const int error = s.set(t, v);
+    return error == 0 ? 1 : refuse(ctx, error);
+}
 
 template <const ModelChoice& S>
 int model_choice(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, S.ids);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
+    const Target t = target(ctx, op, S.ids);
+    if (!t.m)
+        return t.fail;
     if (op == 0) {
-        scpi_value_set_enum(value, S.get(m));
+        scpi_value_set_enum(value, S.get(t));
         return 1;
     }
     int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const int before = S.get(m);
-    S.set(m, v);
-    if (S.command != 0)
-        push_if_changed(m, before, S.get(m), S.command);
-    return 1;
+    return read_choice(ctx, &v) ? apply(ctx, S, t, v) : -1;
 }
 
-constexpr ModelChoice kCouplingSetting{Ids::analog, [](YModel* m) { return static_cast<int>(m->get_coupling()); },
-                                 [](YModel* m, int v) { m->set_coupling(static_cast<std::uint8_t>(v), true); },
-                                 kCmdFrontEnd};
-constexpr ModelChoice kInvert{Ids::analog, [](YModel* m) { return m->get_invert() ? 1 : 0; },
-                              [](YModel* m, int v) { m->set_invert(v != 0, true); }, kCmdInvert};
-constexpr ModelChoice kUnits{Ids::analog, [](YModel* m) { return static_cast<int>(m->get_unit()); },
-                             [](YModel* m, int v) { m->set_unit(static_cast<std::uint8_t>(v), true); }, 0};
-constexpr ModelChoice kLabelEnable{Ids::ref_shift, [](YModel* m) { return m->get_label_en() ? 1 : 0; },
-                                   [](YModel* m, int v) { m->set_label_en(v != 0, true); }, 0};
+template <const ModelNumber& S>
+int model_number(scpi_context_t* ctx, int op, scpi_value_t* value) {
+    const Target t = target(ctx, op, S.ids);
+    if (!t.m)
+        return t.fail;
+    if (op == 0) {
+        scpi_value_set_double(value, S.get(t), 0);
+        return 1;
+    }
+    double v = 0;
+    return read_number(ctx, &v) ? apply(ctx, S, t, v) : -1;
+}
+
+// A plain model cell: set, then its hardware command when it changed on an analog channel.
+#define CELL_CHOICE(ids, getter, setter, command)                                                            \
+    ModelChoice {                                                                                            \
+        ids, [](const Target& t) { return static_cast<int>(t.m->getter()); }, [](const Target& t, int v) {  \
+            const int before = t.m->getter();                                                                \
+            t.m->setter;                                                                                     \
+            if (command != 0)                                                                                \
+                push_if_changed(t.m, before, static_cast<int>(t.m->getter()), command);                      \
+            return 0;                                                                                        \
+        }                                                                                                    \
+    }
+
+constexpr ModelChoice kCouplingSetting =
+    CELL_CHOICE(Ids::analog, get_coupling, set_coupling(static_cast<std::uint8_t>(v), true), kCmdFrontEnd);
+constexpr ModelChoice kInvert = CELL_CHOICE(Ids::analog, get_invert, set_invert(v != 0, true), kCmdInvert);
+constexpr ModelChoice kUnits = CELL_CHOICE(Ids::analog, get_unit, set_unit(static_cast<std::uint8_t>(v), true), 0);
+constexpr ModelChoice kLabelEnable = CELL_CHOICE(Ids::ref_shift, get_label_en, set_label_en(v != 0, true), 0);
+#undef CELL_CHOICE
 
 int scpi_channel_bandwidth(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::analog);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
+    const Target t = target(ctx, op, Ids::analog);
+    if (!t.m)
+        return t.fail;
     if (op == 0) {
-        const int mode = m->get_bandwidth();
+        const int mode = t.m->get_bandwidth();
         if (mode == kBandwidthFull)
             scpi_value_set_enum(value, kBandwidthFull);
         else
-            scpi_value_set_double(value, mode == kBandwidth20M ? k20MHz : m->get_custom_bw(), 0);
+            scpi_value_set_double(value, mode == kBandwidth20M ? k20MHz : t.m->get_custom_bw(), 0);
         return 1;
     }
     int choice = -1;
     double hz = 0;
-    if (scpi_param_kind_is(ctx, 1, SCPI_VAL_CHOICE)) {
-        if (!read_choice(ctx, &choice))
-            return -1;
-    } else if (!read_number(ctx, &hz)) {
+    if (scpi_param_kind_is(ctx, 1, SCPI_VAL_CHOICE) ? !read_choice(ctx, &choice) : !read_number(ctx, &hz))
         return -1;
-    }
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
     if (choice >= 0) {
-        y->set_bandwidth_limit(id, choice, true);
+        t.y->set_bandwidth_limit(t.id, choice, true);
         return 1;
     }
     const double limited = std::clamp(std::trunc(hz), double(kCustomMinHz), double(kCustomMaxHz));
-    y->set_bandwidth_limit(id, kBandwidthCustom, true);
-    y->set_custom_bandwidth(id, static_cast<std::uint32_t>(limited), true);
+    t.y->set_bandwidth_limit(t.id, kBandwidthCustom, true);
+    t.y->set_custom_bandwidth(t.id, static_cast<std::uint32_t>(limited), true);
     return 1;
 }
 
 // The front end only offers 1 MΩ here, as on the panel: the cell is put back to it and a
 // request for 50 Ω is reported as refused.
-int scpi_channel_impedance(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::analog);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, m->get_impedance());
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const int before = m->get_impedance();
-    m->set_impedance(0, true);
-    if (before != m->get_impedance() && m->is_physical()) {
-        y->adjust_scale(id, 0);
-        y->move_position(id, 0);
-        hw_push_command(kCmdFrontEnd);
-    }
-    return v == kImpedance50 ? refuse(ctx) : 1;
-}
+constexpr ModelChoice kImpedanceSetting{Ids::analog, [](const Target& t) { return static_cast<int>(t.m->get_impedance()); },
+                                  [](const Target& t, int v) {
+                                      const int before = t.m->get_impedance();
+                                      t.m->set_impedance(0, true);
+                                      if (before != t.m->get_impedance() && t.m->is_physical()) {
+                                          t.y->adjust_scale(t.id, 0);
+                                          t.y->move_position(t.id, 0);
+                                          hw_push_command(kCmdFrontEnd);
+                                      }
+                                      return v == kImpedance50 ? kErrSettingsConflict : 0;
+                                  }};
 
-int scpi_channel_display(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::ref_shift);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, m->get_active() ? 1 : 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    y->set_channel_active(id, v != 0);
-    hw_push_command(kCmdChannelStates);
-    return 1;
-}
+constexpr ModelChoice kDisplay{Ids::ref_shift, [](const Target& t) { return t.m->get_active() ? 1 : 0; },
+                               [](const Target& t, int v) {
+                                   t.y->set_channel_active(t.id, v != 0);
+                                   hw_push_command(kCmdChannelStates);
+                                   return 0;
+                               }};
+
+constexpr ModelChoice kHide{Ids::analog, [](const Target& t) { return t.m->get_hidden() ? 1 : 0; },
+                            [](const Target& t, int v) {
+                                t.y->set_hide(t.id, v != 0, true);
+                                return 0;
+                            }};
+
+// Vernier off puts the scale back on the coarse steps.
+constexpr ModelChoice kVernier{Ids::all, [](const Target& t) { return t.m->get_coarse_en() ? 1 : 0; },
+                               [](const Target& t, int v) {
+                                   YModel* m = t.m;
+                                   const int old = m->get_coarse_en();
+                                   m->set_coarse_en(static_cast<std::uint8_t>(v), true);
+                                   const bool changed = m->get_coarse_en() != old;
+                                   if (v == 1) {
+                                       if (changed)
+                                           show_prompt(kPromptFineOn, 2, PROMPT_LEVEL_AUTO, 5);
+                                       return 0;
+                                   }
+                                   const std::int16_t fine = m->get_fine(false);
+                                   m->set_fine(0, true, false);
+                                   push_if_changed(m, fine, m->get_fine(false), kCmdFrontEnd);
+                                   t.y->adjust_scale(t.id, 0);
+                                   if (old != 0 && changed)
+                                       show_prompt(kPromptFineOff, 2, PROMPT_LEVEL_AUTO, 5);
+                                   return 0;
+                               }};
 
 // The factor is kept as volts per volt; a current probe is set and answered as its
-// reciprocal (amperes per volt).
-int scpi_channel_probe(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::all);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
-    const int unit = id <= 15 ? m->get_unit() : 0;
-    if (op == 0) {
-        const double factor = id < PHY_CH_COUNT ? m->get_probe() : 1;
-        scpi_value_set_double(value, unit == kUnitAmperes && factor != 0 ? 1 / factor : factor, 0);
-        return 1;
-    }
-    double v = 0;
-    if (!read_number(ctx, &v))
-        return -1;
-    if (unit == kUnitAmperes) {
-        if (v == 0)
-            return refuse(ctx, kErrDataOutOfRange);
-        v = 1 / v;
-    }
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    m->set_probe(static_cast<float>(v), true);
-    return 1;
-}
+// reciprocal (amperes per volt), so a current factor of 0 has none and is refused.
+int unit_of(const Target& t) { return t.id <= 15 ? t.m->get_unit() : 0; }
+constexpr ModelNumber kProbe{Ids::all,
+                             [](const Target& t) {
+                                 const double f = t.id < PHY_CH_COUNT ? t.m->get_probe() : 1;
+                                 return unit_of(t) == kUnitAmperes && f != 0 ? 1 / f : f;
+                             },
+                             [](const Target& t, double v) {
+                                 if (unit_of(t) == kUnitAmperes) {
+                                     if (v == 0)
+                                         return kErrDataOutOfRange;
+                                     v = 1 / v;
+                                 }
+                                 t.m->set_probe(static_cast<float>(v), true);
+                                 return 0;
+                             }};
 
-int scpi_channel_offset(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::ref_shift);
-    YControl* y = yc();
-    if (id < 0 || !y)
-        return id < 0 ? refused(id) : -1;
-    if (op == 0) {
-        scpi_value_set_double(value, y->get_offset(id), 0);
-        return 1;
-    }
-    double v = 0;
-    if (!read_number(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    y->set_offset(id, true, v);
-    y->move_position(id, 0);
-    return 1;
+constexpr ModelNumber kOffset{Ids::ref_shift, [](const Target& t) { return double(t.y->get_offset(t.id)); },
+                              [](const Target& t, double v) {
+                                  t.y->set_offset(t.id, true, v);
+                                  t.y->move_position(t.id, 0);
+                                  return 0;
+                              }};
+
+// The analog bias is stored per probe volt: set and answered at the probe tip.
+double probe_of(const Target& t) { return t.id < PHY_CH_COUNT ? t.m->get_probe() : 1; }
+void set_bias(const Target& t, double stored) {
+    const float before = t.m->get_offset(false);
+    t.m->set_offset(static_cast<float>(stored), true, false);
+    push_if_changed(t.m, before, t.m->get_offset(false), kCmdFrontEnd);
+    t.y->set_bias_voltage(t.id, 0, true);
 }
+constexpr ModelNumber kBias{Ids::all, [](const Target& t) { return t.m->get_offset(false) * probe_of(t); },
+                            [](const Target& t, double v) {
+                                const double p = probe_of(t);
+                                set_bias(t, p != 0 ? v / p : v);
+                                return 0;
+                            }};
+
+constexpr ModelNumber kPosition{Ids::all, [](const Target& t) { return t.m->get_position(false) / kPositionPerDivision; },
+                                [](const Target& t, double v) {
+                                    const double p = std::clamp(std::trunc(v * kPositionPerDivision), -32768.0, 32767.0);
+                                    const std::int16_t before = t.m->get_position(false);
+                                    t.m->set_position(static_cast<std::int16_t>(p), true, false);
+                                    push_if_changed(t.m, before, t.m->get_position(false), kCmdFrontEnd);
+                                    t.y->move_position(t.id, 0);
+                                    return 0;
+                                }};
 
 int scpi_channel_scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::ref_shift);
-    YControl* y = yc();
-    if (id < 0 || !y)
-        return id < 0 ? refused(id) : -1;
+    const Target t = target(ctx, op, Ids::ref_shift);
+    if (!t.m)
+        return t.fail;
     if (op == 0) {
-        scpi_value_set_double(value, y->get_scale_value(id), 0);
+        scpi_value_set_double(value, t.y->get_scale_value(t.id), 0);
         return 1;
     }
     int step = -1;
     double volts = 0;
-    if (scpi_param_kind_is(ctx, 1, SCPI_VAL_CHOICE)) {
-        if (!read_choice(ctx, &step))
-            return -1;
-    } else if (!read_number(ctx, &volts)) {
+    if (scpi_param_kind_is(ctx, 1, SCPI_VAL_CHOICE) ? !read_choice(ctx, &step) : !read_number(ctx, &volts))
         return -1;
-    }
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
     if (step >= 0) {
-        y->adjust_scale(id, step == 0 ? 1 : -1);
+        t.y->adjust_scale(t.id, step == 0 ? 1 : -1);
     } else {
-        y->set_scale_value(id, true, volts);
-        y->adjust_scale(id, 0);
+        t.y->set_scale_value(t.id, true, volts);
+        t.y->adjust_scale(t.id, 0);
     }
-    return 1;
-}
-
-// The analog bias is stored divided by the probe factor.
-int scpi_channel_biasv(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::all);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
-    const double probe = id < PHY_CH_COUNT ? m->get_probe() : 1;
-    if (op == 0) {
-        scpi_value_set_double(value, m->get_offset(false) * probe, 0);
-        return 1;
-    }
-    double v = 0;
-    if (!read_number(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const float before = m->get_offset(false);
-    m->set_offset(static_cast<float>(probe != 0 ? v / probe : v), true, false);
-    push_if_changed(m, before, m->get_offset(false), kCmdFrontEnd);
-    y->set_bias_voltage(id, 0, true);
     return 1;
 }
 
 int scpi_channel_biasv_zero(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     int n = 0;
-    const int id = scpi_param_get_suffix(ctx, 0, &n) ? scpi_channel_index(n) : -1;
-    if (id < 0) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
-    }
-    YControl* y = yc();
-    YModel* m = y ? y->get_model(id) : nullptr;
-    if (!m)
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const float before = m->get_offset(false);
-    m->set_offset(0, true, false);
-    push_if_changed(m, before, m->get_offset(false), kCmdFrontEnd);
-    y->set_bias_voltage(id, 0, true);
-    return 1;
-}
-
-int scpi_channel_vernier(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::all);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, m->get_coarse_en() ? 1 : 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
+    Target t;
+    t.id = scpi_param_get_suffix(ctx, 0, &n) ? scpi_channel_index(n) : -1;
+    if (t.id < 0)
+        return refuse(ctx, kErrDataOutOfRange);
+    t.y = yc();
+    t.m = t.y ? t.y->get_model(t.id) : nullptr;
+    if (!t.m)
         return -1;
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    const int old = m->get_coarse_en();
-    m->set_coarse_en(static_cast<std::uint8_t>(v), true);
-    const bool changed = m->get_coarse_en() != old;
-    if (v == 1) {
-        if (changed)
-            show_prompt(kPromptFineOn, 2, PROMPT_LEVEL_AUTO, 5);
-        return 1;
-    }
-    const std::int16_t fine = m->get_fine(false);
-    m->set_fine(0, true, false);
-    push_if_changed(m, fine, m->get_fine(false), kCmdFrontEnd);
-    // Back on the coarse steps.
-    y->adjust_scale(id, 0);
-    if (old != 0 && changed)
-        show_prompt(kPromptFineOff, 2, PROMPT_LEVEL_AUTO, 5);
+    set_bias(t, 0);
     return 1;
 }
 
 int scpi_channel_label(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::ref_shift);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
+    const Target t = target(ctx, op, Ids::ref_shift);
+    if (!t.m)
+        return t.fail;
     if (op == 0) {
         char text[kYLabelBytes + 1] = {};
-        const int n = m->get_label(text, sizeof text);
+        const int n = t.m->get_label(text, sizeof text);
         scpi_value_set_string(value, text, static_cast<unsigned>(n));
         return 1;
     }
@@ -417,78 +381,48 @@ int scpi_channel_label(scpi_context_t* ctx, int op, scpi_value_t* value) {
     if (!lk.owns_lock())
         return -1;
     // The label keeps its first 16 characters.
-    m->set_label(text, static_cast<int>(std::min(std::strlen(text), std::size_t(kYLabelBytes))), true);
+    t.m->set_label(text, static_cast<int>(std::min(std::strlen(text), std::size_t(kYLabelBytes))), true);
     return 1;
 }
 
 int scpi_channel_select(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::ref_shift, 0);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
+    const Target t = target(ctx, op, Ids::ref_shift, 0);
+    if (!t.m)
+        return t.fail;
     if (op == 0) {
-        scpi_value_set_int(value, ChannelOrder::instance().selected() == id ? 1 : 0, 0);
+        scpi_value_set_int(value, ChannelOrder::instance().selected() == t.id ? 1 : 0, 0);
         return 1;
     }
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    if (m->get_active()) {
-        ChannelOrder::instance().select_channel(static_cast<std::int16_t>(id));
-        y->set_channel_active(id, true);
+    if (t.m->get_active()) {
+        ChannelOrder::instance().select_channel(static_cast<std::int16_t>(t.id));
+        t.y->set_channel_active(t.id, true);
     }
-    return 1;
-}
-
-int scpi_channel_zero_position(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::all);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
-    if (op == 0) {
-        scpi_value_set_double(value, m->get_position(false) / kPositionPerDivision, 0);
-        return 1;
-    }
-    double v = 0;
-    if (!read_number(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const double p = std::clamp(std::trunc(v * kPositionPerDivision), -32768.0, 32767.0);
-    const std::int16_t before = m->get_position(false);
-    m->set_position(static_cast<std::int16_t>(p), true, false);
-    push_if_changed(m, before, m->get_position(false), kCmdFrontEnd);
-    y->move_position(id, 0);
     return 1;
 }
 
 // The colour is the channel's own; it cannot be set remotely (-200).
 int scpi_channel_color(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::all);
-    YControl* y = yc();
-    YModel* m = id >= 0 && y ? y->get_model(id) : nullptr;
-    if (!m)
-        return id < 0 ? refused(id) : -1;
+    const Target t = target(ctx, op, Ids::all);
+    if (!t.m)
+        return t.fail;
     if (op == 1)
         return -1;
     char text[8];
-    const int n = std::snprintf(text, sizeof text, "%06X", m->get_display_colour() & 0xFFFFFFu);
+    const int n = std::snprintf(text, sizeof text, "%06X", t.m->get_display_colour() & 0xFFFFFFu);
     scpi_value_set_string(value, text, static_cast<unsigned>(n));
     return 1;
 }
 
-constexpr ModelChoice kHide{Ids::analog, [](YModel* m) { return m->get_hidden() ? 1 : 0; },
-                            [](YModel* m, int v) { get_y_controller()->set_hide(m->id(), v != 0, true); }, 0};
-
 int scpi_channel_probe_id(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::analog);
-    if (id < 0)
-        return refused(id);
+    const Target t = target(ctx, op, Ids::analog);
+    if (!t.m)
+        return t.fail;
     if (op == 1)
         return -1;
+    const int id = t.id;
     std::string fields[4] = {kNoProbe, kNoProbe, kNoProbe, kNoProbe};
     ChannelBoard* board = get_channel_board();
     if (ProbeControl::instance().get_probe_state(id) && board) {
@@ -507,35 +441,19 @@ int scpi_channel_probe_id(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return 1;
 }
 
-// One probe setting of an analog channel (key function, head light).
-struct ProbeSetting {
-    std::uint8_t (ProbeControl::*get)(int ch);
-    bool (ProbeControl::*set)(int ch, std::uint8_t value, bool notify);
-};
-
-template <const ProbeSetting& S>
-int probe_setting(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int id = channel_id(ctx, op, Ids::analog);
-    if (id < 0)
-        return refused(id);
-    ProbeControl& p = ProbeControl::instance();
-    if (op == 0) {
-        scpi_value_set_enum(value, (p.*S.get)(id));
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    (p.*S.set)(id, static_cast<std::uint8_t>(v), true);
-    return 1;
-}
-
-constexpr ProbeSetting kProbeButtonSetting{&ProbeControl::get_probe_key_function,
-                                           &ProbeControl::set_probe_key_function};
-constexpr ProbeSetting kHeadlight{&ProbeControl::get_probe_led_state, &ProbeControl::set_probe_led_state};
+// The probe's key function and head light of an analog channel.
+constexpr ModelChoice kProbeButtonSetting{
+    Ids::analog, [](const Target& t) { return int(ProbeControl::instance().get_probe_key_function(t.id)); },
+    [](const Target& t, int v) {
+        ProbeControl::instance().set_probe_key_function(t.id, static_cast<std::uint8_t>(v), true);
+        return 0;
+    }};
+constexpr ModelChoice kHeadlight{
+    Ids::analog, [](const Target& t) { return int(ProbeControl::instance().get_probe_led_state(t.id)); },
+    [](const Target& t, int v) {
+        ProbeControl::instance().set_probe_led_state(t.id, static_cast<std::uint8_t>(v), true);
+        return 0;
+    }};
 
 template <std::size_t N>
 constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, const scpi_choice_t (&c)[N]) {
@@ -545,26 +463,26 @@ constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, con
 const scpi_cmd_entry_t kTable[] = {
     both_entry(":CHANnel#:BWLimit[?]", scpi_channel_bandwidth, kBandwidth),
     choice_entry(":CHANnel#:COUPling[?]", model_choice<kCouplingSetting>, kCoupling),
-    choice_entry(":CHANnel#:LOAD[?]", scpi_channel_impedance, kImpedance),
-    choice_entry(":CHANnel#:DISPlay[?]", scpi_channel_display, kSwitch),
+    choice_entry(":CHANnel#:LOAD[?]", model_choice<kImpedanceSetting>, kImpedance),
+    choice_entry(":CHANnel#:DISPlay[?]", model_choice<kDisplay>, kSwitch),
     choice_entry(":CHANnel#:INVert[?]", model_choice<kInvert>, kSwitch),
-    value_entry(":CHANnel#:PROBe[?]", scpi_channel_probe),
-    value_entry(":CHANnel#:OFFSet[?]", scpi_channel_offset),
+    value_entry(":CHANnel#:PROBe[?]", model_number<kProbe>),
+    value_entry(":CHANnel#:OFFSet[?]", model_number<kOffset>),
     both_entry(":CHANnel#:SCALe[?]", scpi_channel_scale, kStep),
     choice_entry(":CHANnel#:UNITs[?]", model_choice<kUnits>, kUnit),
-    value_entry(":CHANnel#:BIASV[?]", scpi_channel_biasv),
+    value_entry(":CHANnel#:BIASV[?]", model_number<kBias>),
     {":CHANnel#:BIASV:ZERO", scpi_channel_biasv_zero, nullptr, 0, 0, nullptr, 0, nullptr, 0},
-    choice_entry(":CHANnel#:VERNier[?]", scpi_channel_vernier, kSwitch),
+    choice_entry(":CHANnel#:VERNier[?]", model_choice<kVernier>, kSwitch),
     choice_entry(":CHANnel#:LABel:ENABle[?]", model_choice<kLabelEnable>, kSwitch),
     value_entry(":CHANnel#:LABel[?]", scpi_channel_label),
     // The switch words are taken so that a value given to the set is refused by count (-226).
     both_entry(":CHANnel#:SELect[?]", scpi_channel_select, kSwitch),
-    value_entry(":CHANnel#:POSition[?]", scpi_channel_zero_position),
+    value_entry(":CHANnel#:POSition[?]", model_number<kPosition>),
     value_entry(":CHANnel#:COLOR[?]", scpi_channel_color),
     choice_entry(":CHANnel#:HIDe[?]", model_choice<kHide>, kSwitch),
     value_entry(":CHANnel#:PROBe:ID?", scpi_channel_probe_id),
-    choice_entry(":CHANnel#:PROBe:BTN[?]", probe_setting<kProbeButtonSetting>, kProbeButton),
-    choice_entry(":CHANnel#:PROBe:HEADlight[?]", probe_setting<kHeadlight>, kSwitch),
+    choice_entry(":CHANnel#:PROBe:BTN[?]", model_choice<kProbeButtonSetting>, kProbeButton),
+    choice_entry(":CHANnel#:PROBe:HEADlight[?]", model_choice<kHeadlight>, kSwitch),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

@@ -39,9 +39,12 @@ constexpr XyPair kXyPairs[] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
 
 constexpr double kPsPerSecond = 1e12;
 constexpr double kHalfScreenDivisions = 5;
+constexpr std::uint8_t kCursorScreen = 2; // the cursor type that measures on the screen
 
 XControl* xc() { return get_x_controller(); }
 int channel() { return ChannelOrder::instance().selected(); }
+// After a timebase setter: whether a recording in progress refused it.
+bool recording() { return acq_links().record_state() == 1; }
 
 bool pair_allowed(int x, int y) {
     for (const XyPair& p : kXyPairs)
@@ -50,8 +53,6 @@ bool pair_allowed(int x, int y) {
     return false;
 }
 
-// After a timebase setter: a recording in progress refused it.
-int applied(scpi_context_t* ctx) { return acq_links().record_state() == 1 ? refuse(ctx) : 1; }
 
 // Parameter 0 as UP (+1) or DOWN (-1); 0 when it is no step choice.
 int step_of(scpi_context_t* ctx) {
@@ -69,7 +70,7 @@ int set_offset_ps(scpi_context_t* ctx, XControl* x, bool zoom, double ps) {
     const int points = x->time_to_point(x->get_scale_time(ch, zoom), ps);
     x->set_depth(ch, points, zoom, true);
     x->move_position(ch, 0);
-    return applied(ctx);
+    return recording() ? refuse(ctx) : 1;
 }
 
 // Reads parameter 0 as a number (-222 otherwise).
@@ -80,49 +81,59 @@ bool read_number(scpi_context_t* ctx, double* v) {
     return false;
 }
 
-// The zoom window on or off (":TIMebase:EXTend:ENABle", ":TIMebase:MODe").
-int zoom_switch(scpi_context_t* ctx, int op, scpi_value_t* value) {
+// One timebase setting read as a choice: its query value and its set under "mtxMainThread".
+// A guarded setting is one the timebase refuses while a recording runs.
+struct XChoice {
+    int (*get)(XControl* x);
+    void (*set)(XControl* x, int v);
+    bool guarded;
+};
+
+template <const XChoice& S>
+int x_choice(scpi_context_t* ctx, int op, scpi_value_t* value) {
     XControl* x = xc();
     if (!count_is(ctx, op == 0 ? 0 : 1) || !x)
         return -1;
     if (op == 0) {
-        scpi_value_set_enum(value, x->is_zoom_enabled() ? 1 : 0);
+        scpi_value_set_enum(value, S.get(x));
         return 1;
     }
     int v = 0;
     if (!read_enum(ctx, &v))
         return -1;
-    scpi_main_lock lk(__func__);
+    scpi_main_lock lk("scpi_timebase_setting");
     if (!lk.owns_lock())
         return -1;
-    x->set_zoom_enable(v != 0, true);
-    x->update_scale(0, 0);
-    return applied(ctx);
+    S.set(x, v);
+    return S.guarded && recording() ? refuse(ctx) : 1;
 }
 
-int scpi_timebase_type(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    XControl* x = xc();
-    if (!count_is(ctx, op == 0 ? 0 : 1) || !x)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, x->get_timebase_mode() != 0 ? 1 : 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    x->set_timebase_mode(static_cast<std::uint8_t>(v), true);
-    if (acq_links().record_state() == 1)
-        return refuse(ctx);
-    // Writing the sources again opens both source channels.
-    x->set_xy_source_x(x->get_xy_source_x(), true);
-    x->set_xy_source_y(x->get_xy_source_y(), true);
-    kel_cursor_control::instance().set_type(2, true);
-    return 1;
-}
+// The zoom window on or off (":TIMebase:EXTend:ENABle", ":TIMebase:MODe").
+constexpr XChoice kZoom{[](XControl* x) { return x->is_zoom_enabled() ? 1 : 0; },
+                        [](XControl* x, int v) {
+                            x->set_zoom_enable(v != 0, true);
+                            x->update_scale(0, 0);
+                        },
+                        true};
+// XY or YT; writing the XY sources again opens both source channels, and the cursors go to
+// the screen type.
+constexpr XChoice kType{[](XControl* x) { return x->get_timebase_mode() != 0 ? 1 : 0; },
+                        [](XControl* x, int v) {
+                            x->set_timebase_mode(static_cast<std::uint8_t>(v), true);
+                            if (recording())
+                                return;
+                            x->set_xy_source_x(x->get_xy_source_x(), true);
+                            x->set_xy_source_y(x->get_xy_source_y(), true);
+                            kel_cursor_control::instance().set_type(kCursorScreen, true);
+                        },
+                        true};
+constexpr XChoice kRoll{[](XControl* x) { return int(x->get_roll_en()); },
+                        [](XControl* x, int v) { x->set_roll_en(static_cast<std::uint8_t>(v), true); }, false};
+constexpr XChoice kReferenceMode{[](XControl* x) { return int(x->get_extend_mode()); },
+                                 [](XControl* x, int v) { x->set_extend_mode(static_cast<std::uint8_t>(v), true); },
+                                 false};
+constexpr XChoice kVernier{[](XControl* x) { return x->get_fine_tuning(channel(), false) ? 1 : 0; },
+                           [](XControl* x, int v) { x->set_fine_tuning(channel(), v != 0, false, true); }, false};
 
 int scpi_timebase_xy(scpi_context_t* ctx, int op, scpi_value_t* value) {
     XControl* x = xc();
@@ -226,7 +237,7 @@ int scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
         const double ps = std::trunc(v * kPsPerSecond);
         x->set_scale_time(ch, false, true, ps < 0 ? 0 : ps);
     }
-    return applied(ctx);
+    return recording() ? refuse(ctx) : 1;
 }
 
 int scpi_timebase_extend_area(scpi_context_t* ctx, int op, scpi_value_t* value) {
@@ -280,42 +291,6 @@ int zoom_factor(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return 1;
 }
 
-int scpi_timebase_roll(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    XControl* x = xc();
-    if (!count_is(ctx, op == 0 ? 0 : 1) || !x)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, x->get_roll_en());
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    x->set_roll_en(static_cast<std::uint8_t>(v), true);
-    return 1;
-}
-
-int scpi_timebase_hreference_mode(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    XControl* x = xc();
-    if (!count_is(ctx, op == 0 ? 0 : 1) || !x)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, x->get_extend_mode());
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    x->set_extend_mode(static_cast<std::uint8_t>(v), true);
-    return 1;
-}
-
 // The reference has no position of its own: the query answers where the reference mode puts
 // it, in divisions from the centre (the trigger's own position for TRIGger). A set is taken
 // and changes nothing.
@@ -341,24 +316,6 @@ int scpi_timebase_hreference_position(scpi_context_t* ctx, int op, scpi_value_t*
     return 1;
 }
 
-int scpi_timebase_get_vernier(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    XControl* x = xc();
-    if (!count_is(ctx, op == 0 ? 0 : 1) || !x)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, x->get_fine_tuning(channel(), false) ? 1 : 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_enum(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    x->set_fine_tuning(channel(), v != 0, false, true);
-    return 1;
-}
-
 // The trigger holdoff, in seconds: the same setting, limits and conversion as
 // ":TRIGger:HOLDoff".
 int scpi_timebase_holdoff_time(scpi_context_t* ctx, int op, scpi_value_t* value) {
@@ -377,19 +334,19 @@ constexpr scpi_cmd_entry_t both_entry(const char* pattern, scpi_handler_t h, con
 }
 
 const scpi_cmd_entry_t kTable[] = {
-    choice_entry(":TIMebase:TYPe[?]", scpi_timebase_type, kTimebaseType),
+    choice_entry(":TIMebase:TYPe[?]", x_choice<kType>, kTimebaseType),
     choice_entry(":TIMebase:XY[?]", scpi_timebase_xy, kXySource),
-    choice_entry(":TIMebase:EXTend:ENABle[?]", zoom_switch, kSwitch),
+    choice_entry(":TIMebase:EXTend:ENABle[?]", x_choice<kZoom>, kSwitch),
     value_entry(":TIMebase:OFFSet[?]", offset<false>),
     value_entry(":TIMebase:EXTend:AREa[?]", scpi_timebase_extend_area),
     both_entry(":TIMebase:SCALe[?]", scale<false>, kStep),
     both_entry(":TIMebase:EXTend:X:SCALe[?]", zoom_factor<false>, kStep),
     both_entry(":TIMebase:EXTend:Y:SCALe[?]", zoom_factor<true>, kStep),
-    choice_entry(":TIMebase:ROLL[?]", scpi_timebase_roll, kSwitch),
-    choice_entry(":TIMebase:HREFerence:MODe[?]", scpi_timebase_hreference_mode, kReference),
+    choice_entry(":TIMebase:ROLL[?]", x_choice<kRoll>, kSwitch),
+    choice_entry(":TIMebase:HREFerence:MODe[?]", x_choice<kReferenceMode>, kReference),
     value_entry(":TIMebase:HREFerence:POSition[?]", scpi_timebase_hreference_position),
-    choice_entry(":TIMebase:VERNier[?]", scpi_timebase_get_vernier, kSwitch),
-    choice_entry(":TIMebase:MODe[?]", zoom_switch, kTimebaseMode),
+    choice_entry(":TIMebase:VERNier[?]", x_choice<kVernier>, kSwitch),
+    choice_entry(":TIMebase:MODe[?]", x_choice<kZoom>, kTimebaseMode),
     value_entry(":TIMebase:WINDow:OFFSet[?]", offset<true>),
     both_entry(":TIMebase:SCALe[?]", scale<false>, kStep),
     both_entry(":TIMebase:WINDow:SCALe[?]", scale<true>, kStep),

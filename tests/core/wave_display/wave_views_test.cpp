@@ -10,7 +10,10 @@
 #include "txt_painter.h"
 #include "wave_views.h"
 
+#include <chrono>
+#include <future>
 #include <new>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -313,11 +316,50 @@ TEST_F(ViewTest, XyMarkersFromTheTraceOriginToEachCursorPoint) {
     EXPECT_EQ(lit(), 0);
 }
 
+// The cursor side finds the window showing the X channel while the composition holds the
+// window list: the frame must still be drawn (it used to wait for itself for ever).
+TEST_F(ViewTest, XyMarkersLookUpTheCursorWindowDuringTheComposition) {
+    auto& src = wave_view_sources();
+    src.xy_sources = [](int* x, int* y) {
+        *x = 0;
+        *y = 1;
+        return true;
+    };
+    src.channel_open = [](int) { return true; };
+    src.cursor_index = [](int cursor) {
+        WaveWindow* shows_x = find_window_by_source(0);
+        return shows_x ? (cursor == 0 ? 100 : 200) : -1;
+    };
+    src.sample_at = [](int, int index, float* code) {
+        *code = index == 100 ? 2548.0f : 1048.0f;
+        return index >= 0;
+    };
+    wave_display_hooks().controllers_ready = [] { return true; };
+    WaveWindow& yt = add_window({0, 0, 400, 400}, {0, 1});
+    WaveWindow& xy = add_window({500, 0, 400, 400}, {17});
+    (void)yt;
+    (void)xy;
+    std::promise<void> done;
+    std::thread composer([&] {
+        wave_window_merge(false);
+        done.set_value();
+    });
+    const bool finished = done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!finished) {
+        composer.detach();  // stuck for good: report rather than hang the suite
+        FAIL() << "the composition waited for its own window list";
+    }
+    composer.join();
+    EXPECT_GT(count_if([](std::uint32_t c) { return c == kMarkerColour; }, {500, 0, 400, 400}), 40)
+        << "the cursor markers in the XY window";
+    EXPECT_EQ(find_window_by_source(17), &xy) << "outside the composition the list is locked as usual";
+}
+
 TEST_F(ViewTest, CursorCrossingPointsOfTheSourcesInTheMask) {
     auto& src = wave_view_sources();
     src.cursor_points_shown = [] { return true; };
     src.cursor_source_mask = [] { return 0x1u; };
-    src.cursor_crossing = [](int cursor, int id, int* column, float* code) {
+    src.cursor_crossing = [](const WaveWindow&, int cursor, int id, int* column, float* code) {
         *column = cursor == 0 ? 500 : 250;
         *code = 2048;
         return id == 0 || id == 1;

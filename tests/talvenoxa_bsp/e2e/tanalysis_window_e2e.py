@@ -4,6 +4,9 @@ the ANALyze key (the window's "n" key) opens the ANALYZE window, its last button
 timing-analysis window; SPI is picked and the analysis started by taps; the counts and the
 verdict show in the docked result list, the information window and the overlay on the
 waveform (a screenshot is kept in the build folder); :STOP sent with lxi stops the acquisition.
+With the list docked the ANALyze key still opens ANALYZE; a double tap on a time row of the held
+record sets the timebase and puts the two X cursors the row's span apart, B on the SCK edge;
+"Save result" writes a PDF report that qpdf --check passes.
 
 usage: tanalysis_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -20,7 +23,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
-from osc_settings import set_eeprom_cells  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -32,6 +35,34 @@ SPI_BUS = {"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"], "rate": 1000000, 
            "rise_ns": 40, "fall_ns": 40}
 
 
+# The Save button of the report window (500 x 260, centred).
+REPORT_SAVE = (582, 340)
+# X cursor lines in the waveform window: 2 px wide, this colour from top to bottom.
+CURSOR_COLOUR = (255, 213, 79)
+WAVE_BOX = (12, 120, 506, 480)
+
+
+# The row's span on the screen after the jump (1.48 us at about 65 px a microsecond).
+SETUP_PX = (80, 115)
+
+
+def sck_edge_at(s, x):
+    """Whether the SCK trace (CH1, yellow) rises or falls within 4 px right or left of column
+    x: a vertical run of at least 40 px of its colour."""
+    x0, y0, x1, y1 = WAVE_BOX
+
+    def yellow(p):
+        return p != CURSOR_COLOUR and p[0] > 140 and p[1] > 140 and p[2] < 60
+    return any(s.count(yellow, c, y0, c + 1, y1) >= 40 for c in range(max(x0, x - 4), min(x1, x + 6)))
+
+
+def cursor_lines(s):
+    """Left columns of the X cursor lines in the waveform window."""
+    x0, y0, x1, y1 = WAVE_BOX
+    cols = [x for x in range(x0, x1) if s.count(lambda p: p == CURSOR_COLOUR, x, y0, x + 1, y1) > (y1 - y0) // 2]
+    return [x for i, x in enumerate(cols) if i == 0 or cols[i - 1] != x - 1]
+
+
 def shot(screen, name=None):
     s = Shot(screen)
     if SHOTS and name:
@@ -40,7 +71,7 @@ def shot(screen, name=None):
 
 
 def main():
-    for tool in ("Xvfb", "lxi", "rpcinfo"):
+    for tool in ("Xvfb", "lxi", "rpcinfo", "qpdf"):
         if shutil.which(tool) is None:
             print(tool + " missing")
             return 77
@@ -77,6 +108,8 @@ def main():
                     cells["[%d]yScale" % ch] = bytes([9])
                     cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
                 set_eeprom_cells(root, cells)
+                # Reports as PDF (the type the report window shows and keeps).
+                write_cell_files(root, {"result_type": "1"})
             else:
                 wait_for(lambda: READY in read(stdout_path), 60)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
@@ -131,7 +164,58 @@ def main():
 
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
         check(wait_for(lambda: red(shot(screen).rgb(155, 20)), 15, 0.5), "the acquisition stops")
-        shot(screen, "5_stopped")
+        time.sleep(2)
+        stopped = shot(screen, "5_stopped")
+
+        # The docked list leaves the panel keys to the screen: ANALyze opens ANALYZE again.
+        screen.press("n")
+        time.sleep(2)
+        check(shot(screen, "6_analyze_again").changed_box(stopped, 206, 230, 826, 262) is not None,
+              "with the result list docked the ANALyze key opens ANALYZE again")
+        screen.press("n")
+        time.sleep(2)
+
+        # A time row with a value further down the list, tSU.CS (CS to the first SCK edge,
+        # about 1.48 us), double-tapped: the timebase fits the row and the two X cursors stand
+        # on its edges.
+        screen.drag(760, 440, 760, 200)
+        time.sleep(2)
+        listed = shot(screen, "7_list_moved")
+        screen.double_tap(590, 419)
+        check(wait_for(lambda: Shot(screen).changed_box(listed, 193, 0, 341, 44) is not None, 15, 0.5),
+              "the time row sets the timebase")
+        time.sleep(3)
+        jumped = shot(screen, "8_time_row")
+        lines = cursor_lines(jumped)
+        check(len(lines) == 2, "two X cursors stand in the waveform (%r)" % lines)
+        if len(lines) == 2:
+            a, b = lines
+            check(SETUP_PX[0] <= b - a <= SETUP_PX[1], "the cursors are the row's span apart (%d px)" % (b - a))
+            # Cursor A's CS edge lies under the information window; B's SCK edge shows.
+            check(sck_edge_at(jumped, b), "cursor B stands on the first SCK edge")
+
+        # The report: a tap on the waveform window's title takes the keys back from the list
+        # (a tapped row keeps them for the knob), then the timing-analysis window, "Save
+        # result", and Save in the report window.
+        screen.tap(120, 62)
+        time.sleep(1)
+        screen.press("n")
+        time.sleep(2)
+        screen.tap(762, 318)
+        time.sleep(2)
+        screen.tap(787, 523)
+        time.sleep(2)
+        shot(screen, "9_save")
+        screen.tap(*REPORT_SAVE)
+
+        def reports():
+            return [os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".pdf")]
+        check(wait_for(reports, 60, 1), "the report is saved as PDF")
+        shot(screen, "10_saved")
+        if reports():
+            time.sleep(2)
+            r = subprocess.run(["qpdf", "--check", reports()[0]], capture_output=True, text=True)
+            check(r.returncode == 0, "qpdf --check passes the report: %s" % (r.stdout + r.stderr).strip()[-300:])
     finally:
         if proc is not None and proc.poll() is None:
             stop(proc)

@@ -98,6 +98,21 @@ TEST_F(TableTest, HeaderCaptionsScrollWhenWiderThanTheirColumn) {
     EXPECT_EQ(t->get_body()->get_y(), 33);
 }
 
+// A docked result table must leave the panel keys to the screen: the focus it takes when it
+// is made, or on a tap, goes back to the screen.
+TEST_F(TableTest, HeaderTableHandsTheKeyFocusBackToTheScreen) {
+    lv_group_t* before = lv_group_get_default();
+    lv_group_t* g = lv_group_create();
+    lv_group_set_default(g);
+    lv_group_add_obj(g, gScreen()->obj);
+    auto* t = new kel_table_title(gScreen(), kTitles, kWidths, 3, 5, 34);
+    EXPECT_EQ(lv_group_get_focused(g), gScreen()->obj);
+    lv_group_focus_obj(t->obj);
+    EXPECT_EQ(lv_group_get_focused(g), gScreen()->obj);
+    lv_group_set_default(before);
+    lv_group_del(g);
+}
+
 TEST_F(TableTest, ScrollBarThumbFollowsRatios) {
     auto* s = new kel_table_slider(gScreen(), 30);
     const int buttons = s->up_btn->get_height() + s->down_btn->get_height();

@@ -4,6 +4,7 @@
 #include "ModeDispatcher.h"
 #include "PromptManager.h"
 #include "UdiskCheck.h"
+#include "sim_stick.h"
 #include "kel_storage_control.h"
 #include "stand_ins.h"
 #include "sys_path.h"
@@ -66,30 +67,12 @@ protected:
         take_prompt();
     }
     void TearDown() override {
-        if (stick_in) {
-            root.write("/etc/mtab", "");
-            fs::remove(root.host("/proc/scsi/usb-storage/0"));
-            UdiskCheck::instance().scan(false);
-            UdiskCheck::statfs_hook() = saved_statfs;
-        }
+        stick.remove();
         take_prompt();
     }
 
     // A mounted stick named "STICK" at /run/media/sda1.
-    void insert_stick() {
-        saved_statfs = UdiskCheck::statfs_hook();
-        UdiskCheck::statfs_hook() = [](const std::string&, unsigned long long* blocks) {
-            *blocks = 1000;
-            return true;
-        };
-        root.write("/proc/scsi/usb-storage/0", "");
-        root.write("/dev/sda1", "");
-        root.write("/sim-state/blkid/sda1", "LABEL=\"STICK\"");
-        root.write("/etc/mtab", std::string("/dev/sda1 ") + kStick + " vfat rw 0 0\n");
-        fs::create_directories(root.host(kStick));
-        stick_in = true;
-        ASSERT_TRUE(UdiskCheck::instance().scan(true));
-    }
+    void insert_stick() { ASSERT_TRUE(stick.insert()); }
     void installed(const std::string& lines) const { root.write("/sim-state/opkg-installed", lines); }
     // Every opkg call so far, each as its list of arguments.
     std::vector<std::vector<std::string>> opkg_calls() const {
@@ -121,8 +104,7 @@ protected:
     }
 
     osc::test::TempRoot root;
-    UdiskCheck::statfs_fn saved_statfs = nullptr;
-    bool stick_in = false;
+    osc::test::SimStick stick{root};
 };
 
 TEST_F(UpgradeModel, ListsTheSticksPackagesFirstAndOnlyTopLevelFiles) {

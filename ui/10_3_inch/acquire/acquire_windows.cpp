@@ -3,9 +3,12 @@
 #include "AcquireControl.h"
 #include "AnalyzeControl.h"
 #include "ChannelOrder.h"
+#include "FFTControl.h"
+#include "YControl.h"
 #include "kel_acquire_set.h"
 #include "kel_obj_sample.h"
 #include "main_screen_parts.h"
+#include "pass_fail_links.h"
 
 void connect_acquire_window() {
     get_main_screen_parts().toggle_acquire_window = [] { kel_acquire_set::new_del_instance(gScreen()); };
@@ -20,4 +23,17 @@ void connect_acquire_window() {
         AnalyzeControl* c = AnalyzeControl::instance();
         return c && c->get_analyze_state() == 1;
     };
+    l.fft_required_points = []() -> long long {
+        FFTControl* f = get_fft_controller();
+        if (!f || !f->any_fft_open())
+            return -1;
+        return f->get_max_points();
+    };
+    // An analog channel on with the custom bandwidth limit.
+    l.bw_mode2_active = [] {
+        YControl* y = get_y_controller();
+        return y && y->has_custom_bandwidth_channel();
+    };
+    l.pass_fail_on = pass_fail_links::on;
+    l.stop_pass_fail = [] { pass_fail_links::set_operation(0, true); };
 }

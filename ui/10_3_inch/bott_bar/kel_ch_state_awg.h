@@ -3,6 +3,7 @@
 // generator's colour, hidden while the output is off; a tap opens the generator's window.
 #include <cstdint>
 
+#include "kel_deferred.h"
 #include "kel_slide_img_base.h"
 
 class kel_label;
@@ -23,7 +24,14 @@ public:
     kel_label* dc_label = nullptr;
 
 private:
-    void cb_refresh(kas_event_t*) { refresh(); }
+    // The amplitude in its unit is read through the generator controller, whose lock ranks
+    // before the cell lock an update arrives under (a remote switch holds the controller's
+    // lock while it sets the cells): refreshed on the UI timer's next pass.
+    void cb_refresh(kas_event_t*) { refresh_step.request(); }
+    kel_deferred refresh_step{[this] {
+        if (obj)
+            refresh();
+    }};
 };
 
 // Opens the generator window of a channel (the window joins from its own library); empty: a

@@ -99,11 +99,8 @@ void connect_view_sources() {
     };
     s.cursor_points_shown = [] { return cursors().get_cursor_on_off() != 0 && cursors().get_type() == 0; };
     s.cursor_source_mask = [] { return cursors().get_channel_sel(); };
-    s.cursor_crossing = [](int cursor, int id, int* column, float* code) {
-        if (!column || !code || (cursor != 0 && cursor != 1) || !cursors().get_wave_adc_at_x(code, cursor, id))
-            return false;
-        *column = cursor == 0 ? cursors().get_xa_index(id) : cursors().get_xb_index(id);
-        return true;
+    s.cursor_crossing = [](const WaveWindow& w, int cursor, int id, int* column, float* code) {
+        return cursors().wave_crossing(w, cursor, id, column, code);
     };
 }
 

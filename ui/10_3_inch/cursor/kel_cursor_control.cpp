@@ -157,9 +157,13 @@ std::int16_t kel_cursor_control::x_index(bool b, int source) {
     WaveWindow* w = find_window_by_source(source);
     if (!w)
         return b ? 0 : 77;
+    return x_index_in(*w, b, source);
+}
+
+std::int16_t kel_cursor_control::x_index_in(const WaveWindow& w, bool b, int source) {
     if (get_x_mode() == 1)
-        return b ? w->get_cursor_x1() : w->get_cursor_x0();
-    return static_cast<std::int16_t>(get_x_index_from_time(source, b ? w->get_cursor_x1_time() : w->get_cursor_x0_time()));
+        return b ? w.get_cursor_x1() : w.get_cursor_x0();
+    return static_cast<std::int16_t>(get_x_index_from_time(source, b ? w.get_cursor_x1_time() : w.get_cursor_x0_time()));
 }
 
 std::int16_t kel_cursor_control::get_xa_index(int source) { return x_index(false, source); }

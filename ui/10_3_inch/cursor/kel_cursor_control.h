@@ -103,6 +103,10 @@ public:
 
     // Readouts.
     bool get_wave_adc_at_x(float* out, int line, int source);
+    // The crossing of cursor line 0 (A) or 1 (B) with a source's trace in the window being
+    // drawn: its column and code. The frame composition asks while it holds the window list
+    // and that window, so the window is given and none is looked up.
+    bool wave_crossing(const class WaveWindow& w, int line, int source, int* column, float* code);
     bool get_wave_volt_at_x(double* out, int line, int source);
     bool get_wave_volt_delta(double* out, int source);
     bool get_x_time_delta(double* out, int source);
@@ -141,6 +145,8 @@ private:
     void set_meas_area_off();
     // Column of X cursor A (b false) or B of a source; without a window 77 for A, 0 for B.
     std::int16_t x_index(bool b, int source);
+    std::int16_t x_index_in(const class WaveWindow& w, bool b, int source);
+    bool adc_at_x_in(const class WaveWindow& w, float* out, int line, int source);
     void adjust_x_line(bool b, std::int16_t step, int source, bool notify);
     void adjust_xy(DataCellIO<std::uint16_t>* moved, DataCellIO<std::uint16_t>* partner, std::int16_t step,
                    bool notify);

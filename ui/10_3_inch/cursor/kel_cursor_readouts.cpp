@@ -41,9 +41,19 @@ double angle_of(double y, double x) {
 } // namespace
 
 bool kel_cursor_control::get_wave_adc_at_x(float* out, int line, int source) {
-    if (!out || !usable(source) || !find_window_by_source(source))
+    const WaveWindow* w = out && usable(source) ? find_window_by_source(source) : nullptr;
+    return w && adc_at_x_in(*w, out, line, source);
+}
+
+bool kel_cursor_control::wave_crossing(const WaveWindow& w, int line, int source, int* column, float* code) {
+    if (!column || !code || (line != 0 && line != 1) || !usable(source) || !adc_at_x_in(w, code, line, source))
         return false;
-    const int a = get_xa_index(source), b = get_xb_index(source);
+    *column = x_index_in(w, line == 1, source);
+    return true;
+}
+
+bool kel_cursor_control::adc_at_x_in(const WaveWindow& w, float* out, int line, int source) {
+    const int a = x_index_in(w, false, source), b = x_index_in(w, true, source);
     // The left cursor of a pair reads the column before its own, as the trace is drawn.
     int index = 0;
     if (line == 0)

@@ -16,13 +16,7 @@ namespace {
 std::mutex g_mtx;  // leaf lock: the instance pointer
 kel_cali_dialog_win* g_instance = nullptr;
 
-// The dialog text of a key in the language in use ("" when the key is unknown).
-std::string dialog_text(const char* key) {
-    for (int i = 0; i < DIALOG_CONTENT_COUNT; ++i)
-        if (std::strcmp(dialog_content_key(i), key) == 0)
-            return get_dialog_content(i);
-    return {};
-}
+std::string dialog_text(const char* key) { return get_dialog_content_by_key(key); }
 
 bool running() {
     Calibration* c = get_calibration();

@@ -153,9 +153,9 @@ void kel_utility_set::build_menu() {
     menu->set_pos(0, 0);
     menu->set_btn_width(100);
     const std::string b = pic("utility/btn1/");
-    menu->set_all_btn_images(
-        widget_img_set((b + "btn_off_nor.png").c_str(), (b + "btn_off_hold.png").c_str(), (b + "btn_off_hov.png").c_str()),
-        widget_img_set((b + "btn_on_nor.png").c_str(), (b + "btn_on_hold.png").c_str(), (b + "btn_on_hov.png").c_str()));
+    // Full paths: these pictures are not below the widget folder.
+    menu->set_all_btn_images(kel_img_set{b + "btn_off_nor.png", b + "btn_off_hold.png", b + "btn_off_hov.png"},
+                             kel_img_set{b + "btn_on_nor.png", b + "btn_on_hold.png", b + "btn_on_hov.png"});
     menu->add_text(option_texts, n);
     for (int i = 0; i < n; ++i)
         if (i >= kEntries || !present[i])

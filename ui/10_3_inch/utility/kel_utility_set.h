@@ -14,8 +14,7 @@ class kel_utility;
 
 struct UtilityWindowLinks {
     static constexpr int kEntries = 12;
-    // The page of each menu entry; an entry without one is absent (the firmware-upgrade page,
-    // entry 10, is built by the storage windows).
+    // The page of each menu entry; an entry without one is absent.
     std::array<std::function<kel_utility*(kel_obj* column)>, kEntries> make_page;
     // Device type of the board (0: no Wi-Fi entry); empty: 0.
     std::function<unsigned()> device_type;

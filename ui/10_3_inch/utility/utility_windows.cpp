@@ -4,6 +4,7 @@
 
 #include "AcquireControl.h"
 #include "AcquireSystem.h"
+#include "default_setup.h"
 #include "FPGA_Ctrl.h"
 #include "global_mutexes.h"
 #include "gpio_platform.h"
@@ -11,18 +12,23 @@
 #include "kel_obj_sample.h"
 #include "kel_power_on_watch.h"
 #include "kel_powerctl_dialog_win.h"
+#include "kel_system_upgrade.h"
 #include "kel_utility_control.h"
+#include "kel_utility_net_pages.h"
 #include "kel_utility_pages.h"
 #include "kel_utility_small_pages.h"
 #include "kel_utility_set.h"
+#include "kel_utility_wifi_set.h"
+#include "kel_net_set.h"
+#include "kel_wifi_set.h"
 #include "main_screen_parts.h"
 #include "power_control.h"
 #include "web_control.h"
 
 namespace {
 constexpr int kUtilityApp = 17;
-constexpr int kBasicEntry = 0, kSquareEntry = 4, kRearEntry = 5, kSelfTestEntry = 6, kAutoCalEntry = 7,
-              kAboutEntry = 8, kAutoSetEntry = 9, kQuickEntry = 11;
+constexpr int kBasicEntry = 0, kLanEntry = 1, kWifiEntry = 2, kFrpEntry = 3, kSquareEntry = 4, kRearEntry = 5, kSelfTestEntry = 6, kAutoCalEntry = 7,
+              kAboutEntry = 8, kAutoSetEntry = 9, kUpgradeEntry = 10, kQuickEntry = 11;
 
 // A scan or roll acquisition runs on FPGA interrupts; the ones that came while the pages were
 // built are stale.
@@ -40,12 +46,16 @@ void flush_scan_interrupts() {
 void connect_utility_pages() {
     UtilityWindowLinks& l = utility_window_links();
     l.make_page[kBasicEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_basic_set(c); };
+    l.make_page[kLanEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_lan_set(c); };
+    l.make_page[kWifiEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_wifi_set(c); };
+    l.make_page[kFrpEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_frp_set(c); };
     l.make_page[kAutoCalEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_cal(c); };
     l.make_page[kAboutEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_about(c); };
     l.make_page[kAutoSetEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_auto_set(c); };
     l.make_page[kSquareEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_square_select(c); };
     l.make_page[kRearEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_rear_panel(c); };
     l.make_page[kSelfTestEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_self_inspect(c); };
+    l.make_page[kUpgradeEntry] = [](kel_obj* c) -> kel_utility* { return new kel_system_upgrade(c); };
     l.make_page[kQuickEntry] = [](kel_obj* c) -> kel_utility* { return new kel_utility_quick(c); };
 }
 
@@ -53,8 +63,10 @@ void connect_utility_windows() {
     // The reader thread calls it with "mtx_lvgl" held.
     PowerControl::instance().set_power_off_dialog_opener([] { kel_powerctl_dialog_win::new_instance(); });
     factory_restore_links().reset_web_password = web_password_reset;
+    get_default_setup_steps().restore_tunnel_config = frp_config_restore_default;
 
     connect_utility_pages();
+    net_set_wifi_panel_factory() = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); };
     UtilityWindowLinks& l = utility_window_links();
     l.device_type = [] { return get_device_type(); };
     l.after_pages_built = flush_scan_interrupts;

@@ -5,10 +5,9 @@
 #include "AcqLinks.h"
 #include "AcquireControl.h"
 #include "XLinks.h"
-#include "cursor_rig.h"
+#include "core_rig_session.h"
 #include "kel_area_zoom_control.h"
 #include "scpi_cmd_acquire.h"
-#include "scpi_cmd_session.h"
 #include "scpi_cmd_timebase.h"
 
 #include <cmath>
@@ -18,12 +17,8 @@
 
 namespace {
 
-class AcquireCmd : public ScpiCmdSession {
+class AcquireCmd : public CoreRigSession {
 protected:
-    static osc::test::CursorRig& rig() {
-        static auto* r = new osc::test::CursorRig();
-        return *r;
-    }
     void SetUp() override {
         ScpiCmdSession::SetUp();
         scpi_cmd_acquire_register();

@@ -3,9 +3,8 @@
 // select and label rules, and the probe identity reply.
 #include "ChannelBoard.h"
 #include "ProbeControl.h"
-#include "cursor_rig.h"
+#include "core_rig_session.h"
 #include "scpi_cmd_channel.h"
-#include "scpi_cmd_session.h"
 
 #include <algorithm>
 #include <string>
@@ -13,12 +12,8 @@
 
 namespace {
 
-class ChannelCmd : public ScpiCmdSession {
+class ChannelCmd : public CoreRigSession {
 protected:
-    static osc::test::CursorRig& rig() {
-        static auto* r = new osc::test::CursorRig();
-        return *r;
-    }
     void SetUp() override {
         ScpiCmdSession::SetUp();
         scpi_cmd_channel_register();

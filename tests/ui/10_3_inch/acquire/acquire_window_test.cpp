@@ -1,6 +1,10 @@
 // The ACQUIRE window: which controls each mode shows, the averages ring, and the depth choice
 // with an FFT that needs more points.
 #include "AcquireControl.h"
+#include "FFTControl.h"
+#include "PassFailControl.h"
+#include "YControl.h"
+#include "YModel.h"
 #include "kel_acquire_set.h"
 #include "kel_drop_btn_title.h"
 #include "kel_knob_box.h"
@@ -111,6 +115,38 @@ TEST_F(AcquireWindowTest, DepthChoiceFollowsTheFftNeed) {
     EXPECT_EQ(w->depth->get_selected(), 7);
     EXPECT_EQ(a->get_memory_depth(), a->get_max_memory_depth());
     EXPECT_EQ(kel_acquire_set::depth_for_points(1LL << 40), 7);
+}
+
+TEST_F(AcquireWindowTest, WiredLinksAskTheOwners) {
+    connect_acquire_window();
+    AcquireWindowLinks& l = acquire_window_links();
+    ASSERT_TRUE(l.fft_required_points && l.bw_mode2_active && l.pass_fail_on && l.stop_pass_fail);
+    if (!get_fft_controller())
+        EXPECT_EQ(l.fft_required_points(), -1) << "no FFT controller: no need";
+
+    // The bandwidth-limit mode: an analog channel on with the custom limit.
+    create_y_controller();
+    YModel* ch1 = get_y_controller()->get_model(0);
+    ch1->set_active(true, false);
+    ch1->set_bandwidth(0, false);
+    EXPECT_FALSE(l.bw_mode2_active());
+    ch1->set_bandwidth(2, false);
+    EXPECT_TRUE(l.bw_mode2_active());
+    a->set_acq_depth(1, false);
+    EXPECT_EQ(kel_acquire_set::depth_index(), 7);
+    ch1->set_active(false, false);
+    EXPECT_FALSE(l.bw_mode2_active()) << "only a channel that is on counts";
+    ch1->set_bandwidth(0, false);
+
+    // A depth choice stops a pass/fail test that is on.
+    PassFailControl::create_instance();
+    PassFailControl* pf = PassFailControl::instance();
+    pf->set_operation(2, false);
+    ASSERT_TRUE(l.pass_fail_on());
+    kel_acquire_set* w = open();
+    choose_depth(w, 2);
+    EXPECT_EQ(pf->get_onoff(), 0);
+    EXPECT_FALSE(l.pass_fail_on());
 }
 
 TEST(AcquireHz, BandwidthTexts) {

@@ -305,9 +305,12 @@ TEST_F(CursorControl, TheWaveformWindowsAndTheCompositionReachTheRealCursors) {
     EXPECT_EQ(v.cursor_source_mask(), 1u);
     int column = 0;
     float code = 0;
-    ASSERT_TRUE(v.cursor_crossing(1, 0, &column, &code));
+    ASSERT_TRUE(v.cursor_crossing(w(), 1, 0, &column, &code));
     EXPECT_EQ(column, 750);
     EXPECT_EQ(code, 1500);
+    // The composition asks while it holds the window: the answer must not look it up again
+    // (that took the window's lock a second time and stopped the screen).
+    EXPECT_TRUE(w().draw_wave(false));
     EXPECT_EQ(v.cursor_index(0), 350) << "XY markers take the X source's cursor columns";
     int xs = -1, ys = -1;
     ASSERT_TRUE(v.xy_sources(&xs, &ys));

@@ -4,6 +4,7 @@
 #include "AcquireControl.h"
 #include "ChannelOrder.h"
 #include "DecodeControl.h"
+#include "FFTControl.h"
 #include "GestureAimModel.h"
 #include "LanguagePromptMessage.h"
 #include "PromptManager.h"
@@ -18,6 +19,8 @@
 #include "kel_custom_events.h"
 #include "kel_dock_cont.h"
 #include "kel_even_label.h"
+#include "kel_fft_dock_win.h"
+#include "kel_math_dock_win.h"
 #include "kel_label.h"
 #include "kel_line.h"
 #include "kel_main_dock_win.h"
@@ -43,6 +46,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -597,4 +601,49 @@ TEST_F(MainWaveWindow, SlewRateBadgeSitsAtTheBottomCentreOfTheWaveformArea) {
     ASSERT_TRUE(t->set_trigger_type(0, TRIG_TYPE_EDGE, true));
     settle();
     EXPECT_TRUE(hidden(badge));
+}
+
+// Last in the suite: the FFT controller it starts stays for the rest of the process.
+TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) {
+    ASSERT_TRUE(fft_controller_init());
+    get_main_dock_links().math_indep_win = [] { return 1; };  // math in windows of its own
+    auto window_of = [](int id) -> kel_wave_dock_win* {
+        return id < 12 ? static_cast<kel_wave_dock_win*>(win->math_win[id - 4])
+                       : static_cast<kel_wave_dock_win*>(win->fft_win[id - 12]);
+    };
+    for (int id : {5, 12}) {  // MATH2, FFT1
+        SCOPED_TRACE(id);
+        YModel* m = y->get_model(id);
+        const int16_t full_width = win->get_width();
+        m->set_active(true, true);
+        settle();
+        kel_wave_dock_win* w = window_of(id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->sources, std::vector<uint16_t>{static_cast<uint16_t>(id)});
+        EXPECT_LT(win->get_width() + w->get_width(), full_width + 20) << "the two share the area";
+
+        m->set_active(false, true);
+        settle();
+        EXPECT_EQ(window_of(id), nullptr) << "off closes it";
+        obj_destroy_release();
+        settle();
+        EXPECT_EQ(win->get_width(), full_width);
+
+        m->set_active(true, true);
+        settle();
+        ASSERT_NE(window_of(id), nullptr);
+        window_of(id)->close();  // what the window's close button does
+        obj_destroy_release();
+        settle();
+        EXPECT_EQ(window_of(id), nullptr);
+        EXPECT_FALSE(m->get_active()) << "closing the window switches the channel off";
+        m->set_active(true, true);
+        settle();
+        EXPECT_NE(window_of(id), nullptr) << "on again, it opens again";
+        m->set_active(false, true);
+        settle();
+        obj_destroy_release();
+    }
+    get_main_dock_links().math_indep_win = nullptr;
+    fft_controller_destroy_for_test();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kel_btn.h"
+#include "kel_drop_btn.h"
 #include "kel_drop_btn_title.h"
 #include "kel_label.h"
 #include "kel_one_check_box.h"
@@ -271,6 +272,13 @@ TEST_F(UtilityPagesTest, BasicSettingsWriteTheirCells) {
         basic->power_on->set_selected(c.index);
         basic->power_on->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
         EXPECT_EQ(b.get_power_on_status(), c.stored) << c.index;
+    }
+    // A choice past the three modes (a language with more items) or none stores "always on".
+    for (int index : {3, 4, -1}) {
+        b.set_power_on_status(2, false);
+        basic->power_on->get_drop_btn()->selected = index;
+        basic->power_on->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+        EXPECT_EQ(b.get_power_on_status(), 1) << index;
     }
 
     // The beep is stored without telling the other observers.

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The XY waveform window in the running program on the simulated board, under a private X server:
 with the timebase stored in XY mode (CH1 against CH2) the window opens beside the main window, its
-border splitting the waveform area and its title bar at the top right; the screenshot is kept.
+border splitting the waveform area, its title bar at the top right and frames drawn into it (its
+graticule); the screenshot is kept.
 
 usage: xy_window_e2e.py <source dir> <build dir> [screenshot path]
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
@@ -39,22 +40,14 @@ def border_share(raw, bpl):
     return lit / len(BORDER_ROWS)
 
 
-def rgb(raw, bpl, x, y):
-    o = y * bpl + 4 * x
-    return (raw[o + 2], raw[o + 1], raw[o])
-
-
-def save_png(raw, bpl, w, h, path):
-    import struct
-    import zlib
-    rows = b"".join(b"\x00" + bytes(c for px in range(w) for c in (raw[y * bpl + px * 4 + 2], raw[y * bpl + px * 4 + 1],
-                                                                  raw[y * bpl + px * 4])) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+def grid_pixels(raw, bpl):
+    """Grey graticule pixels inside the XY window's drawing area: the frame composition ran."""
+    n = 0
+    for y in range(90, 490, 2):
+        for x in range(515, 1005):
+            r, g, b = PanelScreen.rgb(raw, bpl, x, y)
+            n += 40 < r < 220 and r == g == b
+    return n
 
 
 def main():
@@ -87,10 +80,13 @@ def main():
         check(wait_for(lambda: border_share(*screen.pixels()) > 0.9, 20),
               "XY: a second window's border splits the waveform area")
         raw, bpl = screen.pixels()
-        title = rgb(raw, bpl, 760, 62)
+        title = PanelScreen.rgb(raw, bpl, 760, 62)
         check(title in TITLE_RGB, "XY: the window has its title bar at the top right: %r" % (title,))
+        check(wait_for(lambda: grid_pixels(*screen.pixels()) > 200, 20),
+              "XY: frames keep coming, the XY window has its graticule")
+        raw, bpl = screen.pixels()
         if SHOT:
-            save_png(raw, bpl, PanelScreen.W, PanelScreen.H, SHOT)
+            PanelScreen.save_png(raw, bpl, SHOT)
     finally:
         if proc is not None:
             stop(proc)

@@ -19,6 +19,7 @@
 #include "kel_knob_box.h"
 #include "kel_one_check_btns.h"
 #include "kel_switch.h"
+#include "language_keyed_texts.h"
 #include "lvgl.h"
 #include "window_services.h"
 
@@ -100,6 +101,8 @@ void kel_awg_set_view::build_view() {
     channel_tabs = new kel_one_check_btns(bg, 2, 2, true);
     channel_tabs->set_btn_images(0, awg_pictures("awga", "_on"), awg_pictures("awga", "_off"));
     channel_tabs->set_btn_images(1, awg_pictures("awgb", "_on"), awg_pictures("awgb", "_off"));
+    channel_tabs->add_text(0, get_awg_text("TI_G1_Name"));
+    channel_tabs->add_text(1, get_awg_text("TI_G2_Name"));
     channel_tabs->set_pos(10, 10);
     channel_tabs->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_awg_set_view::cb_channel_tab);
     channel_tabs->add_event(upd, this, &kel_awg_set_view::channel_change_update_cb);

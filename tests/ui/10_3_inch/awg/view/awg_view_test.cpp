@@ -37,7 +37,11 @@
 #include "kel_img.h"
 #include "kel_spinbox_copy.h"
 #include <cstring>
+#include "awg_start.h"
 #include "kel_ch_state_awg.h"
+#include "kel_label.h"
+#include "scpi_special_services.h"
+#include <thread>
 #include "kel_drop_btn_title.h"
 #include "kel_knob_box.h"
 #include "kel_obj_sample.h"
@@ -238,6 +242,8 @@ TEST_F(AwgViewTest, NewInstanceOpensSwitchesAndCloses) {
     ASSERT_NE(v, nullptr);
     settle();
     EXPECT_EQ(v->channel, 0);
+    EXPECT_STREQ(lv_label_get_text(v->channel_tabs->get_btn(0)->get_label()->obj), "G1");
+    EXPECT_STREQ(lv_label_get_text(v->channel_tabs->get_btn(1)->get_label()->obj), "G2");
     c.set_output_switch(AWG_CH_1, AWG_OUTPUT_ON, true);
     c.set_output_switch(AWG_CH_2, AWG_OUTPUT_ON, true);
     settle();
@@ -615,6 +621,32 @@ TEST_F(AwgViewTest, EditorsMarkThePreviewAndTheirOptions) {
     f->caption->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(f->mode_mark->get_selected(), 1);
     f->caption->send_event(LV_EVENT_CLICKED, nullptr);
+}
+
+// The generator's remote output switch runs on the remote thread, which holds the controller's
+// lock while it sets the output cell; the tile that shows the output follows it on the UI thread
+// (its amplitude is read through the controller, so never inside the update that holds the cell
+// lock: the order check would stop the test there).
+TEST_F(AwgViewTest, RemoteOutputSwitchShowsAndHidesTheTile) {
+    kel_awg_set_contr& c = contr();
+    const scpi_awg_services awg = awg_scpi_services(c.config(), {}, [&c](int ch, bool on) {
+        c.set_output_switch((awg_ch_id_t)(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
+    });
+    auto* tile = new kel_ch_state_awg(gScreen(), 0);
+    settle();
+    EXPECT_TRUE(tile->has_flag(LV_OBJ_FLAG_HIDDEN));
+    for (bool on : {true, false}) {
+        std::thread remote([&] { awg.set_output_switch(0, on); });
+        remote.join();
+        settle();
+        awg_test::drain();
+        EXPECT_EQ(cells(0).output_switch->get(), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF);
+        EXPECT_EQ(awg_test::rig().awg.reg(0, 934), on ? 1 : 0);
+        EXPECT_EQ(tile->has_flag(LV_OBJ_FLAG_HIDDEN), !on) << "output " << on;
+        if (on)
+            EXPECT_STREQ(lv_label_get_text(tile->freq_label->obj), "1kHz");
+    }
+    tile->close();
 }
 
 // A picture of the window in each output mode, for review (build/awg_view_<mode>.png).

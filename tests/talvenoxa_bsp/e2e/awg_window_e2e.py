@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""The generator window in the real program's panel window, on the simulated board with CH1
+wired to G1 in the board file. G1's output switched on by its remote command shows the G1 tile
+in the bottom bar; a tap on the tile opens the window (600 x 480, centred, nothing drawn
+outside its frame). Taps in the window then set G1 up as a user would: the G1 tab, the sine
+wave, 1 kHz and 1 Vpp typed on the soft keyboards, the output switched off (the tile goes) and
+on again (it comes back). With the window closed, CH1 switched on by its key (the timebase
+stored at 200 us/div) shows G1's sine, measured at about 1 kHz and 1 Vpp.
+
+usage: awg_window_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import fcntl
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures, read, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells  # noqa: E402
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import stop  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+WIN_W, WIN_H = 600, 480
+BAR_TOP = 504  # the bottom bar's strip lies below the waveform area
+NEXT_BUTTON_X = 868  # the strip ends at its page button; the status bar with its clock lies beyond
+READY = b"Thread [ hotplug_check_thread ] initialized"
+XSCALE_200US = 25  # index of 200 us/div in the timebase table
+NO_VALUE = 1e30  # a measurement without a value reads far above any signal
+
+# Places in the window (centred on the 1024 x 600 screen) and on its soft keyboards.
+G1_TAB = (252, 121)
+OUTPUT_SWITCH = (362, 161)
+WAVE_BUTTON, SINE_ITEM = (637, 299), (637, 330)
+FREQUENCY, AMPLITUDE = (685, 349), (685, 399)
+CLOSE = (795, 78)
+FREQ_KEYS = {"clear": (663, 226), "1": (324, 286), "k": (594, 286)}
+AMP_KEYS = {"clear": (650, 226), "1": (360, 286), "Vpp": (566, 341)}
+
+
+def image(screen, Image):
+    raw, bpl = screen.pixels()
+    return Image.frombuffer("RGB", (screen.W, screen.H), raw, "raw", "BGRX", bpl, 1)
+
+
+def wave_area_drawn(img):
+    return any(img.getpixel((x, y)) != (0, 0, 0) for y in range(80, 504, 16) for x in range(10, 1010, 16))
+
+
+def ch1_rows(img):
+    """The mean row of CH1's (yellow) trace in each column of the waveform area."""
+    px = img.load()
+    rows = []
+    for x in range(40, 930, 2):
+        ys = [y for y in range(96, 500) if px[x, y][0] > 0x60 and px[x, y][1] > 0x60 and px[x, y][2] < 0x40]
+        if ys:
+            rows.append(sum(ys) / len(ys))
+    return rows
+
+
+def sine_like(rows):
+    """A trace that swings over many rows and turns at least twice (a peak and a trough)."""
+    if len(rows) < 300:
+        return False
+    smooth = [sum(rows[i:i + 9]) / 9 for i in range(0, len(rows) - 9)]
+    turns, rising = 0, None
+    for a, b in zip(smooth, smooth[4:]):
+        if abs(b - a) < 1:
+            continue
+        up = b < a
+        if rising is not None and up != rising:
+            turns += 1
+        rising = up
+    return max(rows) - min(rows) > 30 and turns >= 2
+
+
+def double_tap(screen, x, y):
+    """Two quick presses at one place: the value boxes open their keyboard on a double tap."""
+    x11, t = screen.x11, screen.xtst
+    t.XTestFakeMotionEvent(screen.dpy, -1, x, y, 0)
+    x11.XSync(screen.dpy, 0)
+    time.sleep(0.05)
+    for _ in range(2):
+        t.XTestFakeButtonEvent(screen.dpy, 1, 1, 0)
+        x11.XSync(screen.dpy, 0)
+        time.sleep(0.06)
+        t.XTestFakeButtonEvent(screen.dpy, 1, 0, 0)
+        x11.XSync(screen.dpy, 0)
+        time.sleep(0.08)
+
+
+def main():
+    if shutil.which("Xvfb") is None or shutil.which("rpcinfo") is None:
+        print("Xvfb or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+        from PIL import Image, ImageChops
+    except ImportError:
+        print("pyvisa-py or python3-pil missing")
+        return 77
+    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+    fcntl.flock(turn, fcntl.LOCK_EX)
+    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-awg-window-")
+    screen = PanelScreen()
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(root, "sim", "board.json"), "w") as f:
+            json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        # A first start lays out the EEPROM image; the timebase is then stored at 200 us/div,
+        # where two periods of a 1 kHz wave fill the screen, as a user would have left it.
+        first = os.path.join(root, "first.txt")
+        with open(first, "wb") as out, open(os.path.join(root, "stderr_first.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(first), 60), "the program started (first start)")
+        stop(proc)
+        proc = None
+        set_eeprom_cells(root, {"[%d]M_xScale" % ch: bytes([XSCALE_200US]) for ch in range(4)})
+        with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+        rm = pyvisa.ResourceManager("@py")
+        inst = None
+
+        def connect():
+            nonlocal inst
+            try:
+                inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+                inst.timeout = 10000
+                return inst.query("*IDN?").count(",") == 3
+            except Exception:
+                return False
+
+        check(wait_for(connect, 40), "the instrument answers over VXI-11")
+        check(wait_for(lambda: wave_area_drawn(image(screen, Image)), 40), "the panel window shows the waveform area")
+        time.sleep(3)  # every channel off: the screen stays still
+        idle = image(screen, Image)
+
+        # G1's output on through the generator's own output-switch command: the G1 tile appears.
+        inst.write(":WP1:ADDR50 1")
+        tile = None
+
+        def tile_shown():
+            nonlocal tile
+            tile = ImageChops.difference(idle.crop((0, BAR_TOP, screen.W, screen.H)),
+                                         image(screen, Image).crop((0, BAR_TOP, screen.W, screen.H))).getbbox()
+            return tile is not None
+        check(wait_for(tile_shown, 15, 0.5), "G1 on by its remote command: its tile shows in the bottom bar at %s"
+              % (tile,))
+        check(inst.query("*IDN?").count(",") == 3, "the instrument still answers after the remote switch")
+        if not tile:
+            return 1
+        time.sleep(1)
+        before = image(screen, Image)
+        screen.tap(tile[0] + 30, BAR_TOP + (tile[1] + tile[3]) // 2)
+        box = None
+
+        def opened():
+            nonlocal box
+            box = ImageChops.difference(before, image(screen, Image)).getbbox()
+            return box is not None and box[2] - box[0] >= WIN_W - 4 and box[3] - box[1] >= WIN_H - 4
+        check(wait_for(opened, 15, 0.5), "a tap on the G1 tile opens a window: %s" % (box,))
+        if not box:
+            return 1
+        time.sleep(1)
+        shown = image(screen, Image)
+        x0, y0, x1, y1 = ImageChops.difference(before, shown).getbbox()
+        check(abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2,
+              "600 x 480 with nothing drawn outside its frame: %d x %d" % (x1 - x0, y1 - y0))
+        check(abs(x0 - (screen.W - WIN_W) // 2) <= 2 and abs(y0 - (screen.H - WIN_H) // 2) <= 2,
+              "centred on the screen: at (%d, %d)" % (x0, y0))
+        shown.save(os.path.join(BUILD, "awg_window_e2e.png"))
+
+        # G1, sine, 1 kHz, 1 Vpp as a user sets them.
+        screen.tap(*G1_TAB)
+        time.sleep(1)
+        screen.tap(*WAVE_BUTTON)
+        time.sleep(1)
+        screen.tap(*SINE_ITEM)
+        time.sleep(1)
+        for box_at, keys in ((FREQUENCY, [FREQ_KEYS[k] for k in ("clear", "1", "k")]),
+                             (AMPLITUDE, [AMP_KEYS[k] for k in ("clear", "1", "Vpp")])):
+            screen.tap(*box_at)
+            time.sleep(0.5)
+            plain = image(screen, Image)
+            double_tap(screen, *box_at)
+            check(wait_for(lambda: ImageChops.difference(plain, image(screen, Image)).getbbox() is not None, 10, 0.3),
+                  "a double tap on the value at %s opens its keyboard" % (box_at,))
+            time.sleep(1)
+            for k in keys:
+                screen.tap(*k)
+                time.sleep(0.6)
+            time.sleep(1)
+        image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_set.png"))
+
+        # The output by its switch: off hides the tile, on shows it again (the tile's place below
+        # the window is compared; the status bar's clock beside it moves on).
+        place = (tile[0], max(BAR_TOP + tile[1], y1), min(tile[2], NEXT_BUTTON_X), BAR_TOP + tile[3])
+
+        def tile_gone():
+            return ImageChops.difference(idle.crop(place), image(screen, Image).crop(place)).getbbox() is None
+        screen.tap(*OUTPUT_SWITCH)
+        check(wait_for(tile_gone, 10, 0.5), "the output switched off in the window hides the tile")
+        if failures:
+            image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_off.png"))
+        screen.tap(*OUTPUT_SWITCH)
+        check(wait_for(lambda: not tile_gone(), 10, 0.5), "switched on again, the tile is back")
+        screen.tap(*CLOSE)
+        time.sleep(1.5)
+        screen.press("1")  # CH1 on
+
+        rows = []
+
+        def sine_seen():
+            nonlocal rows
+            rows = ch1_rows(image(screen, Image))
+            return sine_like(rows)
+        check(wait_for(sine_seen, 40, 0.5), "CH1 shows G1's sine (%d columns, %d rows swing)"
+              % (len(rows), (max(rows) - min(rows)) if rows else 0))
+
+        inst.write(":MEAS:ITEM VPP,CHAN1")
+        inst.write(":MEAS:ITEM FREQ,CHAN1")
+        vpp = freq = None
+
+        def measured():
+            nonlocal vpp, freq
+            vpp = float(inst.query(":MEAS:ITEM? VPP,CHAN1"))
+            freq = float(inst.query(":MEAS:ITEM? FREQ,CHAN1"))
+            return 0 < vpp < NO_VALUE and 0 < freq < NO_VALUE and abs(vpp - 1.0) <= 0.15 and abs(freq - 1000) <= 20
+        check(wait_for(measured, 30, 1), "CH1 measures G1's 1 kHz, 1 Vpp: %r Hz, %r V" % (freq, vpp))
+        if failures:
+            image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_fail.png"))
+        inst.close()
+        rm.close()
+        rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        if not (failures and os.environ.get("AWG_E2E_KEEP")):
+            shutil.rmtree(root, ignore_errors=True)
+        else:
+            print("kept", root)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

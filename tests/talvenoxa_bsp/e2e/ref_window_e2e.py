@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""The reference windows in the real program's panel window: with the acquisition stopped, the
+Reference icon of the APPS launcher opens the REF window on REFA; Save copies CH1 into REFA; Export and its
+Save write the waveform as a .dat file into the internal wave folder, twice (the second file
+takes an index suffix), both read back by an independent reader; REFB chosen in the selector
+and filled by Recall from the first file; REFA alone and REFB alone draw the same trace; the
+close button of REF closes the export and recall windows with it.
+
+usage: ref_window_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_dat_file import DatError, read_dat  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+SHOTS = os.environ.get("OSC_SHOTS")
+WAVE_DIR = os.path.join("run", "media", "mmcblk0p8", "storage", "wave")
+
+# The toolbar's APPS button opens the launcher (610 x 440, top right under the top bar); its
+# sixth icon is REF, whose window opens at (145, 130), 735 x 330.
+APPS = (996, 22)
+CH1_TILE = (130, 550)
+APPS_REF = (414 + 5 * 64 + 10 + 28, 48 + 4 + 10 + 28)
+OUTSIDE = (60, 120)
+REF_CLOSE = (863, 147)
+SELECTOR = [(190 + 80 * i, 185) for i in range(4)]
+SWITCH = (322, 245)
+SAVE = (793, 245)
+EXPORT = (189, 295)
+RECALL = (546, 295)
+# REF_EXPORT (600 x 180) and REF_RECALL (550 x 180), centred on the screen.
+EXPORT_SAVE = (681, 332)
+EXPORT_TITLE = (214, 212, 810, 229)
+RECALL_BTN = (606, 280)
+RECALL_TITLE = (239, 212, 785, 229)
+REF_TITLE = (150, 132, 840, 160)
+# The waveform area left of (after the channel markers) and under the REF window.
+WAVE_LEFT = (40, 85, 144, 500)
+WAVE_UNDER = (145, 462, 1000, 500)
+# The first reference tile, in the bottom strip after C4.
+REFA_TILE = (697, 515, 755, 595)
+
+def shot(screen, name=None):
+    s = Shot(screen)
+    if SHOTS and name:
+        s.save(os.path.join(SHOTS, name + ".png"))
+    return s
+
+
+def waves_differ(a, b):
+    return a.differs(b, WAVE_LEFT) + a.differs(b, WAVE_UNDER)
+
+
+def open_ref(screen):
+    screen.tap(*APPS)
+    time.sleep(1.5)
+    screen.tap(*APPS_REF)
+    time.sleep(1.5)
+    screen.tap(*OUTSIDE)  # the launcher closes on a press outside it
+    time.sleep(1.5)
+
+
+def main():
+    for tool in ("Xvfb", "lxi", "rpcinfo"):
+        if shutil.which(tool) is None:
+            print(tool + " missing")
+            return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-ref-window-")
+    screen = PanelScreen()
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        stdout_path = os.path.join(root, "stdout.txt")
+        with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+        wait_for(lambda: READY in read(stdout_path), 60)
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
+        time.sleep(2)
+        screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on
+        time.sleep(2)
+        check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
+        time.sleep(2)
+        base = shot(screen, "0_start")
+
+        open_ref(screen)
+        opened = shot(screen, "1_ref")
+        check(opened.differs(base, (145, 130, 880, 460)) > 2000, "the REF window opens from the launcher")
+
+        screen.tap(*SAVE)
+        time.sleep(2.5)
+        filled = shot(screen, "2_saved")
+        check(filled.differs(opened, REFA_TILE) > 50, "REFA's tile shows after Save")
+
+        wave_dir = os.path.join(root, WAVE_DIR)
+        before = set(os.listdir(wave_dir)) if os.path.isdir(wave_dir) else set()
+        written = []
+        for i in range(2):
+            before_export = shot(screen)
+            screen.tap(*EXPORT)
+            time.sleep(2)
+            shot(screen, "3_export_%d" % i)
+            screen.tap(*EXPORT_SAVE)
+            check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 15, 0.5),
+                  "export %d writes a file" % (i + 1))
+            written += sorted(set(os.listdir(wave_dir)) - before - set(written))
+            time.sleep(2)
+            check(shot(screen).differs(before_export, EXPORT_TITLE) < 20, "a written file closes REF_EXPORT")
+        check(len(written) == 2 and all(n.endswith(".dat") for n in written), "two .dat files: %s" % written)
+        files = {}
+        for name in written:
+            try:
+                files[name] = read_dat(os.path.join(wave_dir, name))
+            except DatError as e:
+                check(False, "%s passes the reader: %s" % (name, e))
+        if len(files) == 2:
+            first, second = sorted(written, key=len)
+            check(second.startswith(first[:-4] + "_"), "the second export takes an index suffix")
+            h1, _, s1 = files[first]
+            h2, _, s2 = files[second]
+            check(s1 == s2 and h1 == h2, "a stopped CH1 exports the same header and samples twice")
+            check(h1["CHANNEL_PARAM"][0]["Channel"] == "1" and len(s1) > 0, "the file holds CH1's samples")
+
+        # REFB, filled by Recall from the first file (the recall file's default names it).
+        screen.tap(*SELECTOR[1])
+        time.sleep(1.5)
+        before_recall = shot(screen)
+        screen.tap(*RECALL)
+        time.sleep(2)
+        shot(screen, "4_recall")
+        screen.tap(*RECALL_BTN)
+        time.sleep(2.5)
+        shot(screen, "5_recalled")
+        check(shot(screen).differs(before_recall, RECALL_TITLE) < 20, "a loaded file closes REF_RECALL")
+
+        # CH1 moved up (selected by a tap on its tile, then the position knob), so that the
+        # references show beside it; then REFB alone (REFA switched off), REFA alone, neither.
+        screen.tap(*CH1_TILE)
+        time.sleep(1)
+        for _ in range(40):
+            screen.press("Up")
+            time.sleep(0.05)
+        time.sleep(2)
+        screen.tap(*SELECTOR[0])
+        time.sleep(1.5)
+        screen.tap(*SWITCH)
+        time.sleep(2)
+        b_only = shot(screen, "6_refb_only")
+        screen.tap(*SWITCH)
+        time.sleep(1.5)
+        screen.tap(*SELECTOR[1])
+        time.sleep(1.5)
+        screen.tap(*SWITCH)
+        time.sleep(2)
+        a_only = shot(screen, "7_refa_only")
+        screen.tap(*SELECTOR[0])
+        time.sleep(1.5)
+        screen.tap(*SWITCH)
+        time.sleep(2)
+        neither = shot(screen, "8_neither")
+        check(waves_differ(b_only, neither) > 20, "REFB is drawn after the recall")
+        check(waves_differ(a_only, b_only) <= 2, "REFA and REFB draw the same trace (%d pixels differ)" %
+              waves_differ(a_only, b_only))
+
+        # Export and recall open, then REF closed: all three go.
+        screen.tap(*EXPORT)
+        time.sleep(1.5)
+        screen.tap(*RECALL)
+        time.sleep(1.5)
+        three = shot(screen, "9_three")
+        check(three.differs(neither, RECALL_TITLE) > 500, "REF_RECALL open over REF_EXPORT")
+        screen.tap(*REF_CLOSE)
+        time.sleep(2)
+        closed = shot(screen, "10_closed")
+        check(closed.differs(base, EXPORT_TITLE) < 20 and closed.differs(base, REF_TITLE) < 20,
+              "closing REF closes REF_EXPORT and REF_RECALL")
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+        turn.close()
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,37 @@
+#include "ref_windows.h"
+
+#include "bott_bar_links.h"
+#include "kel_ch_ref.h"
+#include "kel_obj_sample.h"
+#include "kel_ref_control.h"
+#include "kel_ref_set.h"
+#include "kel_wave_dock_win.h"
+#include "main_screen_parts.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+constexpr int kRefApp = 5;
+}
+
+void connect_ref_windows() {
+    auto& b = get_bott_bar_links();
+    b.create_ref_tile = [](kel_obj* strip, int ch, const char* name) -> kel_obj* {
+        return new kel_ch_ref(strip, name, static_cast<uint8_t>(ch));
+    };
+    b.ref_export = [](const char* path) {
+        if (path)
+            kel_ref_control::instance().set_ref_save_path(path, static_cast<unsigned>(std::strlen(path) + 1), true);
+    };
+    get_main_screen_parts().app_actions[kRefApp] = [] { toggle_ref_app(); };
+    auto& w = get_wave_dock_links();
+    w.open_settings = [before = std::move(w.open_settings)](int channel) {
+        if (channel >= 8 && channel <= 11) {
+            if (kel_ref_set* r = open_ref_set(gScreen(), channel))
+                r->set_channel(channel);
+        } else if (before) {
+            before(channel);
+        }
+    };
+}
