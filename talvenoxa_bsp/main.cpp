@@ -65,6 +65,7 @@
 #include "NavigationLayers.h"
 #include "scpi_cmd_area_hist.h"
 #include "scpi_cmd_counter.h"
+#include "scpi_cmd_display.h"
 #include "scpi_cmd_cursor.h"
 #include "scpi_cmd_dvm.h"
 #include "scpi_cmd_marker.h"
@@ -88,6 +89,7 @@
 #include "scpi_cmd_channel.h"
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
+#include "scpi_cmd_waveform.h"
 #include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
@@ -291,6 +293,8 @@ int main(int argc, char** argv) {
     scpi_cmd_cursor_register();
     scpi_cmd_area_hist_register();
     scpi_cmd_tanalysis_register();
+    scpi_cmd_display_register();
+    scpi_cmd_waveform_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;

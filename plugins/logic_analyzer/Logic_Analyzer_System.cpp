@@ -518,15 +518,21 @@ void Logic_Analyzer_System::read_la_scan(int gap, int capacity, int total, int s
 }
 
 int Logic_Analyzer_System::read_la_samples(std::uint32_t* dst, int count, int, int) {
+    return read_memory(0, dst, count, 0, 0);
+}
+
+int Logic_Analyzer_System::read_memory(int la, std::uint32_t* dst, int count, int, std::int64_t start) {
     AcquireModel* m = la_model();
     hw_interface* h = get_hw_interface();
-    if (!dst || !m || !h || count <= 0)
+    if (la != 0 || !dst || !m || !h || count <= 0 || start < 0)
         return 0;
     if (links_.write_reg)
         links_.write_reg(REG_MOD_AFTER, 1);
     DATA_ZOOM_INFO w = m->source_info;
     w.End -= w.Start;
     w.Start = 0;
+    // The read begins `start` samples into the window.
+    w.FromLeft += start;
     DATA_ZOOM_INFO d;
     d.calculate_sample_and_insert_ratio(m->source_info, LA_COLUMNS, false);
     d.calculate_sample_and_insert_range(&w, true, 1, 20, false, false);

@@ -76,6 +76,9 @@ public:
     void read_la_scan(int gap, int capacity, int total, int skip, bool append, bool* full);
     // Export: count words of the current acquisition into dst.
     int read_la_samples(std::uint32_t* dst, int count, int opt_a, int opt_b);
+    // The remote raw read: count words from sample `start` of the acquired record (analyzer 0);
+    // 1 when read, 0 otherwise.
+    int read_memory(int la, std::uint32_t* dst, int count, int opt, std::int64_t start);
     void clear_data();
 
     bool data_valid() const;

@@ -1,0 +1,853 @@
+// The ":WAVeform" table, in the order the registry matches it, and the read engine behind it.
+//
+// The read settings and the scratch buffer are one instance for the whole instrument: every
+// session and the AI commands share them, and one mutex guards them, so a preamble on one link
+// never sees a window another link's read is half-way through rewriting. Handlers that read
+// acquisition data take "mtxMainThread" first and the settings mutex second.
+#include "scpi_cmd_waveform.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
+#include "FPGA_Ctrl.h"
+#include "HW_TaskManager.h"
+#include "Logic_Analyzer_System.h"
+#include "XControl.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "hw_interface.h"
+#include "scpi_cmd_registry.h"
+#include "scpi_dispatch.h"
+#include "scpi_error.h"
+#include "scpi_main_lock.h"
+#include "scpi_port.h"
+#include "scpi_reply.h"
+#include "scpi_value.h"
+#include "wave_file.h"
+#include "y_scale_table.h"
+
+namespace {
+
+constexpr int kErrListLength = -226;
+constexpr int kErrDataOutOfRange = -222;
+
+constexpr int kMaxSource = 21;
+constexpr int kScreenPoints = 2000;
+constexpr int kMaxPoints = 25000;
+constexpr int kScratchFloats = 25064;
+constexpr int kDigitalScreenBytes = LA_DISPLAY_WORDS * 4;
+constexpr float kNoData = FLT_MAX;
+constexpr std::size_t kFileImageLimit = 4u << 20;
+constexpr int kFileAll = 25;
+constexpr int kFileDigital = 16;
+constexpr int kRawSwitchWaitMs = 500;
+
+enum { kModeNormal = 0, kModeRaw = 1 };
+enum { kWord = 0, kDword = 1, kAscii = 2 };
+
+const scpi_choice_t kModes[] = {{"NORMal", 0}, {"RAW", 1}, {"NORM", 0}};
+const scpi_choice_t kFormats[] = {{"WORD", 0}, {"DWORD", 1}, {"ASCii", 2}, {"ASC", 2}};
+const scpi_choice_t kSources[] = {
+    {"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 2}, {"CHANnel4", 3}, {"CHAN1", 0},  {"CHAN2", 1},  {"CHAN3", 2},
+    {"CHAN4", 3},    {"MATH1", 4},    {"MATH2", 5},    {"MATH3", 6},    {"MATH4", 7},  {"DIGital", 16}, {"DIG", 16},
+};
+const scpi_choice_t kFileChannels[] = {{"CH1", 0}, {"CH2", 1}, {"CH3", 2}, {"CH4", 3}, {"ALL", 25}, {"LA", 16}};
+
+std::mutex g_mtx;
+scpi_waveform_state_t g;
+std::vector<float> g_scratch(kScratchFloats, 0.0f);
+
+bool is_analog(int ch) { return ch >= 0 && ch <= 3; }
+
+int clamp_source() {
+    if (g.source > kMaxSource)
+        g.source = kMaxSource;
+    return g.source;
+}
+
+YModel* ymodel(int ch) {
+    YControl* y = get_y_controller();
+    return y && ch >= 0 && ch <= 15 ? y->get_model(ch) : nullptr;
+}
+
+AcquireModel* amodel(int ch) {
+    AcquireControl* c = get_acquire_controller();
+    return c ? c->get_model(ch) : nullptr;
+}
+
+Logic_Analyzer_System* la_system() { return logic_analyzer_system_instance(); }
+
+// Acquisition depth in points: the packed depth when set, else the depth of the main scale.
+std::int64_t depth() {
+    AcquireControl* c = get_acquire_controller();
+    if (c && c->get_memory_pkg_depth() != 0)
+        return c->get_memory_pkg_depth();
+    AcquireSystem* s = get_acquire_system();
+    XControl* x = get_x_controller();
+    return s && x ? s->get_acquire_depth(x->get_scale_index(0, false)) : 0;
+}
+
+int default_points(int mode) {
+    return mode == kModeRaw ? static_cast<int>(std::clamp<std::int64_t>(depth(), 0, INT32_MAX)) : kScreenPoints;
+}
+
+DATA_ZOOM_INFO display_info(int ch) {
+    if (ch >= 8) {
+        if (Logic_Analyzer_System* la = la_system())
+            return la->display_mapping(false);
+        return {};
+    }
+    AcquireControl* c = get_acquire_controller();
+    const DATA_ZOOM_INFO* d = c ? c->get_main_disp_info(ch) : nullptr;
+    return d ? *d : DATA_ZOOM_INFO{};
+}
+
+DATA_ZOOM_INFO source_info(int ch) {
+    if (ch >= 8) {
+        if (Logic_Analyzer_System* la = la_system())
+            return la->source_mapping(false);
+        return {};
+    }
+    AcquireControl* c = get_acquire_controller();
+    const DATA_ZOOM_INFO* s = c ? c->get_source_info(ch) : nullptr;
+    return s ? *s : DATA_ZOOM_INFO{};
+}
+
+std::int32_t to_i32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Step 3 of a mode or source change: a fresh window over the whole record.
+void reset_window() {
+    g.start = -1;
+    if (g.mode == kModeNormal) {
+        g.stop = -1;
+        g.points = kScreenPoints;
+    } else {
+        const std::int64_t d = depth();
+        g.stop = to_i32(d);
+        g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(d, 1, kMaxPoints));
+    }
+}
+
+// Recomputes the window of the current record and the scaling, so that the scaling queries
+// describe what a following data query sends.
+void update_window() {
+    const int src = clamp_source();
+    const bool screen = g.mode == kModeNormal || (src >= 4 && src <= 7);
+    // Points never set read as the value the points query reports.
+    if (g.points < 0)
+        g.points = default_points(g.mode);
+    const DATA_ZOOM_INFO info = screen ? display_info(src) : source_info(src);
+    if (screen) {
+        AcquireSystem* sys = get_acquire_system();
+        const bool coarse = sys && src <= 15 && sys->compare_sample_to_scale(src, false) == 1;
+        g.lo = to_i32(coarse ? info.Left : info.FromLeft);
+        g.hi = std::max(g.lo, to_i32(coarse ? info.Right : info.FromRight));
+        g.start = std::clamp(g.start, g.lo, g.hi);
+        g.stop = std::clamp(g.stop <= 0 ? g.hi : g.stop, g.lo, g.hi);
+        if (g.start + g.points > g.stop) {
+            if (g.start < g.stop) {
+                g.read_count = g.stop - g.start;
+                g.points = std::min(g.points, g.stop - g.start);
+            } else {
+                g.read_count = 0;
+                g.points = 0;
+            }
+        } else {
+            g.read_count = g.points;
+        }
+    } else {
+        g.lo = to_i32(info.Left);
+        g.hi = std::max(g.lo, to_i32(info.Right));
+        const std::int32_t n = g.hi - g.lo;
+        g.start = std::clamp(g.start, 0, n);
+        g.stop = g.stop <= 0 ? n : std::min(g.stop, n);
+    }
+    g.points = std::clamp(g.points, 1, kMaxPoints);
+
+    const double t = info.SampleTime;
+    g.x_origin = static_cast<double>(info.Left - info.Trigger) * t * 1e-12;
+    g.x_reference = 0;
+    g.y_reference = 2048;
+    YControl* y = get_y_controller();
+    if (screen) {
+        g.x_increment = t * 1000.0 / g.points * 1e-12;
+        g.y_increment = y && src <= 15 ? y->get_scale_value(src) / 500.0 : 0.0;
+        YModel* m = ymodel(src);
+        g.y_origin = m ? m->get_position(false) : 0;
+    } else {
+        g.x_increment = t * 1e-12;
+        AcquireControl* c = get_acquire_controller();
+        AcquireModel* am = amodel(src);
+        g.y_increment = c ? c->get_data_volt_per_div_probe(src) / 1000.0 / 500.0 : 0.0;
+        g.y_origin = am ? am->data.position : 0;
+    }
+}
+
+// ---------------------------------------------------------------- encoding
+
+std::uint16_t word_of(float v) {
+    std::uint32_t u;
+    if (!(v > 0.0f))
+        u = 0;
+    else if (v >= 4294967295.0f)
+        u = 0xFFFFFFFFu;
+    else
+        u = static_cast<std::uint32_t>(v);
+    return static_cast<std::uint16_t>(u & 0xFFFFu);
+}
+
+// The text of one screen code in volts, with its comma; "----------," when out of range.
+int volts_text(int src, float code, char* out, std::size_t size) {
+    if (!(code < 4096.0f))
+        return std::snprintf(out, size, "----------,");
+    double scale = 0;
+    AcquireModel* am = amodel(src);
+    if (is_analog(src)) {
+        scale = am ? am->data.yscale_value.Value : 0.0;
+    } else if (YControl* y = get_y_controller()) {
+        scale = src <= 15 ? y->get_scale_value(src) : 0.0;
+    }
+    const double d = am ? am->data.position : 0;
+    return std::snprintf(out, size, "%.9e,", scale / 500.0 * (static_cast<double>(code) - (2048.0 + d)));
+}
+
+// The pair array as a block: c columns, lows at pairs[0..c), highs at pairs[c..2c); each
+// column's two values go out in the order that joins up with the next column.
+bool encode_pairs(scpi_context_t* ctx, int src, const float* pairs, int points, int format) {
+    const int c = points / 2;
+    if (c < 1)
+        return false;
+    const float* low = pairs;
+    const float* high = pairs + c;
+    if (format == kWord) {
+        char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(c));
+        if (!out)
+            return false;
+        for (int i = 0; i < c; ++i) {
+            const std::uint16_t a = word_of(low[i]), b = word_of(high[i]);
+            const std::uint16_t lo = std::min(a, b), hi = std::max(a, b);
+            const std::uint16_t next = word_of(high[i + 1 < c ? i + 1 : i]);
+            const std::uint16_t first = next >= hi ? lo : hi, second = next >= hi ? hi : lo;
+            std::memcpy(out + 4 * i, &first, 2);
+            std::memcpy(out + 4 * i + 2, &second, 2);
+        }
+        scpi_block_end(ctx, 4u * static_cast<std::size_t>(c), true);
+        return true;
+    }
+    const std::size_t per = format == kDword ? 8 : 36;
+    char* out = scpi_block_begin(ctx, per * static_cast<std::size_t>(c));
+    if (!out)
+        return false;
+    std::size_t n = 0;
+    for (int i = 0; i < c; ++i) {
+        const float lo = std::min(low[i], high[i]), hi = std::max(low[i], high[i]);
+        const float next = high[i + 1 < c ? i + 1 : i];
+        const float v[2] = {next >= hi ? lo : hi, next >= hi ? hi : lo};
+        if (format == kDword) {
+            std::memcpy(out + n, v, 8);
+            n += 8;
+        } else {
+            for (float x : v)
+                n += static_cast<std::size_t>(volts_text(src, x, out + n, 19));
+        }
+    }
+    if (format == kAscii)
+        --n; // the last comma gives way to the line end
+    scpi_block_end(ctx, n, true);
+    return true;
+}
+
+// The read count of the tail rule, or 0 when nothing is sent.
+int tail_count() {
+    const std::int32_t e = g.stop > 0 ? g.stop : g.hi - g.lo;
+    std::int32_t n;
+    if (g.start + g.points > e)
+        n = g.start >= e ? 0 : e - g.start;
+    else
+        n = g.points;
+    g.read_count = n;
+    return std::max(n, 0);
+}
+
+// Reduces the screen trace (1000 columns of lows and highs) to c columns: each group's
+// smallest and largest valid value, the no-data marker for a group without one.
+void reduce_display(const float* disp, const DATA_ZOOM_INFO& d, int c) {
+    const int left = static_cast<int>(std::clamp<std::int64_t>(d.Left, 0, AcquireSystem::kDisplayColumns));
+    const int right = static_cast<int>(std::clamp<std::int64_t>(d.Right, left, AcquireSystem::kDisplayColumns));
+    const int cols = right - left;
+    for (int k = 0; k < c; ++k) {
+        const int a = left + static_cast<int>(static_cast<std::int64_t>(k) * cols / c);
+        const int b = left + static_cast<int>(static_cast<std::int64_t>(k + 1) * cols / c);
+        float lo = 4096.0f, hi = 0.0f;
+        bool any = false;
+        for (int i = a; i < b; ++i) {
+            for (float v : {disp[i], disp[AcquireSystem::kDisplayColumns + i]}) {
+                if (v == kNoData)
+                    continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                any = true;
+            }
+        }
+        g_scratch[static_cast<std::size_t>(k)] = any ? lo : kNoData;
+        g_scratch[static_cast<std::size_t>(c + k)] = any ? hi : kNoData;
+    }
+}
+
+// Groups the record samples [lo, hi) into c columns of lows and highs.
+void reduce_record(const float* wave, int c) {
+    const std::int64_t lo = std::clamp<std::int64_t>(g.lo, 0, AcquireModel::kWaveBufferPoints);
+    const std::int64_t hi = std::clamp<std::int64_t>(g.hi, lo, AcquireModel::kWaveBufferPoints);
+    const std::int64_t span = hi - lo;
+    for (int k = 0; k < c; ++k) {
+        const std::int64_t a = lo + k * span / c, b = lo + (k + 1) * span / c;
+        float l = 4096.0f, h = 0.0f;
+        bool any = false;
+        for (std::int64_t i = a; i < b; ++i) {
+            const float v = wave[i];
+            if (v == kNoData)
+                continue;
+            l = std::min(l, v);
+            h = std::max(h, v);
+            any = true;
+        }
+        g_scratch[static_cast<std::size_t>(k)] = any ? l : kNoData;
+        g_scratch[static_cast<std::size_t>(c + k)] = any ? h : kNoData;
+    }
+}
+
+// Maps record codes taken with the data's own scale and position onto the current screen.
+void rescale(int src, int count) {
+    AcquireControl* ctl = get_acquire_controller();
+    AcquireModel* am = amodel(src);
+    YModel* m = ymodel(src);
+    YControl* y = get_y_controller();
+    if (!ctl || !am || !y)
+        return;
+    const bool inverted = is_analog(src) && m && m->get_invert();
+    const float d = am->data.position;
+    const float base = inverted ? 2048.0f - d : 2048.0f + d;
+    const float z = 2048.0f + (m && src <= 15 ? m->get_position(false) : 0);
+    float f = am->data.volt_per_div;
+    if (is_analog(src))
+        f = std::max(f, get_yscale_volt(get_min_yscale_index()));
+    const double now = y->get_scale_value(src) * 1000.0;
+    if (now == 0)
+        return;
+    float gain = static_cast<float>(f * am->data.probe / now);
+    if (inverted)
+        gain = -gain;
+    for (int i = 0; i < count; ++i) {
+        float& v = g_scratch[static_cast<std::size_t>(i)];
+        if (v != kNoData)
+            v = std::fmaf(v - base, gain, z);
+    }
+}
+
+bool write_screen(scpi_context_t* ctx, int src) {
+    AcquireControl* ctl = get_acquire_controller();
+    if (!ctl)
+        return false;
+    const int p = g.points;
+    const int c = p / 2;
+    const float* pairs = nullptr;
+    if (p == kScreenPoints) {
+        pairs = ctl->get_main_disp_buffer(src);
+    } else if (p < kScreenPoints) {
+        const float* disp = ctl->get_main_disp_buffer(src);
+        if (!disp)
+            return false;
+        reduce_display(disp, display_info(src), c);
+        pairs = g_scratch.data();
+    } else {
+        const float* wave = ctl->get_main_wave_buffer(src);
+        if (!wave)
+            return false;
+        reduce_record(wave, c);
+        rescale(src, 2 * c);
+        pairs = g_scratch.data();
+    }
+    if (!pairs || tail_count() < 1)
+        return false;
+    return encode_pairs(ctx, src, pairs, p, g.format);
+}
+
+bool write_raw(scpi_context_t* ctx, int src) {
+    const int n = tail_count();
+    AcquireSystem* sys = get_acquire_system();
+    if (n < 1 || !sys || g.format == kDword)
+        return false;
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(n) + 64, 0);
+    if (sys->read_channel_ddr(src, n, g.start, samples.data()) < n)
+        return false;
+    g.start += n;
+    if (g.format == kWord) {
+        char* out = scpi_block_begin(ctx, 2u * static_cast<std::size_t>(n));
+        if (!out)
+            return false;
+        std::memcpy(out, samples.data(), 2u * static_cast<std::size_t>(n));
+        scpi_block_end(ctx, 2u * static_cast<std::size_t>(n), true);
+        return true;
+    }
+    char* out = scpi_block_begin(ctx, 7u * static_cast<std::size_t>(n));
+    if (!out)
+        return false;
+    std::size_t len = 0;
+    for (int i = 0; i < n; ++i)
+        len += static_cast<std::size_t>(std::snprintf(out + len, 8, "%u,", static_cast<unsigned>(samples[static_cast<std::size_t>(i)])));
+    scpi_block_end(ctx, len - 1, true);
+    return true;
+}
+
+bool write_digital(scpi_context_t* ctx) {
+    Logic_Analyzer_System* la = la_system();
+    if (!la || tail_count() < 1)
+        return false;
+    if (g.mode == kModeNormal) {
+        // Only the display record's words behind the start are there to be sent: the declared
+        // length is what is copied.
+        const std::size_t bytes = scpi_waveform_digital_screen_bytes(g.lo, g.hi, g.start);
+        if (bytes == 0)
+            return false;
+        char* out = scpi_block_begin(ctx, bytes);
+        if (!out)
+            return false;
+        std::memcpy(out, la->display_words(false) + std::max(g.start, 0), bytes);
+        scpi_block_end(ctx, bytes, true);
+        return true;
+    }
+    const int n = g.read_count;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(n) + 64, LA_NO_DATA);
+    if (!la->read_memory(0, words.data(), n, 0, g.start))
+        return false;
+    char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(n));
+    if (!out)
+        return false;
+    std::memcpy(out, words.data(), 4u * static_cast<std::size_t>(n));
+    scpi_block_end(ctx, 4u * static_cast<std::size_t>(n), true);
+    g.start += n;
+    return true;
+}
+
+bool source_on(int src) {
+    if (src <= 7) {
+        YModel* m = ymodel(src);
+        return m && m->get_active();
+    }
+    Logic_Analyzer_System* la = la_system();
+    return la && la->get_controller() && la->get_controller()->get_la_active(0);
+}
+
+// The data block of the current settings (nothing when the source is off or the window empty).
+bool write_data(scpi_context_t* ctx) {
+    const int src = clamp_source();
+    if (!source_on(src))
+        return false;
+    update_window();
+    if (src >= 8)
+        return write_digital(ctx);
+    if (src >= 4 || g.mode == kModeNormal)
+        return write_screen(ctx, src);
+    return write_raw(ctx, src);
+}
+
+void line_end(scpi_context_t* ctx) { scpi_result_raw(ctx, "\r\n", 2); }
+
+// ---------------------------------------------------------------- handlers
+
+int check_count(scpi_context_t* ctx, int op) {
+    if (!scpi_param_count_is(ctx, op)) {
+        scpi_error_push(ctx, kErrListLength);
+        return -1;
+    }
+    return 0;
+}
+
+// Reads the set value as a choice (or integer); -222 when it is neither.
+bool read_enum(scpi_context_t* ctx, int* out) {
+    if (scpi_param_get_enum(ctx, 0, out))
+        return true;
+    scpi_error_push(ctx, kErrDataOutOfRange);
+    return false;
+}
+
+bool read_int(scpi_context_t* ctx, int* out) {
+    if (scpi_param_get_int(ctx, 0, out))
+        return true;
+    scpi_error_push(ctx, kErrDataOutOfRange);
+    return false;
+}
+
+// Stops a running acquisition and hands the acquisition memory to the processor.
+void enter_raw_mode() {
+    AcquireControl* ctl = get_acquire_controller();
+    if (ctl && ctl->get_acq_status() != 0) {
+        ctl->stop();
+        hw_execute(true);
+    }
+    hw_interface* hw = get_hw_interface();
+    FPGA_Ctrl* link = FPGA_Ctrl::get_instance();
+    if (!hw)
+        return;
+    hw->set_acq_en(0);
+    if (link)
+        link->wait_irq(0, false);
+    hw->pulse_data_float_sel();
+    if (link)
+        link->wait_irq(kRawSwitchWaitMs, false);
+    hw->set_acq_en(0);
+    hw->set_force_arm_read_en(1);
+}
+
+// One settings row: the count checked; a query answers under the settings mutex; a set reads
+// its value (a choice within [lo, hi], or an integer), takes "mtxMainThread" and applies it.
+template <typename Query, typename Apply>
+int settings_row(scpi_context_t* ctx, int op, scpi_value_t* result, const char* name, bool choice, int lo, int hi,
+                 Query query, Apply apply) {
+    if (check_count(ctx, op) < 0)
+        return -1;
+    if (op == 0) {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        query(result);
+        return 1;
+    }
+    int v = 0;
+    if (!(choice ? read_enum(ctx, &v) : read_int(ctx, &v)))
+        return -1;
+    if (v < lo || v > hi) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return -1;
+    }
+    scpi_main_lock lk(name);
+    if (!lk.owns_lock())
+        return -1;
+    apply(v);
+    return 1;
+}
+
+int scpi_waveform_mode(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, true, kModeNormal, kModeRaw, [](scpi_value_t* r) { scpi_value_set_enum(r, g.mode); },
+        [](int v) {
+            if (v == kModeRaw)
+                enter_raw_mode();
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.mode = static_cast<std::int8_t>(v);
+            reset_window();
+        });
+}
+
+int scpi_waveform_source(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, true, 0, kMaxSource, [](scpi_value_t* r) { scpi_value_set_enum(r, clamp_source()); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.source = static_cast<std::uint16_t>(v);
+            reset_window();
+        });
+}
+
+int scpi_waveform_format(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, true, kWord, kAscii, [](scpi_value_t* r) { scpi_value_set_enum(r, g.format); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            // Digital words are always sent whole.
+            g.format = static_cast<std::int8_t>(clamp_source() <= 7 ? v : kDword);
+        });
+}
+
+int scpi_waveform_points(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
+        [](scpi_value_t* r) { scpi_value_set_int(r, g.points >= 0 ? g.points : default_points(g.mode), 0); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            std::int64_t p = v;
+            if (g.mode == kModeRaw)
+                p = std::min<std::int64_t>(p, depth());
+            g.points = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, 1, kMaxPoints));
+        });
+}
+
+// Start and stop sets: the value cut to the screen points or the depth.
+int cut_to_window(int v) {
+    const std::int64_t limit = g.mode == kModeRaw ? depth() : kScreenPoints;
+    return to_i32(std::min<std::int64_t>(v, limit));
+}
+
+int scpi_waveform_readstart(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
+        [](scpi_value_t* r) { scpi_value_set_int(r, g.stop <= 0 || g.start < g.stop ? g.start : -1, 0); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.start = cut_to_window(v);
+        });
+}
+
+int scpi_waveform_readend(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    return settings_row(
+        ctx, op, result, __func__, false, INT32_MIN, INT32_MAX,
+        [](scpi_value_t* r) { scpi_value_set_int(r, g.stop >= 0 ? g.stop : default_points(g.mode), 0); },
+        [](int v) {
+            std::lock_guard<std::mutex> st(g_mtx);
+            g.stop = cut_to_window(v);
+        });
+}
+
+int scpi_waveform_data(scpi_context_t* ctx, int op, scpi_value_t*) {
+    if (op != 0 || check_count(ctx, 0) < 0)
+        return -1;
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
+    scpi_waveform_write_data_line(ctx);
+    return 2;
+}
+
+const char* acq_type_name(int mode) {
+    switch (mode) {
+    case 0: return "NORMal";
+    case 1: return "PEAKdetect";
+    case 2: return "HRESolution";
+    case 3: return "AVERage";
+    default: return "ENHanced";
+    }
+}
+
+int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
+    if (op != 0 || check_count(ctx, 0) < 0)
+        return -1;
+    AcquireControl* ctl = get_acquire_controller();
+    const int acq = ctl ? static_cast<int>(ctl->get_acq_mode()) : 0;
+    const int count = acq == 3 && ctl ? 1 << (static_cast<int>(ctl->get_acq_aver_num()) + 1) : 1;
+    static const char* const kFormatNames[] = {"WORD", "DWORD", "ASCii"};
+    char line[256];
+    int n;
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        update_window();
+        n = std::snprintf(line, sizeof line, "%s,%s,%d,%d,%.6e,%.6e,%d,%.6e,%d,%d\r\n",
+                          kFormatNames[std::clamp<int>(g.format, 0, 2)], acq_type_name(acq), g.points, count,
+                          g.x_increment, g.x_origin, g.x_reference, g.y_increment, g.y_origin, g.y_reference);
+    }
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof line)
+        return -1;
+    scpi_result_raw(ctx, line, static_cast<std::size_t>(n));
+    return 2;
+}
+
+// The six scaling queries: the window updated, then one field.
+template <typename F>
+int scaling_query(scpi_context_t* ctx, int op, F field) {
+    if (op != 0 || check_count(ctx, 0) < 0)
+        return -1;
+    std::lock_guard<std::mutex> lk(g_mtx);
+    update_window();
+    field();
+    return 1;
+}
+
+int scpi_waveform_xincrement(scpi_context_t* ctx, int op, scpi_value_t* r) {
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_increment, 0); });
+}
+int scpi_waveform_xorigin(scpi_context_t* ctx, int op, scpi_value_t* r) {
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_origin, 0); });
+}
+int scpi_waveform_xreference(scpi_context_t* ctx, int op, scpi_value_t* r) {
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.x_reference, 0); });
+}
+int scpi_waveform_yincrement(scpi_context_t* ctx, int op, scpi_value_t* r) {
+    return scaling_query(ctx, op, [r] { scpi_value_set_double(r, g.y_increment, 0); });
+}
+int scpi_waveform_yorigin(scpi_context_t* ctx, int op, scpi_value_t* r) {
+    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_origin, 0); });
+}
+int scpi_waveform_yreference(scpi_context_t* ctx, int op, scpi_value_t* r) {
+    return scaling_query(ctx, op, [r] { scpi_value_set_int(r, g.y_reference, 0); });
+}
+
+// One channel's record of the file image: the 96-byte descriptor and its compressed samples.
+bool append_channel(std::vector<std::uint8_t>& image, int ch, const ChannelParam& param) {
+    WF_DataHead desc = WF_DataHead::for_dat(ch);
+    desc.bytes[1] = 1;
+    std::vector<std::uint8_t> block;
+    if (ch == kFileDigital) {
+        Logic_Analyzer_System* la = la_system();
+        Logic_Analyzer_Control* lac = la ? la->get_controller() : nullptr;
+        if (!la || !lac)
+            return false;
+        desc.bytes[2] = 262 & 0xFF;
+        desc.bytes[3] = 262 >> 8;
+        desc.bytes[33] = lac->get_sort_mode(0);
+        std::uint16_t mask = 0;
+        for (int j = 0; j < 16; ++j)
+            if (lac->get_channel_active(0, j))
+                mask = static_cast<std::uint16_t>(mask | (1u << j));
+        desc.bytes[34] = static_cast<std::uint8_t>(mask);
+        desc.bytes[35] = static_cast<std::uint8_t>(mask >> 8);
+        const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(param.depth, 0, LA_DISPLAY_WORDS));
+        if (count && !gen_wave_data(block, la->display_words(false), count, desc))
+            return false;
+    } else {
+        AcquireControl* ctl = get_acquire_controller();
+        const float* wave = ctl ? ctl->get_main_wave_buffer(ch) : nullptr;
+        if (!wave)
+            return false;
+        const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(param.depth, 0, AcquireModel::kWaveBufferPoints));
+        if (count && !gen_wave_data(block, wave, count, desc))
+            return false;
+    }
+    image.insert(image.end(), desc.bytes, desc.bytes + kWfDataHeadSize);
+    image.insert(image.end(), block.begin(), block.end());
+    return image.size() <= kFileImageLimit;
+}
+
+int scpi_waveform_DAT(scpi_context_t* ctx, int op, scpi_value_t*) {
+    if (op != 0)
+        return -1;
+    if (!scpi_param_count_is(ctx, 1)) {
+        scpi_error_push(ctx, kErrListLength);
+        return -1;
+    }
+    int which = 0;
+    if (!read_enum(ctx, &which))
+        return -1;
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
+    AcquireControl* ctl = get_acquire_controller();
+    if (!ctl)
+        return -1;
+    std::vector<int> channels;
+    WaveFileHead head;
+    if (which >= 0 && which <= 3) {
+        channels.push_back(which);
+    } else if (which == kFileAll) {
+        for (int ch = 0; ch < 4; ++ch)
+            if (YModel* m = ymodel(ch); m && m->get_active())
+                channels.push_back(ch);
+    } else if (which == kFileDigital) {
+        channels.push_back(kFileDigital);
+    } else {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return -1;
+    }
+    for (int ch : channels) {
+        if (ch == kFileDigital) {
+            Logic_Analyzer_System* la = la_system();
+            if (!la)
+                return -1;
+            head_init(head, ch, la->display_mapping(false));
+        } else {
+            head_init(head, ch, *ctl->get_main_data_info(ch));
+        }
+    }
+    const std::string text = gen_wave_head(head, static_cast<std::uint8_t>(head.channels.size()), false);
+    std::vector<std::uint8_t> image(text.begin(), text.end());
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (!append_channel(image, channels[i], head.channels[i]))
+            return -1;
+    std::vector<std::uint8_t> packed;
+    if (compress_block(packed, image.data(), image.size()) == 0)
+        return -1;
+    char* out = scpi_block_begin(ctx, packed.size());
+    if (!out)
+        return -1;
+    std::memcpy(out, packed.data(), packed.size());
+    return scpi_block_end(ctx, packed.size(), true);
+}
+
+constexpr scpi_cmd_entry_t choice(const char* pattern, scpi_handler_t h, const scpi_choice_t* list, uint32_t n) {
+    return {pattern, scpi_dispatch, h, SCPI_FLAG_CHOICE, n, list, 0, nullptr, 0};
+}
+constexpr scpi_cmd_entry_t value(const char* pattern, scpi_handler_t h) {
+    return {pattern, scpi_dispatch, h, SCPI_FLAG_VALUE, 0, nullptr, 0, nullptr, 0};
+}
+constexpr scpi_cmd_entry_t plain(const char* pattern, scpi_handler_t h) {
+    return {pattern, scpi_dispatch, h, 0, 0, nullptr, 0, nullptr, 0};
+}
+template <size_t N>
+constexpr uint32_t count(const scpi_choice_t (&)[N]) {
+    return N;
+}
+
+const scpi_cmd_entry_t kTable[] = {
+    choice(":WAVeform:MODe[?]", scpi_waveform_mode, kModes, count(kModes)),
+    choice(":WAVeform:FORMat[?]", scpi_waveform_format, kFormats, count(kFormats)),
+    value(":WAVeform:POINts[?]", scpi_waveform_points),
+    value(":WAVeform:STARt[?]", scpi_waveform_readstart),
+    value(":WAVeform:STOP[?]", scpi_waveform_readend),
+    choice(":WAVeform:SOURce[?]", scpi_waveform_source, kSources, count(kSources)),
+    plain(":WAVeform:DATA?", scpi_waveform_data),
+    plain(":WAVeform:PREamble?", scpi_waveform_preamble),
+    plain(":WAVeform:XINCrement?", scpi_waveform_xincrement),
+    plain(":WAVeform:XORigin?", scpi_waveform_xorigin),
+    plain(":WAVeform:XREFerence?", scpi_waveform_xreference),
+    plain(":WAVeform:YINCrement?", scpi_waveform_yincrement),
+    plain(":WAVeform:YORigin?", scpi_waveform_yorigin),
+    plain(":WAVeform:YREFerence?", scpi_waveform_yreference),
+    choice(":WAVeform:DAT[?]", scpi_waveform_DAT, kFileChannels, count(kFileChannels)),
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+};
+
+} // namespace
+
+void scpi_cmd_waveform_register() {
+    static const bool once = [] {
+        scpi_waveform_reset_state();
+        return true;
+    }();
+    (void)once;
+    static scpi_cmd_group group(":WAVeform", kTable);
+}
+
+scpi_waveform_state_t scpi_waveform_state() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    return g;
+}
+
+void scpi_waveform_reset_state() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    g = scpi_waveform_state_t{};
+    std::fill(g_scratch.begin(), g_scratch.end(), 0.0f);
+}
+
+void scpi_waveform_reset_for_ai() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    g.mode = kModeNormal;
+    g.points = kScreenPoints;
+    g.start = -1;
+    g.stop = kScreenPoints;
+}
+
+void scpi_waveform_format_for_source() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    g.format = static_cast<std::int8_t>(clamp_source() <= 7 ? kAscii : kDword);
+}
+
+int scpi_waveform_get_source() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    return clamp_source();
+}
+
+void scpi_waveform_write_data_line(scpi_context_t* ctx) {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    // A written block ends with its own line end; without data the reply is the line end alone.
+    if (!write_data(ctx))
+        line_end(ctx);
+}
+
+std::size_t scpi_waveform_digital_screen_bytes(std::int32_t lo, std::int32_t hi, std::int32_t start) {
+    const std::int64_t first = std::clamp<std::int64_t>(start, 0, LA_DISPLAY_WORDS);
+    const std::int64_t window = std::max<std::int64_t>(static_cast<std::int64_t>(hi) - lo, 0) * 8;
+    return static_cast<std::size_t>(std::min<std::int64_t>({window, kDigitalScreenBytes, (LA_DISPLAY_WORDS - first) * 4}));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The ":WAVeform" command group: one instrument-wide set of read settings (source, mode,
+// format, points, start, stop) shared by every session, the scaling preamble, the data block
+// of what is on screen or of the raw acquisition memory, and the compressed waveform-file
+// image of the analog or digital channels.
+//
+// Sample codes travel as 500 per division centred on 2048 plus the channel's position:
+// volts = (code - y reference - y origin) x y increment. A screen value of FLT_MAX is a point
+// without data (65535 as a WORD, "----------" as text).
+#include <cstddef>
+#include <cstdint>
+
+#include "scpi_types.h"
+
+// Registers the group (once; later calls do nothing) and sets the read settings to their
+// start-up values.
+void scpi_cmd_waveform_register();
+
+// Read settings of the whole instrument; every access goes through the group's mutex.
+struct scpi_waveform_state_t {
+    std::uint16_t source = 0; // 0..3 CH1..CH4, 4..7 MATH1..MATH4, 16 digital channels; above 21 reads as 21
+    std::int8_t mode = 0;     // 0 NORMal (screen data), 1 RAW (acquisition memory)
+    std::int8_t format = 0;   // 0 WORD, 1 DWORD, 2 ASCii
+    std::int32_t points = -1; // negative: not set
+    std::int32_t lo = 0, hi = 0;
+    std::int32_t read_count = 0;
+    std::int32_t start = 0;   // negative: not set
+    std::int32_t stop = -1;   // 0 or negative: not set
+    double x_increment = 0;
+    std::int32_t x_reference = 0;
+    double x_origin = 0;
+    double y_increment = 0;
+    std::int32_t y_origin = 0;
+    std::int32_t y_reference = 0;
+};
+
+// A copy of the settings (tests and the AI commands).
+scpi_waveform_state_t scpi_waveform_state();
+// Back to the start-up values and a zeroed scratch buffer.
+void scpi_waveform_reset_state();
+
+// The read engine as the AI commands use it: the first two and the source without
+// "mtxMainThread", the data line with it held by the caller.
+void scpi_waveform_reset_for_ai();
+void scpi_waveform_format_for_source();
+int scpi_waveform_get_source();
+// The data block of the current settings and CR LF into the session's reply.
+void scpi_waveform_write_data_line(scpi_context_t* ctx);
+
+// Bytes a digital screen read sends for the window [lo, hi) from display word `start`: the
+// window's 8 bytes per column, never more than the display record holds behind the start.
+std::size_t scpi_waveform_digital_screen_bytes(std::int32_t lo, std::int32_t hi, std::int32_t start);

@@ -1,0 +1,275 @@
+// The ":WAVeform" group over in-memory sessions on the simulated board's core, with CH1's
+// screen trace and record written directly into its acquisition record: the settings rows, the
+// pair blocks and their reductions, ASCii text, the raw window, the preamble, the compressed
+// waveform file, and one set of settings shared by two sessions at once.
+#include <lzo/lzo1x.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AcquireControl.h"
+#include "AcquireModel.h"
+#include "YControl.h"
+#include "YModel.h"
+#include "scpi_cmd_waveform.h"
+#include "sim_core_board.h"
+#include "block_reply.h"
+
+namespace {
+
+constexpr int kColumns = 1000;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string item;
+    std::istringstream in(s);
+    while (std::getline(in, item, sep))
+        out.push_back(item);
+    return out;
+}
+
+class WaveformCmd : public BlockReplySession {
+protected:
+    static void SetUpTestSuite() { osc::test::sim_core_board(); }
+    void SetUp() override {
+        BlockReplySession::SetUp();
+        scpi_cmd_waveform_register();
+        scpi_waveform_reset_state();
+        YControl* y = get_y_controller();
+        for (int ch = 0; ch < 8; ++ch)
+            y->get_model(ch)->set_active(ch == 0, false);
+        AcquireModel* m = get_acquire_controller()->get_model(0);
+        AcqTimebaseRecord& r = m->record(false);
+        r.disp_info = DATA_ZOOM_INFO{};
+        // A window as wide as a full-screen read, so that the screen path keeps 2000 points
+        // whichever way the record compares with the screen.
+        r.disp_info.Right = r.disp_info.FromRight = 2 * kColumns;
+        r.disp_info.SampleTime = 1000;
+        r.disp_info.Trigger = 500;
+        m->data.yscale_value.Value = 1.0;
+        m->data.position = 0;
+        lows = r.disp_buffer.get();
+        highs = lows + kColumns;
+        for (int i = 0; i < kColumns; ++i) {
+            lows[i] = 1000.0f + static_cast<float>(i);
+            highs[i] = 3000.0f - static_cast<float>(i);
+        }
+    }
+    static std::vector<std::uint16_t> words(const std::string& payload) {
+        std::vector<std::uint16_t> w(payload.size() / 2);
+        std::memcpy(w.data(), payload.data(), w.size() * 2);
+        return w;
+    }
+    float* lows = nullptr;
+    float* highs = nullptr;
+};
+
+TEST_F(WaveformCmd, SettingRowsClampAndAnswer) {
+    struct Row {
+        const char* set;
+        const char* query;
+        const char* reply;
+    };
+    for (const Row& r : {
+             Row{"", ":WAV:MODE?\n", "NORMal\r\n"},
+             Row{":WAV:POIN 0\n", ":WAV:POIN?\n", "1\r\n"},
+             Row{":WAV:POIN 30000\n", ":WAV:POIN?\n", "25000\r\n"},
+             Row{":WAV:FORM ASC\n", ":WAV:FORM?\n", "ASCii\r\n"},
+             Row{":WAV:SOUR CHAN2\n", ":WAV:SOUR?\n", "CHANnel2\r\n"},
+             Row{"", ":WAV:POIN?\n", "2000\r\n"},
+             Row{":WAV:STAR 2500\n", ":WAV:STAR?\n", "2000\r\n"},
+             Row{":WAV:STOP 30\n", ":WAV:STAR?\n", "-1\r\n"},
+             Row{"", ":WAV:STOP?\n", "30\r\n"},
+             Row{":WAV:SOUR DIG\n", ":WAV:SOUR?\n", "DIGital\r\n"},
+             Row{":WAV:FORM WORD\n", ":WAV:FORM?\n", "DWORD\r\n"},
+             Row{":WAV:SOUR MATH1\n", ":WAV:SOUR?\n", "MATH1\r\n"},
+         }) {
+        if (*r.set)
+            send(r.set);
+        EXPECT_EQ(send(r.query), r.reply) << r.set << r.query;
+    }
+    EXPECT_EQ(errors(), std::vector<int>{});
+    for (const char* bad : {":WAV:POIN\n", ":WAV:MODE? RAW\n", ":WAV:DAT?\n"}) {
+        send(bad);
+        EXPECT_EQ(errors(), std::vector<int>{-226}) << bad;
+    }
+    send(":WAV:POIN \"5\"\n");
+    EXPECT_EQ(errors(), std::vector<int>{-222});
+}
+
+TEST_F(WaveformCmd, FirstReadSendsThePointsTheQueryReports) {
+    EXPECT_EQ(send(":WAV:POIN?\n"), "2000\r\n");
+    const std::string payload = block(send(":WAV:DATA?\n"));
+    EXPECT_EQ(payload.size(), 4000u) << "1000 columns of two codes, not an empty block";
+    EXPECT_EQ(send(":WAV:POIN?\n"), "2000\r\n");
+}
+
+TEST_F(WaveformCmd, ColumnsJoinUpWithTheNextAndMarkMissingData) {
+    for (int i = 0; i < kColumns; ++i) {
+        lows[i] = 100;
+        highs[i] = i % 2 == 0 ? 300 : 150;
+    }
+    lows[6] = highs[6] = FLT_MAX;
+    send(":WAV:SOUR CHAN1\n");
+    const auto w = words(block(send(":WAV:DATA?\n")));
+    ASSERT_EQ(w.size(), 2000u);
+    EXPECT_EQ(std::vector<std::uint16_t>(w.begin(), w.begin() + 4), (std::vector<std::uint16_t>{300, 100, 100, 150}))
+        << "a column whose next high is lower goes high first";
+    EXPECT_EQ(w[12], 65535);
+    EXPECT_EQ(w[13], 65535);
+    EXPECT_EQ(w[1998], 100) << "the last column goes low first";
+    EXPECT_EQ(w[1999], 150);
+}
+
+TEST_F(WaveformCmd, FewerPointsTakeEachGroupsExtremesAndMarkEmptyGroups) {
+    send(":WAV:POIN 1000\n");
+    auto first = words(block(send(":WAV:DATA?\n")));
+    ASSERT_EQ(first.size(), 1000u);
+    // Group 1 spans columns 2 and 3 (lows 1002, 1003, highs 2998, 2997); the next group's high
+    // is lower, so its high goes first.
+    EXPECT_EQ(first[2], 2998);
+    EXPECT_EQ(first[3], 1002);
+    // A group that lost its data must not keep the previous read's values.
+    lows[0] = lows[1] = highs[0] = highs[1] = FLT_MAX;
+    send(":WAV:POIN 1000\n");
+    auto second = words(block(send(":WAV:DATA?\n")));
+    ASSERT_EQ(second.size(), 1000u);
+    EXPECT_EQ(second[0], 65535);
+    EXPECT_EQ(second[1], 65535);
+    EXPECT_EQ(second[2], 2998);
+}
+
+TEST_F(WaveformCmd, AsciiValuesAreVoltsWithoutATrailingComma) {
+    lows[0] = 2048;
+    highs[0] = 2548;
+    lows[1] = highs[1] = 5000;
+    send(":WAV:SOUR CHAN1;:WAV:FORM ASC\n");
+    const std::string reply = send(":WAV:DATA?\n");
+    const std::string text = block(reply);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), ',');
+    const auto items = split(text, ',');
+    ASSERT_EQ(items.size(), 2000u);
+    EXPECT_DOUBLE_EQ(std::strtod(items[0].c_str(), nullptr), 0.0);
+    EXPECT_DOUBLE_EQ(std::strtod(items[1].c_str(), nullptr), 1.0);
+    EXPECT_EQ(items[2], "----------");
+    EXPECT_EQ(items[3], "----------");
+}
+
+TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndOnly) {
+    get_y_controller()->get_model(0)->set_active(false, false);
+    EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    get_y_controller()->get_model(0)->set_active(true, false);
+
+    send(":WAV:MODE RAW\n");
+    EXPECT_EQ(get_acquire_controller()->get_acq_status(), 0) << "raw reads stop the acquisition";
+    send(":WAV:STAR 100;:WAV:STOP 50\n");
+    EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{});
+    send(":WAV:MODE NORM\n");
+}
+
+TEST_F(WaveformCmd, PreambleDescribesTheNextReadAndCountsAverages) {
+    AcquireControl* ctl = get_acquire_controller();
+    ctl->set_acq_aver_num(3, false);
+    ctl->set_acq_mode(3, false);
+    ASSERT_EQ(static_cast<int>(ctl->get_acq_mode()), 3);
+    send(":WAV:SOUR CHAN1\n");
+    const auto fields = split(send(":WAV:PRE?\n"), ',');
+    ctl->set_acq_mode(0, false);
+    ASSERT_EQ(fields.size(), 10u);
+    EXPECT_EQ(fields[0], "WORD");
+    EXPECT_EQ(fields[1], "AVERage");
+    EXPECT_EQ(fields[2], "2000");
+    EXPECT_EQ(fields[3], "16");
+    EXPECT_NEAR(std::strtod(fields[4].c_str(), nullptr), 1000 * 1000.0 / 2000 * 1e-12, 1e-18);
+    EXPECT_NEAR(std::strtod(fields[5].c_str(), nullptr), -500 * 1000 * 1e-12, 1e-15);
+    EXPECT_EQ(fields[6], "0");
+    EXPECT_EQ(fields[9], "2048\r\n");
+    EXPECT_EQ(send(":WAV:XINC?\n"), fields[4] + "\r\n");
+    EXPECT_EQ(send(":WAV:YREF?\n"), "2048\r\n");
+}
+
+TEST_F(WaveformCmd, FileImageOfOneChannelDecompressesToItsRecord) {
+    AcquireModel* m = get_acquire_controller()->get_model(0);
+    m->record(false).data_info.DataDepth = 25000;
+    std::mt19937 rng(7);
+    float* wave = m->record(false).wave_buffer.get();
+    std::vector<std::uint16_t> codes(25000);
+    for (int i = 0; i < 25000; ++i) {
+        codes[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(rng() % 4096);
+        wave[i] = codes[static_cast<std::size_t>(i)];
+    }
+    const std::string packed = block(send(":WAV:DAT? CH1\n"));
+    ASSERT_FALSE(packed.empty());
+    ASSERT_EQ(lzo_init(), LZO_E_OK);
+    std::vector<unsigned char> image(4u << 20);
+    lzo_uint n = image.size();
+    ASSERT_EQ(lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(), image.data(),
+                                    &n, nullptr),
+              LZO_E_OK);
+    const std::string text(reinterpret_cast<const char*>(image.data()), n);
+    const std::size_t rec = text.find(std::string("\x01\x01\x00\x02", 4));
+    ASSERT_NE(rec, std::string::npos);
+    EXPECT_EQ(text.compare(0, 17, "{\"CHANNEL_PARAM\":"), 0);
+    const auto* d = image.data() + rec;
+    EXPECT_EQ(d[32], 12);
+    std::uint32_t len = 0;
+    std::memcpy(&len, d + 12, 4);
+    ASSERT_EQ(rec + 96 + len, n) << "the record's block closes the image";
+    std::vector<std::uint16_t> out(25000 + 8);
+    lzo_uint got = out.size() * 2;
+    ASSERT_EQ(lzo1x_decompress_safe(d + 96, len, reinterpret_cast<unsigned char*>(out.data()), &got, nullptr), LZO_E_OK);
+    ASSERT_EQ(got, 50000u);
+    out.resize(25000);
+    EXPECT_EQ(out, codes);
+}
+
+TEST_F(WaveformCmd, DigitalScreenReadSendsWhatItDeclares) {
+    struct Row {
+        std::int32_t lo, hi, start;
+        std::size_t bytes;
+    };
+    for (const Row& r : {Row{0, 1000, 0, 8000}, Row{0, 25000, 0, 8000}, Row{0, 500, 0, 4000},
+                         Row{0, 1000, 1500, 2000}, Row{0, 1000, 2000, 0}, Row{10, 5, 0, 0}}) {
+        EXPECT_EQ(scpi_waveform_digital_screen_bytes(r.lo, r.hi, r.start), r.bytes)
+            << r.lo << ".." << r.hi << " from " << r.start;
+    }
+}
+
+TEST_F(WaveformCmd, SessionsShareOneConsistentSetOfSettings) {
+    SCPI_Port other;
+    ASSERT_EQ(other.init_context(SCPI_PORT_LAN), 0);
+    send(":WAV:SOUR CHAN1\n");
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+        for (int i = 0; i < 200; ++i) {
+            const std::string cmd = i % 2 ? ":WAV:POIN 1000\n" : ":WAV:POIN 2000\n";
+            scpi_port_input(other.context(), 0, cmd.data(), static_cast<int>(cmd.size()));
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads < 20) {
+        const auto f = split(send(":WAV:PRE?\n"), ',');
+        ASSERT_EQ(f.size(), 10u);
+        const int points = std::atoi(f[2].c_str());
+        ASSERT_TRUE(points == 1000 || points == 2000) << f[2];
+        EXPECT_NEAR(std::strtod(f[4].c_str(), nullptr), 1000 * 1000.0 / points * 1e-12, 1e-18)
+            << "the increment belongs to the same window as the points";
+        ++reads;
+    }
+    setter.join();
+    other.release();
+    send(":WAV:SOUR CHAN1\n");
+    EXPECT_EQ(send(":WAV:POIN?\n"), "2000\r\n") << "a source change set by one session is seen by all";
+}
+
+} // namespace
