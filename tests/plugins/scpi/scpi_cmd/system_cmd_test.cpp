@@ -1,27 +1,16 @@
 // The ":SYSTem:BOOT" row over the basic settings: every choice name stores its code and is
 // answered by its long name, a set notifies the cell's observers (they hand the code to the
 // power board), and a bad word or a wrong count changes nothing.
-#include "kel_obj.h"
+#include "cell_observer.h"
 #include "special_session.h"
 #include "utility_basic_control.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
-int g_fake_lv_object;
-
-struct Observer : kel_obj {
-    Observer() { obj = reinterpret_cast<lv_obj_t*>(&g_fake_lv_object); }
-};
-
-int updates_for(kel_obj* target) {
-    int n = 0;
-    kel_obj::update_entry e;
-    while (kel_obj::pop_update(&e))
-        n += e.target == target;
-    return n;
-}
+using osc::test::updates_for;
 
 class SystemCmd : public SpecialSession {
 protected:
@@ -37,7 +26,7 @@ protected:
         SpecialSession::TearDown();
     }
     static utility_basic_control& basic() { return utility_basic_control::instance(); }
-    Observer observer;
+    osc::test::CellObserver observer;
 };
 
 TEST_F(SystemCmd, BootChoicesStoreTheirCodeAndNotify) {
