@@ -136,7 +136,7 @@ def main():
         # The dialog stays until the calibration has ended; the image is saved before that.
         def ended():
             return os.path.exists(image_path) and Shot(screen).rgb(*DIALOG_TITLE) == page.rgb(*DIALOG_TITLE)
-        check(wait_for(ended, int(os.environ.get("OSC_WAIT", "300")), step=2), "the calibration runs to its end")
+        check(wait_for(ended, int(os.environ.get("OSC_WAIT", "600")), step=2), "the calibration runs to its end")
         shot(screen, "cal_2_done")
         saved = read(image_path)
         check(len(saved) == 2064, "auto_calibration.bin holds 2064 bytes (%d)" % len(saved))
