@@ -1,24 +1,12 @@
 // The basic settings: clamping sets, the language switch's reload-then-notify, factory default.
 #include "dialog_content.h"
-#include "kel_obj.h"
+#include "cell_observer.h"
 #include "language_fixture.h"
 #include "sys_param.h"
 
 namespace {
 
-int g_fake_lv_object;
-
-struct View : kel_obj {
-    View() { obj = reinterpret_cast<lv_obj_t*>(&g_fake_lv_object); }
-};
-
-int updates_for(kel_obj* target) {
-    int n = 0;
-    kel_obj::update_entry e;
-    while (kel_obj::pop_update(&e))
-        n += e.target == target;
-    return n;
-}
+using osc::test::updates_for;
 
 const char* dialog_ok(const char* text) {
     static std::string s;
@@ -32,7 +20,7 @@ TEST_F(LanguageTest, LanguageSwitchReloadsThenNotifiesEvenForTheSameIndex) {
     for (int n = 0; n < 8; ++n)
         write(n, "name.txt", "Lang" + std::to_string(n) + "\n");
     write(7, "Dialog.xml", dialog_ok("Seven"));
-    View view;
+    osc::test::CellObserver view;
     basic.bind_language(&view);
     updates_for(&view);
 

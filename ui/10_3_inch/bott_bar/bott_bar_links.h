@@ -12,6 +12,9 @@ struct bott_bar_links {
     // reference 8..11 with its name).
     std::function<kel_obj*(kel_obj* strip, int ch)> create_math_tile, create_fft_tile;
     std::function<kel_obj*(kel_obj* strip, int ch, const char* name)> create_ref_tile;
+    // The item that rides at the strip's end, after every tile (the digital channel
+    // indicator): in the row, so that it covers no tile however many are shown.
+    std::function<kel_obj*(kel_obj* strip)> create_strip_end;
     // Key 48: the MATH_SET window for the current math channel, toggled.
     std::function<void()> toggle_math_set;
     // Status bar windows. The file explorer is created on the screen and returned, so that the

@@ -72,6 +72,8 @@ void kel_bott_bar::create_items() {
     static const char* const kRefNames[4] = {"RefA", "RefB", "RefC", "RefD"};
     for (int ch = 8; ch <= 11 && l.create_ref_tile; ++ch)
         l.create_ref_tile(strip, ch, kRefNames[ch - 8]);
+    if (l.create_strip_end)
+        l.create_strip_end(strip);
 
     // A tapped tile takes the focus for a moment: the strip must not scroll to it.
     if (strip->obj)

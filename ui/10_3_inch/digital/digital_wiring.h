@@ -1,4 +1,4 @@
 #pragma once
-// The digital channel indicator on the main screen (right end of the top bar, left of the APPS
-// button) and the knob hand-over to the open DIGITAL_SET window.
+// The digital channel indicator on the main screen (at the end of the bottom bar's tile strip,
+// after the last tile shown) and the knob hand-over to the open DIGITAL_SET window.
 void connect_digital_windows();

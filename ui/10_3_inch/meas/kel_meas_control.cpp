@@ -239,6 +239,16 @@ void kel_meas_control::clear_actions() {
     actions_.clear();
 }
 
+void kel_meas_control::clear_actions(const MeasActionList& taken) {
+    MEAS_ENGINE_LOCK("clear_actions");
+    // Another thread may have queued more since the copy: only the copied entries go.
+    actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
+                                  [&](const std::shared_ptr<stMeasureCustomAction>& a) {
+                                      return std::find(taken.begin(), taken.end(), a) != taken.end();
+                                  }),
+                   actions_.end());
+}
+
 void kel_meas_control::sync_control_custom_to_model() {
     std::uint8_t triples[MEAS_CUSTOM_SLOTS][3];
     int count = 0;

@@ -99,6 +99,8 @@ public:
     bool has_free_tiles_for_dvm(int n) { return has_free_tiles(n); }
     MeasActionList take_actions();
     void clear_actions();
+    // Drops only the given entries of an earlier take_actions.
+    void clear_actions(const MeasActionList& taken);
     void sync_control_custom_to_model();
     bool sync_model_custom_to_control();
     void check_custom_param();

@@ -232,9 +232,15 @@ void kel_meas_custom::init_items() {
     kel_meas_control& m = meas();
     if (!m.model())
         return;
+    // The actions first: one queued before the list copy is already in the list, and whatever
+    // comes after stays queued for update_items (adding a tile that exists, or removing one
+    // that does not, changes nothing there).
+    const MeasActionList taken = m.take_actions();
     for (const auto& p : m.get_item_list())
         meas_tiles.push_back(new kel_meas_unit(container, p->item, p->src1, p->src2));
-    m.clear_actions();
+    if (actions_taken_hook())
+        actions_taken_hook()();
+    m.clear_actions(taken);
     m.set_indicator(m.get_indicator_param_index(), m.get_indicator_src1(), m.get_indicator_src2(), true);
 }
 
@@ -257,8 +263,10 @@ void kel_meas_custom::update_items() {
     kel_meas_control& m = meas();
     if (!m.model())
         return;
-    const MeasItemList list = m.get_item_list();
+    // The actions before the list, for the reason given in init_items: an add queued between
+    // the two copies must not meet an empty list and be dropped with the tiles.
     const MeasActionList actions = m.take_actions();
+    const MeasItemList list = m.get_item_list();
     if (list.empty()) {
         for (kel_meas_unit* t : meas_tiles)
             t->close();
@@ -283,9 +291,16 @@ void kel_meas_custom::update_items() {
             scroll_back(rows);
         }
     }
-    m.clear_actions();
+    if (actions_taken_hook())
+        actions_taken_hook()();
+    m.clear_actions(actions);
     update_order();
     update_layout();
+}
+
+std::function<void()>& kel_meas_custom::actions_taken_hook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 std::vector<kel_obj*> kel_meas_custom::ordered_tiles() const {

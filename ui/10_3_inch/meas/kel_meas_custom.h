@@ -10,6 +10,7 @@
 // queue under meas_engine_mutex, which ranks before the cells' lock held during updates.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
 
     void init_items();
     void update_items();
+    // Runs after init_items and update_items copied the pending actions and before they drop
+    // them: a test queues there what a remote thread could queue at that moment.
+    static std::function<void()>& actions_taken_hook();
     void update_order();
     void update_layout();
 

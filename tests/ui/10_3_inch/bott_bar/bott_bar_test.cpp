@@ -6,12 +6,16 @@
 #include "UdiskCheck.h"
 #include "YLinks.h"
 #include "bott_bar_links.h"
+#include "digital_wiring.h"
 #include "channel_ui_rig.h"
 #include "kel_bott_bar.h"
 #include "kel_calendar.h"
 #include "kel_ch_set_ana.h"
+#include "kel_ch_digital.h"
 #include "kel_ch_state_ana.h"
 #include "kel_label.h"
+#include "kel_main_dock_win.h"
+#include "kel_widget.h"
 #include "kel_mouse_scroll.h"
 #include "kel_status_bar.h"
 #include "kel_status_bar_control.h"
@@ -21,6 +25,7 @@
 #include "mono_clock.h"
 #include "utility_network_control.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -159,6 +164,63 @@ TEST_F(Tiles, Key48TogglesMathSetThroughItsLink) {
     get_bott_bar_links().toggle_math_set = nullptr;
     EXPECT_EQ(bar->first_visible_index(), 0) << "the first tile is the first child";
     ASSERT_EQ(bottom_bars().size(), 1u);
+}
+
+// The digital channel indicator rides after the last tile shown: with the analog tiles alone it
+// sits whole inside the strip's view, and with more tiles shown it moves on past them instead
+// of covering the fifth.
+TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
+    connect_digital_windows();
+    bott_bar_links& links = get_bott_bar_links();
+    kel_obj* indicator = nullptr;
+    links.create_strip_end = [&indicator, real = links.create_strip_end](kel_obj* strip) {
+        return indicator = real(strip);
+    };
+    for (int extra : {0, 1, 3}) {
+        SCOPED_TRACE(extra);
+        // Stand-ins of the math tiles, the first `extra` of them shown.
+        links.create_math_tile = [extra](kel_obj* strip, int ch) -> kel_obj* {
+            auto* t = new kel_widget(strip);
+            t->set_size(160, 84);
+            if (ch - 4 >= extra)
+                t->add_flag(LV_OBJ_FLAG_HIDDEN);
+            return t;
+        };
+        kel_bott_bar* bar = nullptr;
+        {
+            std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+            bar = new kel_bott_bar(gScreen());
+        }
+        stop_status_clock_thread(); // the bar goes at the end of each round
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        ASSERT_NE(dynamic_cast<kel_ch_digital*>(indicator), nullptr);
+        lv_obj_update_layout(lv_scr_act());
+        lv_area_t ind, view, t;
+        lv_obj_get_coords(indicator->obj, &ind);
+        lv_obj_get_coords(bar->strip->obj, &view);
+        int shown = 0, last_x2 = 0;
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(bar->strip->obj); ++i) {
+            lv_obj_t* c = lv_obj_get_child(bar->strip->obj, static_cast<int32_t>(i));
+            if (c == indicator->obj || lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
+                continue;
+            lv_obj_get_coords(c, &t);
+            EXPECT_FALSE(t.x1 <= ind.x2 && ind.x1 <= t.x2 && t.y1 <= ind.y2 && ind.y1 <= t.y2)
+                << "tile " << i << " at x " << t.x1 << ".." << t.x2;
+            last_x2 = std::max(last_x2, static_cast<int>(t.x2));
+            ++shown;
+        }
+        EXPECT_EQ(shown, 4 + extra);
+        EXPECT_EQ(ind.x1, last_x2 + 1) << "right after the last tile shown";
+        EXPECT_GE(ind.y1, view.y1);
+        EXPECT_LE(ind.y2, view.y2);
+        if (extra == 0) {
+            EXPECT_LE(ind.x2, view.x2) << "in view without scrolling";
+        }
+        bar->close();
+        indicator = nullptr;
+    }
+    links = bott_bar_links{};
+    get_main_dock_links() = main_dock_links{};
 }
 
 // ------------------------------------------------------------------------ status bar

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -327,6 +328,41 @@ TEST_F(ResultAreaTest, ReadoutsPastTheRoomDropOnlyTheNewestItems) {
     EXPECT_FALSE(m().is_item_in_list(20, 0, 0)) << "the newest item went";
     EXPECT_TRUE(m().is_item_in_list(0, 0, 0));
     EXPECT_TRUE(m().take_actions().empty());
+}
+
+// What another thread queues while the area applies the actions it copied keeps its tile
+// change: on opening (init_items) and on an update pass (update_items).
+TEST_F(ResultAreaTest, ActionsQueuedWhileTheAreaAppliesItsCopyAreKept) {
+    const std::uint8_t max = item_of("MAX"), min = item_of("MIN"), freq = item_of("FREQ"),
+                       pk = item_of("PK_PK");
+    auto tiles_of = [](kel_meas_custom* a) {
+        std::vector<std::uint8_t> out;
+        for (const kel_meas_unit* t : a->tiles())
+            out.push_back(t->item);
+        return out;
+    };
+    auto once = [](std::function<void()> f) {
+        kel_meas_custom::actions_taken_hook() = [f] {
+            const std::function<void()> run = f; // the reset below destroys this closure
+            kel_meas_custom::actions_taken_hook() = nullptr;
+            run();
+        };
+    };
+    m().add_item(max, 0, 0);
+    once([&] { m().add_item(min, 0, 0); });
+    kel_meas_custom* a = open_area();
+    settle();
+    EXPECT_EQ(tiles_of(a), (std::vector<std::uint8_t>{max, min})) << "added while the area opened";
+
+    once([&] {
+        m().remove_item(max, 0, 0);
+        m().add_item(pk, 0, 0);
+    });
+    add(freq, 0, 0);
+    settle();
+    EXPECT_EQ(tiles_of(a), (std::vector<std::uint8_t>{min, freq, pk})) << "queued during an update pass";
+    EXPECT_TRUE(m().take_actions().empty());
+    kel_meas_custom::actions_taken_hook() = nullptr;
 }
 
 TEST_F(ResultAreaTest, DockAreaComesBackOnlyWhenSnapshotAndAreaAreOff) {

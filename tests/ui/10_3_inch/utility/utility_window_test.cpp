@@ -20,6 +20,7 @@
 #include "kel_utility_small_pages.h"
 #include "kel_utility_set.h"
 #include "main_screen_parts.h"
+#include "PrivateConfig.h"
 #include "power_control.h"
 #include "utility_basic_control.h"
 #include "utility_fixture.h"
@@ -114,6 +115,30 @@ TEST_F(UtilityWindowTest, WithTheTunnelAbsentPositionTwoIsTheSquareWavePage) {
     kel_utility_set* w = toggle();
     EXPECT_EQ(w->entry_of(2), 4);
     EXPECT_EQ(w->menu->get_selected(), 4);
+}
+
+// A board of the Wi-Fi model offers the Wi-Fi entry unless the product configuration disables
+// it; position 2 is then the Wi-Fi page.
+TEST_F(UtilityWindowTest, AWiFiBoardListsWiFiUnlessTheProductDisablesIt) {
+    utility_window_links().device_type = [] { return 1u; };
+    kel_utility_control::instance().set_utility_option(2, false);
+    const struct {
+        const char* state;
+        bool listed;
+    } cases[] = {{"Default", true}, {"Enable", true}, {"Disable", false}};
+    for (const auto& c : cases) {
+        PrivateConfig::instance().load("/no/product/config.json"); // back to no configuration
+        PrivateConfig::instance().parse(std::string(R"({"Optional":{"WiFi":")") + c.state + "\"}}");
+        kel_utility_set* w = toggle();
+        ASSERT_NE(w, nullptr) << c.state;
+        EXPECT_EQ(w->present[2], c.listed) << c.state;
+        EXPECT_EQ(hidden(w->menu->get_btn(2)), !c.listed) << c.state;
+        EXPECT_EQ(w->present_count, c.listed ? 11 : 10) << c.state;
+        EXPECT_EQ(w->entry_of(2), c.listed ? 2 : 3) << c.state;
+        EXPECT_EQ(toggle(), nullptr) << c.state;
+        cycle();
+    }
+    PrivateConfig::instance().load("/no/product/config.json");
 }
 
 TEST_F(UtilityWindowTest, MenuChoicesStoreThePositionAndScrollThere) {

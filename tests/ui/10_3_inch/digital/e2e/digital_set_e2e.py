@@ -25,7 +25,9 @@ from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
-INDICATOR = (776, 533)       # the indicator's caption, in the bottom strip left of its page button
+# The indicator's caption: in the bottom strip right after the four analog tiles (the strip
+# starts at x 54, tiles are 160 wide).
+INDICATOR = (54 + 4 * 160 + 20, 531)
 WINDOW = (162, 80, 862, 520)  # the centred 700 x 440 window
 D0_BUTTON = (502, 342)        # row 0 of the channel matrix reads D3 D2 D1 D0
 # Where D0's trace and name show left of the window, at the top of the waveform area.
