@@ -8,6 +8,7 @@
 #include "tk_mem_disp.h"
 #include "wave_palette.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -176,3 +177,70 @@ TEST_F(EngineSimTest, SineDrawnByTheDisplayEngineIsACleanTrace) {
 }
 
 } // namespace
+
+// XY mode: the second block of the stream is the engine's XY picture, X from the lower channel of
+// the pair; the conversion turns it upright. Two sines a quarter period apart draw a ring around
+// the centre; a Y channel whose codes lie beyond the screen (a clipped square) draws nothing at all.
+TEST_F(EngineSimTest, XyPictureIsReadAndConvertedUpright) {
+    links.open[1] = true;
+    rig.fpga.write(274, 1);      // xy_en
+    rig.fpga.write(276, 0b0011); // CH1 against CH2
+    engine.xy = true;
+    // Codes drawn as they come: zero lines at mid-scale, unit gain, no offset.
+    rig.fpga.write(216, 0);
+    for (std::uint16_t reg : {218, 220})
+        rig.fpga.write(reg, 2048);
+    for (std::uint16_t reg : {256, 258, 260, 262})
+        rig.fpga.write(reg, 0);
+    build_wave_palette(50, false, false, false);
+    auto wave = [](double phase, double amplitude) {
+        std::vector<std::uint16_t> v(4000);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = static_cast<std::uint16_t>(
+                std::lround(2048 + amplitude * std::sin(2 * M_PI * static_cast<double>(i) / 1000 + phase)));
+        return v;
+    };
+    auto picture = [&](const std::vector<std::uint16_t>& y) {
+        sim->dpx.set_record(0, wave(0, 1000), 0);
+        sim->dpx.set_record(1, y, 0);
+        sys->read_dpx_image(0);
+        std::vector<std::uint32_t> px(200 * 200);
+        EXPECT_TRUE(sys->convert_dpx_image(px.data(), px.size(), 200, true, false));
+        return px;
+    };
+
+    const auto ring = picture(wave(M_PI / 2, 1000));
+    // Radius 1000 codes = 50 picture pixels around the centre (column/row (2048 - 48) / 20 = 100).
+    int lit = 0, off_ring = 0, top = 200;
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 200; ++c) {
+            if (!ring[static_cast<std::size_t>(r) * 200 + c])
+                continue;
+            ++lit;
+            top = std::min(top, r);
+            off_ring += std::abs(std::hypot(c - 100, r - 100) - 50) > 2;
+        }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(off_ring, 0);
+    EXPECT_NEAR(top, 50, 2);
+
+    // Y high above the centre (3048: row 150 from the bottom) lies in the upper half once upright.
+    const auto high = picture(std::vector<std::uint16_t>(4000, 3048));
+    int on_row = 0;
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 200; ++c)
+            if (high[static_cast<std::size_t>(r) * 200 + c]) {
+                EXPECT_EQ(r, 49) << "column " << c;
+                ++on_row;
+            }
+    EXPECT_GT(on_row, 50);
+
+    // A square of 2 Vpp at 200 mV/div sits at the ADC's ends, beyond the 4000 codes shown.
+    std::vector<std::uint16_t> clipped(4000);
+    for (std::size_t i = 0; i < clipped.size(); ++i)
+        clipped[i] = (i / 500) % 2 ? 4095 : 0;
+    const auto blank = picture(clipped);
+    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint32_t p) { return p == 0; }));
+    rig.fpga.write(274, 0);
+    rig.fpga.write(276, 0);
+}
