@@ -6,31 +6,13 @@
 #include <thread>
 
 #include "scpi_cmd_special.h"
-#include "vxi11_server.h"
+#include "vxi11_bench_server.h"
 #include "vxi11_test_client.h"
 
 namespace {
 
-struct Server {
-    Vxi11Server server;
-    std::thread thread;
-    bool ok = false;
-    Server() {
-        scpi_cmd_special_register();
-        ok = server.start(false);
-        if (ok)
-            thread = std::thread([this] { server.run(); });
-    }
-    ~Server() {
-        if (ok) {
-            server.stop();
-            thread.join();
-        }
-    }
-};
-
-Server& server() {
-    static Server s;
+BenchVxi11Server& server() {
+    static BenchVxi11Server s(&scpi_cmd_special_register);
     return s;
 }
 

@@ -29,7 +29,7 @@
 #include "scpi_cmd_waveform.h"
 #include "screen_capture.h"
 #include "sim_core_board.h"
-#include "vxi11_server.h"
+#include "vxi11_bench_server.h"
 #include "vxi11_test_client.h"
 
 namespace {
@@ -66,26 +66,8 @@ void prepare_instrument() {
     scpi_cmd_waveform_register();
 }
 
-struct Server {
-    Vxi11Server server;
-    std::thread thread;
-    bool ok = false;
-    Server() {
-        prepare_instrument();
-        ok = server.start(false);
-        if (ok)
-            thread = std::thread([this] { server.run(); });
-    }
-    ~Server() {
-        if (ok) {
-            server.stop();
-            thread.join();
-        }
-    }
-};
-
-Server& server() {
-    static Server s;
+BenchVxi11Server& server() {
+    static BenchVxi11Server s(&prepare_instrument);
     return s;
 }
 
