@@ -7,6 +7,7 @@
 #include "YControl.h"
 #include "dialog_content.h"
 #include "kel_file_system.h"
+#include "save_jobs.h"
 #include "storage.h"
 #include "wave_file.h"
 
@@ -35,14 +36,6 @@ bool source_on(int src) {
 
 } // namespace
 
-int check_typed_file_name(const std::string& base) {
-    if (base.empty())
-        return kPromptRefNameEmpty;
-    if (base == "." || base == ".." || !is_legal_file_name(base))
-        return kPromptRefSaveFail;
-    return 0;
-}
-
 int copy_channel_to_ref(int src, int ref) {
     if (!source_on(src))
         return refuse(kPromptRefSourceOff);
@@ -69,7 +62,7 @@ int export_ref_wave(int src, const std::string& real_dir, const std::string& sho
         return refuse(kPromptRefRollScan);
     if (real_dir.empty() || !FileSystem::file_exists(real_dir))
         return refuse(kPromptRefPathMissing);
-    if (const int p = check_typed_file_name(base))
+    if (const int p = check_base_name(base))
         return refuse(p);
     if (!source_on(src))
         return refuse(kPromptRefSourceOff);

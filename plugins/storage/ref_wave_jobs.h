@@ -16,9 +16,6 @@ inline constexpr int kPromptRefPathMissing = 80;
 inline constexpr int kPromptRefNameEmpty = 88;
 inline constexpr int kPromptRefRollScan = 90;
 
-// A typed file base name: 0, 88 when empty, 67 when it is not a plain name in its folder
-// ("." and "..", or anything with a folder separator, would write elsewhere).
-int check_typed_file_name(const std::string& base);
 
 // Copies the waveform and header of channel src into reference channel ref, which then
 // takes the recorded scale and position and is switched on. 53 when src is off or not a
