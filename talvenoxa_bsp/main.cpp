@@ -52,6 +52,7 @@
 #include "kel_save_workers.h"
 #include "kel_storage.h"
 #include "record_windows.h"
+#include "bode_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
     connect_utility_windows();
     connect_acquire_window();
     connect_record_windows();
+    connect_bode_windows();
     connect_timing_analyze_windows();
     connect_default_setup();
     connect_save_workers();

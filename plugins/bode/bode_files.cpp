@@ -327,15 +327,15 @@ void bode_control::draw_pdf_report(usr_pdf* pdf) {
     };
     dpair(0, 0, 1, std::to_string(m.get_amplitude_base()) + "dB");
     dpair(0, 2, 2, std::to_string(m.get_amplitude_offset()) + "dB");
+    // Labels are the display window's captions of the same settings.
+    constexpr int kPhaseScaleItem = 4, kPhaseOffsetItem = 5, kStartItem = 6, kEndItem = 7;
+    const int span_row = phase ? 2 : 1;
     if (phase) {
-        dpair(1, 0, 3, std::to_string(m.get_phase_base()) + "\xC2\xB0");
-        dpair(1, 2, 4, std::to_string(m.get_phase_offset()) + "\xC2\xB0");
-        dpair(2, 0, 7, std::to_string(m.get_start_rate_disp_hz()) + " Hz");
-        dpair(2, 2, 8, std::to_string(m.get_end_rate_disp_hz()) + " Hz");
-    } else {
-        dpair(1, 0, 3, std::to_string(m.get_start_rate_disp_hz()) + " Hz");
-        dpair(1, 2, 4, std::to_string(m.get_end_rate_disp_hz()) + " Hz");
+        dpair(1, 0, kPhaseScaleItem, std::to_string(m.get_phase_base()) + "\xC2\xB0");
+        dpair(1, 2, kPhaseOffsetItem, std::to_string(m.get_phase_offset()) + "\xC2\xB0");
     }
+    dpair(span_row, 0, kStartItem, std::to_string(m.get_start_rate_disp_hz()) + " Hz");
+    dpair(span_row, 2, kEndItem, std::to_string(m.get_end_rate_disp_hz()) + " Hz");
     disp.draw();
 
     pdf_page data_page(pdf);

@@ -96,6 +96,7 @@ int bode_model::unbind_amplitude(int d, kel_obj* o) {
         std::memcpy(padded, text, std::min<std::size_t>(static_cast<std::size_t>(length), kTextSize)); \
         id##_cell_->set(padded, kTextSize, notify);                                              \
         return 1;                                                                                \
-    }
+    }                                                                                            \
+    int bode_model::bind_##id(kel_obj* o) { return id##_cell_->bind(o); }
 BODE_TEXT_CELLS(BODE_TEXT_DEF)
 #undef BODE_TEXT_DEF

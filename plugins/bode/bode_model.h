@@ -101,7 +101,8 @@ public:
     // 0 for a missing text or a length that is not positive.
 #define BODE_TEXT_DECL(id, name)                                                                 \
     bool get_##id(char* buf, unsigned size) const;                                               \
-    int set_##id(const char* text, int length, bool notify);
+    int set_##id(const char* text, int length, bool notify);                                     \
+    int bind_##id(kel_obj* o);
     BODE_TEXT_CELLS(BODE_TEXT_DECL)
 #undef BODE_TEXT_DECL
 

@@ -27,7 +27,7 @@ enum class Shape {
 // A white sign drawn over the shape (keyboard keys).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
-enum class Sketch { none, sine, edge, pulse, spectrum, cursors, bus };
+enum class Sketch { none, sine, edge, pulse, spectrum, cursors, bus, bode_wiring };
 
 struct Picture {
     const char* path; // below picture_suc
@@ -672,7 +672,16 @@ constexpr Picture kPictures[] = {
     OSC_APP_PICS("utility", 0xFF455A64, Glyph::none),
     OSC_APP_PICS("help", 0xFF1E88E5, Glyph::none),
     OSC_APP_PICS("area_draw", 0xFF3A3F47, Glyph::plus),
+    // The Bode analysis in the launcher.
+    OSC_APP_PICS("bode", 0xFF00695C, Glyph::shaft_right),
 #undef OSC_APP_PICS
+    // The Bode plot: the selected and the other cursor (a line along the middle of a 36-pixel
+    // strip), the markers of cursor 1 and 2, and the wiring of the connection-diagram window.
+    {"bode/cursor.png", 36, 360, Shape::vline, 0xFFFFFF00, 0, 0},
+    {"bode/cursor1.png", 36, 360, Shape::vline, 0xFF9AA1AC, 0, 0},
+    {"bode/circle.png", 12, 12, Shape::circle, 0xFFFFFF00, 0xFF000000, 0},
+    {"bode/square.png", 12, 12, Shape::rect, 0xFFFFFF00, 0, 0},
+    {"bode/bode.png", 480, 260, Shape::round_rect, 0xFF101418, 0xFF4A4F57, 6, Glyph::none, Sketch::bode_wiring},
     {"main_ui/toolbar/area_draw/out_on.png", 44, 44, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::plus},
     {"main_ui/toolbar/area_draw/out_on_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::plus},
     {"main_ui/toolbar/area_draw/app_on.png", 60, 76, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
@@ -943,9 +952,9 @@ void draw_sketch(const Picture& p, Canvas& c) {
     if (p.sketch == Sketch::none)
         return;
     const double x0 = 10, y0 = 10, w = c.w - 20, h = c.h - 20;
-    for (int i = 1; i < 8; i++)
+    for (int i = 1; i < 8 && p.sketch != Sketch::bode_wiring; i++)
         draw_thick_line(c, x0 + w * i / 8, y0, x0 + w * i / 8, y0 + h, 1, 0xFF30363E);
-    for (int i = 1; i < 4; i++)
+    for (int i = 1; i < 4 && p.sketch != Sketch::bode_wiring; i++)
         draw_thick_line(c, x0, y0 + h * i / 4, x0 + w, y0 + h * i / 4, 1, 0xFF30363E);
     const uint32_t ch1 = 0xFFFFFF00, ch2 = 0xFF00FFFF, mark = 0xFFFF8F00;
     // A trace given as y (0 bottom .. 1 top) of t (0 .. 1), in short segments.
@@ -987,6 +996,27 @@ void draw_sketch(const Picture& p, Canvas& c) {
         draw_thick_line(c, x0 + w * 0.125, y0, x0 + w * 0.125, y0 + h, 1.5, 0xFFFFFFFF);
         draw_thick_line(c, x0 + w * 0.625, y0, x0 + w * 0.625, y0 + h, 1.5, 0xFFFFFFFF);
         break;
+    case Sketch::bode_wiring: {
+        // Generator -> device under test -> channel 2, with channel 1 on the generator side.
+        auto box = [&](double bx, double by, double bw, double bh, uint32_t col) {
+            draw_thick_line(c, bx, by, bx + bw, by, 2, col);
+            draw_thick_line(c, bx + bw, by, bx + bw, by + bh, 2, col);
+            draw_thick_line(c, bx + bw, by + bh, bx, by + bh, 2, col);
+            draw_thick_line(c, bx, by + bh, bx, by, 2, col);
+        };
+        const uint32_t wire = 0xFFE0E0E0;
+        box(x0 + w * 0.02, y0 + h * 0.35, w * 0.2, h * 0.3, mark);
+        box(x0 + w * 0.4, y0 + h * 0.35, w * 0.2, h * 0.3, 0xFFFFFFFF);
+        box(x0 + w * 0.78, y0 + h * 0.05, w * 0.2, h * 0.25, ch1);
+        box(x0 + w * 0.78, y0 + h * 0.7, w * 0.2, h * 0.25, ch2);
+        draw_thick_line(c, x0 + w * 0.22, y0 + h * 0.5, x0 + w * 0.4, y0 + h * 0.5, 2, wire);
+        draw_thick_line(c, x0 + w * 0.31, y0 + h * 0.5, x0 + w * 0.31, y0 + h * 0.175, 2, wire);
+        draw_thick_line(c, x0 + w * 0.31, y0 + h * 0.175, x0 + w * 0.78, y0 + h * 0.175, 2, wire);
+        draw_thick_line(c, x0 + w * 0.6, y0 + h * 0.5, x0 + w * 0.69, y0 + h * 0.5, 2, wire);
+        draw_thick_line(c, x0 + w * 0.69, y0 + h * 0.5, x0 + w * 0.69, y0 + h * 0.825, 2, wire);
+        draw_thick_line(c, x0 + w * 0.69, y0 + h * 0.825, x0 + w * 0.78, y0 + h * 0.825, 2, wire);
+        break;
+    }
     case Sketch::bus:
         // Two digital lines: a clock and data.
         trace(ch2, [](double t) { return std::fmod(t * 8, 1.0) < 0.5 ? 0.85 : 0.6; });

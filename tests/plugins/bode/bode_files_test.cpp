@@ -168,6 +168,10 @@ TEST_F(BodeFiles, PdfReportShowsSettingsAndRows) {
     const std::string text = run("pdftotext -layout " + path + " -");
     EXPECT_NE(text.find("Start frequency"), std::string::npos);
     EXPECT_NE(text.find("1000 Hz"), std::string::npos);
+    // The display table's labels are the display window's captions of the same settings.
+    EXPECT_NE(text.find("Phase scale"), std::string::npos);
+    EXPECT_EQ(text.find("Automatic"), std::string::npos);
+    EXPECT_EQ(text.find("Phase trace"), std::string::npos);
     EXPECT_NE(text.find("2000.000000Hz"), std::string::npos);
     EXPECT_NE(text.find("1/1"), std::string::npos);
 }

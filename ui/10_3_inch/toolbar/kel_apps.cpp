@@ -1,6 +1,8 @@
 #include "kel_apps.h"
 
 #include "app_table.h"
+#include "dialog_content.h"
+#include "kel_btn.h"
 #include "kel_app_btn.h"
 #include "kel_obj_sample.h"
 #include "kel_toolbar_edit_win.h"
@@ -9,10 +11,16 @@
 #include "lvgl.h"
 
 #include <algorithm>
+#include <string>
 
 std::vector<kel_apps*>& apps_windows() {
     static std::vector<kel_apps*> v;
     return v;
+}
+
+std::function<void()>& apps_bode_entry() {
+    static std::function<void()> f;
+    return f;
 }
 
 kel_apps* kel_apps::new_del_instance(kel_obj* parent) {
@@ -32,6 +40,17 @@ kel_apps::kel_apps(kel_obj* parent) : kel_window(parent, 4, "APPS", true, false,
     set_hidden(true);
     for (int id = 0; id < kAppCount; ++id)
         add_app_btn(id);
+    if (apps_bode_entry()) {
+        // The next place of the grid, with the dialog text of the Bode analysis.
+        constexpr int kBodeSlot = kAppCount, kBodeTextId = 10;
+        const std::string d = std::string(kToolbarPicDir) + "bode/";
+        bode_btn = new kel_btn(background, kel_img_set{d + "off.png", d + "off_hold.png", d + "off.png"});
+        bode_btn->set_text(get_dialog_content(kBodeTextId).c_str());
+        bode_btn->set_label_font_size(12);
+        bode_btn->align_label(LV_ALIGN_CENTER, 0, 30);
+        bode_btn->set_pos(static_cast<int16_t>((kBodeSlot % 9) * 64 + 10), static_cast<int16_t>((kBodeSlot / 9) * 80 + 10));
+        bode_btn->add_event(LV_EVENT_CLICKED, this, &kel_apps::cb_bode);
+    }
     set_title("");
     edit_btn = new kel_btn(background);
     edit_btn->set_text(row_text(0));
@@ -71,6 +90,11 @@ void kel_apps::cb_app_click(kas_event_t* e) {
             click_toolbar_app(static_cast<int>(i));
             return;
         }
+}
+
+void kel_apps::cb_bode(kas_event_t*) {
+    if (auto& f = apps_bode_entry())
+        f();
 }
 
 void kel_apps::cb_edit(kas_event_t*) { kel_toolbar_edit_win::new_del_instance(gScreen()); }

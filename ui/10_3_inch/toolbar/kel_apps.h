@@ -1,6 +1,7 @@
 #pragma once
 // The launcher "APPS": every application as a button in a grid; a touch starts it exactly as
 // its toolbar button does, and the edit button opens the toolbar editor. At most one is open.
+#include <functional>
 #include <vector>
 
 #include "kel_window.h"
@@ -17,13 +18,19 @@ public:
 
     std::vector<kel_app_btn*> app_btns;
     kel_btn* edit_btn = nullptr;
+    // The Bode analysis button after the applications (while its entry is installed).
+    kel_btn* bode_btn = nullptr;
 
 private:
     explicit kel_apps(kel_obj* parent);
     void add_app_btn(int id);
     void cb_app_click(kas_event_t* e);
     void cb_edit(kas_event_t*);
+    void cb_bode(kas_event_t*);
 };
+
+// What the launcher's Bode button does, installed by the Bode windows (empty: no button).
+std::function<void()>& apps_bode_entry();
 
 // The open launcher (0 or 1 entries).
 std::vector<kel_apps*>& apps_windows();

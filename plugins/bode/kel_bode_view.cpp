@@ -1,0 +1,134 @@
+#include "kel_bode_view.h"
+
+#include "bode_control.h"
+#include "kel_bode_basic_set.h"
+#include "kel_bode_result.h"
+#include "kel_custom_events.h"
+#include "kel_deferred.h"
+#include "kel_img.h"
+#include "kel_obj_sample.h"
+#include "kel_tabview.h"
+#include "lvgl.h"
+#include "window_services.h"
+
+namespace {
+kel_bode_view* g_instance = nullptr;
+constexpr int kResultTab = 1;
+
+bode_control& ctl() { return *bode_control::instance(); }
+} // namespace
+
+kel_bode_view* kel_bode_view::get_instance() { return g_instance; }
+
+kel_bode_view* kel_bode_view::new_del_instance(kel_obj* parent) {
+    if (g_instance) {
+        kel_bode_view* w = g_instance;
+        g_instance = nullptr;
+        w->close();
+        return nullptr;
+    }
+    g_instance = new kel_bode_view(parent);
+    g_instance->center();
+    g_instance->add_event(LV_EVENT_DELETE, g_instance, &kel_bode_view::cb_deleted);
+    return g_instance;
+}
+
+void bode_launcher_entry() {
+    if (!bode_control::instance())
+        return;
+    if (!ctl().get_bode_apply()) {
+        kel_bode_view::new_del_instance(gScreen());
+        return;
+    }
+    if (!kel_bode_view::get_instance())
+        kel_bode_view::new_del_instance(gScreen());
+    if (kel_bode_view* w = kel_bode_view::get_instance())
+        w->set_active_tab(kResultTab);
+}
+
+kel_bode_view::kel_bode_view(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, "BODE", true, true, true) {
+    set_size(kWidth, kHeight);
+    center();
+    set_outside_close(true);
+    const int n = fill_options(0);
+    tabview = new kel_tabview(get_background(), static_cast<int16_t>(kWidth - 10), static_cast<int16_t>(kHeight - 20), n,
+                              0);
+    tabview->set_btn_texts(n, option_texts);
+    if (tabview->content && tabview->content->obj)
+        lv_obj_clear_flag(tabview->content->obj, LV_OBJ_FLAG_SCROLLABLE);
+    tabview->set_pos(5, 0);
+    if (n > 0)
+        basic = new kel_bode_basic_set(tabview->get_tab(0));
+    if (n > 1)
+        result = new kel_bode_result(tabview->get_tab(1));
+    modal_step_ = std::make_unique<kel_deferred>([this] { apply_modal(); });
+    ctl().model().bind_apply(this);
+    add_event(get_event_update(), this, &kel_bode_view::up_apply);
+    enable_title_drag();
+    set_exclude(5, false);
+}
+
+kel_bode_view::~kel_bode_view() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void kel_bode_view::up_apply(kas_event_t*) { modal_step_->request(); }
+
+void kel_bode_view::cb_deleted(kas_event_t*) {
+    modal_step_->cancel();
+    // Closing the window while a sweep runs ends the sweep.
+    if (bode_control::instance() && ctl().get_bode_apply())
+        ctl().start_stop(false, true);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void kel_bode_view::on_help() {
+    if (auto f = get_window_services().open_help)
+        f("BODE");
+}
+
+void kel_bode_view::set_active_tab(int index) {
+    if (tabview)
+        tabview->set_active(index);
+}
+
+void kel_bode_view::apply_modal() {
+    if (ctl().get_bode_apply()) {
+        if (!backdrop) {
+            lv_obj_t* back = lv_obj_create(lv_disp_get_layer_top(lv_disp_get_default()));
+            lv_obj_remove_style_all(back);
+            lv_obj_set_size(back, LV_PCT(100), LV_PCT(100));
+            lv_obj_set_style_bg_opa(back, 0, 0);
+            lv_obj_add_flag(back, LV_OBJ_FLAG_CLICKABLE);
+            lv_obj_clear_flag(back, LV_OBJ_FLAG_GESTURE_BUBBLE);
+            backdrop = kel_obj_sample::wrap(back);
+        }
+        set_parent(backdrop);
+        add_flag(LV_OBJ_FLAG_WIDGET_1);
+        set_outside_close(false);
+        hide_close_btn();
+        hide_help_btn();
+        set_active_tab(kResultTab);
+    } else {
+        set_parent(gScreen());
+        if (backdrop) {
+            kel_obj* b = backdrop;
+            backdrop = nullptr;
+            clear_flag(LV_OBJ_FLAG_WIDGET_1);
+            b->close();
+        }
+        set_outside_close(true);
+        // The title buttons come back as they were built.
+        if (close_btn)
+            close_btn->set_hidden(false);
+        else
+            add_close_btn();
+        if (help_btn)
+            help_btn->set_hidden(false);
+        else
+            add_help_btn();
+    }
+    center();
+}
