@@ -180,6 +180,8 @@ kel_bode_scale::kel_bode_scale(kel_obj* parent) : kel_drawing_board(parent, kBoa
     update_cursor2();
     phase_elements();
     disp_btn->set_disabled(m.get_bode_apply_raw());
+    // The knob keys reach the cursors through the focus; taking it must not scroll the pages.
+    clear_flag(LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     if (obj && lv_obj_get_group(obj))
         lv_group_focus_obj(obj);
 }

@@ -59,8 +59,10 @@ kel_bode_view::kel_bode_view(kel_obj* parent) : kel_window(parent, kWindowTitleH
     tabview->set_pos(5, 0);
     if (n > 0)
         basic = new kel_bode_basic_set(tabview->get_tab(0));
-    if (n > 1)
+    if (n > 1) {
         result = new kel_bode_result(tabview->get_tab(1));
+    }
+    settle_scroll();
     modal_step_ = std::make_unique<kel_deferred>([this] { apply_modal(); });
     ctl().model().bind_apply(this);
     add_event(get_event_update(), this, &kel_bode_view::up_apply);
@@ -89,6 +91,24 @@ void kel_bode_view::on_help() {
         f("BODE");
 }
 
+void kel_bode_view::settle_scroll() {
+    // Building the pages hands the input focus around, and a focused object scrolls its
+    // parents to show itself; the window, the tab view and the result page (whose plot stands
+    // still under the cursors' drags) keep their places instead.
+    lv_obj_t* fixed[] = {get_background() ? get_background()->obj : nullptr, tabview ? tabview->obj : nullptr,
+                         tabview && tabview->pages.size() > 1 ? tabview->pages[1] : nullptr};
+    for (lv_obj_t* o : fixed) {
+        if (!o)
+            continue;
+        lv_obj_scroll_to(o, 0, 0, LV_ANIM_OFF);
+        lv_obj_clear_flag(o, LV_OBJ_FLAG_SCROLLABLE);
+    }
+    if (tabview && tabview->content && tabview->content->obj)
+        lv_obj_scroll_to_y(tabview->content->obj, 0, LV_ANIM_OFF);
+    if (tabview && !tabview->pages.empty())
+        lv_obj_scroll_to_y(tabview->pages[0], 0, LV_ANIM_OFF);
+}
+
 void kel_bode_view::set_active_tab(int index) {
     if (tabview)
         tabview->set_active(index);
@@ -111,6 +131,7 @@ void kel_bode_view::apply_modal() {
         hide_close_btn();
         hide_help_btn();
         set_active_tab(kResultTab);
+        settle_scroll();
     } else {
         set_parent(gScreen());
         if (backdrop) {

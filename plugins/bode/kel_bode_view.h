@@ -35,6 +35,7 @@ public:
 private:
     explicit kel_bode_view(kel_obj* parent);
     void cb_deleted(kas_event_t*);
+    void settle_scroll();
     // The rule runs on the next UI pass: it closes the backdrop, which a cell notification
     // must not do.
     void up_apply(kas_event_t*);

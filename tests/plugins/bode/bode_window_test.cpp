@@ -28,6 +28,7 @@
 #include "kel_btn.h"
 #include "kel_checkbox.h"
 #include "kel_custom_events.h"
+#include "kel_drop_btn.h"
 #include "kel_drop_btn_title.h"
 #include "kel_knob_box_num.h"
 #include "kel_label.h"
@@ -63,11 +64,8 @@ void click(kel_obj* o) { lv_event_send(o->obj, LV_EVENT_CLICKED, nullptr); }
 class BodeWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The rig's root already links the user-interface font (the report's font too).
         fresh();
-        const std::string font = host(kSystemFontFile);
-        std::filesystem::create_directories(std::filesystem::path(font).parent_path());
-        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font,
-                                   std::filesystem::copy_options::overwrite_existing);
         // The generated pictures, where the windows look for them.
         const std::filesystem::path pics = host(kPictures);
         if (!std::filesystem::exists(pics)) {
@@ -534,19 +532,31 @@ TEST_F(BodeWindow, PictureDuringASimulatedSweep) {
     m().set_table_select(true, false);
     m().set_scan_point(41, false);
     kel_bode_view* v = open();
+    const std::string dir = std::string(OSC_BUILD_DIR) + "/bode_gallery";
+    std::filesystem::create_directories(dir);
+    auto shoot = [&](const char* name) {
+        lv_refr_now(nullptr);
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(osc::toolkit::write_png(path, reinterpret_cast<const lv_color_t*>(ui_plane_pixels()), kUiHorRes,
+                                            kUiVerRes));
+        EXPECT_EQ(
+            std::system(("pngcheck -q '" + path + "' >/dev/null 2>&1 || ! command -v pngcheck >/dev/null").c_str()), 0);
+    };
+    shoot("bode_settings.png");
     bode().start_stop(true, true);
     low_pass(30);
     m().set_gm_fre(0, true);
     cycle();
     ASSERT_EQ(v->tabview->get_active(), 1);
-    lv_refr_now(nullptr);
-    const std::string dir = std::string(OSC_BUILD_DIR) + "/bode_gallery";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/bode_sweep.png";
-    ASSERT_TRUE(osc::toolkit::write_png(path, reinterpret_cast<const lv_color_t*>(ui_plane_pixels()), kUiHorRes,
-                                        kUiVerRes));
-    EXPECT_EQ(std::system(("pngcheck -q '" + path + "' >/dev/null 2>&1 || ! command -v pngcheck >/dev/null").c_str()),
-              0);
+    shoot("bode_sweep.png");
+    bode().start_stop(false, true);
+    cycle();
+    kel_bode_file_export_win* w = kel_bode_file_export_win::new_del_instance(gScreen());
+    cycle();
+    shoot("bode_export.png");
+    click(w->type_box->get_drop_btn());
+    cycle();
+    shoot("bode_export_list.png");
     bode().start_stop(false, true);
 }
 
