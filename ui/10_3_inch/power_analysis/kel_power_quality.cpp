@@ -83,11 +83,16 @@ kel_power_quality::kel_power_quality(kel_obj* parent) : kel_page(parent, "POWER_
     wiring_btn->add_event(LV_EVENT_CLICKED, this, &kel_power_quality::on_wiring);
 
     set_height(static_cast<int16_t>(apply_btn->get_y2() + 10));
+    add_event(LV_EVENT_DELETE, this, &kel_power_quality::on_deleted);
     on_periods_update(nullptr);
     on_table_update(nullptr);
 }
 
-kel_power_quality::~kel_power_quality() { close_pa_export_wins(); }
+kel_power_quality::~kel_power_quality() = default;
+
+// Leaving the page closes its export window. This runs as the page's object goes (the
+// wrapper itself is freed later, with the cells' lock held, where closing is not allowed).
+void kel_power_quality::on_deleted(kas_event_t*) { close_pa_export_wins(); }
 
 void kel_power_quality::on_periods_changed(kas_event_t*) {
     kel_power_analysis_control& c = control();

@@ -34,6 +34,7 @@ private:
     void on_export(kas_event_t*);
     void on_apply(kas_event_t*);
     void on_wiring(kas_event_t*);
+    void on_deleted(kas_event_t*);
 
     kel_power_analysis_input_src* sources = nullptr;
     kel_knob_box* periods = nullptr;

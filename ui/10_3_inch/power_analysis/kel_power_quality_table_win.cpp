@@ -76,20 +76,27 @@ kel_power_quality_table_win::kel_power_quality_table_win()
     control().bind_cell("analysis_set_info_update", voltage_label);
     voltage_label->add_event(get_event_update(), this, &kel_power_quality_table_win::on_info_update);
     current_label = new kel_label(bar, 16, current_caption.c_str());
+    add_event(LV_EVENT_DELETE, this, &kel_power_quality_table_win::on_deleted);
     relayout();
     rebuild_rows();
     update_labels();
     reload_headers();
 }
 
-kel_power_quality_table_win::~kel_power_quality_table_win() {
-    rows_step_.cancel();
+// Closing the window by hand turns its cell off (the page's switch and export button follow).
+void kel_power_quality_table_win::on_deleted(kas_event_t*) {
     if (g_window == this)
         g_window = nullptr;
-    // Closing the window by hand turns its cell off (the page's switch and export button follow).
     kel_power_analysis_control& c = control();
     if (c.has_model() && c.get_pwr_quality_result_table())
         c.set_pwr_quality_result_table(false, true);
+}
+
+kel_power_quality_table_win::~kel_power_quality_table_win() {
+    rows_step_.cancel();
+    labels_step_.cancel();
+    if (g_window == this)
+        g_window = nullptr;
 }
 
 void kel_power_quality_table_win::on_setting() { kel_power_analysis_set::toggle(gScreen()); }
