@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kel_btn.h"
 #include "kel_custom_events.h"
 #include "kel_img.h"
+#include "kel_keyboard.h"
 #include "kel_knob_box.h"
 #include "kel_obj_sample.h"
 #include "kel_power_analysis_control.h"
@@ -24,7 +26,8 @@ kel_power_analysis_control& control() { return kel_power_analysis_control::insta
 } // namespace
 
 kel_btn* pa_text_button(kel_obj* parent, const char* text, int16_t min_width) {
-    auto* b = new kel_btn(parent);
+    const std::string keys = kKeyPictureDir;
+    auto* b = new kel_btn(parent, kel_img_set{keys + "btn_off.png", keys + "btn_hold.png", keys + "btn_hov.png"});
     b->set_text(text);
     const int16_t w = b->get_text_width();
     b->set_img_width(w > min_width ? w : min_width);

@@ -1,6 +1,7 @@
 #include "kel_power_quality_table_win.h"
 
 #include "Assistant.h"
+#include "console_log.h"
 #include "kel_custom_events.h"
 #include "kel_img.h"
 #include "kel_label.h"
@@ -11,6 +12,8 @@
 #include "language_keyed_texts.h"
 #include "lvgl.h"
 #include "meas_lib.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char* kBarPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/harmonics/table_info_bg.png";
@@ -159,6 +162,14 @@ void kel_power_quality_table_win::rebuild_rows() {
             rows_.push_back(std::move(row));
         }
     }
+    // The console shows each row whose value changed (what the user reads in the table).
+    std::vector<std::string> shown;
+    for (const auto& r : rows_)
+        shown.push_back(r->name + ": " + r->value);
+    for (const std::string& line : shown)
+        if (std::find(shown_.begin(), shown_.end(), line) == shown_.end())
+            DEBUG_PRINT("power quality row %s\n", line.c_str());
+    shown_ = std::move(shown);
     fill_rows(first_row, last_row);
 }
 

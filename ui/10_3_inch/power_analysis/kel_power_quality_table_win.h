@@ -53,6 +53,7 @@ private:
     std::string voltage_caption;
     std::string current_caption;
     std::vector<std::shared_ptr<stPowerQulityDisplayInfo>> rows_;
+    std::vector<std::string> shown_;  // "name: value" of each row as last logged
     // Updates arrive with the cells' lock held, which ranks above the measurement engine's and
     // the analysis data's locks that these steps take: they run on the timer pass.
     kel_deferred rows_step_{[this] { rebuild_rows(); }};
