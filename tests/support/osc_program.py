@@ -66,3 +66,22 @@ def start_instrument(src, build, root, args=()):
     with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
         return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
                                 stdout=out, stderr=err)
+
+
+def open_vxi11(seconds=60, timeout_ms=10000):
+    """The local program's VXI-11 instrument through pyvisa-py, once it answers (None when it
+    does not within the time)."""
+    import pyvisa
+    rm = pyvisa.ResourceManager("@py")
+    opened = []
+
+    def connect():
+        try:
+            opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
+            return True
+        except (OSError, pyvisa.errors.VisaIOError):
+            return False
+    if not wait_for(connect, seconds, step=1):
+        return None
+    opened[0].timeout = timeout_ms
+    return opened[0]

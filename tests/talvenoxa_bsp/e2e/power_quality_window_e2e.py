@@ -10,7 +10,6 @@ build folder.
 
 usage: power_quality_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import json
 import os
 import re
@@ -23,7 +22,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -39,11 +38,6 @@ SETTINGS_CLOSE = (806, 118)
 # The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
-
-
-def image(screen, Image):
-    raw, bpl = screen.pixels()
-    return Image.frombuffer("RGB", (screen.W, screen.H), raw, "raw", "BGRX", bpl, 1)
 
 
 def close_to(a, b, tol=3):
@@ -77,14 +71,15 @@ def main():
         return 77
     try:
         from PIL import Image
-        import pyvisa
+        import pyvisa  # noqa: F401
     except ImportError:
         print("python3-pil or pyvisa-py missing")
         return 77
     # The program registers VXI-11: suites that do take turns at the portmapper.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
     root = tempfile.mkdtemp(prefix="osc-power-quality-")
     screen = PanelScreen()
     proc = None
@@ -108,20 +103,10 @@ def main():
         check(wait_for(lambda: READY in read(out_path), 60), "the program started")
         time.sleep(4)
 
-        rm = pyvisa.ResourceManager("@py")
-        opened = []
-
-        def connect():
-            try:
-                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
-                return True
-            except (OSError, pyvisa.errors.VisaIOError):
-                return False
-        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
-        if not opened:
+        inst = open_vxi11()
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
             return 1
-        inst = opened[0]
-        inst.timeout = 10000
         for command in (":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:AUT", ":POW:QUAL:APPL"):
             inst.write(command)
@@ -150,7 +135,7 @@ def main():
 
         screen.tap(*SETTINGS_CLOSE)
         time.sleep(2)
-        shot = image(screen, Image)
+        shot = screen.image()
         path = os.path.join(BUILD, "power_quality_window_e2e.png")
         shot.save(path)
         check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck passes")
