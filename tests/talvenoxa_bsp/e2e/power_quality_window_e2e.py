@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The power-quality table in the real program's panel window: the simulated board gives CH1 a
-1 kHz sine and CH2 the same sine 30 degrees later. Over VXI-11 the power analysis is switched on
-with CH1 as voltage and CH2 as current, set up and applied; then, as a user, the launcher's
+1 kHz sine and CH2 the same sine 30 degrees later. Over VXI-11 both channels are shown whole over a
+few periods and the power analysis is switched on with CH1 as voltage and CH2 as current and
+applied; then, as a user, the launcher's
 power-analysis icon opens the settings window and its result-table switch opens the table. After
 a few measurement cycles the table's power-factor row reads 0.866 and its phase-angle row 30.0
-degrees; with the settings window closed the table stands beside the main waveform window, in
+degrees; with the settings and launcher windows closed the table stands beside the main waveform window, in
 the right half of the waveform area. The screen is kept as power_quality_window_e2e.png in the
 build folder.
 
@@ -32,9 +33,9 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 APPS = (996, 22)
 APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
 # The settings window (620 x 400) centred on the 1024 x 600 screen: its page's result-table
-# switch and its close button.
+# switch. The table then lies over the window's close button: opening the launcher closes the
+# window (one exclusion level), and the APPS button again closes the launcher.
 TABLE_SWITCH = (267, 464)
-SETTINGS_CLOSE = (806, 118)
 # The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
@@ -107,11 +108,14 @@ def main():
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:
             return 1
-        for command in (":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
-                        ":POW:AUT", ":POW:QUAL:APPL"):
+        # Both sines whole on screen over a few periods, then the analysis and its items.
+        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005",
+                        ":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+                        ":POW:QUAL:APPL"):
             inst.write(command)
             time.sleep(0.5)
         check(inst.query(":POW:TYP?").strip().upper().startswith("QUAL"), "the analysis is power quality")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
         time.sleep(2)
 
         screen.tap(*APPS)
@@ -133,8 +137,9 @@ def main():
         check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 1.0
               and "30.0" in phase, "the phase angle reads 30.0 degrees: %r" % phase)
 
-        screen.tap(*SETTINGS_CLOSE)
-        time.sleep(2)
+        for _ in range(2):
+            screen.tap(*APPS)
+            time.sleep(2)
         shot = screen.image()
         path = os.path.join(BUILD, "power_quality_window_e2e.png")
         shot.save(path)
