@@ -110,8 +110,25 @@ int scpi_factory_mode(scpi_context_t* ctx, int, scpi_value_t*) {
     return 1;
 }
 
-// Parameters 1 and 2 (a number and, for the amplitude, an integer) are required but change
-// nothing.
+// What tells the amplitude and the phase calibration rows apart.
+struct CalibrationKind {
+    const char* site;
+    int status_kind;  // of scpi_factory_set_cal_status
+    int min_params, max_params;
+    bool with_integer;  // a third parameter is read (and must be an integer)
+    std::atomic<int>* own;
+    std::atomic<int>* other;
+    int first_request;  // factory request of channel 0
+    bool mark_finished;  // the aborted run's status reads finished before the new one starts
+    int change_wait_ms;  // given to the aborted calibration before the new one is asked for
+};
+
+const CalibrationKind kAmplitude{"scpi_factory_amp_cali", 0, 3, 3, true, &g_amp_ch, &g_phase_ch,
+                                 kel_utility_control::kAmplitudeFirst, true, kChannelChangeWaitMs};
+const CalibrationKind kPhase{"scpi_factory_phase_cali", 1, 2, 3, false, &g_phase_ch, &g_amp_ch,
+                             kel_utility_control::kPhaseFirst, false, 0};
+
+// The channel, then a number and (amplitude) an integer that are required but change nothing.
 bool read_calibration_params(scpi_context_t* ctx, int* ch, bool with_integer) {
     double number = 0;
     int integer = 0;
@@ -122,69 +139,52 @@ bool read_calibration_params(scpi_context_t* ctx, int* ch, bool with_integer) {
     return false;
 }
 
-int scpi_factory_amp_cali(scpi_context_t* ctx, int op, scpi_value_t* value) {
+// One channel's calibration at a time: the same channel again does nothing, another one aborts
+// the running calibration first. The query answers 0.
+int calibration_row(scpi_context_t* ctx, int op, scpi_value_t* value, const CalibrationKind& k) {
     if (op == 0) {
         scpi_value_set_double(value, 0.0, 0);
         return 1;
     }
-    if (!count_is(ctx, 3))
+    if (!scpi_param_count_in(ctx, k.min_params, k.max_params)) {
+        scpi_error_push(ctx, kErrListLength);
         return -1;
-    scpi_main_lock lk(__func__);
+    }
+    scpi_main_lock lk(k.site);
     if (!lk.owns_lock())
         return -1;
     int ch = 0;
-    if (!read_calibration_params(ctx, &ch, true))
+    if (!read_calibration_params(ctx, &ch, k.with_integer))
         return -1;
     if (!scpi_factory_enabled())
         return 1;
-    const int running = g_amp_ch.load();
+    const int running = k.own->load();
     if (running == ch)
         return 1;
     if (running != -1) {
-        scpi_factory_set_cal_status(0, 1);
+        if (k.mark_finished)
+            scpi_factory_set_cal_status(k.status_kind, 1);
         set_abort(true);
-        lk.unlock();
-        osc::sleep_ms(kChannelChangeWaitMs);
-        lk.lock();
+        k.other->store(-1);
+        if (k.change_wait_ms > 0) {
+            lk.unlock();
+            osc::sleep_ms(k.change_wait_ms);
+            lk.lock();
+        }
     }
-    g_amp_ch.store(ch);
-    scpi_factory_set_cal_status(0, 0);
-    if (running != -1)
-        g_phase_ch.store(-1);
-    request(kel_utility_control::kAmplitudeFirst + ch);
+    k.own->store(ch);
+    scpi_factory_set_cal_status(k.status_kind, 0);
+    request(k.first_request + ch);
     mark_busy(ctx);
     return 1;
 }
 
+int scpi_factory_amp_cali(scpi_context_t* ctx, int op, scpi_value_t* value) {
+    return calibration_row(ctx, op, value, kAmplitude);
+}
+
 int scpi_factory_phase_cali(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    if (op == 0) {
-        scpi_value_set_double(value, 0.0, 0);
-        return 1;
-    }
-    if (!scpi_param_count_in(ctx, 2, 3)) {
-        scpi_error_push(ctx, kErrListLength);
-        return -1;
-    }
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    int ch = 0;
-    if (!read_calibration_params(ctx, &ch, false))
-        return -1;
-    if (!scpi_factory_enabled())
-        return 1;
-    const int running = g_phase_ch.load();
-    if (running == ch)
-        return 1;
-    if (running != -1) {
-        set_abort(true);
-        g_amp_ch.store(-1);
-    }
-    g_phase_ch.store(ch);
-    scpi_factory_set_cal_status(1, 0);
-    request(kel_utility_control::kPhaseFirst + ch);
-    mark_busy(ctx);
-    return 1;
+    return calibration_row(ctx, op, value, kPhase);
 }
 
 // The channel is required but names nothing: the whole factory image is saved.

@@ -7,17 +7,15 @@ session then works again.
 
 usage: factory_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import inputs_at_rest, lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -51,12 +49,8 @@ def main():
     try:
         subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
                        stdout=subprocess.DEVNULL)
-        # The calibration wants every signal off the inputs (the layout keeps this board file).
-        board_path = os.path.join(root, "sim", "board.json")
-        board = json.load(open(board_path)) if os.path.exists(board_path) else {}
-        board["channels"] = {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")}
-        with open(board_path, "w") as f:
-            json.dump(board, f)
+        # The calibration wants every signal off the inputs.
+        inputs_at_rest(root)
         out_path = os.path.join(root, "stdout.txt")
         proc = start_instrument(SRC, BUILD, root, ["uart"])
         check(wait_for(lambda: READY in read(out_path), 120, step=1), "the instrument starts")
