@@ -85,3 +85,15 @@ def open_vxi11(seconds=60, timeout_ms=10000):
         return None
     opened[0].timeout = timeout_ms
     return opened[0]
+
+
+def inputs_at_rest(root):
+    """Takes every signal off the four inputs of a laid-out root (a DC level of 0 V each), as
+    the calibrations want; the layout script keeps the board file once it exists."""
+    import json
+    import os
+    path = os.path.join(root, "sim", "board.json")
+    board = json.load(open(path)) if os.path.exists(path) else {}
+    board["channels"] = {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")}
+    with open(path, "w") as f:
+        json.dump(board, f)
