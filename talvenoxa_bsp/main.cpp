@@ -51,6 +51,7 @@
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
 #include "kel_storage.h"
+#include "search_windows.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
     connect_math_windows();
     connect_la_main_screen();
     connect_decode_windows();
+    connect_search_windows();
     connect_pass_fail_windows();
     connect_main_screen_watchers();
     connect_help_window();
