@@ -1,6 +1,7 @@
 // The search event list and its monitor on the memory display: rows of the visible window,
 // fillers, keys, drags, groups read once through the acquisition thread, the title, and the
 // list's life with bus 4's event-list switch.
+#include "kel_btn.h"
 #include "kel_event_list_block_search.h"
 #include "kel_event_list_search_monitor.h"
 #include "kel_img.h"
@@ -96,7 +97,9 @@ TEST_F(SearchEventList, DraggingMovesWholeRowsAndNeverBeforeTheFirst) {
     EXPECT_EQ(l->list_start, 0);
     EXPECT_EQ(l->list_end, 10);
     l->list_move(-3000);
-    EXPECT_EQ(l->list_start, 90);
+    EXPECT_EQ(l->list_start, 83);
+    l->list_move(-3000);
+    EXPECT_EQ(l->list_start, 90) << "the window ends at the last row";
     EXPECT_EQ(l->list_end, 100);
 
     root = flat(4);

@@ -2,6 +2,7 @@
 #include "DeferredActions.h"
 #include "kel_btn.h"
 #include "kel_event_list_mark.h"
+#include "kel_label.h"
 #include "kel_mark_list_monitor.h"
 #include "kel_mark_set_view.h"
 #include "kel_navigation_set.h"

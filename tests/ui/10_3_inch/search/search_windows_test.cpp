@@ -1,6 +1,7 @@
 // The SEARCH window, its condition views, the count box, the event-list row and the search
 // export window with its save monitor on the memory display.
 #include "kel_btn.h"
+#include "kel_custom_events.h"
 #include "kel_decode_source.h"
 #include "kel_drop_btn_title.h"
 #include "kel_label.h"
@@ -22,6 +23,7 @@
 #include "search_ui_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace osc::test {
@@ -190,8 +192,9 @@ TEST_F(SearchWindows, AnUpperTimeBelowTheLowerMovesBothBoxes) {
     auto* d = view_of_type<kel_search_delay>(5);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->upper->get_time_width(), 200);
-    d->upper->set_time_width(50);
-    d->upper->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    // 320 ns typed into the upper box: 50 counts of 6.4 ns.
+    std::snprintf(d->upper->input_text, sizeof d->upper->input_text, "320ns");
+    d->upper->send_event(get_event_keyboard(), nullptr);
     deliver();
     EXPECT_EQ(sc->get_search_delay_time_width(1), 50u);
     EXPECT_EQ(d->upper->get_time_width(), static_cast<std::int64_t>(sc->get_search_delay_time_width(1)));
@@ -199,7 +202,7 @@ TEST_F(SearchWindows, AnUpperTimeBelowTheLowerMovesBothBoxes) {
     EXPECT_LE(sc->get_search_delay_time_width(0), 50u) << "the lower limit moved with it";
 }
 
-TEST_F(SearchWindows, ASlowerTimeBaseLowersTheUpperLimitAndClampsTheShownValue) {
+TEST_F(SearchWindows, TheUpperLimitFollowsTheSampleRateAndClampsTheShownValue) {
     SearchLinks l = sc->links();
     double sample_ps = 1000; // 1 GSa/s
     SearchLinks mine = l;
@@ -213,11 +216,12 @@ TEST_F(SearchWindows, ASlowerTimeBaseLowersTheUpperLimitAndClampsTheShownValue) 
     auto* d = view_of_type<kel_search_delay>(5);
     ASSERT_NE(d, nullptr);
     const std::int64_t before = d->upper->max_count;
+    EXPECT_EQ(before, 625000000) << "4e9 samples at 1 GSa/s in 6.4 ns counts";
     d->upper->set_time_width(before);
-    sample_ps = 1000000; // 1 MSa/s
+    sample_ps = 100; // 10 GSa/s: 4e9 samples are a tenth of the time
     d->upper->update_limit();
     d->lower->update_limit();
-    EXPECT_LT(d->upper->max_count, before);
+    EXPECT_EQ(d->upper->max_count, 62500000);
     EXPECT_EQ(d->upper->max_count, d->lower->max_count);
     EXPECT_EQ(d->upper->get_time_width(), d->upper->max_count) << "shown clamped";
     sc->set_links(l);
