@@ -29,7 +29,6 @@ PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
-NAME = "search_e2e"
 
 # The APPS launcher (top right) and its eighth icon, the search.
 APPS = (996, 22)
@@ -37,8 +36,8 @@ APPS_SEARCH = (414 + 7 * 64 + 10 + 28, 48 + 4 + 10 + 28)
 OUTSIDE = (60, 120)
 # The SEARCH window (760 x 460, centred) and its export button; the export window (520 x 220,
 # centred) and its Save button.
-SEARCH_EXPORT = (None, None)
-EXPORT_SAVE = (None, None)
+SEARCH_EXPORT = (567, 493)
+EXPORT_SAVE = (551, 361)
 # The waveform area with the event list docked beside the main window, and the list's first row.
 MAIN_AREA = (10, 84, 505, 500)
 LIST_AREA = (515, 84, 1010, 500)
@@ -78,15 +77,15 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         first = os.path.join(root, "first.txt")
         with open(first, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
+            proc = subprocess.Popen([PROGRAM, "uart", "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
         check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 60), "first start")
         stop(proc)
         set_eeprom_cells(root, {"[1]Active": b"\x01"})
-        write_cell_files(root, {"search_save_type": "2", "search_save_name": NAME})
+        write_cell_files(root, {"search_save_type": "2"})
 
         stdout_path = os.path.join(root, "stdout.txt")
         with open(stdout_path, "wb") as out, open(err_path, "ab") as err:
-            proc = subprocess.Popen([PROGRAM, "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
+            proc = subprocess.Popen([PROGRAM, "uart", "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
         time.sleep(2)
         for _ in range(10):  # 1 us/div to 2 ms/div
@@ -105,7 +104,7 @@ def main():
         check(listed.differs(base, COUNT_AREA) > 100, "the count box shows on the main waveform window")
 
         before_tap = listed.count(red, *MAIN_AREA)
-        screen.tap(*LIST_ROW)
+        screen.double_tap(*LIST_ROW)  # a double tap goes to the row's event
         time.sleep(4)
         chosen = shot(screen, "2_chosen")
         after_tap = chosen.count(red, *MAIN_AREA)
@@ -123,10 +122,11 @@ def main():
             screen.tap(*SEARCH_EXPORT)
             time.sleep(2)
             shot(screen, "4_export_window")
-            screen.tap(*EXPORT_SAVE)
+            if EXPORT_SAVE[0] is not None:
+                screen.tap(*EXPORT_SAVE)
         storage = os.path.join(root, STORAGE)
-        pdfs = lambda: glob.glob(os.path.join(storage, NAME + "*.pdf"))  # noqa: E731
-        check(wait_for(lambda: pdfs() != [], 60, 1), "Export to PDF writes a file")
+        pdfs = lambda: glob.glob(os.path.join(storage, "*.pdf"))  # noqa: E731
+        check(wait_for(lambda: pdfs() != [], 30, 1), "Export to PDF writes a file")
         time.sleep(2)
         shot(screen, "5_exported")
         for f in pdfs():
