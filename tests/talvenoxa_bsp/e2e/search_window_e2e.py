@@ -139,8 +139,8 @@ def main():
         if proc is not None:
             stop(proc)
         errors = read(err_path)
-        check(b"lock order violated" not in errors, "no lock-order violation: %s" %
-              errors[errors.find(b"lock order"):][:200])
+        at = errors.find(b"lock order violated")
+        check(at < 0, "no lock-order violation" + ("" if at < 0 else ": %s" % errors[at:at + 200]))
         screen.close()
         turn.close()
         if not os.environ.get("OSC_KEEP_ROOT"):
