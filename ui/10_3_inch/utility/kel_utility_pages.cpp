@@ -95,8 +95,9 @@ void kel_utility_basic_set::build() {
     language->add_event(get_event_update(), this, &kel_utility_basic_set::on_language_update);
 
     restore = new kel_btn(this);
-    restore->set_width(200);
+    restore->set_img_width(200);  // one picture 200 wide, not the default one repeated
     restore->set_text(entry_text(1));
+    restore->align_label(LV_ALIGN_RIGHT_MID, -10, 0);
     restore->set_pos((int16_t)(utility_right_of(language) + 100), 234);
     restore->add_event(LV_EVENT_CLICKED, this, &kel_utility_basic_set::cb_restore);
 
@@ -157,8 +158,10 @@ void kel_utility_basic_set::on_expand_update(kas_event_t*) {
 
 kel_utility_auto_cal::kel_utility_auto_cal(kel_obj* parent) : kel_utility(parent, "AUTO_CAL", 400, 600) {
     start = new kel_btn(this);
-    start->set_width(200);
+    // The picture itself is widened: an object wider than its picture repeats it side by side.
+    start->set_img_width(200);
     start->set_text(entry_text(0));
+    start->align_label(LV_ALIGN_RIGHT_MID, -10, 0);  // clear of the picture's knob
     start->set_pos(30, 50);
     start->add_event(LV_EVENT_CLICKED, this, &kel_utility_auto_cal::cb_start);
 }
