@@ -90,6 +90,10 @@
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
+#include "scpi_cmd_ai.h"
+#include "scpi_cmd_fft.h"
+#include "scpi_cmd_function.h"
+#include "scpi_cmd_math.h"
 #include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
@@ -295,6 +299,10 @@ int main(int argc, char** argv) {
     scpi_cmd_tanalysis_register();
     scpi_cmd_display_register();
     scpi_cmd_waveform_register();
+    scpi_cmd_ai_register();
+    scpi_cmd_fft_register();
+    scpi_cmd_function_register();
+    scpi_cmd_math_register();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
