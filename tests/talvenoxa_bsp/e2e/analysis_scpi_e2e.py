@@ -176,8 +176,13 @@ def main():
         check(wait_for(shown, 10), "the message shows in the prompt area (%d pixels changed)" % diff[0])
         inst.write(":AI:MESS 0")
         inst.close()
+    except pyvisa.errors.VisaIOError as e:
+        check(False, "the session ran through without a link error: %s" % e)
     finally:
         if proc is not None:
+            if failures:
+                print("program status %r; end of its error output:\n%s" % (
+                    proc.poll(), read(os.path.join(root, "stderr.txt"))[-2000:].decode(errors="replace")))
             stop(proc)
         screen.close()
         turn.close()
