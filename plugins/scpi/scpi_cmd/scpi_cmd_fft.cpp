@@ -151,29 +151,13 @@ bool read_number(scpi_context_t* ctx, double* v) {
 
 int whole(double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); }
 
-// One setting of the FFT controller read as a choice: the query answers the value's name.
-template <int (FFTControl::*Get)(int), int (FFTControl::*Set)(int, int, bool)>
-int choice_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name) {
-    const int ch = fft_channel(ctx, op);
-    if (ch < 0)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, (fc()->*Get)(ch));
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(name);
-    if (!lk.owns_lock())
-        return -1;
-    (fc()->*Set)(ch, v, true);
-    return 1;
-}
+bool read_value(scpi_context_t* ctx, int* v) { return read_choice(ctx, v); }
+bool read_value(scpi_context_t* ctx, double* v) { return read_number(ctx, v); }
 
-// One numeric setting: the query answers the number, the set hands it on under the lock.
-template <typename Get, typename Set>
-int number_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name, Get get, Set set) {
+// One setting row: the channel and the count checked; a query fills the reply, a set reads its
+// value (a choice or a number) and applies it under the lock, which answers 1 or the refusal.
+template <typename V, typename Get, typename Set>
+int setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name, Get get, Set set) {
     const int ch = fft_channel(ctx, op);
     if (ch < 0)
         return -1;
@@ -181,8 +165,8 @@ int number_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char*
         get(ch, value);
         return 1;
     }
-    double v = 0;
-    if (!read_number(ctx, &v))
+    V v{};
+    if (!read_value(ctx, &v))
         return -1;
     scpi_main_lock lk(name);
     if (!lk.owns_lock())
@@ -190,30 +174,39 @@ int number_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char*
     return set(ctx, ch, v);
 }
 
+template <typename Get, typename Set>
+int number_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name, Get get, Set set) {
+    return setting<double>(ctx, op, value, name, get, set);
+}
+
+// One setting of the FFT controller read as a choice: the query answers the value's name.
+template <int (FFTControl::*Get)(int), int (FFTControl::*Set)(int, int, bool)>
+int choice_setting(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name) {
+    return setting<int>(
+        ctx, op, value, name, [](int ch, scpi_value_t* r) { scpi_value_set_enum(r, (fc()->*Get)(ch)); },
+        [](scpi_context_t*, int ch, int v) {
+            (fc()->*Set)(ch, v, true);
+            return 1;
+        });
+}
+
 // ---------------------------------------------------------------- handlers
 
 int scpi_fft_display(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int ch = fft_channel(ctx, op);
     YControl* y = get_y_controller();
-    YModel* m = y && ch >= 0 ? y->get_model(ch) : nullptr;
-    if (!m)
+    if (!y)
         return -1;
-    if (op == 0) {
-        scpi_value_set_int(value, m->get_active() ? 1 : 0, 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    v %= 2;
-    y->set_channel_active(ch, v == 1);
-    fc()->set_fft_onoff(ch, v);
-    if (MathFFT* e = fc()->engine(ch))
-        e->update_buffers();
-    return 1;
+    return setting<int>(
+        ctx, op, value, __func__,
+        [y](int ch, scpi_value_t* r) { scpi_value_set_int(r, y->get_model(ch)->get_active() ? 1 : 0, 0); },
+        [y](scpi_context_t*, int ch, int v) {
+            v %= 2;
+            y->set_channel_active(ch, v == 1);
+            fc()->set_fft_onoff(ch, v);
+            if (MathFFT* e = fc()->engine(ch))
+                e->update_buffers();
+            return 1;
+        });
 }
 
 int scpi_fft_scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
@@ -275,25 +268,16 @@ int scpi_fft_window(scpi_context_t* ctx, int op, scpi_value_t* value) {
 
 // The length changes only while the acquisition runs, and only to 8K or 16K under the waterfall.
 int scpi_fft_points(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int ch = fft_channel(ctx, op);
-    if (ch < 0)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, fc()->get_fft_points(ch));
-        return 1;
-    }
-    int p = 0;
-    if (!read_choice(ctx, &p))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    AcquireControl* acq = get_acquire_controller();
-    const bool running = acq && acq->get_acq_status() != ACQ_STATUS_STOP;
-    if (!running || (p > kWaterfallMaxPoints && fc()->get_fft_displaymode(ch) == kModeWaterfall))
-        return refuse(ctx, kErrSettingsConflict);
-    fc()->set_fft_points(ch, p, true);
-    return 1;
+    return setting<int>(
+        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_enum(r, fc()->get_fft_points(ch)); },
+        [](scpi_context_t* c, int ch, int p) {
+            AcquireControl* acq = get_acquire_controller();
+            const bool running = acq && acq->get_acq_status() != ACQ_STATUS_STOP;
+            if (!running || (p > kWaterfallMaxPoints && fc()->get_fft_displaymode(ch) == kModeWaterfall))
+                return refuse(c, kErrSettingsConflict);
+            fc()->set_fft_points(ch, p, true);
+            return 1;
+        });
 }
 
 int scpi_fft_unit(scpi_context_t* ctx, int op, scpi_value_t* value) {
@@ -302,23 +286,14 @@ int scpi_fft_unit(scpi_context_t* ctx, int op, scpi_value_t* value) {
 
 // The waterfall switches on only at 8K or 16K points.
 int scpi_fft_waterfall(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int ch = fft_channel(ctx, op);
-    if (ch < 0)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_int(value, fc()->get_fft_displaymode(ch), 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    const int mode = v == 1 ? kModeWaterfall : 0;
-    if (mode == kModeWaterfall && fc()->get_fft_points(ch) > kWaterfallMaxPoints)
-        return refuse(ctx, kErrSettingsConflict);
-    return fc()->set_fft_displaymode(ch, mode, true) ? 1 : refuse(ctx, kErrSettingsConflict);
+    return setting<int>(
+        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_int(r, fc()->get_fft_displaymode(ch), 0); },
+        [](scpi_context_t* c, int ch, int v) {
+            const int mode = v == 1 ? kModeWaterfall : 0;
+            if (mode == kModeWaterfall && fc()->get_fft_points(ch) > kWaterfallMaxPoints)
+                return refuse(c, kErrSettingsConflict);
+            return fc()->set_fft_displaymode(ch, mode, true) ? 1 : refuse(c, kErrSettingsConflict);
+        });
 }
 
 int scpi_fft_freq_mode(scpi_context_t* ctx, int op, scpi_value_t* value) {
@@ -424,21 +399,12 @@ int scpi_fft_mark_points(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_fft_mark_list(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int ch = fft_channel(ctx, op);
-    if (ch < 0)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_int(value, fc()->get_fft_mark_list(ch), 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    fc()->set_fft_mark_list(ch, v % 2, true);
-    return 1;
+    return setting<int>(
+        ctx, op, value, __func__, [](int ch, scpi_value_t* r) { scpi_value_set_int(r, fc()->get_fft_mark_list(ch), 0); },
+        [](scpi_context_t*, int ch, int v) {
+            fc()->set_fft_mark_list(ch, v % 2, true);
+            return 1;
+        });
 }
 
 // The level carries the unit of the channel's vertical unit: dB for dBrms, V for Vrms. A level
@@ -458,20 +424,20 @@ int scpi_fft_mark_threshold_level(scpi_context_t* ctx, int op, scpi_value_t* val
 }
 
 // The commands without a value: the channel checked, then the operation under the lock.
-template <int (FFTControl::*Op)(int)>
-int channel_operation(scpi_context_t* ctx, const char* name) {
+template <typename Op>
+int channel_operation(scpi_context_t* ctx, const char* name, Op op) {
     const int ch = fft_channel(ctx, 1, false);
     if (ch < 0)
         return -1;
     scpi_main_lock lk(name);
     if (!lk.owns_lock())
         return -1;
-    (fc()->*Op)(ch);
+    op(ch);
     return 1;
 }
 
 int scpi_fft_mark_list_peak(scpi_context_t* ctx, int, scpi_value_t*) {
-    return channel_operation<&FFTControl::refresh_fft>(ctx, __func__);
+    return channel_operation(ctx, __func__, [](int ch) { fc()->refresh_fft(ch); });
 }
 
 // The mark table block exactly as the engine builds it; the set form takes any one value and
@@ -500,20 +466,13 @@ int scpi_fft_waterfall_slice(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_fft_detection_reset(scpi_context_t* ctx, int, scpi_value_t*) {
-    return channel_operation<&FFTControl::detection_reset>(ctx, __func__);
+    return channel_operation(ctx, __func__, [](int ch) { fc()->detection_reset(ch); });
 }
 
 // Opens the channel and sets its scale and position: like every other change it waits for the
 // acquisition iteration to end.
 int scpi_fft_autoset(scpi_context_t* ctx, int, scpi_value_t*) {
-    const int ch = fft_channel(ctx, 1, false);
-    if (ch < 0)
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    fc()->fft_autoset(ch);
-    return 1;
+    return channel_operation(ctx, __func__, [](int ch) { fc()->fft_autoset(ch); });
 }
 
 const scpi_cmd_entry_t kTable[] = {

@@ -95,24 +95,60 @@ int answer_text(scpi_value_t* value, const char* text) {
     return 1;
 }
 
-// One choice setting of the math controller.
-template <int (MathControl::*Get)(int), int (MathControl::*Set)(int, int, bool)>
-int controller_choice(scpi_context_t* ctx, int op, scpi_value_t* value, Suffix which, const char* name) {
+bool read_value(scpi_context_t* ctx, int* v) { return read_choice(ctx, 1, v); }
+bool read_value(scpi_context_t* ctx, double* v) { return read_number(ctx, v); }
+
+// One setting row: the channel and the count checked; a query fills the reply, a set reads its
+// value (a choice or a number) and applies it under the lock.
+template <typename V, typename Get, typename Set>
+int setting(scpi_context_t* ctx, int op, scpi_value_t* value, Suffix which, const char* name, Get get, Set set) {
     const int ch = checked_channel(ctx, op, which);
-    if (ch < 0 || !mc())
+    if (ch < 0)
         return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, (mc()->*Get)(ch));
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, 1, &v))
+    if (op == 0)
+        return get(ch, value) ? 1 : -1;
+    V v{};
+    if (!read_value(ctx, &v))
         return -1;
     scpi_main_lock lk(name);
     if (!lk.owns_lock())
         return -1;
-    (mc()->*Set)(ch, v, true);
-    return 1;
+    return set(ch, v) ? 1 : -1;
+}
+
+// One choice setting of the math controller.
+template <int (MathControl::*Get)(int), int (MathControl::*Set)(int, int, bool)>
+int controller_choice(scpi_context_t* ctx, int op, scpi_value_t* value, Suffix which, const char* name) {
+    MathControl* c = mc();
+    if (!c)
+        return -1;
+    return setting<int>(
+        ctx, op, value, which, name,
+        [c](int ch, scpi_value_t* r) {
+            scpi_value_set_enum(r, (c->*Get)(ch));
+            return true;
+        },
+        [c](int ch, int v) {
+            (c->*Set)(ch, v, true);
+            return true;
+        });
+}
+
+// A switch of a channel model: the query answers 0 or 1.
+template <typename Set>
+int model_switch(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name, bool (YModel::*get)(), Set set) {
+    YControl* y = get_y_controller();
+    if (!y)
+        return -1;
+    return setting<int>(
+        ctx, op, value, Suffix::math_only, name,
+        [y, get](int ch, scpi_value_t* r) {
+            YModel* m = y->get_model(ch);
+            if (m)
+                scpi_value_set_enum(r, (m->*get)() ? 1 : 0);
+            return m != nullptr;
+        },
+        [y, set](int ch, int v) { return set(y, ch, v != 0); });
 }
 
 // The channel model of a row and its vertical controller.
@@ -134,21 +170,10 @@ Target model_target(scpi_context_t* ctx, int op, Suffix which) {
 // ---------------------------------------------------------------- handlers
 
 int scpi_math_enable(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const Target t = model_target(ctx, op, Suffix::math_only);
-    if (!t.m)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, t.m->get_active() ? 1 : 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, 1, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    t.y->set_channel_active(t.ch, v != 0);
-    return 1;
+    return model_switch(ctx, op, value, __func__, &YModel::get_active, [](YControl* y, int ch, bool on) {
+        y->set_channel_active(ch, on);
+        return true;
+    });
 }
 
 // The scale and offset queries answer "%e\n", without a carriage return.
@@ -182,23 +207,21 @@ int scpi_math_scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_math_offset(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const Target t = model_target(ctx, op, Suffix::math_only);
-    if (!t.m)
+    YControl* y = get_y_controller();
+    if (!y)
         return -1;
-    if (op == 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%e\n", static_cast<double>(t.y->get_offset(t.ch)));
-        return answer_text(value, text);
-    }
-    double v = 0;
-    if (!read_number(ctx, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    t.y->set_offset(t.ch, true, v);
-    t.y->move_position(t.ch, 0);
-    return 1;
+    return setting<double>(
+        ctx, op, value, Suffix::math_only, __func__,
+        [y](int ch, scpi_value_t* r) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%e\n", static_cast<double>(y->get_offset(ch)));
+            return answer_text(r, text) == 1;
+        },
+        [y](int ch, double v) {
+            y->set_offset(ch, true, v);
+            y->move_position(ch, 0);
+            return true;
+        });
 }
 
 int scpi_math_type(scpi_context_t* ctx, int op, scpi_value_t* value) {
@@ -260,22 +283,19 @@ int scpi_math_select(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_math_indpendent(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const int ch = checked_channel(ctx, op, Suffix::any);
     MathControl* c = mc();
-    if (ch < 0 || !c)
+    if (!c)
         return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, c->get_math_indep_win());
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, 1, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    c->set_math_indep_win(v, true);
-    return 1;
+    return setting<int>(
+        ctx, op, value, Suffix::any, __func__,
+        [c](int, scpi_value_t* r) {
+            scpi_value_set_enum(r, c->get_math_indep_win());
+            return true;
+        },
+        [c](int, int v) {
+            c->set_math_indep_win(v, true);
+            return true;
+        });
 }
 
 // The expression is stored only when it splits into tokens and passes the editor's grammar; a
@@ -306,21 +326,12 @@ int scpi_advance_expression(scpi_context_t* ctx, int op, scpi_value_t* value) {
 }
 
 int scpi_label_enable(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    const Target t = model_target(ctx, op, Suffix::math_only);
-    if (!t.m)
-        return -1;
-    if (op == 0) {
-        scpi_value_set_enum(value, t.m->get_label_en() ? 1 : 0);
-        return 1;
-    }
-    int v = 0;
-    if (!read_choice(ctx, 1, &v))
-        return -1;
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    t.m->set_label_en(v != 0, true);
-    return 1;
+    return model_switch(ctx, op, value, __func__, &YModel::get_label_en, [](YControl* y, int ch, bool on) {
+        YModel* m = y->get_model(ch);
+        if (m)
+            m->set_label_en(on, true);
+        return m != nullptr;
+    });
 }
 
 // The label of channel id n + 3: 5..8 reach REFA..REFD, 9..12 FFT1..FFT4. At most 16
@@ -384,23 +395,19 @@ int scpi_math_filter_type(scpi_context_t* ctx, int op, scpi_value_t* value) {
 // the query answers the frequency that was kept.
 template <int Which>
 int filter_freq(scpi_context_t* ctx, int op, scpi_value_t* value, const char* name) {
-    const int ch = checked_channel(ctx, op, Suffix::math_only);
     MathControl* c = mc();
-    if (ch < 0 || !c)
+    if (!c)
         return -1;
-    if (op == 0) {
-        scpi_value_set_double(value, Which == kFilterHigh ? c->get_filter_freq_high(ch) : c->get_filter_freq_low(ch),
-                              0);
-        return 1;
-    }
-    double hz = 0;
-    if (!read_number(ctx, &hz))
-        return -1;
-    scpi_main_lock lk(name);
-    if (!lk.owns_lock())
-        return -1;
-    c->set_filter_freq(ch, Which, true, hz);
-    return 1;
+    return setting<double>(
+        ctx, op, value, Suffix::math_only, name,
+        [c](int ch, scpi_value_t* r) {
+            scpi_value_set_double(r, Which == kFilterHigh ? c->get_filter_freq_high(ch) : c->get_filter_freq_low(ch), 0);
+            return true;
+        },
+        [c](int ch, double hz) {
+            c->set_filter_freq(ch, Which, true, hz);
+            return true;
+        });
 }
 
 int scpi_math_filter_freq_high(scpi_context_t* ctx, int op, scpi_value_t* value) {

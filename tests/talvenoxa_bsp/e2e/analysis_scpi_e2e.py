@@ -19,7 +19,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
-from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -30,17 +30,6 @@ FREQ = 1000.0
 FFT_BIN_HZ = 25000 / 20e-3 / 8192
 # Where the main prompt box shows: centred, three quarters down the waveform area.
 PROMPT_X, PROMPT_Y = range(262, 762), range(380, 500)
-
-
-def sine_fit(volts, dt):
-    """Amplitude, offset and the RMS residual of the best 1 kHz sine through the values."""
-    import numpy
-    t = numpy.arange(len(volts)) * dt
-    a = numpy.column_stack([numpy.sin(2 * numpy.pi * FREQ * t), numpy.cos(2 * numpy.pi * FREQ * t),
-                            numpy.ones(len(t))])
-    coef, *_ = numpy.linalg.lstsq(a, numpy.asarray(volts), rcond=None)
-    resid = numpy.asarray(volts) - a @ coef
-    return float(numpy.hypot(coef[0], coef[1])), float(coef[2]), float(numpy.sqrt(numpy.mean(resid ** 2)))
 
 
 def prompt_difference(before, after):
@@ -116,7 +105,7 @@ def main():
         check(points == "2000", "the waveform points read 2000 afterwards: %r" % points)
         pre = inst.query(":WAV:PRE?").strip().split(",")
         if len(volts) == 2000 and len(pre) == 10:
-            amp, offset, rms = sine_fit(volts, float(pre[4]))
+            amp, offset, rms = sine_fit(volts, float(pre[4]), FREQ)
             check(abs(amp - PEAK) <= 0.02 * PEAK and abs(offset) <= 0.02 * PEAK and rms <= 0.02 * PEAK,
                   "the values are CH1's 1 kHz sine within 2 %%: amplitude %r V, offset %r V, residual %r V"
                   % (amp, offset, rms))
