@@ -95,6 +95,12 @@
 #include "scpi_cmd_fft.h"
 #include "scpi_cmd_function.h"
 #include "scpi_cmd_math.h"
+#include "scpi_cmd_factory.h"
+#include "scpi_cmd_key.h"
+#include "scpi_cmd_manufacture.h"
+#include "scpi_cmd_self.h"
+#include "scpi_cmd_storage.h"
+#include "scpi_factory_wiring.h"
 #include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
@@ -305,6 +311,12 @@ int main(int argc, char** argv) {
     scpi_cmd_fft_register();
     scpi_cmd_function_register();
     scpi_cmd_math_register();
+    scpi_cmd_storage_register();
+    scpi_cmd_key_register();
+    scpi_cmd_manufacture_register();
+    scpi_cmd_factory_register();
+    scpi_cmd_self_register();
+    connect_scpi_factory();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
