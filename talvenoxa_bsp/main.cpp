@@ -92,6 +92,10 @@
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
+#include "scpi_cmd_ai.h"
+#include "scpi_cmd_fft.h"
+#include "scpi_cmd_function.h"
+#include "scpi_cmd_math.h"
 #include "scpi_cmd_factory.h"
 #include "scpi_cmd_key.h"
 #include "scpi_cmd_manufacture.h"
@@ -305,6 +309,10 @@ int main(int argc, char** argv) {
     scpi_cmd_tanalysis_register();
     scpi_cmd_display_register();
     scpi_cmd_waveform_register();
+    scpi_cmd_ai_register();
+    scpi_cmd_fft_register();
+    scpi_cmd_function_register();
+    scpi_cmd_math_register();
     scpi_cmd_storage_register();
     scpi_cmd_key_register();
     scpi_cmd_manufacture_register();
