@@ -22,6 +22,7 @@
 #include "awg_start.h"
 #include "kel_awg_set_view.h"
 #include "bott_bar_wiring.h"
+#include "power_analysis_windows.h"
 #include "top_bar_wiring.h"
 #include "kel_awg_set_contr.h"
 #include "core_init.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
     connect_decode_windows();
     connect_pass_fail_windows();
     connect_main_screen_watchers();
+    connect_power_analysis_windows();
     connect_help_window();
     connect_source_picker();
     connect_trigger_ui();
