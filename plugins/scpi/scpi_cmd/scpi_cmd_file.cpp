@@ -48,7 +48,6 @@ constexpr int kPromptNoUdisk = 55;
 constexpr int kPromptSaveFail = 67;
 constexpr int kPromptLoadFailed = 72;
 constexpr int kPromptMissing = 79;
-constexpr int kDialogFileSaveTo = 41;
 
 constexpr const char* kStorageRoot = "/run/media/mmcblk0p8/storage";
 
@@ -159,7 +158,8 @@ bool bode_save_csv(const std::string& shown_dir, const std::string& real_path, c
         prompt(kPromptSaveFail);
         return false;
     }
-    show_prompt_text((get_dialog_content(kDialogFileSaveTo) + " " + shown_dir + name).c_str(), 2, PROMPT_LEVEL_AUTO, 5);
+    const std::string where = get_dialog_content_by_key("DIALOG_CONTENT_FILE_SAVE_TO") + " " + shown_dir + name;
+    show_prompt_text(where.c_str(), 2, PROMPT_LEVEL_AUTO, 5);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "UdiskPorts.h"
 #include "YControl.h"
 #include "YLinks.h"
+#include "bode_control.h"
+#include "kel_storage_control.h"
 #include "md5.h"
 #include "scpi_cmd_file.h"
 #include "scpi_cmd_session.h"
@@ -16,6 +18,7 @@
 #include "temp_root.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,8 +93,8 @@ TEST(SetupBlock, ChecksHeaderTagDigestAndLength) {
 
 TEST(FileCommands, TypeOfAName) {
     const std::pair<const char*, int> cases[] = {
-        {"a.png", 1},  {"a.BMP", 2},       {"a.jpg", 4},   {"w.bsv", 64},       {"w.csv", 32},
-        {"r.dat", 16}, {"s.set", 256},     {"x.bode.csv", 32}, {"a.png.csv", 1}, {"readme", 67108864},
+        {"a.png", 1},  {"a.BMP", 2},   {"a.jpg", 4},       {"w.bsv", 64},    {"w.csv", 32},
+        {"r.dat", 16}, {"s.set", 256}, {"x.bode.csv", 32}, {"a.png.csv", 1}, {"readme", 67108864},
     };
     for (const auto& c : cases)
         EXPECT_EQ(file_type_from_name(c.first), c.second) << c.first;
@@ -101,14 +104,15 @@ TEST(InterfaceTest, PortsAndLinkText) {
     EXPECT_EQ(interface_test_text({"1.1", "1.3"}, true), "\"USB1.1\":1,\"USB1.3\":1,\"LAN1\":1\n");
     EXPECT_EQ(interface_test_text({}, false), "\"USB0\":0,\"LAN1\":0\n");
     // A disk and its partition share a port; nodes that are no SCSI disks do not count.
-    EXPECT_EQ(udisk_port_list({{"/dev/sdb", "1.3"}, {"/dev/sdb1", "1.3"}, {"/dev/mmcblk0", "1.2"}, {"/dev/sda", "1.1"}}),
+    EXPECT_EQ(udisk_port_list(
+                  {{"/dev/sdb", "1.3"}, {"/dev/sdb1", "1.3"}, {"/dev/mmcblk0", "1.2"}, {"/dev/sda", "1.1"}}),
               (std::vector<std::string>{"1.1", "1.3"}));
 }
 
 // A session with the channel models registered as settings and the board's stand-ins in a
 // private root, so that a setup can be exported, changed and loaded back.
 class SetupFileCmd : public ScpiCmdSession {
-protected:
+  protected:
     static void SetUpTestSuite() {
         set_y_links(&links);
         create_y_controller();
@@ -230,6 +234,14 @@ TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
     EXPECT_EQ(send(":FILE:SAVe \"wave1.csv\",CHAN2\n"), "");
     EXPECT_EQ(posted, 2);
     EXPECT_TRUE(errors().empty());
+    kel_storage_control& sc = kel_storage_control::instance();
+    char text[256] = {};
+    ASSERT_TRUE(sc.get_wave_save_path(text, sizeof text));
+    EXPECT_STREQ(text, "Local:/wave");
+    ASSERT_TRUE(sc.get_wave_save_name(text, sizeof text));
+    EXPECT_STREQ(text, "wave1");
+    EXPECT_EQ(sc.get_data_source(), 1) << "CSV";
+    EXPECT_EQ(sc.get_wave_source(), 1) << "channel 2";
     posted = 0;
     send(":FILE:SAVe \"wave1.csv\",CHAN2,UDISK\n");
     EXPECT_EQ(posted, 0);
@@ -237,6 +249,29 @@ TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
     send(":FILE:LOAD \"s.set\"\n");
     EXPECT_EQ(errors(), std::vector<int>{-200});
     get_scpi_file_links().request_save = nullptr;
+}
+
+TEST_F(SetupFileCmd, BodeTableGoesToTheStickWithItsByteOrderMark) {
+    bode_controller_init();
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage"));
+    osc::test::SimStick stick(root);
+    ASSERT_TRUE(stick.insert());
+    EXPECT_EQ(send(":FILE:SAVe \"x.bode.csv\",UDISK\n"), "");
+    EXPECT_TRUE(errors().empty());
+    const std::string csv = root.read(std::string(osc::test::SimStick::kMount) + "/x.bode.csv");
+    ASSERT_GE(csv.size(), 3u);
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(SetupFileCmd, BlockInTheCommandsOwnMessageOnlyStartsTheTransfer) {
+    const std::string block = send(":CONFIG?\n");
+    get_y_controller()->set_channel_active(1, true);
+    send(":CONFIG " + block);
+    EXPECT_EQ(ctx()->block_pending, 1) << "the next message is the block";
+    EXPECT_TRUE(ch2_on());
+    EXPECT_TRUE(errors().empty());
+    ctx()->block_pending = 0;
+    ctx()->block_state = SCPI_BLOCK_IDLE;
 }
 
 TEST_F(SetupFileCmd, InterfaceTestListsTheSticksPorts) {

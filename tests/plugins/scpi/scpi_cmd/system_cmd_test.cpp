@@ -24,7 +24,7 @@ namespace {
 using osc::test::updates_for;
 
 class SystemCmd : public SpecialSession {
-protected:
+  protected:
     void SetUp() override {
         SpecialSession::SetUp();
         basic().set_power_on_status(1, false);
@@ -45,8 +45,8 @@ TEST_F(SystemCmd, BootChoicesStoreTheirCodeAndNotify) {
         const char* word;
         int code;
         const char* reply;
-    } cases[] = {{"OPEN", 0, "OPEN\r\n"},    {"CLOSe", 1, "CLOSe\r\n"}, {"LPOut", 2, "LPOut\r\n"},
-                 {"clos", 1, "CLOSe\r\n"},   {"LPO", 2, "LPOut\r\n"},   {"open", 0, "OPEN\r\n"}};
+    } cases[] = {{"OPEN", 0, "OPEN\r\n"},  {"CLOSe", 1, "CLOSe\r\n"}, {"LPOut", 2, "LPOut\r\n"},
+                 {"clos", 1, "CLOSe\r\n"}, {"LPO", 2, "LPOut\r\n"},   {"open", 0, "OPEN\r\n"}};
     for (const auto& c : cases) {
         EXPECT_EQ(send(std::string(":SYST:BOOT ") + c.word + "\n"), "") << c.word;
         EXPECT_EQ(basic().get_power_on_status(), c.code) << c.word;
@@ -72,7 +72,7 @@ TEST_F(SystemCmd, BadBootWordsAndCountsChangeNothing) {
 
 // The rows that need a runtime root: the clock's offset, the stand-ins, the storage folder.
 class SystemRows : public SpecialSession {
-protected:
+  protected:
     void SetUp() override {
         SpecialSession::SetUp();
         ASSERT_TRUE(osc::test::install_stand_ins(root));
@@ -170,6 +170,14 @@ TEST_F(SystemRows, SquareOutputsAndCounterSources) {
     }
 }
 
+TEST_F(SystemRows, FrequencyOfAClosedChannelFailsAfterItsPolls) {
+    osc::ScopedFakeClock clock;
+    const std::int64_t start = osc::mono_ms();
+    EXPECT_EQ(send(":SYST:CYMO:FREQ? CHAN1\n"), "");
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+    EXPECT_GE(osc::mono_ms() - start, 1000) << "about a second of polling";
+}
+
 TEST_F(SystemRows, KeyLockLocksEveryKeyAndTheTouchScreen) {
     create_key_panel();
     EXPECT_EQ(send(":SYSTem:LOCK ON;:SYSTem:LOCK?\n"), "1\r\n");
@@ -191,7 +199,8 @@ TEST_F(SystemRows, ClearEmptiesTheUserStorageAndKeepsItsFolders) {
     root.write("/run/media/mmcblk0p8/keep.txt", "x");
     EXPECT_EQ(send(":SYSTem:CLEar\n"), "");
     EXPECT_TRUE(errors().empty());
-    for (const char* gone : {"/picture/a.png", "/wave/b.dat", "/wave/sub", "/setting/d.set", "/other.txt", "/folder", "/-rf *"})
+    for (const char* gone :
+         {"/picture/a.png", "/wave/b.dat", "/wave/sub", "/setting/d.set", "/other.txt", "/folder", "/-rf *"})
         EXPECT_FALSE(root.exists(base + gone)) << gone;
     for (const char* kept : {"/picture", "/wave", "/setting"})
         EXPECT_TRUE(root.exists(base + kept)) << kept;
