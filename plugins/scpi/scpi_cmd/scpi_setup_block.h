@@ -12,7 +12,9 @@ inline constexpr const char* kSetupBlockTag = "TALVENOXA";
 inline constexpr std::size_t kSetupBlockTagLen = 9;
 inline constexpr std::size_t kSetupBlockDigestLen = 16;
 // The one buffer a block is built in, and the most setup text that leaves room for the frame.
-inline constexpr std::size_t kSetupBlockBuffer = 204800;
+// The instrument's settings export to more than 200 KB, so the buffer is sized to the RAM file
+// system the export goes through (1000 KB) rather than to 200 KB.
+inline constexpr std::size_t kSetupBlockBuffer = 1000 * 1024;
 inline constexpr std::size_t kSetupDataMax = kSetupBlockBuffer - 37;
 
 // The block around setup text, or "" when the text is empty or too long for the buffer.

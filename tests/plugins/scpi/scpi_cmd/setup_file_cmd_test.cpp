@@ -51,7 +51,7 @@ TEST(SetupBlock, FrameOfAThousandBytes) {
     EXPECT_EQ(block.back(), '\n');
     EXPECT_EQ(scpi_setup_block_build(data.data(), 0), "") << "no setup, no block";
     EXPECT_EQ(scpi_setup_block_build(std::string(kSetupDataMax + 1, 'x').data(), kSetupDataMax + 1), "")
-        << "a block must fit the 204,800-byte buffer";
+        << "a block must fit its buffer";
     EXPECT_EQ(scpi_setup_block_build(std::string(kSetupDataMax, 'x').data(), kSetupDataMax).size(),
               kSetupBlockBuffer);
 }
