@@ -93,6 +93,12 @@
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
+#include "scpi_cmd_factory.h"
+#include "scpi_cmd_key.h"
+#include "scpi_cmd_manufacture.h"
+#include "scpi_cmd_self.h"
+#include "scpi_cmd_storage.h"
+#include "scpi_factory_wiring.h"
 #include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
@@ -299,6 +305,12 @@ int main(int argc, char** argv) {
     scpi_cmd_tanalysis_register();
     scpi_cmd_display_register();
     scpi_cmd_waveform_register();
+    scpi_cmd_storage_register();
+    scpi_cmd_key_register();
+    scpi_cmd_manufacture_register();
+    scpi_cmd_factory_register();
+    scpi_cmd_self_register();
+    connect_scpi_factory();
     // Remote saves go through the savers of the storage windows, made when missing.
     get_scpi_file_links().request_save = [](int request) {
         if (const auto& post = get_main_screen_parts().request_save)

@@ -50,6 +50,7 @@ kel_power_analysis_wire_win::kel_power_analysis_wire_win(kel_obj* parent)
     enable_title_drag();
     set_exclude(4, false);
     windows().push_back(this);
+    add_event(LV_EVENT_DELETE, this, &kel_power_analysis_wire_win::on_deleted);
 
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     picture = new kel_img(bg, kWiringTable[0].picture);
@@ -83,6 +84,13 @@ kel_power_analysis_wire_win::kel_power_analysis_wire_win(kel_obj* parent)
 }
 
 kel_power_analysis_wire_win::~kel_power_analysis_wire_win() {
+    auto& v = windows();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+// However the window goes (its close button, the sync, another window's exclusion), the cell
+// turns off, so the pages' wiring state follows.
+void kel_power_analysis_wire_win::on_deleted(kas_event_t*) {
     auto& v = windows();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     kel_power_analysis_control& c = control();

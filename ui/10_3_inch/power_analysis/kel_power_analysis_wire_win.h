@@ -34,6 +34,8 @@ public:
     const char* get_picture_path() const { return picture_path; }
 
 private:
+    void on_deleted(kas_event_t*);
+
     kel_img* picture = nullptr;
     kel_label* label = nullptr;
     const char* picture_path = "";

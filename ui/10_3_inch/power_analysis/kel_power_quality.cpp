@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kel_btn.h"
 #include "kel_custom_events.h"
 #include "kel_img.h"
+#include "kel_keyboard.h"
 #include "kel_knob_box.h"
 #include "kel_obj_sample.h"
 #include "kel_power_analysis_control.h"
@@ -24,7 +26,8 @@ kel_power_analysis_control& control() { return kel_power_analysis_control::insta
 } // namespace
 
 kel_btn* pa_text_button(kel_obj* parent, const char* text, int16_t min_width) {
-    auto* b = new kel_btn(parent);
+    const std::string keys = kKeyPictureDir;
+    auto* b = new kel_btn(parent, kel_img_set{keys + "btn_off.png", keys + "btn_hold.png", keys + "btn_hov.png"});
     b->set_text(text);
     const int16_t w = b->get_text_width();
     b->set_img_width(w > min_width ? w : min_width);
@@ -83,11 +86,16 @@ kel_power_quality::kel_power_quality(kel_obj* parent) : kel_page(parent, "POWER_
     wiring_btn->add_event(LV_EVENT_CLICKED, this, &kel_power_quality::on_wiring);
 
     set_height(static_cast<int16_t>(apply_btn->get_y2() + 10));
+    add_event(LV_EVENT_DELETE, this, &kel_power_quality::on_deleted);
     on_periods_update(nullptr);
     on_table_update(nullptr);
 }
 
-kel_power_quality::~kel_power_quality() { close_pa_export_wins(); }
+kel_power_quality::~kel_power_quality() = default;
+
+// Leaving the page closes its export window. This runs as the page's object goes (the
+// wrapper itself is freed later, with the cells' lock held, where closing is not allowed).
+void kel_power_quality::on_deleted(kas_event_t*) { close_pa_export_wins(); }
 
 void kel_power_quality::on_periods_changed(kas_event_t*) {
     kel_power_analysis_control& c = control();

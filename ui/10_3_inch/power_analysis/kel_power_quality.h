@@ -34,6 +34,7 @@ private:
     void on_export(kas_event_t*);
     void on_apply(kas_event_t*);
     void on_wiring(kas_event_t*);
+    void on_deleted(kas_event_t*);
 
     kel_power_analysis_input_src* sources = nullptr;
     kel_knob_box* periods = nullptr;
@@ -46,5 +47,5 @@ private:
     char text_buf[20] = {};
 };
 
-// A page button: the text on a default button at least min_width wide.
+// A page button: the text on a key-look button at least min_width wide.
 kel_btn* pa_text_button(kel_obj* parent, const char* text, int16_t min_width);

@@ -1,6 +1,7 @@
 #include "kel_power_quality_table_win.h"
 
 #include "Assistant.h"
+#include "console_log.h"
 #include "kel_custom_events.h"
 #include "kel_img.h"
 #include "kel_label.h"
@@ -11,6 +12,8 @@
 #include "language_keyed_texts.h"
 #include "lvgl.h"
 #include "meas_lib.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char* kBarPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/harmonics/table_info_bg.png";
@@ -76,20 +79,27 @@ kel_power_quality_table_win::kel_power_quality_table_win()
     control().bind_cell("analysis_set_info_update", voltage_label);
     voltage_label->add_event(get_event_update(), this, &kel_power_quality_table_win::on_info_update);
     current_label = new kel_label(bar, 16, current_caption.c_str());
+    add_event(LV_EVENT_DELETE, this, &kel_power_quality_table_win::on_deleted);
     relayout();
     rebuild_rows();
     update_labels();
     reload_headers();
 }
 
-kel_power_quality_table_win::~kel_power_quality_table_win() {
-    rows_step_.cancel();
+// Closing the window by hand turns its cell off (the page's switch and export button follow).
+void kel_power_quality_table_win::on_deleted(kas_event_t*) {
     if (g_window == this)
         g_window = nullptr;
-    // Closing the window by hand turns its cell off (the page's switch and export button follow).
     kel_power_analysis_control& c = control();
     if (c.has_model() && c.get_pwr_quality_result_table())
         c.set_pwr_quality_result_table(false, true);
+}
+
+kel_power_quality_table_win::~kel_power_quality_table_win() {
+    rows_step_.cancel();
+    labels_step_.cancel();
+    if (g_window == this)
+        g_window = nullptr;
 }
 
 void kel_power_quality_table_win::on_setting() { kel_power_analysis_set::toggle(gScreen()); }
@@ -152,6 +162,14 @@ void kel_power_quality_table_win::rebuild_rows() {
             rows_.push_back(std::move(row));
         }
     }
+    // The console shows each row whose value changed (what the user reads in the table).
+    std::vector<std::string> shown;
+    for (const auto& r : rows_)
+        shown.push_back(r->name + ": " + r->value);
+    for (const std::string& line : shown)
+        if (std::find(shown_.begin(), shown_.end(), line) == shown_.end())
+            DEBUG_PRINT("power quality row %s\n", line.c_str());
+    shown_ = std::move(shown);
     fill_rows(first_row, last_row);
 }
 

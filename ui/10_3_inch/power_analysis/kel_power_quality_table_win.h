@@ -44,7 +44,8 @@ public:
 
 private:
     void on_meas_update(kas_event_t*) { rows_step_.request(); }
-    void on_info_update(kas_event_t*) { update_labels(); }
+    void on_deleted(kas_event_t*);
+    void on_info_update(kas_event_t*) { labels_step_.request(); }
 
     kel_img* bar = nullptr;
     kel_label* voltage_label = nullptr;
@@ -52,7 +53,11 @@ private:
     std::string voltage_caption;
     std::string current_caption;
     std::vector<std::shared_ptr<stPowerQulityDisplayInfo>> rows_;
+    std::vector<std::string> shown_;  // "name: value" of each row as last logged
+    // Updates arrive with the cells' lock held, which ranks above the measurement engine's and
+    // the analysis data's locks that these steps take: they run on the timer pass.
     kel_deferred rows_step_{[this] { rebuild_rows(); }};
+    kel_deferred labels_step_{[this] { update_labels(); }};
 };
 
 // Opens the table window while "pwr_quality_result_table" is on, closes it when off.

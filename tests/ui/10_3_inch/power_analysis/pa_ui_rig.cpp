@@ -19,6 +19,7 @@
 #include "language_package.h"
 #include "lv_port_disp.h"
 #include "lvgl.h"
+#include "meas_control_links.h"
 #include "sys_param.h"
 #include "tk_mem_disp.h"
 #include "window_services.h"
@@ -37,6 +38,12 @@ TempRoot& PaUi::process_root() {
         kel_power_analysis_control::instance().init();
         sys_param_init();
         kel_power_analysis_control::instance().after_settings_load();
+        // Power items take the analysis's sources, as the program's join gives them.
+        meas_control_links().power_sources = [](MeasPowerSources* out) {
+            const power_analysis_info i = kel_power_analysis_control::instance().get_analysis_info();
+            *out = {i.input_vol_src, i.input_cur_src, i.output_vol_src, i.output_cur_src};
+            return true;
+        };
         return root;
     }();
     return *r;
