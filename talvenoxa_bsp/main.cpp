@@ -86,6 +86,8 @@
 #include "scpi_cmd_power.h"
 #include "scpi_cmd_tanalysis.h"
 #include "timing_analyze_windows.h"
+#include "main_screen_parts.h"
+#include "scpi_cmd_file.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_acquire.h"
 #include "scpi_cmd_channel.h"
@@ -319,6 +321,11 @@ int main(int argc, char** argv) {
     scpi_cmd_factory_register();
     scpi_cmd_self_register();
     connect_scpi_factory();
+    // Remote saves go through the savers of the storage windows, made when missing.
+    get_scpi_file_links().request_save = [](int request) {
+        if (const auto& post = get_main_screen_parts().request_save)
+            post(request);
+    };
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
