@@ -59,6 +59,9 @@ void kel_math_dock_win::on_source_added() {
             m->bind_src2(ch, t);
             m->bind_base_opt(ch, t);
             m->bind_math_type(ch, t);
+            // An expression edited later retitles the window.
+            if (MathModel* model = m->model(ch))
+                model->bind(MathCell::expression, t);
         }
         t->add_event(get_event_update(), this, &kel_math_dock_win::cb_expression_changed);
     }
@@ -83,6 +86,7 @@ void kel_math_dock_win::on_source_added() {
         m->bind_src2(ch, y_labels);
         m->bind_base_opt(ch, y_labels);
         m->bind_math_type(ch, y_labels);
+        m->bind_expression_unit(ch, y_labels);
     }
     if (x) {
         for (int c = 0; c < 4; ++c) {

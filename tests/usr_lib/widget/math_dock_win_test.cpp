@@ -5,6 +5,7 @@
 #include "YModel.h"
 #include "input_records.h"
 #include "kel_dock_cont.h"
+#include "kel_even_label.h"
 #include "kel_label.h"
 #include "kel_math_dock_win.h"
 #include "sys_param.h"
@@ -80,6 +81,30 @@ TEST_F(MathDockTest, TitleStatesTheDefinitionAsWidthAllows) {
         EXPECT_EQ(win->title_text(400, 360), "M2(" + expr.substr(0, 20) + "...)");
     m->set_math_type(kMath2, 2, false);
     EXPECT_EQ(win->title_text(400, 360), "M2(Filter)");
+    m->set_math_type(kMath2, 0, false);
+}
+
+// Changed later (the settings window, a loaded setup), the expression retitles the window and
+// the expression's unit ends every level label.
+TEST_F(MathDockTest, TitleAndLevelLabelsFollowTheExpressionAndItsUnit) {
+    MathControl* m = get_math_controller();
+    set_root(600, 463);
+    m->set_expression(kMath2, "CH1*CH2", 8, false);
+    m->set_expression_unit(kMath2, "W", 2, false);
+    m->set_math_type(kMath2, 1, true);
+    kel_obj::exeListUpdate();
+    const auto title = [&] { return std::string(lv_label_get_text(win->get_title_label()->obj)); };
+    const auto level = [&](int i) { return std::string(lv_label_get_text(win->y_labels->get_label(i)->obj)); };
+    EXPECT_EQ(title(), "M2(CH1*CH2)");
+    for (int i : {0, 3, 6})
+        EXPECT_EQ(level(i).back(), 'W') << "label " << i << ": " << level(i);
+
+    m->set_expression(kMath2, "CH3-CH4", 8, true);
+    m->set_expression_unit(kMath2, "A", 2, true);
+    kel_obj::exeListUpdate();
+    EXPECT_EQ(title(), "M2(CH3-CH4)");
+    for (int i : {0, 3, 6})
+        EXPECT_EQ(level(i).back(), 'A') << "label " << i << ": " << level(i);
     m->set_math_type(kMath2, 0, false);
 }
 
