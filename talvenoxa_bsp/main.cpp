@@ -22,6 +22,7 @@
 #include "awg_start.h"
 #include "kel_awg_set_view.h"
 #include "bott_bar_wiring.h"
+#include "power_analysis_windows.h"
 #include "top_bar_wiring.h"
 #include "kel_awg_set_contr.h"
 #include "core_init.h"
@@ -90,6 +91,12 @@
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
+#include "scpi_cmd_factory.h"
+#include "scpi_cmd_key.h"
+#include "scpi_cmd_manufacture.h"
+#include "scpi_cmd_self.h"
+#include "scpi_cmd_storage.h"
+#include "scpi_factory_wiring.h"
 #include "scpi_factory_state.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
@@ -250,6 +257,7 @@ int main(int argc, char** argv) {
     connect_decode_windows();
     connect_pass_fail_windows();
     connect_main_screen_watchers();
+    connect_power_analysis_windows();
     connect_help_window();
     connect_source_picker();
     connect_trigger_ui();
@@ -295,6 +303,12 @@ int main(int argc, char** argv) {
     scpi_cmd_tanalysis_register();
     scpi_cmd_display_register();
     scpi_cmd_waveform_register();
+    scpi_cmd_storage_register();
+    scpi_cmd_key_register();
+    scpi_cmd_manufacture_register();
+    scpi_cmd_factory_register();
+    scpi_cmd_self_register();
+    connect_scpi_factory();
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;

@@ -111,6 +111,12 @@ class PanelScreen:
             t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
             x11.XSync(self.dpy, 0)
 
+    def image(self):
+        """The whole screen as a PIL RGB image (python3-pil)."""
+        from PIL import Image
+        raw, bpl = self.pixels()
+        return Image.frombuffer("RGB", (self.W, self.H), raw, "raw", "BGRX", bpl, 1)
+
     @staticmethod
     def rgb(raw, bpl, x, y):
         """(red, green, blue) of one pixel of a pixels() capture."""

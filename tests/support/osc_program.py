@@ -66,3 +66,34 @@ def start_instrument(src, build, root, args=()):
     with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
         return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
                                 stdout=out, stderr=err)
+
+
+def open_vxi11(seconds=60, timeout_ms=10000):
+    """The local program's VXI-11 instrument through pyvisa-py, once it answers (None when it
+    does not within the time)."""
+    import pyvisa
+    rm = pyvisa.ResourceManager("@py")
+    opened = []
+
+    def connect():
+        try:
+            opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
+            return True
+        except (OSError, pyvisa.errors.VisaIOError):
+            return False
+    if not wait_for(connect, seconds, step=1):
+        return None
+    opened[0].timeout = timeout_ms
+    return opened[0]
+
+
+def inputs_at_rest(root):
+    """Takes every signal off the four inputs of a laid-out root (a DC level of 0 V each), as
+    the calibrations want; the layout script keeps the board file once it exists."""
+    import json
+    import os
+    path = os.path.join(root, "sim", "board.json")
+    board = json.load(open(path)) if os.path.exists(path) else {}
+    board["channels"] = {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")}
+    with open(path, "w") as f:
+        json.dump(board, f)

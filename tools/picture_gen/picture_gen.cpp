@@ -27,7 +27,10 @@ enum class Shape {
 // A white sign drawn over the shape (keyboard keys).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
-enum class Sketch { none, sine, edge, pulse, spectrum, cursors, bus };
+// wiring: a supply, the device under test and the probes between them (the power-analysis
+// wiring diagrams; the radius field picks the variant: 0 voltage and current, 1 current only,
+// 2 input and output voltage, 3 one voltage).
+enum class Sketch { none, sine, edge, pulse, spectrum, cursors, bus, wiring };
 
 struct Picture {
     const char* path; // below picture_suc
@@ -291,7 +294,18 @@ constexpr Picture kPictures[] = {
     {"measure/statiscs_update.png", 28, 28, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::back},
     {"measure/statiscs_update_hold.png", 28, 28, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::back},
     {"measure/statiscs_update_hov.png", 28, 28, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::back},
-    {"power_analysis/harmonics/table_info_bg.png", 100, 80, Shape::round_rect, 0xFFFFFFFF, 0, 4},
+    {"power_analysis/harmonics/table_info_bg.png", 100, 80, Shape::round_rect, 0xFF2C3038, 0, 4},
+    // Wiring diagrams of the ten analyses.
+    {"power_analysis/wiring_diagram/quality.png", 420, 240, Shape::rect, 0xFF202328, 0, 0, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/harmonics.png", 420, 240, Shape::rect, 0xFF202328, 0, 0, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/inrush.png", 420, 240, Shape::rect, 0xFF202328, 0, 1, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/rds_on.png", 420, 240, Shape::rect, 0xFF202328, 0, 0, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/switching.png", 420, 240, Shape::rect, 0xFF202328, 0, 0, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/slew_rate.png", 420, 240, Shape::rect, 0xFF202328, 0, 0, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/soa.png", 420, 240, Shape::rect, 0xFF202328, 0, 0, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/modulation.png", 420, 240, Shape::rect, 0xFF202328, 0, 3, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/ripple.png", 420, 240, Shape::rect, 0xFF202328, 0, 3, Glyph::none, Sketch::wiring},
+    {"power_analysis/wiring_diagram/turn_onoff.png", 420, 240, Shape::rect, 0xFF202328, 0, 2, Glyph::none, Sketch::wiring},
     // Cursor lines ("_off1" selected, "_on1" not selected), the histogram and zoom handles, the
     // XY readout's background, the XY source icons and the histogram region.
     {"cursor/AX_off1.png", 32, 480, Shape::vline, 0xFFFFD54F, 0, 0},
@@ -939,9 +953,53 @@ void draw_glyph(const Picture& p, Canvas& c) {
 }
 
 // A screen grid of 8 x 4 divisions, then the sketch's traces in channel colours.
+void draw_wiring(const Picture& p, Canvas& c) {
+    const uint32_t wire = 0xFFB0B6BF, box = 0xFF3A3F47, volt = 0xFFFFFF00, amp = 0xFF00FFFF;
+    auto rect = [&](double x0, double y0, double x1, double y1, uint32_t colour) {
+        draw_thick_line(c, x0, y0, x1, y0, 3, colour);
+        draw_thick_line(c, x1, y0, x1, y1, 3, colour);
+        draw_thick_line(c, x1, y1, x0, y1, 3, colour);
+        draw_thick_line(c, x0, y1, x0, y0, 3, colour);
+    };
+    const double w = c.w, h = c.h;
+    // Supply on the left, device under test on the right, two wires between them.
+    rect(w * 0.06, h * 0.25, w * 0.28, h * 0.75, box);
+    rect(w * 0.72, h * 0.25, w * 0.94, h * 0.75, box);
+    draw_thick_line(c, w * 0.28, h * 0.35, w * 0.72, h * 0.35, 2, wire);
+    draw_thick_line(c, w * 0.28, h * 0.65, w * 0.72, h * 0.65, 2, wire);
+    const int variant = p.radius;
+    if (variant != 1) {
+        // A voltage probe across the two wires (across the output for the second voltage).
+        const double x = variant == 2 ? w * 0.36 : w * 0.42;
+        draw_thick_line(c, x, h * 0.35, x, h * 0.65, 2, volt);
+        draw_disc(c, x, h * 0.35, 5, volt);
+        draw_disc(c, x, h * 0.65, 5, volt);
+        draw_thick_line(c, x, h * 0.5, x - w * 0.06, h * 0.9, 2, volt);
+    }
+    if (variant == 2) {
+        const double x = w * 0.98 - 8;
+        draw_thick_line(c, x, h * 0.3, x, h * 0.7, 2, amp);
+        draw_disc(c, x, h * 0.3, 5, amp);
+        draw_disc(c, x, h * 0.7, 5, amp);
+    } else if (variant != 3) {
+        // A clamp around the upper wire.
+        const double x = w * 0.58, y = h * 0.35;
+        for (int i = 0; i < 64; i++) {
+            const double a0 = 6.2831853 * i / 64, a1 = 6.2831853 * (i + 1) / 64;
+            draw_thick_line(c, x + 16 * std::cos(a0), y + 16 * std::sin(a0), x + 16 * std::cos(a1), y + 16 * std::sin(a1),
+                            3, amp);
+        }
+        draw_thick_line(c, x, y + 16, x + w * 0.05, h * 0.9, 2, amp);
+    }
+}
+
 void draw_sketch(const Picture& p, Canvas& c) {
     if (p.sketch == Sketch::none)
         return;
+    if (p.sketch == Sketch::wiring) {
+        draw_wiring(p, c);
+        return;
+    }
     const double x0 = 10, y0 = 10, w = c.w - 20, h = c.h - 20;
     for (int i = 1; i < 8; i++)
         draw_thick_line(c, x0 + w * i / 8, y0, x0 + w * i / 8, y0 + h, 1, 0xFF30363E);
@@ -959,6 +1017,7 @@ void draw_sketch(const Picture& p, Canvas& c) {
     const double pi = 3.14159265358979;
     switch (p.sketch) {
     case Sketch::none:
+    case Sketch::wiring:
         break;
     case Sketch::sine:
         trace(ch1, [&](double t) { return 0.5 + 0.35 * std::sin(2 * pi * 2 * t); });

@@ -19,7 +19,7 @@ void BM_PdfReport10002Rows(benchmark::State& state) {
     osc::set_sys_root(root.string());
     const fs::path font = root.string() + usr_pdf::kFontPath;
     fs::create_directories(font.parent_path());
-    fs::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
+    fs::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
     fs::create_directories(root / "out");
     const std::uint16_t widths[] = {200, 200};
     for (auto _ : state) {

@@ -27,7 +27,7 @@ osc::test::TempRoot& root() {
         // The report's font, as the runtime root provides it.
         const std::string font = t->host(usr_pdf::kFontPath);
         std::filesystem::create_directories(std::filesystem::path(font).parent_path());
-        std::filesystem::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
+        std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
         return t;
     }();
     return *r;

@@ -123,7 +123,7 @@ protected:
     void use_font() {
         const fs::path font = root.host(usr_pdf::kFontPath);
         fs::create_directories(font.parent_path());
-        fs::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
+        fs::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
     }
 };
 

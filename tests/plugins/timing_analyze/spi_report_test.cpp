@@ -55,7 +55,7 @@ struct SpiReport : testing::Test {
         // The report's font, as the runtime root provides it.
         const std::string font = root.host(usr_pdf::kFontPath);
         std::filesystem::create_directories(std::filesystem::path(font).parent_path());
-        std::filesystem::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
+        std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
         ::mkdir(dir.c_str(), 0755);
         SpiAnalyzerLinks& l = spi_analyzer_links();
         l.model_name = [] { return std::string("M<1&2>"); };

@@ -8,7 +8,6 @@ entry (and not the defaults the first start showed), and the start leaves the fi
 
 usage: self_calibration_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import json
 import os
 import shutil
 import struct
@@ -20,7 +19,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import inputs_at_rest, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -89,11 +88,7 @@ def main():
         subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
                        stdout=subprocess.DEVNULL)
         # The dialog asks for every signal to be taken off the inputs.
-        board_path = os.path.join(root, "sim", "board.json")
-        board = json.load(open(board_path)) if os.path.exists(board_path) else {}
-        board["channels"] = {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")}
-        with open(board_path, "w") as f:
-            json.dump(board, f)
+        inputs_at_rest(root)
         env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
         env.pop("SDL_VIDEODRIVER", None)
 

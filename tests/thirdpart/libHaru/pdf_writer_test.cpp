@@ -34,7 +34,7 @@ struct Pdf : testing::Test {
         // The report face lies in the root under the file name the writer expects.
         const std::string font = root.host(usr_pdf::kFontPath);
         std::filesystem::create_directories(std::filesystem::path(font).parent_path());
-        std::filesystem::create_symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
+        std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", font);
         root.write("/run/media/mmcblk0p7/device_identity.txt", "serial_number=ZKR42S0000001\n");
         system_info_control::create();
         root.write("/out/.keep", "");

@@ -36,7 +36,9 @@ protected:
     void place_font(const char* instrument_path, const char* host_font) {
         std::filesystem::path p = root.host(instrument_path);
         std::filesystem::create_directories(p.parent_path());
-        std::filesystem::copy_file(host_font, p, std::filesystem::copy_options::overwrite_existing);
+        // A link left there by a report fixture would carry the copy onto the host's own font.
+        std::filesystem::remove(p);
+        std::filesystem::copy_file(host_font, p);
     }
     // Runs lv_timer_handler's part of a UI cycle: updates, timers (drawing), destruction.
     void cycle() {

@@ -1,0 +1,5 @@
+#pragma once
+// Start-up wiring of the production command groups: their window and mode providers, the
+// factory-test record behind :ID and :TEST:RESult?, and the factory calibration starts that
+// free a waiting remote session when the calibration core refuses them.
+void connect_scpi_factory();

@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""The power-quality table in the real program's panel window: the simulated board gives CH1 a
+1 kHz sine and CH2 the same sine 30 degrees later. Over VXI-11 both channels are shown whole over a
+few periods and the power analysis is switched on with CH1 as voltage and CH2 as current and
+applied; then, as a user, the launcher's
+power-analysis icon opens the settings window and its result-table switch opens the table. After
+a few measurement cycles the table's power-factor row reads 0.866 and its phase-angle row 30.0
+degrees; with the settings and launcher windows closed the table stands beside the main waveform window, in
+the right half of the waveform area. The screen is kept as power_quality_window_e2e.png in the
+build folder.
+
+usage: power_quality_window_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+# The toolbar's APPS button opens the launcher (610 x 440 at (414, 48) under a 4-pixel margin);
+# icon 13 (power analysis) sits in the second row, fifth column of 64 x 80 cells.
+APPS = (996, 22)
+APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
+# The settings window (620 x 400) centred on the 1024 x 600 screen: its page's result-table
+# switch. The table then lies over the window's close button: opening the launcher closes the
+# window (one exclusion level), and the APPS button again closes the launcher.
+TABLE_SWITCH = (267, 464)
+# The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
+TITLE_ROW_Y = 60
+DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
+
+
+def close_to(a, b, tol=3):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+def title_share(shot, x0, x1):
+    """The share of the title row between x0 and x1 in a dock window's title colour."""
+    xs = range(x0, x1)
+    hits = sum(1 for x in xs if any(close_to(shot.getpixel((x, TITLE_ROW_Y)), c) for c in DOCK_TITLES))
+    return hits / len(xs)
+
+
+def number(text):
+    """A table value as shown ("866.00m", "30.000°") in base units."""
+    m = re.match(r"(-?[0-9.]+)\s*([munkM]?)", text)
+    if not m:
+        return None
+    scale = {"": 1, "m": 1e-3, "u": 1e-6, "n": 1e-9, "k": 1e3, "M": 1e6}[m.group(2)]
+    return float(m.group(1)) * scale
+
+
+def last_row(out, name):
+    rows = re.findall(rb"power quality row " + name.encode() + rb": ([^\r\n]*)", out)
+    return rows[-1].decode("utf-8", "replace") if rows else None
+
+
+def main():
+    if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
+        print("Xvfb, pngcheck or rpcbind missing")
+        return 77
+    try:
+        from PIL import Image
+        import pyvisa  # noqa: F401
+    except ImportError:
+        print("python3-pil or pyvisa-py missing")
+        return 77
+    # The program registers VXI-11: suites that do take turns at the portmapper.
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-power-quality-")
+    screen = PanelScreen()
+    proc = None
+    out_path = os.path.join(root, "stdout.txt")
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        board_path = os.path.join(root, "sim", "board.json")
+        with open(board_path) as f:
+            board = json.load(f)
+        # The current lags the voltage by 30 degrees: power factor cos 30 = 0.866.
+        board["channels"]["CH1"] = {"type": "sine", "frequency": 1000, "amplitude": 2.0, "offset": 0.0}
+        board["channels"]["CH2"] = {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0,
+                                    "phase": -30}
+        with open(board_path, "w") as f:
+            json.dump(board, f)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        time.sleep(4)
+
+        inst = open_vxi11()
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        # Both sines whole on screen over a few periods, then the analysis and its items.
+        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005",
+                        ":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+                        ":POW:QUAL:APPL"):
+            inst.write(command)
+            time.sleep(0.5)
+        check(inst.query(":POW:TYP?").strip().upper().startswith("QUAL"), "the analysis is power quality")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
+        time.sleep(2)
+
+        screen.tap(*APPS)
+        time.sleep(2)
+        screen.tap(*APPS_POWER)
+        time.sleep(2)
+        screen.tap(*TABLE_SWITCH)
+
+        def settled():
+            pf, phase = last_row(read(out_path), "Power factor"), last_row(read(out_path), "Phase angle")
+            if not pf or not phase or number(pf) is None or number(phase) is None:
+                return False
+            return abs(number(pf) - 0.866) <= 0.01 and abs(number(phase) - 30.0) <= 1.0
+        check(wait_for(settled, 40, step=1), "the table's rows settle after a few measurement cycles")
+        out = read(out_path)
+        pf, phase = last_row(out, "Power factor"), last_row(out, "Phase angle")
+        check(pf is not None and number(pf) is not None and abs(number(pf) - 0.866) <= 0.01,
+              "the power factor reads 0.866: %r" % pf)
+        check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 1.0
+              and "30.0" in phase, "the phase angle reads 30.0 degrees: %r" % phase)
+
+        for _ in range(2):
+            screen.tap(*APPS)
+            time.sleep(2)
+        shot = screen.image()
+        path = os.path.join(BUILD, "power_quality_window_e2e.png")
+        shot.save(path)
+        check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck passes")
+        saved = Image.open(path).convert("RGB")
+        right = title_share(saved, 530, 990)
+        left = title_share(saved, 30, 490)
+        check(right >= 0.8, "the table's title row spans the right half: %.2f" % right)
+        check(left < 0.5, "the main waveform window keeps the left half: %.2f" % left)
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        if failures:
+            tail = read(out_path)[-4000:].decode("utf-8", "replace")
+            print("program output, last lines:\n" + "\n".join(l for l in tail.splitlines() if "power" in l.lower()))
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,144 @@
+// The power-analysis settings window: its toggle, the page of each type through the strategy
+// factory, a remote type change, the texts' fallbacks; and the window monitor opening the
+// result windows their cells ask for.
+#include "analysis_set_strategy.h"
+#include "global_mutexes.h"
+#include "kel_drop_btn_title.h"
+#include "kel_img.h"
+#include "kel_obj_sample.h"
+#include "kel_power_analysis_set.h"
+#include "kel_power_analysis_window_monitor.h"
+#include "kel_power_quality.h"
+#include "kel_power_quality_table_win.h"
+#include "kel_switch.h"
+#include "kel_btn.h"
+#include "kel_label.h"
+#include "main_screen_parts.h"
+#include "pa_ui_rig.h"
+#include "power_analysis_windows.h"
+#include "window_services.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using osc::test::PaUi;
+
+class PaSetWindow : public PaUi {
+protected:
+    static kel_power_analysis_set* window() { return kel_power_analysis_set::instance(); }
+};
+
+TEST_F(PaSetWindow, TheToggleOpensAndClosesAndAClosedWindowIsForgotten) {
+    kel_power_analysis_set::toggle(gScreen());
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->get_width(), 620);
+    EXPECT_EQ(window()->get_height(), 400);
+    kel_power_analysis_set::toggle(gScreen());
+    EXPECT_EQ(window(), nullptr);
+    deliver();
+
+    kel_power_analysis_set::new_del_instance(gScreen());
+    kel_power_analysis_set* first = window();
+    ASSERT_NE(first, nullptr);
+    first->close();  // its close button
+    deliver();
+    EXPECT_EQ(window(), nullptr);
+    kel_power_analysis_set::toggle(gScreen());
+    EXPECT_NE(window(), nullptr);
+}
+
+TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage) {
+    kel_power_analysis_set::toggle(gScreen());
+    kel_power_analysis_set* w = window();
+    ASSERT_NE(dynamic_cast<kel_power_quality*>(w->get_page()), nullptr);
+    EXPECT_EQ(w->get_page()->get_y(), w->get_separator()->get_y2() + 20);
+    EXPECT_EQ(w->get_type_btn()->get_x(), (620 - 10) / 2);
+
+    w->get_switch()->btn->set_checked(true);
+    w->get_switch()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(pa.get_analysis_switch(), 1);
+
+    pa.set_analysis_type(1, true);  // as a remote command writes it; type 1 has no page here
+    deliver();
+    EXPECT_EQ(w->get_type_btn()->get_selected(), 1);
+    EXPECT_EQ(w->get_page(), nullptr);
+
+    choose(w->get_type_btn(), 0);
+    EXPECT_EQ(pa.get_analysis_type(), 0);
+    deliver();
+    EXPECT_NE(dynamic_cast<kel_power_quality*>(w->get_page()), nullptr);
+
+    static std::string opened;
+    get_window_services().open_help = [](const char* c) { opened = c; };
+    w->on_help();
+    EXPECT_EQ(opened, "POWERANALYSIS");
+}
+
+TEST_F(PaSetWindow, TheFactoryBuildsTypesWithAStrategyAndNothingElse) {
+    EXPECT_NE(create_analysis_set_strategy(0), nullptr);
+    EXPECT_EQ(create_analysis_set_strategy(-1), nullptr);
+    EXPECT_EQ(create_analysis_set_strategy(10), nullptr);
+    // A type registered later builds its own page; clearing it empties the page area again.
+    register_analysis_set_strategy(9, [] {
+        struct plain : analysis_set_strategy_base {
+            kel_obj* create_page(kel_obj* parent) override { return new kel_img(parent, ""); }
+        };
+        return std::unique_ptr<analysis_set_strategy_base>(new plain());
+    });
+    pa.set_analysis_type(9, true);
+    kel_power_analysis_set::toggle(gScreen());
+    EXPECT_NE(dynamic_cast<kel_img*>(window()->get_page()), nullptr);
+    register_analysis_set_strategy(9, nullptr);
+    window()->rebuild_page();
+    EXPECT_EQ(window()->get_page(), nullptr);
+}
+
+TEST_F(PaSetWindow, ASectionWithoutItsSecondEntryShowsWithoutMenuAndTwoMenuErrors) {
+    const std::string file = root.host(menu_file());
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string original = all.str();
+    std::string cut = original;
+    const std::size_t from = cut.find("<MENU POWER_ANALYSIS_SET>");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t type_row = cut.find("L2><Type>", from);
+    const std::size_t end = cut.find("</MENU POWER_ANALYSIS_SET>", from);
+    cut.erase(type_row, end - type_row);
+    std::ofstream(file, std::ios::trunc) << cut;
+    kel_power_analysis_set::toggle(gScreen());
+    std::ofstream(file, std::ios::trunc) << original;
+    kel_drop_btn_title* t = window()->get_type_btn();
+    EXPECT_STREQ(t->get_title_label() ? lv_label_get_text(t->get_title_label()->obj) : "", "without menu");
+    ASSERT_EQ(t->get_count(), 2);
+    EXPECT_STREQ(t->get_text(0), "menu error");
+    EXPECT_STREQ(t->get_text(1), "menu error");
+}
+
+TEST_F(PaSetWindow, TheMonitorOpensTheResultTableOnARemoteChangeAndJoinsTheMainScreen) {
+    connect_power_analysis_windows();
+    main_screen_parts& p = get_main_screen_parts();
+    ASSERT_TRUE(p.create_monitors_before_bar);
+    p.create_monitors_before_bar(gScreen());
+    EXPECT_EQ(kel_power_quality_table_win::instance(), nullptr);
+
+    pa.set_analysis_switch(true, true);
+    pa.set_pwr_quality_result_table(true, true);  // a remote command; no UI action
+    deliver();
+    ASSERT_NE(kel_power_quality_table_win::instance(), nullptr);
+    pa.set_pwr_quality_result_table(false, true);
+    deliver();
+    EXPECT_EQ(kel_power_quality_table_win::instance(), nullptr);
+
+    ASSERT_TRUE(p.app_actions[13]);
+    p.app_actions[13]();
+    EXPECT_NE(window(), nullptr);
+    p.app_actions[13]();
+    EXPECT_EQ(window(), nullptr);
+    p = main_screen_parts{};
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "kel_power_analysis_set.h"
+
+#include "analysis_set_strategy.h"
+#include "kel_custom_events.h"
+#include "kel_drop_btn_title.h"
+#include "kel_img.h"
+#include "kel_power_analysis_control.h"
+#include "kel_switch.h"
+#include "kel_widget.h"
+#include "lvgl.h"
+#include "window_services.h"
+
+namespace {
+constexpr int16_t kWidth = 620, kHeight = 400;
+constexpr uint16_t kTypeBtnWidth = 184;
+constexpr int kMaxTypes = 10;
+constexpr const char* kSeparatorPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/decorate_line.png";
+
+kel_power_analysis_set* g_window = nullptr;
+kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
+} // namespace
+
+kel_power_analysis_set* kel_power_analysis_set::instance() { return g_window; }
+
+void kel_power_analysis_set::toggle(kel_obj* parent) {
+    if (!g_window) {
+        g_window = new kel_power_analysis_set(parent);
+        g_window->add_event(LV_EVENT_DELETE, g_window, &kel_power_analysis_set::on_deleted);
+        return;
+    }
+    kel_power_analysis_set* w = g_window;
+    g_window = nullptr;
+    w->close();
+}
+
+void kel_power_analysis_set::on_deleted(kas_event_t*) {
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+kel_power_analysis_set::kel_power_analysis_set(kel_obj* parent)
+    : kel_window(parent, kWindowTitleHeight, "POWER_ANALYSIS_SET", true, true, true) {
+    set_size(kWidth, kHeight);
+    center();
+    enable_title_drag();
+    set_exclude(5, false);
+    build();
+}
+
+kel_power_analysis_set::~kel_power_analysis_set() {
+    rebuild_step_.cancel();
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+void kel_power_analysis_set::on_help() {
+    if (auto open = get_window_services().open_help)
+        open("POWERANALYSIS");
+}
+
+void kel_power_analysis_set::build() {
+    kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
+    content = new kel_widget(bg);
+    content->set_pos(5, 0);
+    content->set_size(static_cast<int16_t>(width - 10), static_cast<int16_t>(height - kWindowTitleHeight - 10));
+    if (lv_obj_t* o = content->obj) {
+        lv_obj_set_scroll_dir(o, LV_DIR_VER);
+        lv_obj_add_flag(o, LV_OBJ_FLAG_SCROLL_CHAIN);
+        lv_obj_set_style_bg_opa(o, LV_OPA_TRANSP, 0);
+        lv_obj_set_style_radius(o, 0, 0);
+        lv_obj_set_style_border_width(o, 0, 0);
+        lv_obj_set_style_outline_width(o, 0, 0);
+        lv_obj_set_style_pad_all(o, 0, 0);
+    }
+    const int16_t content_w = static_cast<int16_t>(width - 10);
+    kel_power_analysis_control& c = control();
+
+    analysis_switch = new kel_switch(content, row_text(0), 1);
+    analysis_switch->set_pos(20, 20);
+    analysis_switch->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_power_analysis_set::on_switch_changed);
+    analysis_switch->add_event(get_event_update(), this, &kel_power_analysis_set::on_switch_update);
+    c.bind_cell("analysis_switch", analysis_switch);
+
+    int n = fill_options(1);
+    if (n > kMaxTypes)
+        n = kMaxTypes;
+    type_btn = new kel_drop_btn_title(content, row_text(1), n, option_texts, 1, kTypeBtnWidth, 0);
+    type_btn->set_pos(static_cast<int16_t>(content_w / 2), analysis_switch->get_y());
+    type_btn->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_power_analysis_set::on_type_changed);
+    type_btn->add_event(get_event_update(), this, &kel_power_analysis_set::on_type_update);
+    c.bind_cell("analysis_type", type_btn);
+
+    separator = new kel_img(content, kSeparatorPic);
+    separator->set_pos(10, static_cast<int16_t>(analysis_switch->get_y2() + 20));
+    separator->stretch_width(content_w - 20);
+
+    on_switch_update(nullptr);
+    rebuild_page();
+}
+
+void kel_power_analysis_set::on_switch_changed(kas_event_t*) {
+    control().set_analysis_switch(analysis_switch->is_checked(), true);
+}
+
+void kel_power_analysis_set::on_switch_update(kas_event_t*) {
+    analysis_switch->set_checked(control().get_analysis_switch() != 0);
+}
+
+void kel_power_analysis_set::on_type_changed(kas_event_t*) {
+    control().set_analysis_type(static_cast<std::uint8_t>(type_btn->get_selected()), true);
+}
+
+void kel_power_analysis_set::rebuild_page() {
+    const int type = control().get_analysis_type();
+    type_btn->set_selected(type);
+    if (page) {
+        page->close();
+        page = nullptr;
+    }
+    if (std::unique_ptr<analysis_set_strategy_base> s = create_analysis_set_strategy(type)) {
+        page = s->create_page(content);
+        if (page && type_btn)
+            page->set_pos(0, static_cast<int16_t>(separator->get_y2() + 20));
+    }
+}

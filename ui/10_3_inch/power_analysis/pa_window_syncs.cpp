@@ -1,0 +1,11 @@
+// The window sync of each watched cell, in the monitor's order.
+#include "kel_power_analysis_window_monitor.h"
+#include "kel_power_analysis_wire_win.h"
+#include "kel_power_quality_table_win.h"
+
+void register_pa_window_syncs() {
+    set_pa_window_sync(kSyncWiringWindow, [] { kel_power_analysis_wire_win::sync(); });
+    set_pa_window_sync(kSyncPowerQualityTable, [] { sync_power_quality_table_window(); });
+    // The harmonics table and histogram, the inrush and turn-on/off operation windows and the
+    // SOA wave window register their syncs here, in their slots, as they are added.
+}
