@@ -222,8 +222,9 @@ void kel_math_dock_win::update_y_labels() {
     char expr_unit[101] = {};
     if (m && m->get_math_type(ch) == 1)
         m->get_expression_unit(ch, expr_unit, sizeof expr_unit);
+    // Scale and offset come in the unit itself, as the channel's tile shows them.
     for (int i = 0; i < kLevelLabels; ++i) {
-        const std::string text = format_value((3 - i) * s - o, unit, 1, 3, 5) + expr_unit;
+        const std::string text = format_value((3 - i) * s - o, unit, MULTIPLE_UNITY, 3, 5) + expr_unit;
         y_labels->set_text(i, text.c_str());
     }
     y_labels->layout(0);
