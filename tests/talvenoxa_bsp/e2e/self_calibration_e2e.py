@@ -30,7 +30,11 @@ SHOTS = os.environ.get("OSC_SHOTS")
 # Where the panel window shows them (1024 x 600).
 APPS_BUTTON = (996, 22)
 UTILITY_APP = (965, 178)
-SELF_CAL_PAGE = (226, 246)
+# The UTILITY window's menu lists only the pages this board has, one row each from the top; a
+# page added or dropped moves every row below it.
+UTILITY_ROWS = ("Basic", "LAN", "Tunnel", "Square wave", "Rear panel", "Self test", "Self cal", "About",
+                "Auto set", "Upgrade", "Quick key")
+SELF_CAL_PAGE = (226, 124 + 26 * UTILITY_ROWS.index("Self cal"))
 START_BUTTON = (410, 176)
 DIALOG_OK = (362, 375)
 DIALOG_TITLE = (500, 198)
@@ -39,6 +43,8 @@ UTILITY_BOX = (180, 80, 850, 520)
 PAGE_TITLE_BOX = (282, 116, 440, 142)
 DIALOG_BOX = (290, 185, 735, 415)
 READY = b"Thread [ hotplug_check_thread ] initialized"
+# Printed when the core takes the request the dialog's OK makes.
+REQUESTED = b"CALI_TEST: post"
 
 
 def dump_of(image):
@@ -122,11 +128,21 @@ def main():
                 tap_until_changed(SELF_CAL_PAGE, PAGE_TITLE_BOX, "the self-calibration page shows")):
             return 1
         page = shot(screen, "cal_0_page")
-        if not tap_until_changed(START_BUTTON, DIALOG_BOX, "Start opens the calibration dialog"):
+        if not tap_until_changed(START_BUTTON, DIALOG_BOX, "Start changes the page"):
             return 1
-        shot(screen, "cal_1_dialog")
+        # Another page's button (a self-test switch) changes the box too: only the dialog has a
+        # title bar there.
+        dialog = shot(screen, "cal_1_dialog")
+        opened = dialog.rgb(*DIALOG_TITLE) != page.rgb(*DIALOG_TITLE)
+        check(opened, "Start opens the calibration dialog")
+        if not opened:
+            return 1
         screen.tap(*DIALOG_OK)
         image_path = os.path.join(root, IMAGE)
+        requested = wait_for(lambda: REQUESTED in read(first_log), 30, step=1)
+        check(requested, "OK asks the core for the calibration")
+        if not requested:
+            return 1
 
         # The dialog stays until the calibration has ended; the image is saved before that.
         def ended():

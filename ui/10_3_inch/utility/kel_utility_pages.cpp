@@ -157,8 +157,10 @@ void kel_utility_basic_set::on_expand_update(kas_event_t*) {
 
 kel_utility_auto_cal::kel_utility_auto_cal(kel_obj* parent) : kel_utility(parent, "AUTO_CAL", 400, 600) {
     start = new kel_btn(this);
-    start->set_width(200);
+    // The picture itself is widened: an object wider than its picture repeats it side by side.
+    start->set_img_width(200);
     start->set_text(entry_text(0));
+    start->align_label(LV_ALIGN_RIGHT_MID, -10, 0);  // clear of the picture's knob
     start->set_pos(30, 50);
     start->add_event(LV_EVENT_CLICKED, this, &kel_utility_auto_cal::cb_start);
 }

@@ -12,7 +12,10 @@
 #include "scpi_factory_wiring.h"
 #include "scpi_port.h"
 #include "scpi_special_services.h"
+#include "factory_mode.h"
+#include "kel_factory_cali.h"
 #include "kel_keyboard_test.h"
+#include "scpi_cmd_manufacture.h"
 #include "kel_screen_test.h"
 #include "kel_touch_test.h"
 #include "kel_utility_control.h"
@@ -33,6 +36,7 @@ protected:
         scpi_cmd_special_register();
         scpi_cmd_factory_register();
         scpi_cmd_self_register();
+        scpi_cmd_manufacture_register();
         utility_links() = UtilityLinks{};
         connect_scpi_factory();
         ASSERT_EQ(port_.init_context(SCPI_PORT_LAN), 0);
@@ -41,6 +45,9 @@ protected:
         kel_keyboard_test_close();
         kel_touch_test_close();
         kel_screen_test::close_instance();
+        if (kel_factory_cali::instance())
+            kel_factory_cali::toggle();
+        exit_factory_mode(false);
         port_.release();
         get_scpi_factory_services() = scpi_factory_services{};
         scpi_services() = scpi_default_services();
@@ -95,6 +102,19 @@ TEST_F(FactoryWiring, KeyAndLedTestsShareTheirWindow) {
     send(":SELF:TEST:KEYB OFF\n");
     EXPECT_FALSE(kel_keyboard_test_is_open());
     EXPECT_EQ(send(":SELF:TEST:LED?\n"), "OFF\r\n");
+}
+
+// The manufacture switch opens and closes the real factory calibration window.
+TEST_F(FactoryWiring, TheManufactureSwitchOpensTheFactoryWindow) {
+    EXPECT_EQ(send(":MANUfacture:ENABle?\n"), "0\r\n");
+    send(":MANUfacture:ENABle ON\n");
+    EXPECT_NE(kel_factory_cali::instance(), nullptr);
+    EXPECT_EQ(send(":MANUfacture:ENABle?\n"), "1\r\n");
+    EXPECT_EQ(send(":MANUfacture:AMPLitude:MAX:SCALe?\n"), "1.000000e+01\r\n");
+    send(":MANUfacture:ENABle OFF\n");
+    obj_destroy_release();
+    EXPECT_EQ(kel_factory_cali::instance(), nullptr);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(FactoryWiring, IdCardAndTestResultComeFromTheFactoryTestRecord) {

@@ -1,6 +1,7 @@
 // The UTILITY window on the memory display: which entries it offers, the stored position
 // against menu choices and scrolling, reopening and rebuilding; the identity and basic
 // settings pages against their cells.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -280,6 +281,20 @@ TEST_F(UtilityPagesTest, SmallPagesFollowTheirCells) {
         self->buttons[3]->send_event(LV_EVENT_CLICKED, nullptr);
     }
     EXPECT_FALSE(kel_screen_test::is_open());
+}
+
+TEST_F(UtilityPagesTest, SelfCalibrationStartIsOneButtonPictureTwoHundredWide) {
+    kel_utility_set* w = toggle();
+    auto* cal = find_page<kel_utility_auto_cal>(w);
+    ASSERT_TRUE(cal && cal->start && cal->start->data);
+    cycle();
+    // An object wider than its picture shows the picture repeated.
+    EXPECT_EQ(cal->start->data->width(), 200);
+    EXPECT_EQ(lv_obj_get_width(cal->start->obj), 200);
+    kel_utility_control::instance().set_utility_option((std::uint8_t)(std::find(w->pages.begin(), w->pages.end(), cal) -
+                                                                      w->pages.begin()),
+                                                       true);
+    render("utility_self_calibration.png");
 }
 
 TEST_F(UtilityPagesTest, BasicSettingsWriteTheirCells) {
