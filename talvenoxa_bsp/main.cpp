@@ -52,6 +52,7 @@
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
 #include "kel_storage.h"
+#include "search_windows.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -93,6 +94,10 @@
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
+#include "scpi_cmd_ai.h"
+#include "scpi_cmd_fft.h"
+#include "scpi_cmd_function.h"
+#include "scpi_cmd_math.h"
 #include "scpi_cmd_factory.h"
 #include "scpi_cmd_key.h"
 #include "scpi_cmd_manufacture.h"
@@ -257,6 +262,7 @@ int main(int argc, char** argv) {
     connect_math_windows();
     connect_la_main_screen();
     connect_decode_windows();
+    connect_search_windows();
     connect_pass_fail_windows();
     connect_main_screen_watchers();
     connect_power_analysis_windows();
@@ -305,6 +311,10 @@ int main(int argc, char** argv) {
     scpi_cmd_tanalysis_register();
     scpi_cmd_display_register();
     scpi_cmd_waveform_register();
+    scpi_cmd_ai_register();
+    scpi_cmd_fft_register();
+    scpi_cmd_function_register();
+    scpi_cmd_math_register();
     scpi_cmd_storage_register();
     scpi_cmd_key_register();
     scpi_cmd_manufacture_register();

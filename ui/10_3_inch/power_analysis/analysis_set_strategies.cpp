@@ -1,5 +1,6 @@
 // The strategy of each analysis type: the page class its settings page is built from.
 #include "analysis_set_strategy.h"
+#include "kel_power_analysis_pages.h"
 #include "kel_power_quality.h"
 
 namespace {
@@ -12,6 +13,13 @@ public:
 
 // Type 0.
 class power_quality_set : public page_strategy<kel_power_quality> {};
+// Types 3, 4, 5, 6, 8 and 9.
+class rds_on_set : public page_strategy<kel_rds_on> {};
+class switching_loss_set : public page_strategy<kel_switching_loss> {};
+class slew_rate_set : public page_strategy<kel_slew_rate> {};
+class soa_set : public page_strategy<kel_soa> {};
+class ripple_set : public page_strategy<kel_ripple> {};
+class turn_on_off_set : public page_strategy<kel_turn_on_off> {};
 
 template <class Strategy>
 analysis_set_strategy_maker maker() {
@@ -22,5 +30,11 @@ analysis_set_strategy_maker maker() {
 
 void register_analysis_set_strategies() {
     register_analysis_set_strategy(0, maker<power_quality_set>());
+    register_analysis_set_strategy(3, maker<rds_on_set>());
+    register_analysis_set_strategy(4, maker<switching_loss_set>());
+    register_analysis_set_strategy(5, maker<slew_rate_set>());
+    register_analysis_set_strategy(6, maker<soa_set>());
+    register_analysis_set_strategy(8, maker<ripple_set>());
+    register_analysis_set_strategy(9, maker<turn_on_off_set>());
     // Types 1 to 9 register here, one line each, as their pages are added.
 }
