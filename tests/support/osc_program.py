@@ -55,17 +55,39 @@ def lxi(command, timeout=20):
     return r.returncode, r.stdout.decode("latin-1").strip()
 
 
-def start_instrument(src, build, root, args=()):
+def start_instrument(src, build, root, args=(), prepare=None):
     """Lays out the runtime root and starts the program there headless (no display, the
-    simulated screen only); its output goes to stdout.txt and stderr.txt in the root."""
+    simulated screen only); its output goes to stdout.txt and stderr.txt in the root. prepare,
+    when given, runs on the laid-out root before the start (sticks, cables, files)."""
     import os
     subprocess.run(["bash", os.path.join(src, "scripts", "layout-root.sh"), root, build], check=True,
                    stdout=subprocess.DEVNULL)
+    if prepare:
+        prepare(root)
     env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
     env.pop("DISPLAY", None)
     with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
         return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
                                 stdout=out, stderr=err)
+
+
+def attach_stick(root, host, dev, mount, port):
+    """A stick in a USB port of a laid-out root before the start, as the simulated hot-plug layer
+    lists one: usb-storage host, device node, volume label, USB port path and mount entries."""
+    import os
+
+    def write(path, text, append=False):
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "a" if append else "w") as f:
+            f.write(text)
+    write("proc/scsi/usb-storage/%d" % host, "Host scsi%d\n" % host)
+    write("dev/" + dev, "")
+    os.makedirs(os.path.join(root, mount), exist_ok=True)
+    write("sim-state/blkid/" + dev, 'LABEL="STICK%d"' % host)
+    write("sim-state/usb-ports/" + dev, port + "\n")
+    write("etc/mtab", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
+    write("proc/mounts", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
 
 
 def open_vxi11(seconds=60, timeout_ms=10000):

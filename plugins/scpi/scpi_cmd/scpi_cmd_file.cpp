@@ -102,6 +102,16 @@ bool count_between(scpi_context_t* ctx, int a, int b) {
     return false;
 }
 
+// The name and an optional location (1 or 2 parameters): the location, or 0 with the error queued.
+int name_and_location(scpi_context_t* ctx) {
+    if (!count_between(ctx, 1, 2))
+        return 0;
+    int location = kFileFlash;
+    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+        return 0;
+    return location;
+}
+
 // The USB disks known to the disk check, in its order.
 std::vector<udisk_info_t> udisks() {
     UdiskCheck& u = UdiskCheck::instance();
@@ -205,10 +215,8 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
 }
 
 int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
-    if (!count_between(ctx, 1, 2))
-        return -1;
-    int location = kFileFlash;
-    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+    const int location = name_and_location(ctx);
+    if (!location)
         return -1;
     const std::string folder = save_folder(location, "Local:/setting", disks);
     if (folder.empty())
@@ -221,10 +229,8 @@ int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
 }
 
 int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
-    if (!count_between(ctx, 1, 2))
-        return -1;
-    int location = kFileFlash;
-    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+    const int location = name_and_location(ctx);
+    if (!location)
         return -1;
     const std::string folder = save_folder(location, "Local:/picture", disks);
     if (folder.empty())
@@ -273,10 +279,8 @@ bool file_exists(const std::string& path) {
 }
 
 int load_bode(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
-    if (!count_between(ctx, 1, 2))
-        return -1;
-    int location = kFileFlash;
-    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+    const int location = name_and_location(ctx);
+    if (!location)
         return -1;
     if (!contains(name, ".bode.csv")) {
         prompt(kPromptLoadFailed);
@@ -317,10 +321,8 @@ int load_ref(scpi_context_t* ctx, const std::string& name, const std::vector<udi
 }
 
 int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
-    if (!count_between(ctx, 1, 2))
-        return -1;
-    int location = kFileFlash;
-    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+    const int location = name_and_location(ctx);
+    if (!location)
         return -1;
     std::string dir, shown;
     if (!load_place(location, "setting", name, disks, &dir, &shown))

@@ -12,36 +12,16 @@ import glob
 import hashlib
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import attach_stick, lxi, open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 STORAGE = "run/media/mmcblk0p8/storage"
-
-
-def write(root, path, text, append=False):
-    full = os.path.join(root, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "a" if append else "w") as f:
-        f.write(text)
-
-
-def attach_stick(root, host, dev, mount, port):
-    """A stick in a USB port before start, as the simulated hot-plug layer lists one."""
-    write(root, "proc/scsi/usb-storage/%d" % host, "Host scsi%d\n" % host)
-    write(root, "dev/" + dev, "")
-    os.makedirs(os.path.join(root, mount), exist_ok=True)
-    write(root, "sim-state/blkid/" + dev, 'LABEL="STICK%d"' % host)
-    write(root, "sim-state/usb-ports/" + dev, port + "\n")
-    write(root, "etc/mtab", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
-    write(root, "proc/mounts", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
 
 
 def error(inst):
@@ -53,7 +33,7 @@ def main():
         print("lxi-tools or rpcbind missing")
         return 77
     try:
-        import pyvisa
+        import pyvisa  # noqa: F401
     except ImportError:
         print("pyvisa-py missing")
         return 77
@@ -65,32 +45,19 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-setup-system-scpi-")
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
-        attach_stick(root, 0, "sda1", "mnt/usb0", "1.1")
-        attach_stick(root, 1, "sdb1", "mnt/usb1", "1.3")
-        write(root, "sys/class/net/eth0/carrier", "1\n")
-        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-        env.pop("DISPLAY", None)
-        stdout_path = os.path.join(root, "stdout.txt")
-        with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
-        wait_for(lambda: READY in read(stdout_path), 60)
-        rm = pyvisa.ResourceManager("@py")
-        opened = []
-
-        def connect():
-            try:
-                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
-                return True
-            except (OSError, pyvisa.errors.VisaIOError):
-                return False
-        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
-        if not opened:
+        def prepare(laid_out):
+            os.makedirs(os.path.join(laid_out, STORAGE, "wave"), exist_ok=True)
+            attach_stick(laid_out, 0, "sda1", "mnt/usb0", "1.1")
+            attach_stick(laid_out, 1, "sdb1", "mnt/usb1", "1.3")
+            os.makedirs(os.path.join(laid_out, "sys/class/net/eth0"), exist_ok=True)
+            with open(os.path.join(laid_out, "sys/class/net/eth0/carrier"), "w") as f:
+                f.write("1\n")
+        proc = start_instrument(SRC, BUILD, root, prepare=prepare)
+        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60)
+        inst = open_vxi11(60, 20000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
             return 1
-        inst = opened[0]
-        inst.timeout = 20000
 
         # The setup block: tag, setup text and the MD5 of the text.
         inst.write(":CHANnel2:DISPlay ON")
@@ -145,7 +112,6 @@ def main():
         answer = inst.read_raw()
         check(answer == b'"USB1.1":1,"USB1.3":1,"LAN1":1\n', "the interface test: %r" % answer)
         inst.close()
-        rm.close()
 
         status, info = lxi(":SYST:INFO?")
         check(status == 0 and info.startswith("202407,V1.00.0035,") and info.endswith("*"),
