@@ -61,9 +61,9 @@ TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage
     w->get_switch()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(pa.get_analysis_switch(), 1);
 
-    pa.set_analysis_type(1, true);  // as a remote command writes it; type 1 has no page here
+    pa.set_analysis_type(3, true);  // as a remote command writes it; type 3 has no page here
     deliver();
-    EXPECT_EQ(w->get_type_btn()->get_selected(), 1);
+    EXPECT_EQ(w->get_type_btn()->get_selected(), 3);
     EXPECT_EQ(w->get_page(), nullptr);
 
     choose(w->get_type_btn(), 0);
