@@ -4,6 +4,7 @@
 #include "kel_power_analysis_window_monitor.h"
 #include "kel_power_analysis_wire_win.h"
 #include "kel_power_quality_table_win.h"
+#include "kel_turn_on_off_op_win.h"
 
 void register_pa_window_syncs() {
     set_pa_window_sync(kSyncWiringWindow, [] { kel_power_analysis_wire_win::sync(); });
@@ -11,6 +12,6 @@ void register_pa_window_syncs() {
     set_pa_window_sync(kSyncHarmonicsTable, [] { sync_harmonics_table_window(); });
     set_pa_window_sync(kSyncHarmonicsHistogram, [] { sync_harmonics_hist_window(); });
     set_pa_window_sync(kSyncInrushOperation, [] { sync_inrush_op_window(); });
-    // The turn-on/off operation window and the SOA wave window register their syncs here, in
-    // their slots, as they are added.
+    set_pa_window_sync(kSyncTurnOnOffOperation, [] { kel_turn_on_off_op_win::sync_with_step(); });
+    // The SOA wave window registers its sync here, in its slot, when it is added.
 }

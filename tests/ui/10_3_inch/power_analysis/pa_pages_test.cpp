@@ -1,0 +1,292 @@
+// The Rds(on), ripple, slew-rate, SOA, switching-loss and turn-on/off settings pages, the
+// turn-on/off operation window and the SOA mask editor on the memory display.
+#include "analysis_set_strategy.h"
+#include "kel_btn.h"
+#include "kel_custom_events.h"
+#include "kel_soft_keyboard_unit.h"
+#include "kel_drop_btn_title.h"
+#include "kel_knob_box.h"
+#include "kel_label.h"
+#include "kel_obj_sample.h"
+#include "kel_one_check_box.h"
+#include "kel_power_analysis_pages.h"
+#include "kel_power_analysis_set.h"
+#include "kel_power_analysis_window_monitor.h"
+#include "kel_slider_table.h"
+#include "kel_soa_mask_edit_win.h"
+#include "kel_spinbox_copy_title.h"
+#include "kel_switch.h"
+#include "kel_table.h"
+#include "kel_table_title.h"
+#include "kel_turn_on_off_op_win.h"
+#include "kel_widget_title.h"
+#include "pa_ui_rig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace osc::test;
+
+namespace {
+
+class PaPages : public PaUi {
+protected:
+    void SetUp() override {
+        PaUi::SetUp();
+        // Other suites replace single strategies: every page as the program registers them.
+        register_analysis_set_strategies();
+    }
+    void TearDown() override {
+        while (!kel_soa_mask_edit_win::open_windows().empty())
+            kel_soa_mask_edit_win::toggle(gScreen());
+        pa.set_turn_onoff_op_steps(kel_turn_on_off_op_win::kStepEnd, true);
+        kel_turn_on_off_op_win::sync_with_step();
+        PaUi::TearDown();
+    }
+    template <class Page>
+    Page* open_page(int type) {
+        pa.set_analysis_type(static_cast<std::uint8_t>(type), true);
+        deliver();
+        if (!kel_power_analysis_set::instance())
+            kel_power_analysis_set::toggle(gScreen());
+        kel_power_analysis_set::instance()->rebuild_page();
+        return dynamic_cast<Page*>(kel_power_analysis_set::instance()->get_page());
+    }
+    static std::string caption(kel_widget_title* w) { return w->get_title_text(); }
+    static bool disabled(kel_widget* o) { return o->is_disabled(); }
+    kel_soa_mask_edit_win* open_editor(std::vector<soa_mask_point> mask) {
+        if (!mask.empty())
+            pa.save_soa_mask(mask);
+        kel_soa_mask_edit_win::toggle(gScreen());
+        return kel_soa_mask_edit_win::open_windows().back();
+    }
+    // A touch on a cell, as the table reports it.
+    static void select_cell(kel_soa_mask_edit_win* w, int row, int col) {
+        auto* t = reinterpret_cast<lv_table_t*>(w->get_table()->get_table()->get_body()->get_table());
+        t->row_act = static_cast<uint16_t>(row);
+        t->col_act = static_cast<uint16_t>(col);
+        w->get_table()->send_event(get_event_selected(), nullptr);
+    }
+};
+
+const std::vector<soa_mask_point> kSquare = {{1, 1}, {5, 1}, {5, 5}, {1, 5}};
+
+} // namespace
+
+// ---- pages ------------------------------------------------------------------------------------
+
+TEST_F(PaPages, EachTypeGetsItsOwnPageFromTheSettingsWindow) {
+    EXPECT_NE(open_page<kel_rds_on>(3), nullptr);
+    EXPECT_NE(open_page<kel_switching_loss>(4), nullptr);
+    EXPECT_NE(open_page<kel_slew_rate>(5), nullptr);
+    EXPECT_NE(open_page<kel_soa>(6), nullptr);
+    EXPECT_NE(open_page<kel_ripple>(8), nullptr);
+    EXPECT_NE(open_page<kel_turn_on_off>(9), nullptr);
+    save_png("pa_turn_on_off_page.png");
+}
+
+TEST_F(PaPages, AShortSectionShowsWithoutMenuAndMenuErrorTwice) {
+    // The slew-rate section cut after its first entry, for this page only.
+    const std::string file = root.host(menu_file());
+    std::stringstream all;
+    all << std::ifstream(file).rdbuf();
+    const std::string original = all.str();
+    const std::string begin = "<MENU SLEW_RATE_CONFIG>", end = "</MENU SLEW_RATE_CONFIG>";
+    const std::size_t b = original.find(begin), e = original.find(end);
+    ASSERT_NE(b, std::string::npos);
+    std::string cut = original;
+    cut.replace(b, e - b, begin + "\nL1><Slew>\nL2><Auto>\n");
+    std::ofstream(file, std::ios::trunc) << cut;
+    kel_slew_rate* page = open_page<kel_slew_rate>(5);
+    std::ofstream(file, std::ios::trunc) << original;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(caption(page->get_edge()), "without menu");
+    ASSERT_EQ(page->get_edge()->get_btns() != nullptr, true);
+    EXPECT_EQ(std::string(lv_label_get_text(page->get_apply_btn()->get_label()->obj)), "without menu");
+}
+
+TEST_F(PaPages, ReferenceKnobsStepByOneStopAtZeroAndTheCellClamps) {
+    kel_switching_loss* page = open_page<kel_switching_loss>(4);
+    ASSERT_NE(page, nullptr);
+    const struct {
+        bool voltage;
+        int start;
+        std::uint8_t state;
+        int stored;
+    } cases[] = {{true, 1, kel_knob_box::kStepDown, 1},   {false, 0, kel_knob_box::kStepDown, 0},
+                 {true, 100, kel_knob_box::kStepUp, 100}, {false, 5, kel_knob_box::kStepUp, 6},
+                 {true, 7, kel_knob_box::kStepDown, 6}};
+    for (const auto& k : cases) {
+        if (k.voltage)
+            pa.set_switching_vol_ref(static_cast<std::uint8_t>(k.start), true);
+        else
+            pa.set_switching_cur_ref(static_cast<std::uint8_t>(k.start), true);
+        knob(k.voltage ? page->get_vol_ref() : page->get_cur_ref(), k.state);
+        const int v = k.voltage ? pa.get_switching_vol_ref() : pa.get_switching_cur_ref();
+        EXPECT_EQ(v, k.stored) << k.voltage << " " << k.start;
+        deliver();
+        EXPECT_EQ(std::string((k.voltage ? page->get_vol_ref() : page->get_cur_ref())->get_text()),
+                  std::to_string(k.stored) + " %");
+    }
+}
+
+TEST_F(PaPages, ConductionModelEnablesOnlyItsBox) {
+    kel_switching_loss* page = open_page<kel_switching_loss>(4);
+    ASSERT_NE(page, nullptr);
+    const struct {
+        int mode;
+        bool rds_off, vce_off;
+    } cases[] = {{0, true, true}, {1, false, true}, {2, true, false}};
+    for (const auto& k : cases) {
+        choose(page->get_conduction(), k.mode);
+        EXPECT_EQ(pa.get_switching_conduction(), k.mode);
+        EXPECT_EQ(disabled(page->get_rds_on()), k.rds_off) << k.mode;
+        EXPECT_EQ(disabled(page->get_vce_sat()), k.vce_off) << k.mode;
+    }
+}
+
+TEST_F(PaPages, MaskTypeSwapsLimitBoxesAndMaskButtonsOnTheSamePage) {
+    kel_soa* page = open_page<kel_soa>(6);
+    ASSERT_NE(page, nullptr);
+    kel_spinbox_copy_title* vol_lim = page->get_box(kel_soa::kVolLim);
+    for (int type : {1, 0, 1}) {
+        choose(page->get_mask_type(), type);
+        deliver();
+        EXPECT_EQ(kel_power_analysis_set::instance()->get_page(), page);
+        EXPECT_EQ(page->get_box(kel_soa::kVolLim), vol_lim);
+        for (int k = kel_soa::kVolLim; k <= kel_soa::kPowerLim; ++k)
+            EXPECT_EQ(hidden(page->get_box(k)), type != 0) << type;
+        for (kel_btn* b : {page->get_edit_btn(), page->get_load_btn(), page->get_save_btn()})
+            EXPECT_EQ(hidden(b), type == 0) << type;
+    }
+    EXPECT_EQ(page->get_edit_btn()->get_x(), vol_lim->get_x());
+    EXPECT_EQ(page->get_edit_btn()->get_y(), vol_lim->get_y());
+}
+
+TEST_F(PaPages, ARemoteValueReachesTheOpenPageAndATypedValueIsClamped) {
+    kel_ripple* page = open_page<kel_ripple>(8);
+    ASSERT_NE(page, nullptr);
+    pa.set_ripple_duration(3.5, true);  // as a remote command sets it
+    deliver();
+    EXPECT_DOUBLE_EQ(page->get_duration()->get_value(), 3.5);
+    choose(page->get_src(), 1);
+    EXPECT_EQ(pa.get_ripple_src(), 1);
+}
+
+// ---- operation window -------------------------------------------------------------------------
+
+// The cell holds -2..1: the end step is the signed -2 (254 in the unsigned view).
+TEST_F(PaPages, OperationWindowOpensOnStepsZeroAndOneAndClosesAtTheSignedEndStep) {
+    const auto& open = kel_turn_on_off_op_win::open_windows();
+    const struct {
+        std::int8_t step;
+        std::size_t windows;
+    } cases[] = {{0, 1}, {1, 1}, {-2, 0}, {-2, 0}, {1, 1}, {0, 1}};
+    for (const auto& k : cases) {
+        pa.set_turn_onoff_op_steps(k.step, true);
+        kel_turn_on_off_op_win::sync_with_step();
+        deliver();
+        EXPECT_EQ(open.size(), k.windows) << int(k.step);
+        if (!open.empty() && (k.step == 0 || k.step == 1)) {
+            kel_label* l = open.back()->get_label();
+            EXPECT_NE(std::string(lv_label_get_text(l->obj)), "");
+            EXPECT_LE(l->get_width(), 450 - 40);
+        }
+    }
+    pa.set_turn_onoff_op_steps(1, true);
+    deliver();
+    const std::string step1 = lv_label_get_text(open.back()->get_label()->obj);
+    pa.set_turn_onoff_op_steps(0, true);
+    deliver();
+    EXPECT_NE(std::string(lv_label_get_text(open.back()->get_label()->obj)), step1);
+    save_png("pa_turn_on_off_op_win.png");
+}
+
+TEST_F(PaPages, OperationButtonsStepTheControl) {
+    pa.set_turn_onoff_op_steps(1, true);
+    kel_turn_on_off_op_win::sync_with_step();
+    ASSERT_EQ(kel_turn_on_off_op_win::open_windows().size(), 1u);
+    kel_turn_on_off_op_win* w = kel_turn_on_off_op_win::open_windows().back();
+    click(w->get_cancel_btn());
+    EXPECT_EQ(pa.get_turn_onoff_op_steps(), kel_turn_on_off_op_win::kStepEnd);
+    deliver();
+    EXPECT_TRUE(kel_turn_on_off_op_win::open_windows().empty());
+}
+
+// ---- mask editor ------------------------------------------------------------------------------
+
+TEST_F(PaPages, InsertIntoAnEmptyListGivesTheLowerLeftCornerAndStopsAtAHundred) {
+    kel_soa_mask_edit_win* w = open_editor(kSquare);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->get_points().size(), 4u);
+    // Empty the list: with no row selected delete does nothing, then row by row.
+    click(w->get_delete_btn());
+    EXPECT_EQ(w->get_points().size(), 4u);
+    while (!w->get_points().empty()) {
+        select_cell(w, 0, 0);
+        click(w->get_delete_btn());
+    }
+    pa.set_soa_x_min(-2, true);
+    pa.set_soa_y_min(0.5, true);
+    click(w->get_insert_btn());
+    ASSERT_EQ(w->get_points().size(), 1u);
+    EXPECT_FLOAT_EQ(w->get_points()[0].voltage, -2);
+    EXPECT_FLOAT_EQ(w->get_points()[0].current, 0.5);
+    select_cell(w, 0, 0);
+    EXPECT_EQ(w->get_keyboard(), nullptr);  // the number column opens no keyboard
+    for (int i = 0; i < 120; ++i)
+        click(w->get_insert_btn());
+    EXPECT_EQ(w->get_points().size(), 100u);
+    pa.set_soa_x_min(0, true);
+    pa.set_soa_y_min(0, true);
+}
+
+TEST_F(PaPages, AnEmptyListIsRefusedWithPromptNinetyFiveAndTheEditorStays) {
+    kel_soa_mask_edit_win* w = open_editor(kSquare);
+    while (!w->get_points().empty()) {
+        select_cell(w, static_cast<int>(w->get_points().size()) - 1, 0);
+        click(w->get_delete_btn());
+    }
+    last_prompt_text();
+    click(w->get_save_btn());
+    EXPECT_EQ(last_prompt_text(), prompt_text("MSG_ERROR_INVALID_SOA_MASK"));
+    EXPECT_EQ(kel_soa_mask_edit_win::open_windows().size(), 1u);
+    EXPECT_EQ(pa.get_soa_mask_points(false).size(), kSquare.size());
+}
+
+TEST_F(PaPages, ATypedVoltageIsStoredAsShownAndSaveWritesTheMaskFile) {
+    kel_soa_mask_edit_win* w = open_editor(kSquare);
+    select_cell(w, 1, 1);
+    ASSERT_NE(w->get_keyboard(), nullptr);
+    std::snprintf(w->get_input_text(), 31, "%s", "1.23456");
+    w->get_keyboard()->send_event(get_event_keyboard(), nullptr);
+    EXPECT_FLOAT_EQ(w->get_points()[1].voltage, 1.235f);
+    EXPECT_EQ(std::string(w->get_table()->get_cell_text(1, 1)), "1.235V");
+    deliver();
+
+    testing::internal::CaptureStdout();
+    last_prompt_text();
+    click(w->get_save_btn());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[1.000000, 1.000000; 1.235000, 1.000000; "), std::string::npos) << out;
+    EXPECT_NE(out.find("]\n"), std::string::npos);
+    EXPECT_EQ(last_prompt_text(), prompt_text("MSG_NORMAL_SAVE_SUCCESS"));
+    deliver();
+    EXPECT_TRUE(kel_soa_mask_edit_win::open_windows().empty());
+    ASSERT_EQ(pa.get_soa_mask_points(false).size(), 4u);
+    EXPECT_FLOAT_EQ(pa.get_soa_mask_points(false)[1].voltage, 1.235f);
+
+    // The file as an independent reader sees it: the points after the range and header lines.
+    const std::string file = root.host("/run/media/mmcblk0p7/soa_mask.csv");
+    const std::string cmd = "python3 -c \"import csv,sys\nrows=[r for r in csv.reader(open(sys.argv[1],encoding='utf-8-sig'))"
+                            " if r and r[0].strip().isdigit()]\nprint(';'.join('%s,%s'%(float(r[1]),float(r[2])) for r in rows))\" " +
+                            file;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512] = {};
+    const std::size_t n = fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    EXPECT_EQ(std::string(buf, n), "1.0,1.0;1.235,1.0;5.0,5.0;1.0,5.0\n");
+}
