@@ -166,6 +166,30 @@ bool SimBoardSignals::parse(const std::string& text) {
         ok = read_number(o, "phase", &s.phase_deg, errors_, name) && ok;
         ok = read_number(o, "duty", &s.duty_pct, errors_, name) && ok;
         ok = read_number(o, "noise", &s.noise_rms_v, errors_, name) && ok;
+        if (auto h = o.find("harmonics"); h != o.end()) {
+            std::vector<std::pair<int, double>> list;
+            bool good = h->is_array();
+            if (good)
+                for (const nlohmann::json& pair : *h) {
+                    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number()) {
+                        good = false;
+                        break;
+                    }
+                    const long long order = pair[0].get<long long>();
+                    const double amp = pair[1].get<double>();
+                    if (order < 1 || order > 1000 || !std::isfinite(amp) || amp < 0) {
+                        good = false;
+                        break;
+                    }
+                    list.emplace_back(static_cast<int>(order), amp);
+                }
+            if (good) {
+                s.harmonics = std::move(list);
+            } else {
+                errors_.push_back(name + ": \"harmonics\" must be [order 1..1000, amplitude >= 0] pairs");
+                ok = false;
+            }
+        }
         ok = read_number(o, "impedance", &s.input_ohm, errors_, name) && ok;
         if (auto d = o.find("dut"); d != o.end()) {
             const nlohmann::json& dj = *d;
@@ -286,8 +310,12 @@ double SimBoardSignals::clean_volts(int ch, std::int64_t t0_ps, double dt_s) con
     const double c = cycle_fraction(s.frequency_hz, t0_ps, dt_s, s.phase_deg);
     const double duty = s.duty_pct / 100.0;
     switch (s.kind) {
-    case SignalKind::sine:
-        return s.offset_v + a / 2 * std::sin(2 * kPi * c);
+    case SignalKind::sine: {
+        double v = s.offset_v + a / 2 * std::sin(2 * kPi * c);
+        for (const auto& [order, amp] : s.harmonics)
+            v += amp / 2 * std::sin(2 * kPi * order * c);
+        return v;
+    }
     case SignalKind::square:
         return s.offset_v + (c < duty ? a / 2 : -a / 2);
     case SignalKind::pulse:

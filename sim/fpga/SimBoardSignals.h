@@ -12,6 +12,11 @@
 // "phase" in degrees, "duty" in percent (square, pulse), "noise" RMS volts added to any
 // type. Sine, square and triangle swing symmetrically about the offset; a pulse rests on
 // the offset and rises by the amplitude. Keys the file leaves out keep their defaults.
+// A sine may carry harmonics: "harmonics" is a list of [order, amplitude] pairs, each a sine
+// of order times the frequency (order a whole number 1..1000, amplitude peak to peak in volts,
+// in phase with the fundamental), added to the fundamental:
+//   "CH2": { "type": "sine", "frequency": 50, "amplitude": 2.0, "harmonics": [[3, 0.6], [5, 0.3]] }
+// An empty list removes them; other kinds ignore them.
 // The "digital" and "buses" sections (SimBusSignals) are read beside the channels: an
 // analog input that a bus generator drives carries the bus's levels instead of its signal.
 //
@@ -34,6 +39,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +62,7 @@ struct SignalSpec {
     DutFilter dut = DutFilter::none;  // kind generator: the device under test in between
     double dut_fc_hz = 1000.0;
     bool dead = false;          // a broken input: the ADC reads 4095 whatever comes in ("dead": true)
+    std::vector<std::pair<int, double>> harmonics;  // kind sine: (order, peak-to-peak volts)
 };
 
 // The device under test's response at f: gain and phase (radians); f 0 gives the DC gain.

@@ -11,6 +11,7 @@
 #include "SimFrontEnd.h"
 #include "SimReadPath.h"
 #include "mono_clock.h"
+#include <cmath>
 #include "spi_device_transport.h"
 #include "sim_scope_bench.h"
 #include "temp_root.h"
@@ -469,6 +470,26 @@ TEST(SimBoardSignals, GeneratorChannelsSeeTheSourceDividedByTheirInput) {
     EXPECT_DOUBLE_EQ(s.clean_volts(1, 0, 0), 1.0) << "50 ohm into 50 ohm halves it";
     EXPECT_DOUBLE_EQ(s.mean_volts(1), 1.0);
     EXPECT_FALSE(s.parse(R"({"generator":{"source_impedance":-1}})"));
+}
+
+TEST(SimBoardSignals, ASineCarriesItsHarmonicsAndBadListsAreRejected) {
+    SimBoardSignals s;
+    ASSERT_TRUE(s.parse(R"({"channels":{"CH2":{"type":"sine","frequency":50,"amplitude":2.0,
+                                               "harmonics":[[3,0.6],[5,0.3]]}}})"));
+    // A quarter and a tenth of the 50 Hz period: each term's sine at its own order.
+    const double pi = 3.14159265358979323846;
+    for (const double t : {0.005, 0.002, 0.0137}) {
+        const double want = std::sin(2 * pi * 50 * t) + 0.3 * std::sin(2 * pi * 150 * t) + 0.15 * std::sin(2 * pi * 250 * t);
+        EXPECT_NEAR(s.clean_volts(1, 0, t), want, 1e-9) << t;
+    }
+    EXPECT_NEAR(s.mean_volts(1), 0.0, 1e-12);
+    for (const char* bad : {R"("harmonics":[[0,1]])", R"("harmonics":[[3,-1]])", R"("harmonics":[[2.5,1]])",
+                            R"("harmonics":[3,1])", R"("harmonics":"3")"}) {
+        EXPECT_FALSE(s.parse(std::string(R"({"channels":{"CH2":{)") + bad + "}}}")) << bad;
+        EXPECT_EQ(s.channel(1).harmonics.size(), 2u) << "the channel keeps what it had";
+    }
+    ASSERT_TRUE(s.parse(R"({"channels":{"CH2":{"harmonics":[]}}})"));
+    EXPECT_NEAR(s.clean_volts(1, 0, 0.002), std::sin(2 * pi * 50 * 0.002), 1e-12);
 }
 
 TEST(SimBoardSignals, LoadsFromTheRootAndShapesTheSignals) {

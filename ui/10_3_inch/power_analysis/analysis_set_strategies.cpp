@@ -1,5 +1,8 @@
 // The strategy of each analysis type: the page class its settings page is built from.
 #include "analysis_set_strategy.h"
+#include "kel_current_harmonics.h"
+#include "kel_inrush_current.h"
+#include "kel_modulation.h"
 #include "kel_power_analysis_pages.h"
 #include "kel_power_quality.h"
 
@@ -13,6 +16,12 @@ public:
 
 // Type 0.
 class power_quality_set : public page_strategy<kel_power_quality> {};
+// Type 1.
+class current_harmonics_set : public page_strategy<kel_current_harmonics> {};
+// Type 2.
+class inrush_current_set : public page_strategy<kel_inrush_current> {};
+// Type 7.
+class modulation_set : public page_strategy<kel_modulation> {};
 // Types 3, 4, 5, 6, 8 and 9.
 class rds_on_set : public page_strategy<kel_rds_on> {};
 class switching_loss_set : public page_strategy<kel_switching_loss> {};
@@ -30,11 +39,13 @@ analysis_set_strategy_maker maker() {
 
 void register_analysis_set_strategies() {
     register_analysis_set_strategy(0, maker<power_quality_set>());
+    register_analysis_set_strategy(1, maker<current_harmonics_set>());
+    register_analysis_set_strategy(2, maker<inrush_current_set>());
+    register_analysis_set_strategy(7, maker<modulation_set>());
     register_analysis_set_strategy(3, maker<rds_on_set>());
     register_analysis_set_strategy(4, maker<switching_loss_set>());
     register_analysis_set_strategy(5, maker<slew_rate_set>());
     register_analysis_set_strategy(6, maker<soa_set>());
     register_analysis_set_strategy(8, maker<ripple_set>());
     register_analysis_set_strategy(9, maker<turn_on_off_set>());
-    // Types 1 to 9 register here, one line each, as their pages are added.
 }

@@ -1,4 +1,6 @@
 // The window sync of each watched cell, in the monitor's order.
+#include "kel_current_harmonics.h"
+#include "kel_inrush_current_operation_win.h"
 #include "kel_power_analysis_window_monitor.h"
 #include "kel_power_analysis_wire_win.h"
 #include "kel_power_quality_table_win.h"
@@ -7,7 +9,9 @@
 void register_pa_window_syncs() {
     set_pa_window_sync(kSyncWiringWindow, [] { kel_power_analysis_wire_win::sync(); });
     set_pa_window_sync(kSyncPowerQualityTable, [] { sync_power_quality_table_window(); });
+    set_pa_window_sync(kSyncHarmonicsTable, [] { sync_harmonics_table_window(); });
+    set_pa_window_sync(kSyncHarmonicsHistogram, [] { sync_harmonics_hist_window(); });
+    set_pa_window_sync(kSyncInrushOperation, [] { sync_inrush_op_window(); });
     set_pa_window_sync(kSyncTurnOnOffOperation, [] { kel_turn_on_off_op_win::sync_with_step(); });
-    // The harmonics table and histogram, the inrush and turn-on/off operation windows and the
-    // SOA wave window register their syncs here, in their slots, as they are added.
+    // The SOA wave window registers its sync here, in its slot, when it is added.
 }

@@ -61,10 +61,11 @@ TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage
     w->get_switch()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(pa.get_analysis_switch(), 1);
 
-    pa.set_analysis_type(1, true);  // as a remote command writes it; type 1 has no page here
+    pa.set_analysis_type(1, true);  // as a remote command writes it
     deliver();
     EXPECT_EQ(w->get_type_btn()->get_selected(), 1);
-    EXPECT_EQ(w->get_page(), nullptr);
+    EXPECT_NE(w->get_page(), nullptr);
+    EXPECT_EQ(dynamic_cast<kel_power_quality*>(w->get_page()), nullptr);
 
     choose(w->get_type_btn(), 0);
     EXPECT_EQ(pa.get_analysis_type(), 0);
