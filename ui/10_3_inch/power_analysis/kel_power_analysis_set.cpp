@@ -64,6 +64,9 @@ void kel_power_analysis_set::build() {
     content->set_pos(5, 0);
     content->set_size(static_cast<int16_t>(width - 10), static_cast<int16_t>(height - kWindowTitleHeight - 10));
     if (lv_obj_t* o = content->obj) {
+        // A picture takes no presses by itself: without them a drag on the page's blank parts
+        // went to the window and the lower rows of a long page stayed out of reach.
+        lv_obj_add_flag(o, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
         lv_obj_set_scroll_dir(o, LV_DIR_VER);
         lv_obj_add_flag(o, LV_OBJ_FLAG_SCROLL_CHAIN);
         lv_obj_set_style_bg_opa(o, LV_OPA_TRANSP, 0);
@@ -72,6 +75,7 @@ void kel_power_analysis_set::build() {
         lv_obj_set_style_outline_width(o, 0, 0);
         lv_obj_set_style_pad_all(o, 0, 0);
     }
+    content->bind_scroll();
     const int16_t content_w = static_cast<int16_t>(width - 10);
     kel_power_analysis_control& c = control();
 

@@ -78,6 +78,36 @@ TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage
     EXPECT_EQ(opened, "POWERANALYSIS");
 }
 
+// A long page runs below the window: a press on its blank left margin must land on the page
+// area (which scrolls it), not on the window, or the lowest rows stay out of reach.
+TEST_F(PaSetWindow, ABlankPartOfALongPageTakesTheDragThatScrollsIt) {
+    pa.set_analysis_type(1, true);
+    deliver();
+    kel_power_analysis_set::toggle(gScreen());
+    kel_power_analysis_set* w = window();
+    ASSERT_NE(w, nullptr);
+    lv_obj_t* area = w->get_content()->obj;
+    lv_obj_update_layout(area);
+    ASSERT_GT(lv_obj_get_scroll_bottom(area), 0) << "the harmonics page is longer than the window";
+
+    lv_area_t box;
+    lv_obj_get_coords(area, &box);
+    lv_point_t margin{static_cast<lv_coord_t>(box.x1 + 5), static_cast<lv_coord_t>(box.y2 - 10)};
+    lv_obj_t* pressed = lv_indev_search_obj(lv_disp_get_layer_top(nullptr), &margin);
+    if (!pressed)
+        pressed = lv_indev_search_obj(lv_scr_act(), &margin);
+    lv_obj_t* o = pressed;
+    while (o && o != area && lv_obj_has_flag(o, LV_OBJ_FLAG_SCROLL_CHAIN))
+        o = lv_obj_get_parent(o);
+    EXPECT_EQ(o, area);
+    EXPECT_TRUE(lv_obj_has_flag(area, LV_OBJ_FLAG_SCROLLABLE));
+
+    lv_obj_scroll_to_y(area, lv_obj_get_scroll_bottom(area), LV_ANIM_OFF);
+    lv_obj_update_layout(area);
+    EXPECT_EQ(lv_obj_get_scroll_bottom(area), 0);
+    EXPECT_GT(lv_obj_get_scroll_y(area), 0);
+}
+
 TEST_F(PaSetWindow, TheFactoryBuildsTypesWithAStrategyAndNothingElse) {
     EXPECT_NE(create_analysis_set_strategy(0), nullptr);
     EXPECT_EQ(create_analysis_set_strategy(-1), nullptr);

@@ -1,0 +1,186 @@
+#!/usr/bin/python3
+"""The current-harmonics bar chart and table in the real program's panel window: the simulated
+board gives CH2 a 50 Hz sine with its 3rd harmonic at 30 % and its 5th at 15 % of the
+fundamental. Over VXI-11 CH2 is shown whole over a few periods and the analysis is switched to
+current harmonics with CH1 as voltage and CH2 as current, class A at 50 Hz, and applied (which
+opens the table). As a user, the launcher's power-analysis icon opens the settings window, whose
+histogram switch opens the bar chart. Through the measurement thread the 3rd and 5th bars stand
+at their set ratios to the fundamental within 2 %, and the table's orders 3 and 5 carry the same
+values. With the table switched off and the settings and launcher windows closed, the bar chart
+stands beside the main waveform window; the screen is kept as harmonics_window_e2e.png in the
+build folder.
+
+usage: harmonics_window_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+# The toolbar's APPS button opens the launcher; icon 13 (power analysis) sits in its second row,
+# fifth column of 64 x 80 cells.
+APPS = (996, 22)
+APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
+# The settings window (620 x 400) centred on the 1024 x 600 screen: its page area scrolls; a drag
+# up to its end brings the harmonics page's table and histogram switches into view.
+PAGE_DRAG = (214, 470, 214, 130)
+TABLE_SWITCH = (266, 305)
+HIST_SWITCH = (266, 389)
+TITLE_ROW_Y = 60
+DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
+RATIOS = {3: 0.30, 5: 0.15}
+
+
+def close_to(a, b, tol=3):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+def title_share(shot, x0, x1):
+    """The share of the title row between x0 and x1 in a dock window's title colour."""
+    xs = range(x0, x1)
+    hits = sum(1 for x in xs if any(close_to(shot.getpixel((x, TITLE_ROW_Y)), c) for c in DOCK_TITLES))
+    return hits / len(xs)
+
+
+def last(out, pattern, order):
+    rows = re.findall(pattern % order, out)
+    return rows[-1] if rows else None
+
+
+def bars(out):
+    """{order: (height, value)} of the newest bar lines of orders 1, 3 and 5."""
+    got = {}
+    for order in (1, 3, 5):
+        m = last(out, rb"harmonics bar %d: (\d+) ([0-9.]+)", order)
+        if m:
+            got[order] = (int(m[0]), float(m[1]))
+    return got
+
+
+def rows(out):
+    got = {}
+    for order in (1, 3, 5):
+        m = last(out, rb"harmonics row %d: ([0-9.]+) ", order)
+        if m:
+            got[order] = float(m)
+    return got
+
+
+def ratios_hold(values):
+    if 1 not in values or values[1] <= 0:
+        return False
+    return all(k in values and abs(values[k] / values[1] - r) <= 0.02 * r for k, r in RATIOS.items())
+
+
+def main():
+    if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
+        print("Xvfb, pngcheck or rpcbind missing")
+        return 77
+    try:
+        from PIL import Image
+        import pyvisa  # noqa: F401
+    except ImportError:
+        print("python3-pil or pyvisa-py missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-harmonics-")
+    screen = PanelScreen()
+    proc = None
+    out_path = os.path.join(root, "stdout.txt")
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        board_path = os.path.join(root, "sim", "board.json")
+        with open(board_path) as f:
+            board = json.load(f)
+        board["channels"]["CH1"] = {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0}
+        board["channels"]["CH2"] = {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0,
+                                    "harmonics": [[3, 0.6], [5, 0.3]]}
+        with open(board_path, "w") as f:
+            json.dump(board, f)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        time.sleep(4)
+
+        inst = open_vxi11()
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.01",
+                        ":POW:ENAB ON", ":POW:TYP HARM", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+                        ":POW:HARM:LFREQ 50Hz", ":POW:HARM:IEC:CLA A", ":POW:HARM:APPL"):
+            inst.write(command)
+            time.sleep(0.5)
+        check(inst.query(":POW:TYP?").strip().upper().startswith("HARM"), "the analysis is current harmonics")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
+        time.sleep(2)
+
+        screen.tap(*APPS)
+        time.sleep(2)
+        screen.tap(*APPS_POWER)
+        time.sleep(2)
+        screen.drag(*PAGE_DRAG)
+        time.sleep(1.5)
+        screen.tap(*HIST_SWITCH)
+
+        def settled():
+            out = read(out_path)
+            b = bars(out)
+            return ratios_hold({k: v[1] for k, v in b.items()}) and ratios_hold(rows(out))
+        check(wait_for(settled, 60, step=1), "both windows settle after a few measurement cycles")
+        out = read(out_path)
+        b, r = bars(out), rows(out)
+        check(ratios_hold({k: v[1] for k, v in b.items()}), "bars 3 and 5 stand at 30 %% and 15 %%: %r" % b)
+        heights = {k: v[0] for k, v in b.items()}
+        check(1 in heights and all(k in heights and abs(heights[k] / heights[1] - x) <= 0.02 * x + 1.0 / heights[1]
+                                   for k, x in RATIOS.items()),
+              "the drawn bars keep those ratios: %r" % heights)
+        check(all(k in r and k in b and abs(r[k] - b[k][1]) <= 1e-6 * max(1.0, r[k]) for k in (1, 3, 5)),
+              "the table's orders carry the bars' values: %r %r" % (r, b))
+
+        screen.tap(*TABLE_SWITCH)
+        time.sleep(1)
+        for _ in range(2):
+            screen.tap(*APPS)
+            time.sleep(2)
+        shot = screen.image()
+        path = os.path.join(BUILD, "harmonics_window_e2e.png")
+        shot.save(path)
+        check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck passes")
+        saved = Image.open(path).convert("RGB")
+        right = title_share(saved, 530, 990)
+        left = title_share(saved, 30, 490)
+        check(right >= 0.8, "the bar chart's title row spans the right half: %.2f" % right)
+        check(left < 0.5, "the main waveform window keeps the left half: %.2f" % left)
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        screen.close()
+        if failures:
+            tail = read(out_path)[-4000:].decode("utf-8", "replace")
+            print("program output, last lines:\n" + "\n".join(l for l in tail.splitlines() if "harmonics" in l.lower()))
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
