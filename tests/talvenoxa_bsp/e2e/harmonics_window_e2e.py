@@ -33,8 +33,9 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 # fifth column of 64 x 80 cells.
 APPS = (996, 22)
 APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
-# The settings window (620 x 400) centred on the 1024 x 600 screen: its page area scrolls; a drag
-# up to its end brings the harmonics page's table and histogram switches into view.
+# The settings window (620 x 400) centred on the 1024 x 600 screen: a drag on its page area's blank
+# left margin scrolls it to its end, which brings the harmonics page's table and histogram
+# switches into view.
 PAGE_DRAG = (214, 470, 214, 130)
 TABLE_SWITCH = (266, 305)
 HIST_SWITCH = (266, 389)
@@ -52,6 +53,18 @@ def title_share(shot, x0, x1):
     xs = range(x0, x1)
     hits = sum(1 for x in xs if any(close_to(shot.getpixel((x, TITLE_ROW_Y)), c) for c in DOCK_TITLES))
     return hits / len(xs)
+
+
+def is_bar(c):
+    return c[0] < 60 and c[1] > 200 and c[2] < 60
+
+
+def is_trace(c):
+    return c[0] > 150 and c[1] > 150 and c[2] < 60 and abs(c[0] - c[1]) < 30
+
+
+def colour_count(shot, x0, x1, test, y0=85, y1=500):
+    return sum(1 for x in range(x0, x1, 2) for y in range(y0, y1, 2) if test(shot.getpixel((x, y))))
 
 
 def last(out, pattern, order):
@@ -166,10 +179,15 @@ def main():
         shot.save(path)
         check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck passes")
         saved = Image.open(path).convert("RGB")
+        # Both windows carry a dock title (the title text and close button take part of each row),
+        # so the halves are told apart by what they show: the green bars and the yellow CH1 trace.
         right = title_share(saved, 530, 990)
-        left = title_share(saved, 30, 490)
-        check(right >= 0.8, "the bar chart's title row spans the right half: %.2f" % right)
-        check(left < 0.5, "the main waveform window keeps the left half: %.2f" % left)
+        check(right >= 0.7, "a dock window's title row spans the right half: %.2f" % right)
+        bars_right, bars_left = colour_count(saved, 512, 1024, is_bar), colour_count(saved, 0, 505, is_bar)
+        check(bars_right > 150 and bars_left == 0, "the bars stand in the right half only: %d / %d"
+              % (bars_right, bars_left))
+        trace_left = colour_count(saved, 0, 505, is_trace)
+        check(trace_left > 100, "the main waveform keeps the left half: %d trace pixels" % trace_left)
     finally:
         if proc is not None and proc.poll() is None:
             stop(proc)
