@@ -2,11 +2,13 @@
 #include "kel_power_analysis_window_monitor.h"
 #include "kel_power_analysis_wire_win.h"
 #include "kel_power_quality_table_win.h"
+#include "kel_soa_wave_win.h"
 #include "kel_turn_on_off_op_win.h"
 
 void register_pa_window_syncs() {
     set_pa_window_sync(kSyncWiringWindow, [] { kel_power_analysis_wire_win::sync(); });
     set_pa_window_sync(kSyncPowerQualityTable, [] { sync_power_quality_table_window(); });
+    set_pa_window_sync(kSyncSoaWave, [] { kel_soa_wave_win::toggle_by_setting(); });
     set_pa_window_sync(kSyncTurnOnOffOperation, [] { kel_turn_on_off_op_win::sync_with_step(); });
     // The harmonics table and histogram, the inrush and turn-on/off operation windows and the
     // SOA wave window register their syncs here, in their slots, as they are added.
