@@ -95,8 +95,9 @@ void kel_utility_basic_set::build() {
     language->add_event(get_event_update(), this, &kel_utility_basic_set::on_language_update);
 
     restore = new kel_btn(this);
-    restore->set_width(200);
+    restore->set_img_width(200);  // one picture 200 wide, not the default one repeated
     restore->set_text(entry_text(1));
+    restore->align_label(LV_ALIGN_RIGHT_MID, -10, 0);
     restore->set_pos((int16_t)(utility_right_of(language) + 100), 234);
     restore->add_event(LV_EVENT_CLICKED, this, &kel_utility_basic_set::cb_restore);
 

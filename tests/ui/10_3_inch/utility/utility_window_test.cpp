@@ -291,6 +291,10 @@ TEST_F(UtilityPagesTest, SelfCalibrationStartIsOneButtonPictureTwoHundredWide) {
     // An object wider than its picture shows the picture repeated.
     EXPECT_EQ(cal->start->data->width(), 200);
     EXPECT_EQ(lv_obj_get_width(cal->start->obj), 200);
+    auto* basic = dynamic_cast<kel_utility_basic_set*>(w->pages[0]);
+    ASSERT_TRUE(basic && basic->restore && basic->restore->data);
+    EXPECT_EQ(basic->restore->data->width(), 200);
+    EXPECT_EQ(lv_obj_get_width(basic->restore->obj), 200);
     kel_utility_control::instance().set_utility_option((std::uint8_t)(std::find(w->pages.begin(), w->pages.end(), cal) -
                                                                       w->pages.begin()),
                                                        true);
