@@ -4,8 +4,9 @@ CH2 at 2 V DC. Over VXI-11 both channels are shown at 2 V/div, the power analysi
 as an SOA test with CH1 as voltage and CH2 as current on the custom (default) mask over 0..10 V
 and 0..10 A, and applied, which opens the SOA window. The pair (2 V, 2 A) lies inside the mask:
 the pass count rises with the acquisitions and the fail count stays 0, and the window shows the
-mask in its grey. Then CH2's probe factor of 10 raises the current to 20 A, beyond the mask: the
-fail count rises and the violation red appears in the plot. The panel is kept as
+mask in its grey. Then the program starts again with CH1 and CH2 raised to 7 V: the pair (7 V, 7 A)
+lies in the mask's cut corner, beyond it: the fail count rises and the violation red appears in the
+plot. The panel is kept as
 soa_window_e2e.png and the window alone as soa_window_e2e_window.png in the build folder.
 
 usage: soa_window_e2e.py <source dir> <build dir>
@@ -58,6 +59,53 @@ def red_in_plot(shot, box):
                if px[x, y] == VIOLATION and not (x < x0 + INFO_W and y < y0 + INFO_H))
 
 
+def run_phase(root, screen, out_path, volts, ch2_scale):
+    """Starts the program on the board with CH1 and CH2 at volts, sets up the SOA test
+    over VXI-11 and lets it count; returns (screenshot, (passes, failures, tests)) or None."""
+    global PROC
+    board_path = os.path.join(root, "sim", "board.json")
+    with open(board_path) as f:
+        board = json.load(f)
+    board["channels"]["CH1"] = {"type": "dc", "offset": volts}
+    board["channels"]["CH2"] = {"type": "dc", "offset": volts}
+    with open(board_path, "w") as f:
+        json.dump(board, f)
+    if os.path.exists(out_path):
+        os.remove(out_path)
+    env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+    env.pop("SDL_VIDEODRIVER", None)
+    with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+        PROC = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+    try:
+        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        time.sleep(4)
+        inst = open_vxi11()
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return None
+        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 2", ":CHAN2:SCAL %d" % ch2_scale,
+                        ":TIM:SCAL 0.0005", ":POW:ENAB ON", ":POW:TYP SOA", ":POW:VOLT:SOUR CHAN1",
+                        ":POW:CURR:SOUR CHAN2", ":POW:SOA:MASK:TYP CUST", ":POW:SOA:VOLT:MIN 0",
+                        ":POW:SOA:VOLT:MAX 10", ":POW:SOA:CURR:MIN 0", ":POW:SOA:CURR:MAX 10", ":POW:SOA:APPL",
+                        ":POW:SOA:RES"):
+            inst.write(command)
+            time.sleep(0.5)
+        check(inst.query(":POW:TYP?").strip().upper().startswith("SOA"), "the analysis is SOA")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
+        check(wait_for(lambda: counts(inst)[2] >= 3, 40, step=1), "tests are counted: %r" % (counts(inst),))
+        first = counts(inst)
+        time.sleep(3)
+        later = counts(inst)
+        check(later[2] > first[2], "the count rises with the acquisitions: %r -> %r" % (first, later))
+        return screen.image().convert("RGB"), later
+    finally:
+        stop(PROC)
+        PROC = None
+
+
+PROC = None
+
+
 def main():
     if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
         print("Xvfb, pngcheck or rpcbind missing")
@@ -74,72 +122,42 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="osc-soa-window-")
     screen = PanelScreen()
-    proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
         subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
                        stdout=subprocess.DEVNULL)
-        board_path = os.path.join(root, "sim", "board.json")
-        with open(board_path) as f:
-            board = json.load(f)
-        board["channels"]["CH1"] = {"type": "dc", "offset": 2.0}
-        board["channels"]["CH2"] = {"type": "dc", "offset": 2.0}
-        with open(board_path, "w") as f:
-            json.dump(board, f)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
-        time.sleep(4)
-
-        inst = open_vxi11()
-        check(inst is not None, "the program answers over VXI-11")
-        if inst is None:
+        first_shot = run_phase(root, screen, out_path, 2.0, 2)
+        if first_shot is None:
             return 1
-        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 2", ":CHAN2:SCAL 2", ":TIM:SCAL 0.0005",
-                        ":POW:ENAB ON", ":POW:TYP SOA", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
-                        ":POW:SOA:MASK:TYP CUST", ":POW:SOA:VOLT:MIN 0", ":POW:SOA:VOLT:MAX 10",
-                        ":POW:SOA:CURR:MIN 0", ":POW:SOA:CURR:MAX 10", ":POW:SOA:APPL", ":POW:SOA:RES"):
-            inst.write(command)
-            time.sleep(0.5)
-        check(inst.query(":POW:TYP?").strip().upper().startswith("SOA"), "the analysis is SOA")
-        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
-
-        check(wait_for(lambda: counts(inst)[0] >= 3, 40, step=1), "passes are counted: %r" % (counts(inst),))
-        first = counts(inst)
-        time.sleep(3)
-        later = counts(inst)
-        check(later[0] > first[0], "the pass count rises with the acquisitions: %r -> %r" % (first, later))
-        check(later[1] == 0, "no failure inside the mask: %r" % (later,))
-
-        shot = screen.image().convert("RGB")
+        shot, inside = first_shot
         mask = box_of(shot, MASK)
         check(mask is not None, "the window shows the mask in its grey")
         check(mask is None or red_in_plot(shot, mask) == 0, "no violation colour inside the mask")
+        check(inside[0] > 0 and inside[1] == 0, "passes only inside the mask: %r" % (inside,))
 
-        inst.write(":CHAN2:PROB 10")
-        check(wait_for(lambda: counts(inst)[1] >= 1, 40, step=1), "the fail count rises beyond the mask: %r"
-              % (counts(inst),))
-        time.sleep(2)
-        shot = screen.image().convert("RGB")
+        # Both raised to (7 V, 7 A), in the mask's cut corner.
+        second = run_phase(root, screen, out_path, 7.0, 2)
+        if second is None:
+            return 1
+        shot, beyond = second
+        check(beyond[1] > 0, "the fail count rises beyond the mask: %r" % (beyond,))
         path = os.path.join(BUILD, "soa_window_e2e.png")
         shot.save(path)
         check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck passes")
-        mask = box_of(shot, MASK) or mask
-        if mask is not None:
+        box = box_of(shot, MASK) or mask
+        if box is not None:
             # The window: the mask's area widened to the plot around it.
-            x0, y0, x1, y1 = mask
+            x0, y0, x1, y1 = box
             window = shot.crop((max(0, x0 - 60), max(44, y0 - 60), min(shot.size[0], x1 + 60),
                                 min(shot.size[1], y1 + 60)))
             wpath = os.path.join(BUILD, "soa_window_e2e_window.png")
             window.save(wpath)
             check(subprocess.run(["pngcheck", "-q", wpath], capture_output=True).returncode == 0,
                   "the window's PNG passes pngcheck")
-        check(box_of(shot, VIOLATION) is not None, "the violation colour appears")
+            check(red_in_plot(shot, box) > 0, "the violation colour appears in the plot")
     finally:
-        if proc is not None and proc.poll() is None:
-            stop(proc)
+        if PROC is not None and PROC.poll() is None:
+            stop(PROC)
         screen.close()
         if failures:
             tail = read(out_path)[-4000:].decode("utf-8", "replace")

@@ -9,6 +9,7 @@
 #include "kel_label.h"
 #include "kel_obj_sample.h"
 #include "kel_one_check_box.h"
+#include "kel_one_check_btns.h"
 #include "kel_power_analysis_pages.h"
 #include "kel_power_analysis_set.h"
 #include "kel_power_analysis_window_monitor.h"
@@ -106,7 +107,8 @@ TEST_F(PaPages, AShortSectionShowsWithoutMenuAndMenuErrorTwice) {
     std::ofstream(file, std::ios::trunc) << original;
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(caption(page->get_edge()), "without menu");
-    ASSERT_EQ(page->get_edge()->get_btns() != nullptr, true);
+    ASSERT_NE(page->get_edge()->get_btns(), nullptr);
+    EXPECT_EQ(page->get_edge()->get_btns()->get_count(), 2);  // "menu error" twice
     EXPECT_EQ(std::string(lv_label_get_text(page->get_apply_btn()->get_label()->obj)), "without menu");
 }
 
