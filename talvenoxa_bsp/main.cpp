@@ -52,6 +52,7 @@
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
 #include "kel_storage.h"
+#include "search_windows.h"
 #include "record_windows.h"
 #include "toolbar_wiring.h"
 #include "kel_indev_net.h"
@@ -85,12 +86,18 @@
 #include "scpi_cmd_power.h"
 #include "scpi_cmd_tanalysis.h"
 #include "timing_analyze_windows.h"
+#include "main_screen_parts.h"
+#include "scpi_cmd_file.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_acquire.h"
 #include "scpi_cmd_channel.h"
 #include "scpi_cmd_timebase.h"
 #include "scpi_cmd_trigger.h"
 #include "scpi_cmd_waveform.h"
+#include "scpi_cmd_ai.h"
+#include "scpi_cmd_fft.h"
+#include "scpi_cmd_function.h"
+#include "scpi_cmd_math.h"
 #include "scpi_cmd_factory.h"
 #include "scpi_cmd_key.h"
 #include "scpi_cmd_manufacture.h"
@@ -255,6 +262,7 @@ int main(int argc, char** argv) {
     connect_math_windows();
     connect_la_main_screen();
     connect_decode_windows();
+    connect_search_windows();
     connect_pass_fail_windows();
     connect_main_screen_watchers();
     connect_power_analysis_windows();
@@ -303,12 +311,21 @@ int main(int argc, char** argv) {
     scpi_cmd_tanalysis_register();
     scpi_cmd_display_register();
     scpi_cmd_waveform_register();
+    scpi_cmd_ai_register();
+    scpi_cmd_fft_register();
+    scpi_cmd_function_register();
+    scpi_cmd_math_register();
     scpi_cmd_storage_register();
     scpi_cmd_key_register();
     scpi_cmd_manufacture_register();
     scpi_cmd_factory_register();
     scpi_cmd_self_register();
     connect_scpi_factory();
+    // Remote saves go through the savers of the storage windows, made when missing.
+    get_scpi_file_links().request_save = [](int request) {
+        if (const auto& post = get_main_screen_parts().request_save)
+            post(request);
+    };
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;

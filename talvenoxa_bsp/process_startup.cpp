@@ -1,5 +1,7 @@
 #include "process_startup.h"
 
+#include "lock_order.h"
+
 #include "ThreadStartBarrier.h"
 #include "mono_clock.h"
 #include "run_switches.h"
@@ -112,6 +114,10 @@ int parse_run_switches(int argc, char** argv) {
             run_switches.enFpga = 0;
             std::printf("enFpga = %d\r\n", 0);
         }
+        // The test programs' lock-order check in the running program: a take against the order
+        // aborts with both names on stderr (end-to-end checks).
+        if (std::strcmp(argv[i], "lock_check") == 0)
+            lock_order::set_checking(true);
     }
     return argc;
 }

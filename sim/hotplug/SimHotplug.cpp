@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 namespace osc::sim {
 namespace {
 
+// Where the instrument's disk-port enumeration of the simulated board looks (UdiskPorts.h).
+constexpr const char* kSimUsbPortDir = "/sim-state/usb-ports";
+
 void write_file(const std::string& instrument_path, const std::string& text) {
     std::string p = sys_path(instrument_path);
     fs::create_directories(fs::path(p).parent_path());
@@ -120,7 +123,9 @@ std::string mount_escaped(const std::string& path) {
 }
 } // namespace
 
-void attach_stick(int host, const std::string& dev, const std::string& mount_dir, const std::string& label) {
+void attach_stick(int host, const std::string& dev, const std::string& mount_dir, const std::string& label,
+                  const std::string& port) {
+    write_file(std::string(kSimUsbPortDir) + "/" + dev, (port.empty() ? "1." + std::to_string(host + 1) : port) + "\n");
     write_file("/proc/scsi/usb-storage/" + std::to_string(host), "Host scsi" + std::to_string(host) + "\n");
     write_file("/dev/" + dev, "");
     fs::create_directories(sys_path(mount_dir));
@@ -137,6 +142,7 @@ void detach_stick(int host, const std::string& dev) {
     drop_lines("/proc/mounts", "/dev/" + dev + " ");
     std::remove(sys_path("/proc/scsi/usb-storage/" + std::to_string(host)).c_str());
     std::remove(sys_path("/dev/" + dev).c_str());
+    std::remove(sys_path(std::string(kSimUsbPortDir) + "/" + dev).c_str());
     send_uevent("remove@/devices/sim/usb/host" + std::to_string(host) + "/block/" + dev);
 }
 

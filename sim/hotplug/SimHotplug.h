@@ -12,8 +12,10 @@ void set_usb_host_link(bool attached);
 void attach_hid(bool keyboard, int event_number);
 void detach_hid(bool keyboard);
 // A stick: usb-storage host `host`, device "/dev/<dev>" mounted on the folder `mount_dir`
-// (an instrument path, created), with an optional volume label.
-void attach_stick(int host, const std::string& dev, const std::string& mount_dir, const std::string& label);
+// (an instrument path, created), with an optional volume label, plugged into the USB port path
+// `port` ("1.<host + 1>" when empty).
+void attach_stick(int host, const std::string& dev, const std::string& mount_dir, const std::string& label,
+                  const std::string& port = "");
 void detach_stick(int host, const std::string& dev);
 // Sends one uevent text to the monitor; false when it is not listening.
 bool send_uevent(const std::string& text);

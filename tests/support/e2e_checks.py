@@ -10,3 +10,15 @@ def check(cond, what):
     print(("ok   " if cond else "FAIL ") + what, flush=True)
     if not cond:
         failures.append(what)
+
+
+def sine_fit(volts, dt, freq):
+    """Amplitude, offset and the RMS residual of the best sine of freq Hz through values taken dt
+    seconds apart (numpy's least squares)."""
+    import numpy
+    t = numpy.arange(len(volts)) * dt
+    a = numpy.column_stack([numpy.sin(2 * numpy.pi * freq * t), numpy.cos(2 * numpy.pi * freq * t),
+                            numpy.ones(len(t))])
+    coef, *_ = numpy.linalg.lstsq(a, numpy.asarray(volts), rcond=None)
+    resid = numpy.asarray(volts) - a @ coef
+    return float(numpy.hypot(coef[0], coef[1])), float(coef[2]), float(numpy.sqrt(numpy.mean(resid ** 2)))

@@ -59,6 +59,9 @@ void kel_math_dock_win::on_source_added() {
             m->bind_src2(ch, t);
             m->bind_base_opt(ch, t);
             m->bind_math_type(ch, t);
+            // An expression edited later retitles the window.
+            if (MathModel* model = m->model(ch))
+                model->bind(MathCell::expression, t);
         }
         t->add_event(get_event_update(), this, &kel_math_dock_win::cb_expression_changed);
     }
@@ -83,6 +86,7 @@ void kel_math_dock_win::on_source_added() {
         m->bind_src2(ch, y_labels);
         m->bind_base_opt(ch, y_labels);
         m->bind_math_type(ch, y_labels);
+        m->bind_expression_unit(ch, y_labels);
     }
     if (x) {
         for (int c = 0; c < 4; ++c) {
@@ -218,8 +222,9 @@ void kel_math_dock_win::update_y_labels() {
     char expr_unit[101] = {};
     if (m && m->get_math_type(ch) == 1)
         m->get_expression_unit(ch, expr_unit, sizeof expr_unit);
+    // Scale and offset come in the unit itself, as the channel's tile shows them.
     for (int i = 0; i < kLevelLabels; ++i) {
-        const std::string text = format_value((3 - i) * s - o, unit, 1, 3, 5) + expr_unit;
+        const std::string text = format_value((3 - i) * s - o, unit, MULTIPLE_UNITY, 3, 5) + expr_unit;
         y_labels->set_text(i, text.c_str());
     }
     y_labels->layout(0);

@@ -39,6 +39,10 @@ bool kel_prompt_message::refresh() {
     scratch.text.clear();
     empty_slot(scratch);
     auto& queue = PromptManager::instance();
+    // A take-away asked for by another thread ends the shown message before the queue is read,
+    // so a message queued after it still shows.
+    if (queue.take_main_close())
+        hide_main();
     if (queue.pop_all(&scratch, true) && scratch.priority <= tip_slot.priority) {
         take(tip_slot, scratch);
         tip_new = true;

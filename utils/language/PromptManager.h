@@ -3,6 +3,7 @@
 // or as ready text; the prompt widgets take the newest of each queue every UI pass.
 #include "Singleton_template.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -41,6 +42,11 @@ public:
     // Takes every item of the tip (tip true) or main queue, leaving the newest in out;
     // false when the queue is empty or busy (never waits).
     bool pop_all(PromptItem* out, bool tip);
+    // Asks the prompt widget to end the shown main message at its next UI pass: threads that
+    // may not touch UI objects (the remote transports) take a message away through this.
+    void request_main_close() { main_close_.store(true); }
+    // Whether a take-away was asked for since the last call (the UI pass).
+    bool take_main_close() { return main_close_.exchange(false); }
 
 private:
     friend class Singleton_template<PromptManager>;
@@ -49,6 +55,7 @@ private:
     std::deque<PromptItem> tips_;
     std::deque<PromptItem> main_;
     std::mutex mtx_;
+    std::atomic<bool> main_close_{false};
 };
 
 bool show_prompt(int id, int duration_s, std::uint8_t level, int priority);

@@ -1,7 +1,8 @@
-// The "SPECIAL_CMD" table, in the order the registry matches it. The rows of the setup-block
-// and file-transfer commands (":CONFIG[?]", ":FILE:LOAD[?]", ":FILE:SAVe[?]",
-// ":INTerface:TEST:RESult?") belong to their own module and join this table when it lands.
+// The "SPECIAL_CMD" table, in the order the registry matches it. The handlers of the
+// setup-block and file-transfer rows live in their own module (scpi_cmd_file).
 #include "scpi_cmd_special.h"
+
+#include "scpi_cmd_file.h"
 
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
@@ -39,6 +40,7 @@ const scpi_cmd_entry_t kSpecialTable[] = {
     own(":SCN?", scpi_scn),
     typed(":PROC?", scpi_proc),
     typed(":CHSEL?", scpi_chsel),
+    typed(":CONFIG[?]", scpi_management_config, SCPI_FLAG_VALUE),
     typed(":TRIGger#:POSition[?]", scpi_management_trigger_position, SCPI_FLAG_VALUE),
     own("*OPC?", scpi_opc_query),
     own("*OPC", scpi_opc),
@@ -58,9 +60,12 @@ const scpi_cmd_entry_t kSpecialTable[] = {
     typed(":FPGa:OUTPut:DIFF[?]", scpi_fpga_debug_output, SCPI_FLAG_CHOICE, kSwitch, count(kSwitch)),
     own(":FPGa:CLEar", scpi_fpga_debug_clear),
     own(":CONNected", scpi_connected),
+    typed(":FILE:LOAD[?]", scpi_file_load, SCPI_FLAG_CHOICE, kFileLoadChoices, count(kFileLoadChoices)),
+    typed(":FILE:SAVe[?]", scpi_file_save, SCPI_FLAG_CHOICE, kFileSaveChoices, count(kFileSaveChoices)),
     typed(":ID[?]", scpi_id_card, SCPI_FLAG_VALUE),
     typed(":TEST:RESult?", scpi_test_result),
     typed(":TEMPerature?", scpi_read_temperature, SCPI_FLAG_CHOICE, kTemperatureSensors, count(kTemperatureSensors)),
+    typed(":INTerface:TEST:RESult?", scpi_interface_test_result),
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };
 

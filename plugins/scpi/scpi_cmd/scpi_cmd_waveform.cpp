@@ -846,6 +846,10 @@ void scpi_waveform_write_data_line(scpi_context_t* ctx) {
         line_end(ctx);
 }
 
+int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size) {
+    return volts_text(src, code, out, size);
+}
+
 std::size_t scpi_waveform_digital_screen_bytes(std::int32_t lo, std::int32_t hi, std::int32_t start) {
     const std::int64_t first = std::clamp<std::int64_t>(start, 0, LA_DISPLAY_WORDS);
     const std::int64_t window = std::max<std::int64_t>(static_cast<std::int64_t>(hi) - lo, 0) * 8;

@@ -46,6 +46,9 @@ void scpi_waveform_format_for_source();
 int scpi_waveform_get_source();
 // The data block of the current settings and CR LF into the session's reply.
 void scpi_waveform_write_data_line(scpi_context_t* ctx);
+// One screen code of source src as the ASCii data writes it: volts "%.9e," or "----------,"
+// for a code of 4096 or more; the characters written.
+int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size);
 
 // Bytes a digital screen read sends for the window [lo, hi) from display word `start`: the
 // window's 8 bytes per column, never more than the display record holds behind the start.

@@ -29,12 +29,15 @@ SPAN_HZ, LINE_HZ = 10000.0, 1000.0
 # focused or not.
 TITLE_RGB = ((30, 90, 150), (58, 63, 71))
 AREA_X, AREA_Y = range(515, 1010), range(84, 505)
+TRACE_RGB = (255, 0, 0)
 
 
-def coloured(raw, bpl, x, y):
-    """A trace pixel: saturated colour (the grid, the labels and the background are grey)."""
-    r, g, b = PanelScreen.rgb(raw, bpl, x, y)
-    return max(r, g, b) > 120 and max(r, g, b) - min(r, g, b) > 80
+def on_trace(raw, bpl, x, y):
+    """A pixel of FFT1's trace, drawn in its channel colour (red). Other saturated pixels are no
+    part of the spectrum: FFT1's blue position label at the window's left edge sits above the line
+    (the line peaks below the zero level), and the yellow peak mark over the line comes a frame
+    after the first spectrum."""
+    return PanelScreen.rgb(raw, bpl, x, y) == TRACE_RGB
 
 
 def spectrum_columns(raw, bpl):
@@ -42,7 +45,7 @@ def spectrum_columns(raw, bpl):
     top = {}
     for x in AREA_X:
         for y in AREA_Y:
-            if coloured(raw, bpl, x, y):
+            if on_trace(raw, bpl, x, y):
                 top[x] = y
                 break
     return top

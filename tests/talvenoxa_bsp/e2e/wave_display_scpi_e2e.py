@@ -18,7 +18,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
-from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -30,17 +30,6 @@ BMP_SIZE = 1843254
 
 def block(inst, command):
     return bytes(inst.query_binary_values(command, datatype="B", container=bytes))
-
-
-def sine_fit(volts, dt):
-    """Amplitude, offset and the RMS residual of the best 1 kHz sine through the values."""
-    import numpy
-    t = numpy.arange(len(volts)) * dt
-    a = numpy.column_stack([numpy.sin(2 * numpy.pi * FREQ * t), numpy.cos(2 * numpy.pi * FREQ * t),
-                            numpy.ones(len(t))])
-    coef, *_ = numpy.linalg.lstsq(a, numpy.asarray(volts), rcond=None)
-    resid = numpy.asarray(volts) - a @ coef
-    return float(numpy.hypot(coef[0], coef[1])), float(coef[2]), float(numpy.sqrt(numpy.mean(resid ** 2)))
 
 
 def main():
@@ -103,7 +92,7 @@ def main():
         if len(pre) == 10 and len(codes) == 2000:
             xinc, yinc, yorg, yref = float(pre[4]), float(pre[7]), int(pre[8]), int(pre[9])
             valid = [(i, (c - yref - yorg) * yinc) for i, c in enumerate(codes) if c != 65535]
-            amp, offset, rms = sine_fit([v for _, v in valid], xinc) if len(valid) == 2000 else (0, 0, 1)
+            amp, offset, rms = sine_fit([v for _, v in valid], xinc, FREQ) if len(valid) == 2000 else (0, 0, 1)
             check(len(valid) == 2000 and abs(amp - PEAK) <= 0.02 * PEAK and abs(offset) <= 0.02 * PEAK
                   and rms <= 0.02 * PEAK,
                   "the codes are the 1 kHz sine within 2 %%: amplitude %r V, offset %r V, residual %r V"

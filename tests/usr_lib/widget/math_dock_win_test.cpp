@@ -5,17 +5,31 @@
 #include "YModel.h"
 #include "input_records.h"
 #include "kel_dock_cont.h"
+#include "kel_even_label.h"
 #include "kel_label.h"
 #include "kel_math_dock_win.h"
 #include "sys_param.h"
 #include "window_fixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 namespace {
 
 constexpr int kMath2 = 5;
+
+// "600mW" -> 0.6: the number and its engineering multiplier (the unit after it is left out).
+double value_of(const std::string& label) {
+    std::size_t used = 0;
+    const double v = std::stod(label, &used);
+    static const std::pair<const char*, double> multipliers[] = {
+        {"p", 1e-12}, {"n", 1e-9}, {"\xC2\xB5", 1e-6}, {"u", 1e-6}, {"m", 1e-3}, {"k", 1e3}, {"M", 1e6}};
+    for (const auto& [prefix, factor] : multipliers)
+        if (label.compare(used, std::strlen(prefix), prefix) == 0)
+            return v * factor;
+    return v;
+}
 
 class MathDockTest : public osc::test::WindowTest {
 protected:
@@ -80,6 +94,35 @@ TEST_F(MathDockTest, TitleStatesTheDefinitionAsWidthAllows) {
         EXPECT_EQ(win->title_text(400, 360), "M2(" + expr.substr(0, 20) + "...)");
     m->set_math_type(kMath2, 2, false);
     EXPECT_EQ(win->title_text(400, 360), "M2(Filter)");
+    m->set_math_type(kMath2, 0, false);
+}
+
+// Changed later (the settings window, a loaded setup), the expression retitles the window and
+// the expression's unit ends every level label.
+TEST_F(MathDockTest, TitleAndLevelLabelsFollowTheExpressionAndItsUnit) {
+    MathControl* m = get_math_controller();
+    set_root(600, 463);
+    m->set_expression(kMath2, "CH1*CH2", 8, false);
+    m->set_expression_unit(kMath2, "W", 2, false);
+    m->set_math_type(kMath2, 1, true);
+    kel_obj::exeListUpdate();
+    const auto title = [&] { return std::string(lv_label_get_text(win->get_title_label()->obj)); };
+    const auto level = [&](int i) { return std::string(lv_label_get_text(win->y_labels->get_label(i)->obj)); };
+    EXPECT_EQ(title(), "M2(CH1*CH2)");
+    for (int i : {0, 3, 6})
+        EXPECT_EQ(level(i).back(), 'W') << "label " << i << ": " << level(i);
+    // Three divisions above the offset and three below, in the unit itself (not read as nano).
+    YControl* y = get_y_controller();
+    const double s = y->get_scale_value(kMath2), o = y->get_offset(kMath2);
+    EXPECT_NEAR(value_of(level(0)), 3 * s - o, 1e-3 * (3 * s + std::abs(o))) << level(0);
+    EXPECT_NEAR(value_of(level(6)), -3 * s - o, 1e-3 * (3 * s + std::abs(o))) << level(6);
+
+    m->set_expression(kMath2, "CH3-CH4", 8, true);
+    m->set_expression_unit(kMath2, "A", 2, true);
+    kel_obj::exeListUpdate();
+    EXPECT_EQ(title(), "M2(CH3-CH4)");
+    for (int i : {0, 3, 6})
+        EXPECT_EQ(level(i).back(), 'A') << "label " << i << ": " << level(i);
     m->set_math_type(kMath2, 0, false);
 }
 

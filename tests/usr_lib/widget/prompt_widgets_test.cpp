@@ -63,6 +63,25 @@ TEST_F(PromptWidgetTest, PriorityDecidesWhetherANewMessageReplacesTheShownOne) {
     }
 }
 
+// Another thread asks for the take-away; the UI pass does it, before it reads the queue.
+TEST_F(PromptWidgetTest, TakeAwayRequestEndsTheShownMessageAtTheNextPass) {
+    ASSERT_TRUE(show_prompt_text("remote", 10, PROMPT_LEVEL_AUTO, 5));
+    tick();
+    ASSERT_TRUE(main_shown());
+    PromptManager::instance().request_main_close();
+    EXPECT_TRUE(main_shown()) << "nothing changes before the pass";
+    tick();
+    EXPECT_FALSE(main_shown());
+    EXPECT_EQ(w.main_slot.priority, 255);
+    PromptManager::instance().request_main_close();
+    ASSERT_TRUE(show_prompt_text("after", 10, PROMPT_LEVEL_AUTO, 5));
+    tick();
+    EXPECT_TRUE(main_shown()) << "a message queued after the request still shows";
+    EXPECT_EQ(main_label(), "after");
+    tick();
+    EXPECT_TRUE(main_shown()) << "the request is used up";
+}
+
 TEST_F(PromptWidgetTest, DurationEndsAtTheFirstPassAtOrAfterIt) {
     ASSERT_TRUE(show_prompt_text("two seconds", 2, PROMPT_LEVEL_NORMAL, 5));
     tick();

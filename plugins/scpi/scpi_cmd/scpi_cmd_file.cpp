@@ -1,0 +1,427 @@
+#include "scpi_cmd_file.h"
+
+#include "HotplugCheck.h"
+#include "PromptManager.h"
+#include "UdiskCheck.h"
+#include "UdiskPorts.h"
+#include "bode_control.h"
+#include "dialog_content.h"
+#include "kel_ref_control.h"
+#include "kel_storage_control.h"
+#include "ref_wave_jobs.h"
+#include "scpi_cmd_record_common.h"
+#include "scpi_setup_block.h"
+#include "setup_jobs.h"
+#include "storage.h"
+#include "sys_path.h"
+#include "system_printf.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace scpi_record_cmd;
+
+const scpi_choice_t kFileSaveChoices[14] = {
+    {"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 2}, {"CHANnel4", 3}, {"CHAN1", 0},       {"CHAN2", 1},
+    {"CHAN3", 2},    {"CHAN4", 3},    {"MATH1", 4},    {"MATH2", 5},    {"MATH3", 6},       {"MATH4", 7},
+    {"FLASH", kFileFlash}, {"UDISK", kFileUdisk},
+};
+const scpi_choice_t kFileLoadChoices[6] = {
+    {"REFA", 8}, {"REFB", 9}, {"REFC", 10}, {"REFD", 11}, {"FLASH", kFileFlash}, {"UDISK", kFileUdisk},
+};
+
+scpi_file_links& get_scpi_file_links() {
+    static scpi_file_links links;
+    return links;
+}
+
+namespace {
+
+constexpr int kErrFileName = -257;
+constexpr int kTypePng = 1, kTypeBmp = 2, kTypeJpg = 4, kTypeDat = 16, kTypeCsv = 32, kTypeBsv = 64, kTypeSet = 256;
+constexpr int kTypeUnknown = 67108864;
+
+constexpr int kPromptNoUdisk = 55;
+constexpr int kPromptSaveFail = 67;
+constexpr int kPromptLoadFailed = 72;
+constexpr int kPromptMissing = 79;
+
+constexpr const char* kStorageRoot = "/run/media/mmcblk0p8/storage";
+
+void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+
+// The file name of slot 0: a quoted string the client gave. A name that could leave its folder
+// or overwrite something elsewhere (a separator, a "..", an empty or overlong name) is refused.
+bool read_file_name(scpi_context_t* ctx, std::string* name) {
+    if (!scpi_param_kind_is(ctx, 0, SCPI_VAL_STRING)) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return false;
+    }
+    std::vector<char> buf(kFileNameMax + 2);
+    if (!scpi_param_get_string(ctx, 0, buf.data(), buf.size())) {
+        scpi_error_push(ctx, kErrFileName);
+        return false;
+    }
+    name->assign(buf.data());
+    if (name->empty() || name->size() > kFileNameMax || name->find('/') != std::string::npos ||
+        name->find("..") != std::string::npos) {
+        scpi_error_push(ctx, kErrFileName);
+        return false;
+    }
+    return true;
+}
+
+// A choice of slot i within [lo, hi], else -222.
+bool read_choice(scpi_context_t* ctx, int i, int lo, int hi, int* out) {
+    int v = 0;
+    if (!scpi_param_get_enum(ctx, i, &v) || v < lo || v > hi) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+bool read_location(scpi_context_t* ctx, int i, int* out) {
+    int v = 0;
+    if (!scpi_param_get_enum(ctx, i, &v) || (v != kFileFlash && v != kFileUdisk)) {
+        scpi_error_push(ctx, kErrDataOutOfRange);
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+bool count_between(scpi_context_t* ctx, int a, int b) {
+    if (scpi_param_count_in(ctx, a, b))
+        return true;
+    scpi_error_push(ctx, kErrListLength);
+    return false;
+}
+
+// The USB disks known to the disk check, in its order.
+std::vector<udisk_info_t> udisks() {
+    UdiskCheck& u = UdiskCheck::instance();
+    std::vector<udisk_info_t> info(u.get_udisk_count());
+    if (info.empty() || !u.get_udisk_info(info.data(), static_cast<unsigned>(info.size())))
+        info.clear();
+    return info;
+}
+
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+std::string without_ext(const std::string& name) {
+    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+}
+
+void set_text(bool (kel_storage_control::*setter)(const char*, unsigned, bool), const std::string& text,
+              bool notify) {
+    (kel_storage_control::instance().*setter)(text.c_str(), static_cast<unsigned>(text.size() + 1), notify);
+}
+
+void request_save(int request) {
+    if (const auto& post = get_scpi_file_links().request_save)
+        post(request);
+    else
+        kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(request), true);
+}
+
+// The folder a save goes to as the storage settings show it: the internal folder, or the last
+// disk's name. Empty (with the prompt) for a disk location without a disk.
+std::string save_folder(int location, const char* local, const std::vector<udisk_info_t>& disks) {
+    if (location != kFileUdisk)
+        return local;
+    if (disks.empty()) {
+        prompt(kPromptNoUdisk);
+        return {};
+    }
+    return real_path_to_display(osc::sys_path(disks.back().path));
+}
+
+// Writes the Bode table as text after the UTF-8 mark and shows where it went.
+bool bode_save_csv(const std::string& shown_dir, const std::string& real_path, const std::string& name) {
+    bode_control* bode = bode_control::instance();
+    std::FILE* f = bode ? std::fopen(real_path.c_str(), "w+") : nullptr;
+    if (!f) {
+        prompt(kPromptSaveFail);
+        return false;
+    }
+    static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+    std::fwrite(kBom, 1, sizeof kBom, f);
+    bode->save_text(f);
+    const bool ok = std::fclose(f) == 0;
+    system_printf("sync");
+    if (!ok) {
+        prompt(kPromptSaveFail);
+        return false;
+    }
+    const std::string where = get_dialog_content_by_key("DIALOG_CONTENT_FILE_SAVE_TO") + " " + shown_dir + name;
+    show_prompt_text(where.c_str(), 2, PROMPT_LEVEL_AUTO, 5);
+    return true;
+}
+
+int save_bode(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    int location = kFileFlash;
+    const int n = ctx->value_count;
+    if (n == 2 && !read_location(ctx, 1, &location))
+        return -1;
+    if (n == 3 && !read_location(ctx, 2, &location))
+        return -1;
+    if (location == kFileUdisk) {
+        if (disks.empty()) {
+            prompt(kPromptNoUdisk);
+            return -1;
+        }
+        const udisk_info_t& d = disks.front();
+        return bode_save_csv(std::string(d.name) + ":/", osc::sys_path(d.path) + "/" + name, name) ? 1 : -1;
+    }
+    return bode_save_csv("Local:/", osc::sys_path(kStorageRoot) + "/" + name, name) ? 1 : -1;
+}
+
+int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std::vector<udisk_info_t>& disks) {
+    if (!count_between(ctx, 2, 3))
+        return -1;
+    if (contains(name, ".bode.csv"))
+        return save_bode(ctx, name, disks);
+    int channel = 0, location = kFileFlash;
+    if (!read_choice(ctx, 1, 0, 7, &channel))
+        return -1;
+    if (ctx->value_count == 3 && !read_location(ctx, 2, &location))
+        return -1;
+    const std::string folder = save_folder(location, "Local:/wave", disks);
+    if (folder.empty())
+        return -1;
+    kel_storage_control& sc = kel_storage_control::instance();
+    set_text(&kel_storage_control::set_wave_save_path, folder, true);
+    sc.set_data_source(type == kTypeCsv ? 1 : type == kTypeBsv ? 2 : 0, true);
+    sc.set_wave_source(static_cast<std::uint8_t>(channel), true);
+    set_text(&kel_storage_control::set_wave_save_name, without_ext(name), true);
+    sc.set_wave_name_suffix(0, true);
+    request_save(kel_storage_control::REQ_WAVE_SAVE);
+    return 1;
+}
+
+int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    if (!count_between(ctx, 1, 2))
+        return -1;
+    int location = kFileFlash;
+    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+        return -1;
+    const std::string folder = save_folder(location, "Local:/setting", disks);
+    if (folder.empty())
+        return -1;
+    set_text(&kel_storage_control::set_setting_save_path, folder, true);
+    kel_storage_control::instance().set_setting_name_suffix(0, false);
+    set_text(&kel_storage_control::set_setting_save_name, without_ext(name), true);
+    request_save(kel_storage_control::REQ_SETUP_SAVE);
+    return 1;
+}
+
+int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    if (!count_between(ctx, 1, 2))
+        return -1;
+    int location = kFileFlash;
+    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+        return -1;
+    const std::string folder = save_folder(location, "Local:/picture", disks);
+    if (folder.empty())
+        return -1;
+    const std::string lower = to_lower_copy(name);
+    static const char* const kFormats[] = {".png", ".bmp", ".jpg"};
+    int format = 0;
+    bool found = false;
+    for (int i = 0; i < 3 && !found; ++i) {
+        if (contains(lower, kFormats[i])) {
+            format = i;
+            found = true;
+        }
+    }
+    kel_storage_control& sc = kel_storage_control::instance();
+    set_text(&kel_storage_control::set_img_save_path, folder, true);
+    sc.set_img_name_suffix(0, false);
+    sc.set_img_type(static_cast<std::uint8_t>(format), false);
+    if (found)
+        set_text(&kel_storage_control::set_img_save_name, without_ext(name), true);
+    request_save(kel_storage_control::REQ_SCREENSHOT);
+    return 1;
+}
+
+// Folder (real) and display path of a file to load; false (with the prompt) for a disk
+// location without a disk.
+bool load_place(int location, const char* local_sub, const std::string& name, const std::vector<udisk_info_t>& disks,
+                std::string* real_dir, std::string* shown) {
+    if (location == kFileUdisk) {
+        if (disks.empty()) {
+            prompt(kPromptNoUdisk);
+            return false;
+        }
+        *real_dir = osc::sys_path(disks.back().path);
+        *shown = std::string(disks.back().name) + ":/" + name;
+        return true;
+    }
+    *real_dir = osc::sys_path(std::string(kStorageRoot) + "/" + local_sub);
+    *shown = std::string("Local:/") + local_sub + "/" + name;
+    return true;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int load_bode(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    if (!count_between(ctx, 1, 2))
+        return -1;
+    int location = kFileFlash;
+    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+        return -1;
+    if (!contains(name, ".bode.csv")) {
+        prompt(kPromptLoadFailed);
+        return -1;
+    }
+    std::string path;
+    if (location == kFileUdisk) {
+        if (disks.empty()) {
+            prompt(kPromptNoUdisk);
+            return -1;
+        }
+        path = osc::sys_path(disks.front().path) + "/" + name;
+    } else {
+        path = osc::sys_path(kStorageRoot) + "/" + name;
+    }
+    bode_control* bode = bode_control::instance();
+    // The loader shows its own prompts; a file it could not read is not a success.
+    return bode && bode->load_text(path.c_str(), true) == 0 ? 1 : -1;
+}
+
+int load_ref(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    if (!count_between(ctx, 2, 3))
+        return -1;
+    int slot = 8, location = kFileFlash;
+    if (!read_choice(ctx, 1, 8, 11, &slot))
+        return -1;
+    if (ctx->value_count == 3 && !read_location(ctx, 2, &location))
+        return -1;
+    std::string dir, shown;
+    if (!load_place(location, "wave", name, disks, &dir, &shown))
+        return -1;
+    kel_ref_control::instance().set_recall_file(shown.c_str(), static_cast<unsigned>(shown.size() + 1), true);
+    if (recall_ref_wave(dir + "/" + name, slot) != 0) {
+        prompt(kPromptLoadFailed);
+        return -1;
+    }
+    return 1;
+}
+
+int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    if (!count_between(ctx, 1, 2))
+        return -1;
+    int location = kFileFlash;
+    if (ctx->value_count == 2 && !read_location(ctx, 1, &location))
+        return -1;
+    std::string dir, shown;
+    if (!load_place(location, "setting", name, disks, &dir, &shown))
+        return -1;
+    set_text(&kel_storage_control::set_setting_load_file, shown, true);
+    const std::string real = dir + "/" + name;
+    if (!file_exists(real)) {
+        prompt(kPromptMissing);
+        return -1;
+    }
+    return load_setup_file(real) == 0 ? 1 : -1;
+}
+
+} // namespace
+
+int file_type_from_name(const std::string& name) {
+    static const struct {
+        const char* ext;
+        int type;
+    } kTypes[] = {{".png", kTypePng}, {".bmp", kTypeBmp}, {".jpg", kTypeJpg}, {".bsv", kTypeBsv},
+                  {".csv", kTypeCsv}, {".dat", kTypeDat}, {".set", kTypeSet}};
+    const std::string lower = to_lower_copy(name);
+    for (const auto& t : kTypes)
+        if (contains(lower, t.ext))
+            return t.type;
+    return kTypeUnknown;
+}
+
+std::string interface_test_text(const std::vector<std::string>& ports, bool lan_up) {
+    std::string text;
+    for (const std::string& p : ports)
+        text += "\"USB" + p + "\":1,";
+    if (ports.empty())
+        text += "\"USB0\":0,";
+    text += lan_up ? "\"LAN1\":1\n" : "\"LAN1\":0\n";
+    return text;
+}
+
+int scpi_management_config(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    if (op == 0) {
+        if (!count_is(ctx, 0))
+            return -1;
+        return scpi_setup_block_query(ctx, result, __func__);
+    }
+    if (!count_is(ctx, 1))
+        return -1;
+    return scpi_setup_block_receive(ctx, __func__);
+}
+
+int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
+    if (op != 1)
+        return -1;
+    std::string name;
+    if (!read_file_name(ctx, &name))
+        return -1;
+    const std::vector<udisk_info_t> disks = udisks();
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
+    switch (const int type = file_type_from_name(name)) {
+    case kTypeCsv:
+    case kTypeBsv:
+    case kTypeDat:
+        return save_wave(ctx, name, type, disks);
+    case kTypeSet:
+        return save_setup(ctx, name, disks);
+    case kTypePng:
+    case kTypeBmp:
+    case kTypeJpg:
+        return save_picture(ctx, name, disks);
+    default:
+        return -1;
+    }
+}
+
+int scpi_file_load(scpi_context_t* ctx, int op, scpi_value_t*) {
+    if (op != 1)
+        return -1;
+    std::string name;
+    if (!read_file_name(ctx, &name))
+        return -1;
+    const std::vector<udisk_info_t> disks = udisks();
+    scpi_main_lock lk(__func__);
+    if (!lk.owns_lock())
+        return -1;
+    switch (file_type_from_name(name)) {
+    case kTypeCsv:
+        return load_bode(ctx, name, disks);
+    case kTypeDat:
+        return load_ref(ctx, name, disks);
+    case kTypeSet:
+        return load_setup(ctx, name, disks);
+    default:
+        prompt(kPromptLoadFailed);
+        return -1;
+    }
+}
+
+int scpi_interface_test_result(scpi_context_t* ctx, int op, scpi_value_t* result) {
+    if (op != 0 || !count_is(ctx, 0))
+        return -1;
+    const std::string text = interface_test_text(udisk_ports(), HotplugCheck::instance().get_network_status());
+    return scpi_value_set_string(result, text.data(), static_cast<unsigned>(text.size())) ? 1 : -1;
+}

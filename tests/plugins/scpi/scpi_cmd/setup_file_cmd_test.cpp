@@ -1,0 +1,288 @@
+// The whole-setup block (":CONFIG", ":SYSTem:SETup"), the file commands and the interface
+// test: the block frame and its checks, a block fed back through a session restoring a changed
+// setting, damaged blocks refused with -230, file names that could leave their folder refused
+// with -257, and the USB port list of the interface test.
+#include "HotplugCheck.h"
+#include "UdiskPorts.h"
+#include "YControl.h"
+#include "YLinks.h"
+#include "bode_control.h"
+#include "kel_storage_control.h"
+#include "md5.h"
+#include "scpi_cmd_file.h"
+#include "scpi_cmd_session.h"
+#include "scpi_setup_block.h"
+#include "sim_stick.h"
+#include "stand_ins.h"
+#include "sys_param.h"
+#include "temp_root.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string digest_of(const std::string& data) {
+    std::uint8_t d[16];
+    osc::md5_digest(data.data(), data.size(), d);
+    return std::string(reinterpret_cast<char*>(d), 16);
+}
+
+bool accepted(const std::string& block, std::string* data = nullptr) {
+    const char* p = nullptr;
+    std::size_t n = 0;
+    if (!scpi_setup_block_check(block.data(), block.size(), &p, &n))
+        return false;
+    if (data)
+        data->assign(p, n);
+    return true;
+}
+
+TEST(SetupBlock, FrameOfAThousandBytes) {
+    const std::string data(1000, 'x');
+    const std::string block = scpi_setup_block_build(data.data(), data.size());
+    ASSERT_EQ(block.size(), 1037u);
+    EXPECT_EQ(block.substr(0, 20), "#9000001025TALVENOXA");
+    EXPECT_EQ(block.substr(20, 1000), data);
+    EXPECT_EQ(block.substr(1020, 16), digest_of(data));
+    EXPECT_EQ(block.back(), '\n');
+    EXPECT_EQ(scpi_setup_block_build(data.data(), 0), "") << "no setup, no block";
+    EXPECT_EQ(scpi_setup_block_build(std::string(kSetupDataMax + 1, 'x').data(), kSetupDataMax + 1), "")
+        << "a block must fit its buffer";
+    EXPECT_EQ(scpi_setup_block_build(std::string(kSetupDataMax, 'x').data(), kSetupDataMax).size(),
+              kSetupBlockBuffer);
+}
+
+TEST(SetupBlock, ChecksHeaderTagDigestAndLength) {
+    const std::string data = "CH1_ACTIVE:1\nTIMEBASE:5\n";
+    const std::string block = scpi_setup_block_build(data.data(), data.size());
+    std::string four = "#4" + block.substr(7);
+    ASSERT_EQ(four.substr(0, 6), "#40049");
+    const auto flip = [&](std::size_t at) {
+        std::string b = block;
+        b[at] ^= 0x01;
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::string block;
+        bool ok;
+    } cases[] = {
+        {"as built", block, true},
+        {"without the final line feed", block.substr(0, block.size() - 1), true},
+        {"four length digits", four, true},
+        {"one data byte changed", flip(20 + 3), false},
+        {"one digest byte changed", flip(20 + data.size() + 5), false},
+        {"one tag byte changed", flip(12), false},
+        {"one byte short", block.substr(0, block.size() - 2), false},
+        {"declared length below tag and digest", "#224TALVENOXA" + std::string(20, 'x'), false},
+        {"no digit count", "#A" + block.substr(2), false},
+        {"a digit count of zero", "#0" + block.substr(2), false},
+        {"length digits that are not digits", "#9000x01049" + block.substr(11), false},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        EXPECT_EQ(accepted(c.block, &got), c.ok) << c.name;
+        if (c.ok)
+            EXPECT_EQ(got, data) << c.name;
+    }
+}
+
+TEST(FileCommands, TypeOfAName) {
+    const std::pair<const char*, int> cases[] = {
+        {"a.png", 1},  {"a.BMP", 2},   {"a.jpg", 4},       {"w.bsv", 64},    {"w.csv", 32},
+        {"r.dat", 16}, {"s.set", 256}, {"x.bode.csv", 32}, {"a.png.csv", 1}, {"readme", 67108864},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file_type_from_name(c.first), c.second) << c.first;
+}
+
+TEST(InterfaceTest, PortsAndLinkText) {
+    EXPECT_EQ(interface_test_text({"1.1", "1.3"}, true), "\"USB1.1\":1,\"USB1.3\":1,\"LAN1\":1\n");
+    EXPECT_EQ(interface_test_text({}, false), "\"USB0\":0,\"LAN1\":0\n");
+    // A disk and its partition share a port; nodes that are no SCSI disks do not count.
+    EXPECT_EQ(udisk_port_list(
+                  {{"/dev/sdb", "1.3"}, {"/dev/sdb1", "1.3"}, {"/dev/mmcblk0", "1.2"}, {"/dev/sda", "1.1"}}),
+              (std::vector<std::string>{"1.1", "1.3"}));
+}
+
+// A session with the channel models registered as settings and the board's stand-ins in a
+// private root, so that a setup can be exported, changed and loaded back.
+class SetupFileCmd : public ScpiCmdSession {
+  protected:
+    static void SetUpTestSuite() {
+        set_y_links(&links);
+        create_y_controller();
+        sys_param_init();
+    }
+    void SetUp() override {
+        ScpiCmdSession::SetUp();
+        ASSERT_TRUE(osc::test::install_stand_ins(root));
+        get_y_controller()->set_channel_active(1, false);
+    }
+
+    // The transport's side of a block transfer: the command marks the session as waiting, the
+    // next message is collected whole, and the saved command runs again to take it.
+    std::string send_block(const std::string& command, const std::string& block) {
+        send(command);
+        if (ctx()->block_pending != 1 || ctx()->block_state != SCPI_BLOCK_WAITING) {
+            ADD_FAILURE() << command << " did not wait for a block";
+            return {};
+        }
+        EXPECT_GE(ctx()->block_limit, block.size());
+        free(ctx()->block_buf);
+        ctx()->block_buf = static_cast<char*>(malloc(block.size() + 1));
+        std::memcpy(ctx()->block_buf, block.data(), block.size());
+        ctx()->block_len = ctx()->block_cap = static_cast<uint32_t>(block.size());
+        free(ctx()->saved_cmd);
+        ctx()->saved_cmd = strdup(command.c_str());
+        ctx()->saved_len = static_cast<uint32_t>(command.size());
+        ctx()->saved_cap = ctx()->saved_len + 1;
+        ctx()->block_state = SCPI_BLOCK_COMPLETE;
+        const std::string reply = send("");
+        EXPECT_EQ(ctx()->block_pending, 0);
+        return reply;
+    }
+
+    static bool ch2_on() { return get_y_controller()->get_model(1)->get_active(); }
+
+    static inline YLinks links;
+    osc::test::TempRoot root;
+};
+
+TEST_F(SetupFileCmd, ConfigBlockRestoresAChangedSettingSentEitherWay) {
+    for (const char* query : {":CONFIG?\n", ":SYSTem:SETup?\n"}) {
+        const std::string reply = send(query);
+        ASSERT_GT(reply.size(), 37u) << query;
+        EXPECT_EQ(reply.substr(0, 2), "#9");
+        EXPECT_EQ(reply.substr(11, 9), "TALVENOXA");
+        const std::string data = block_payload(reply).substr(9);
+        ASSERT_GE(data.size(), 16u);
+        EXPECT_EQ(data.substr(data.size() - 16), digest_of(data.substr(0, data.size() - 16))) << query;
+        EXPECT_EQ(reply.back(), '\n');
+        EXPECT_TRUE(errors().empty()) << query;
+    }
+    const std::string block = send(":CONFIG?\n");
+    const struct {
+        const char* command;
+        std::string block;
+    } cases[] = {
+        {":CONFIG 1\n", block},
+        {":CONFIG 1\n", block.substr(0, block.size() - 1)},
+        {":SYSTem:SETup\n", block},
+    };
+    for (const auto& c : cases) {
+        get_y_controller()->set_channel_active(1, true);
+        EXPECT_EQ(send_block(c.command, c.block), "") << c.command;
+        EXPECT_FALSE(ch2_on()) << c.command << " with " << c.block.size() << " bytes";
+        EXPECT_TRUE(errors().empty()) << c.command;
+    }
+}
+
+TEST_F(SetupFileCmd, DamagedBlockChangesNothingAndQueues230) {
+    const std::string block = send(":CONFIG?\n");
+    for (std::size_t at : {std::size_t{12}, std::size_t{30}, block.size() - 3}) {
+        std::string bad = block;
+        bad[at] ^= 0x20;
+        get_y_controller()->set_channel_active(1, true);
+        send_block(":CONFIG 1\n", bad);
+        EXPECT_TRUE(ch2_on()) << "byte " << at;
+        EXPECT_EQ(errors(), std::vector<int>{-230}) << "byte " << at;
+    }
+    // Data that is no block at all.
+    send_block(":CONFIG 1\n", "hello\n");
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+    send(":CONFIG\n");
+    EXPECT_EQ(errors(), std::vector<int>{-226});
+    EXPECT_EQ(ctx()->block_pending, 0);
+}
+
+TEST_F(SetupFileCmd, FileNamesThatLeaveTheirFolderAreRefused) {
+    const std::string long_name = std::string(252, 'a') + ".set";
+    const struct {
+        std::string line;
+        int error;
+    } cases[] = {
+        {":FILE:SAVe \"../x.set\"\n", -257},
+        {":FILE:SAVe \"sub/x.set\"\n", -257},
+        {":FILE:LOAD \"..\"\n", -257},
+        {":FILE:LOAD \"/etc/passwd.set\"\n", -257},
+        {":FILE:SAVe \"" + long_name + "\"\n", -257},
+        {":FILE:SAVe \"\"\n", -222},
+        {":FILE:SAVe FLASH\n", -222},
+        {":FILE:SAVe \"w.csv\"\n", -226},
+        {":FILE:SAVe \"w.csv\",FLASH\n", -222},
+        {":FILE:LOAD \"r.dat\",CHAN1\n", -101},
+        {":FILE:SAVe \"w.txt\"\n", -200},
+        {":FILE:SAVe? \"w.csv\",CHAN1\n", -200},
+    };
+    for (const auto& c : cases) {
+        send(c.line);
+        EXPECT_EQ(errors(), std::vector<int>{c.error}) << c.line;
+    }
+    EXPECT_FALSE(root.exists("/run/media/mmcblk0p8/x.set"));
+}
+
+TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
+    // The waveform save settles its settings and posts the request; the disk location without
+    // a disk fails; a setup that does not exist fails.
+    int posted = 0;
+    get_scpi_file_links().request_save = [&](int r) { posted = r; };
+    EXPECT_EQ(send(":FILE:SAVe \"wave1.csv\",CHAN2\n"), "");
+    EXPECT_EQ(posted, 2);
+    EXPECT_TRUE(errors().empty());
+    kel_storage_control& sc = kel_storage_control::instance();
+    char text[256] = {};
+    ASSERT_TRUE(sc.get_wave_save_path(text, sizeof text));
+    EXPECT_STREQ(text, "Local:/wave");
+    ASSERT_TRUE(sc.get_wave_save_name(text, sizeof text));
+    EXPECT_STREQ(text, "wave1");
+    EXPECT_EQ(sc.get_data_source(), 1) << "CSV";
+    EXPECT_EQ(sc.get_wave_source(), 1) << "channel 2";
+    posted = 0;
+    send(":FILE:SAVe \"wave1.csv\",CHAN2,UDISK\n");
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+    send(":FILE:LOAD \"s.set\"\n");
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+    get_scpi_file_links().request_save = nullptr;
+}
+
+TEST_F(SetupFileCmd, BodeTableGoesToTheStickWithItsByteOrderMark) {
+    bode_controller_init();
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage"));
+    osc::test::SimStick stick(root);
+    ASSERT_TRUE(stick.insert());
+    EXPECT_EQ(send(":FILE:SAVe \"x.bode.csv\",UDISK\n"), "");
+    EXPECT_TRUE(errors().empty());
+    const std::string csv = root.read(std::string(osc::test::SimStick::kMount) + "/x.bode.csv");
+    ASSERT_GE(csv.size(), 3u);
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(SetupFileCmd, BlockInTheCommandsOwnMessageOnlyStartsTheTransfer) {
+    const std::string block = send(":CONFIG?\n");
+    get_y_controller()->set_channel_active(1, true);
+    send(":CONFIG " + block);
+    EXPECT_EQ(ctx()->block_pending, 1) << "the next message is the block";
+    EXPECT_TRUE(ch2_on());
+    EXPECT_TRUE(errors().empty());
+    ctx()->block_pending = 0;
+    ctx()->block_state = SCPI_BLOCK_IDLE;
+}
+
+TEST_F(SetupFileCmd, InterfaceTestListsTheSticksPorts) {
+    HotplugCheck::instance().set_network_status(false, false);
+    EXPECT_EQ(send(":INTerface:TEST:RESult?\n"), "\"USB0\":0,\"LAN1\":0\n");
+    root.write(std::string(kSimUsbPortDir) + "/sdb1", "1.3\n");
+    root.write(std::string(kSimUsbPortDir) + "/sda1", "1.1\n");
+    HotplugCheck::instance().set_network_status(true, false);
+    EXPECT_EQ(send(":INT:TEST:RES?\n"), "\"USB1.1\":1,\"USB1.3\":1,\"LAN1\":1\n");
+    HotplugCheck::instance().set_network_status(false, false);
+    EXPECT_TRUE(errors().empty());
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""The waveform search on the touch screen of the running program (simulated board, private X
+server, the lock-order check on): with CH2 on at 2 ms/div, a rising-edge search on the board's
+1 kHz square with its event list on fills the count box on the main waveform window and the
+event list beside it; a tap on a row of the stopped list moves the display onto that event and
+draws its mark red in the composed frame; the SEARCH window opened from the APPS launcher
+exports the list as PDF through its export window, and pdfinfo and qpdf --check accept the
+file. The program never reports a lock-order violation.
+
+usage: search_window_e2e.py <source dir> <build dir>
+OSC_SHOTS=<dir> keeps the screenshots. Exit 0 when every check held, 77 when a tool it needs is
+missing, 1 otherwise."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+SHOTS = os.environ.get("OSC_SHOTS")
+STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
+
+# The APPS launcher (top right) and its eighth icon, the search.
+APPS = (996, 22)
+APPS_SEARCH = (414 + 7 * 64 + 10 + 28, 48 + 4 + 10 + 28)
+OUTSIDE = (60, 120)
+# The SEARCH window (760 x 460, centred) and its export button; the export window (520 x 220,
+# centred) and its Save button.
+SEARCH_EXPORT = (567, 493)
+EXPORT_SAVE = (551, 361)
+# The waveform area with the event list docked beside the main window, and the list's first row.
+MAIN_AREA = (10, 84, 505, 500)
+LIST_AREA = (515, 84, 1010, 500)
+LIST_ROW = (600, 150)
+COUNT_AREA = (10, 400, 260, 505)
+
+
+def shot(screen, name=None):
+    s = Shot(screen)
+    if SHOTS and name:
+        s.save(os.path.join(SHOTS, name + ".png"))
+    return s
+
+
+def red(p):
+    r, g, b = p
+    return r > 200 and g < 70 and b < 70
+
+
+def main():
+    for tool in ("Xvfb", "lxi", "rpcinfo", "pdfinfo", "qpdf"):
+        if shutil.which(tool) is None:
+            print(tool + " missing")
+            return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-search-window-")
+    screen = PanelScreen()
+    proc = None
+    err_path = os.path.join(root, "stderr.txt")
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
+        env.pop("SDL_VIDEODRIVER", None)
+        first = os.path.join(root, "first.txt")
+        with open(first, "wb") as out, open(err_path, "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "uart", "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 60), "first start")
+        stop(proc)
+        set_eeprom_cells(root, {"[1]Active": b"\x01"})
+        write_cell_files(root, {"search_save_type": "2"})
+
+        stdout_path = os.path.join(root, "stdout.txt")
+        with open(stdout_path, "wb") as out, open(err_path, "ab") as err:
+            proc = subprocess.Popen([PROGRAM, "uart", "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
+        time.sleep(2)
+        for _ in range(10):  # 1 us/div to 2 ms/div
+            screen.press("Left")
+            time.sleep(0.3)
+        time.sleep(2)
+        base = shot(screen, "0_start")
+
+        check(lxi(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;"
+                  ":SEAR:ENAB ON;:SEAR:EVEN ON")[0] == 0, "edge search on CH2 with its event list")
+        time.sleep(4)
+        check(lxi(":STOP")[0] == 0, ":STOP")
+        time.sleep(3)
+        listed = shot(screen, "1_list")
+        check(listed.differs(base, LIST_AREA) > 2000, "the event list opens beside the main window")
+        check(listed.differs(base, COUNT_AREA) > 100, "the count box shows on the main waveform window")
+
+        before_tap = listed.count(red, *MAIN_AREA)
+        screen.double_tap(*LIST_ROW)  # a double tap goes to the row's event
+        time.sleep(4)
+        chosen = shot(screen, "2_chosen")
+        after_tap = chosen.count(red, *MAIN_AREA)
+        check(after_tap > before_tap + 20,
+              "the chosen event's mark is drawn red (%d red pixels, %d before)" % (after_tap, before_tap))
+
+        screen.tap(*APPS)
+        time.sleep(1.5)
+        screen.tap(*APPS_SEARCH)
+        time.sleep(1.5)
+        screen.tap(*OUTSIDE)
+        time.sleep(1.5)
+        shot(screen, "3_search_window")
+        if SEARCH_EXPORT[0] is not None:
+            screen.tap(*SEARCH_EXPORT)
+            time.sleep(2)
+            shot(screen, "4_export_window")
+            if EXPORT_SAVE[0] is not None:
+                screen.tap(*EXPORT_SAVE)
+        storage = os.path.join(root, STORAGE)
+        pdfs = lambda: glob.glob(os.path.join(storage, "*.pdf"))  # noqa: E731
+        check(wait_for(lambda: pdfs() != [], 30, 1), "Export to PDF writes a file")
+        time.sleep(2)
+        shot(screen, "5_exported")
+        for f in pdfs():
+            info = subprocess.run(["pdfinfo", f], capture_output=True)
+            check(info.returncode == 0 and b"Pages:" in info.stdout, "pdfinfo reads %s" % os.path.basename(f))
+            q = subprocess.run(["qpdf", "--check", f], capture_output=True)
+            check(q.returncode == 0, "qpdf --check passes %s: %s" % (os.path.basename(f), q.stdout[-200:]))
+        check(proc.poll() is None, "the program still runs")
+    finally:
+        if proc is not None:
+            stop(proc)
+        errors = read(err_path)
+        at = errors.find(b"lock order violated")
+        check(at < 0, "no lock-order violation" + ("" if at < 0 else ": %s" % errors[at:at + 200]))
+        screen.close()
+        turn.close()
+        if not os.environ.get("OSC_KEEP_ROOT"):
+            shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

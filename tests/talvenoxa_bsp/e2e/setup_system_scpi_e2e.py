@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""The setup block, file and system commands against the running instrument over VXI-11
+(pyvisa-py and lxi-tools): the :CONFIG? block checked by its MD5, a changed setting restored by
+the block sent with and without its final line feed, a damaged block refused with -230, the
+identity and version lines read by lxi, a channel saved as CSV under the client's name, and the
+interface test with two sticks and the LAN cable in.
+
+usage: setup_system_scpi_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import glob
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+STORAGE = "run/media/mmcblk0p8/storage"
+
+
+def write(root, path, text, append=False):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "a" if append else "w") as f:
+        f.write(text)
+
+
+def attach_stick(root, host, dev, mount, port):
+    """A stick in a USB port before start, as the simulated hot-plug layer lists one."""
+    write(root, "proc/scsi/usb-storage/%d" % host, "Host scsi%d\n" % host)
+    write(root, "dev/" + dev, "")
+    os.makedirs(os.path.join(root, mount), exist_ok=True)
+    write(root, "sim-state/blkid/" + dev, 'LABEL="STICK%d"' % host)
+    write(root, "sim-state/usb-ports/" + dev, port + "\n")
+    write(root, "etc/mtab", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
+    write(root, "proc/mounts", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
+
+
+def error(inst):
+    return inst.query(":SYST:ERR?").strip()
+
+
+def main():
+    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
+        print("lxi-tools or rpcbind missing")
+        return 77
+    try:
+        import pyvisa
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+
+    root = tempfile.mkdtemp(prefix="osc-setup-system-scpi-")
+    proc = None
+    try:
+        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
+        attach_stick(root, 0, "sda1", "mnt/usb0", "1.1")
+        attach_stick(root, 1, "sdb1", "mnt/usb1", "1.3")
+        write(root, "sys/class/net/eth0/carrier", "1\n")
+        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+        env.pop("DISPLAY", None)
+        stdout_path = os.path.join(root, "stdout.txt")
+        with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
+            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+        wait_for(lambda: READY in read(stdout_path), 60)
+        rm = pyvisa.ResourceManager("@py")
+        opened = []
+
+        def connect():
+            try:
+                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
+                return True
+            except (OSError, pyvisa.errors.VisaIOError):
+                return False
+        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
+        if not opened:
+            return 1
+        inst = opened[0]
+        inst.timeout = 20000
+
+        # The setup block: tag, setup text and the MD5 of the text.
+        inst.write(":CHANnel2:DISPlay ON")
+        payload = bytes(inst.query_binary_values(":CONFIG?", datatype="B", container=bytes))
+        check(payload.startswith(b"TALVENOXA"), "the block starts with the model tag: %r" % payload[:12])
+        check(len(payload) > 25 and payload[-16:] == hashlib.md5(payload[9:-16]).digest(),
+              "the block's last 16 bytes are the MD5 of its setup text")
+        header = b"#9%09d" % len(payload)
+        block = header + payload + b"\n"
+        check(error(inst).startswith("0,"), "the query queued no error")
+
+        # A changed setting comes back with the block, sent with and without its line feed.
+        for raw, how in ((block, "with"), (block[:-1], "without")):
+            inst.write(":CHANnel2:DISPlay OFF")
+            check(inst.query(":CHANnel2:DISPlay?").strip() == "0", "channel 2 switched off")
+            inst.write(":CONFIG 1")
+            inst.write_raw(raw)
+            check(inst.query(":CHANnel2:DISPlay?").strip() == "1",
+                  "the block %s its final line feed switched channel 2 on again" % how)
+            check(error(inst).startswith("0,"), "the block %s its line feed loaded without error" % how)
+
+        # One changed data byte: nothing changes and the error queue says why.
+        bad = bytearray(block)
+        bad[40] ^= 0x01
+        inst.write(":CHANnel2:DISPlay OFF")
+        inst.write(":CONFIG 1")
+        inst.write_raw(bytes(bad))
+        check(inst.query(":CHANnel2:DISPlay?").strip() == "0", "a damaged block leaves the setup unchanged")
+        err = error(inst)
+        check(err.startswith("-230,"), "a damaged block queues -230: %r" % err)
+        check(error(inst).startswith("0,"), "the queue is empty afterwards")
+        inst.write(":CHANnel2:DISPlay ON")
+
+        # A channel saved as CSV under the client's name, into the internal wave folder.
+        inst.write(':FILE:SAVe "wave1.csv",CHAN2')
+        check(error(inst).startswith("0,"), "the save was accepted")
+        pattern = os.path.join(root, STORAGE, "wave", "wave1*.csv")
+        check(wait_for(lambda: glob.glob(pattern) and os.path.getsize(glob.glob(pattern)[0]) > 0, 30),
+              "a CSV named wave1 appeared in the wave folder: %r" %
+              os.listdir(os.path.join(root, STORAGE, "wave")))
+        files = glob.glob(pattern)
+        if files:
+            wait_for(lambda: False, 1)
+            with open(files[0], newline="", encoding="utf-8-sig", errors="replace") as f:
+                rows = [r for r in csv.reader(f) if r]
+            check(len(rows) > 10, "python's csv reads the rows of the file: %d rows" % len(rows))
+        inst.write(':FILE:SAVe "../escape.csv",CHAN2')
+        check(error(inst).startswith("-257,"), "a name that leaves its folder is refused with -257")
+
+        # Two sticks and the cable: the production interface test.
+        inst.write(":INT:TEST:RES?")
+        answer = inst.read_raw()
+        check(answer == b'"USB1.1":1,"USB1.3":1,"LAN1":1\n', "the interface test: %r" % answer)
+        inst.close()
+        rm.close()
+
+        status, info = lxi(":SYST:INFO?")
+        check(status == 0 and info.startswith("202407,V1.00.0035,") and info.endswith("*"),
+              "lxi reads the identity line: %r" % info)
+        status, version = lxi(":SYST:VERS?")
+        check(status == 0 and version.startswith("HW:V1.0") and ";SW:V1.00.0035;PD:20" in version
+              and version.endswith(";ICV:202407"), "lxi reads the version line: %r" % version)
+        refusals = os.path.join(root, "var/log/command_refusals.log")
+        check(not os.path.exists(refusals) or os.path.getsize(refusals) == 0, "no command was refused")
+    finally:
+        if proc:
+            stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
+        turn.close()
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

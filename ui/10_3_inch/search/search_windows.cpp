@@ -1,0 +1,51 @@
+#include "search_windows.h"
+
+#include "kel_event_list_search_monitor.h"
+#include "kel_main_dock_win.h"
+#include "kel_mark_list_monitor.h"
+#include "kel_mark_set_view.h"
+#include "kel_navigation_set.h"
+#include "kel_obj_sample.h"
+#include "kel_search_cnt_view.h"
+#include "kel_search_set_view.h"
+#include "main_screen_parts.h"
+
+#include <memory>
+#include <utility>
+
+namespace {
+constexpr int kSearchApp = 7, kNavigationApp = 9, kMarkApp = 11;
+} // namespace
+
+void connect_search_windows() {
+    main_screen_parts& p = get_main_screen_parts();
+    p.app_actions[kSearchApp] = [] { kel_search_set_view::new_del_instance(gScreen()); };
+    p.app_actions[kNavigationApp] = [] { kel_navigation_set::new_del_instance(gScreen()); };
+    p.app_actions[kMarkApp] = [] { kel_mark_set_view::new_del_instance(gScreen()); };
+    // The search event list follows the decode lists; the mark list comes after it.
+    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
+        if (before)
+            before(screen);
+        new kel_event_list_search_monitor(); // lives as long as the screen
+        new kel_mark_list_monitor();          // lives as long as the screen
+    };
+
+    auto box = std::make_shared<kel_search_cnt_view*>(nullptr);
+    main_dock_links& d = get_main_dock_links();
+    d.create_overlays = [before = std::move(d.create_overlays), box](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
+        *box = new kel_search_cnt_view(bg); // lives as long as the window
+    };
+    d.layout_overlays = [before = std::move(d.layout_overlays), box](kel_main_dock_win* win) {
+        if (before)
+            before(win);
+        if (!*box)
+            return;
+        const std::int16_t* r = win->overlay_rect;
+        const std::int16_t area[4] = {r[0], r[1], static_cast<std::int16_t>(r[0] + r[2]),
+                                      static_cast<std::int16_t>(r[1] + r[3])};
+        (*box)->place(area);
+    };
+}
