@@ -21,7 +21,7 @@
 namespace {
 constexpr int kRdsOn = 3, kSwitchingLoss = 4, kSlewRate = 5, kSoa = 6, kRipple = 8, kTurnOnOff = 9;
 constexpr int16_t kRippleBoxWidth = 160;
-constexpr int kPercentKeyboard = 10;
+constexpr int kPercentKeyboard = 3;
 // The SOA limits' lower bound is the single-precision 0.1 the keyboard has always offered.
 constexpr double kSoaLimitMin = static_cast<double>(0.1f);
 

@@ -18,6 +18,18 @@
 namespace {
 constexpr const char* kLinePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/decorate_line.png";
 kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
+
+// The keyboard kind (unit of the typed value) of a spin-box kind.
+int keyboard_kind(uint8_t spin_kind) {
+    switch (spin_kind) {
+    case 2: return 0;    // s
+    case 4: return 2;    // V
+    case 5: return 15;   // W
+    case 17: return 17;  // ohm
+    case 18: return 16;  // A
+    default: return 7;   // plain number
+    }
+}
 } // namespace
 
 pa_settings_page::pa_settings_page(kel_obj* parent, const char* menu, int type) : kel_page(parent, menu), type_(type) {
@@ -85,7 +97,7 @@ kel_spinbox_copy_title* pa_settings_page::add_value_box(int row, int16_t x, int1
     auto* box = new kel_spinbox_copy_title(this, page_row_caption(this, row), width, 7, 4, -3, kind, 0);
     box->set_pos(x, y);
     binding& b = add_binding(box, 0, cell, get, set);
-    b.limits.type = kind;
+    b.limits.type = keyboard_kind(kind);
     b.limits.title = page_row_caption(this, row);
     b.limits.def_value = def;
     b.limits.max_value = max;

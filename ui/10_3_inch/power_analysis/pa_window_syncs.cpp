@@ -4,6 +4,7 @@
 #include "kel_power_analysis_window_monitor.h"
 #include "kel_power_analysis_wire_win.h"
 #include "kel_power_quality_table_win.h"
+#include "kel_soa_wave_win.h"
 #include "kel_turn_on_off_op_win.h"
 
 void register_pa_window_syncs() {
@@ -12,6 +13,6 @@ void register_pa_window_syncs() {
     set_pa_window_sync(kSyncHarmonicsTable, [] { sync_harmonics_table_window(); });
     set_pa_window_sync(kSyncHarmonicsHistogram, [] { sync_harmonics_hist_window(); });
     set_pa_window_sync(kSyncInrushOperation, [] { sync_inrush_op_window(); });
+    set_pa_window_sync(kSyncSoaWave, [] { kel_soa_wave_win::toggle_by_setting(); });
     set_pa_window_sync(kSyncTurnOnOffOperation, [] { kel_turn_on_off_op_win::sync_with_step(); });
-    // The SOA wave window registers its sync here, in its slot, when it is added.
 }

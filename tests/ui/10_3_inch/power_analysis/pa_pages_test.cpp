@@ -9,11 +9,14 @@
 #include "kel_label.h"
 #include "kel_obj_sample.h"
 #include "kel_one_check_box.h"
+#include "kel_one_check_btns.h"
 #include "kel_power_analysis_pages.h"
 #include "kel_power_analysis_set.h"
 #include "kel_power_analysis_window_monitor.h"
 #include "kel_slider_table.h"
 #include "kel_soa_mask_edit_win.h"
+#include "kel_soa_wave_win.h"
+#include "kel_even_label.h"
 #include "kel_spinbox_copy_title.h"
 #include "kel_switch.h"
 #include "kel_table.h"
@@ -21,6 +24,7 @@
 #include "kel_turn_on_off_op_win.h"
 #include "kel_widget_title.h"
 #include "pa_ui_rig.h"
+#include "DataCellIO.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +107,8 @@ TEST_F(PaPages, AShortSectionShowsWithoutMenuAndMenuErrorTwice) {
     std::ofstream(file, std::ios::trunc) << original;
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(caption(page->get_edge()), "without menu");
-    ASSERT_EQ(page->get_edge()->get_btns() != nullptr, true);
+    ASSERT_NE(page->get_edge()->get_btns(), nullptr);
+    EXPECT_EQ(page->get_edge()->get_btns()->get_count(), 2);  // "menu error" twice
     EXPECT_EQ(std::string(lv_label_get_text(page->get_apply_btn()->get_label()->obj)), "without menu");
 }
 
@@ -289,4 +294,65 @@ TEST_F(PaPages, ATypedVoltageIsStoredAsShownAndSaveWritesTheMaskFile) {
     const std::size_t n = fread(buf, 1, sizeof buf - 1, p);
     pclose(p);
     EXPECT_EQ(std::string(buf, n), "1.0,1.0;1.235,1.0;5.0,5.0;1.0,5.0\n");
+}
+
+// ---- SOA result window ------------------------------------------------------------------------
+
+namespace {
+std::string label_text(kel_label* l) { return lv_label_get_text(l->obj); }
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+} // namespace
+
+TEST_F(PaPages, ResultWindowFollowsTheSettingLabelsTheRangeAndCountsTheTests) {
+    pa.set_analysis_switch(true, true);
+    pa.reset_soa_statistics();
+    pa.set_soa_wave(true, true);
+    kel_soa_wave_win::toggle_by_setting();
+    ASSERT_EQ(kel_soa_wave_win::open_windows().size(), 1u);
+    kel_soa_wave_win* w = kel_soa_wave_win::open_windows().back();
+    kel_soa_wave_win::toggle_by_setting();  // a second sync opens no second window
+    EXPECT_EQ(kel_soa_wave_win::open_windows().size(), 1u);
+
+    pa.set_soa_x_min(0, true);
+    pa.set_soa_x_max(10, true);
+    deliver();
+    const char* volts[7] = {"1.25V", "2.5V", "3.75V", "5V", "6.25V", "7.5V", "8.75V"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(label_text(w->get_x_labels()->get_label(i)), volts[i]) << i;
+    // A reversed range (as stored settings may hold it): the current axis counts up from the top.
+    pa.model()->soa_y_min_cell()->set(10, true);
+    pa.model()->soa_y_max_cell()->set(2, true);
+    deliver();
+    EXPECT_EQ(label_text(w->get_y_labels()->get_label(0)), "3A");
+    EXPECT_EQ(label_text(w->get_y_labels()->get_label(6)), "9A");
+
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(ends_with(label_text(w->get_info_label(k)), ": ---")) << k;
+    for (int i = 0; i < 3; ++i)
+        pa.record_soa_result(true);
+    pa.set_analysis_meas_count(1, true);
+    deliver();
+    EXPECT_TRUE(ends_with(label_text(w->get_info_label(1)), ": 3"));
+    EXPECT_TRUE(ends_with(label_text(w->get_info_label(3)), w->get_verdict_text(0)));
+    pa.record_soa_result(false);
+    pa.record_soa_result(true);
+    pa.set_analysis_meas_count(2, true);
+    deliver();
+    EXPECT_TRUE(ends_with(label_text(w->get_info_label(2)), ": 1"));
+    EXPECT_TRUE(ends_with(label_text(w->get_info_label(3)), w->get_verdict_text(1)));
+    pa.reset_soa_statistics();
+    deliver();
+    EXPECT_TRUE(ends_with(label_text(w->get_info_label(3)), ": ---"));
+    save_png("pa_soa_result_window.png");
+
+    w->close();  // by hand
+    deliver();
+    EXPECT_TRUE(kel_soa_wave_win::open_windows().empty());
+    EXPECT_FALSE(pa.get_soa_wave());
+    pa.set_soa_y_min(0, true);
+    pa.set_soa_y_max(10, true);
+    pa.set_analysis_switch(false, true);
+    deliver();
 }
