@@ -4,6 +4,7 @@
 #include "bode_control.h"
 
 #include "AcquireControl.h"
+#include "AcquireModel.h"
 #include "AcquireSystem.h"
 #include "Assistant.h"
 #include "DATA_ZOOM_INFO.h"
@@ -42,6 +43,11 @@ bool read_records(int in, int out, float* a, float* b, int count) {
 }
 
 } // namespace
+
+bool bode_control::clipped(const float* x, int count) {
+    const float* first = x + count / 2 - kFftSize / 2;
+    return std::any_of(first, first + kFftSize, [](float v) { return v <= 0.0f || v >= 4095.0f; });
+}
 
 int bode_control::stimulus_bin(double dt_s, double f_hz) {
     const double k = std::trunc(dt_s * kFftSize * f_hz + 0.5);
@@ -99,6 +105,16 @@ bool bode_control::calc_bode_value(int in, int out, float* gain_db, float* phase
         DEBUG_PRINT("Bode_Read_DDRData  error!!!***********************************\n");
         return false;
     }
+    // A record driven into the ADC's rails (a vertical autoset that overshot to a far too
+    // sensitive scale) turns the sine into a square whose amplitude says nothing of the DUT:
+    // the point is taken again after the next setup, a few times at most so that a channel
+    // overloaded at every scale cannot hold the sweep.
+    if ((clipped(a.get(), kReadCount) || clipped(b.get(), kReadCount)) && clip_retries_ < kClipRetries) {
+        ++clip_retries_;
+        DEBUG_PRINT("Bode record clipped, point %d taken again\n", idx);
+        return false;
+    }
+    clip_retries_ = 0;
     float a_in = 1, a_out = 1, p_in = 0, p_out = 0;
     if (!calc_phase(a.get(), kReadCount, dt, f, &a_in, &p_in) || !calc_phase(b.get(), kReadCount, dt, f, &a_out, &p_out))
         return false;
@@ -110,9 +126,19 @@ bool bode_control::calc_bode_value(int in, int out, float* gain_db, float* phase
 float bode_control::calc_gain(int in, int out, float a_in, float a_out) {
     if (a_in == 0)
         return 0;
-    // The channels' volts per division already hold their probe ratios.
+    // The amplitudes are ADC codes of the records just read, so they convert with the volts
+    // per division those records were taken with: the vertical autoset of each new frequency
+    // may already have moved the channels' scale cells on. A channel without a record yet
+    // has only its cell to go by. Both already hold the probe ratio.
+    AcquireControl* acq = get_acquire_controller();
     YControl* y = get_y_controller();
-    const double s_in = y ? y->get_scale_value(in) : 1.0, s_out = y ? y->get_scale_value(out) : 1.0;
+    auto scale_of = [&](int ch) {
+        const AcquireModel* m = acq ? acq->get_model(ch) : nullptr;
+        if (m && m->data.yscale_value.Value > 0)
+            return m->data.yscale_value.Value;
+        return y ? y->get_scale_value(ch) : 1.0;
+    };
+    const double s_in = scale_of(in), s_out = scale_of(out);
     const double scales = s_in > 0 && s_out > 0 ? s_out / s_in : 1.0;
     float g;
     if (model_.get_mode() == 0)

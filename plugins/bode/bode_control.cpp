@@ -88,6 +88,7 @@ void bode_control::start_stop(bool on, bool notify) {
 void bode_control::start() {
     std::fill(std::begin(points_), std::end(points_), bode_point{});
     built_ = 0;
+    clip_retries_ = 0;
     model_.set_finish_point(0, true);
     model_.set_auto_amp_base(0, true);
     model_.set_auto_amp_offset(0, true);

@@ -58,6 +58,9 @@ public:
     bool calc_bode_value(int in, int out, float* gain_db, float* phase_deg);
     // Amplitude and phase (degrees) of one record of kReadCount samples at the stimulus bin.
     bool calc_phase(const float* x, int count, double dt_s, double f_hz, float* amplitude, float* phase);
+    // Any sample of the FFT window of a record of count samples at either end of the ADC's
+    // code range.
+    static bool clipped(const float* x, int count);
     // The stimulus bin of f for samples dt_s apart, or -1 outside the spectrum.
     static int stimulus_bin(double dt_s, double f_hz);
     // A point's phase next to the previous point's: near +-180 degrees kept on its side.
@@ -95,6 +98,8 @@ private:
     int built_ = 0;  // points the frequency table of this pass holds
     std::uint8_t display_ = 0;
     int step_count_ = 0;
+    static constexpr int kClipRetries = 3;
+    int clip_retries_ = 0;  // clipped records of the current point taken again
 };
 
 // Creates the controller (once), switches it off and empties the table; 1.

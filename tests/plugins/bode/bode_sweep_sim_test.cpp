@@ -4,6 +4,7 @@
 // and runs the vertical autoset.
 #include "AcqLinks.h"
 #include "AcquireControl.h"
+#include "AcquireSystem.h"
 #include "AutoSetControl.h"
 #include "SimAwg.h"
 #include "awg_command_queue.h"
@@ -121,14 +122,32 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
     }
     EXPECT_NEAR(bode.point(5)->freq_hz, 10000, 1);
 
-    // Unequal probes at equal volts per division of the probe tip: the probe ratio is part of
-    // the channel's scale and counts once (a 10:1 probe on the output is +20 dB, not +40 dB).
+    // The gain converts the records' ADC codes with the volts per division they were taken
+    // with: scale cells moved on after the capture (the next frequency's autoset) change nothing.
     YControl* y = get_y_controller();
+    AcquireSystem* sys = get_acquire_system();
+    auto capture = [&] {
+        for (int ch : {0, 1}) {
+            sys->update_phy_channel_exe_status(ch);
+            sys->copy_exe_status_to_data(ch);
+        }
+    };
     for (int ch : {0, 1}) {
         y->get_model(ch)->set_scale(8, false);
         y->get_model(ch)->set_probe(1.0f, false);
     }
+    capture();
+    m.set_mode(0, false);
+    y->get_model(1)->set_scale(5, false);
+    EXPECT_NEAR(bode.calc_gain(0, 1, 100, 10), -20.0, 1e-3) << "cells moved after the capture";
+    m.set_mode(1, false);
+    EXPECT_NEAR(bode.calc_gain(0, 1, 100, 10), 20.0, 1e-3) << "cells moved after the capture";
+
+    // Unequal probes at equal volts per division of the probe tip: the probe ratio is part of
+    // the channel's scale and counts once (a 10:1 probe on the output is +20 dB, not +40 dB).
+    y->get_model(1)->set_scale(8, false);
     y->get_model(1)->set_probe(10.0f, false);
+    capture();
     m.set_mode(0, false);
     EXPECT_NEAR(bode.calc_gain(0, 1, 100, 100), 20.0, 1e-3);
     y->get_model(1)->set_probe(1.0f, false);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,26 @@ TEST_F(Bode, StimulusBinAndPhaseDifference) {
     } cases[] = {{170, -175, 185}, {-172, 178, -182}, {-100, 160, 160}, {60, -30, -30}, {-175, -178, -178}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(bode_control::continue_phase(c.previous, c.phase), c.want) << c.previous << " " << c.phase;
+}
+
+TEST_F(Bode, ClippedRecordsAreRecognised) {
+    // A sine around the centre code: within the range, touching a rail inside the FFT window,
+    // and touching it only outside the window (those samples do not enter the point).
+    std::vector<float> x(bode_control::kReadCount);
+    auto fill = [&](float amplitude) {
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = std::round(2048 + amplitude * std::sin(0.01 * static_cast<double>(i)));
+    };
+    fill(2000);
+    EXPECT_FALSE(bode_control::clipped(x.data(), bode_control::kReadCount));
+    fill(2100);
+    for (float& v : x)
+        v = std::clamp(v, 0.0f, 4095.0f);
+    EXPECT_TRUE(bode_control::clipped(x.data(), bode_control::kReadCount));
+    fill(2000);
+    x[0] = 4095;
+    x[bode_control::kReadCount - 1] = 0;
+    EXPECT_FALSE(bode_control::clipped(x.data(), bode_control::kReadCount));
 }
 
 TEST_F(Bode, GainByMode) {

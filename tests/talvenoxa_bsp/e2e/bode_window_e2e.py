@@ -2,9 +2,10 @@
 """The Bode window in the real program's panel window, on the simulated board with G1 wired to
 CH1 directly and to CH2 through an RC low-pass of 10 kHz: the APPS launcher opens the window,
 a tap on its switch starts the single sweep stored in the settings (1 kHz to 100 kHz, 11 points);
-the plot's gain trace crosses -3 dB where the exported table does, within one point; the table switch
-shows the table and the export buttons; the exported CSV, read back with the csv module, holds
-the sweep's frequencies and the low-pass's phase, and the same rows as the exported PDF, which passes qpdf --check and
+the plot's gain trace crosses -3 dB where the exported table does and at the 10 kHz column, each
+within one point; the table switch shows the table and the export buttons; the exported CSV, read
+back with the csv module, holds the sweep's frequencies and the low-pass's gain and phase, and the
+same rows as the exported PDF, which passes qpdf --check and
 whose screen picture shows the result page without the export window. Screenshots are kept in
 the build folder (bode_window_e2e_*.png).
 
@@ -225,18 +226,22 @@ def main():
             x_10k = column(FC_HZ)
             check(abs(x_10k - column(rows[5][1])) <= 2 if len(rows) > 5 else False,
                   "the sixth point stands on the 10 kHz column (%.0f)" % x_10k)
+            # The low-pass's corner: the trace crosses -3 dB at the 10 kHz column, within one point.
+            step = column(START_HZ * 10 ** (2.0 / (POINTS - 1))) - column(START_HZ)
+            check(crossing is not None and abs(crossing - x_10k) <= step + 2,
+                  "the gain trace crosses -3 dB at column %s, within one point (%.0f columns) of the 10 kHz "
+                  "column %.0f" % (crossing, step, x_10k))
 
-        # The CSV: the sweep's frequency table and the low-pass's phase at every point. (The gain
-        # is the sweep's own measurement: the window only shows and exports it.)
+        # The CSV: the sweep's frequency table and the low-pass's gain and phase at every point.
         check(len(rows) == POINTS, "the CSV holds %d points (%d)" % (POINTS, len(rows)))
         for i, r in enumerate(rows):
             f = START_HZ * 10 ** (2.0 * i / (POINTS - 1))
             phase = -math.degrees(math.atan(f / FC_HZ))
+            gain = -10 * math.log10(1 + (f / FC_HZ) ** 2)
             ok = len(r) == 5 and int(r[0]) == i + 1 and abs(r[1] - f) <= 0.01 * f and abs(r[4] - phase) <= 3
             check(ok, "CSV row %d is the low-pass at %.0f Hz: %r" % (i + 1, f, r))
-            gain = -10 * math.log10(1 + (f / FC_HZ) ** 2)
-            if len(r) == 5 and abs(r[3] - gain) > 0.5:
-                print("note: the sweep measured %.2f dB at %.0f Hz where the low-pass has %.2f dB" % (r[3], f, gain))
+            check(len(r) == 5 and abs(r[3] - gain) <= 0.5,
+                  "CSV row %d's gain is the low-pass's %.2f dB at %.0f Hz: %r" % (i + 1, gain, f, r))
 
         # The PDF: valid, its rows are the CSV's, its screen picture shows no export window.
         pdfs = glob.glob(os.path.join(storage, "*.pdf"))
