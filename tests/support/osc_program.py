@@ -109,13 +109,19 @@ def open_vxi11(seconds=60, timeout_ms=10000):
     return opened[0]
 
 
-def inputs_at_rest(root):
-    """Takes every signal off the four inputs of a laid-out root (a DC level of 0 V each), as
-    the calibrations want; the layout script keeps the board file once it exists."""
+def set_board_channels(root, channels):
+    """Sets the signals of the named inputs ({"CH1": {...}, ...}) in a laid-out root's board file;
+    the others keep theirs. The layout script keeps the board file once it exists."""
     import json
     import os
     path = os.path.join(root, "sim", "board.json")
     board = json.load(open(path)) if os.path.exists(path) else {}
-    board["channels"] = {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")}
+    board.setdefault("channels", {}).update(channels)
     with open(path, "w") as f:
         json.dump(board, f)
+
+
+def inputs_at_rest(root):
+    """Takes every signal off the four inputs of a laid-out root (a DC level of 0 V each), as
+    the calibrations want."""
+    set_board_channels(root, {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")})

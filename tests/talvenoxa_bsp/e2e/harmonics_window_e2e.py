@@ -12,7 +12,6 @@ build folder.
 
 usage: harmonics_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import json
 import os
 import re
 import shutil
@@ -24,7 +23,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, set_board_channels, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -118,14 +117,11 @@ def main():
     try:
         subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
                        stdout=subprocess.DEVNULL)
-        board_path = os.path.join(root, "sim", "board.json")
-        with open(board_path) as f:
-            board = json.load(f)
-        board["channels"]["CH1"] = {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0}
-        board["channels"]["CH2"] = {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0,
-                                    "harmonics": [[3, 0.6], [5, 0.3]]}
-        with open(board_path, "w") as f:
-            json.dump(board, f)
+        set_board_channels(root, {
+            "CH1": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0},
+            "CH2": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0,
+                    "harmonics": [[3, 0.6], [5, 0.3]]},
+        })
         env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
         env.pop("SDL_VIDEODRIVER", None)
         with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:

@@ -11,7 +11,6 @@ soa_window_e2e.png and the window alone as soa_window_e2e_window.png in the buil
 
 usage: soa_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import json
 import os
 import shutil
 import subprocess
@@ -22,7 +21,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, set_board_channels, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -63,13 +62,10 @@ def run_phase(root, screen, out_path, volts, ch2_scale):
     """Starts the program on the board with CH1 and CH2 at volts, sets up the SOA test
     over VXI-11 and lets it count; returns (screenshot, (passes, failures, tests)) or None."""
     global PROC
-    board_path = os.path.join(root, "sim", "board.json")
-    with open(board_path) as f:
-        board = json.load(f)
-    board["channels"]["CH1"] = {"type": "dc", "offset": volts}
-    board["channels"]["CH2"] = {"type": "dc", "offset": volts}
-    with open(board_path, "w") as f:
-        json.dump(board, f)
+    set_board_channels(root, {
+        "CH1": {"type": "dc", "offset": volts},
+        "CH2": {"type": "dc", "offset": volts},
+    })
     if os.path.exists(out_path):
         os.remove(out_path)
     env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
