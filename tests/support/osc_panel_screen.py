@@ -117,6 +117,17 @@ class PanelScreen:
         raw, bpl = self.pixels()
         return Image.frombuffer("RGB", (self.W, self.H), raw, "raw", "BGRX", bpl, 1)
 
+    # The status bar at the bottom right holds the clock: its minute can turn between two
+    # captures, so a check that wants "what a press changed" leaves it out.
+    STATUS_BAR = (868, 504, 1024, 600)
+
+    @classmethod
+    def without_clock(cls, img):
+        """A copy of a PIL capture with the status bar blanked."""
+        img = img.copy()
+        img.paste((0, 0, 0), cls.STATUS_BAR)
+        return img
+
     @staticmethod
     def rgb(raw, bpl, x, y):
         """(red, green, blue) of one pixel of a pixels() capture."""

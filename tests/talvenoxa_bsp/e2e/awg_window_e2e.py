@@ -48,6 +48,11 @@ def image(screen, Image):
     return Image.frombuffer("RGB", (screen.W, screen.H), raw, "raw", "BGRX", bpl, 1)
 
 
+def changed_box(before, after, ImageChops):
+    """The box of what changed between two captures, the clock left out."""
+    return ImageChops.difference(PanelScreen.without_clock(before), PanelScreen.without_clock(after)).getbbox()
+
+
 def wave_area_drawn(img):
     return any(img.getpixel((x, y)) != (0, 0, 0) for y in range(80, 504, 16) for x in range(10, 1010, 16))
 
@@ -169,14 +174,14 @@ def main():
 
         def opened():
             nonlocal box
-            box = ImageChops.difference(before, image(screen, Image)).getbbox()
+            box = changed_box(before, image(screen, Image), ImageChops)
             return box is not None and box[2] - box[0] >= WIN_W - 4 and box[3] - box[1] >= WIN_H - 4
         check(wait_for(opened, 15, 0.5), "a tap on the G1 tile opens a window: %s" % (box,))
         if not box:
             return 1
         time.sleep(1)
         shown = image(screen, Image)
-        x0, y0, x1, y1 = ImageChops.difference(before, shown).getbbox()
+        x0, y0, x1, y1 = changed_box(before, shown, ImageChops)
         check(abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2,
               "600 x 480 with nothing drawn outside its frame: %d x %d" % (x1 - x0, y1 - y0))
         check(abs(x0 - (screen.W - WIN_W) // 2) <= 2 and abs(y0 - (screen.H - WIN_H) // 2) <= 2,
@@ -196,7 +201,7 @@ def main():
             time.sleep(0.5)
             plain = image(screen, Image)
             double_tap(screen, *box_at)
-            check(wait_for(lambda: ImageChops.difference(plain, image(screen, Image)).getbbox() is not None, 10, 0.3),
+            check(wait_for(lambda: changed_box(plain, image(screen, Image), ImageChops) is not None, 10, 0.3),
                   "a double tap on the value at %s opens its keyboard" % (box_at,))
             time.sleep(1)
             for k in keys:

@@ -36,8 +36,8 @@ def image(screen, Image):
 
 
 def window_box(before, after, ImageChops):
-    """The box (x0, y0, x1, y1) of what a press changed, or None."""
-    return ImageChops.difference(before, after).getbbox()
+    """The box (x0, y0, x1, y1) of what a press changed, or None (the clock left out)."""
+    return ImageChops.difference(PanelScreen.without_clock(before), PanelScreen.without_clock(after)).getbbox()
 
 
 def main():
