@@ -16,23 +16,17 @@
 #include "kel_power_analysis_control.h"
 #include "kel_power_analysis_file_export_win.h"
 #include "kel_power_analysis_input_src.h"
+#include "pa_page_parts.h"
 #include "kel_power_quality.h"
 #include "kel_switch.h"
 #include "lvgl.h"
 
 namespace {
 constexpr int kHarmonicsType = 1;
-constexpr int kPeriodsKeyboard = 7;
 constexpr int16_t kButtonWidth = 120, kEditWidth = 140, kStdWidth = 184;
-constexpr const char* kLinePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/decorate_line.png";
 
 kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
 
-kel_drop_btn_title* drop_button(kel_page* page, int row, uint16_t width) {
-    std::vector<const char*> items = page_row_options(page, row);
-    return new kel_drop_btn_title(page, page_row_caption(page, row), static_cast<int>(items.size()), items.data(), 0,
-                                  width, 0);
-}
 } // namespace
 
 kel_current_harmonics::kel_current_harmonics(kel_obj* parent) : kel_page(parent, "CURRENT_HARMONIC_CONFIG") {
@@ -42,39 +36,25 @@ kel_current_harmonics::kel_current_harmonics(kel_obj* parent) : kel_page(parent,
     kel_power_analysis_control& c = control();
     const uint32_t upd = get_event_update();
 
-    sources = new kel_power_analysis_input_src(this, true, true, false, false);
-    sources->set_pos(0, 0);
-
-    periods = new kel_knob_box(this, page_row_caption(this, 0), 1);
-    periods->set_edit_width(kEditWidth);
-    periods->set_pos(20, static_cast<int16_t>(sources->get_y2() + 30));
-    keyboard_limits limits;
-    limits.type = kPeriodsKeyboard;
-    limits.title = page_row_caption(this, 0);
-    limits.def_value = 10;
-    limits.max_value = 40;
-    limits.min_value = 1;
-    periods->enable_keyboard_input(limits, text_buf, sizeof text_buf);
+    const pa_periods_head head = pa_make_periods_head(this, 0, 1, text_buf, sizeof text_buf);
+    sources = head.sources;
+    periods = head.periods;
+    auto_btn = head.auto_btn;
+    line = head.line;
     periods->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_current_harmonics::on_periods_changed);
     periods->add_event(get_event_keyboard(), this, &kel_current_harmonics::on_periods_typed);
     periods->add_event(upd, this, &kel_current_harmonics::on_periods_update);
     c.bind_cell("cur_harmonics_period_num", periods);
 
-    auto_btn = pa_text_button(this, page_row_caption(this, 1), kButtonWidth);
-    auto_btn->set_pos(half, periods->get_y());
     auto_btn->add_event(LV_EVENT_CLICKED, this, &kel_current_harmonics::on_auto);
 
-    line = new kel_img(this, kLinePic);
-    line->set_pos(10, static_cast<int16_t>(auto_btn->get_y2() + 20));
-    line->stretch_width(w - 20);
-
-    freq = drop_button(this, 2, kEditWidth);
+    freq = pa_drop_button(this, 2, kEditWidth);
     freq->set_pos(20, static_cast<int16_t>(line->get_y2() + 20));
     freq->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_current_harmonics::on_freq_changed);
     freq->add_event(upd, this, &kel_current_harmonics::on_freq_update);
     c.bind_cell("cur_harmonics_freq", freq);
 
-    standard = drop_button(this, 3, kStdWidth);
+    standard = pa_drop_button(this, 3, kStdWidth);
     standard->set_pos(half, freq->get_y());
     standard->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_current_harmonics::on_std_changed);
     standard->add_event(upd, this, &kel_current_harmonics::on_std_update);

@@ -20,11 +20,6 @@ constexpr const char* kLinePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/
 
 kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
 
-kel_drop_btn_title* drop_button(kel_page* page, int row) {
-    std::vector<const char*> items = page_row_options(page, row);
-    return new kel_drop_btn_title(page, page_row_caption(page, row), static_cast<int>(items.size()), items.data(), 0,
-                                  kDropWidth, 0);
-}
 } // namespace
 
 kel_modulation::kel_modulation(kel_obj* parent) : kel_page(parent, "MODULATION_CONFIG") {
@@ -45,13 +40,13 @@ kel_modulation::kel_modulation(kel_obj* parent) : kel_page(parent, "MODULATION_C
     line->set_pos(10, static_cast<int16_t>(auto_btn->get_y2() + 20));
     line->stretch_width(w - 20);
 
-    source = drop_button(this, 2);
+    source = pa_drop_button(this, 2, kDropWidth);
     source->set_pos(20, static_cast<int16_t>(line->get_y2() + 20));
     source->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_modulation::on_source_changed);
     source->add_event(upd, this, &kel_modulation::on_update);
     c.bind_cell("modulation_src", source);
 
-    quantity = drop_button(this, 3);
+    quantity = pa_drop_button(this, 3, kDropWidth);
     quantity->set_pos(half, source->get_y());
     quantity->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_modulation::on_quantity_changed);
     quantity->add_event(upd, this, &kel_modulation::on_update);

@@ -13,26 +13,16 @@
 #include "kel_power_analysis_control.h"
 #include "kel_power_analysis_file_export_win.h"
 #include "kel_power_analysis_input_src.h"
+#include "pa_page_parts.h"
 #include "kel_switch.h"
 #include "lvgl.h"
 
 namespace {
 constexpr int kPowerQualityType = 0;
-constexpr int kPeriodsKeyboard = 7;
-constexpr int16_t kButtonWidth = 120, kEditWidth = 140;
-constexpr const char* kLinePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/decorate_line.png";
+constexpr int16_t kButtonWidth = 120;
 
 kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
 } // namespace
-
-kel_btn* pa_text_button(kel_obj* parent, const char* text, int16_t min_width) {
-    const std::string keys = kKeyPictureDir;
-    auto* b = new kel_btn(parent, kel_img_set{keys + "btn_off.png", keys + "btn_hold.png", keys + "btn_hov.png"});
-    b->set_text(text);
-    const int16_t w = b->get_text_width();
-    b->set_img_width(w > min_width ? w : min_width);
-    return b;
-}
 
 kel_power_quality::kel_power_quality(kel_obj* parent) : kel_page(parent, "POWER_QUALITY_CONFIG") {
     const int16_t w = parent ? parent->get_width() : 0;
@@ -41,31 +31,17 @@ kel_power_quality::kel_power_quality(kel_obj* parent) : kel_page(parent, "POWER_
     kel_power_analysis_control& c = control();
     const uint32_t upd = get_event_update();
 
-    sources = new kel_power_analysis_input_src(this, true, true, false, false);
-    sources->set_pos(0, 0);
-
-    periods = new kel_knob_box(this, page_row_caption(this, 0), 1);
-    periods->set_edit_width(kEditWidth);
-    periods->set_pos(20, static_cast<int16_t>(sources->get_y2() + 30));
-    keyboard_limits limits;
-    limits.type = kPeriodsKeyboard;
-    limits.title = page_row_caption(this, 0);
-    limits.def_value = 10;
-    limits.max_value = 40;
-    limits.min_value = 1;
-    periods->enable_keyboard_input(limits, text_buf, sizeof text_buf);
+    const pa_periods_head head = pa_make_periods_head(this, 0, 1, text_buf, sizeof text_buf);
+    sources = head.sources;
+    periods = head.periods;
+    auto_btn = head.auto_btn;
+    line = head.line;
     periods->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_power_quality::on_periods_changed);
     periods->add_event(get_event_keyboard(), this, &kel_power_quality::on_periods_typed);
     periods->add_event(upd, this, &kel_power_quality::on_periods_update);
     c.bind_cell("pwr_quality_period_num", periods);
 
-    auto_btn = pa_text_button(this, page_row_caption(this, 1), kButtonWidth);
-    auto_btn->set_pos(half, periods->get_y());
     auto_btn->add_event(LV_EVENT_CLICKED, this, &kel_power_quality::on_auto);
-
-    line = new kel_img(this, kLinePic);
-    line->set_pos(10, static_cast<int16_t>(auto_btn->get_y2() + 20));
-    line->stretch_width(w - 20);
 
     table_switch = new kel_switch(this, page_row_caption(this, 3), 1);
     table_switch->set_pos(20, static_cast<int16_t>(line->get_y2() + 20));

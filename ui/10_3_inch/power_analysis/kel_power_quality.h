@@ -4,6 +4,7 @@
 // export button, apply and the wiring diagram. Keeps no settings: every widget follows its
 // cell of the power-analysis control.
 #include "kel_page.h"
+#include "pa_page_parts.h"
 
 class kel_btn;
 class kel_img;
@@ -46,6 +47,3 @@ private:
     kel_btn* wiring_btn = nullptr;
     char text_buf[20] = {};
 };
-
-// A page button: the text on a key-look button at least min_width wide.
-kel_btn* pa_text_button(kel_obj* parent, const char* text, int16_t min_width);
