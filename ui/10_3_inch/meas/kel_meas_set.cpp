@@ -130,7 +130,6 @@ void kel_meas_set::build_threshold_tab(kel_obj* page) {
     reset_btn = new kel_btn(page);
     reset_btn->set_text(row_text(kEntryReset));
     reset_btn->set_img_width(kResetWidth);
-    reset_btn->align_label(LV_ALIGN_RIGHT_MID, -10, 0);  // clear of the picture's knob
     reset_btn->add_event(LV_EVENT_CLICKED, this, &kel_meas_set::cb_reset);
 
     const int src_count = fill_options(kEntryThresholdSrc);

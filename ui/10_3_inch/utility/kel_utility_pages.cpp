@@ -161,7 +161,6 @@ kel_utility_auto_cal::kel_utility_auto_cal(kel_obj* parent) : kel_utility(parent
     // The picture itself is widened: an object wider than its picture repeats it side by side.
     start->set_img_width(200);
     start->set_text(entry_text(0));
-    start->align_label(LV_ALIGN_RIGHT_MID, -10, 0);  // clear of the picture's knob
     start->set_pos(30, 50);
     start->add_event(LV_EVENT_CLICKED, this, &kel_utility_auto_cal::cb_start);
 }
