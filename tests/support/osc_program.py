@@ -55,20 +55,38 @@ def lxi(command, timeout=20):
     return r.returncode, r.stdout.decode("latin-1").strip()
 
 
-def start_instrument(src, build, root, args=(), prepare=None):
-    """Lays out the runtime root and starts the program there headless (no display, the
-    simulated screen only); its output goes to stdout.txt and stderr.txt in the root. prepare,
-    when given, runs on the laid-out root before the start (sticks, cables, files)."""
+def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stderr.txt"):
+    """Starts the program in a laid-out root: on the panel screen when one is given (its private
+    X server), headless (the simulated screen only) otherwise. Its output goes to out in the root,
+    written afresh; its error output is added to err, so several starts in one root keep it all."""
+    import os
+    env = dict(os.environ, OSC_ROOT=root)
+    if screen is not None:
+        env["DISPLAY"] = screen.name
+        env.pop("SDL_VIDEODRIVER", None)
+    else:
+        env["SDL_VIDEODRIVER"] = "dummy"
+        env.pop("DISPLAY", None)
+    with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
+        return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
+                                stdout=o, stderr=e)
+
+
+def lay_out_root(src, build, root):
+    """The runtime root of a start laid out at root from the build (the layout script)."""
     import os
     subprocess.run(["bash", os.path.join(src, "scripts", "layout-root.sh"), root, build], check=True,
                    stdout=subprocess.DEVNULL)
+
+
+def start_instrument(src, build, root, args=(), prepare=None):
+    """Lays out the runtime root and starts the program there headless; its output goes to
+    stdout.txt and stderr.txt in the root. prepare, when given, runs on the laid-out root before
+    the start (sticks, cables, files)."""
+    lay_out_root(src, build, root)
     if prepare:
         prepare(root)
-    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-    env.pop("DISPLAY", None)
-    with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-        return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
-                                stdout=out, stderr=err)
+    return launch(build, root, args)
 
 
 def attach_stick(root, host, dev, mount, port):

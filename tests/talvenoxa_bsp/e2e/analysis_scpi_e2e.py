@@ -10,7 +10,6 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -18,11 +17,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 PEAK = 1.0  # the default CH1 sine: 2 Vpp around 0 V, 1 kHz
 FREQ = 1000.0
@@ -64,16 +62,12 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
+        lay_out_root(SRC, BUILD, root)
         # A first start lays out the EEPROM image; CH1 is then stored on at 500 mV/div, so the
         # 2 Vpp sine spans four divisions of the screen.
         for start in ("first", "second"):
             out_path = os.path.join(root, start + ".txt")
-            with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-                proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+            proc = launch(BUILD, root, screen=screen, out=start + ".txt")
             check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 120),
                   "the program started (%s start)" % start)
             if start == "first":

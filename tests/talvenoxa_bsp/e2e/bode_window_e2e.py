@@ -13,7 +13,6 @@ usage: bode_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import csv
 import glob
-import io
 import json
 import math
 import os
@@ -26,11 +25,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
 FC_HZ, POINTS, START_HZ, END_HZ = 10000.0, 11, 1000, 100000
@@ -131,8 +129,7 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         with open(os.path.join(root, "sim", "board.json"), "w") as f:
             json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"},
                                                "CH2": {"type": "G1", "dut": {"filter": "lowpass", "fc": FC_HZ}}},
@@ -142,11 +139,8 @@ def main():
         write_cell_files(root, {"bode_start_rate_hz": str(START_HZ), "bode_end_rate_hz": str(END_HZ),
                                 "bode_scan_point": str(POINTS), "bode_scan_mode": "true",
                                 "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"})
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
         out_path = os.path.join(root, "stdout.txt")
-        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root, screen=screen)
         check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60), "the program is up")
         time.sleep(2)
         base = shot(screen, "0_start")
@@ -182,7 +176,7 @@ def main():
         time.sleep(1.5)
         screen.tap(*EXPORT)
         time.sleep(1.5)
-        export_shown = shot(screen, "6_export_again")
+        shot(screen, "6_export_again")
         screen.tap(*TYPE_DROP)
         time.sleep(1)
         shot(screen, "7_type_list")
@@ -191,7 +185,7 @@ def main():
         screen.tap(*SAVE)
         check(wait_for(lambda: glob.glob(os.path.join(storage, "*.pdf")), 30), "Save writes the PDF report")
         time.sleep(2)
-        after = shot(screen, "8_after_export")
+        shot(screen, "8_after_export")
 
         # The gain trace on the plot (the table hidden again: the wide plot).
         screen.tap(*TABLE_SWITCH)

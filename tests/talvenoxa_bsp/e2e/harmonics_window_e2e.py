@@ -23,10 +23,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import open_vxi11, read, set_board_channels, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (launch, lay_out_root, open_vxi11, read, set_board_channels, stop,  # noqa: E402
+                         take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 # The toolbar's APPS button opens the launcher; icon 13 (power analysis) sits in its second row,
 # fifth column of 64 x 80 cells.
@@ -115,17 +115,13 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         set_board_channels(root, {
             "CH1": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0},
             "CH2": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0,
                     "harmonics": [[3, 0.6], [5, 0.3]]},
         })
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root, screen=screen)
         check(wait_for(lambda: READY in read(out_path), 60), "the program started")
         time.sleep(4)
 

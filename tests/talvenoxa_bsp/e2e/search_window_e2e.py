@@ -21,11 +21,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
@@ -71,21 +70,15 @@ def main():
     proc = None
     err_path = os.path.join(root, "stderr.txt")
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
+        lay_out_root(SRC, BUILD, root)
         first = os.path.join(root, "first.txt")
-        with open(first, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart", "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root, ("uart", "lock_check"), screen, out="first.txt")
         check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 60), "first start")
         stop(proc)
         set_eeprom_cells(root, {"[1]Active": b"\x01"})
         write_cell_files(root, {"search_save_type": "2"})
 
-        stdout_path = os.path.join(root, "stdout.txt")
-        with open(stdout_path, "wb") as out, open(err_path, "ab") as err:
-            proc = subprocess.Popen([PROGRAM, "uart", "lock_check"], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root, ("uart", "lock_check"), screen)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
         time.sleep(2)
         for _ in range(10):  # 1 us/div to 2 ms/div

@@ -11,7 +11,6 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -19,7 +18,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import inputs_at_rest, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import inputs_at_rest, launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -91,17 +90,13 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         # The dialog asks for every signal to be taken off the inputs.
         inputs_at_rest(root)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
 
         def start(name):
             path = os.path.join(root, name + ".txt")
-            with open(path, "wb") as out, open(os.path.join(root, name + "_err.txt"), "wb") as err:
-                p = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+            p = launch(BUILD, root, screen=screen, out=name + ".txt", err=name + "_err.txt")
             # Up once every ordered thread has started and the screen has settled.
             wait_for(lambda: READY in read(path), 120, step=1)
             time.sleep(5)

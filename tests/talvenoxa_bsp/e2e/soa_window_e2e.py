@@ -21,10 +21,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import open_vxi11, read, set_board_channels, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (launch, lay_out_root, open_vxi11, read, set_board_channels, stop,  # noqa: E402
+                         take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 MASK = (0x58, 0x58, 0x58)
 VIOLATION = (0xFF, 0x00, 0x00)
@@ -68,10 +68,7 @@ def run_phase(root, screen, out_path, volts, ch2_scale):
     })
     if os.path.exists(out_path):
         os.remove(out_path)
-    env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-    env.pop("SDL_VIDEODRIVER", None)
-    with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-        PROC = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+    PROC = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
     try:
         check(wait_for(lambda: READY in read(out_path), 60), "the program started")
         time.sleep(4)
@@ -120,8 +117,7 @@ def main():
     screen = PanelScreen()
     out_path = os.path.join(root, "stdout.txt")
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         first_shot = run_phase(root, screen, out_path, 2.0, 2)
         if first_shot is None:
             return 1

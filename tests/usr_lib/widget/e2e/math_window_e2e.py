@@ -9,7 +9,6 @@ usage: math_window_e2e.py <source dir> <build dir> [screenshot path]
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -17,12 +16,11 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_screen_text import read_text, system_font  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 # The math window takes the right half of the waveform area: its left border runs down the
 # middle, its title bar (red, green, blue, focused or not) along the top, the close button at its
@@ -103,11 +101,9 @@ def cell_text(text, size):
     return text.encode().ljust(size, b"\0").hex().upper()
 
 
-def start(root, env, name):
-    out_path = os.path.join(root, name + ".txt")
-    with open(out_path, "wb") as out, open(os.path.join(root, name + "-err.txt"), "wb") as err:
-        proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
-    return proc, out_path
+def start(root, screen, name):
+    proc = launch(BUILD, root, screen=screen, out=name + ".txt", err=name + "-err.txt")
+    return proc, os.path.join(root, name + ".txt")
 
 
 def eeprom_byte(root, name):
@@ -125,14 +121,11 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         font = system_font(root)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
         # A first start lays out the EEPROM image; then CH1, CH2 and MATH2 = CH1 + CH2 on, with math
         # in windows of its own, as a user leaves them.
-        proc, out_path = start(root, env, "first")
+        proc, out_path = start(root, screen, "first")
         check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60), "the program is up (first start)")
         stop(proc)
         proc = None
@@ -140,7 +133,7 @@ def main():
                                 "math_indep_win": b"\x01", "[MATH2]type": b"\x00", "[MATH2]src1": b"\x00",
                                 "[MATH2]src2": b"\x01", "[MATH2]base_opt": b"\x00"})
 
-        proc, out_path = start(root, env, "second")
+        proc, out_path = start(root, screen, "second")
         check(wait_for(lambda: READY in read(out_path), 60), "the program is up (MATH2 = CH1 + CH2)")
         check(wait_for(lambda: border_share(*screen.pixels()) > 0.9, 20), "MATH2: a window of its own splits the area")
         check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 20),
@@ -154,7 +147,7 @@ def main():
         set_eeprom_cells(root, {"[MATH2]type": b"\x01"})
         write_cell_files(root, {"[MATH2]expression": cell_text(EXPRESSION, EXPRESSION_SIZE),
                                 "[MATH2]expression_unit": cell_text(UNIT, UNIT_SIZE)})
-        proc, out_path = start(root, env, "third")
+        proc, out_path = start(root, screen, "third")
         check(wait_for(lambda: READY in read(out_path), 60), "the program is up (MATH2 an expression)")
         check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 20),
               "MATH2 as an expression: its window shows")
