@@ -280,7 +280,6 @@ void kel_current_harmonics_hist_win::show(const harmonics_record& r) {
     for (int j = 0; j < kOrders; ++j)
         if (b.amplitude[j] < kHarmonicsNoValue)
             largest = std::max(largest, b.amplitude[j]);
-    largest_ = largest;
 
     chart_data->fill_rect(0, 0, kChartW - 1, kChartH - 1, kChartBg);
     chart_data->set_alpha(alpha_);

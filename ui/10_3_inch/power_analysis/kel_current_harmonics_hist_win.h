@@ -92,7 +92,6 @@ private:
     kel_img_data* chart_data = nullptr;
     std::uint8_t alpha_ = 255;
     std::uint8_t first_ = 0, last_ = kShown - 1, selected_ = 0;
-    float largest_ = 0;
     int logged_[kOrders] = {};  // bar heights as last logged
     int chart_x = 0, chart_y = 0;
     // Updates arrive with the cells' lock held, which ranks above the measurement engine's lock

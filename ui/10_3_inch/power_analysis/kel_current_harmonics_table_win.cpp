@@ -79,7 +79,6 @@ kel_current_harmonics_table_win::kel_current_harmonics_table_win()
     add_event(LV_EVENT_DELETE, this, &kel_current_harmonics_table_win::on_deleted);
 
     update_columns();
-    relayout();
     reload_headers();
     fill_rows(first_row, last_row);
     update_notice();
@@ -118,8 +117,9 @@ void kel_current_harmonics_table_win::relayout() {
 
 void kel_current_harmonics_table_win::update_columns() {
     const bool class_d = control().get_analysis_info().harmonics_std == kClassD;
-    for (int c = 4; c <= 6; ++c)
-        set_column_hidden(c, !class_d);
+    // The three relative columns go together: one layout for all of them.
+    for (int c = 4; c <= 6 && c < column_count; ++c)
+        hidden[c] = class_d ? 0 : 1;
     relayout();
 }
 

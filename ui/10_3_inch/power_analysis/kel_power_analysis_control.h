@@ -127,6 +127,8 @@ public:
     static constexpr int kPromptFileMissing = 79;
     static constexpr int kPromptLoadFail = 72;
     static constexpr int kPromptInvalidFile = 94;
+    static constexpr int kPromptLoadSuccess = 27;  // "MSG_NORMAL_LOAD_SUCCESS"
+    static constexpr int kPromptInvalidMask = 95;  // "MSG_ERROR_INVALID_SOA_MASK"
     static constexpr const char* kMaskDir = "/run/media/mmcblk0p7/";
     static constexpr const char* kMaskFile = "soa_mask.csv";
 

@@ -15,17 +15,8 @@
 namespace {
 constexpr std::uint8_t kTypeCsv = 0, kTypeDat = 1;
 constexpr int kTextSize = 256;
-constexpr std::uint8_t kLevelFromKey = 6;
 
 kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
-
-void prompt_key(const char* key) {
-    for (int id = 0; id < PROMPT_ID_COUNT; ++id)
-        if (std::strcmp(prompt_message_key(id), key) == 0) {
-            show_prompt(id, 2, kLevelFromKey, 5);
-            return;
-        }
-}
 } // namespace
 
 std::vector<kel_power_analysis_file_import_win*>& pa_import_win_list() {
@@ -112,9 +103,9 @@ void kel_power_analysis_file_import_win::import_file() {
             // point wrongly and persist across restarts: it is refused, the current one kept.
             if (c.check_soa_mask(points)) {
                 c.save_soa_mask(points);
-                prompt_key("MSG_NORMAL_LOAD_SUCCESS");
+                show_prompt(kel_power_analysis_control::kPromptLoadSuccess, 2, PROMPT_LEVEL_AUTO, 5);
             } else {
-                prompt_key("MSG_ERROR_INVALID_SOA_MASK");
+                show_prompt(kel_power_analysis_control::kPromptInvalidMask, 2, PROMPT_LEVEL_AUTO, 5);
             }
         }
     }

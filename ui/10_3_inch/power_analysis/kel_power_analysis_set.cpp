@@ -13,7 +13,6 @@
 namespace {
 constexpr int16_t kWidth = 620, kHeight = 400;
 constexpr uint16_t kTypeBtnWidth = 184;
-constexpr int kMaxTypes = 10;
 constexpr const char* kSeparatorPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/decorate_line.png";
 
 kel_power_analysis_set* g_window = nullptr;
@@ -86,8 +85,8 @@ void kel_power_analysis_set::build() {
     c.bind_cell("analysis_switch", analysis_switch);
 
     int n = fill_options(1);
-    if (n > kMaxTypes)
-        n = kMaxTypes;
+    if (n > kAnalysisTypeCount)
+        n = kAnalysisTypeCount;
     type_btn = new kel_drop_btn_title(content, row_text(1), n, option_texts, 1, kTypeBtnWidth, 0);
     type_btn->set_pos(static_cast<int16_t>(content_w / 2), analysis_switch->get_y());
     type_btn->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_power_analysis_set::on_type_changed);

@@ -191,6 +191,10 @@ void kel_power_analysis_table_base::set_column_hidden(int column, bool on) {
 }
 
 void kel_power_analysis_table_base::set_row_count(std::uint16_t rows) {
+    // The windows hand their count before each redraw: an unchanged count keeps the table as
+    // it is (its rows are written over), only a new one clears the shown rows.
+    if (table && rows == row_count)
+        return;
     if (table) {
         table->set_row_total(0);
         for (int r = first_row; r < last_row; ++r)
@@ -240,19 +244,18 @@ int kel_power_analysis_table_base::export_csv(const char* dir, const char* name)
 }
 
 int kel_power_analysis_table_base::export_pdf(const char* dir, const char* name) {
+    if (!is_dir(dir))
+        return -1;
     const std::string pic = osc::sys_path(kPdfPicture);
     // Without a composed screen the report goes without its picture.
     const bool picture = save_screen_image(pic.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0) == 0;
-    if (!is_dir(dir))
-        return -1;
     int S = 0;
-    for (int c = 0; c < column_count; ++c) {
-        pdf_weights[c] = weights[c];
+    for (int c = 0; c < column_count; ++c)
         if (!hidden[c])
             S += weights[c];
-    }
+    std::uint16_t pdf_widths[kMaxColumns] = {};
     for (int c = 0; c < column_count; ++c)
-        pdf_widths[c] = static_cast<std::uint16_t>(hidden[c] || !S ? 0 : pdf_weights[c] * kPdfTableWidth / S);
+        pdf_widths[c] = static_cast<std::uint16_t>(hidden[c] || !S ? 0 : weights[c] * kPdfTableWidth / S);
     const std::vector<std::string> t = load_titles();
     if (t.size() != column_count)
         return -1;

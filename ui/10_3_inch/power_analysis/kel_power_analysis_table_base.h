@@ -82,8 +82,6 @@ protected:
     std::uint16_t visible_rows = 0;
     std::uint16_t first_row = 0;
     std::uint16_t last_row = 0;
-    std::uint16_t pdf_weights[kMaxColumns] = {};
-    std::uint16_t pdf_widths[kMaxColumns] = {};
 
 private:
     void build();
