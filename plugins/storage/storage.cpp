@@ -347,3 +347,42 @@ bool is_within_storage_roots(const std::string& real) {
             return true;
     return false;
 }
+
+namespace {
+
+const char* const kKeptFolders[] = {"picture", "wave", "setting"};
+
+bool kept_folder(const std::filesystem::path& name) {
+    for (const char* k : kKeptFolders)
+        if (name == k)
+            return true;
+    return false;
+}
+
+// Everything below dir goes; dir stays. A link is removed itself, never followed.
+void clear_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        std::filesystem::remove_all(it->path(), ec);
+}
+
+} // namespace
+
+void clear_local_storage() {
+    namespace fs = std::filesystem;
+    const fs::path root = osc::sys_path(STORAGE_LOCAL_ROOT);
+    std::error_code ec;
+    for (const char* k : kKeptFolders) {
+        const fs::path sub = root / k;
+        if (fs::is_symlink(sub, ec))
+            fs::remove(sub, ec);
+        else
+            clear_folder(sub);
+    }
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (kept_folder(it->path().filename()) && !fs::is_symlink(it->path(), e2))
+            continue;
+        fs::remove_all(it->path(), e2);
+    }
+}

@@ -70,3 +70,7 @@ bool storage_space_exhausted(const std::string& path);
 // True when a real path lies below a storage root (local, arbitrary-waveform or a USB disk)
 // and has no ".." component: paths from remote commands must not leave the roots.
 bool is_within_storage_roots(const std::string& real);
+// Empties the local storage folder below the runtime root, in-process: the contents of
+// picture, wave and setting go, the folders stay, everything else directly in it goes. A link
+// in place of any of them is removed itself, never followed out of the folder.
+void clear_local_storage();

@@ -42,14 +42,11 @@ namespace {
 
 constexpr int kErrFileName = -257;
 constexpr int kTypePng = 1, kTypeBmp = 2, kTypeJpg = 4, kTypeDat = 16, kTypeCsv = 32, kTypeBsv = 64, kTypeSet = 256;
-constexpr int kTypeUnknown = 67108864;
 
 constexpr int kPromptNoUdisk = 55;
 constexpr int kPromptSaveFail = 67;
 constexpr int kPromptLoadFailed = 72;
 constexpr int kPromptMissing = 79;
-
-constexpr const char* kStorageRoot = "/run/media/mmcblk0p8/storage";
 
 void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
 
@@ -188,7 +185,7 @@ int save_bode(scpi_context_t* ctx, const std::string& name, const std::vector<ud
         const udisk_info_t& d = disks.front();
         return bode_save_csv(std::string(d.name) + ":/", osc::sys_path(d.path) + "/" + name, name) ? 1 : -1;
     }
-    return bode_save_csv("Local:/", osc::sys_path(kStorageRoot) + "/" + name, name) ? 1 : -1;
+    return bode_save_csv("Local:/", osc::sys_path(STORAGE_LOCAL_ROOT) + "/" + name, name) ? 1 : -1;
 }
 
 int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std::vector<udisk_info_t>& disks) {
@@ -268,7 +265,7 @@ bool load_place(int location, const char* local_sub, const std::string& name, co
         *shown = std::string(disks.back().name) + ":/" + name;
         return true;
     }
-    *real_dir = osc::sys_path(std::string(kStorageRoot) + "/" + local_sub);
+    *real_dir = osc::sys_path(std::string(STORAGE_LOCAL_ROOT) + "/" + local_sub);
     *shown = std::string("Local:/") + local_sub + "/" + name;
     return true;
 }
@@ -294,7 +291,7 @@ int load_bode(scpi_context_t* ctx, const std::string& name, const std::vector<ud
         }
         path = osc::sys_path(disks.front().path) + "/" + name;
     } else {
-        path = osc::sys_path(kStorageRoot) + "/" + name;
+        path = osc::sys_path(STORAGE_LOCAL_ROOT) + "/" + name;
     }
     bode_control* bode = bode_control::instance();
     // The loader shows its own prompts; a file it could not read is not a success.
@@ -348,7 +345,7 @@ int file_type_from_name(const std::string& name) {
     for (const auto& t : kTypes)
         if (contains(lower, t.ext))
             return t.type;
-    return kTypeUnknown;
+    return FILE_TYPE_UNKNOWN;
 }
 
 std::string interface_test_text(const std::vector<std::string>& ports, bool lan_up) {

@@ -25,6 +25,7 @@
 #include "scpi_error.h"
 #include "scpi_reply.h"
 #include "scpi_setup_block.h"
+#include "storage.h"
 #include "sys_path.h"
 #include "system_info_control.h"
 #include "system_printf.h"
@@ -34,7 +35,6 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 using namespace scpi_record_cmd;
@@ -221,7 +221,7 @@ int scpi_system_rtc(scpi_context_t* ctx, int op, scpi_value_t* value) {
         }
     }
     scpi_main_lock lk(__func__);
-    if (!lk.owns_lock() || !count_is(ctx, 6))
+    if (!lk.owns_lock())
         return -1;
     std::tm tm{};
     osc::local_time(osc::wall_time(), &tm);
@@ -263,22 +263,10 @@ int scpi_system_la_cal(scpi_context_t*, const scpi_cmd_entry_t*) {
 // Empties the three user folders and removes everything else in the storage folder; done in
 // the process, so no name in the folder ever reaches a shell.
 int scpi_system_clear(scpi_context_t*, const scpi_cmd_entry_t*) {
-    namespace fs = std::filesystem;
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    const fs::path root = osc::sys_path("/run/media/mmcblk0p8/storage");
-    static const char* const kKept[] = {"picture", "wave", "setting"};
-    std::error_code ec;
-    for (const char* sub : kKept) {
-        for (const auto& e : fs::directory_iterator(root / sub, ec))
-            fs::remove_all(e.path(), ec);
-    }
-    for (const auto& e : fs::directory_iterator(root, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name != kKept[0] && name != kKept[1] && name != kKept[2])
-            fs::remove_all(e.path(), ec);
-    }
+    clear_local_storage();
     return 1;
 }
 

@@ -1,65 +1,26 @@
 #include "kel_factory_restore_dialog_win.h"
 
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "LanguageDialogContent.h"
 #include "default_setup.h"
 #include "kel_btn.h"
 #include "lvgl.h"
-#include "sys_path.h"
+#include "storage.h"
 #include "window_services.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 std::mutex g_mtx;  // leaf lock: the instance pointer
 kel_factory_restore_dialog_win* g_instance = nullptr;
 
-constexpr const char* kKeptFolders[] = {"picture", "wave", "setting"};
-
 std::string text(const char* key) { return LanguageDialogContent::instance().get_text(key); }
-
-bool kept(const fs::path& name) {
-    for (const char* k : kKeptFolders)
-        if (name == k)
-            return true;
-    return false;
-}
-
-// Everything below dir goes; dir stays. A link is removed itself, never followed.
-void clear_folder(const fs::path& dir) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        fs::remove_all(it->path(), ec);
-}
 
 } // namespace
 
 FactoryRestoreLinks& factory_restore_links() {
     static FactoryRestoreLinks l;
     return l;
-}
-
-void clear_local_storage() {
-    const fs::path root = osc::sys_path(kLocalStorageDir);
-    std::error_code ec;
-    for (const char* k : kKeptFolders) {
-        const fs::path sub = root / k;
-        // A link in place of a standard folder is not followed out of the storage folder.
-        if (fs::is_symlink(sub, ec))
-            fs::remove(sub, ec);
-        else
-            clear_folder(sub);
-    }
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        if (kept(it->path().filename()) && !fs::is_symlink(it->path(), e2))
-            continue;
-        fs::remove_all(it->path(), e2);
-    }
 }
 
 void factory_restore() {

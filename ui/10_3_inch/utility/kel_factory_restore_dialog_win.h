@@ -17,9 +17,6 @@ FactoryRestoreLinks& factory_restore_links();
 // The whole factory restore. When the instrument is in factory mode the default setup ends
 // the program before the storage folder is touched.
 void factory_restore();
-// Empties the local storage folder below the runtime root, in-process: the contents of
-// picture, wave and setting go, the folders stay, everything else directly in it goes.
-void clear_local_storage();
 
 class kel_factory_restore_dialog_win : public kel_dialog_win {
 public:
