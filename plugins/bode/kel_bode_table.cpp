@@ -34,8 +34,6 @@ kel_bode_table::kel_bode_table(kel_obj* parent) : kel_page_table(parent, kInitia
     model().bind_finish_point(this);
     add_event(get_event_update(), this, &kel_bode_table::up_rows);
     setup_columns();
-    set_row_total(static_cast<uint32_t>(model().get_finish_point()));
-    refresh_rows();
 }
 
 kel_bode_table::~kel_bode_table() = default;

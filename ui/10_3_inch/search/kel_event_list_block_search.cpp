@@ -131,8 +131,6 @@ void kel_event_list_block_search::layout_changed_handle() {
     const int h = (w - kColumnsRoom) / 2;
     for (std::uint16_t i = 0; i < 2; ++i)
         header->set_cell_width(static_cast<std::uint16_t>(std::max(1, h - 1)), i);
-    row_widths[0] = static_cast<std::uint16_t>(std::max(1, h - 37));
-    row_widths[1] = static_cast<std::uint16_t>(std::max(1, h - 1));
     if (kel_search_control* c = control())
         c->set_search_list(1, true);
 }
@@ -244,8 +242,6 @@ void kel_event_list_block_search::refresh_title() {
         for (std::uint16_t i = 0; i < 2; ++i)
             header->set_cell_text(i, column_titles[i]);
         language = lang;
-    } else {
-        load_texts();
     }
     const std::uint32_t last = search_last_event_number(search_total_list());
     if (w < 1) {

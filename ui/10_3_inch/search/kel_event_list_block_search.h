@@ -62,7 +62,6 @@ public:
     std::int32_t walk = 0;
     std::int32_t selected = -1;
     int language = -1;
-    std::uint16_t row_widths[2] = {};
     std::int16_t touch_y = 0;
     // Engine reads handed to the acquisition thread (counted for the tests).
     int reads_posted = 0;

@@ -45,9 +45,6 @@ void kel_search_save_win::on_instance_delete(kas_event_t*) {
 kel_search_save_win::kel_search_save_win(kel_obj* parent) : kel_file_export_win(parent) {
     pre_init();
     init_content();
-    refresh_type_box();
-    refresh_name_box();
-    refresh_path_box();
 }
 
 kel_search_save_win::~kel_search_save_win() {
