@@ -16,6 +16,7 @@
 #include "utility_network_control.h"
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,19 @@ TEST_F(SystemRows, ClearEmptiesTheUserStorageAndKeepsItsFolders) {
     for (const char* kept : {"/picture", "/wave", "/setting"})
         EXPECT_TRUE(root.exists(base + kept)) << kept;
     EXPECT_TRUE(root.exists("/run/media/mmcblk0p8/keep.txt"));
+}
+
+TEST_F(SystemRows, ClearRemovesALinkInPlaceOfAUserFolderWithoutFollowingIt) {
+    namespace fs = std::filesystem;
+    const std::string base = "/run/media/mmcblk0p8/storage";
+    root.write(base + "/picture/a.png", "x");
+    root.write("/outside/keep.dat", "x");
+    fs::create_directory_symlink(root.host("/outside"), root.host(base + "/wave"));
+    EXPECT_EQ(send(":SYSTem:CLEar\n"), "");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(root.exists("/outside/keep.dat")) << "the link's target lies outside the storage folder";
+    EXPECT_FALSE(fs::is_symlink(root.host(base + "/wave")));
+    EXPECT_FALSE(root.exists(base + "/picture/a.png"));
 }
 
 } // namespace
