@@ -18,3 +18,38 @@ function(osc_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# osc_add_e2e(<name> SCRIPT <file.py> [TIMEOUT <seconds>] [ARGS <extra arguments...>])
+# An end-to-end test: a python script of this folder run as
+#   <file.py> <source dir> <build dir> <extra arguments...>
+# in a network of its own (tests/support/private_net.py: own loopback and portmapper), so these
+# tests run side by side. It starts the program through tests/support/osc_program.py, whose
+# lay_out_root copies the template root that the osc_e2e_template_root fixture prepares once
+# per run. Exit status 77 counts as skipped (a tool the script needs is missing).
+function(osc_add_e2e name)
+  cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 240)
+  endif()
+  get_filename_component(script ${ARG_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME ${name}
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/support/private_net.py
+            /usr/bin/python3 ${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
+    FIXTURES_REQUIRED osc_e2e_template_root)
+endfunction()
+
+# osc_add_e2e_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# A GoogleTest program that registers a VXI-11 server with the portmapper: as osc_add_gtest,
+# run in a network of its own like osc_add_e2e's tests.
+function(osc_add_e2e_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} osc_test_main GTest::gtest GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name}
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/support/private_net.py
+            $<TARGET_FILE:${name}> --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -64,6 +64,35 @@ class PanelScreen:
         self.x11.XFree(img)
         return raw, bpl
 
+    def _still_part(self, raw, bpl, box):
+        """The bytes of box (x0, y0, x1, y1) of a capture, the status bar's clock left out."""
+        x0, y0, x1, y1 = box
+        sx0, sy0 = self.STATUS_BAR[0], self.STATUS_BAR[1]
+        return b"".join(raw[y * bpl + 4 * x0:y * bpl + 4 * (min(x1, sx0) if y >= sy0 else x1)]
+                        for y in range(y0, y1))
+
+    def settle(self, seconds=120, quiet=1.0, box=None):
+        """Waits until the program has drawn its window (anything but black) and the picture in
+        box (the whole screen by default; the clock left out) has not changed for quiet seconds:
+        the first pictures are drawn, or what a press opened has finished drawing. Only for a
+        picture that does hold still (no running trace in box). False when it did not within
+        seconds."""
+        box = box or (0, 0, self.W, self.H)
+        end = time.monotonic() + seconds
+        last, since = None, None
+        while time.monotonic() < end:
+            raw, bpl = self.pixels()
+            part = self._still_part(raw, bpl, box) if bpl else b""
+            now = time.monotonic()
+            if not part or not any(part):
+                last, since = None, None
+            elif part != last:
+                last, since = part, now
+            elif now - since >= quiet:
+                return True
+            time.sleep(0.1)
+        return False
+
     def press(self, key):
         code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(key.encode()))
         self.xtst.XTestFakeMotionEvent(self.dpy, -1, self.W // 2, self.H // 2, 0)  # focus follows the pointer

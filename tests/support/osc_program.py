@@ -35,13 +35,18 @@ def stop(proc, seconds=15):
 
 
 def take_portmapper_turn(src):
-    """The portmapper holds one registration per program for the whole machine: suites that
-    register VXI-11 take turns through one lock file. Waits for the turn and starts the
-    portmapper; the held lock file (keep it open), or None when no portmapper runs."""
+    """The portmapper holds one registration per program for its network. A test run by
+    private_net.py (as osc_add_e2e's tests are) has a network and a portmapper of its own and
+    needs no turn; elsewhere the suites that register VXI-11 take turns through one lock file.
+    Waits for the turn when one is needed and starts the portmapper; an open file to keep open
+    while registered (the held lock, if any), or None when no portmapper runs."""
     import fcntl
     import os
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
+    if os.environ.get("OSC_PRIVATE_NET") == "1":
+        turn = open(os.devnull)
+    else:
+        turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
+        fcntl.flock(turn, fcntl.LOCK_EX)
     subprocess.run(["bash", os.path.join(src, "scripts", "start-portmapper.sh")], check=False)
     if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
         turn.close()
@@ -55,28 +60,94 @@ def lxi(command, timeout=20):
     return r.returncode, r.stdout.decode("latin-1").strip()
 
 
-def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stderr.txt"):
+def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stderr.txt", env=None):
     """Starts the program in a laid-out root: on the panel screen when one is given (its private
-    X server), headless (the simulated screen only) otherwise. Its output goes to out in the root,
-    written afresh; its error output is added to err, so several starts in one root keep it all."""
+    X server, or the name of a display), headless (the simulated screen only) otherwise. Its
+    output goes to out in the root, written afresh; its error output is added to err, so several
+    starts in one root keep it all (err None: into out with the output). env adds variables."""
     import os
-    env = dict(os.environ, OSC_ROOT=root)
+    env = dict(os.environ, OSC_ROOT=root, **(env or {}))
     if screen is not None:
-        env["DISPLAY"] = screen.name
+        env["DISPLAY"] = screen if isinstance(screen, str) else screen.name
         env.pop("SDL_VIDEODRIVER", None)
     else:
         env["SDL_VIDEODRIVER"] = "dummy"
         env.pop("DISPLAY", None)
-    with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
+    with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err or os.devnull), "ab") as e:
         return subprocess.Popen([os.path.join(build, "bin", "oscillograph")] + list(args), cwd=root, env=env,
-                                stdout=o, stderr=e)
+                                stdout=o, stderr=e if err else subprocess.STDOUT)
 
 
-def lay_out_root(src, build, root):
-    """The runtime root of a start laid out at root from the build (the layout script)."""
+READY = b"Thread [ hotplug_check_thread ] initialized"
+
+
+def template_root(build):
+    """Where the osc_e2e_template_root fixture keeps the template root of a build's tests."""
     import os
+    return os.path.join(build, "tests", "e2e-template-root")
+
+
+def lay_out_root(src, build, root, fresh=False):
+    """The runtime root of a start laid out at root from the build (the layout script). Unless
+    fresh, a new (missing or empty) root starts as a copy of the template root (laid out and
+    started once, so its first-start work is done) when the fixture has prepared one; a test of
+    the first start itself asks for a fresh root. A root that holds files keeps them."""
+    import os
+    import shutil
+    template = template_root(build)
+    empty = not os.path.isdir(root) or not os.listdir(root)
+    if not fresh and empty and os.path.isfile(os.path.join(template, ".osc-template-ready")):
+        shutil.copytree(template, root, symlinks=True, dirs_exist_ok=True,
+                        ignore=shutil.ignore_patterns(".osc-template-ready"))
     subprocess.run(["bash", os.path.join(src, "scripts", "layout-root.sh"), root, build], check=True,
                    stdout=subprocess.DEVNULL)
+
+
+def prepare_template_root(src, build, seconds=300):
+    """Lays out the template root and starts the program in it once, headless, until it is
+    ready; it ends as a user ends it. True when the template is ready for lay_out_root."""
+    import os
+    import shutil
+    import tempfile
+    final = template_root(build)
+    os.makedirs(os.path.dirname(final), exist_ok=True)
+    work = tempfile.mkdtemp(prefix="e2e-template-root.", dir=os.path.dirname(final))
+    lay_out_root(src, build, work, fresh=True)
+    proc = launch(build, work)
+    ready = wait_for(lambda: READY in read(os.path.join(work, "stdout.txt")), seconds)
+    status = stop(proc, 60)
+    if not ready or status != 0:
+        print("the program did not start and end cleanly in the template root (status %s)" % status)
+        print(read(os.path.join(work, "stdout.txt")).decode("latin-1")[-4000:])
+        shutil.rmtree(work, ignore_errors=True)
+        return False
+    # The outputs and what is bound to that one process do not belong in the template.
+    for name in ("stdout.txt", "stderr.txt", os.path.join("var", "run", "this.pid")):
+        try:
+            os.remove(os.path.join(work, name))
+        except OSError:
+            pass
+    open(os.path.join(work, ".osc-template-ready"), "w").close()
+    old = final + ".old.%d" % os.getpid()
+    if os.path.exists(final):
+        os.rename(final, old)
+    os.rename(work, final)
+    shutil.rmtree(old, ignore_errors=True)
+    return True
+
+
+def first_start(build, root, seconds=120):
+    """Starts and ends the program once in a laid-out root whose settings no start has laid out
+    yet (a fresh root; a copy of the template root needs none), so that settings can be stored
+    before the start a test looks at. True when the settings are laid out."""
+    import os
+    from osc_settings import laid_out
+    if laid_out(root):
+        return True
+    proc = launch(build, root, out="first.txt")
+    wait_for(lambda: READY in read(os.path.join(root, "first.txt")), seconds)
+    stop(proc)
+    return laid_out(root)
 
 
 def start_instrument(src, build, root, args=(), prepare=None):

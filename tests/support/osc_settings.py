@@ -44,3 +44,9 @@ def set_eeprom_cells(root, values):
         image[addr:addr + len(data)] = data
     with open(path, "wb") as f:
         f.write(image)
+
+
+def laid_out(root):
+    """Whether a start has laid out the EEPROM image and its map in root (a copy of the template
+    root has): settings can then be stored before the first start of a test."""
+    return os.path.isfile(os.path.join(root, EEPROM)) and os.path.isfile(os.path.join(root, EEPROM_MAP))

@@ -5,7 +5,6 @@ seen on the panel window; the calibration text stored with :WFILE and a restart 
 
 usage: awg_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import json
 import os
 import shutil
@@ -17,11 +16,10 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import launch, lay_out_root, take_portmapper_turn  # noqa: E402
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_panel_screen import PanelScreen as Screen  # noqa: E402
 
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 
 
@@ -48,9 +46,9 @@ def trace_slope(raw, bpl):
     return len(xs), -sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx
 
 
-def start(root, env_extra, out, err):
-    env = dict(os.environ, OSC_ROOT=root, **env_extra)
-    return subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+def start(root, screen=None):
+    """The program in root, on the panel screen when given, headless otherwise."""
+    return launch(BUILD, root, args=(), screen=screen)
 
 
 def stop(proc):
@@ -74,22 +72,19 @@ def main():
     except ImportError:
         print("pyvisa-py missing")
         return 77
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    # The program registers VXI-11 (a turn at the portmapper where the test has no network of its own).
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-awg-e2e-")
     screen = Screen()
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         with open(os.path.join(root, "sim", "board.json"), "w") as f:
             json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
-        out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
-        env = {"DISPLAY": screen.name}
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            proc = start(root, env, out, err)
+        proc = start(root, screen)
         try:
             rm = pyvisa.ResourceManager("@py")
             inst = None
@@ -103,18 +98,24 @@ def main():
                 except Exception:
                     return False
 
-            check(wait_for(connect, 40), "the instrument answers over VXI-11")
+            check(wait_for(connect, 120), "the instrument answers over VXI-11")
             # The waveform area drawn first: a key pressed before the screen is up is lost.
-            check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 40), "the panel window shows the waveform area")
-            time.sleep(2)
-            screen.press("1")  # CH1 on
+            check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window shows the waveform area")
+            # CH1 on by its key; a press the loaded machine loses is made good by the next one
+            # (CH1 starts off, so a press that lands turns it on).
+            ch1_on = lambda: inst.query(":CHAN1:DISP?").strip() in ("1", "ON")  # noqa: E731
+            for _ in range(5):
+                screen.press("1")
+                if wait_for(ch1_on, 10):
+                    break
+            check(ch1_on(), "the CH1 key turns CH1 on")
             found = [(0, 0.0)]
 
             def flat_trace():
                 found[0] = trace_slope(*screen.pixels())
                 return found[0][0] > 300 and abs(found[0][1]) < 0.005
 
-            check(wait_for(flat_trace, 30), "CH1 on, G1 off: a flat trace (%d columns, slope %.4f)" % found[0])
+            check(wait_for(flat_trace, 60), "CH1 on, G1 off: a flat trace (%d columns, slope %.4f)" % found[0])
             # The calibration sequence: a full-scale sine table at 20 kHz, 0.1 V peak in the
             # 0.24 V range (the range the generator controller's start-up state left selected:
             # the calibration commands scale the amplitude for a range, they do not switch the
@@ -130,7 +131,7 @@ def main():
                 seen[0] = slope * (0.2 / 53) / (1e-6 / 125) / (2 * 3.141592653589793 * 0.1)
                 return cols > 300 and 15000 < seen[0] < 25000
 
-            check(wait_for(sine_slope, 15), "CH1 shows G1's 20 kHz sine rising through the trigger point "
+            check(wait_for(sine_slope, 60), "CH1 shows G1's 20 kHz sine rising through the trigger point "
                   "(its slope gives %.0f Hz)" % seen[0])
 
             # The calibration text and its file; the restart loads it (saving again writes the
@@ -145,8 +146,7 @@ def main():
             rm.close()
         finally:
             stop(proc)
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            proc = start(root, {"SDL_VIDEODRIVER": "dummy"}, out, err)
+        proc = start(root)
         try:
             rm = pyvisa.ResourceManager("@py")
             inst = None
@@ -160,7 +160,7 @@ def main():
                 except Exception:
                     return False
 
-            check(wait_for(connect2, 40), "the restarted instrument answers")
+            check(wait_for(connect2, 120), "the restarted instrument answers")
             os.rename(cal, cal + ".first")
 
             def saved():

@@ -9,11 +9,9 @@ stored at 200 us/div) shows G1's sine, measured at about 1 kHz and 1 Vpp.
 
 usage: awg_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -23,7 +21,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import stop  # noqa: E402
+from osc_program import first_start, launch, lay_out_root, stop, take_portmapper_turn  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 WIN_W, WIN_H = 600, 480
@@ -109,33 +107,22 @@ def main():
     except ImportError:
         print("pyvisa-py or python3-pil missing")
         return 77
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-awg-window-")
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         with open(os.path.join(root, "sim", "board.json"), "w") as f:
             json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        # A first start lays out the EEPROM image; the timebase is then stored at 200 us/div,
-        # where two periods of a 1 kHz wave fill the screen, as a user would have left it.
-        first = os.path.join(root, "first.txt")
-        with open(first, "wb") as out, open(os.path.join(root, "stderr_first.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
-        check(wait_for(lambda: READY in read(first), 60), "the program started (first start)")
-        stop(proc)
-        proc = None
+        # The timebase stored at 200 us/div, where two periods of a 1 kHz wave fill the screen, as a
+        # user would have left it.
+        check(first_start(BUILD, root), "the first start laid out the settings")
         set_eeprom_cells(root, {"[%d]M_xScale" % ch: bytes([XSCALE_200US]) for ch in range(4)})
-        with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root, args=(), screen=screen)
         rm = pyvisa.ResourceManager("@py")
         inst = None
 

@@ -9,11 +9,9 @@ edges 1 ms apart in the search event block, read with the same reader.
 usage: bus_data_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import csv
-import fcntl
 import io
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -21,7 +19,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -31,17 +29,7 @@ TEXT = "Hello"
 
 
 def start(root, out_path, display=None):
-    env = dict(os.environ, OSC_ROOT=root)
-    if display:
-        env["DISPLAY"] = display
-        env.pop("SDL_VIDEODRIVER", None)
-    else:
-        env["SDL_VIDEODRIVER"] = "dummy"
-        env.pop("DISPLAY", None)
-    out = open(out_path, "wb")
-    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
-    out.close()
-    return proc
+    return launch(BUILD, root, screen=display, out=os.path.basename(out_path), err=None)
 
 
 def quietly(pred):
@@ -70,18 +58,15 @@ def main():
     except ImportError:
         print("pyvisa-py missing")
         return 77
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-bus-data-")
     screen = proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
                                 "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
         first = os.path.join(root, "first.txt")

@@ -8,7 +8,6 @@ fresh start the decoder's read-out has no source to run on.)
 
 usage: bus_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import shutil
 import subprocess
@@ -17,7 +16,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -33,23 +32,17 @@ def main():
     except ImportError:
         print("pyvisa-py missing")
         return 77
-    # The portmapper holds one registration per program for the whole machine.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-bus-scpi-")
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
+        lay_out_root(SRC, BUILD, root)
         stdout_path = os.path.join(root, "stdout.txt")
-        with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root)
         check(wait_for(lambda: READY in read(stdout_path), 60), "the program started")
 
         rm = pyvisa.ResourceManager("@py")

@@ -8,14 +8,13 @@ usage: factory_mode_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -26,11 +25,8 @@ APP_LOG = "sim-state/factory_app.log"
 
 def run_once(root, tag):
     """Starts the program, waits until it is up, ends it; (started, exit status)."""
-    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-    env.pop("DISPLAY", None)
     out_path = os.path.join(root, "stdout-%s.txt" % tag)
-    with open(out_path, "wb") as out, open(os.path.join(root, "stderr-%s.txt" % tag), "wb") as err:
-        proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+    proc = launch(BUILD, root, out="stdout-%s.txt" % tag, err="stderr-%s.txt" % tag)
     try:
         up = wait_for(lambda: READY in read(out_path), 90)
     finally:
@@ -45,8 +41,7 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-factory-mode-")
     turn = take_portmapper_turn(SRC)
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         os.makedirs(os.path.dirname(os.path.join(root, MARKER)), exist_ok=True)
         shutil.copy2(os.path.join(root, "sim-bin", "factory_app"), os.path.join(root, APP))
 

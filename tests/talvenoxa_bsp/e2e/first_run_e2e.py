@@ -12,7 +12,6 @@ started as `make run` starts it, then looked at in its panel window on a private
 
 usage: first_run_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import re
 import shutil
@@ -24,7 +23,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -65,10 +64,10 @@ def check(cond, what):
         failures.append(what)
 
 
-def fresh_root(board=None):
+def fresh_root(board=None, first=False):
+    """A new root; first: a root no start has used (the first start itself is looked at)."""
     root = tempfile.mkdtemp(prefix="osc-first-run-")
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                   stdout=subprocess.DEVNULL)
+    lay_out_root(SRC, BUILD, root, fresh=first)
     if board:
         with open(os.path.join(root, "sim", "board.json"), "w") as f:
             f.write(board)
@@ -77,17 +76,7 @@ def fresh_root(board=None):
 
 def start(root, display=None):
     """As `make run` starts it: the console switch on; headless without a display."""
-    env = dict(os.environ, OSC_ROOT=root)
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("DISPLAY", None)
-    if display:
-        env["DISPLAY"] = display
-    out = open(os.path.join(root, "stdout.txt"), "wb")
-    err = open(os.path.join(root, "stderr.txt"), "wb")
-    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
-    out.close()
-    err.close()
-    return proc
+    return launch(BUILD, root, screen=display)
 
 
 def unexpected_lines(text):
@@ -191,7 +180,7 @@ def settle(screen):
 
 # ------------------------------------------------------------------------------ the checks
 def clean_start():
-    root = fresh_root()
+    root = fresh_root(first=True)
     try:
         proc = start(root)
         started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60)
@@ -321,9 +310,7 @@ def main():
         return 77
     # The portmapper holds one registration per program for the whole machine: suites that
     # register VXI-11 take turns through the same lock file.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
+    turn = take_portmapper_turn(SRC)  # held while the program runs
 
     clean_start()
     if shutil.which("Xvfb") is None:

@@ -15,12 +15,10 @@ the board file's probe pulled refuses the stored "on" and stores "off".
 
 usage: la_uart_d0_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
-import fcntl
 import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -28,14 +26,12 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files, EEPROM  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The program registers VXI-11 with the machine's one portmapper: take turns with the other
-# suites that start it.
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
+# The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
+_turn = take_portmapper_turn(SRC)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 TEXT = "Hello"
 STARTED = b"Thread [ hotplug_check_thread ] initialized"
@@ -60,17 +56,7 @@ def led_lines(text, led):
 
 
 def start(root, out_path, display=None):
-    env = dict(os.environ, OSC_ROOT=root)
-    if display:
-        env["DISPLAY"] = display
-        env.pop("SDL_VIDEODRIVER", None)
-    else:
-        env["SDL_VIDEODRIVER"] = "dummy"
-        env.pop("DISPLAY", None)
-    out = open(out_path, "wb")
-    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
-    out.close()
-    return proc
+    return launch(BUILD, root, screen=display, out=os.path.basename(out_path), err=None)
 
 
 def main():
@@ -80,8 +66,7 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-la-e2e-")
     screen = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         # Bus 0: UART, 8 data bits at the stream's rate, its line 0 on D0 (source 4). The line
         # records are a raw cell of 20 lines x 20 bytes, whose file holds every byte.
         write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",

@@ -7,7 +7,6 @@ runs against the build it belongs to.
 
 usage: make_run_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import pty
 import shutil
@@ -20,12 +19,12 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, wait_for  # noqa: E402
+from osc_program import read, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# One VXI-11 registration per machine: take turns with the other suites that start the program.
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
+# The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
+# `make run` itself is what this suite looks at, so it starts the program through make.
+_turn = take_portmapper_turn(SRC)
 
 
 def make_argv(root):

@@ -21,7 +21,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -74,12 +74,8 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        with open(out_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        lay_out_root(SRC, BUILD, root)
+        proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
         check(wait_for(lambda: READY in read(out_path), 60), "the program started")
         time.sleep(4)
 

@@ -4,7 +4,6 @@ private runtime root, headless, reached over VXI-11 with lxi-tools and pyvisa-py
 
 usage: oscillograph_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import re
 import shutil
@@ -16,20 +15,15 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The portmapper holds one registration per program for the whole machine: suites of other
-# checkouts that register VXI-11 take turns with this one through the same lock file.
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 
 
-def start(root, args, out, err):
-    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-    env.pop("DISPLAY", None)
-    return subprocess.Popen([PROGRAM] + args, cwd=root, env=env, stdout=out, stderr=err)
+def start(root, args):
+    """The program headless in root, its output in stdout.txt and stderr.txt there."""
+    return launch(BUILD, root, args)
 
 
 def trace_columns(raw, bpl, channel=1):
@@ -181,15 +175,15 @@ def main():
     except ImportError:
         print("pyvisa-py missing")
         return 77
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
-    if subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True).returncode != 0:
+    # The program registers VXI-11 (a turn at the portmapper where the test has no network of its own).
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
         print("no portmapper")
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-e2e-")
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         staged = os.path.join(root, "run/media/mmcblk0p7/update/boot_updater")
         os.makedirs(staged, exist_ok=True)
         with open(os.path.join(staged, "upgrade.ini"), "w") as f:
@@ -197,8 +191,7 @@ def main():
         out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
 
         # First instance, with console output and without the FPGA switch's default.
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            first = start(root, ["uart", "no_fpga"], out, err)
+        first = start(root, ["uart", "no_fpga"])
         last_line = b"Thread [ hotplug_check_thread ] initialized"
         started = wait_for(lambda: last_line in read(out_path), 40)
         check(started, "all ordered threads initialised")
@@ -258,8 +251,7 @@ def main():
         # SIGTERM ends it in order; a new start then takes the lock.
         rc = stop(first)
         check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            again = start(root, [], out, err)
+        again = start(root, [])
         check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),
               "a new start takes the lock")
         # The banner ends with "main start"; the switches are read right after it. A loaded
@@ -277,18 +269,14 @@ def main():
         if shutil.which("Xvfb") is None:
             print("skip screenshot check: Xvfb missing")
         else:
-            # A fresh root, so the instrument starts from its default settings.
+            # A new root, so the instrument starts from its default settings.
             fresh = tempfile.mkdtemp(prefix="osc-e2e-screen-")
             screen = PanelScreen()
             try:
-                subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), fresh, BUILD], check=True,
-                               stdout=subprocess.DEVNULL)
-                env = dict(os.environ, OSC_ROOT=fresh, DISPLAY=screen.name)
-                env.pop("SDL_VIDEODRIVER", None)
-                with open(out_path, "wb") as out, open(err_path, "wb") as err:
-                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                lay_out_root(SRC, BUILD, fresh)
+                shown = launch(BUILD, fresh, args=(), screen=screen)
                 try:
-                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window shows the waveform area")
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window shows the waveform area")
                     # Under load a flat line in CH1's colour can show for a few seconds of the
                     # start-up while CH1 is off; the settled screen must hold none.
                     off = [0]
@@ -317,10 +305,9 @@ def main():
                 # sine apart (the trace's own crossings of the centre line give the period).
                 patched = enable_freq_indicator(os.path.join(fresh, "sim/eeprom.bin"))
                 check(patched, "the measurement cells are in the stored EEPROM image")
-                with open(out_path, "wb") as out, open(err_path, "wb") as err:
-                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                shown = launch(BUILD, fresh, args=(), screen=screen)
                 try:
-                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window is back")
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window is back")
                     if not wait_for(trace_shown, 5):
                         screen.press("1")
                     for _ in range(9):  # the timebase slower by nine steps: several periods show
@@ -342,10 +329,9 @@ def main():
 
                 # Autoset, asked for remotely and then by the AUTO key: both board signals (CH1's
                 # sine, CH2's square) are found and drawn across the waveform area.
-                with open(out_path, "wb") as out, open(err_path, "wb") as err:
-                    shown = subprocess.Popen([PROGRAM], cwd=fresh, env=env, stdout=out, stderr=err)
+                shown = launch(BUILD, fresh, args=(), screen=screen)
                 try:
-                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 30), "the panel window is back again")
+                    check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window is back again")
                     seen = [(0, 0)]
 
                     def both_traces():

@@ -10,7 +10,6 @@ usage: ref_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -18,7 +17,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -84,13 +83,9 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
+        lay_out_root(SRC, BUILD, root)
         stdout_path = os.path.join(root, "stdout.txt")
-        with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root, args=(), screen=screen)
         wait_for(lambda: READY in read(stdout_path), 60)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
         time.sleep(2)

@@ -22,7 +22,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -83,35 +83,25 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         board_path = os.path.join(root, "sim", "board.json")
         board = json.load(open(board_path)) if os.path.exists(board_path) else {}
         board["buses"] = [SPI_BUS]
         with open(board_path, "w") as f:
             json.dump(board, f)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        # A first start lays out the EEPROM image; the bus's three channels are then stored on.
-        for start in ("first", "second"):
-            stdout_path = os.path.join(root, start + ".txt")
-            with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-                proc = subprocess.Popen([PROGRAM], cwd=root, env=env, stdout=out, stderr=err)
-            if start == "first":
-                eeprom = os.path.join(root, "sim-state", "eeprom_map.txt")
-                check(wait_for(lambda: os.path.exists(eeprom), 60), "the first start laid out the settings")
-                stop(proc)
-                proc = None
-                cells = {"[0]M_xScale": bytes([XSCALE_20US])}
-                for ch in range(3):
-                    cells["[%d]Active" % ch] = b"\x01"
-                    cells["[%d]yScale" % ch] = bytes([9])
-                    cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
-                set_eeprom_cells(root, cells)
-                # Reports as PDF (the type the report window shows and keeps).
-                write_cell_files(root, {"result_type": "1"})
-            else:
-                wait_for(lambda: READY in read(stdout_path), 60)
+        # The bus's three channels stored on in the laid-out settings.
+        check(first_start(BUILD, root), "the first start laid out the settings")
+        cells = {"[0]M_xScale": bytes([XSCALE_20US])}
+        for ch in range(3):
+            cells["[%d]Active" % ch] = b"\x01"
+            cells["[%d]yScale" % ch] = bytes([9])
+            cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
+        set_eeprom_cells(root, cells)
+        # Reports as PDF (the type the report window shows and keeps).
+        write_cell_files(root, {"result_type": "1"})
+        stdout_path = os.path.join(root, "stdout.txt")
+        proc = launch(BUILD, root, args=(), screen=screen)
+        wait_for(lambda: READY in read(stdout_path), 60)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
         # The analyzer's lines: SDO unused (a setting, not the analysis type, which is tapped).
         lxi(":TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE")

@@ -11,14 +11,13 @@ usage: utility_start_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -34,16 +33,12 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="osc-utility-start-")
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         flag = os.path.join(root, "mcu_bin", "keyboard_runflag")
         os.makedirs(os.path.dirname(flag), exist_ok=True)
         open(flag, "w").close()
 
-        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-        env.pop("DISPLAY", None)
-        with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        proc = launch(BUILD, root)
         try:
             started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 90)
             check(started, "every ordered thread initialised")

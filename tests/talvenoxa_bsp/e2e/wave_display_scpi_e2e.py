@@ -17,7 +17,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
@@ -53,21 +53,13 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-wave-display-scpi-")
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-        env.pop("DISPLAY", None)
-        # A first start lays out the EEPROM image; CH1 is then stored on at 500 mV/div, so the
-        # 2 Vpp sine spans four divisions of the screen.
-        for start in ("first", "second"):
-            stdout_path = os.path.join(root, start + ".txt")
-            with open(stdout_path, "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-                proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
-            check(wait_for(lambda: READY in read(stdout_path), 120), "the program started (%s start)" % start)
-            if start == "first":
-                stop(proc)
-                proc = None
-                set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
+        lay_out_root(SRC, BUILD, root)
+        # CH1 stored on at 500 mV/div, so the 2 Vpp sine spans four divisions of the screen.
+        check(first_start(BUILD, root), "the first start laid out the settings")
+        set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
+        stdout_path = os.path.join(root, "stdout.txt")
+        proc = launch(BUILD, root)
+        check(wait_for(lambda: READY in read(stdout_path), 120), "the program started")
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")

@@ -14,7 +14,6 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -22,7 +21,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 # The program registers VXI-11 with the machine's one portmapper: take turns with the other
@@ -52,8 +51,7 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-decode-e2e-")
     screen = PanelScreen()
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         board = os.path.join(root, "sim", "board.json")
         with open(board) as f:
             cfg = json.load(f)
@@ -68,11 +66,8 @@ def main():
             with open(os.path.join(cells, name), "w") as f:
                 f.write("%s:%d;\n" % (name, value))
 
-        out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        out_path = os.path.join(root, "stdout.txt")
+        proc = launch(BUILD, root, screen=screen)
         # Every thread up and the first pictures composed, then CH1 on.
         check(wait_for(lambda: b"Thread [ hotplug_check_thread ] initialized" in read(out_path), 60), "started")
         time.sleep(3)

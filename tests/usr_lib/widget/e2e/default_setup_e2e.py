@@ -8,13 +8,12 @@ usage: default_setup_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -41,17 +40,13 @@ def main():
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-default-setup-")
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                   stdout=subprocess.DEVNULL)
+    lay_out_root(SRC, BUILD, root)
     app = os.path.join(root, APP_DIR)
     os.makedirs(os.path.join(app, "core.folder"), exist_ok=True)
     with open(os.path.join(app, "core.4711"), "w") as f:
         f.write("dump")
-    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-    env.pop("DISPLAY", None)
     out_path = os.path.join(root, "stdout.txt")
-    with open(out_path, "wb") as out:
-        proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+    proc = launch(BUILD, root, err=None)
     try:
         check(wait_for(lambda: READY in read(out_path), 60), "the program started")
         default = level()

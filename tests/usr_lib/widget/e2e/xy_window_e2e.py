@@ -10,7 +10,6 @@ Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -18,7 +17,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -80,8 +79,7 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+        lay_out_root(SRC, BUILD, root)
         # 1 Vpp sines on CH1 and CH2 (2.5 divisions at 200 mV/div, inside the screen), CH2 a
         # quarter period later: X against Y is a circle around the centre.
         board = os.path.join(root, "sim", "board.json")
@@ -92,14 +90,11 @@ def main():
                                      "phase": phase}
         with open(board, "w") as f:
             json.dump(cfg, f)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
         # A first start lays out the EEPROM image; then CH1 and CH2 on and the timebase in XY mode,
         # as a user leaves them.
         for start in ("first", "second"):
             out_path = os.path.join(root, start + ".txt")
-            with open(out_path, "wb") as out, open(os.path.join(root, "err.txt"), "wb") as err:
-                proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+            proc = launch(BUILD, root, screen=screen, out=start + ".txt", err="err.txt")
             check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60),
                   "the program is up (%s start)" % start)
             if start == "first":

@@ -8,7 +8,6 @@ usage: bottom_bar_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -16,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -59,14 +58,9 @@ def main():
             return 77
     host_zone = os.path.realpath("/etc/localtime") if os.path.exists("/etc/localtime") else None
     root = tempfile.mkdtemp(prefix="osc-bottom-bar-")
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                   stdout=subprocess.DEVNULL)
+    lay_out_root(SRC, BUILD, root)
     screen = PanelScreen()
-    env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-    env.pop("SDL_VIDEODRIVER", None)
-    out = open(os.path.join(root, "stdout.txt"), "wb")
-    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
-    out.close()
+    proc = launch(BUILD, root, screen=screen, err=None)
     try:
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
         time.sleep(3)

@@ -5,10 +5,8 @@ result window appears on the screen and the key panel gets the cursor LEDs 37 an
 
 usage: cursor_e2e.py <source dir> <build dir> [screenshot path]
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
-import fcntl
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -16,12 +14,11 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The program registers VXI-11 with the machine's one portmapper: suites that start it take turns.
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
+# The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
+_turn = take_portmapper_turn(SRC)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 # Window title bars are drawn in this colour (blue, green, red as the screen gives them).
 TITLE = (0x38, 0x30, 0x2C)
@@ -67,17 +64,16 @@ def main():
     out_path, err_path = os.path.join(root, "out.log"), os.path.join(root, "err.log")
     screen = PanelScreen()
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        lay_out_root(SRC, BUILD, root)
+        proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path), err=os.path.basename(err_path))
         try:
-            check(wait_for(lambda: b"Thread [" in read(out_path) and screen.pixels()[1] > 0, 40), "the program is up")
+            ready = b"Thread [ hotplug_check_thread ] initialized"
+            check(wait_for(lambda: ready in read(out_path), 120), "the program is up")
+            # Every channel is off at the start: the first pictures drawn, the screen holds still.
+            check(screen.settle(), "the panel window is drawn")
             result_shown = lambda: block_is(*screen.pixels(), 44, 138, 190, 170, TITLE, 0.4)  # noqa: E731
             settings_shown = lambda: block_is(*screen.pixels(), 244, 130, 770, 162, TITLE, 0.4)  # noqa: E731
-            check(wait_for(lambda: not result_shown(), 20), "no cursor result window while the cursors are off")
+            check(wait_for(lambda: not result_shown(), 30), "no cursor result window while the cursors are off")
             check(not any(led_on(read(out_path), i) for i in CURSOR_LED_IDS), "cursor LEDs off at the start")
 
             # The CURSor key opens the cursor settings at (240, 128); the on/off switch is the
@@ -85,14 +81,14 @@ def main():
             shown = False
             for _ in range(3):
                 screen.press("c")
-                if wait_for(settings_shown, 8):
+                if wait_for(settings_shown, 30):
                     shown = True
                     break
             check(shown, "the CURSor key opens the cursor settings window")
             before = len(read(out_path))
             screen.drag(280, 128 + 36 + 10 + 24 + 15, 280, 128 + 36 + 10 + 24 + 15, steps=1)
-            check(wait_for(result_shown, 10), "a screenshot shows the cursor result window")
-            lit = wait_for(lambda: all(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS), 10)
+            check(wait_for(result_shown, 30), "a screenshot shows the cursor result window")
+            lit = wait_for(lambda: all(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS), 30)
             check(lit, "the key panel gets LEDs 37 and 38 lit")
             if not lit:
                 print(b"\n".join(l for l in read(out_path).splitlines() if b"LED" in l)[-600:].decode(errors="replace"))

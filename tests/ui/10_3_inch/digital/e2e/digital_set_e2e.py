@@ -11,7 +11,6 @@ usage: digital_set_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -19,7 +18,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, EEPROM  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -82,25 +81,14 @@ def main():
     screen = None
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-        env.pop("DISPLAY", None)
-        first = os.path.join(root, "first.txt")
-        with open(first, "wb") as out:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
-        check(wait_for(lambda: READY in read(first), 60), "first start lays out the settings")
-        check(stop(proc) == 0, "first start ends in order")
-        proc = None
+        lay_out_root(SRC, BUILD, root)
+        check(first_start(BUILD, root), "a first start lays out the settings")
         set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x00",
                                 "LA<0>_SELECT_CHANNEL": b"\x00"})
 
         screen = PanelScreen()
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
         second = os.path.join(root, "second.txt")
-        with open(second, "wb") as out:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+        proc = launch(BUILD, root, screen=screen, out="second.txt", err=None)
         check(wait_for(lambda: READY in read(second), 60), "second start")
         time.sleep(3)
         raw, bpl = screen.pixels()

@@ -8,7 +8,6 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -16,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -60,12 +59,8 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-        env.pop("SDL_VIDEODRIVER", None)
-        with open(os.path.join(root, "stdout.txt"), "wb") as out, open(os.path.join(root, "stderr.txt"), "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=err)
+        lay_out_root(SRC, BUILD, root)
+        proc = launch(BUILD, root, screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
         time.sleep(4)  # the first pictures drawn; every channel is off, so the screen stays still
         before = image(screen, Image)

@@ -8,7 +8,6 @@ usage: top_bar_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -16,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -53,13 +52,8 @@ def bar_background(r, g, b):
 
 
 def start(root, screen):
-    env = dict(os.environ, OSC_ROOT=root, DISPLAY=screen.name)
-    env.pop("SDL_VIDEODRIVER", None)
     out_path = os.path.join(root, "stdout.txt")
-    if os.path.exists(out_path):
-        os.remove(out_path)
-    with open(out_path, "wb") as out:
-        proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+    proc = launch(BUILD, root, screen=screen, err=None)
     check(wait_for(lambda: READY in read(out_path), 60), "the program started")
     time.sleep(3)
     return proc
@@ -75,8 +69,7 @@ def main():
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-top-bar-")
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                   stdout=subprocess.DEVNULL)
+    lay_out_root(SRC, BUILD, root)
     screen = PanelScreen()
     proc = None
     try:
