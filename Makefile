@@ -8,7 +8,7 @@ GENERATOR_FILE := $(BUILD_DIR)/build.ninja
 # (as CI makes) reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps build test run run-updater bench clean root portmapper
+.PHONY: all deps build test run run-updater bench clean root portmapper sanitize-test
 
 all: build
 
@@ -29,6 +29,23 @@ portmapper: deps
 
 test: build root portmapper
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The test suites under the sanitizers, in a build folder of their own (not part of `make test`):
+#   make sanitize-test                       ASan + UBSan, every suite
+#   make sanitize-test SANITIZE=thread SANITIZE_TESTS='bsp_|threads'   TSan, suites named by a ctest regex
+# SANITIZE_TARGETS limits the build to the named targets (default: everything).
+SANITIZE ?= address
+SANITIZE_BUILD_DIR ?= build-$(SANITIZE)
+SANITIZE_TESTS ?= .
+SANITIZE_TARGETS ?= all
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+sanitize-test: deps
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DOSC_BOARD=sim -DOSC_SANITIZE=$(SANITIZE)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -R '$(SANITIZE_TESTS)'
 
 run: build root portmapper
 	OSC_ROOT="$(OSC_ROOT)" bash scripts/run-oscillograph.sh "$(BUILD_DIR)"
