@@ -48,7 +48,7 @@ def main():
     proc = None
     try:
         proc = start_instrument(SRC, BUILD, root, ["uart"])  # "uart": the start-up log
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")

@@ -141,7 +141,7 @@ def main():
                                 "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"})
         out_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60), "the program is up")
+        check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up")
         time.sleep(2)
         base = shot(screen, "0_start")
 

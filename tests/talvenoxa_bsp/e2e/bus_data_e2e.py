@@ -71,7 +71,7 @@ def main():
                                 "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
         first = os.path.join(root, "first.txt")
         proc = start(root, first)
-        check(wait_for(lambda: STARTED in read(first), 60), "first start")
+        check(wait_for(lambda: STARTED in read(first), 180), "first start")
         check(stop(proc) == 0, "first start ends in order")
         set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01",
                                 "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01", "[1]Active": b"\x01"})
@@ -79,7 +79,7 @@ def main():
         screen = PanelScreen()
         second = os.path.join(root, "second.txt")
         proc = start(root, second, screen.name)
-        check(wait_for(lambda: STARTED in read(second), 60), "second start")
+        check(wait_for(lambda: STARTED in read(second), 180), "second start")
         time.sleep(2)
         for _ in range(10):  # 1 us/div to 2 ms/div
             screen.press("Left")

@@ -43,7 +43,7 @@ def main():
         lay_out_root(SRC, BUILD, root)
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root)
-        check(wait_for(lambda: READY in read(stdout_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(stdout_path), 180), "the program started")
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")

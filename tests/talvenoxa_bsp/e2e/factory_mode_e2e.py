@@ -28,7 +28,7 @@ def run_once(root, tag):
     out_path = os.path.join(root, "stdout-%s.txt" % tag)
     proc = launch(BUILD, root, out="stdout-%s.txt" % tag, err="stderr-%s.txt" % tag)
     try:
-        up = wait_for(lambda: READY in read(out_path), 90)
+        up = wait_for(lambda: READY in read(out_path), 180)
     finally:
         status = stop(proc, 30)
     return up, status

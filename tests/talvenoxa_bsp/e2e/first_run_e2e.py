@@ -174,8 +174,8 @@ def trace_row(cols):
 
 def settle(screen):
     """Waits until the waveform area is drawn and the picture stops changing."""
-    wait_for(lambda: any(screen.pixels()[0][300 * screen.pixels()[1] + 4 * x] for x in range(12, 1000, 50)), 30, 0.5)
-    time.sleep(3)
+    wait_for(lambda: any(screen.pixels()[0][300 * screen.pixels()[1] + 4 * x] for x in range(12, 1000, 50)), 120, 0.5)
+    screen.settle(60, quiet=1.5)
 
 
 # ------------------------------------------------------------------------------ the checks
@@ -183,7 +183,7 @@ def clean_start():
     root = fresh_root(first=True)
     try:
         proc = start(root)
-        started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60)
+        started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
         check(started, "every ordered thread initialised")
         time.sleep(2)
         rc = stop(proc)

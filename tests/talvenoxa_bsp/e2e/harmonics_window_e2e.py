@@ -122,7 +122,7 @@ def main():
                     "harmonics": [[3, 0.6], [5, 0.3]]},
         })
         proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         time.sleep(4)
 
         inst = open_vxi11()

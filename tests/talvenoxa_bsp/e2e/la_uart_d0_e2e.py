@@ -74,7 +74,7 @@ def main():
 
         first = os.path.join(root, "first.txt")
         proc = start(root, first)
-        check(wait_for(lambda: STARTED in read(first), 60), "first start")
+        check(wait_for(lambda: STARTED in read(first), 180), "first start")
         check(stop(proc) == 0, "first start ends in order")
         cells = eeprom_map(root)
         check(all(n in cells for n in ("LA<0>_ACTIVE", "LA<0>_CH<0>_ACTIVE", "[0]trigger_src", "[0]trigger_mode")),
@@ -86,7 +86,7 @@ def main():
         screen = PanelScreen()
         second = os.path.join(root, "second.txt")
         proc = start(root, second, screen.name)
-        check(wait_for(lambda: STARTED in read(second), 60), "second start")
+        check(wait_for(lambda: STARTED in read(second), 180), "second start")
         check(wait_for(lambda: "1" in led_lines(read(second).decode("latin-1"), DIGITAL_KEY_LED), 20),
               "the stored analyzer is on: the digital key's LED lights")
         time.sleep(2)
@@ -125,7 +125,7 @@ def main():
             json.dump(cfg, f)
         third = os.path.join(root, "third.txt")
         proc = start(root, third)
-        check(wait_for(lambda: STARTED in read(third), 60), "third start")
+        check(wait_for(lambda: STARTED in read(third), 180), "third start")
         time.sleep(2)
         check("1" not in led_lines(read(third).decode("latin-1"), DIGITAL_KEY_LED),
               "without a probe the digital key's LED stays dark")

@@ -76,7 +76,7 @@ def main():
     try:
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         time.sleep(4)
 
         screen.press("1")

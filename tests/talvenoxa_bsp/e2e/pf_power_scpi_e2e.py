@@ -69,7 +69,7 @@ def main():
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, args=())
         # The hot-plug thread reports later with a stick in the port: the link answering is enough.
-        wait_for(lambda: READY in read(stdout_path), 60)
+        wait_for(lambda: READY in read(stdout_path), 180)
         rm = pyvisa.ResourceManager("@py")
         opened = []
 

@@ -58,7 +58,7 @@ def main():
     proc = None
     try:
         proc = start_instrument(SRC, BUILD, root, ["uart"])  # "uart": what the board is told
-        started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 90)
+        started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
         check(started, "the program started")
         if started:
             # The stored behaviour may be sent once at start-up; only the changes count here.

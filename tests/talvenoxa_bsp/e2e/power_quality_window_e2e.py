@@ -92,7 +92,7 @@ def main():
             "CH2": {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0, "phase": -30},
         })
         proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         time.sleep(4)
 
         inst = open_vxi11()

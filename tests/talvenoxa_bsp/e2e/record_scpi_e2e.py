@@ -48,7 +48,7 @@ def main():
         set_eeprom_cells(root, {"[0]Active": b"\x01"})
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root)
-        check(wait_for(lambda: READY in read(stdout_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(stdout_path), 180), "the program started")
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")

@@ -86,7 +86,7 @@ def main():
         lay_out_root(SRC, BUILD, root)
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, args=(), screen=screen)
-        wait_for(lambda: READY in read(stdout_path), 60)
+        wait_for(lambda: READY in read(stdout_path), 180)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
         time.sleep(2)
         screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on

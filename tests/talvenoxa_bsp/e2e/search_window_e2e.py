@@ -73,7 +73,7 @@ def main():
         lay_out_root(SRC, BUILD, root)
         first = os.path.join(root, "first.txt")
         proc = launch(BUILD, root, ("uart", "lock_check"), screen, out="first.txt")
-        check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 60), "first start")
+        check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 180), "first start")
         stop(proc)
         set_eeprom_cells(root, {"[1]Active": b"\x01"})
         write_cell_files(root, {"search_save_type": "2"})

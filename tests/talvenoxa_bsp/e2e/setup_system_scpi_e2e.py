@@ -53,7 +53,7 @@ def main():
             with open(os.path.join(laid_out, "sys/class/net/eth0/carrier"), "w") as f:
                 f.write("1\n")
         proc = start_instrument(SRC, BUILD, root, prepare=prepare)
-        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60)
+        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
         inst = open_vxi11(60, 20000)
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:

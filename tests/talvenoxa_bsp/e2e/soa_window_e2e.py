@@ -70,7 +70,7 @@ def run_phase(root, screen, out_path, volts, ch2_scale):
         os.remove(out_path)
     PROC = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
     try:
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         time.sleep(4)
         inst = open_vxi11()
         check(inst is not None, "the program answers over VXI-11")

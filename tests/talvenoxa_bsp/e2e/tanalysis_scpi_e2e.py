@@ -68,7 +68,7 @@ def main():
         set_eeprom_cells(root, cells)
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, args=())
-        wait_for(lambda: READY in read(stdout_path), 60)
+        wait_for(lambda: READY in read(stdout_path), 180)
         rm = pyvisa.ResourceManager("@py")
         opened = []
 

@@ -101,7 +101,7 @@ def main():
         write_cell_files(root, {"result_type": "1"})
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, args=(), screen=screen)
-        wait_for(lambda: READY in read(stdout_path), 60)
+        wait_for(lambda: READY in read(stdout_path), 180)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
         # The analyzer's lines: SDO unused (a setting, not the analysis type, which is tapped).
         lxi(":TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE")

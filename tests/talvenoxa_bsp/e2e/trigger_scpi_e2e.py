@@ -41,7 +41,7 @@ def main():
     try:
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")

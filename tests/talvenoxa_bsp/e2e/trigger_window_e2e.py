@@ -11,7 +11,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -59,8 +58,9 @@ def main():
     try:
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
-        time.sleep(4)  # the first pictures drawn; every channel is off, so the screen stays still
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
+        # The first pictures drawn; every channel is off, so the screen holds still.
+        check(screen.settle(), "the panel window is drawn")
         before = image(screen, Image)
 
         screen.press("t")

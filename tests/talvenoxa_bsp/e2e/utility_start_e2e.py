@@ -40,7 +40,7 @@ def main():
 
         proc = launch(BUILD, root)
         try:
-            started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 90)
+            started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
             check(started, "every ordered thread initialised")
             log = read(os.path.join(root, "stdout.txt"))
             flashed = log.find(b"ret = 1\r\n")

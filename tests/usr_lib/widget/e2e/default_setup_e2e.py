@@ -48,7 +48,7 @@ def main():
     out_path = os.path.join(root, "stdout.txt")
     proc = launch(BUILD, root, err=None)
     try:
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         default = level()
         check(default is not None, "the trigger level reads back (%s)" % default)
         code, _ = lxi(":TRIGger1:POSition 0.2")

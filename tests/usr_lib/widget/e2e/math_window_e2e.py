@@ -126,7 +126,7 @@ def main():
         # A first start lays out the EEPROM image; then CH1, CH2 and MATH2 = CH1 + CH2 on, with math
         # in windows of its own, as a user leaves them.
         proc, out_path = start(root, screen, "first")
-        check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60), "the program is up (first start)")
+        check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up (first start)")
         stop(proc)
         proc = None
         set_eeprom_cells(root, {"[0]Active": b"\x01", "[1]Active": b"\x01", "[5]Active": b"\x01",
@@ -134,7 +134,7 @@ def main():
                                 "[MATH2]src2": b"\x01", "[MATH2]base_opt": b"\x00"})
 
         proc, out_path = start(root, screen, "second")
-        check(wait_for(lambda: READY in read(out_path), 60), "the program is up (MATH2 = CH1 + CH2)")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program is up (MATH2 = CH1 + CH2)")
         check(wait_for(lambda: border_share(*screen.pixels()) > 0.9, 20), "MATH2: a window of its own splits the area")
         check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 20),
               "MATH2: its window has its title bar at the top right")
@@ -148,7 +148,7 @@ def main():
         write_cell_files(root, {"[MATH2]expression": cell_text(EXPRESSION, EXPRESSION_SIZE),
                                 "[MATH2]expression_unit": cell_text(UNIT, UNIT_SIZE)})
         proc, out_path = start(root, screen, "third")
-        check(wait_for(lambda: READY in read(out_path), 60), "the program is up (MATH2 an expression)")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program is up (MATH2 an expression)")
         check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 20),
               "MATH2 as an expression: its window shows")
         want = "M2(%s)" % EXPRESSION

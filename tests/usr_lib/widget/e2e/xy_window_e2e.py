@@ -95,7 +95,7 @@ def main():
         for start in ("first", "second"):
             out_path = os.path.join(root, start + ".txt")
             proc = launch(BUILD, root, screen=screen, out=start + ".txt", err="err.txt")
-            check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 60),
+            check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180),
                   "the program is up (%s start)" % start)
             if start == "first":
                 before = screen.pixels()

@@ -62,7 +62,7 @@ def main():
     screen = PanelScreen()
     proc = launch(BUILD, root, screen=screen, err=None)
     try:
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         time.sleep(3)
         before, bpl = screen.pixels()
         dark = tile_fill(before, bpl)

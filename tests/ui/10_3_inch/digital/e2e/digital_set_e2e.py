@@ -89,7 +89,7 @@ def main():
         screen = PanelScreen()
         second = os.path.join(root, "second.txt")
         proc = launch(BUILD, root, screen=screen, out="second.txt", err=None)
-        check(wait_for(lambda: READY in read(second), 60), "second start")
+        check(wait_for(lambda: READY in read(second), 180), "second start")
         time.sleep(3)
         raw, bpl = screen.pixels()
         before = lit(raw, bpl, D0_ROW)

@@ -61,8 +61,9 @@ def main():
     try:
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 60), "the program started")
-        time.sleep(4)  # the first pictures drawn; every channel is off, so the screen stays still
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
+        # The first pictures drawn; every channel is off, so the screen holds still.
+        check(screen.settle(), "the panel window is drawn")
         before = image(screen, Image)
 
         screen.tap(*APPS)

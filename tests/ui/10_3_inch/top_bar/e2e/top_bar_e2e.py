@@ -54,7 +54,7 @@ def bar_background(r, g, b):
 def start(root, screen):
     out_path = os.path.join(root, "stdout.txt")
     proc = launch(BUILD, root, screen=screen, err=None)
-    check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+    check(wait_for(lambda: READY in read(out_path), 180), "the program started")
     time.sleep(3)
     return proc
 

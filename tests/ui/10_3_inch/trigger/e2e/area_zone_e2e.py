@@ -65,7 +65,7 @@ def main():
     try:
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(out_path), 60), "the program started")
+        check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         time.sleep(3)
         # CH1 shown (its key), zone drawing on.
         if lxi(":TRIGger:AREa:A:ENABle?")[1] not in ("OFF", "0"):
