@@ -1,7 +1,8 @@
 """The real program with web remote control on the simulated board, for the web suites: a
 root with its web settings (loopback, free ports) and a login password, and the program
-started in it. The program registers VXI-11 with the system portmapper: a suite runs in a
-network namespace of its own when it can (no portmapper there), else it waits its turn."""
+started in it. The program registers VXI-11 with the portmapper: a suite runs in a network of
+its own when it can (osc_add_e2e's private_net.py, or a namespace made here), else it waits
+its turn."""
 import fcntl
 import json
 import os
@@ -15,11 +16,14 @@ with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)
     import crypt
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from osc_program import launch, lay_out_root  # noqa: E402
+
 WEB = "run/media/mmcblk0p7/oscillograph/webServer"
 
 
 def private_net():
-    return os.environ.get("OSC_WEB_E2E_NETNS") == "1"
+    return os.environ.get("OSC_WEB_E2E_NETNS") == "1" or os.environ.get("OSC_PRIVATE_NET") == "1"
 
 
 def rerun_in_private_net():
@@ -33,7 +37,10 @@ def rerun_in_private_net():
 
 
 def take_turn(seconds):
-    """The portmapper turn, waited for at most `seconds`; the lock file, or None."""
+    """The portmapper turn, waited for at most `seconds`; the lock file (an open file in a
+    network of its own, which needs no turn), or None."""
+    if private_net():
+        return open(os.devnull)
     f = open("/tmp/osc-vxi11-portmapper.lock", "a")
     end = time.monotonic() + seconds
     while True:
@@ -55,8 +62,7 @@ def free_port():
 def prepare_root(src, build, root, password):
     """Lays out the root with web settings on 127.0.0.1 and the user's own password (stored
     as the program stores it: a salted hash). Returns (command port, picture port)."""
-    subprocess.run(["bash", os.path.join(src, "scripts", "layout-root.sh"), root, build], check=True,
-                   stdout=subprocess.DEVNULL)
+    lay_out_root(src, build, root)
     ctrl, pic = free_port(), free_port()
     os.makedirs(os.path.join(root, WEB, "static"), exist_ok=True)
     with open(os.path.join(root, WEB, "web_control.ini"), "w") as f:
@@ -69,10 +75,4 @@ def prepare_root(src, build, root, password):
 
 def start_program(build, root):
     """The program with console output into root/stdout.txt; (process, output path)."""
-    out_path = os.path.join(root, "stdout.txt")
-    env = dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy")
-    env.pop("DISPLAY", None)
-    with open(out_path, "wb") as out:
-        proc = subprocess.Popen([os.path.join(build, "bin", "oscillograph"), "uart", "no_fpga"], cwd=root, env=env,
-                                stdout=out, stderr=subprocess.STDOUT)
-    return proc, out_path
+    return launch(build, root, ("uart", "no_fpga"), err=None), os.path.join(root, "stdout.txt")
