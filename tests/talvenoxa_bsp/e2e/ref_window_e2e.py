@@ -87,12 +87,13 @@ def main():
         stdout_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, args=(), screen=screen)
         wait_for(lambda: READY in read(stdout_path), 180)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
-        time.sleep(2)
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
+        # Every channel is off at the start: the first pictures drawn, the screen holds still.
+        check(screen.settle(), "the panel window is drawn")
         screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on
         time.sleep(2)
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
-        time.sleep(2)
+        check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
 
         open_ref(screen)
