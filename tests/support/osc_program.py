@@ -103,35 +103,49 @@ def lay_out_root(src, build, root, fresh=False):
                    stdout=subprocess.DEVNULL)
 
 
+# What a first start lays out and a test's root takes from the template: the settings (the
+# EEPROM image, its map and the file cells). Everything else a start leaves (logs, the
+# simulated board's records, files it writes at every start) stays out, so a test still sees
+# what its own start does.
+TEMPLATE_KEEPS = ("sim/eeprom.bin", "sim-state/eeprom_map.txt", "run/media/mmcblk0p7/run_param_test")
+
+
 def prepare_template_root(src, build, seconds=300):
-    """Lays out the template root and starts the program in it once, headless, until it is
-    ready; it ends as a user ends it. True when the template is ready for lay_out_root."""
+    """Lays out a root and starts the program in it once, headless, until it is ready; it ends
+    as a user ends it. The template is a fresh layout with the settings that start laid out.
+    True when the template is ready for lay_out_root."""
     import os
     import shutil
     import tempfile
     final = template_root(build)
     os.makedirs(os.path.dirname(final), exist_ok=True)
-    work = tempfile.mkdtemp(prefix="e2e-template-root.", dir=os.path.dirname(final))
-    lay_out_root(src, build, work, fresh=True)
-    proc = launch(build, work)
-    ready = wait_for(lambda: READY in read(os.path.join(work, "stdout.txt")), seconds)
-    status = stop(proc, 60)
-    if not ready or status != 0:
-        print("the program did not start and end cleanly in the template root (status %s)" % status)
-        print(read(os.path.join(work, "stdout.txt")).decode("latin-1")[-4000:])
+    work = tempfile.mkdtemp(prefix="e2e-first-start.", dir=os.path.dirname(final))
+    template = tempfile.mkdtemp(prefix="e2e-template-root.", dir=os.path.dirname(final))
+    try:
+        lay_out_root(src, build, work, fresh=True)
+        proc = launch(build, work)
+        ready = wait_for(lambda: READY in read(os.path.join(work, "stdout.txt")), seconds)
+        status = stop(proc, 60)
+        if not ready or status != 0:
+            print("the program did not start and end cleanly in the template root (status %s)" % status)
+            print(read(os.path.join(work, "stdout.txt")).decode("latin-1")[-4000:])
+            shutil.rmtree(template, ignore_errors=True)
+            return False
+        lay_out_root(src, build, template, fresh=True)
+        for keep in TEMPLATE_KEEPS:
+            have, to = os.path.join(work, keep), os.path.join(template, keep)
+            if os.path.isdir(have):
+                shutil.copytree(have, to, dirs_exist_ok=True)
+            elif os.path.isfile(have):
+                os.makedirs(os.path.dirname(to), exist_ok=True)
+                shutil.copy2(have, to)
+    finally:
         shutil.rmtree(work, ignore_errors=True)
-        return False
-    # The outputs and what is bound to that one process do not belong in the template.
-    for name in ("stdout.txt", "stderr.txt", os.path.join("var", "run", "this.pid")):
-        try:
-            os.remove(os.path.join(work, name))
-        except OSError:
-            pass
-    open(os.path.join(work, ".osc-template-ready"), "w").close()
+    open(os.path.join(template, ".osc-template-ready"), "w").close()
     old = final + ".old.%d" % os.getpid()
     if os.path.exists(final):
         os.rename(final, old)
-    os.rename(work, final)
+    os.rename(template, final)
     shutil.rmtree(old, ignore_errors=True)
     return True
 
