@@ -9,6 +9,9 @@ function(osc_add_gtest name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")
+  if(OSC_E2E_NO_PRIVATE_NET)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
+  endif()
 endfunction()
 
 # osc_add_bench(<name> SOURCES <files...> LIBS <targets...>)
@@ -18,6 +21,17 @@ function(osc_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# Whether this machine gives each end-to-end test a network of its own (tests/support/private_net.py);
+# where it does not, those tests take turns at the machine's portmapper, and ctest runs them one
+# at a time so that no test's time runs out while it waits for its turn.
+execute_process(
+  COMMAND /usr/bin/python3 -c "import sys; sys.path.insert(0, sys.argv[1]); import private_net; sys.exit(0 if private_net.namespaces_allowed() else 1)"
+          ${CMAKE_SOURCE_DIR}/tests/support
+  RESULT_VARIABLE OSC_E2E_NO_PRIVATE_NET OUTPUT_QUIET ERROR_QUIET)
+if(OSC_E2E_NO_PRIVATE_NET)
+  message(STATUS "End-to-end tests: no private network here; they take turns at the portmapper")
+endif()
 
 # osc_add_e2e(<name> SCRIPT <file.py> [TIMEOUT <seconds>] [ARGS <extra arguments...>])
 # An end-to-end test: a python script of this folder run as
@@ -37,6 +51,9 @@ function(osc_add_e2e name)
             /usr/bin/python3 ${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
     FIXTURES_REQUIRED osc_e2e_template_root)
+  if(OSC_E2E_NO_PRIVATE_NET)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
+  endif()
 endfunction()
 
 # osc_add_e2e_gtest(<name> SOURCES <files...> LIBS <targets...>)
@@ -52,4 +69,7 @@ function(osc_add_e2e_gtest name)
             $<TARGET_FILE:${name}> --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")
+  if(OSC_E2E_NO_PRIVATE_NET)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
+  endif()
 endfunction()
