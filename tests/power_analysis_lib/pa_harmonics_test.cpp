@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiRad = 3.14159265358979323846;
 
 pa_harmonics_config_rec config(float fundamental, bool fixed, float pf = FLT_MAX, float p = FLT_MAX) {
     pa_harmonics_config_rec c{};
@@ -51,7 +51,7 @@ TEST_F(PaHarmonics, ASineReadsItsRmsAtEachOrder) {
     const double fs = 163840;
     std::vector<float> x(32768);
     for (size_t k = 0; k < x.size(); ++k)
-        x[k] = float(2048 + 1000 * std::sin(2 * kPi * 50 * k / fs) + 100 * std::sin(2 * kPi * 150 * k / fs));
+        x[k] = float(2048 + 1000 * std::sin(2 * kPiRad * 50 * k / fs) + 100 * std::sin(2 * kPiRad * 150 * k / fs));
     meas_source_info& in = load(0, x, 1 / fs);
     in.scale = 0.001;  // 1 A peak
     meas_set_source(0, &in);

@@ -6,7 +6,7 @@ namespace {
 
 using ScrollTest = ToolkitTest;
 
-lv_obj_t* box(lv_obj_t* parent, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h) {
+lv_obj_t* scroll_box(lv_obj_t* parent, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h) {
     lv_obj_t* o = lv_obj_create(parent);
     lv_obj_set_pos(o, x, y);
     lv_obj_set_size(o, w, h);
@@ -31,9 +31,9 @@ void limiter(lv_event_t* e) {
 }
 
 TEST_F(ScrollTest, LimiterInScrollHandlerHoldsTheFirstRow) {
-    lv_obj_t* list = box(scr_, 0, 0, 200, 200);
+    lv_obj_t* list = scroll_box(scr_, 0, 0, 200, 200);
     for (int i = 0; i < 10; i++)
-        box(list, 0, (lv_coord_t)(i * 50), 200, 50);
+        scroll_box(list, 0, (lv_coord_t)(i * 50), 200, 50);
     lv_obj_add_event_cb(list, limiter, LV_EVENT_SCROLL, nullptr);
     lv_obj_update_layout(scr_);
     g_saw_negative = false;
@@ -56,9 +56,9 @@ struct Tiles {
 
 Tiles make_tiles(lv_obj_t* scr, lv_scroll_snap_t snap) {
     Tiles t;
-    t.strip = box(scr, 0, 0, 300, 100);
+    t.strip = scroll_box(scr, 0, 0, 300, 100);
     for (int i = 0; i < 4; i++)
-        t.tiles[i] = box(t.strip, (lv_coord_t)(i * 300), 0, 300, 100);
+        t.tiles[i] = scroll_box(t.strip, (lv_coord_t)(i * 300), 0, 300, 100);
     lv_obj_set_scroll_snap_x(t.strip, snap);
     lv_obj_add_flag(t.strip, LV_OBJ_FLAG_SCROLL_ONE);
     lv_obj_update_layout(scr);
@@ -115,10 +115,10 @@ TEST_F(ScrollTest, ScrollBeginAnimationWithTimeZeroJumps) {
 }
 
 TEST_F(ScrollTest, ScrollGettersAndReadjust) {
-    lv_obj_t* list = box(scr_, 0, 0, 200, 200);
+    lv_obj_t* list = scroll_box(scr_, 0, 0, 200, 200);
     lv_obj_t* last = nullptr;
     for (int i = 0; i < 10; i++)
-        last = box(list, 0, (lv_coord_t)(i * 50), 200, 50);
+        last = scroll_box(list, 0, (lv_coord_t)(i * 50), 200, 50);
     lv_obj_update_layout(scr_);
     EXPECT_EQ(lv_obj_get_scroll_top(list), 0);
     EXPECT_EQ(lv_obj_get_scroll_bottom(list), 300);
@@ -134,10 +134,10 @@ TEST_F(ScrollTest, ScrollGettersAndReadjust) {
 }
 
 TEST_F(ScrollTest, FocusScrollsTheObjectIntoView) {
-    lv_obj_t* list = box(scr_, 0, 0, 200, 200);
+    lv_obj_t* list = scroll_box(scr_, 0, 0, 200, 200);
     lv_obj_t* rows[10];
     for (int i = 0; i < 10; i++)
-        rows[i] = box(list, 0, (lv_coord_t)(i * 50), 200, 50);
+        rows[i] = scroll_box(list, 0, (lv_coord_t)(i * 50), 200, 50);
     lv_group_t* g = lv_group_create();
     for (lv_obj_t* r : rows)
         lv_group_add_obj(g, r);

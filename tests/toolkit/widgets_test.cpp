@@ -7,10 +7,10 @@
 namespace osc::test {
 namespace {
 
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 lv_font_t* font_of_size(uint16_t size) {
-    lv_ft_info_t info{kDejaVu, nullptr, size, FT_FONT_STYLE_NORMAL};
+    lv_ft_info_t info{kDejaVuSans, nullptr, size, FT_FONT_STYLE_NORMAL};
     return lv_ft_font_init(&info) ? info.font : nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using osc::sim::SimBusSignals;
 
-std::array<unsigned char, 4> le_bytes(std::uint32_t v) {
+std::array<unsigned char, 4> sim_le_bytes(std::uint32_t v) {
     return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
             static_cast<unsigned char>(v >> 24)};
 }
@@ -59,12 +59,12 @@ class BusTriggerSim : public TriggerSyncTest {
         tc->set_can_id_type(extended ? 1 : 0, false);
         tc->set_can_fd_id_type(extended ? 1 : 0, false);
         tc->set_can_xl_frame_format(extended ? 1 : 0, false);
-        tc->set_can_id(le_bytes(id).data(), 4, false);
-        tc->set_can_id_mask(le_bytes(mask).data(), 4, false);
-        tc->set_can_fd_id(le_bytes(id).data(), 4, false);
-        tc->set_can_fd_id_mask(le_bytes(mask).data(), 4, false);
-        tc->set_can_xl_id(le_bytes(id).data(), 4, false);
-        tc->set_can_xl_id_mask(le_bytes(mask).data(), 4, false);
+        tc->set_can_id(sim_le_bytes(id).data(), 4, false);
+        tc->set_can_id_mask(sim_le_bytes(mask).data(), 4, false);
+        tc->set_can_fd_id(sim_le_bytes(id).data(), 4, false);
+        tc->set_can_fd_id_mask(sim_le_bytes(mask).data(), 4, false);
+        tc->set_can_xl_id(sim_le_bytes(id).data(), 4, false);
+        tc->set_can_xl_id_mask(sim_le_bytes(mask).data(), 4, false);
     }
 
     SimBusSignals buses;

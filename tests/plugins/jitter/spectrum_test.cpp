@@ -10,12 +10,12 @@ namespace {
 
 using namespace osc::jitter;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiRad = 3.14159265358979323846;
 
 std::vector<double> twoBinSignal() {
     std::vector<double> x(8);
     for (int n = 0; n < 8; ++n) {
-        x[n] = 1.0 + std::cos(2 * kPi * 2 * n / 8);
+        x[n] = 1.0 + std::cos(2 * kPiRad * 2 * n / 8);
     }
     return x;
 }
@@ -81,12 +81,12 @@ TEST(PhaseSpectrum, DegreesRadiansAndGroupDelay) {
     const std::vector<double> deg = PhaseSpectrum(bins, 0, 0);
     EXPECT_NEAR(deg[1], 90.0, 1e-12);
     EXPECT_NEAR(PhaseSpectrum(bins, 7, 0)[1], 90.0, 1e-12);
-    EXPECT_NEAR(PhaseSpectrum(bins, 1, 0)[2], kPi, 1e-12);
+    EXPECT_NEAR(PhaseSpectrum(bins, 1, 0)[2], kPiRad, 1e-12);
     const float p = 0.25f;
     const std::vector<double> delay = PhaseSpectrum({{1, 0}, {0, 1}}, 2, p);
     ASSERT_EQ(delay.size(), 2u);
     EXPECT_EQ(delay[0], 0.0);
-    EXPECT_NEAR(delay[1], -(kPi / 2) / (2 * kPi * p), 1e-7);
+    EXPECT_NEAR(delay[1], -(kPiRad / 2) / (2 * kPiRad * p), 1e-7);
 
     const std::vector<float> d = PhaseDegrees({{0.0f, 1.0f}, {-1.0f, 0.0f}});
     EXPECT_NEAR(d[0], 90.0f, 1e-5);

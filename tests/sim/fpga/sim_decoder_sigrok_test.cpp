@@ -40,7 +40,7 @@ struct SigrokCase {
     const char* skip = "^$";  // annotations that carry no value of their own
 };
 
-SimDecoderRegs regs(std::uint16_t select, std::uint16_t uart = 0, std::uint16_t spi_sel = 0, std::uint16_t spi_pol = 0,
+SimDecoderRegs sigrok_regs(std::uint16_t select, std::uint16_t uart = 0, std::uint16_t spi_sel = 0, std::uint16_t spi_pol = 0,
                     std::uint16_t lin = 0) {
     SimDecoderRegs r;
     r.select = select;
@@ -131,24 +131,24 @@ TEST_P(SigrokDecode, EveryAnnotationMatchesOneRecord) {
 }
 
 const SigrokCase kSigrokCases[] = {
-    {"uart_d0", R"({"protocol":"uart","inputs":["D0"],"rate":9600,"text":"Hello, bus"})", regs(0, 8 << 2),
+    {"uart_d0", R"({"protocol":"uart","inputs":["D0"],"rate":9600,"text":"Hello, bus"})", sigrok_regs(0, 8 << 2),
      "uart:rx=0:baudrate=9600", "uart=rx-data", R"(^([0-9A-F]+)$)", 16, {2}},
     {"uart_parity", R"({"protocol":"uart","inputs":["CH1"],"rate":115200,"frames":[[1,2,254]],"parity":"odd"})",
-     regs(0, 8 << 2 | 1 << 6), "uart:rx=0:baudrate=115200:parity=odd", "uart=rx-data", R"(^([0-9A-F]+)$)", 16, {2}},
+     sigrok_regs(0, 8 << 2 | 1 << 6), "uart:rx=0:baudrate=115200:parity=odd", "uart=rx-data", R"(^([0-9A-F]+)$)", 16, {2}},
     {"i2c", R"({"protocol":"i2c","inputs":["D1","D2"],"rate":100000,"frames":[
         {"address":80,"data":[1,171]},{"address":33,"read":true,"data":[7,8]}]})",
-     regs(1), "i2c:scl=0:sda=1", "i2c=address-read:address-write:data-read:data-write",
+     sigrok_regs(1), "i2c:scl=0:sda=1", "i2c=address-read:address-write:data-read:data-write",
      R"(: ([0-9A-F]+)$)", 16, {0, 1, 2}, "^(Write|Read)$"},
     {"spi", R"({"protocol":"spi","inputs":["D3","D4","D5"],"rate":1000000,"bits":12,"cs_active_low":false,
         "frames":[[2748,1],[4095,0]]})",
-     regs(2, 0, 12 << 5 | 1 << 13, 0), "spi:clk=0:mosi=1:cs=2:cs_polarity=active-high:wordsize=12",
+     sigrok_regs(2, 0, 12 << 5 | 1 << 13, 0), "spi:clk=0:mosi=1:cs=2:cs_polarity=active-high:wordsize=12",
      "spi=mosi-data", R"(^([0-9A-F]+)$)", 16, {2}},
     {"can", R"({"protocol":"can","inputs":["D0"],"rate":500000,"frames":[
         {"id":291,"data":[0,255,31]},{"id":123456789,"extended":true,"data":[170]}]})",
-     regs(3), "can:can_rx=0:nominal_bitrate=500000", "can=data",
+     sigrok_regs(3), "can:can_rx=0:nominal_bitrate=500000", "can=data",
      R"(: 0x([0-9a-fA-F]+)$)", 16, {2}},
     {"lin", R"({"protocol":"lin","inputs":["D0"],"rate":19200,"frames":[{"id":16,"data":[1,2,3]},{"id":33,"data":[255]}]})",
-     regs(5, 0, 0, 0, 1 << 7), "uart:rx=0:baudrate=19200,lin", "lin=data",
+     sigrok_regs(5, 0, 0, 0, 1 << 7), "uart:rx=0:baudrate=19200,lin", "lin=data",
      R"(0x([0-9A-Fa-f]+)$)", 16, {2, 14}, "^(Sync|ID: .*)$"},
 };
 

@@ -19,10 +19,10 @@
 namespace osc::test {
 namespace {
 
-const char* const kTitles[] = {"Time", "Data", "Status"};
-const uint16_t kWidths[] = {100, 100, 200};
+const char* const kPageTitles[] = {"Time", "Data", "Status"};
+const uint16_t kPageWidths[] = {100, 100, 200};
 
-std::string label_text(kel_label* l) { return lv_label_get_text(l->obj); }
+std::string page_label_text(kel_label* l) { return lv_label_get_text(l->obj); }
 
 TEST_F(ValueWidgetTest, PagesFollowTheRowTotalAndThePageSize) {
     auto* p = new kel_page_list(gScreen());
@@ -33,8 +33,8 @@ TEST_F(ValueWidgetTest, PagesFollowTheRowTotalAndThePageSize) {
     EXPECT_EQ(p->page_count, 1u);
     EXPECT_EQ(p->rows_on_page, 0u);
     EXPECT_STREQ(p->jump_box->get_text(), "1");
-    EXPECT_EQ(label_text(p->page_count_label), "/1");
-    EXPECT_EQ(label_text(p->total_label), "Total: 0");
+    EXPECT_EQ(page_label_text(p->page_count_label), "/1");
+    EXPECT_EQ(page_label_text(p->total_label), "Total: 0");
     p->next_page();
     p->last_page();
     p->prev_page();
@@ -64,7 +64,7 @@ TEST_F(ValueWidgetTest, PagesFollowTheRowTotalAndThePageSize) {
     p->apply_page_size();
     EXPECT_EQ(p->page_count, 3u);
     EXPECT_EQ(p->current_page, 3u) << "page 4 of a list now 3 pages long";
-    EXPECT_EQ(label_text(p->page_count_label), "/3");
+    EXPECT_EQ(page_label_text(p->page_count_label), "/3");
 
     // A language list longer than the size table: the last size is used.
     EXPECT_EQ(rows_per_page_of(20), 500u);
@@ -124,7 +124,7 @@ TEST_F(ValueWidgetTest, FitTextCutsBetweenCharacters) {
 class PageTableTest : public ValueWidgetTest {};
 
 TEST_F(PageTableTest, RefreshAsksOnlyForTheVisibleCells) {
-    auto* t = new kel_page_table(gScreen(), kTitles, kWidths, 3, 10, true);
+    auto* t = new kel_page_table(gScreen(), kPageTitles, kPageWidths, 3, 10, true);
     std::vector<int> asked_rows;
     t->set_text_provider([&](int row, uint16_t col) {
         asked_rows.push_back(row);
@@ -151,7 +151,7 @@ TEST_F(PageTableTest, RefreshAsksOnlyForTheVisibleCells) {
 }
 
 TEST_F(PageTableTest, NackIsRedAndEmptyTextsLeaveTheCell) {
-    auto* t = new kel_page_table(gScreen(), kTitles, kWidths, 3, 10, true);
+    auto* t = new kel_page_table(gScreen(), kPageTitles, kPageWidths, 3, 10, true);
     t->set_cell_provider([](int row, uint16_t col) {
         page_cell c;
         c.colour = 0x00FF00;

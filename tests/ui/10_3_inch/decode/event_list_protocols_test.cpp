@@ -12,7 +12,7 @@
 namespace osc::test {
 namespace {
 
-DecodeRecord rec(int code, std::uint32_t start, std::uint32_t data, std::uint32_t end) {
+DecodeRecord protocol_rec(int code, std::uint32_t start, std::uint32_t data, std::uint32_t end) {
     DecodeRecord r{};
     std::memcpy(r.marker, DECODE_MARKER, 3);
     r.code_flag = static_cast<std::uint8_t>(code);
@@ -84,7 +84,7 @@ TEST_F(ProtocolListTest, EveryTypeOpensItsListWithTitlesAndWidths) {
 TEST_F(ProtocolListTest, ListsFollowTheirBusRecordsAndSettings) {
     // ARINC 429 in decimal: the store's words, then a column past the list's own.
     dc->set_dis_format(2, DECODE_FMT_DEC, false);
-    store->publish(2, {rec(1, 100, 17, 190), rec(3, 200, 1234, 290), rec(5, 300, 1, 390)});
+    store->publish(2, {protocol_rec(1, 100, 17, 190), protocol_rec(3, 200, 1234, 290), protocol_rec(5, 300, 1, 390)});
     kel_event_list_decode* w = open(2, DECODE_TYPE_ARINC429);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->row_total, 1u);
@@ -97,7 +97,7 @@ TEST_F(ProtocolListTest, ListsFollowTheirBusRecordsAndSettings) {
     EXPECT_EQ(w->get_row_end(0), 390);
 
     // SENT: the bus's message selection picks fast or slow messages at the next rebuild.
-    store->publish(3, {rec(121, 0, 1, 9), rec(120, 10, 2, 19), rec(119, 20, 3, 29), rec(121, 30, 4, 39)});
+    store->publish(3, {protocol_rec(121, 0, 1, 9), protocol_rec(120, 10, 2, 19), protocol_rec(119, 20, 3, 29), protocol_rec(121, 30, 4, 39)});
     w = open(3, DECODE_TYPE_SENT);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->row_total, 0u) << "fast messages start at a sync pulse";

@@ -34,7 +34,7 @@ DecodeRecordList stream(const std::vector<F>& fields) {
     return out;
 }
 
-std::string hex(int, std::uint32_t data) {
+std::string hex_value(int, std::uint32_t data) {
     char buf[32];
     format_decode_value(buf, data, sizeof buf, 2, 8);
     return buf;
@@ -104,7 +104,7 @@ TEST(ProtocolRows, Mil1553OneRowPerField) {
              "5|40-49|Word Count|0x02|", "6|50-59|Parity|Par(1)|", "7|70-79|Data||", "8|80-89||0x34|",
              "9|100-109|Parity|Par|"}},
            {"status word and its bits", {{99}, {106, 4}, {108}}, {"1|0-9|Status||", "2|10-19|StuBits|0x04|", "3|20-29|C/S||"}}},
-          [](const DecodeRecordList& r) { return build_1553_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_1553_rows(r, hex_value); },
           [](const event_row_1553_t& r) { return Cells{&r.label, &r.value, &r.spare}; });
 }
 
@@ -121,7 +121,7 @@ TEST(ProtocolRows, FlexRayOneRowPerFrame) {
            {"a new TSS drops the bytes of a frame without CID",
             {{16}, {2, 1}, {16}, {2, 2}, {25}},
             {"1|0-19||||||||", "2|20-49||||||02 ||"}}},
-          [](const DecodeRecordList& r) { return build_flexray_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_flexray_rows(r, hex_value); },
           [](const event_row_flexray_t& r) {
               return Cells{&r.indicators, &r.frame_id, &r.payload_length,
                            &r.header_crc, &r.cycle_count, &r.data, &r.frame_crc, &r.extra};
@@ -141,7 +141,7 @@ TEST(ProtocolRows, CanXlCompleteFramesOnly) {
            {"code 0 ends the list", {{1}, {2, 1}, {14}, {0}, {1}, {2, 2}, {14}}, {"1|0-29|0x01|||||||||"}},
            {"an unknown code ends the list; an open frame is not listed", {{1}, {2, 1}, {14}, {1}, {40}, {14}},
             {"1|0-29|0x01|||||||||"}}},
-          [](const DecodeRecordList& r) { return build_can_xl_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_can_xl_rows(r, hex_value); },
           [](const event_row_can_xl_t& r) {
               return Cells{&r.id, &r.sdt, &r.dlc, &r.sbc, &r.pcrc, &r.vcid, &r.af, &r.data, &r.crc, &r.ack};
           });
@@ -152,7 +152,7 @@ TEST(ProtocolRows, Arinc429OneRowPerWord) {
             {{2, 3}, {1, 0x10}, {2, 1}, {3, 0x55}, {4, 2}, {5, 0}, {1, 0x11}, {5, 1}, {1, 0x12}},
             {"1|10-59|0x10|0x01|0x55|0x02|", "2|60-79|0x11||||Parity", "3|80-89|0x12||||"}},
            {"code 0 ends the list", {{1, 1}, {0}, {1, 2}}, {"1|0-9|0x01||||"}}},
-          [](const DecodeRecordList& r) { return build_arinc429_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_arinc429_rows(r, hex_value); },
           [](const event_row_arinc429_t& r) { return Cells{&r.label, &r.sdi, &r.data, &r.ssm, &r.error}; });
 }
 
@@ -163,7 +163,7 @@ TEST(ProtocolRows, OneWireOneRowPerTransaction) {
            {"an error reddens its row only; the last open transaction is not listed",
             {{1}, {2}, {7, 0xBE}, {9}, {1}, {9}, {2}, {4, 0x28}, {1}, {2}, {8, 4}},
             {"1|10-49|*|*|*|*|0xBE*|*", "2|60-89||0x28||||"}}},
-          [](const DecodeRecordList& r) { return build_1_wire_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_1_wire_rows(r, hex_value); },
           [](const event_row_1_wire_t& r) {
               return Cells{&r.bytes[0], &r.bytes[1], &r.bytes[2], &r.bytes[3], &r.bytes[4], &r.bytes[5]};
           });
@@ -171,13 +171,13 @@ TEST(ProtocolRows, OneWireOneRowPerTransaction) {
 
 TEST(ProtocolRows, I2sAndTdm) {
     check({{"a foreign code ends the list", {{32, 1}, {33, 2}, {2, 9}, {32, 3}}, {"1|0-9|Left|0x01", "2|10-19|Right|0x02"}}},
-          [](const DecodeRecordList& r) { return build_i2s_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_i2s_rows(r, hex_value); },
           [](const event_row_i2s_t& r) { return Cells{&r.channel, &r.value}; });
     check({{"slots before the first start join row 1; a frame ends at the next start",
             {{36, 0xA}, {37, 0xB}, {35, 1}, {36, 2}, {2, 7}, {37, 3}, {35, 4}, {36, 5}},
             {"1|20-69|0A 0B 01 02 03 ", "2|60-79|04 05 "}},
            {"70 slots give 64 values", cat({{{35, 0}}, counting(36, 69)}), {"1|0-699|00 " + joined(63)}}},
-          [](const DecodeRecordList& r) { return build_tdm_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_tdm_rows(r, hex_value); },
           [](const event_row_tdm_t& r) { return Cells{&r.values}; });
 }
 
@@ -193,7 +193,7 @@ TEST(ProtocolRows, LinOneRowPerBreakOrWakeup) {
             {"1|0-9|Wakeup|||", "2|10-19|Break|||", "3|40-79|0x20|03 |0x01|"}},
            {"a cut frame keeps its bytes up to the last record", {{12}, {13, 0x55}, {2, 1}, {2, 2}, {99}},
             {"1|0-49|Break|01 02 ||0x55"}}},
-          [](const DecodeRecordList& r) { return build_lin_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_lin_rows(r, hex_value); },
           [](const event_row_lin_t& r) { return Cells{&r.id, &r.data, &r.checksum, &r.sync}; });
 }
 
@@ -205,13 +205,13 @@ TEST(ProtocolRows, SentFastAndSlowMessages) {
            {"two syncs give two rows; a message without CRC keeps its nibbles",
             {{13}, {13}, {2, 1}, {2, 2}, {2, 3}, {13}, {2, 4}, {118}},
             {"1|0-9|||||", "2|10-49|||01 02 03 ||", "3|50-79|||04 ||"}}},
-          [](const DecodeRecordList& r) { return build_sent_rows(r, hex, false); }, cells);
+          [](const DecodeRecordList& r) { return build_sent_rows(r, hex_value, false); }, cells);
     check({{"CRC, data, identifier, CRC give two rows", {{121, 1}, {120, 0x42}, {119, 2}, {121, 3}},
             {"1|0-29||0x02|0x42|0x01|", "2|30-39||||0x03|"}},
            {"identifier, data, CRC twice; syncs move the end only",
             {{124, 1}, {123, 2}, {122, 3}, {13}, {127, 4}, {126, 5}, {125, 6}},
             {"1|0-39||0x01|0x02|0x03|", "2|40-69||0x04|0x05|0x06|"}}},
-          [](const DecodeRecordList& r) { return build_sent_rows(r, hex, true); }, cells);
+          [](const DecodeRecordList& r) { return build_sent_rows(r, hex_value, true); }, cells);
 }
 
 TEST(ProtocolRows, I3cTransfers) {
@@ -226,7 +226,7 @@ TEST(ProtocolRows, I3cTransfers) {
             {{1, 0x7E}, {3, 0}, {9, 1}, {10, 0x20}, {11, 1}, {12, 1}, {8, 0x22}, {7, 0xAB}, {12, 2, true},
              {2, 0x33}, {13, 0xC}, {14, 0x1F}, {1, 0x50}, {3, 0}},
             {"1|0-19|0x7E[W]|0x00||0x22|0x20[0x01] 0x33|0xAB[0x02]*|0x1F", "2|120-139|0x50[W]|0x00|||||"}}},
-          [](const DecodeRecordList& r) { return build_i3c_rows(r, hex); },
+          [](const DecodeRecordList& r) { return build_i3c_rows(r, hex_value); },
           [](const event_row_i3c_t& r) {
               return Cells{&r.address, &r.ack, &r.ccc, &r.hdr_address, &r.hdr_command, &r.data, &r.crc};
           });

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint8_t MAX = 0, RMS = 9, P_PULSE_CNT = 31, FREQ = 24, SLEW_RATE_I = 79;
+constexpr std::uint8_t ID_MAX = 0, ID_RMS = 9, ID_P_PULSE_CNT = 31, ID_FREQ = 24, ID_SLEW_RATE_I = 79;
 
 } // namespace
 
@@ -32,7 +32,7 @@ TEST_F(MeasControlTest, RmsUnitsConvertTheLibraryValue) {
         m->set_rms_unit(c.unit, false);
         m->set_rms_db_ref_val(c.ref, false);
         float v = -99;
-        EXPECT_EQ(m->calc_item_value(RMS, 0, 0, &v), c.valid);
+        EXPECT_EQ(m->calc_item_value(ID_RMS, 0, 0, &v), c.valid);
         if (c.valid)
             EXPECT_NEAR(v, c.expected, 2e-3);
         else
@@ -46,17 +46,17 @@ TEST_F(MeasControlTest, UnitTextsFollowTheSourceAndRmsUnit) {
     YControl* y = get_y_controller();
     y->get_model(0)->set_unit(0, false);  // volts
     y->get_model(1)->set_unit(1, false);  // amperes
-    EXPECT_EQ(m->get_item_unit_text(RMS, 0), "Vrms");
-    EXPECT_EQ(m->get_item_unit_text(SLEW_RATE_I, 1), "A/s");
-    EXPECT_EQ(m->get_item_unit_text(P_PULSE_CNT, 0), "");
-    EXPECT_EQ(m->get_item_unit_text(FREQ, 0), "Hz");
+    EXPECT_EQ(m->get_item_unit_text(ID_RMS, 0), "Vrms");
+    EXPECT_EQ(m->get_item_unit_text(ID_SLEW_RATE_I, 1), "A/s");
+    EXPECT_EQ(m->get_item_unit_text(ID_P_PULSE_CNT, 0), "");
+    EXPECT_EQ(m->get_item_unit_text(ID_FREQ, 0), "Hz");
     EXPECT_EQ(m->get_item_unit_text(13, 0), "Vs");
     m->set_rms_unit(1, false);
-    EXPECT_EQ(m->get_item_unit_text(RMS, 0), "dBm");
+    EXPECT_EQ(m->get_item_unit_text(ID_RMS, 0), "dBm");
     m->set_rms_unit(2, false);
-    EXPECT_EQ(m->get_item_unit_text(RMS, 0), "dB");
+    EXPECT_EQ(m->get_item_unit_text(ID_RMS, 0), "dB");
     EXPECT_EQ(m->get_item_unit_text(84, 0), "");
-    EXPECT_EQ(m->get_item_unit_text(MAX, 24), "");
+    EXPECT_EQ(m->get_item_unit_text(ID_MAX, 24), "");
 }
 
 // One pass of the measurement thread, with the engine mutex held as the thread holds it.
@@ -70,7 +70,7 @@ void run_pass(kel_meas_control& m, bool new_acquisition) {
 TEST_F(MeasControlTest, ItemsPassComputesNewItemsAndFeedsStatistics) {
     dc_source(0, 1.0);
     dc_source(1, 2.0);
-    m->add_item(MAX, 0, 0);
+    m->add_item(ID_MAX, 0, 0);
     run_pass(*m, true);
     auto first = m->get_item_list().front();
     EXPECT_EQ(first->valid, 0) << "display off: nothing computed";
@@ -81,7 +81,7 @@ TEST_F(MeasControlTest, ItemsPassComputesNewItemsAndFeedsStatistics) {
     EXPECT_NEAR(first->value, 1.0f, 1e-3);
     EXPECT_EQ(first->statistics.count, 1);
 
-    m->add_item(MAX, 1, 1);
+    m->add_item(ID_MAX, 1, 1);
     auto second = m->get_item_list().back();
     run_pass(*m, false);
     EXPECT_EQ(first->statistics.count, 1) << "no new acquisition: items with samples wait";
@@ -121,8 +121,8 @@ TEST_F(MeasControlTest, SnapshotPassFillsTheSingleSourceItems) {
     run_pass(*m, true);
     const auto list = m->get_snapshot_list();
     ASSERT_EQ(list.size(), 39u);
-    EXPECT_EQ(list[MAX].valid, 1);
-    EXPECT_NEAR(list[MAX].value, 1.0f, 1e-3);
+    EXPECT_EQ(list[ID_MAX].valid, 1);
+    EXPECT_NEAR(list[ID_MAX].value, 1.0f, 1e-3);
     EXPECT_EQ(list[38].item, 38);
 }
 
@@ -130,12 +130,12 @@ TEST_F(MeasControlTest, TrendSlotServesOnlySlot21) {
     EXPECT_EQ(m->get_trend_param_index(5), 84);
     m->set_trend_is_on(3, true, true);
     EXPECT_FALSE(m->get_trend_is_on(21));
-    m->set_trend_item(4, FREQ, 0, 0);
+    m->set_trend_item(4, ID_FREQ, 0, 0);
     EXPECT_EQ(m->get_trend(21).item, 84);
 
     square_source(0, 4000, 100, 1800.0f, 2300.0f);
-    m->set_trend_item(21, FREQ, 0, 0);
-    EXPECT_EQ(m->get_trend_param_index(21), FREQ);
+    m->set_trend_item(21, ID_FREQ, 0, 0);
+    EXPECT_EQ(m->get_trend_param_index(21), ID_FREQ);
     m->set_trend_is_on(21, true, true);
     run_pass(*m, true);
     MeasTrend t = m->get_trend(0);  // the record, whatever slot is asked
@@ -156,7 +156,7 @@ TEST_F(MeasControlTest, MeasureNowWaitsForTheNextSnapshot) {
     dc_source(0, 1.0);
     float v = 0;
     std::atomic<bool> valid{false};
-    std::thread remote([&] { valid = m->measure_item_now(MAX, 0, 0, &v); });
+    std::thread remote([&] { valid = m->measure_item_now(ID_MAX, 0, 0, &v); });
     while (!meas_fresh_snapshot_requested())
         std::this_thread::yield();
     meas_snapshot_taken();
@@ -171,7 +171,7 @@ TEST_F(MeasControlTest, MeasureNowWaitsForTheNextSnapshot) {
         std::this_thread::yield();
     meas_snapshot_taken();
     snap.join();
-    EXPECT_EQ(out[MAX].valid, 1);
+    EXPECT_EQ(out[ID_MAX].valid, 1);
     EXPECT_EQ(out[39].item, 0) << "at most 39 entries are written";
 }
 
@@ -181,8 +181,8 @@ TEST_F(MeasControlTest, ConcurrentRequestsAreEachReleasedWithTheirOwnSources) {
     dc_source(1, 2.0);
     float v0 = 0, v1 = 0;
     std::atomic<int> ok{0};
-    std::thread a([&] { ok += m->measure_item_now(MAX, 0, 0, &v0) ? 1 : 0; });
-    std::thread b([&] { ok += m->measure_item_now(MAX, 1, 1, &v1) ? 1 : 0; });
+    std::thread a([&] { ok += m->measure_item_now(ID_MAX, 0, 0, &v0) ? 1 : 0; });
+    std::thread b([&] { ok += m->measure_item_now(ID_MAX, 1, 1, &v1) ? 1 : 0; });
     // Snapshots keep coming, as the periodic task takes them: a request that one snapshot
     // released must not leave the other waiting for a release that never comes.
     std::atomic<bool> done{false};
@@ -209,7 +209,7 @@ TEST_F(MeasControlTest, MeasureNowGivesUpAfterTwoSeconds) {
     dc_source(0, 1.0);
     float v = -1;
     std::atomic<int> result{-1};
-    std::thread remote([&] { result = m->measure_item_now(MAX, 0, 0, &v) ? 1 : 0; });
+    std::thread remote([&] { result = m->measure_item_now(ID_MAX, 0, 0, &v) ? 1 : 0; });
     while (!meas_fresh_snapshot_requested())
         std::this_thread::yield();
     clock->advance_ms(1999);

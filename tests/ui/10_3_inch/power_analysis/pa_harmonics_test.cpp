@@ -37,13 +37,13 @@ using osc::test::PaUi;
 constexpr float kNone = 3.4028235e38f;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBg = 0xFF212229;
 
-std::string label_text(kel_label* l) { return l && l->obj ? lv_label_get_text(l->obj) : ""; }
+std::string harmonics_label_text(kel_label* l) { return l && l->obj ? lv_label_get_text(l->obj) : ""; }
 std::uint32_t label_colour(kel_label* l) {
     const lv_color_t c = lv_obj_get_style_text_color(l->obj, LV_PART_MAIN);
     return 0xFF000000u | (lv_color_to32(c) & 0xFFFFFFu);
 }
 
-std::string run(const std::string& cmd) {
+std::string harmonics_run(const std::string& cmd) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -228,7 +228,7 @@ TEST_F(PaHarmonics, ClearLeavesOnlyTheOrderNumbersInTheTableAndAnEmptyChart) {
     }
     for (kel_label* l : {t->get_result_label(), t->get_thd_label(), t->get_freq_label(), h->get_result_line(),
                          h->get_thd_line(), h->get_freq_line()})
-        EXPECT_NE(label_text(l).find("---"), std::string::npos) << label_text(l);
+        EXPECT_NE(harmonics_label_text(l).find("---"), std::string::npos) << harmonics_label_text(l);
     const std::uint32_t* px = h->chart_buffer()->pixels();
     for (int i = 0; i < 700 * 250; ++i)
         ASSERT_EQ(px[i], kBg) << i;
@@ -290,8 +290,8 @@ TEST_F(PaHarmonics, TheChartBufferMatchesAKnownRecordPixelByPixel) {
     for (int i = 0; i < 700 * 250; ++i)
         diff += px[i] != want2[static_cast<std::size_t>(i)];
     EXPECT_EQ(diff, 0);
-    EXPECT_EQ(label_text(w->get_scale_top()), "1000.000000");
-    EXPECT_EQ(label_text(w->get_value_line()), "[1: 1000.000000]");
+    EXPECT_EQ(harmonics_label_text(w->get_scale_top()), "1000.000000");
+    EXPECT_EQ(harmonics_label_text(w->get_value_line()), "[1: 1000.000000]");
 }
 
 TEST_F(PaHarmonics, SelectionAndPagesStayWithinTheFortyOrders) {
@@ -319,8 +319,8 @@ TEST_F(PaHarmonics, SelectionAndPagesStayWithinTheFortyOrders) {
     w->page_next();
     EXPECT_TRUE(at(20, 39, 20));
     w->show(passed(1.0f));
-    EXPECT_EQ(label_text(w->get_order_label(0)), "21");
-    EXPECT_EQ(label_text(w->get_order_label(19)), "40");
+    EXPECT_EQ(harmonics_label_text(w->get_order_label(0)), "21");
+    EXPECT_EQ(harmonics_label_text(w->get_order_label(19)), "40");
     click(w->get_button(0));  // previous order: the page moves back by one
     EXPECT_TRUE(at(19, 38, 19));
 }
@@ -334,35 +334,35 @@ TEST_F(PaHarmonics, TheTallyThdFrequencyAndStandardLines) {
     r.flagged_runs = 5;
     w->show(r);
     t->show(r);
-    EXPECT_EQ(label_text(w->get_result_line()), "Result: FAIL 2/7");
+    EXPECT_EQ(harmonics_label_text(w->get_result_line()), "Result: FAIL 2/7");
     EXPECT_EQ(label_colour(w->get_result_line()), kRed);
-    EXPECT_EQ(label_text(t->get_result_label()), "Result: FAIL 2/7");
+    EXPECT_EQ(harmonics_label_text(t->get_result_label()), "Result: FAIL 2/7");
     EXPECT_EQ(label_colour(t->get_result_label()), kRed);
-    EXPECT_EQ(label_text(w->get_thd_line()), "THD: 12.50%");
-    EXPECT_EQ(label_text(w->get_freq_line()).rfind("Frequency: 50", 0), 0u) << label_text(w->get_freq_line());
-    EXPECT_EQ(label_text(w->get_title_line()), "IEC61000-3-2 A");
+    EXPECT_EQ(harmonics_label_text(w->get_thd_line()), "THD: 12.50%");
+    EXPECT_EQ(harmonics_label_text(w->get_freq_line()).rfind("Frequency: 50", 0), 0u) << harmonics_label_text(w->get_freq_line());
+    EXPECT_EQ(harmonics_label_text(w->get_title_line()), "IEC61000-3-2 A");
 
     r.clear_runs = 0;
     r.block.thd = 0;
     r.block.fundamental = 0;
     r.standard = 3;
     w->show(r);
-    EXPECT_EQ(label_text(w->get_result_line()), "Result: PASS 5/7");
+    EXPECT_EQ(harmonics_label_text(w->get_result_line()), "Result: PASS 5/7");
     EXPECT_EQ(label_colour(w->get_result_line()), kGreen);
-    EXPECT_EQ(label_text(w->get_thd_line()), "THD: ---");
-    EXPECT_EQ(label_text(w->get_freq_line()), "Frequency: ---");
-    EXPECT_EQ(label_text(w->get_title_line()), "IEC61000-3-2 D");
+    EXPECT_EQ(harmonics_label_text(w->get_thd_line()), "THD: ---");
+    EXPECT_EQ(harmonics_label_text(w->get_freq_line()), "Frequency: ---");
+    EXPECT_EQ(harmonics_label_text(w->get_title_line()), "IEC61000-3-2 D");
 
     // The cell holds a byte: an index past the four standards names none.
     for (std::uint32_t bad : {4u, 255u}) {
         r.standard = bad;
         w->show(r);
         t->show(r);
-        EXPECT_EQ(label_text(w->get_title_line()), "---");
-        EXPECT_EQ(label_text(t->get_std_label()), "Standard: ---");
+        EXPECT_EQ(harmonics_label_text(w->get_title_line()), "---");
+        EXPECT_EQ(harmonics_label_text(t->get_std_label()), "Standard: ---");
     }
-    EXPECT_EQ(label_text(w->get_legend_name(0)), "Pass");
-    EXPECT_EQ(label_text(w->get_legend_name(3)), "Not specified");
+    EXPECT_EQ(harmonics_label_text(w->get_legend_name(0)), "Pass");
+    EXPECT_EQ(harmonics_label_text(w->get_legend_name(3)), "Not specified");
 }
 
 TEST_F(PaHarmonics, TheChartAlphaFollowsTheWindowTransparency) {
@@ -448,7 +448,7 @@ TEST_F(PaHarmonics, TableVerdictsColoursAndClassDColumnsWithTheCsvReadBack) {
         t->show(r);
         const std::string name = "h" + std::to_string(k.standard) + ".csv";
         ASSERT_EQ(t->export_csv(dir.c_str(), name.c_str()), 0);
-        const std::string got = run(py + dir + "/" + name);
+        const std::string got = harmonics_run(py + dir + "/" + name);
         const bool d = k.standard == 3;
         const std::string row1 = d ? "['1', '9.000000', '10.000000', '10.00', '---', '---', '---', 'PASS']"
                                    : "['1', '9.000000', '10.000000', '10.00', 'PASS']";
@@ -496,10 +496,10 @@ TEST_F(PaHarmonics, TheGuideWindowCutsLongStepsAndReopensAfterAClosingAtStepZero
     kel_inrush_current_operation_win* w = kel_inrush_current_operation_win::instance();
     ASSERT_NE(w, nullptr);
     kel_label* l = w->get_step_label();
-    EXPECT_EQ(label_text(l), w->step_text(0));
+    EXPECT_EQ(harmonics_label_text(l), w->step_text(0));
     pa.set_inrush_op_steps(1, true);
     deliver();
-    EXPECT_EQ(label_text(l), w->step_text(1));
+    EXPECT_EQ(harmonics_label_text(l), w->step_text(1));
     const int limit = w->get_background()->get_width() - 40;
     ASSERT_GT(l->get_text_width(), limit) << "the second step's text is the long one";
     EXPECT_EQ(l->get_width(), limit);

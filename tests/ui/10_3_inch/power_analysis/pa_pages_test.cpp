@@ -299,7 +299,7 @@ TEST_F(PaPages, ATypedVoltageIsStoredAsShownAndSaveWritesTheMaskFile) {
 // ---- SOA result window ------------------------------------------------------------------------
 
 namespace {
-std::string label_text(kel_label* l) { return lv_label_get_text(l->obj); }
+std::string page_label_text(kel_label* l) { return lv_label_get_text(l->obj); }
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -320,31 +320,31 @@ TEST_F(PaPages, ResultWindowFollowsTheSettingLabelsTheRangeAndCountsTheTests) {
     deliver();
     const char* volts[7] = {"1.25V", "2.5V", "3.75V", "5V", "6.25V", "7.5V", "8.75V"};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(label_text(w->get_x_labels()->get_label(i)), volts[i]) << i;
+        EXPECT_EQ(page_label_text(w->get_x_labels()->get_label(i)), volts[i]) << i;
     // A reversed range (as stored settings may hold it): the current axis counts up from the top.
     pa.model()->soa_y_min_cell()->set(10, true);
     pa.model()->soa_y_max_cell()->set(2, true);
     deliver();
-    EXPECT_EQ(label_text(w->get_y_labels()->get_label(0)), "3A");
-    EXPECT_EQ(label_text(w->get_y_labels()->get_label(6)), "9A");
+    EXPECT_EQ(page_label_text(w->get_y_labels()->get_label(0)), "3A");
+    EXPECT_EQ(page_label_text(w->get_y_labels()->get_label(6)), "9A");
 
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(ends_with(label_text(w->get_info_label(k)), ": ---")) << k;
+        EXPECT_TRUE(ends_with(page_label_text(w->get_info_label(k)), ": ---")) << k;
     for (int i = 0; i < 3; ++i)
         pa.record_soa_result(true);
     pa.set_analysis_meas_count(1, true);
     deliver();
-    EXPECT_TRUE(ends_with(label_text(w->get_info_label(1)), ": 3"));
-    EXPECT_TRUE(ends_with(label_text(w->get_info_label(3)), w->get_verdict_text(0)));
+    EXPECT_TRUE(ends_with(page_label_text(w->get_info_label(1)), ": 3"));
+    EXPECT_TRUE(ends_with(page_label_text(w->get_info_label(3)), w->get_verdict_text(0)));
     pa.record_soa_result(false);
     pa.record_soa_result(true);
     pa.set_analysis_meas_count(2, true);
     deliver();
-    EXPECT_TRUE(ends_with(label_text(w->get_info_label(2)), ": 1"));
-    EXPECT_TRUE(ends_with(label_text(w->get_info_label(3)), w->get_verdict_text(1)));
+    EXPECT_TRUE(ends_with(page_label_text(w->get_info_label(2)), ": 1"));
+    EXPECT_TRUE(ends_with(page_label_text(w->get_info_label(3)), w->get_verdict_text(1)));
     pa.reset_soa_statistics();
     deliver();
-    EXPECT_TRUE(ends_with(label_text(w->get_info_label(3)), ": ---"));
+    EXPECT_TRUE(ends_with(page_label_text(w->get_info_label(3)), ": ---"));
     save_png("pa_soa_result_window.png");
 
     w->close();  // by hand

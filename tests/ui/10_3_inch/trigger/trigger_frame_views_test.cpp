@@ -26,15 +26,6 @@
 namespace osc::test {
 namespace {
 
-struct UpdateCounter : kel_obj {
-    explicit UpdateCounter(kel_obj* parent) {
-        obj = lv_obj_create(parent->obj);
-        add_event(get_event_update(), this, &UpdateCounter::cb);
-    }
-    void cb(kas_event_t*) { updates++; }
-    int updates = 0;
-};
-
 class FrameViewTest : public TriggerBandTest {
   protected:
     // The cells these tests change, back at their start values (the controller outlives tests).

@@ -22,16 +22,6 @@
 namespace osc::test {
 namespace {
 
-// Counts the update events of the cells it is bound to.
-struct UpdateCounter : kel_obj {
-    explicit UpdateCounter(kel_obj* parent) {
-        obj = lv_obj_create(parent->obj);
-        add_event(get_event_update(), this, &UpdateCounter::cb);
-    }
-    void cb(kas_event_t*) { updates++; }
-    int updates = 0;
-};
-
 class TriggerSerialViewTest : public TriggerBandTest {
 protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "TriggerControl.h"
+#include "kel_custom_events.h"
 #include "kel_drop_btn.h"
 #include "kel_drop_btn_title.h"
 #include "kel_key_line_edit.h"
@@ -87,6 +88,18 @@ protected:
     }
 
     kel_obj* band = nullptr;
+};
+
+inline bool is_hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
+
+// Counts the update events of the cells it is bound to.
+struct UpdateCounter : kel_obj {
+    explicit UpdateCounter(kel_obj* parent) {
+        obj = lv_obj_create(parent->obj);
+        add_event(get_event_update(), this, &UpdateCounter::cb);
+    }
+    void cb(kas_event_t*) { updates++; }
+    int updates = 0;
 };
 
 } // namespace osc::test

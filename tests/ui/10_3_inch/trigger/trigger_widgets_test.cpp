@@ -24,8 +24,6 @@ void type_into(kel_spinbox_copy_title* box, const char* text) {
     lv_event_send(box->spinbox->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
 }
 
-bool is_hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
-
 TEST_F(TriggerUiTest, TimeBoxShowsWholeCountsAndHoldsItsRange) {
     auto* box = new kel_spinbox_time(gScreen(), "Time", 160, 6, 1, -12, 6.4);
     box->set_time_range(1562500000, 1);

@@ -51,8 +51,6 @@ protected:
     }
 };
 
-bool is_hidden(kel_obj* o) { return o->has_flag(LV_OBJ_FLAG_HIDDEN); }
-
 TEST_F(TriggerWindowTest, ToggleOpensCentredAndClosesTheWindow) {
     kel_trigger_set_view* w = open();
     ASSERT_NE(w, nullptr);
