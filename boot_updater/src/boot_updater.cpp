@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -95,7 +96,18 @@ uint32_t tick_ms() {
 } // namespace
 
 void connect_screen_log() {
-    set_upgrade_log_sink([](const std::string& line) { printf_to_spangroup("%s", line.c_str()); });
+    // The bootloader dialogue's lines (several for every 256 bytes written) go to standard
+    // output; the screen shows its progress bar instead, and the log box the other lines.
+    set_upgrade_log_sink([](const std::string& line) {
+        static const char* const kDialogue[] = {"start read", "ack = ", "writeLength+"};
+        for (const char* prefix : kDialogue) {
+            if (line.compare(0, std::strlen(prefix), prefix) == 0) {
+                std::fputs(line.c_str(), stdout);
+                return;
+            }
+        }
+        printf_to_spangroup("%s", line.c_str());
+    });
     runSystemCMD::set_echo([](const std::string& line) { printf_to_spangroup("%s", line.c_str()); });
     set_upgrade_progress_sink([](const std::string& part, const std::string& step, int percent) {
         std::string text = step == "writing" ? part + ": writing " + std::to_string(percent) + " %" : part + ": " + step;

@@ -254,7 +254,8 @@ def sample_stick_in_a_window():
         # The bundle is picked on the roller, a row at a time.
         picked = False
         for dy in (28, 28, 28, 28, -28, -28, -28, -28, -28, -28, -28, -28):
-            if b"corvan_all_3.0_arm.ipk" in read(run.err).split(b"Selected month: ")[-1][:200]:
+            # The roller's log line holds the first 31 characters of the entry.
+            if b"/run/media/sda1/corvan_all" in read(run.err).split(b"Selected month: ")[-1][:40]:
                 picked = True
                 break
             screen.tap(ROLLER[0], ROLLER[1] + dy)
@@ -268,7 +269,7 @@ def sample_stick_in_a_window():
             try:
                 from PIL import Image
                 img = Image.open(shot).convert("RGB")
-                bar = [img.getpixel((x, 262)) for x in range(205, 819, 8)]
+                bar = [img.getpixel((x, 248)) for x in range(205, 819, 8)]
                 check(any(p[2] > 150 and p[0] < 120 for p in bar), "sample stick: the progress bar drawn")
             except ImportError:
                 pass

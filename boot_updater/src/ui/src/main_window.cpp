@@ -53,8 +53,13 @@ void apply_progress(void*) {
         percent = progress_percent;
         progress_queued = false;
     }
-    if (main_obj.progress_label)
+    if (main_obj.progress_label) {
         lv_label_set_text(main_obj.progress_label, text.c_str());
+        if (text.empty())
+            lv_obj_add_flag(main_obj.progress_label, LV_OBJ_FLAG_HIDDEN);
+        else
+            lv_obj_remove_flag(main_obj.progress_label, LV_OBJ_FLAG_HIDDEN);
+    }
     if (main_obj.progress_bar) {
         if (percent < 0) {
             lv_obj_add_flag(main_obj.progress_bar, LV_OBJ_FLAG_HIDDEN);
@@ -226,7 +231,10 @@ lv_obj_t* create_span_window(lv_obj_t* tile, lv_obj_t* roller) {
     lv_obj_align_to(box, roller, LV_ALIGN_RIGHT_MID, 20, box_offset(tile, roller));
     lv_obj_t* spans = lv_spangroup_create(box);
     lv_obj_set_size(spans, w, h);
-    lv_obj_set_width(spans, (lv_coord_t)(w - 10));
+    // The lines wrap inside the box's content area (its padding and border taken off), 10 px
+    // short of its right side.
+    lv_obj_update_layout(box);
+    lv_obj_set_width(spans, (lv_coord_t)(lv_obj_get_content_width(box) - 10));
     lv_spangroup_set_mode(spans, LV_SPAN_MODE_BREAK);
     return spans;
 }
@@ -420,14 +428,17 @@ void init_main_window() {
     // The installation's step above the roller, with a bar for the share of an image written.
     lv_obj_t* step = lv_label_create(tile);
     lv_label_set_text(step, "");
+    lv_obj_add_style(step, &style_box, 0);
+    lv_obj_set_style_bg_opa(step, LV_OPA_COVER, 0);
+    lv_obj_set_style_pad_ver(step, 4, 0);
     lv_obj_set_width(step, lv_obj_get_width(roller));
     lv_obj_set_style_text_align(step, LV_TEXT_ALIGN_CENTER, 0);
-    lv_obj_set_style_text_color(step, lv_color_white(), 0);
-    lv_obj_align_to(step, roller, LV_ALIGN_OUT_TOP_MID, 0, -34);
+    lv_obj_align_to(step, roller, LV_ALIGN_OUT_TOP_MID, 0, -54);
+    lv_obj_add_flag(step, LV_OBJ_FLAG_HIDDEN);
     lv_obj_t* bar = lv_bar_create(tile);
     lv_obj_set_size(bar, lv_obj_get_width(roller), 12);
     lv_bar_set_range(bar, 0, 100);
-    lv_obj_align_to(bar, roller, LV_ALIGN_OUT_TOP_MID, 0, -12);
+    lv_obj_align_to(bar, roller, LV_ALIGN_OUT_TOP_MID, 0, -16);
     lv_obj_add_flag(bar, LV_OBJ_FLAG_HIDDEN);
     main_obj.progress_label = step;
     main_obj.progress_bar = bar;
