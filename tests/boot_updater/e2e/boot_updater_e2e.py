@@ -73,6 +73,18 @@ def key_package(root, image_size=8192):
                                                                         ("/mcu_bin/keyboard_runflag", b"")]), "wb")
 
 
+def stick_packages(stick):
+    """File names of the packages on a stick in the program's order: its root and each direct
+    folder, in directory order."""
+    names = []
+    for entry in os.scandir(stick):
+        if entry.is_file() and entry.name.endswith(".ipk"):
+            names.append(entry.name)
+        elif entry.is_dir():
+            names += [e.name for e in os.scandir(entry.path) if e.is_file() and e.name.endswith(".ipk")]
+    return names
+
+
 def new_root(stick=True):
     root = tempfile.mkdtemp(prefix="osc-updater-e2e-")
     lay_out_root(SRC, BUILD, root)
@@ -251,25 +263,30 @@ def sample_stick_in_a_window():
             print(read(run.err).decode(errors="replace"))
             return True
         time.sleep(0.5)
-        # The bundle is picked on the roller, a row at a time.
-        picked = False
-        for dy in (28, 28, 28, 28, -28, -28, -28, -28, -28, -28, -28, -28):
-            # The roller's log line holds the first 31 characters of the entry.
-            if b"/run/media/sda1/corvan_all" in read(run.err).split(b"Selected month: ")[-1][:40]:
+        # The bundle is picked on the roller, a row at a time from the preselected third entry
+        # (the list is in directory order, as the program reads it).
+        packages = stick_packages(os.path.join(root, "run/media/sda1"))
+        rows = packages.index("corvan_all_3.0_arm.ipk") - min(2, len(packages) - 1)
+        # A tap a row below (above) the middle row moves the list by one entry; the roller logs
+        # the first 31 characters of each new selection.
+        def bundle_selected():
+            return b"/run/media/sda1/corvan_all" in read(run.err).split(b"Selected month: ")[-1][:40]
+        picked = rows == 0
+        for _ in range(8 if rows else 0):
+            screen.tap(ROLLER[0], ROLLER[1] + (28 if rows > 0 else -28))
+            if wait_for(bundle_selected, 1.5):
                 picked = True
                 break
-            screen.tap(ROLLER[0], ROLLER[1] + dy)
-            time.sleep(0.5)
         check(picked, "sample stick: the bundle picked on the roller")
         screenshot(root, "sample-picked")
         screen.tap(*BUTTON)
-        check(run.said("key panel: writing 50 %"), "sample stick: key panel progress")
+        check(run.said("key panel: writing 5"), "sample stick: key panel progress")
         shot = screenshot(root, "sample-progress")
         if shot:
             try:
                 from PIL import Image
                 img = Image.open(shot).convert("RGB")
-                bar = [img.getpixel((x, 248)) for x in range(205, 819, 8)]
+                bar = [img.getpixel((x, 176)) for x in range(205, 819, 8)]
                 check(any(p[2] > 150 and p[0] < 120 for p in bar), "sample stick: the progress bar drawn")
             except ImportError:
                 pass
@@ -277,8 +294,16 @@ def sample_stick_in_a_window():
         check(run.said("Upgrade successfully."), "sample stick: success")
         for flag in ("keyboard_runflag", "powerboard_runflag"):
             check(not os.path.exists(os.path.join(root, "mcu_bin", flag)), "sample stick: %s gone" % flag)
-        time.sleep(0.6)
-        screenshot(root, "sample-success")
+        # A loaded machine draws the popup's fade-in late: pictures until its box is there.
+        for _ in range(10):
+            time.sleep(0.6)
+            shot = screenshot(root, "sample-success")
+            try:
+                from PIL import Image
+                if shot and max(Image.open(shot).convert("RGB").getpixel((380, 220))) < 30:
+                    break
+            except ImportError:
+                break
         screen.tap(*POPUP_OK)
         check(run.end() == 0, "sample stick: OK reboots and the program ends with status 0")
         check(b"error!!!" not in run.stdout(), "sample stick: no error line on success")

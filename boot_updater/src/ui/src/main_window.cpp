@@ -433,12 +433,13 @@ void init_main_window() {
     lv_obj_set_style_pad_ver(step, 4, 0);
     lv_obj_set_width(step, lv_obj_get_width(roller));
     lv_obj_set_style_text_align(step, LV_TEXT_ALIGN_CENTER, 0);
-    lv_obj_align_to(step, roller, LV_ALIGN_OUT_TOP_MID, 0, -54);
+    // Above the busy animation, which is centred on the screen and reaches over the roller.
+    lv_obj_align_to(step, roller, LV_ALIGN_OUT_TOP_MID, 0, -105);
     lv_obj_add_flag(step, LV_OBJ_FLAG_HIDDEN);
     lv_obj_t* bar = lv_bar_create(tile);
     lv_obj_set_size(bar, lv_obj_get_width(roller), 12);
     lv_bar_set_range(bar, 0, 100);
-    lv_obj_align_to(bar, roller, LV_ALIGN_OUT_TOP_MID, 0, -16);
+    lv_obj_align_to(bar, roller, LV_ALIGN_OUT_TOP_MID, 0, -88);
     lv_obj_add_flag(bar, LV_OBJ_FLAG_HIDDEN);
     main_obj.progress_label = step;
     main_obj.progress_bar = bar;
