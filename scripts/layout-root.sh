@@ -69,6 +69,10 @@ if [ -f "$build"/assets/update_gen/update_bg_image.bmp ]; then
   cp -f "$build"/assets/update_gen/update_bg_image.bmp "$root"/update/update_bg_image.bmp
 fi
 touch "$root"/dev/dri/card0
+# Its font: Latin and the Chinese characters of the flasher's messages.
+if [ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ]; then
+  cp -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$root"/update/update_font.ttc
+fi
 # Language packages, pictures and font mapping.
 if [ -x "$src/assets/install-assets.sh" ]; then
   bash "$src/assets/install-assets.sh" "$root" "$build"

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -13,6 +14,7 @@
 #include <SimpleIni.h>
 
 #include "command_runner.h"
+#include "lv_freetype.h"
 #include "main_window.h"
 #include "runSystemCMD.h"
 #include "syscall_manager.h"
@@ -24,7 +26,12 @@
 bool is_hdmi = false;
 
 namespace {
+constexpr const char* kUpdateFont = "/update/update_font.ttc";
+}
+
+namespace {
 lv_display_t* g_display = nullptr;
+std::atomic<bool> g_loop_ended{false};
 
 const char* evdev_type_name(lv_evdev_type_t type) {
     switch (type) {
@@ -81,15 +88,6 @@ void scan_level(const std::filesystem::path& host, const std::string& shown, boo
     }
 }
 
-struct VersionRow {
-    int id;
-    const char* label;
-};
-constexpr VersionRow kVersionRows[] = {
-    {KAE_IPK_APP, "app"},           {KAE_IPK_KERNEL, "kernel"},         {KAE_IPK_KEYBOARD, "keyboard"},
-    {KAE_IPK_POWERBOARD, "powerboard"}, {KAE_IPK_FILESYSTEM, "filesystem"}, {KAE_IPK_ALL, "ipk_all"},
-};
-
 uint32_t tick_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -98,8 +96,31 @@ uint32_t tick_ms() {
 } // namespace
 
 void connect_screen_log() {
-    set_upgrade_log_sink([](const std::string& line) { printf_to_spangroup("%s", line.c_str()); });
+    // The bootloader dialogue's lines (several for every 256 bytes written) go to standard
+    // output; the screen shows its progress bar instead, and the log box the other lines.
+    set_upgrade_log_sink([](const std::string& line) {
+        static const char* const kDialogue[] = {"start read", "ack = ", "writeLength+"};
+        for (const char* prefix : kDialogue) {
+            if (line.compare(0, std::strlen(prefix), prefix) == 0) {
+                std::fputs(line.c_str(), stdout);
+                return;
+            }
+        }
+        printf_to_spangroup("%s", line.c_str());
+    });
     runSystemCMD::set_echo([](const std::string& line) { printf_to_spangroup("%s", line.c_str()); });
+    set_upgrade_progress_sink([](const std::string& part, const std::string& step, int percent) {
+        std::string text = step == "writing" ? part + ": writing " + std::to_string(percent) + " %" : part + ": " + step;
+        show_progress(text, step == "written" ? 100 : step == "erasing" ? 0 : percent);
+        // The console gets the steps and every tenth of the image.
+        static int last_tenth = -1;
+        int tenth = step == "writing" ? percent / 10 : -1;
+        if (step != "writing" || tenth != last_tenth) {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+        }
+        last_tenth = tenth;
+    });
 }
 
 lv_display_t* updater_display() {
@@ -229,16 +250,15 @@ std::string roller_text(const std::vector<std::string>& packages) {
 }
 
 void init_install_version_win() {
-    upgrade_core core;
-    main_win_obj* m = get_main_win_obj();
-    for (const VersionRow& row : kVersionRows) {
-        std::string version = core.get_installed_version(row.id);
-        std::string line = std::string(row.label) + ": " + (version == "ERROR" ? "uninstalled" : version);
-        add_label_to_flex(m->win, line.c_str());
-    }
+    fill_version_window();
 }
 
 int updater_start() {
+    // The update folder's font also has the Chinese characters of the flasher's lines.
+    std::error_code ec;
+    const std::string font = osc::sys_path(kUpdateFont);
+    if (std::filesystem::exists(font, ec))
+        tk_font_set_default_path(font.c_str());
     lv_init();
     lv_tick_set_cb(tick_ms);
     lv_fs_stdio_set_path_hook(osc::sys_path);
@@ -270,8 +290,11 @@ void lv_linux_run_loop(int, const std::atomic<bool>& completed) {
 }
 
 void interactiveTask(int id) {
-    std::atomic<bool> completed{false};
-    lv_linux_run_loop(id, completed);
+    lv_linux_run_loop(id, g_loop_ended);
+}
+
+void end_ui_loop() {
+    g_loop_ended = true;
 }
 
 std::string exec(const char* cmd) {

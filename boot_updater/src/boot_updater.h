@@ -31,6 +31,8 @@ std::string roller_text(const std::vector<std::string>& packages);
 // Steps up to the UI loop; -1 when no USB drive is found, else 0.
 int updater_start();
 void interactiveTask(int id);
+// Ends the UI loop after its current pass (the simulated board's reboot).
+void end_ui_loop();
 void lv_linux_run_loop(int id, const std::atomic<bool>& completed);
 std::string exec(const char* cmd);
 

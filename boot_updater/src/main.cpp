@@ -1,6 +1,7 @@
 // The power-on upgrade program.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "boot_updater.h"
@@ -17,8 +18,21 @@ int main(int, char**) {
         return -1;
     }
     updater_board_show(updater_display());
+    set_after_reboot([] {
+        if (updater_board_reboot_ends_program())
+            end_ui_loop();
+    });
     std::thread ui(interactiveTask, 1);
     ui.join();
+    // The loop ends only after the reboot; where the reboot does not end the process itself,
+    // the program ends as the board would leave it: successfully, without running the
+    // destructors of objects other threads may still hold.
+    if (updater_board_reboot_ends_program()) {
+        std::printf("rebooting: the upgrade program ends\n");
+        std::fflush(nullptr);
+        updater_board_stop();
+        std::_Exit(0);
+    }
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }

@@ -4,3 +4,6 @@
 void updater_board_start() {}
 void updater_board_show(lv_display_t*) {}
 void updater_board_stop() {}
+bool updater_board_reboot_ends_program() {
+    return false;
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -13,11 +14,15 @@
 #include "PanelWindowInput.h"
 #include "SimDisplayWindow.h"
 #include "SimInputApi.h"
+#include "UpgradeBoardSim.h"
 #include "sys_path.h"
 #include "tk_mem_disp.h"
 
 namespace {
 SimDisplayWindow* g_window = nullptr;
+// The key-panel and power-board microcontrollers, in their application until the flasher
+// resets them into their bootloaders.
+osc::sim::UpgradeBoardSim* g_mcus = nullptr;
 std::thread g_shots;
 std::atomic<bool> g_run{false};
 
@@ -46,6 +51,9 @@ void serve_screenshots(lv_display_t* disp) {
 
 void updater_board_start() {
     osc::sim::start_sim_panel();
+    g_mcus = new osc::sim::UpgradeBoardSim(); // lives for the process
+    if (!g_mcus->start())
+        std::fprintf(stderr, "simulated board: the microcontrollers' bootloaders did not start\n");
 }
 
 void updater_board_show(lv_display_t* disp) {
@@ -59,7 +67,7 @@ void updater_board_show(lv_display_t* disp) {
         uint32_t w = 0, h = 0;
         return lv_linux_drm_read_plane(disp, px, &w, &h) && w == 1024 && h == 600;
     });
-    if (g_window->open(osc::sim::panel_window_input()))
+    if (g_window->open(osc::sim::panel_window_input(), "boot_updater"))
         g_window->start();
 }
 
@@ -68,5 +76,11 @@ void updater_board_stop() {
         g_shots.join();
     if (g_window)
         g_window->stop();
+    if (g_mcus)
+        g_mcus->stop();
     osc::sim::stop_sim_panel();
+}
+
+bool updater_board_reboot_ends_program() {
+    return true;
 }

@@ -146,7 +146,9 @@ bool mcuUpdate::updateMcuBin(const std::string& filename) {
         osc::hw_delay_ms(2);
         ok = ISP_Wait_Ack();
     }
-    ok = ok && ISP_EraseNPages();
+    if (ok)
+        upgrade_progress(target_name_, "erasing", 0);
+    ok = ok && ISP_GetCommands() && ISP_EraseNPages();
     ok = ok && send_data(image.data(), static_cast<std::uint16_t>(length));
     unsetPinOut();
     return ok;
@@ -245,15 +247,68 @@ bool mcuUpdate::ISP_Synch() {
     return ISP_Wait_Ack();
 }
 
+size_t mcuUpdate::read_bytes(std::uint8_t* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(serialPort, buf + got, n - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+// Reply: ACK, the count N of the bytes that follow minus 1, the bootloader version, N command
+// codes, ACK.
 bool mcuUpdate::ISP_GetCommands() {
+    commands_.clear();
     write_byte(0x00);
     osc::hw_delay_ms(2);
     write_byte(0xFF);
     osc::hw_delay_ms(2);
+    if (!ISP_Wait_Ack())
+        return false;
+    std::uint8_t count = 0;
+    if (read_bytes(&count, 1) != 1)
+        return false;
+    std::vector<std::uint8_t> rest(count + 2u);
+    if (read_bytes(rest.data(), rest.size()) != rest.size() || rest.back() != kAck) {
+        upgrade_log("get: the command list is incomplete\n");
+        return false;
+    }
+    commands_.assign(rest.begin() + 1, rest.end() - 1);
+    return true;
+}
+
+bool mcuUpdate::offers(std::uint8_t command) const {
+    return std::find(commands_.begin(), commands_.end(), command) != commands_.end();
+}
+
+// Global erase by Extended Erase: the special count 0xFFFF and its checksum 0x00.
+bool mcuUpdate::erase_extended() {
+    upgrade_log("extended erase\n");
+    write_byte(0x44);
+    osc::hw_delay_ms(10);
+    write_byte(0xBB);
+    osc::hw_delay_ms(10);
+    if (!ISP_Wait_Ack())
+        return false;
+    for (std::uint8_t b : {0xFF, 0xFF, 0x00}) {
+        write_byte(b);
+        osc::hw_delay_ms(10);
+    }
     return ISP_Wait_Ack();
 }
 
 bool mcuUpdate::ISP_EraseNPages() {
+    if (!commands_.empty() && !offers(0x43)) {
+        if (offers(0x44))
+            return erase_extended();
+        upgrade_log("the bootloader offers no erase command\n");
+        return false;
+    }
     write_byte(0x43);
     osc::hw_delay_ms(10);
     write_byte(0xBC);
@@ -315,6 +370,7 @@ bool mcuUpdate::send_data(const std::uint8_t* data, std::uint16_t total_size) {
         return true;
     const unsigned blocks = (total_size + kMcuBlockSize - 1u) / kMcuBlockSize;
     for (unsigned i = 0; i < blocks; ++i) {
+        upgrade_progress(target_name_, "writing", static_cast<int>(i * 100 / blocks));
         const std::uint32_t address = kMcuFlashBase + i * kMcuBlockSize;
         const std::uint8_t* block = data + static_cast<size_t>(i) * kMcuBlockSize;
         for (int failures = 0; !ISP_WriteBytes(address, block, kMcuBlockSize);) {
@@ -326,6 +382,7 @@ bool mcuUpdate::send_data(const std::uint8_t* data, std::uint16_t total_size) {
             upgrade_log("retry_count = %d\n", failures);
         }
     }
+    upgrade_progress(target_name_, "written", 100);
     return true;
 }
 

@@ -35,8 +35,12 @@ class mcuUpdate {
     bool configSerialPort();
     bool ISP_Synch();
     bool ISP_Wait_Ack();
+    // Get: the commands the bootloader offers (kept for the erase).
     bool ISP_GetCommands();
+    // Erases the whole flash: with Erase (0x43) when the bootloader offers it, else with
+    // Extended Erase (0x44), which parts without Erase have instead.
     bool ISP_EraseNPages();
+    bool offers(std::uint8_t command) const;
     // At most 256 bytes at address.
     bool ISP_WriteBytes(std::uint32_t address, const std::uint8_t* pWriteData, std::uint16_t writeLength);
     // Writes the image in full blocks; data must hold the image rounded up to whole blocks.
@@ -47,6 +51,8 @@ class mcuUpdate {
 
     void setSerialPort(int prot, const std::string& name);
     void setPinNumber(int boot0, int PinNumber);
+    // The part's name in progress reports ("key panel", "power board").
+    void setTargetName(const std::string& name) { target_name_ = name; }
     bool checkPramIsOk() const;
 
     const mcu_info& keyMcuInfo() const { return keyMcuInfo_; }
@@ -60,6 +66,9 @@ class mcuUpdate {
   private:
     bool write_byte(std::uint8_t b);
     void pace_data_byte();
+    // Up to n bytes, each read waiting at most the line's 0.1 s; the count read.
+    size_t read_bytes(std::uint8_t* buf, size_t n);
+    bool erase_extended();
 
     int serialPort = -1;
     int boot0PinNumber = -1;
@@ -68,6 +77,8 @@ class mcuUpdate {
     mcu_info keyMcuInfo_;
     mcu_info probeMcuInfo_;
     std::uint32_t paced_us_ = 0;
+    std::vector<std::uint8_t> commands_; // as the last Get listed them
+    std::string target_name_;            // in progress reports
 };
 
 // Copies size bytes from pointer to array.

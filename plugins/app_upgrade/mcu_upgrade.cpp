@@ -49,6 +49,7 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
 
     up.setSerialPort(fd, info.mcuUartName);
     up.setPinNumber(info.mcuBoot0Pin, info.mcuNrstPin);
+    up.setTargetName(which == Target::key_panel ? "key panel" : "power board");
     if (log_pins)
         upgrade_log("boot0 = %d,nrst = %d\n", info.mcuBoot0Pin, info.mcuNrstPin);
 

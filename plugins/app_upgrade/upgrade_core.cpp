@@ -204,14 +204,29 @@ bool upgrade_core::pakege_is_install(int ipk_id) {
     return !install_map[ipk_id].empty();
 }
 
-void upgrade_core::flash_microcontrollers() {
+bool upgrade_core::flash_microcontrollers() {
     MCU_UPDTE_RESULT key = key_board_upgrade();
-    if (key == MCU_UPDATE_FAILED)
-        return;
+    if (key == MCU_UPDATE_FAILED) {
+        progress("%s", "key panel flashing failed\n");
+        return false;
+    }
     // The instrument application has no power board it could flash: its board type reads 0.
     if (instrument() && get_device_type() == 0)
+        return true;
+    if (probe_board_upgrade() == MCU_UPDATE_FAILED) {
+        progress("%s", "power board flashing failed\n");
+        return false;
+    }
+    return true;
+}
+
+void upgrade_core::withdraw(int ipk_id) {
+    std::string name = app_map[ipk_id];
+    if (name.empty())
         return;
-    probe_board_upgrade();
+    std::string out;
+    run_args({"opkg", "remove", name}, out, profile().install_timeout_ms);
+    progress("%s removed again: it installs anew on the next try\n", name.c_str());
 }
 
 int upgrade_core::after_install(int kind) {
@@ -220,15 +235,14 @@ int upgrade_core::after_install(int kind) {
         int r = update_all_ipk();
         if (r != DONE)
             return r;
-        flash_microcontrollers();
-        return DONE;
+        return flash_microcontrollers() ? DONE : FLASH_FAILED;
     }
     if (kind == p.firmware_ids[0] || kind == p.firmware_ids[1])
-        flash_microcontrollers();
+        return flash_microcontrollers() ? DONE : FLASH_FAILED;
     return DONE;
 }
 
-int upgrade_core::install_file(const std::string& shown_path, int kind, const char* success_word) {
+int upgrade_core::install_file(const std::string& shown_path, int kind, int id, const char* success_word) {
     std::string shown = "opkg install " + shown_path;
     progress("cmd pakege =%s\r\n", shown.c_str());
     std::string out;
@@ -238,7 +252,12 @@ int upgrade_core::install_file(const std::string& shown_path, int kind, const ch
         std::printf("result =%s\r\n", out.c_str());
     if (!contains(out, success_word))
         return ERROR;
-    return after_install(kind);
+    int r = after_install(kind);
+    // The installed list names the package by its file's id; a file whose name names none was
+    // installed for the kind of its folder.
+    if (r == FLASH_FAILED)
+        withdraw(id != -1 ? id : kind);
+    return r;
 }
 
 int upgrade_core::pakege_local_install(std::string path_name) {
@@ -254,14 +273,14 @@ int upgrade_core::pakege_local_install(std::string path_name) {
     if (!instrument() && installed != kUnknownVersion && file_version != kUnknownVersion &&
         installed == file_version)
         return EXIST;
-    return install_file(path_name, kind, kInstallDone);
+    return install_file(path_name, kind, id, kInstallDone);
 }
 
 int upgrade_core::pakege_local_install(std::string path, std::string name) {
     int kind = find_app_map_index(name);
     if (kind == -1)
         return ERROR;
-    return install_file(path + name, kind, kDone);
+    return install_file(path + name, kind, kind, kDone);
 }
 
 int upgrade_core::update_all_ipk() {
@@ -399,8 +418,11 @@ int upgrade_core::pakege_remote_install(int ipk_id) {
         if (r != DONE)
             return r;
     }
-    if (ipk_id == p.bundle_id || ipk_id == p.firmware_ids[0] || ipk_id == p.firmware_ids[1])
-        flash_microcontrollers();
+    if ((ipk_id == p.bundle_id || ipk_id == p.firmware_ids[0] || ipk_id == p.firmware_ids[1]) &&
+        !flash_microcontrollers()) {
+        withdraw(ipk_id);
+        return FLASH_FAILED;
+    }
     return DONE;
 }
 

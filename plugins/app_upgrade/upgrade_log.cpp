@@ -9,6 +9,7 @@ namespace {
 
 std::mutex sink_mtx;
 UpgradeLogSink current_sink;
+UpgradeProgressSink current_progress;
 
 } // namespace
 
@@ -43,4 +44,19 @@ void upgrade_log(const char* fmt, ...) {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
+}
+
+void set_upgrade_progress_sink(UpgradeProgressSink sink) {
+    std::lock_guard<std::mutex> g(sink_mtx);
+    current_progress = std::move(sink);
+}
+
+void upgrade_progress(const std::string& part, const std::string& step, int percent) {
+    UpgradeProgressSink sink;
+    {
+        std::lock_guard<std::mutex> g(sink_mtx);
+        sink = current_progress;
+    }
+    if (sink)
+        sink(part, step, percent);
 }

@@ -53,13 +53,13 @@ SimDisplayWindow::~SimDisplayWindow() {
     }
 }
 
-bool SimDisplayWindow::open(SimWindowInput input) {
+bool SimDisplayWindow::open(SimWindowInput input, const char* title) {
     in_ = std::move(input);
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    window_ = SDL_CreateWindow("oscillograph", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;

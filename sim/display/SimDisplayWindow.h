@@ -38,7 +38,7 @@ public:
     // Replaces the instrument's composed panel as the picture shown (set before start()).
     void set_frame_source(FrameSource source) { source_ = std::move(source); }
     // Opens the window when a display (or an SDL video driver) is there; false: headless.
-    bool open(SimWindowInput input);
+    bool open(SimWindowInput input, const char* title = "oscillograph");
     // Shows the panel once and handles the pending window events; false once closed.
     bool frame();
     // Runs frame() at 60 Hz on its own thread until stop().

@@ -17,8 +17,8 @@ enum : std::uint8_t {
     kReadMemory = 0x11,
     kWriteMemory = 0x31,
     kErase = 0x43,
+    kExtendedErase = 0x44,
 };
-constexpr std::uint8_t kCommands[] = {kGet, kGetVersion, kGetId, kReadMemory, kWriteMemory, kErase};
 
 std::uint8_t xor_of(const std::vector<std::uint8_t>& v, size_t from, size_t to) {
     std::uint8_t x = 0;
@@ -29,7 +29,16 @@ std::uint8_t xor_of(const std::vector<std::uint8_t>& v, size_t from, size_t to) 
 
 } // namespace
 
-RomBootloaderProtocol::RomBootloaderProtocol(Config cfg) : cfg_(cfg), flash_(cfg_.flash_size, 0xFF) {}
+RomBootloaderProtocol::RomBootloaderProtocol(Config cfg)
+    : cfg_(cfg), extended_erase_(cfg.extended_erase), flash_(cfg_.flash_size, 0xFF) {}
+
+void RomBootloaderProtocol::set_extended_erase(bool on) {
+    extended_erase_ = on;
+}
+
+std::vector<std::uint8_t> RomBootloaderProtocol::commands() const {
+    return {kGet, kGetVersion, kGetId, kReadMemory, kWriteMemory, extended_erase_ ? kExtendedErase : kErase};
+}
 
 void RomBootloaderProtocol::reset() {
     state_ = State::unsynced;
@@ -57,6 +66,11 @@ void RomBootloaderProtocol::set_flash(const std::vector<std::uint8_t>& content) 
 std::vector<RomBootloaderProtocol::WrittenBlock> RomBootloaderProtocol::written_blocks() const {
     std::lock_guard<std::mutex> g(mtx_);
     return written_;
+}
+
+size_t RomBootloaderProtocol::written_count() const {
+    std::lock_guard<std::mutex> g(mtx_);
+    return written_.size();
 }
 
 int RomBootloaderProtocol::global_erases() const {
@@ -182,17 +196,63 @@ void RomBootloaderProtocol::on_byte(std::uint8_t b, std::vector<std::uint8_t>& o
         out.push_back(ok ? kAck : kNack);
         return;
     }
+    case State::ext_erase_count:
+        buf_.push_back(b);
+        if (buf_.size() < 2)
+            return;
+        count_ = (unsigned(buf_[0]) << 8) | buf_[1];
+        // Mass erase and the two bank erases take only their checksum; a page list takes
+        // count + 1 page numbers of two bytes and then the checksum.
+        state_ = State::ext_erase_pages;
+        if (count_ < 0xFFF0)
+            count_ = 2 + 2 * (count_ + 1);
+        else
+            count_ = 2;
+        return;
+    case State::ext_erase_pages:
+        buf_.push_back(b);
+        if (buf_.size() == count_ + 1)
+            ext_erase_done(out);
+        return;
     }
+}
+
+void RomBootloaderProtocol::ext_erase_done(std::vector<std::uint8_t>& out) {
+    state_ = State::command;
+    const std::uint8_t sum = buf_.back();
+    buf_.pop_back();
+    bool ok = sum == xor_of(buf_, 0, buf_.size());
+    const unsigned n = (unsigned(buf_[0]) << 8) | buf_[1];
+    const unsigned pages = cfg_.flash_size / cfg_.page_size;
+    if (ok && n >= 0xFFF0) {
+        ok = n == 0xFFFF; // this part has one bank: only the mass erase
+        if (ok) {
+            std::lock_guard<std::mutex> g(mtx_);
+            std::fill(flash_.begin(), flash_.end(), 0xFF);
+            ++global_erases_;
+        }
+    } else if (ok) {
+        for (size_t i = 2; ok && i + 1 < buf_.size(); i += 2)
+            ok = ((unsigned(buf_[i]) << 8) | buf_[i + 1]) < pages;
+        std::lock_guard<std::mutex> g(mtx_);
+        for (size_t i = 2; ok && i + 1 < buf_.size(); i += 2)
+            std::fill_n(flash_.begin() + ((unsigned(buf_[i]) << 8) | buf_[i + 1]) * cfg_.page_size,
+                        cfg_.page_size, 0xFF);
+    }
+    out.push_back(ok ? kAck : kNack);
 }
 
 void RomBootloaderProtocol::on_command(std::uint8_t cmd, std::vector<std::uint8_t>& out) {
     state_ = State::command;
     switch (cmd) {
-    case kGet:
-        out.insert(out.end(), {kAck, static_cast<std::uint8_t>(std::size(kCommands)), cfg_.version});
-        out.insert(out.end(), std::begin(kCommands), std::end(kCommands));
+    case kGet: {
+        const std::vector<std::uint8_t> cmds = commands();
+        // The count byte is the number of bytes that follow, less one: the version and the codes.
+        out.insert(out.end(), {kAck, static_cast<std::uint8_t>(cmds.size()), cfg_.version});
+        out.insert(out.end(), cmds.begin(), cmds.end());
         out.push_back(kAck);
         return;
+    }
     case kGetVersion:
         out.insert(out.end(), {kAck, cfg_.version, 0x00, 0x00, kAck});
         return;
@@ -207,9 +267,14 @@ void RomBootloaderProtocol::on_command(std::uint8_t cmd, std::vector<std::uint8_
         state_ = State::address;
         return;
     case kErase:
+    case kExtendedErase:
+        if ((cmd == kExtendedErase) != extended_erase_.load()) {
+            out.push_back(kNack);
+            return;
+        }
         out.push_back(kAck);
         buf_.clear();
-        state_ = State::erase_count;
+        state_ = cmd == kErase ? State::erase_count : State::ext_erase_count;
         return;
     default:
         out.push_back(kNack);

@@ -5,9 +5,12 @@
 //
 // Protocol: synchronisation byte 0x7F, then commands as a byte and its complement, answered
 // with ACK 0x79 or NACK 0x1F: Get 0x00, Get Version 0x01, Get ID 0x02, Read Memory 0x11, Write
-// Memory 0x31, Erase 0x43 (global or by pages). Addresses carry an XOR checksum; data blocks
-// carry the XOR of their count byte and data. A bad checksum or an address outside the flash
-// is refused with NACK.
+// Memory 0x31, Erase 0x43 (global or by pages), or instead of Erase the Extended Erase 0x44
+// (two-byte page numbers; 0xFFFF mass erase) that parts with larger flash offer. Addresses
+// carry an XOR checksum; data blocks carry the XOR of their count byte and data. A bad
+// checksum, an address outside the flash or a command the part does not offer is refused
+// with NACK.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -22,6 +25,7 @@ class RomBootloaderProtocol {
         std::uint32_t page_size = 1024;
         std::uint16_t product_id = 0x0440; // a part with 64 KiB of flash
         std::uint8_t version = 0x31;
+        bool extended_erase = false; // offers Extended Erase 0x44 instead of Erase 0x43
     };
     struct WrittenBlock {
         std::uint32_t address;
@@ -38,12 +42,17 @@ class RomBootloaderProtocol {
     // Refuses the data of the write at flash_base + 256 * block, `times` times (-1: always;
     // block -1: never).
     void set_refused_block(int block, int times);
+    // Switches between Erase and Extended Erase (as Config::extended_erase).
+    void set_extended_erase(bool on);
+    // The command codes Get lists.
+    std::vector<std::uint8_t> commands() const;
 
     // Flash content (erased bytes read 0xFF).
     std::vector<std::uint8_t> flash() const;
     void set_flash(const std::vector<std::uint8_t>& content);
     // Accepted writes, in order.
     std::vector<WrittenBlock> written_blocks() const;
+    size_t written_count() const;
     int global_erases() const;
 
   private:
@@ -59,14 +68,19 @@ class RomBootloaderProtocol {
         erase_count,
         erase_global,
         erase_pages,
-        erase_checksum
+        erase_checksum,
+        ext_erase_count,
+        ext_erase_pages,
     };
 
     void on_command(std::uint8_t cmd, std::vector<std::uint8_t>& out);
     void on_address_complete(std::vector<std::uint8_t>& out);
     bool range_ok(std::uint32_t addr, std::uint32_t len) const;
 
+    void ext_erase_done(std::vector<std::uint8_t>& out);
+
     const Config cfg_;
+    std::atomic<bool> extended_erase_;
     // Protocol state: touched only by the feeding thread.
     State state_ = State::unsynced;
     std::uint8_t cmd_ = 0;

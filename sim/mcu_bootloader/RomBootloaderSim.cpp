@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sstream>
 #include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,12 +121,63 @@ void RomBootloaderSim::stop() {
 }
 
 void RomBootloaderSim::set_faults(const Faults& f) {
+    size_t written = part_.written_count();
     {
         std::lock_guard<std::mutex> g(faults_mtx_);
         faults_ = f;
+        written_at_faults_ = written;
         pending_.clear();
     }
     part_.set_refused_block(f.nack_block, f.nack_times);
+    part_.set_extended_erase(f.extended_erase);
+}
+
+RomBootloaderSim::Faults RomBootloaderSim::faults_from_text(const std::string& text) {
+    Faults f;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        if (word == "silent") {
+            f.silent = true;
+        } else if (word == "extended-erase") {
+            f.extended_erase = true;
+        } else if (word == "nack-block") {
+            in >> f.nack_block;
+            // An optional count of refusals follows.
+            std::streampos at = in.tellg();
+            int times = 0;
+            if (in >> times)
+                f.nack_times = times;
+            else {
+                in.clear();
+                in.seekg(at);
+            }
+        } else if (word == "late") {
+            in >> f.late_ms;
+        } else if (word == "stop-after") {
+            in >> f.stop_after_blocks;
+        }
+        if (in.fail())
+            in.clear();
+    }
+    return f;
+}
+
+// Faults of the fault file, when it changed since the last reset.
+void RomBootloaderSim::read_fault_file() {
+    if (cfg_.fault_file.empty())
+        return;
+    std::string text;
+    if (FILE* f = std::fopen(sys_path(cfg_.fault_file).c_str(), "r")) {
+        char buf[256];
+        size_t n = std::fread(buf, 1, sizeof buf, f);
+        text.assign(buf, n);
+        std::fclose(f);
+    }
+    if (text == fault_text_)
+        return;
+    fault_text_ = text;
+    set_faults(faults_from_text(text));
 }
 
 void RomBootloaderSim::application_sends(const std::vector<std::uint8_t>& bytes) {
@@ -185,6 +237,7 @@ int RomBootloaderSim::read_level(int pin) const {
 // A write to nRST is a reset: whatever the part was doing (answers on their way included) is
 // dropped, and it comes up in the mode that the two lines select.
 void RomBootloaderSim::check_reset() {
+    read_fault_file();
     int nrst = read_level(cfg_.nrst_pin);
     int boot0 = read_level(cfg_.boot0_pin);
     {
@@ -259,6 +312,9 @@ void RomBootloaderSim::send(std::vector<std::uint8_t> bytes) {
     {
         std::lock_guard<std::mutex> g(faults_mtx_);
         if (faults_.silent)
+            return;
+        if (faults_.stop_after_blocks >= 0 &&
+            part_.written_count() >= written_at_faults_ + static_cast<size_t>(faults_.stop_after_blocks))
             return;
         pending_.push_back({now_ms() + faults_.late_ms, std::move(bytes)});
     }

@@ -25,13 +25,21 @@ class RomBootloaderSim {
         int boot0_pin = 65;
         int nrst_pin = 66;
         RomBootloaderProtocol::Config part;
+        // Instrument path of a file whose words set the faults at every reset (see
+        // faults_from_text); empty: faults only through set_faults.
+        std::string fault_file;
     };
     struct Faults {
         bool silent = false; // answers nothing at all
         int nack_block = -1; // refuses the data of the write at flash_base + 256 * nack_block
         int nack_times = -1; // how often it refuses that block (-1: always)
         int late_ms = 0;     // every answer comes this much later
+        int stop_after_blocks = -1; // falls silent once this many blocks were written (-1: never)
+        bool extended_erase = false; // offers Extended Erase instead of Erase
     };
+    // Faults from words: "silent", "nack-block N [times]", "late N", "stop-after N",
+    // "extended-erase"; unknown words are ignored.
+    static Faults faults_from_text(const std::string& text);
     using WrittenBlock = RomBootloaderProtocol::WrittenBlock;
 
     explicit RomBootloaderSim(Config cfg);
@@ -64,6 +72,7 @@ class RomBootloaderSim {
     void run();
     void drain_gpio_events();
     void check_reset();
+    void read_fault_file();
     int read_level(int pin) const;
     void send(std::vector<std::uint8_t> bytes);
     void flush_due();
@@ -92,6 +101,8 @@ class RomBootloaderSim {
     // Faults and the answers on their way, which a change of faults drops.
     mutable std::mutex faults_mtx_;
     Faults faults_;
+    size_t written_at_faults_ = 0; // blocks written when the faults were set
+    std::string fault_text_;       // of the fault file as last read
     struct Pending {
         std::int64_t due_ms;
         std::vector<std::uint8_t> bytes;

@@ -5,7 +5,9 @@
 namespace osc::sim {
 
 RomBootloaderSim::Config UpgradeBoardSim::key_panel_config() {
-    return {};
+    RomBootloaderSim::Config c;
+    c.fault_file = "/sim-state/mcu-fault/ttyS4";
+    return c;
 }
 
 RomBootloaderSim::Config UpgradeBoardSim::power_board_config() {
@@ -13,6 +15,7 @@ RomBootloaderSim::Config UpgradeBoardSim::power_board_config() {
     c.tty_path = "/dev/ttyS5";
     c.boot0_pin = 128;
     c.nrst_pin = 129;
+    c.fault_file = "/sim-state/mcu-fault/ttyS5";
     return c;
 }
 

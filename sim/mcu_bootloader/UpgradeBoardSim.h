@@ -2,7 +2,9 @@
 // The part of the simulated board that the upgrade program flashes: the GPIO lines and the
 // ROM bootloaders of the key-panel (/dev/ttyS4, BOOT0 65, nRST 66) and power-board
 // (/dev/ttyS5, BOOT0 128, nRST 129) microcontrollers. A program on the simulated board starts
-// one for its lifetime; tests start one per case.
+// one for its lifetime; tests start one per case. Faults of a part can be set from outside
+// the program through the words of "sim-state/mcu-fault/ttyS4" or ".../ttyS5" (read at every
+// reset; see RomBootloaderSim::faults_from_text).
 #include "RomBootloaderSim.h"
 
 namespace osc::sim {

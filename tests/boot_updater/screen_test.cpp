@@ -5,6 +5,7 @@
 
 #include "lvglPopup.h"
 #include "updater_fixture.h"
+#include "upgrade_core.h"
 
 namespace osc::test {
 namespace {
@@ -141,6 +142,50 @@ TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
     click(m->popup->getButton());
     EXPECT_NE(root_.read("/sim-state/power.log").find("reboot \n"), std::string::npos);
     EXPECT_TRUE(LogLines::has("operator(): runing restart command"));
+}
+
+// After an install the version box shows what is installed now, the step says how it ended,
+// and every box of the screen lies whole on the 1024 x 600 screen.
+TEST_F(InstallTest, VersionsRefreshedAndEveryBoxOnTheScreen) {
+    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.2\n");
+    start({"corvan_app_1.2.3_arm.ipk"});
+    main_win_obj* m = get_main_win_obj();
+    auto first_version = [&] { return std::string(lv_label_get_text(lv_obj_get_child(m->win, 0))); };
+    EXPECT_EQ(first_version(), "app: 1.2.2");
+    click(m->button);
+    ASSERT_TRUE(pass_until([&] { return result_shown(); }));
+    pass();
+    EXPECT_EQ(first_version(), "app: 1.2.3");
+    EXPECT_EQ(lv_obj_get_child_cnt(m->win), 6u);
+    EXPECT_STREQ(lv_label_get_text(m->progress_label), "Upgrade successful.");
+
+    for (lv_obj_t* o : {m->roller, m->button, m->win, lv_obj_get_parent(m->spangroup), m->progress_label,
+                        m->progress_bar}) {
+        lv_area_t a;
+        lv_obj_get_coords(o, &a);
+        EXPECT_GE(a.y1, 0);
+        EXPECT_LE(a.y2, 599);
+        EXPECT_GE(a.x1, 0);
+        EXPECT_LE(a.x2, 1023);
+    }
+    // The six version lines fit their box without scrolling.
+    EXPECT_LE(lv_obj_get_scroll_bottom(m->win), 0);
+}
+
+// Each cause of a failure has its own text.
+TEST(FailureText, OnePerCause) {
+    const std::pair<uint8_t, const char*> cases[] = {
+        {upgrade_core::EXIST, "The same version cannot be upgraded."},
+        {upgrade_core::ERROR, "Upgrade package damage."},
+        {upgrade_core::TIMEROUT, "did not finish in time"},
+        {upgrade_core::FLASH_FAILED, "The microcontroller was not flashed."},
+        {255, "No upgrade package was selected."},
+    };
+    for (const auto& [code, text] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(std::string(failure_text(code)).find(text), std::string::npos);
+        EXPECT_EQ(std::string(failure_text(code)).rfind("Upgrade failure.\n", 0), 0u);
+    }
 }
 
 TEST_F(InstallTest, WithTheUpdateFlagTheRebootGoesToRecovery) {

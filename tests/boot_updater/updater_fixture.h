@@ -97,8 +97,12 @@ class UpdaterTest : public ::testing::Test {
     void stick(const std::vector<std::string>& files, const std::string& mount = "/run/media/sda1") {
         root_.write("/proc/mounts", "/dev/mmcblk0p7 /run/media/mmcblk0p7 ext4 rw 0 0\n/dev/sda1 " + mount +
                                         " vfat rw 0 0\n");
-        for (const auto& f : files)
-            root_.write(mount + "/" + f, "package");
+        for (const auto& f : files) {
+            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".ipk") == 0)
+                EXPECT_TRUE(osc::test::write_ipk(root_, mount + "/" + f, "pkg", "1"));
+            else
+                root_.write(mount + "/" + f, "package");
+        }
     }
     std::vector<std::string> span_texts() {
         std::vector<std::string> out;

@@ -167,7 +167,7 @@ TEST_F(CommandRunner, SystemPrintfResults) {
 namespace {
 
 TEST_F(CommandRunner, BoardStandInsAnswerAndKeepStateUnderTheRoot) {
-    root.write("/pkg/app_1.2_arm.ipk", "ipk");
+    EXPECT_TRUE(osc::test::write_ipk(root, "/pkg/app_1.2_arm.ipk", "pkg", "1"));
     struct Case {
         std::string line;
         std::string expect_in_output;  // "" : only the exit status 0 is checked

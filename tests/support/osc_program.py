@@ -228,3 +228,24 @@ def inputs_at_rest(root):
     """Takes every signal off the four inputs of a laid-out root (a DC level of 0 V each), as
     the calibrations want."""
     set_board_channels(root, {ch: {"type": "dc", "offset": 0.0} for ch in ("CH1", "CH2", "CH3", "CH4")})
+
+
+def launch_updater(src, build, root, screen=None, out="stdout.txt", err="stderr.txt", sample_stick=False):
+    """Starts the upgrade program in a laid-out root, on the panel screen when one is given,
+    headless otherwise. With sample_stick it starts as `make run-updater` does (its script lays
+    out the stick of sample packages first); otherwise the root's own stick is used. Output as
+    with launch()."""
+    import os
+    env = dict(os.environ, OSC_ROOT=root)
+    if screen is not None:
+        env["DISPLAY"] = screen.name
+        env.pop("SDL_VIDEODRIVER", None)
+    else:
+        env["SDL_VIDEODRIVER"] = "dummy"
+        env.pop("DISPLAY", None)
+    if sample_stick:
+        cmd = ["bash", os.path.join(src, "scripts", "run-boot-updater.sh"), build]
+    else:
+        cmd = [os.path.join(build, "bin", "boot_updater")]
+    with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
+        return subprocess.Popen(cmd, cwd=root, env=env, stdout=o, stderr=e)

@@ -29,7 +29,8 @@ public:
 
     // Results of an installation ("upgrade_result"; also "upgrade_state" of the all-in-one
     // package after an online upgrade).
-    enum Result : std::uint8_t { kDone = 0, kFailed = 1, kSameVersion = 2, kCommandFailed = 3 };
+    // kFlashFailed: installed, but a microcontroller was not flashed (the package was taken out again).
+    enum Result : std::uint8_t { kDone = 0, kFailed = 1, kSameVersion = 2, kCommandFailed = 3, kFlashFailed = 4 };
     // "upgrade_state" of the other kinds.
     enum State : std::uint8_t { kIdle = 0, kInstalling = 1, kFinished = 2 };
     // Upgrade requests.

@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
-"""The upgrade program end to end on the simulated board, in a window under a virtual display:
-a stick with a newer app package, a tap on "Upgrades", the success popup on the screen, OK and
-the recorded reboot. Exit 77 when the virtual display or the program is not there."""
+"""The upgrade program end to end on the simulated board, as a user meets it.
+
+- `make run-updater`'s start in a window (virtual display): the sample stick, the bundle picked
+  on the roller, "Upgrades", both microcontrollers flashed with their progress shown, the
+  success popup, OK: the reboot ends the program with status 0.
+- Every way an installation can fail (headless): the failure text, then the cause taken away
+  and the same package tried again, which succeeds and ends with the reboot.
+- No stick, and a stick whose folder is gone: the message of each.
+
+Exit 77 when the program or the virtual display is not there. OSC_E2E_SHOT names a folder that
+receives the screenshots."""
 import os
 import shutil
+import signal
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -13,10 +21,19 @@ import time
 SRC, BUILD = sys.argv[1], sys.argv[2]
 PROGRAM = os.path.join(BUILD, "bin", "boot_updater")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+sys.path.insert(0, os.path.join(SRC, "sim", "packages"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
+from osc_program import launch_updater, lay_out_root  # noqa: E402
+import make_ipk  # noqa: E402
+
+BUTTON = (512, 424)    # "Upgrades", 20 px below the package roller
+POPUP_OK = (512, 357)  # OK of either result popup
+ROLLER = (512, 330)    # the roller's middle row
+KEY_PACKAGE = "run/media/sda1/corvan_keyboard_2.1_arm.ipk"
+SHOTS = os.environ.get("OSC_E2E_SHOT")
 
 
-def tap(root, x, y):
+def event_tap(root, x, y):
     """A finger down and up on the simulated touch panel's event node."""
     def ev(t, c, v):
         return struct.pack("llHHi", 0, 0, t, c, v)
@@ -28,80 +45,284 @@ def tap(root, x, y):
     os.close(fd)
 
 
-def screenshot(root):
+def screenshot(root, name):
+    """The display's picture through the simulated board's screenshot request (also headless)."""
     shot = os.path.join(root, "sim-state/screenshot.png")
     if os.path.exists(shot):
         os.remove(shot)
     open(os.path.join(root, "sim-state/screenshot-request"), "w").close()
-    return shot if wait_for(lambda: os.path.exists(shot), 10) else None
+    if not wait_for(lambda: os.path.exists(shot), 10):
+        return None
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        shutil.copy(shot, os.path.join(SHOTS, name + ".png"))
+    return shot
 
 
-def main():
-    if not shutil.which("xvfb-run") or not os.access(PROGRAM, os.X_OK):
-        print("no virtual display or no program")
-        return 77
+def write(root, rel, data, mode="w"):
+    path = os.path.join(root, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, mode) as f:
+        f.write(data)
+
+
+def key_package(root, image_size=8192):
+    """The key-panel firmware package on the stick: its image and run flag."""
+    image = bytes((i * 7 + 3) & 0xFF for i in range(image_size))
+    write(root, KEY_PACKAGE, make_ipk.build("corvan_keyboard", "2.1", [("/mcu_bin/CORVAN_QB.bin", image),
+                                                                        ("/mcu_bin/keyboard_runflag", b"")]), "wb")
+
+
+def stick_packages(stick):
+    """File names of the packages on a stick in the program's order: its root and each direct
+    folder, in directory order."""
+    names = []
+    for entry in os.scandir(stick):
+        if entry.is_file() and entry.name.endswith(".ipk"):
+            names.append(entry.name)
+        elif entry.is_dir():
+            names += [e.name for e in os.scandir(entry.path) if e.is_file() and e.name.endswith(".ipk")]
+    return names
+
+
+def new_root(stick=True):
     root = tempfile.mkdtemp(prefix="osc-updater-e2e-")
-    proc = None
-    try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
+    lay_out_root(SRC, BUILD, root)
+    mounts = "/dev/mmcblk0p7 /run/media/mmcblk0p7 ext4 rw 0 0\n"
+    if stick:
+        mounts += "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"
         os.makedirs(os.path.join(root, "run/media/sda1"), exist_ok=True)
-        with open(os.path.join(root, "run/media/sda1/corvan_app_1.2.3_arm.ipk"), "w") as f:
-            f.write("package")
-        os.makedirs(os.path.join(root, "proc"), exist_ok=True)
-        with open(os.path.join(root, "proc/mounts"), "w") as f:
-            f.write("/dev/mmcblk0p7 /run/media/mmcblk0p7 ext4 rw 0 0\n/dev/sda1 /run/media/sda1 vfat rw 0 0\n")
-        os.makedirs(os.path.join(root, "sim-state"), exist_ok=True)
-        with open(os.path.join(root, "sim-state/opkg-installed"), "w") as f:
-            f.write("corvan_app - 1.2.2\n")
+    write(root, "proc/mounts", mounts)
+    write(root, "sim-state/opkg-installed", "corvan_keyboard - 2.0\n")
+    return root
 
-        env = dict(os.environ, OSC_ROOT=root)
-        env.pop("SDL_VIDEODRIVER", None)
-        out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", PROGRAM], env=env,
-                                    stdout=out, stderr=err, start_new_session=True)
-        started = wait_for(lambda: "系统信息: ".encode() in read(out_path), 40)
-        check(started, "started and listed the stick")
-        if not started:
-            print(read(err_path).decode(errors="replace"))
-            return 1
+
+class Run:
+    """One start of the program in a root."""
+
+    def __init__(self, root, screen=None, sample_stick=False):
+        self.root = root
+        self.out = os.path.join(root, "stdout.txt")
+        self.err = os.path.join(root, "stderr.txt")
+        self.proc = launch_updater(SRC, BUILD, root, screen=screen, sample_stick=sample_stick)
+        self.started = wait_for(lambda: "系统信息: ".encode() in self.stdout() or self.proc.poll() is not None, 40)
+
+    def stdout(self):
+        return read(self.out)
+
+    def said(self, text, seconds=60):
+        return wait_for(lambda: text.encode() in self.stdout(), seconds)
+
+    def count(self, text):
+        return self.stdout().count(text.encode())
+
+    def end(self, seconds=10):
+        """The exit status once the program ended by itself; None (and ended) when it did not."""
+        try:
+            return self.proc.wait(seconds)
+        except Exception:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except Exception:
+                self.proc.kill()
+                self.proc.wait()
+            return None
+
+
+def failure_then_retry(name, fail_text, code, prepare, repair):
+    """A keyboard package whose installation fails for one cause; the same package once the
+    cause is gone."""
+    root = new_root()
+    try:
+        key_package(root)
+        prepare(root)
+        run = Run(root)
+        check(run.started, name + ": started")
+        if not run.started:
+            print(read(run.err).decode(errors="replace"))
+            return
+        event_tap(root, *BUTTON)
+        check(run.said(fail_text), name + ": the failure says " + repr(fail_text))
+        check(run.said("local install ret: %d" % code, 5), name + ": install code %d" % code)
+        time.sleep(0.5)  # the popup's fade-in
+        screenshot(root, "failure-" + name.replace(" ", "-"))
+        check(b"corvan_keyboard - 2.1" not in read(os.path.join(root, "sim-state/opkg-installed")),
+              name + ": the package does not count as installed")
+
+        event_tap(root, *POPUP_OK)
+        time.sleep(0.6)  # the fade-out
+        repair(root)
+        event_tap(root, *BUTTON)
+        check(run.said("Upgrade successfully."), name + ": the retry succeeds")
+        check(run.said("local install ret: 0", 5), name + ": install code 0 on the retry")
+        check(not os.path.exists(os.path.join(root, "mcu_bin/keyboard_runflag")), name + ": key panel flashed")
         time.sleep(0.5)
+        event_tap(root, *POPUP_OK)
+        check(run.end() == 0, name + ": OK reboots and the program ends with status 0")
+        check(b"reboot" in read(os.path.join(root, "sim-state/power.log")), name + ": reboot recorded")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
 
-        tap(root, 512, 424)  # "Upgrades", 20 px below the package roller
-        installed = wait_for(lambda: b"corvan_app - 1.2.3" in read(os.path.join(root, "sim-state/opkg-installed")), 30)
-        check(installed, "the package manager installed 1.2.3")
-        check(wait_for(lambda: b"local install ret: 0" in read(out_path), 10), "the engine reported success")
-        time.sleep(0.6)  # the popup's fade-in
-        shot = screenshot(root)
-        check(shot is not None, "screenshot written")
+
+def mcu_fault(words):
+    def prepare(root):
+        write(root, "sim-state/mcu-fault/ttyS4", words)
+
+    def repair(root):
+        os.remove(os.path.join(root, "sim-state/mcu-fault/ttyS4"))
+    return prepare, repair
+
+
+def failures_and_retries():
+    flash_failed = "The microcontroller was not flashed."
+
+    def big_image(root):
+        key_package(root, 65536)
+
+    def good_image(root):
+        key_package(root)
+
+    def damaged(root):
+        write(root, KEY_PACKAGE, b"not a package", "wb")
+
+    cases = [
+        ("silent microcontroller", flash_failed, 4) + mcu_fault("silent"),
+        ("stops mid-flash", flash_failed, 4) + mcu_fault("stop-after 5"),
+        ("refuses a block", flash_failed, 4) + mcu_fault("nack-block 3"),
+        ("image over 65535 bytes", flash_failed, 4, big_image, good_image),
+        ("damaged package", "Upgrade package damage.", 1, damaged, good_image),
+    ]
+    for name, text, code, prepare, repair in cases:
+        failure_then_retry(name, text, code, prepare, repair)
+
+    # No microcontroller on the line: its device goes away after the start.
+    root = new_root()
+    try:
+        key_package(root)
+        run = Run(root)
+        check(run.started, "no microcontroller: started")
+        link = os.path.join(root, "dev/ttyS4")
+        target = os.readlink(link)
+        os.remove(link)
+        event_tap(root, *BUTTON)
+        check(run.said(flash_failed), "no microcontroller: the failure says " + repr(flash_failed))
+        time.sleep(0.5)
+        event_tap(root, *POPUP_OK)
+        time.sleep(0.6)
+        os.symlink(target, link)
+        event_tap(root, *BUTTON)
+        check(run.said("Upgrade successfully."), "no microcontroller: the retry succeeds")
+        time.sleep(0.5)
+        event_tap(root, *POPUP_OK)
+        check(run.end() == 0, "no microcontroller: OK reboots and the program ends with status 0")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def without_stick():
+    root = new_root(stick=False)
+    try:
+        run = Run(root)
+        status = run.end(20)
+        check(status == 255, "no stick: the program ends with status 255 (%s)" % status)
+        check(b"can not find usb drives!!!!" in read(run.err) + read(run.out), "no stick: its message")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+    root = new_root()
+    try:
+        os.rmdir(os.path.join(root, "run/media/sda1"))
+        run = Run(root)
+        check(run.started, "stick folder gone: started")
+        check(b"Error: Path /run/media/sda1 does not exist" in read(run.err), "stick folder gone: its message")
+        event_tap(root, *BUTTON)
+        check(run.said("No upgrade package was selected."), "stick folder gone: nothing to install")
+        run.end(0.5)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def sample_stick_in_a_window():
+    """`make run-updater` under a window: the bundle flashes both microcontrollers."""
+    try:
+        from osc_panel_screen import PanelScreen
+        screen = PanelScreen()
+    except (ImportError, OSError) as e:
+        print("no virtual display: %s" % e)
+        return False
+    root = tempfile.mkdtemp(prefix="osc-updater-e2e-")
+    try:
+        lay_out_root(SRC, BUILD, root)
+        # Answers a little late, so the flashing takes long enough to be seen.
+        write(root, "sim-state/mcu-fault/ttyS4", "late 4")
+        write(root, "sim-state/mcu-fault/ttyS5", "late 4")
+        run = Run(root, screen=screen, sample_stick=True)
+        check(run.started, "sample stick: started")
+        if not run.started:
+            print(read(run.err).decode(errors="replace"))
+            return True
+        time.sleep(0.5)
+        # The bundle is picked on the roller, a row at a time from the preselected third entry
+        # (the list is in directory order, as the program reads it).
+        packages = stick_packages(os.path.join(root, "run/media/sda1"))
+        rows = packages.index("corvan_all_3.0_arm.ipk") - min(2, len(packages) - 1)
+        # A tap a row below (above) the middle row moves the list by one entry; the roller logs
+        # the first 31 characters of each new selection.
+        def bundle_selected():
+            return b"/run/media/sda1/corvan_all" in read(run.err).split(b"Selected month: ")[-1][:40]
+        picked = rows == 0
+        for _ in range(8 if rows else 0):
+            screen.tap(ROLLER[0], ROLLER[1] + (28 if rows > 0 else -28))
+            if wait_for(bundle_selected, 1.5):
+                picked = True
+                break
+        check(picked, "sample stick: the bundle picked on the roller")
+        screenshot(root, "sample-picked")
+        screen.tap(*BUTTON)
+        check(run.said("key panel: writing 5"), "sample stick: key panel progress")
+        shot = screenshot(root, "sample-progress")
         if shot:
-            check(subprocess.run(["pngcheck", "-q", shot]).returncode == 0, "screenshot passes pngcheck")
-            dest = os.environ.get("OSC_E2E_SHOT")
-            if dest:
-                shutil.copy(shot, dest)
             try:
                 from PIL import Image
                 img = Image.open(shot).convert("RGB")
-                ok = img.getpixel((512, 357))     # the popup's OK button
-                box = img.getpixel((380, 220))    # the popup's black box
-                check(ok[2] > 150 and ok[0] < 120, "OK button of the success popup shown %s" % (ok,))
-                check(max(box) < 30, "popup box drawn %s" % (box,))
+                bar = [img.getpixel((x, 176)) for x in range(205, 819, 8)]
+                check(any(p[2] > 150 and p[0] < 120 for p in bar), "sample stick: the progress bar drawn")
             except ImportError:
                 pass
-
-        tap(root, 512, 357)  # OK
-        rebooted = wait_for(lambda: b"reboot" in read(os.path.join(root, "sim-state/power.log")), 10)
-        check(rebooted, "OK recorded the reboot")
-        check(wait_for(lambda: b"runing restart command" in read(err_path), 5), "restart logged")
-    finally:
-        if proc:
+        check(run.said("power board: written"), "sample stick: power board flashed")
+        check(run.said("Upgrade successfully."), "sample stick: success")
+        for flag in ("keyboard_runflag", "powerboard_runflag"):
+            check(not os.path.exists(os.path.join(root, "mcu_bin", flag)), "sample stick: %s gone" % flag)
+        # A loaded machine draws the popup's fade-in late: pictures until its box is there.
+        for _ in range(10):
+            time.sleep(0.6)
+            shot = screenshot(root, "sample-success")
             try:
-                os.killpg(proc.pid, 15)
-            except ProcessLookupError:
-                pass
-            proc.wait(timeout=10)
+                from PIL import Image
+                if shot and max(Image.open(shot).convert("RGB").getpixel((380, 220))) < 30:
+                    break
+            except ImportError:
+                break
+        screen.tap(*POPUP_OK)
+        check(run.end() == 0, "sample stick: OK reboots and the program ends with status 0")
+        check(b"error!!!" not in run.stdout(), "sample stick: no error line on success")
+    finally:
         shutil.rmtree(root, ignore_errors=True)
+        screen.server.terminate()
+        screen.server.wait()
+    return True
+
+
+def main():
+    if not os.access(PROGRAM, os.X_OK):
+        print("no program")
+        return 77
+    windowed = sample_stick_in_a_window()
+    failures_and_retries()
+    without_stick()
+    if not windowed:
+        print("the window part was skipped: no virtual display")
     return 1 if failures else 0
 
 

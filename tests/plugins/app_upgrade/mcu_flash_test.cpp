@@ -86,6 +86,29 @@ TEST_F(McuFlash, OneBlockImageAndRetriedBlock) {
     EXPECT_EQ(sim->global_erases(), 1);
 }
 
+// The erase follows what Get lists: Erase where offered, Extended Erase on a part without it.
+TEST_F(McuFlash, ErasesWithWhatTheBootloaderOffers) {
+    const Bytes image = pattern(700);
+    put_image(image);
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "Extended Erase only" : "Erase");
+        RomBootloaderSim::Faults f;
+        f.extended_erase = extended;
+        sim->set_faults(f);
+        sim->set_flash(pattern(4096, 9));
+        root.write(kKeyboardRunFlag, "");
+        int erases = sim->global_erases();
+        int extended_lines = log.count("extended erase\n");
+        EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+        EXPECT_EQ(sim->global_erases(), erases + 1);
+        EXPECT_EQ(log.count("extended erase\n") - extended_lines, extended ? 1 : 0);
+        Bytes flash = sim->flash();
+        EXPECT_EQ(Bytes(flash.begin(), flash.begin() + 700), image);
+        EXPECT_EQ(Bytes(flash.begin() + 768, flash.begin() + 4096), Bytes(4096 - 768, 0xFF))
+            << "the old firmware beyond the image is erased";
+    }
+}
+
 TEST_F(McuFlash, BoardTimingAsOnTheRealLine) {
     // The board's own settling waits (300 ms reset, byte pacing) change nothing for the part.
     struct FullDelays {
@@ -103,15 +126,19 @@ TEST_F(McuFlash, FailingBootloaderKeepsTheFlagAfterTenAttempts) {
         RomBootloaderSim::Faults faults;
         int erases; // global erases the part saw
     };
-    RomBootloaderSim::Faults silent, late, refuses_block;
+    RomBootloaderSim::Faults silent, late, refuses_block, stops;
     silent.silent = true;
+    stops.stop_after_blocks = 2; // falls silent in the middle of the first attempt's image
     // Far past the line's 0.1 s read time-out. The time-out is the kernel's, so the host may
     // be scheduled well after it has run out and would then still find an answer that came a
     // little late; a whole second keeps that out of reach on a busy machine and still tells a
     // host that waits longer than it should.
     late.late_ms = 1000;
     refuses_block.nack_block = 2;
-    const Case cases[] = {{"silent", silent, 0}, {"late", late, 0}, {"refuses block 2", refuses_block, 10}};
+    const Case cases[] = {{"silent", silent, 0},
+                          {"late", late, 0},
+                          {"refuses block 2", refuses_block, 10},
+                          {"stops after two blocks", stops, 1}};
     put_image(pattern(1000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,8 +153,13 @@ TEST_F(McuFlash, FailingBootloaderKeepsTheFlagAfterTenAttempts) {
         EXPECT_TRUE(log.has("ret = 1\r\n"));
         EXPECT_EQ(sim->global_erases() - erases_before, c.erases);
     }
-    // A refused block is tried 11 times per attempt.
-    EXPECT_EQ(log.count("retry_count = 10\n"), 10);
+    // Once the part answers again the flag file makes the next call write the image.
+    sim->set_faults({});
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_FALSE(root.exists(kKeyboardRunFlag));
+    // A refused or unanswered block is tried 11 times per attempt: ten attempts of the refusing
+    // part, the first attempt of the part that falls silent.
+    EXPECT_EQ(log.count("retry_count = 10\n"), 11);
 }
 
 TEST_F(McuFlash, UnusableImageNeverTouchesThePart) {

@@ -52,7 +52,7 @@ class UpgradeCore : public testing::Test {
     }
     void installed(const std::string& lines) const { root.write("/sim-state/opkg-installed", lines); }
     void feed(const std::string& lines) const { root.write("/sim-state/opkg-feed", lines); }
-    void stick_file(const std::string& path) const { root.write(path, "ipk"); }
+    void stick_file(const std::string& path) const { EXPECT_TRUE(osc::test::write_ipk(root, path, "pkg", "1")); }
     std::string opkg_calls() const { return root.read("/sim-state/opkg.log"); }
     bool install_ran() const { return opkg_calls().find("install ") != std::string::npos; }
 
@@ -174,12 +174,88 @@ TEST_F(UpgradeCore, FailedKeyPanelSkipsThePowerBoard) {
     const std::string file = "/run/media/sda1/corvan_keyboard_1.1_aarch64.ipk";
     stick_file(file);
     upgrade_core core;
-    EXPECT_EQ(core.pakege_local_install(file), upgrade_core::DONE) << "flashing never changes the result";
+    EXPECT_EQ(core.pakege_local_install(file), upgrade_core::FLASH_FAILED);
     EXPECT_TRUE(root.exists(kKeyboardRunFlag));
     EXPECT_TRUE(root.exists(kPowerboardRunFlag));
     EXPECT_TRUE(boards.power->written_blocks().empty());
     EXPECT_EQ(core.update_mcu(), MCU_UPDATE_FAILED);
     EXPECT_TRUE(boards.power->written_blocks().empty());
+}
+
+// Every way a microcontroller can fail to take its image fails the install, and the package
+// does not count as installed, so the same file installs and flashes once the fault is gone.
+TEST_F(UpgradeCore, AFailedFlashingFailsTheInstallAndTheRetryRepairs) {
+    Boards boards(root);
+    RomBootloaderSim::Faults silent, stops, refuses;
+    silent.silent = true;
+    stops.stop_after_blocks = 1;
+    refuses.nack_block = 0;
+    struct Case {
+        const char* name;
+        RomBootloaderSim::Faults faults;
+        size_t image_size;
+        bool no_device;
+    } cases[] = {
+        {"no microcontroller", {}, 300, true},
+        {"silent", silent, 300, false},
+        {"stops mid-image", stops, 600, false},
+        {"refuses a block", refuses, 300, false},
+        {"image over 65535 bytes", {}, 65536, false},
+    };
+    const std::string file = "/run/media/sda1/corvan_keyboard_2.1_aarch64.ipk";
+    const std::string link = root.host("/dev/ttyS4");
+    const fs::path pty = fs::read_symlink(link);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installed("corvan_keyboard - 2.0\n");
+        ASSERT_TRUE(osc::test::write_ipk(root, file, "corvan_keyboard", "2.1",
+                                         {{"/mcu_bin/CORVAN_QB.bin", std::string(c.image_size, 'k')},
+                                          {kKeyboardRunFlag, ""}}));
+        boards.key->set_faults(c.faults);
+        if (c.no_device)
+            fs::remove(link);
+        upgrade_core core;
+        EXPECT_EQ(core.pakege_local_install(file), upgrade_core::FLASH_FAILED);
+        EXPECT_EQ(core.get_installed_version(KAE_IPK_KEYBOARD), "ERROR") << "taken out again";
+
+        boards.key->set_faults({});
+        if (c.no_device)
+            fs::create_symlink(pty, link);
+        ASSERT_TRUE(osc::test::write_ipk(root, file, "corvan_keyboard", "2.1",
+                                         {{"/mcu_bin/CORVAN_QB.bin", std::string(300, 'k')}, {kKeyboardRunFlag, ""}}));
+        EXPECT_EQ(core.pakege_local_install(file), upgrade_core::DONE);
+        EXPECT_EQ(core.get_installed_version(KAE_IPK_KEYBOARD), "2.1");
+        EXPECT_FALSE(root.exists(kKeyboardRunFlag));
+        EXPECT_EQ(core.pakege_local_install(file), upgrade_core::EXIST) << "installed now";
+    }
+}
+
+// The package manager refuses what is no package, and the engine says so.
+TEST_F(UpgradeCore, DamagedPackagesAreRefused) {
+    const std::string file = "/run/media/sda1/corvan_app_2.0_aarch64.ipk";
+    ASSERT_TRUE(osc::test::write_ipk(root, "/good.ipk", "corvan_app", "2.0", {{"/opt/app", "app"}}));
+    const std::string good = root.read("/good.ipk");
+    std::string no_control = good;
+    no_control.replace(no_control.find("control.tar.gz"), 14, "notes.txt.gzzz");
+    std::string bad_sum = good;
+    bad_sum[bad_sum.size() - 6] ^= 0x55; // the data member's gzip trailer
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {{"empty", ""}, {"not an archive", "ipk"}, {"no control member", no_control},
+                 {"damaged data", bad_sum}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.write(file, c.content);
+        upgrade_core core;
+        EXPECT_EQ(core.pakege_local_install(file), upgrade_core::ERROR);
+        EXPECT_EQ(core.get_installed_version(KAE_IPK_APP), "ERROR");
+        EXPECT_FALSE(root.exists("/opt/app"));
+    }
+    root.write(file, good);
+    upgrade_core core;
+    EXPECT_EQ(core.pakege_local_install(file), upgrade_core::DONE);
+    EXPECT_EQ(root.read("/opt/app"), "app");
 }
 
 TEST_F(UpgradeCore, StickFileNamesReachOpkgAsOneArgument) {
@@ -270,9 +346,12 @@ TEST_F(UpgradeCore, InstrumentBuildDifferences) {
     EXPECT_EQ(core.pakege_local_install(file), upgrade_core::DONE) << "no version check";
     EXPECT_TRUE(install_ran());
 
-    // Power board firmware (id 3): the key panel is attempted, the power board never.
+    // Power board firmware (id 3): the key panel is attempted, the power board never. With a
+    // key-panel image waiting and no key-panel link lent, the key panel's flashing fails.
     const std::string power = "/run/media/sda1/talvenoxa_powerboard_2.0_aarch64.ipk";
     stick_file(power);
+    EXPECT_EQ(core.pakege_local_install(power), upgrade_core::FLASH_FAILED);
+    fs::remove(root.host(kKeyboardRunFlag));
     EXPECT_EQ(core.pakege_local_install(power), upgrade_core::DONE);
     EXPECT_TRUE(root.exists(kPowerboardRunFlag));
     EXPECT_TRUE(boards.power->written_blocks().empty());

@@ -124,4 +124,75 @@ TEST_F(RomBootloader, RefusesBadChecksumsAndAddresses) {
     EXPECT_EQ(sim.global_erases(), 1);
 }
 
+// A part that offers Extended Erase instead of Erase: Get lists 0x44, Erase is refused, the
+// two-byte page list and the mass erase (0xFFFF) work; the fault file switches the mode.
+TEST_F(RomBootloader, ExtendedEraseInsteadOfErase) {
+    RomBootloaderSim::Faults f;
+    f.extended_erase = true;
+    sim.set_faults(f);
+    reset(true);
+    ASSERT_EQ(xfer({0x7F}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0x00, 0xFF}, 10), (Bytes{ACK, 6, 0x31, 0x00, 0x01, 0x02, 0x11, 0x31, 0x44, ACK}));
+    EXPECT_EQ(xfer({0x43, 0xBC}, 1), Bytes{NACK}) << "Erase is not offered";
+
+    sim.set_flash(Bytes(2048, 0x00));
+    // Pages 1 only: count 0 (one page), page 0x0001, checksum over all four bytes.
+    EXPECT_EQ(xfer({0x44, 0xBB}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0x00, 0x00, 0x00, 0x01, 0x01}, 1), Bytes{ACK});
+    EXPECT_EQ(sim.flash()[0], 0x00);
+    EXPECT_EQ(sim.flash()[1024], 0xFF);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint8_t answer;
+    } cases[] = {
+        {"bad checksum", {0xFF, 0xFF, 0x01}, NACK},
+        {"bank erase on a one-bank part", {0xFF, 0xFE, 0x01}, NACK},
+        {"page past the flash", {0x00, 0x00, 0x00, 0x40, 0x40}, NACK},
+        {"mass erase", {0xFF, 0xFF, 0x00}, ACK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xfer({0x44, 0xBB}, 1), Bytes{ACK});
+        EXPECT_EQ(xfer(c.bytes, 1), Bytes{c.answer});
+    }
+    EXPECT_EQ(sim.flash()[0], 0xFF);
+    EXPECT_EQ(sim.global_erases(), 1);
+
+    // Back to Erase through the fault file, read at the next reset.
+    root.write("/sim-state/mcu-fault/ttyS4", "nack-block 3 2");
+    sim.stop();
+    RomBootloaderSim::Config c;
+    c.fault_file = "/sim-state/mcu-fault/ttyS4";
+    c.part.extended_erase = true;
+    RomBootloaderSim from_file(c);
+    ASSERT_TRUE(from_file.start());
+    ::close(fd);
+    fd = ::open(root.host("/dev/ttyS4").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    reset(true);
+    ASSERT_EQ(xfer({0x7F}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0x00, 0xFF}, 10), (Bytes{ACK, 6, 0x31, 0x00, 0x01, 0x02, 0x11, 0x31, 0x43, ACK}))
+        << "the file's faults replace the configured mode";
+    root.write("/sim-state/mcu-fault/ttyS4", "extended-erase");
+    reset(true);
+    ASSERT_EQ(xfer({0x7F}, 1), Bytes{ACK});
+    EXPECT_EQ(xfer({0x00, 0xFF}, 10), (Bytes{ACK, 6, 0x31, 0x00, 0x01, 0x02, 0x11, 0x31, 0x44, ACK}));
+}
+
+TEST(RomBootloaderFaults, FromTheWordsOfTheFaultFile) {
+    auto f = RomBootloaderSim::faults_from_text("silent\nnack-block 3 2 late 50 stop-after 7 extended-erase");
+    EXPECT_TRUE(f.silent);
+    EXPECT_EQ(f.nack_block, 3);
+    EXPECT_EQ(f.nack_times, 2);
+    EXPECT_EQ(f.late_ms, 50);
+    EXPECT_EQ(f.stop_after_blocks, 7);
+    EXPECT_TRUE(f.extended_erase);
+    auto g = RomBootloaderSim::faults_from_text("nack-block 4 silent");
+    EXPECT_EQ(g.nack_block, 4);
+    EXPECT_EQ(g.nack_times, -1) << "times left out: always";
+    EXPECT_TRUE(g.silent);
+    EXPECT_FALSE(RomBootloaderSim::faults_from_text("").silent);
+}
+
 } // namespace

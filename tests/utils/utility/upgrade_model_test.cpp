@@ -109,10 +109,10 @@ protected:
 
 TEST_F(UpgradeModel, ListsTheSticksPackagesFirstAndOnlyTopLevelFiles) {
     insert_stick();
-    root.write(std::string(kStick) + "/x_talvenoxa_app_1.2.3_.IPK", "ipk");
-    root.write(std::string(kStick) + "/sub/talvenoxa_app_9.9_a.ipk", "ipk");
+    EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStick) + "/x_talvenoxa_app_1.2.3_.IPK", "pkg", "1"));
+    EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStick) + "/sub/talvenoxa_app_9.9_a.ipk", "pkg", "1"));
     root.write(std::string(kStick) + "/readme.txt", "");
-    root.write(std::string(kStorage) + "/y.ipk", "ipk");
+    EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStorage) + "/y.ipk", "pkg", "1"));
     fs::create_directories(root.host(std::string(kStorage) + "/folder.ipk"));
 
     model().refresh_package_list();
@@ -136,7 +136,7 @@ TEST_F(UpgradeModel, ListsTheSticksPackagesFirstAndOnlyTopLevelFiles) {
 // The page has 255 rows and a one-byte count: more packages must not wrap onto the first rows.
 TEST_F(UpgradeModel, MoreThan255PackagesListTheFirst255) {
     for (int i = 1; i <= 300; ++i)
-        root.write(std::string(kStorage) + "/p" + std::to_string(i) + ".ipk", "ipk");
+        EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStorage) + "/p" + std::to_string(i) + ".ipk", "pkg", "1"));
     model().refresh_package_list();
     const std::vector<std::string> names = model().package_names();
     ASSERT_EQ(names.size(), 255u);
@@ -149,7 +149,7 @@ TEST_F(UpgradeModel, MoreThan255PackagesListTheFirst255) {
 
 TEST_F(UpgradeModel, InstalledVersionIsNotInstalledAgain) {
     const std::string file = root.host(std::string(kStorage) + "/x_talvenoxa_app_1.2.3_.IPK");
-    root.write(std::string(kStorage) + "/x_talvenoxa_app_1.2.3_.IPK", "ipk");
+    EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStorage) + "/x_talvenoxa_app_1.2.3_.IPK", "pkg", "1"));
     installed("talvenoxa_app - 1.2.3\n");
     select(file);
     model().set_upgrade_state(0, upgrade_model::kIdle, false);
@@ -164,7 +164,7 @@ TEST_F(UpgradeModel, InstalledVersionIsNotInstalledAgain) {
 TEST_F(UpgradeModel, NewVersionInstallsThroughThePackageManager) {
     insert_stick();
     const std::string rel = std::string(kStick) + "/my  stick/x_talvenoxa_app_1.3_a;touch pwned.ipk";
-    root.write(rel, "ipk");
+    EXPECT_TRUE(osc::test::write_ipk(root, rel, "pkg", "1"));
     installed("talvenoxa_app - 1.2.3\n");
     // The package manager waits for the test's go before it installs.
     fs::rename(root.host("/sim-bin/opkg"), root.host("/sim-bin/opkg.real"));
@@ -206,7 +206,7 @@ TEST_F(UpgradeModel, MissingOrUnknownFilesOnlyPrompt) {
         SCOPED_TRACE(c.what);
         EXPECT_STREQ(prompt_message_key(c.prompt), c.key);
         if (c.file)
-            root.write(std::string(kStorage) + "/" + c.file, "ipk");
+            EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStorage) + "/" + c.file, "pkg", "1"));
         const std::string sel = *c.selected ? root.host(std::string(kStorage) + "/" + c.selected) : "";
         model().set_upgrade_file_path(sel.c_str(), static_cast<unsigned>(sel.size()), false);
         for (int k = 0; k < upgrade_model::kKinds; ++k)

@@ -207,8 +207,9 @@ void kel_system_upgrade::cb_online_ready(kas_event_t*) {
 
 void kel_system_upgrade::show_busy() {
     const bool fresh = open_cycle_bar() == nullptr;
-    busy = create_cycle_bar(gScreen(), dialog("DIALOG_CONTENT_UPGRADE").c_str(),
-                            dialog("DIALOG_CONTENT_UPGRADE_ONLINE").c_str(), 0);
+    // A local upgrade is no online one: its busy box says not to power off meanwhile.
+    const char* text = upgrade_kind == 1 ? "DIALOG_CONTENT_UPGRADE_ONLINE" : "DIALOG_CONTENT_UPGRADE_PROMPT";
+    busy = create_cycle_bar(gScreen(), dialog("DIALOG_CONTENT_UPGRADE").c_str(), dialog(text).c_str(), 0);
     if (fresh && busy)
         busy->add_event(LV_EVENT_DELETE, this, &kel_system_upgrade::cb_busy_deleted);
 }
@@ -258,6 +259,7 @@ void kel_system_upgrade::on_progress() {
             break;
         case upgrade_model::kFailed:
         case upgrade_model::kCommandFailed:
+        case upgrade_model::kFlashFailed:
             prompt(kPromptFailed);
             break;
         default:

@@ -1,6 +1,7 @@
 // The upgrade screen and its log.
 #include "main_window.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,54 @@ uint8_t lottie_buf[300 * 300 * 4];
 constexpr const char* kBackground = "/update/update_bg_image.bmp";
 constexpr const char* kBusyAnimation = "/update/load.json";
 constexpr size_t kLogLineMax = 256;
+// Layout of the 1024 x 600 screen: the two boxes under the button end this far above the
+// screen's bottom edge.
+constexpr lv_coord_t kBottomMargin = 12;
+
+std::function<void()> g_after_reboot;
+
+struct VersionRow {
+    int id;
+    const char* label;
+};
+constexpr VersionRow kVersionRows[] = {
+    {KAE_IPK_APP, "app"},           {KAE_IPK_KERNEL, "kernel"},         {KAE_IPK_KEYBOARD, "keyboard"},
+    {KAE_IPK_POWERBOARD, "powerboard"}, {KAE_IPK_FILESYSTEM, "filesystem"}, {KAE_IPK_ALL, "ipk_all"},
+};
+
+// ---- progress --------------------------------------------------------------------------------
+
+// The latest step, handed to the UI thread; one asynchronous call at a time carries it.
+std::mutex progress_mtx;
+std::string progress_text;
+int progress_percent = -1;
+bool progress_queued = false;
+
+void apply_progress(void*) {
+    std::string text;
+    int percent;
+    {
+        std::lock_guard<std::mutex> g(progress_mtx);
+        text = progress_text;
+        percent = progress_percent;
+        progress_queued = false;
+    }
+    if (main_obj.progress_label) {
+        lv_label_set_text(main_obj.progress_label, text.c_str());
+        if (text.empty())
+            lv_obj_add_flag(main_obj.progress_label, LV_OBJ_FLAG_HIDDEN);
+        else
+            lv_obj_remove_flag(main_obj.progress_label, LV_OBJ_FLAG_HIDDEN);
+    }
+    if (main_obj.progress_bar) {
+        if (percent < 0) {
+            lv_obj_add_flag(main_obj.progress_bar, LV_OBJ_FLAG_HIDDEN);
+        } else {
+            lv_obj_remove_flag(main_obj.progress_bar, LV_OBJ_FLAG_HIDDEN);
+            lv_bar_set_value(main_obj.progress_bar, percent, LV_ANIM_OFF);
+        }
+    }
+}
 
 // ---- screen log -----------------------------------------------------------------------------
 
@@ -69,23 +118,33 @@ void update_ui_cb(void* p) {
     std::unique_ptr<syscall_mgr::SyscallResult<void>> rec(static_cast<syscall_mgr::SyscallResult<void>*>(p));
     // An install that failed with an exception shows the failure too, so the screen never
     // stays in the installing state.
-    LvglPopup* shown = rec->status == syscall_mgr::Status::SUCCESS && main_obj.upgread_status == 0
-                           ? main_obj.popup
-                           : main_obj.popup_error;
+    const bool ok = rec->status == syscall_mgr::Status::SUCCESS && main_obj.upgread_status == 0;
+    LvglPopup* shown = ok ? main_obj.popup : main_obj.popup_error;
+    if (!ok && main_obj.popup_error)
+        main_obj.popup_error->setContent(failure_text(main_obj.upgread_status));
+    // The console tells the result as the popup does.
+    std::printf("%s\n", ok ? "Upgrade successfully." : failure_text(main_obj.upgread_status));
+    std::fflush(stdout);
     if (shown)
         shown->show(true);
     set_button_enabled(true);
     lv_set_lottie_visible(false);
+    show_progress(ok ? "Upgrade successful." : "Upgrade failed.", -1);
+    // What is installed now (a failed flashing took its package out again).
+    fill_version_window();
 }
 
 } // namespace
 
 void upgrade_result_cb(const syscall_mgr::SyscallResult<int>& result) {
-    std::printf("error!!!%s\n", result.message.c_str());
-    if (!result.isSuccess()) {
+    // Only a call that failed is reported as an error.
+    if (result.isSuccess()) {
+        std::printf("upgrade call ended: %s\n", result.message.c_str());
+    } else {
         std::printf("error!!!%s\n", result.message.c_str());
         main_obj.upgread_status = 255;
     }
+    std::fflush(stdout);
     auto* rec = new syscall_mgr::SyscallResult<void>(result.status, result.message);
     lv_lock();
     if (lv_async_call(update_ui_cb, rec) != LV_RES_OK)
@@ -95,6 +154,11 @@ void upgrade_result_cb(const syscall_mgr::SyscallResult<int>& result) {
 
 namespace {
 void bt_event_handler(lv_event_t*) {
+    char selected[512] = {0};
+    if (main_obj.roller)
+        lv_roller_get_selected_str(main_obj.roller, selected, sizeof selected);
+    const char* slash = std::strrchr(selected, '/');
+    show_progress(std::string("Installing ") + (slash ? slash + 1 : selected), -1);
     lv_set_lottie_visible(true);
     set_button_enabled(false);
     syscall_mgr::SyscallOptions options;
@@ -134,12 +198,24 @@ void init_button(lv_obj_t* tile, lv_obj_t* roller) {
     main_obj.button = btn;
 }
 
+// The two boxes below the button: as high as the roller and moved down by the roller's height
+// plus 90 px, but never past the screen's bottom edge (the whole box stays in sight).
+lv_coord_t box_offset(lv_obj_t* tile, lv_obj_t* roller) {
+    lv_coord_t h = lv_obj_get_height(roller);
+    lv_coord_t centre = (lv_coord_t)(lv_obj_get_y(roller) + h / 2);
+    lv_coord_t lowest = (lv_coord_t)(lv_obj_get_height(tile) - kBottomMargin - h / 2 - h % 2);
+    return (lv_coord_t)(std::min<int>(centre + h + 90, lowest) - centre);
+}
+
 lv_obj_t* create_version_window(lv_obj_t* tile, lv_obj_t* roller) {
     lv_coord_t w = (lv_coord_t)(lv_obj_get_width(roller) * 48 / 100), h = lv_obj_get_height(roller);
     lv_obj_t* win = lv_obj_create(tile);
     lv_obj_set_size(win, w, h);
-    lv_obj_align_to(win, roller, LV_ALIGN_LEFT_MID, -20, (lv_coord_t)(h + 90));
+    lv_obj_align_to(win, roller, LV_ALIGN_LEFT_MID, -20, box_offset(tile, roller));
     lv_obj_add_style(win, &style_box, 0);
+    // Six lines of versions fit without scrolling.
+    lv_obj_set_style_pad_ver(win, 6, 0);
+    lv_obj_set_style_pad_row(win, 1, 0);
     lv_obj_set_flex_flow(win, LV_FLEX_FLOW_COLUMN);
     lv_obj_set_flex_align(win, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_START);
     return win;
@@ -152,10 +228,13 @@ lv_obj_t* create_span_window(lv_obj_t* tile, lv_obj_t* roller) {
     lv_obj_add_style(box, &style_box, 0);
     lv_obj_set_scrollbar_mode(box, LV_SCROLLBAR_MODE_OFF);
     lv_obj_set_scroll_dir(box, LV_DIR_VER);
-    lv_obj_align_to(box, roller, LV_ALIGN_RIGHT_MID, 20, (lv_coord_t)(h + 90));
+    lv_obj_align_to(box, roller, LV_ALIGN_RIGHT_MID, 20, box_offset(tile, roller));
     lv_obj_t* spans = lv_spangroup_create(box);
     lv_obj_set_size(spans, w, h);
-    lv_obj_set_width(spans, (lv_coord_t)(w - 10));
+    // The lines wrap inside the box's content area (its padding and border taken off), 10 px
+    // short of its right side.
+    lv_obj_update_layout(box);
+    lv_obj_set_width(spans, (lv_coord_t)(lv_obj_get_content_width(box) - 10));
     lv_spangroup_set_mode(spans, LV_SPAN_MODE_BREAK);
     return spans;
 }
@@ -223,6 +302,51 @@ lv_obj_t* add_label_to_flex(lv_obj_t* window, const char* text) {
     lv_obj_t* label = lv_label_create(window);
     lv_label_set_text(label, text);
     return label;
+}
+
+const char* failure_text(uint8_t status) {
+    switch (status) {
+    case upgrade_core::EXIST: return "Upgrade failure.\n The same version cannot be upgraded.";
+    case upgrade_core::ERROR: return "Upgrade failure.\n Upgrade package damage.";
+    case upgrade_core::TIMEROUT: return "Upgrade failure.\n The installation did not finish in time.";
+    case upgrade_core::FLASH_FAILED:
+        return "Upgrade failure.\n The microcontroller was not flashed.\n Check it and upgrade again.";
+    case 255: return "Upgrade failure.\n No upgrade package was selected.";
+    default: return "Upgrade failure.\n 1.The same version cannot be upgraded.\n 2.Upgrade package damage";
+    }
+}
+
+void fill_version_window() {
+    if (!main_obj.win)
+        return;
+    lv_obj_clean(main_obj.win);
+    upgrade_core core;
+    for (const VersionRow& row : kVersionRows) {
+        std::string version = core.get_installed_version(row.id);
+        std::string line = std::string(row.label) + ": " + (version == "ERROR" ? "uninstalled" : version);
+        add_label_to_flex(main_obj.win, line.c_str());
+    }
+}
+
+void show_progress(const std::string& text, int percent) {
+    lv_lock();
+    bool queue;
+    {
+        std::lock_guard<std::mutex> g(progress_mtx);
+        progress_text = text;
+        progress_percent = percent;
+        queue = !progress_queued;
+        progress_queued = true;
+    }
+    if (queue && lv_async_call(apply_progress, nullptr) != LV_RES_OK) {
+        std::lock_guard<std::mutex> g(progress_mtx);
+        progress_queued = false;
+    }
+    lv_unlock();
+}
+
+void set_after_reboot(std::function<void()> cb) {
+    g_after_reboot = std::move(cb);
 }
 
 void lv_example_lottie_2(lv_obj_t* parent) {
@@ -301,6 +425,25 @@ void init_main_window() {
     lv_obj_t* win = create_version_window(tile, roller);
     lv_obj_t* spans = create_span_window(tile, roller);
 
+    // The installation's step above the roller, with a bar for the share of an image written.
+    lv_obj_t* step = lv_label_create(tile);
+    lv_label_set_text(step, "");
+    lv_obj_add_style(step, &style_box, 0);
+    lv_obj_set_style_bg_opa(step, LV_OPA_COVER, 0);
+    lv_obj_set_style_pad_ver(step, 4, 0);
+    lv_obj_set_width(step, lv_obj_get_width(roller));
+    lv_obj_set_style_text_align(step, LV_TEXT_ALIGN_CENTER, 0);
+    // Above the busy animation, which is centred on the screen and reaches over the roller.
+    lv_obj_align_to(step, roller, LV_ALIGN_OUT_TOP_MID, 0, -105);
+    lv_obj_add_flag(step, LV_OBJ_FLAG_HIDDEN);
+    lv_obj_t* bar = lv_bar_create(tile);
+    lv_obj_set_size(bar, lv_obj_get_width(roller), 12);
+    lv_bar_set_range(bar, 0, 100);
+    lv_obj_align_to(bar, roller, LV_ALIGN_OUT_TOP_MID, 0, -88);
+    lv_obj_add_flag(bar, LV_OBJ_FLAG_HIDDEN);
+    main_obj.progress_label = step;
+    main_obj.progress_bar = bar;
+
     main_obj.main_win = tile;
     main_obj.win = win;
     main_obj.roller = roller;
@@ -309,6 +452,8 @@ void init_main_window() {
                                 200, [](lv_event_t*) {
                                     upgrade_core::run_reboot();
                                     LV_LOG_WARN("runing restart command");
+                                    if (g_after_reboot)
+                                        g_after_reboot();
                                 });
     main_obj.popup_error =
         make_popup(tile, "Upgrade failure.\n 1.The same version cannot be upgraded.\n 2.Upgrade package damage", 450,

@@ -3,6 +3,7 @@
 // installed-version window, the log window and the busy animation; the record of its objects;
 // and the screen log that any thread writes into.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "lvgl.h"
@@ -19,6 +20,8 @@ struct main_win_obj {
     lv_obj_t* roller = nullptr;
     lv_obj_t* spangroup = nullptr; // of the log window (its parent is scrolled)
     uint8_t upgread_status = 0;    // result of the last installation, 0: success
+    lv_obj_t* progress_bar = nullptr;   // share of a microcontroller image written
+    lv_obj_t* progress_label = nullptr; // the installation's current step
 };
 
 main_win_obj* get_main_win_obj();
@@ -53,3 +56,13 @@ void upgrade_result_cb(const syscall_mgr::SyscallResult<int>& result);
 // The upgrade button's work on the worker thread (exposed for tests): installs the roller's
 // selected package; its code, 0 on success.
 int longSystemCall(int number, std::string text);
+
+// The failure popup's text for an installation result (code of the install, 255: nothing
+// selected or the call failed).
+const char* failure_text(uint8_t status);
+// Fills the installed-version window anew, one line per package kind.
+void fill_version_window();
+// Shows a step of the installation (any thread): the text and, 0..100, the bar (-1 hides it).
+void show_progress(const std::string& text, int percent);
+// Called after the success popup's OK has started the reboot.
+void set_after_reboot(std::function<void()> cb);

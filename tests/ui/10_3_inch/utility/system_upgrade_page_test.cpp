@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "stand_ins.h"
 #include "HotplugCheck.h"
 #include "ModeDispatcher.h"
 #include "UdiskCheck.h"
@@ -57,7 +58,7 @@ protected:
     void insert_stick(std::initializer_list<const char*> files) {
         ASSERT_TRUE(stick.insert());
         for (const char* f : files)
-            root.write(std::string(kStick) + "/" + f, "ipk");
+            EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStick) + "/" + f, "pkg", "1"));
         HotplugCheck::instance().set(HotplugCheck::UDISK, true, true);
         cycle();
     }
