@@ -35,6 +35,8 @@ done
 # copies to the top of the root. The stand-ins only need the files to be there.
 app="$root"/run/media/mmcblk0p7/oscillograph
 mkdir -p "$app"/driver "$app"/fpga "$root"/run/media/mmcblk0p7/update
+# Web remote control keeps its password and settings files here.
+mkdir -p "$app"/webServer/static
 for ko in fpga_emmc.ko xdma.ko usbtmc.ko f_usbtmc.ko; do
   [ -f "$app/driver/$ko" ] || printf 'simulated board module %s\n' "$ko" > "$app/driver/$ko"
 done

@@ -1,5 +1,6 @@
 #include "CmdControlServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "mono_clock.h"
 #include "sys_path.h"
 #include "web_password_hash.h"
+#include "web_request.h"
 
 namespace json = boost::json;
 using ws_server = websocketpp::server<websocketpp::config::asio>;
@@ -70,6 +72,8 @@ void CmdControlServer::reset_sessions() {
     std::lock_guard<std::mutex> lock(mtx_session_);
     sessions_.clear();
     current_.clear();
+    failures_.clear();
+    conns_.clear();
 }
 
 void CmdControlServer::Start() {
@@ -90,22 +94,26 @@ void CmdControlServer::start() {
         ep.clear_error_channels(websocketpp::log::elevel::all);
         impl_->io.reset(new boost::asio::io_context);
         ep.init_asio(impl_->io.get());
-        ep.set_open_handler([](websocketpp::connection_hdl) {});
-        ep.set_fail_handler([](websocketpp::connection_hdl) {});
-        ep.set_close_handler([this](websocketpp::connection_hdl hdl) { connection_closed(hdl.lock()); });
-        ep.set_message_handler([this, &ep](websocketpp::connection_hdl hdl, ws_server::message_ptr msg) {
-            try {
-                bool close = false;
-                const std::string reply = handleRequest(msg->get_payload(), hdl.lock(), &close);
-                if (reply.empty())
-                    return;
-                ep.send(hdl, reply, websocketpp::frame::opcode::binary);
-                if (close)
-                    ep.close(hdl, kRefuseCode, "");
-            } catch (const std::exception& e) {
-                std::printf("CmdControlServer::on_message error because: (%s)\n", e.what());
-                std::fflush(stdout);
+        ep.set_open_handshake_timeout(5000);
+        ep.set_validate_handler([this](websocketpp::connection_hdl hdl) {
+            const bool ok = conns_.admit(hdl.lock(), osc::mono_ms());
+            if (!ok) {
+                if (!refusing_)
+                    std::printf("webCtrl: %zu connections open, further ones refused\n",
+                                WebConnections::kMaxConnections);
+                impl_->endpoint.get_con_from_hdl(hdl)->set_status(websocketpp::http::status_code::service_unavailable);
             }
+            refusing_ = !ok;
+            return ok;
+        });
+        ep.set_open_handler([](websocketpp::connection_hdl) {});
+        ep.set_fail_handler([this](websocketpp::connection_hdl hdl) { conns_.remove(hdl.lock()); });
+        ep.set_close_handler([this](websocketpp::connection_hdl hdl) {
+            conns_.remove(hdl.lock());
+            connection_closed(hdl.lock());
+        });
+        ep.set_message_handler([this](websocketpp::connection_hdl hdl, ws_server::message_ptr msg) {
+            on_message(hdl.lock(), msg->get_payload());
         });
         close_fn_ = [this](const std::shared_ptr<void>& conn) {
             websocketpp::lib::error_code ec;
@@ -123,6 +131,8 @@ void CmdControlServer::start() {
             if (ec)
                 return;
             checkSessionTimeout();
+            for (const auto& c : conns_.idle(osc::mono_ms()))
+                close_fn_(c);
             impl_->timer->expires_after(std::chrono::seconds(3));
             impl_->timer->async_wait(tick);
         };
@@ -136,20 +146,87 @@ void CmdControlServer::start() {
     std::fflush(stdout);
 }
 
+void CmdControlServer::on_message(const std::shared_ptr<void>& conn, const std::string& payload) {
+    if (!conn)
+        return;
+    ws_server& ep = impl_->endpoint;
+    const websocketpp::connection_hdl hdl(conn);
+    try {
+        conns_.touch(conn, osc::mono_ms());
+        ws_server::connection_ptr con = ep.get_con_from_hdl(hdl);
+        boost::system::error_code aec;
+        const auto remote = con->get_raw_socket().remote_endpoint(aec);
+        const std::string peer = aec ? std::string() : remote.address().to_string();
+        bool close = false;
+        std::int64_t retry_after = 0;
+        std::string reply = handleRequest(payload, conn, &close, peer, &retry_after);
+        if (retry_after > 0) {
+            // The login waits out its address's delay without holding up anyone else.
+            unsigned& held = held_logins_[peer];
+            if (held < kMaxHeldLogins) {
+                ++held;
+                auto t = std::make_shared<boost::asio::steady_timer>(*impl_->io, std::chrono::milliseconds(retry_after));
+                t->async_wait([this, t, conn, payload, peer](const boost::system::error_code&) {
+                    if (--held_logins_[peer] == 0)
+                        held_logins_.erase(peer);
+                    on_message(conn, payload);
+                });
+                return;
+            }
+            reply = compact({{"reply_type", "login_res"}, {"status", "failed"}, {"reason", "too many login attempts"}});
+        }
+        if (reply.empty())
+            return;
+        if (con->get_buffered_amount() > kMaxQueuedReplyBytes) {
+            std::printf("webCtrl: client %s does not read its replies, closed\n", peer.c_str());
+            ep.close(hdl, kRefuseCode, "");
+            return;
+        }
+        ep.send(hdl, reply, websocketpp::frame::opcode::binary);
+        if (close)
+            ep.close(hdl, kRefuseCode, "");
+    } catch (const std::exception& e) {
+        std::printf("CmdControlServer::on_message error because: (%s)\n", e.what());
+    }
+    std::fflush(stdout);
+}
+
+std::int64_t CmdControlServer::login_delay_ms(unsigned failures) {
+    if (failures == 0)
+        return 0;
+    std::int64_t d = kLoginDelayFirstMs;
+    for (unsigned i = 1; i < failures && d < kLoginDelayMaxMs; ++i)
+        d *= 2;
+    return std::min(d, kLoginDelayMaxMs);
+}
+
+std::int64_t CmdControlServer::login_wait_ms(const std::string& peer) {
+    std::lock_guard<std::mutex> lock(mtx_session_);
+    auto it = failures_.find(peer);
+    if (it == failures_.end())
+        return 0;
+    return std::max<std::int64_t>(0, it->second.next_ms - osc::mono_ms());
+}
+
 std::string CmdControlServer::handleRequest(const std::string& payload, const std::shared_ptr<void>& conn,
-                                            bool* close) {
+                                            bool* close, const std::string& peer, std::int64_t* retry_after_ms) {
     *close = false;
-    json::error_code ec;
-    json::parse_options opt;
-    opt.max_depth = 32;
-    const json::value root = json::parse(payload, ec, {}, opt);
-    if (ec)
+    json::value root;
+    if (!web_request_parse(payload, &root))
         return "";
     const json::object& req = root.as_object();
     const std::string req_type(req.at("req_type").as_string().c_str());
     const std::string uuid(req.at("uuid").as_string().c_str());
     std::string reply = default_reply(req_type);
     const std::int64_t now = osc::mono_ms();
+    if (req_type == "login") {
+        const std::int64_t wait = login_wait_ms(peer);
+        if (wait > 0) {
+            if (retry_after_ms)
+                *retry_after_ms = wait;
+            return "";
+        }
+    }
 
     {
         std::lock_guard<std::mutex> lock(mtx_session_);
@@ -204,7 +281,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
 
     if (req_type == "login")
         return login(uuid, std::string(req.at("user_name").as_string().c_str()),
-                     std::string(req.at("password").as_string().c_str()), conn);
+                     std::string(req.at("password").as_string().c_str()), conn, peer);
     if (req_type == "signout") {
         std::shared_ptr<void> target;
         {
@@ -237,29 +314,49 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
             return compact({{"reply_type", req_type}, {"status", "failed"}});
         return reply;
     }
-    return cmd_cb_ ? cmd_cb_(payload) : std::string();
+    // The application sees the request exactly as read here.
+    return cmd_cb_ ? cmd_cb_(json::serialize(root)) : std::string();
 }
 
 std::string CmdControlServer::login(const std::string& uuid, const std::string& user, const std::string& password,
-                                    const std::shared_ptr<void>& conn) {
+                                    const std::shared_ptr<void>& conn, const std::string& peer) {
+    // Without a readable password file nobody can log in: the client is told so.
+    const std::string unavailable =
+        compact({{"reply_type", "login_res"}, {"status", "failed"}, {"reason", "password file unavailable"}});
     std::ifstream f(osc::sys_path(WEB_PASSWORD_FILE), std::ios::binary);
-    if (!f)
-        return "";
+    if (!f) {
+        std::printf("webCtrl login: password file missing\n");
+        return unavailable;
+    }
     const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     json::error_code ec;
     const json::value file = json::parse(text, ec);
-    if (ec || !file.is_object())
-        return "";
-    const json::object& o = file.as_object();
-    const json::value* fu = o.if_contains("user_name");
-    const json::value* fp = o.if_contains("password");
-    if (!fu || !fp || !fu->is_string() || !fp->is_string())
-        return "";
-    if (user != fu->as_string().c_str() || !web_password_matches(password, fp->as_string().c_str()))
-        return compact({{"reply_type", "login_res"}, {"status", "failed"}, {"reason", "user name or password is wrong"}});
+    const json::object* o = !ec && file.is_object() ? &file.as_object() : nullptr;
+    const json::value* fu = o ? o->if_contains("user_name") : nullptr;
+    const json::value* fp = o ? o->if_contains("password") : nullptr;
+    if (!fu || !fp || !fu->is_string() || !fp->is_string()) {
+        std::printf("webCtrl login: password file damaged\n");
+        return unavailable;
+    }
+    const json::value* fd = o->if_contains("default");
+    const bool is_default = fd && fd->is_bool() && fd->as_bool();
     const std::int64_t now = osc::mono_ms();
+    if (user != fu->as_string().c_str() || !web_password_matches(password, fp->as_string().c_str())) {
+        std::lock_guard<std::mutex> lock(mtx_session_);
+        if (failures_.size() >= 1024) // forget addresses whose delay has run out
+            for (auto it = failures_.begin(); it != failures_.end();)
+                it = it->second.next_ms < now ? failures_.erase(it) : std::next(it);
+        LoginFailures& lf = failures_[peer];
+        ++lf.count;
+        const std::int64_t delay = login_delay_ms(lf.count);
+        lf.next_ms = now + delay;
+        std::printf("webCtrl login failed from %s (%u in a row), next login checked in %lld ms\n",
+                    peer.empty() ? "?" : peer.c_str(), lf.count, static_cast<long long>(delay));
+        return compact({{"reply_type", "login_res"}, {"status", "failed"}, {"reason", "user name or password is wrong"}});
+    }
     {
         std::lock_guard<std::mutex> lock(mtx_session_);
+        failures_.erase(peer);
         auto it = sessions_.find(uuid);
         if (it == sessions_.end()) {
             WebSession s;
@@ -277,7 +374,12 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
         }
         current_ = uuid;
     }
-    return compact({{"reply_type", "login_res"}, {"status", "success"}});
+    json::object ok;
+    ok["reply_type"] = "login_res";
+    ok["status"] = "success";
+    // Tells the page to ask for a password of the user's own.
+    ok["password_default"] = is_default;
+    return json::serialize(ok);
 }
 
 std::string CmdControlServer::set_password(const std::string& password) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "web_connections.h"
+
 struct WebSession;
 
 class CmdControlServer {
@@ -28,10 +30,27 @@ public:
     // A dropped login may be taken up again by its uuid only this long after the drop.
     static constexpr std::int64_t kResumeWindowMs = 10000;
 
+    // Failed logins from one client address delay its next login: 100 ms after the first,
+    // doubling with each further failure up to 1 s; a success clears the count.
+    static constexpr std::int64_t kLoginDelayFirstMs = 100;
+    static constexpr std::int64_t kLoginDelayMaxMs = 1000;
+    // Logins of one address held back at a time; more are refused at once.
+    static constexpr unsigned kMaxHeldLogins = 4;
+    // A client that lets more reply bytes than this queue up unread is closed.
+    static constexpr std::size_t kMaxQueuedReplyBytes = 8u << 20;
+    // The delay after `failures` failed logins in a row.
+    static std::int64_t login_delay_ms(unsigned failures);
+
     // One request as the server thread handles it: the reply text and whether the
-    // connection is closed after it. conn identifies the requesting connection. Exposed for
-    // the tests of the session rules.
-    std::string handleRequest(const std::string& payload, const std::shared_ptr<void>& conn, bool* close);
+    // connection is closed after it. conn identifies the requesting connection, peer its
+    // client address. A login that must wait for its address's delay does nothing and sets
+    // *retry_after_ms (when given) to the wait. Exposed for the tests of the session rules.
+    std::string handleRequest(const std::string& payload, const std::shared_ptr<void>& conn, bool* close,
+                              const std::string& peer = "", std::int64_t* retry_after_ms = nullptr);
+    // How long a login from peer must still wait (0: none).
+    std::int64_t login_wait_ms(const std::string& peer);
+    // The open connections: capped, and the silent ones closed by the session check.
+    WebConnections& connections() { return conns_; }
     // The periodic check of silent logins; closes go through close_fn. Exposed for tests.
     void checkSessionTimeout();
     // A connection's close as the close handler sees it. Exposed for tests.
@@ -49,7 +68,8 @@ private:
     ~CmdControlServer();
     void start();
     std::string login(const std::string& uuid, const std::string& user, const std::string& password,
-                      const std::shared_ptr<void>& conn);
+                      const std::shared_ptr<void>& conn, const std::string& peer);
+    void on_message(const std::shared_ptr<void>& conn, const std::string& payload);
     std::string set_password(const std::string& password);
     bool set_password_remember(bool remember);
 
@@ -63,6 +83,14 @@ private:
     std::map<std::string, WebSession> sessions_;
     std::string current_; // uuid of the current login, "" when none
     std::function<void(const std::shared_ptr<void>&)> close_fn_;
+    WebConnections conns_;
+    bool refusing_ = false; // connections are being refused (logged once per run of refusals)
+    struct LoginFailures {
+        unsigned count = 0;
+        std::int64_t next_ms = 0; // no login from the address is checked before this
+    };
+    std::map<std::string, LoginFailures> failures_; // by client address, under the session mutex
+    std::map<std::string, unsigned> held_logins_;   // by client address, server thread only
 };
 
 struct WebSession {

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+
+#include <boost/asio/steady_timer.hpp>
 
 #include <lzo/lzo1x.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +15,7 @@
 
 #include "CmdControlServer.h"
 #include "console_log.h"
+#include "mono_clock.h"
 #include "screen_capture.h"
 
 using ws_server = websocketpp::server<websocketpp::config::asio>;
@@ -38,10 +42,24 @@ void PicServer::run() {
         ep->clear_error_channels(websocketpp::log::elevel::all);
         boost::asio::io_context io;
         ep->init_asio(&io);
-        ep->set_open_handler([](websocketpp::connection_hdl) {});
-        ep->set_close_handler([](websocketpp::connection_hdl) {});
         ws_server* e = ep.get();
+        ep->set_open_handshake_timeout(5000);
+        bool refusing = false;
+        ep->set_validate_handler([this, e, &refusing](websocketpp::connection_hdl hdl) {
+            const bool ok = conns_.admit(hdl.lock(), osc::mono_ms());
+            if (!ok) {
+                if (!refusing)
+                    std::printf("webPic: %zu connections open, further ones refused\n", WebConnections::kMaxConnections);
+                e->get_con_from_hdl(hdl)->set_status(websocketpp::http::status_code::service_unavailable);
+            }
+            refusing = !ok;
+            return ok;
+        });
+        ep->set_open_handler([](websocketpp::connection_hdl) {});
+        ep->set_fail_handler([this](websocketpp::connection_hdl hdl) { conns_.remove(hdl.lock()); });
+        ep->set_close_handler([this](websocketpp::connection_hdl hdl) { conns_.remove(hdl.lock()); });
         ep->set_message_handler([this, e](websocketpp::connection_hdl hdl, ws_server::message_ptr msg) {
+            conns_.touch(hdl.lock(), osc::mono_ms());
             const std::string login = CmdControlServer::instance().get_login_uuid();
             try {
                 const nlohmann::json req = nlohmann::json::parse(msg->get_payload());
@@ -52,6 +70,9 @@ void PicServer::run() {
                     e->close(hdl, 3000, "", ec);
                     return;
                 }
+                // A client that has not taken its last picture gets no new one.
+                if (!may_send(e->get_con_from_hdl(hdl)->get_buffered_amount()))
+                    return;
                 std::uint8_t* buf = nullptr;
                 const std::size_t len = pic_cb_ ? pic_cb_(&buf) : 0;
                 if (len && buf)
@@ -67,6 +88,20 @@ void PicServer::run() {
         else
             ep->listen(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(address_), port_));
         ep->start_accept();
+        // Connections that stay silent are closed.
+        boost::asio::steady_timer timer(io);
+        std::function<void(const boost::system::error_code&)> tick = [&](const boost::system::error_code& ec) {
+            if (ec)
+                return;
+            for (const auto& c : conns_.idle(osc::mono_ms())) {
+                websocketpp::lib::error_code cec;
+                e->close(websocketpp::connection_hdl(c), 3000, "", cec);
+            }
+            timer.expires_after(std::chrono::seconds(3));
+            timer.async_wait(tick);
+        };
+        timer.expires_after(std::chrono::seconds(3));
+        timer.async_wait(tick);
         io.run();
     } catch (const std::exception& ex) {
         std::printf("%s\n", ex.what());

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "web_connections.h"
+
 class PicServer {
 public:
     // Stores the address of the compressed picture in *buf and returns its length (0: none).
@@ -18,6 +20,11 @@ public:
     // Listening address and port; "" listens on every IPv4 address. Before Start.
     void set_listen(const std::string& address, std::uint16_t port);
     void Start();
+    // The open connections: capped, and the silent ones closed.
+    WebConnections& connections() { return conns_; }
+    // Whether a picture may go out on a connection that still has queued bytes unsent: one
+    // picture at a time per connection, so a client that does not read holds one at most.
+    static bool may_send(std::size_t queued_bytes) { return queued_bytes == 0; }
 
     PicServer(const PicServer&) = delete;
     PicServer& operator=(const PicServer&) = delete;
@@ -29,6 +36,7 @@ private:
     pic_callback_t pic_cb_;
     std::string address_;
     std::uint16_t port_ = 9002;
+    WebConnections conns_;
 };
 
 // Frame size of a screen picture: 600 rows of 1024 pixels, blue, green, red.

@@ -2,11 +2,15 @@
 
 #include <crypt.h>
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 
 #include <boost/json.hpp>
 
+#include "atomic_file.h"
+#include "command_policy.h"
 #include "sys_path.h"
 
 std::string web_password_hash(const std::string& password) {
@@ -43,10 +47,22 @@ bool web_password_file_write(const std::string& password, bool is_default) {
 }
 
 bool web_file_write(const std::string& instrument_path, const std::string& text) {
-    std::ofstream f(osc::sys_path(instrument_path), std::ios::binary | std::ios::trunc);
-    if (!f)
+    // A fresh root may lack the folder; nothing is created or written where links lead out
+    // of the instrument's files. The old content stays whole until the new one is complete.
+    const std::string host = osc::sys_path(instrument_path);
+    const std::filesystem::path parent = std::filesystem::path(host).parent_path();
+    int err = 0;
+    if (!osc::write_allowed(parent.string()) || !osc::write_allowed(host)) {
+        err = EACCES;
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+        err = write_file_atomic(host, text.data(), text.size());
+    }
+    if (err != 0) {
+        std::printf("webCtrl: %s not written: %s\n", instrument_path.c_str(), std::strerror(err));
+        std::fflush(stdout);
         return false;
-    f << text;
-    f.flush();
-    return static_cast<bool>(f);
+    }
+    return true;
 }

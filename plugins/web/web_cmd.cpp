@@ -2,8 +2,11 @@
 
 #include <cjson/cJSON.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "SCPI_WEB.h"
@@ -166,6 +169,20 @@ cJSON* web_key_press(cJSON* req) {
     return nullptr;
 }
 
+// Members are looked up regardless of letter case, so a request that names one twice (in
+// any letter case) could be read two ways: it is not handled.
+bool names_unambiguous(const cJSON* obj) {
+    std::set<std::string> seen;
+    for (const cJSON* c = obj->child; c; c = c->next) {
+        std::string name = c->string ? c->string : "";
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!seen.insert(name).second)
+            return false;
+    }
+    return true;
+}
+
 struct web_request {
     const char* req_type;
     handler_t handler;
@@ -183,6 +200,10 @@ std::string web_cmd_callback(const std::string& request) {
     cJSON* req = cJSON_ParseWithLength(request.data(), request.size());
     if (!req)
         return "";
+    if (!cJSON_IsObject(req) || !names_unambiguous(req)) {
+        cJSON_Delete(req);
+        return "";
+    }
     const std::string req_type = member_text(req, "req_type");
     std::string reply;
     bool found = false;

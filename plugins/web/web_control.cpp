@@ -1,7 +1,10 @@
 #include "web_control.h"
 
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/json.hpp>
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -65,16 +68,34 @@ WebControlSettings web_control_settings() {
     osc::IniData* ini = osc::ini_open(osc::sys_path(WEB_CONTROL_SETTINGS).c_str());
     if (!ini)
         return s;
-    if (const char* v = osc::ini_find(ini, "web", "address"))
-        s.address = v;
-    unsigned port;
-    if (const char* v = osc::ini_find(ini, "web", "ctrl_port"); v && port_value(v, &port))
-        s.ctrl_port = static_cast<std::uint16_t>(port);
-    if (const char* v = osc::ini_find(ini, "web", "pic_port"); v && port_value(v, &port))
-        s.pic_port = static_cast<std::uint16_t>(port);
+    // A value that cannot be used is named on the console and its default taken.
+    if (const char* v = osc::ini_find(ini, "web", "address")) {
+        boost::system::error_code ec;
+        boost::asio::ip::make_address_v4(v, ec);
+        if (*v && ec)
+            std::printf("web_control.ini: address \"%s\" is not an IPv4 address, listening on every address\n", v);
+        else
+            s.address = v;
+    }
+    const auto port = [&](const char* key, std::uint16_t* out) {
+        const char* v = osc::ini_find(ini, "web", key);
+        unsigned p;
+        if (v && port_value(v, &p))
+            *out = static_cast<std::uint16_t>(p);
+        else if (v)
+            std::printf("web_control.ini: %s \"%s\" is not a port 1..65535, using %u\n", key, v, *out);
+    };
+    port("ctrl_port", &s.ctrl_port);
+    port("pic_port", &s.pic_port);
+    if (s.ctrl_port == s.pic_port) {
+        std::printf("web_control.ini: ctrl_port and pic_port are both %u, using 9001 and 9002\n", s.ctrl_port);
+        s.ctrl_port = 9001;
+        s.pic_port = 9002;
+    }
     if (const char* v = osc::ini_find(ini, "web", "tunnel_token"))
         s.tunnel_token = v;
     osc::ini_close(ini);
+    std::fflush(stdout);
     return s;
 }
 
@@ -113,12 +134,32 @@ std::string web_default_password() {
 
 void web_password_check() {
     // The password and its hash stay out of the console.
-    const std::string stored = web_password_read();
+    std::string stored = web_password_read();
     std::printf("webCtrl get passwd:%s\n", stored.empty() ? "none" : "stored");
     const bool is_default = web_password_is_default();
     std::printf("webCtrl Get isDefault:%d\n", is_default ? 1 : 0);
+    if (!stored.empty()) {
+        // The login reads the file as JSON: a file only the text search understands locks
+        // everyone out.
+        boost::system::error_code ec;
+        const boost::json::value v = boost::json::parse(read_whole(WEB_PASSWORD_FILE), ec);
+        const boost::json::value* pw = !ec && v.is_object() ? v.as_object().if_contains("password") : nullptr;
+        const boost::json::value* user = !ec && v.is_object() ? v.as_object().if_contains("user_name") : nullptr;
+        if (!pw || !pw->is_string() || !user || !user->is_string()) {
+            std::printf("webCtrl passwd file damaged\n");
+            stored.clear();
+        } else if (stored.front() != '$' || std::count(stored.begin(), stored.end(), '$') < 3) {
+            // An older firmware kept the password itself: it is kept, stored as a hash.
+            std::printf("webCtrl passwd file holds a plain password, stored as a hash now\n");
+            const std::string plain(pw->as_string().c_str());
+            if (!web_password_file_write(plain, is_default))
+                std::printf("webCtrl store passwd failed\n");
+            stored = web_password_read();
+        }
+    }
     if (stored.empty() || (is_default && !web_password_matches(web_default_password(), stored)))
         web_password_reset();
+    std::fflush(stdout);
 }
 
 void web_password_reset() {

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The simulated board's web page service: serves the browser application of web remote
-control (this folder's static/) on a loopback port. With --watch-pid it ends when that
+control (this folder's static/), on loopback unless another address is given. The page reaches
+the instrument's services on the host it was loaded from. With --watch-pid it ends when that
 process has ended.
 
-usage: page_server.py [--port 8080] [--ctrl-port 9001] [--pic-port 9002] [--watch-pid PID]"""
+usage: page_server.py [--address 127.0.0.1] [--port 8080] [--ctrl-port 9001] [--pic-port 9002] [--watch-pid PID]"""
 import argparse
 import functools
 import http.server
@@ -36,15 +37,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 def main():
     ap = argparse.ArgumentParser()
+    ap.add_argument("--address", default="127.0.0.1")
     ap.add_argument("--port", type=int, default=8080)
     ap.add_argument("--ctrl-port", type=int, default=9001)
     ap.add_argument("--pic-port", type=int, default=9002)
     ap.add_argument("--watch-pid", type=int, default=0)
     a = ap.parse_args()
     Handler.ports = {"ctrl_port": a.ctrl_port, "pic_port": a.pic_port}
-    srv = http.server.ThreadingHTTPServer(("127.0.0.1", a.port),
+    srv = http.server.ThreadingHTTPServer((a.address, a.port),
                                           functools.partial(Handler, directory=os.path.join(HERE, "static")))
-    print("page server on http://127.0.0.1:%d/" % srv.server_address[1], flush=True)
+    print("page server on http://%s:%d/" % (a.address, srv.server_address[1]), flush=True)
     if a.watch_pid:
         def watch():
             while True:

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "mono_clock.h"
@@ -47,15 +49,17 @@ struct Fixture : ::testing::Test {
     }
 };
 
-const char kSuccess[] = "{\"reply_type\":\"login_res\",\"status\":\"success\"}";
+const char kSuccess[] = "{\"reply_type\":\"login_res\",\"status\":\"success\",\"password_default\":false}";
+const char kWrong[] =
+    "{\"reply_type\":\"login_res\",\"status\":\"failed\",\"reason\":\"user name or password is wrong\"}";
 
 } // namespace
 
 TEST_F(Fixture, LoginWithQuotedPasswordAndWrongOne) {
     const auto a = conn();
-    EXPECT_EQ(login("a", a, "bad"),
-              "{\"reply_type\":\"login_res\",\"status\":\"failed\",\"reason\":\"user name or password is wrong\"}");
+    EXPECT_EQ(login("a", a, "bad"), kWrong);
     EXPECT_EQ(srv.get_login_uuid(), "");
+    clock->advance_ms(CmdControlServer::kLoginDelayFirstMs);
     EXPECT_EQ(login("a", a), kSuccess);
     EXPECT_EQ(srv.get_login_uuid(), "a");
     // The file holds a hash, never the password itself.
@@ -146,7 +150,109 @@ TEST_F(Fixture, PasswordChangeReportsAFileThatCannotBeWritten) {
               "{\"reply_type\":\"web_control_password_config\",\"status\":\"success\"}");
     EXPECT_EQ(root.read(WEB_PASSWORD_REMEMBER_FILE), "{\"password_remember\":false}");
     EXPECT_EQ(login("a", a, "n\\\"ew"), kSuccess);
-    std::filesystem::remove_all(root.host("/run/media/mmcblk0p7/oscillograph//webServer/static"));
+    // password.json as a link to a file outside the instrument's files: refused, the
+    // outside file untouched, the failure reported.
+    const std::string outside = root.path() + "-outside";
+    { std::ofstream(outside) << "outside"; }
+    std::filesystem::remove(root.host(WEB_PASSWORD_FILE));
+    std::filesystem::create_symlink(outside, root.host(WEB_PASSWORD_FILE));
     EXPECT_EQ(req("web_control_password_config", "a", a, nullptr, ",\"password\":\"x\""),
               "{\"reply_type\":\"web_control_password_config\",\"status\":\"failed\"}");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside");
+    std::filesystem::remove(outside);
+}
+
+TEST_F(Fixture, LoginWithoutAPasswordFileIsRefusedAloud) {
+    std::filesystem::remove(root.host(WEB_PASSWORD_FILE));
+    const std::string unavailable =
+        "{\"reply_type\":\"login_res\",\"status\":\"failed\",\"reason\":\"password file unavailable\"}";
+    EXPECT_EQ(login("a", conn()), unavailable);
+    root.write(WEB_PASSWORD_FILE, "{\"user_name\":\"admin\",\"password\":");
+    EXPECT_EQ(login("a", conn()), unavailable);
+    EXPECT_EQ(srv.get_login_uuid(), "");
+}
+
+// Requests that read one way at the gate and another in the application handlers (which look
+// member names up regardless of letter case, first match) are refused whole: nothing reaches
+// the application and nobody is logged in.
+TEST_F(Fixture, AmbiguousRequestsNeverPassTheGate) {
+    const char* bypass[] = {
+        R"({"REQ_TYPE":"scpi_cmd","req_type":"info","uuid":"x","cmd":":TRIG1:POS 0.61"})",
+        R"({"req_type":"info","REQ_TYPE":"scpi_cmd","uuid":"x","cmd":":SYSTem:CLEar"})",
+        R"({"req_type":"scpi_cmd","req_type":"info","uuid":"x","cmd":":SYSTem:CLEar"})",
+        R"({"Req_Type":"frp_config","req_type":"ping","uuid":"x","frp_server_ip":"203.0.113.9"})",
+        R"({"req_type\u0000":"scpi_cmd","req_type":"info","uuid":"x","cmd":"*RST"})",
+        R"({"req_type":"info","uuid":"x","UUID":"y","cmd":"*RST"})",
+        R"({"req_type":"info","uuid":"x","cmd":"*IDN?","CMD":":SYSTem:CLEar"})",
+    };
+    for (const char* r : bypass) {
+        bool close = false;
+        EXPECT_THROW(srv.handleRequest(r, conn(), &close), std::invalid_argument) << r;
+    }
+    const char* not_json[] = {
+        R"({"req_type":"info","uuid":"x"}{"req_type":"scpi_cmd","uuid":"x","cmd":"*RST"})",
+        R"({"req_type":"info","uuid":"x",})",
+    };
+    for (const char* r : not_json) {
+        bool close = false;
+        EXPECT_EQ(srv.handleRequest(r, conn(), &close), "") << r;
+    }
+    EXPECT_TRUE(forwarded.empty());
+    EXPECT_EQ(srv.get_login_uuid(), "");
+    // An unambiguous request reaches the application as the gate read it.
+    EXPECT_EQ(req("info", "x", conn(), nullptr, ",\"Cmd\":\"a\\u0041\""), "{\"app\":1}");
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(forwarded[0], "{\"req_type\":\"info\",\"uuid\":\"x\",\"Cmd\":\"aA\"}");
+}
+
+TEST_F(Fixture, FailedLoginsDelayTheNextLoginOfTheSameAddress) {
+    const std::int64_t expected[] = {100, 200, 400, 800, 1000, 1000};
+    for (unsigned f = 1; f <= 6; ++f)
+        EXPECT_EQ(CmdControlServer::login_delay_ms(f), expected[f - 1]) << f;
+
+    const auto a = conn();
+    bool close = false;
+    std::int64_t retry = 0;
+    const std::string bad = R"({"req_type":"login","uuid":"a","user_name":"admin","password":"bad"})";
+    const std::string good = R"({"req_type":"login","uuid":"a","user_name":"admin","password":"pw\"1"})";
+    EXPECT_EQ(srv.handleRequest(bad, a, &close, "10.0.0.1", &retry), kWrong);
+    EXPECT_EQ(retry, 0);
+    // Within the delay even the right password is not looked at.
+    EXPECT_EQ(srv.handleRequest(good, a, &close, "10.0.0.1", &retry), "");
+    EXPECT_EQ(retry, 100);
+    EXPECT_EQ(srv.get_login_uuid(), "");
+    // Another address is not held back.
+    EXPECT_EQ(srv.login_wait_ms("10.0.0.2"), 0);
+    clock->advance_ms(100);
+    EXPECT_EQ(srv.handleRequest(bad, a, &close, "10.0.0.1", &retry), kWrong);
+    EXPECT_EQ(srv.login_wait_ms("10.0.0.1"), 200);
+    clock->advance_ms(200);
+    EXPECT_EQ(srv.handleRequest(good, a, &close, "10.0.0.1", &retry), kSuccess);
+    // A success forgets the failures.
+    EXPECT_EQ(srv.login_wait_ms("10.0.0.1"), 0);
+}
+
+TEST(WebConnectionsTable, CapsAndClosesSilentConnections) {
+    WebConnections t;
+    std::vector<std::shared_ptr<void>> open;
+    for (std::size_t i = 0; i < WebConnections::kMaxConnections; ++i) {
+        open.push_back(std::make_shared<int>(0));
+        ASSERT_TRUE(t.admit(open.back(), 0));
+    }
+    auto extra = std::make_shared<int>(0);
+    EXPECT_FALSE(t.admit(extra, 0));
+    // A closed connection makes room, and so does one gone without its close.
+    t.remove(open[0]);
+    EXPECT_TRUE(t.admit(extra, 0));
+    auto late = std::make_shared<int>(0);
+    EXPECT_FALSE(t.admit(late, 0));
+    open[1].reset();
+    EXPECT_TRUE(t.admit(late, 0));
+
+    t.touch(open[2], WebConnections::kIdleCloseMs);
+    const auto idle = t.idle(WebConnections::kIdleCloseMs + 1);
+    EXPECT_EQ(idle.size(), WebConnections::kMaxConnections - 1);
+    for (const auto& c : idle)
+        EXPECT_NE(c, open[2]);
 }

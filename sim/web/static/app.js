@@ -1,5 +1,5 @@
 // The browser side of web remote control: login, keep-alive pings, screen pictures, keys of
-// the web keyboard and an SCPI console.
+// the web keyboard and an SCPI console. The services are reached on the host the page came from.
 const FRAME_SIZE = 1024 * 600 * 3;
 const uuid = "page-" + Math.random().toString(16).slice(2);
 let ctrl = null, pic = null, loggedIn = false, ports = null;
@@ -14,30 +14,57 @@ function send(ws, req) { if (ws && ws.readyState === 1) ws.send(JSON.stringify(O
 
 function text(ev) { return typeof ev.data === "string" ? ev.data : new TextDecoder().decode(ev.data); }
 
-function openCtrl(user, password) {
-  ctrl = new WebSocket("ws://127.0.0.1:" + ports.ctrl_port);
+function service(port) { return "ws://" + location.hostname + ":" + port; }
+
+function showStatus(msg, error) {
+  const s = document.getElementById("status");
+  s.textContent = msg;
+  s.className = error ? "error" : "";
+}
+
+function logIn(user, password) {
+  const req = { req_type: "login", user_name: user, password: password };
+  document.body.dataset.login = "pending";
+  if (ctrl && ctrl.readyState === 1) { send(ctrl, req); return; }
+  ctrl = new WebSocket(service(ports.ctrl_port));
   ctrl.binaryType = "arraybuffer";
-  ctrl.onopen = () => send(ctrl, { req_type: "login", user_name: user, password: password });
-  ctrl.onclose = (ev) => { document.body.dataset.ctrlClose = String(ev.code); loggedIn = false; };
+  ctrl.onopen = () => send(ctrl, req);
+  ctrl.onclose = (ev) => {
+    document.body.dataset.ctrlClose = String(ev.code);
+    if (loggedIn) showStatus("connection closed", true);
+    loggedIn = false;
+  };
+  ctrl.onerror = () => showStatus("the instrument cannot be reached", true);
   ctrl.onmessage = (ev) => {
     const r = JSON.parse(text(ev));
     if (r.reply_type === "login_res") {
-      document.getElementById("status").textContent = r.status === "success" ? "logged in" : r.reason;
+      const ok = r.status === "success";
+      showStatus(ok ? "logged in" : "login failed: " + r.reason, !ok);
       document.body.dataset.login = r.status;
-      if (r.status === "success") { loggedIn = true; openPic(); }
+      document.body.dataset.failures = String(Number(document.body.dataset.failures || 0) + (ok ? 0 : 1));
+      document.getElementById("default_notice").hidden = !(ok && r.password_default);
+      if (ok && !loggedIn) { loggedIn = true; openPic(); }
     } else if (r.reply_type === "pong") {
       document.body.dataset.pongs = String(Number(document.body.dataset.pongs || 0) + 1);
     } else if (r.reply_type === "scpi_ret") {
       document.getElementById("scpi_out").textContent += atob(r.ret_str);
+    } else if (r.reply_type === "web_control_password_config") {
+      const ok = r.status === "success";
+      document.getElementById("change_status").textContent = ok ? "password set" : "the password could not be stored";
+      if (ok) document.getElementById("default_notice").hidden = true;
     }
   };
 }
 
+// The picture service answers every request with one picture: the next is asked for as soon
+// as one has arrived, so the screen follows as fast as the link allows and no more than one
+// picture is ever on its way.
 function openPic() {
-  pic = new WebSocket("ws://127.0.0.1:" + ports.pic_port);
+  pic = new WebSocket(service(ports.pic_port));
   pic.binaryType = "arraybuffer";
   pic.onopen = () => send(pic, { req_type: "pic" });
   pic.onmessage = (ev) => {
+    if (loggedIn) send(pic, { req_type: "pic" });
     const raw = new Uint8Array(ev.data);
     const frame = lzo1xDecompress(raw, FRAME_SIZE);
     document.getElementById("pic_raw").textContent = b64(raw);
@@ -49,8 +76,8 @@ function openPic() {
     }
     ctx.putImageData(img, 0, 0);
     document.body.dataset.pictures = String(Number(document.body.dataset.pictures || 0) + 1);
-    setTimeout(() => { if (loggedIn) send(pic, { req_type: "pic" }); }, 500);
   };
+  pic.onclose = () => { if (loggedIn) setTimeout(openPic, 1000); };
 }
 
 function pressKey(k) { send(ctrl, { req_type: "KEY_Press", keyValue: k }); }
@@ -58,16 +85,22 @@ function pressKey(k) { send(ctrl, { req_type: "KEY_Press", keyValue: k }); }
 fetch("ports.json").then((r) => r.json()).then((p) => {
   ports = p;
   const keys = document.getElementById("keys");
-  for (const k of ["0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "-", "OK"]) {
+  // The instrument's keypads commit with their "Enter" key.
+  for (const [label, value] of [["0", "0"], ["1", "1"], ["2", "2"], ["3", "3"], ["4", "4"], ["5", "5"], ["6", "6"],
+                                ["7", "7"], ["8", "8"], ["9", "9"], [".", "."], ["-", "-"], ["OK", "Enter"]]) {
     const b = document.createElement("button");
-    b.textContent = k;
-    b.id = "key_" + k;
-    b.onclick = () => pressKey(k);
+    b.textContent = label;
+    b.id = "key_" + label;
+    b.onclick = () => pressKey(value);
     keys.appendChild(b);
   }
   document.getElementById("login").onsubmit = (e) => {
     e.preventDefault();
-    openCtrl(document.getElementById("user").value, document.getElementById("password").value);
+    logIn(document.getElementById("user").value, document.getElementById("password").value);
+  };
+  document.getElementById("change").onsubmit = (e) => {
+    e.preventDefault();
+    send(ctrl, { req_type: "web_control_password_config", password: document.getElementById("new_password").value });
   };
   document.getElementById("console").onsubmit = (e) => {
     e.preventDefault();

@@ -76,12 +76,81 @@ TEST_F(WebFiles, TunnelFilesRoundTripAndRefuseBadTexts) {
 
     // A file that cannot be written is reported, not passed off as success.
     std::filesystem::remove_all(root.host("/run/media/mmcblk0p7/oscillograph//webServer/static"));
+    root.write("/run/media/mmcblk0p7/oscillograph//webServer/static", "a file where the folder belongs");
     EXPECT_FALSE(frp_config_write(cfg));
 
     root.write(WEB_FRPC_INI, std::string(299, '#'));
     const FrpConfig damaged = _GetFrpConfig();
     EXPECT_EQ(damaged.server_addr, "0.0.0.0");
     EXPECT_EQ(damaged.web_port + damaged.pic_port + damaged.ctrl_port, "000");
+}
+
+TEST(WebFreshRoot, StartupCheckCreatesTheWebFolder) {
+    osc::test::TempRoot root;
+    web_password_check();
+    EXPECT_TRUE(web_password_is_default());
+    EXPECT_TRUE(web_password_matches(web_default_password(), web_password_read()));
+}
+
+TEST_F(WebFiles, StartupCheckRepairsOldAndDamagedPasswordFiles) {
+    struct Case {
+        const char* file;
+        const char* log;           // the line the start-up check prints
+        const char* password;      // the password that logs in afterwards
+        bool is_default;
+    };
+    const std::string def = web_default_password();
+    const Case cases[] = {
+        // An older firmware's plain-text password is kept, now as a hash.
+        {"{\r\n    \"user_name\":\"admin\",\r\n    \"password\":\"old pw\",\r\n    \"default\": false\r\n}",
+         "plain password", "old pw", false},
+        {"{\"user_name\":\"admin\",\"password\":\"old pw\",\"default\":false}", "plain password", "old pw", false},
+        // Damaged files go back to the device default.
+        {"{\"user_name\":\"admin\",\"password\":\"$6$x$y\",\"default\": false", "damaged", nullptr, true},
+        {"{\"password\":\"$6$x$y\",\"default\": false}", "damaged", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        root.write(WEB_PASSWORD_FILE, c.file);
+        testing::internal::CaptureStdout();
+        web_password_check();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.log), std::string::npos) << c.file << "\n" << out;
+        EXPECT_TRUE(web_password_matches(c.password ? c.password : def, web_password_read())) << c.file;
+        EXPECT_EQ(web_password_is_default(), c.is_default) << c.file;
+    }
+    // A plain-text default that is the device's own stays the default, hashed.
+    root.write(WEB_PASSWORD_FILE, "{\"user_name\":\"admin\",\"password\":\"" + def + "\",\"default\": true}");
+    web_password_check();
+    EXPECT_TRUE(web_password_is_default());
+    EXPECT_TRUE(web_password_matches(def, web_password_read()));
+}
+
+TEST_F(WebFiles, UnusableSettingsAreNamedAndDefaulted) {
+    struct Case {
+        const char* ini;
+        const char* address;
+        std::uint16_t ctrl, pic;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"[web]\naddress = 999.1.2.3\n", "", 9001, 9002, "address \"999.1.2.3\" is not an IPv4 address"},
+        {"[web]\nctrl_port = 99999\npic_port = 19002\n", "", 9001, 19002, "ctrl_port \"99999\" is not a port"},
+        {"[web]\nctrl_port = 19001\npic_port = 19001\n", "", 9001, 9002, "ctrl_port and pic_port are both 19001"},
+        {"[web]\naddress = 127.0.0.1\nctrl_port = 19001\npic_port = 19002\n", "127.0.0.1", 19001, 19002, ""},
+    };
+    for (const Case& c : cases) {
+        root.write(WEB_CONTROL_SETTINGS, c.ini);
+        testing::internal::CaptureStdout();
+        const WebControlSettings s = web_control_settings();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.address, c.address) << c.ini;
+        EXPECT_EQ(s.ctrl_port, c.ctrl) << c.ini;
+        EXPECT_EQ(s.pic_port, c.pic) << c.ini;
+        if (*c.log)
+            EXPECT_NE(out.find(c.log), std::string::npos) << c.ini << out;
+        else
+            EXPECT_EQ(out, "") << c.ini;
+    }
 }
 
 TEST_F(WebFiles, TokenAndPortsComeFromTheSettings) {
@@ -98,6 +167,9 @@ TEST_F(WebFiles, ApplicationRequests) {
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"screen_size\",\"uuid\":\"a\"}"),
               "{\"reply_type\":\"screen_size\",\"screen_width\":\"1024\",\"screen_height\":\"600\"}");
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"Info\",\"uuid\":\"a\"}"), "{\"undefined\": \"Info\"}");
+    // Names given twice, in any letter case, are not handled at all.
+    EXPECT_EQ(web_cmd_callback("{\"REQ_TYPE\":\"screen_size\",\"req_type\":\"info\"}"), "");
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"screen_size\",\"req_type\":\"info\"}"), "");
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"frp_config\",\"frp_server_ip\":\"1.2.3.4\",\"web_port\":\"abc\","
                                "\"pic_port\":\"2\",\"ctrl_port\":\"3\"}"),
               "");

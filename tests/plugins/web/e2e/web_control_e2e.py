@@ -66,7 +66,8 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi):
         await send(a, req_type="login", uuid="u1", user_name="admin", password=PASSWORD)
         reply = await a.recv()
         check(isinstance(reply, bytes), "replies are binary messages")
-        check(json.loads(reply) == {"reply_type": "login_res", "status": "success"}, "login: %r" % reply)
+        check(json.loads(reply) == {"reply_type": "login_res", "status": "success", "password_default": False},
+              "login: %r" % reply)
         pinger = asyncio.ensure_future(keep_alive(a, "u1"))
 
         await send(a, req_type="scpi_cmd", uuid="u1", cmd="*IDN?", messageId="7")
