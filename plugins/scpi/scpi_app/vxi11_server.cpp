@@ -37,9 +37,8 @@ namespace {
 constexpr unsigned kTransportBuffer = 4000;
 // A UDP reply must fit the transport's buffer together with the RPC and XDR headers.
 constexpr std::uint32_t kUdpReadLimit = 3800;
-// Largest RPC record a connection may send: a write beyond the parser's input limit could not
-// be taken anyway. Setting it also makes the library read records without blocking.
-constexpr int kMaxRecord = 1 << 20;
+// Setting the largest record also makes the library read records without blocking.
+constexpr int kMaxRecord = VXI11_MAX_RECORD;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
@@ -523,7 +522,7 @@ Create_LinkResp* create_link_1_svc(Create_LinkParms* args, struct svc_req* rq) {
     }
     r.lid = link->lid;
     r.abortPort = s->tcp_port();
-    r.maxRecvSize = VXI11_MAX_RECV_SIZE;
+    r.maxRecvSize = s->is_udp(rq->rq_xprt) ? VXI11_UDP_MAX_RECV_SIZE : VXI11_MAX_RECV_SIZE;
     return &r;
 }
 
