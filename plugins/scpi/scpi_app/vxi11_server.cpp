@@ -37,8 +37,9 @@ namespace {
 constexpr unsigned kTransportBuffer = 4000;
 // A UDP reply must fit the transport's buffer together with the RPC and XDR headers.
 constexpr std::uint32_t kUdpReadLimit = 3800;
-// Setting the largest record also makes the library read records without blocking.
-constexpr int kMaxRecord = VXI11_MAX_RECORD;
+// Largest RPC record a connection may send: a write beyond the parser's input limit could not
+// be taken anyway. Setting it also makes the library read records without blocking.
+constexpr int kMaxRecord = 1 << 20;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 

@@ -209,7 +209,7 @@ TEST_F(Vxi11ServerTest, AdvertisedSizeIsOneWriteAndOneRead) {
     long lid = 0;
     std::uint32_t max_recv = 0;
     ASSERT_EQ(c.link("inst0", &lid, nullptr, &max_recv), 0);
-    ASSERT_GT(max_recv, 100000u);
+    ASSERT_GE(max_recv, 50013u) << "a 25,000-point WORD waveform goes in one read";
     ASSERT_EQ(c.write(lid, ":TEST:BLOCk " + std::to_string(max_recv)).error, 0);
     const std::string data(max_recv, 'w');
     const auto w = c.write(lid, data, true);
