@@ -1,108 +1,120 @@
 #!/usr/bin/python3
 """What the instrument costs the machine while nobody touches it: the real program on the
-simulated board, headless as `make run` starts it without a display, on a fresh runtime root.
-Reports CPU seconds used per second of running (1.0 = one core busy), averaged over a window,
-first with every channel off (the state of a fresh root), then with CH1 and CH2 on.
+simulated board, started as a user runs it ("uart" switch; headless on SDL's dummy video driver,
+or in its panel window on a private X server), on a fresh runtime root.
 
-The channels are switched on the way a user does it: the program runs once in its panel
-window on a private X server, keys 1 and 2 are pressed, and the program is ended; the settings
-it keeps in the root bring the two channels back at the next, headless, start.
+Per build and round:
+- headless, every channel off (a fresh root, default timebase): CPU seconds used per second of
+  running (1.0 = one core busy) and the console lines it prints per minute;
+- headless, CH1 and CH2 on at 1 ms/div (set over VXI-11, then left alone): the same two;
+- in the panel window with CH1 and CH2 on at 1 ms/div: CPU, resident memory and its peak.
 
-usage: idle_cost.py [build dir] [seconds, default 20]"""
+usage: idle_cost.py [seconds per window, default 20] [rounds, default 3] [build dir ...]
+(builds are measured in turns, round by round)"""
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SRC, "build"))
-WINDOW_S = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import stop, wait_for  # noqa: E402
+import program_bench as pb
+
 SETTLE_S = 5.0
-READY = b"Thread [ hotplug_check_thread ] initialized"
+CHANNELS_ON = [":CHAN1:DISP ON", ":CHAN2:DISP ON", ":TIM:SCAL 0.001"]
 
 
-def start(root, display=None):
-    env = dict(os.environ, OSC_ROOT=root)
-    env.pop("SDL_VIDEODRIVER", None)
-    env.pop("DISPLAY", None)
-    if display:
-        env["DISPLAY"] = display
-    out = open(os.path.join(root, "bench-stdout.txt"), "wb")
-    proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.DEVNULL)
-    out.close()
-    ready = wait_for(lambda: READY in open(os.path.join(root, "bench-stdout.txt"), "rb").read(), 60)
-    return proc, ready
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def measure(root, what):
-    proc, ready = start(root)
+def stdout_lines(root):
     try:
-        if not ready:
-            print("%-28s did not start" % what)
-            return None
+        with open(os.path.join(root, "bench-stdout.txt"), "rb") as f:
+            return f.read().count(b"\n")
+    except OSError:
+        return 0
+
+
+def window(proc, root, seconds):
+    """(CPU s/s, console lines per minute) over the next seconds."""
+    c0, l0, t0 = pb.cpu_seconds(proc.pid), stdout_lines(root), time.monotonic()
+    time.sleep(seconds)
+    c1, l1, t1 = pb.cpu_seconds(proc.pid), stdout_lines(root), time.monotonic()
+    return (c1 - c0) / (t1 - t0), (l1 - l0) * 60.0 / (t1 - t0)
+
+
+def switch_channels_on():
+    inst = pb.open_instrument(120)
+    if inst is None:
+        return False
+    for command in CHANNELS_ON:
+        inst.write(command)
+    inst.query("*OPC?")
+    inst.close()
+    return True
+
+
+def headless(build, seconds, rows):
+    root = pb.fresh_root(build)
+    proc = pb.start(build, root)
+    try:
+        if pb.open_instrument(120) is None:
+            return
         time.sleep(SETTLE_S)
-        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
-        time.sleep(WINDOW_S)
-        c1, t1 = cpu_seconds(proc.pid), time.monotonic()
-        rate = (c1 - c0) / (t1 - t0)
-        print("%-28s %.3f CPU s/s (%.1f %% of a core over %.0f s)" % (what, rate, 100 * rate, t1 - t0), flush=True)
-        return rate
+        cpu, lines = window(proc, root, seconds)
+        rows["headless, channels off: CPU s/s"].append(cpu)
+        rows["headless, channels off: console lines/min"].append(lines)
+        if not switch_channels_on():
+            return
+        time.sleep(SETTLE_S)
+        cpu, lines = window(proc, root, seconds)
+        rows["headless, CH1+CH2 at 1 ms/div: CPU s/s"].append(cpu)
+        rows["headless, CH1+CH2 at 1 ms/div: console lines/min"].append(lines)
     finally:
-        stop(proc)
+        pb.stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
 
 
-def press_keys_in_window(root, keys):
-    """Runs the program in its window on a private X server and presses the keys; true when
-    the instrument took every key."""
+def in_window(build, seconds, rows):
+    from osc_panel_screen import PanelScreen
     screen = PanelScreen()
+    root = pb.fresh_root(build)
+    proc = pb.start(build, root, display=screen.name)
     try:
-        proc, ready = start(root, screen.name)
-        try:
-            # The key panel's thread starts last: give the screen time to settle first.
-            time.sleep(6)
-            for key in keys:
-                screen.press(key)
-                time.sleep(1)
-            time.sleep(2)
-        finally:
-            stop(proc)
-        # Each channel key reports the channel's state on the console.
-        pressed = open(os.path.join(root, "bench-stdout.txt"), "rb").read().count(b"ch_act_sta")
-        return ready and pressed >= len(keys)
+        if not switch_channels_on():
+            return
+        time.sleep(SETTLE_S)
+        cpu, _ = window(proc, root, seconds)
+        rows["window, CH1+CH2 at 1 ms/div: CPU s/s"].append(cpu)
+        rows["window, CH1+CH2 at 1 ms/div: RSS MB"].append(pb.status_kb(proc.pid, "VmRSS") / 1024.0)
+        rows["window, CH1+CH2 at 1 ms/div: peak RSS MB"].append(pb.status_kb(proc.pid, "VmHWM") / 1024.0)
     finally:
+        pb.stop(proc)
         screen.close()
+        shutil.rmtree(root, ignore_errors=True)
 
 
 def main():
-    if not os.access(PROGRAM, os.X_OK):
-        print("no program at %s: build it first (make build)" % PROGRAM)
+    args = sys.argv[1:]
+    seconds = float(args.pop(0)) if args and args[0].replace(".", "", 1).isdigit() else 20.0
+    rounds = int(args.pop(0)) if args and args[0].isdigit() else 3
+    builds = pb.builds(args)
+    turn = pb.take_portmapper_turn(pb.SRC)
+    if turn is None:
+        print("no portmapper: the channels cannot be switched on over VXI-11")
         return 1
-    root = tempfile.mkdtemp(prefix="osc-idle-")
-    try:
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                       stdout=subprocess.DEVNULL)
-        measure(root, "headless, no channel on")
-        if shutil.which("Xvfb") is None:
-            print("headless, CH1 and CH2 on     skipped: Xvfb missing")
-            return 0
-        if not press_keys_in_window(root, ["1", "2"]):
-            print("headless, CH1 and CH2 on     skipped: the channel keys did not reach the instrument")
-            return 0
-        measure(root, "headless, CH1 and CH2 on")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
+    rows = {b: {} for b in builds}
+    names = ["headless, channels off: CPU s/s", "headless, channels off: console lines/min",
+             "headless, CH1+CH2 at 1 ms/div: CPU s/s", "headless, CH1+CH2 at 1 ms/div: console lines/min",
+             "window, CH1+CH2 at 1 ms/div: CPU s/s", "window, CH1+CH2 at 1 ms/div: RSS MB",
+             "window, CH1+CH2 at 1 ms/div: peak RSS MB"]
+    for b in builds:
+        for n in names:
+            rows[b][n] = []
+    with_window = shutil.which("Xvfb") is not None
+    for _ in range(rounds):
+        for b in builds:
+            headless(b, seconds, rows[b])
+            if with_window:
+                in_window(b, seconds, rows[b])
+    for n in names:
+        pb.report(n + " (min / median / max)", {b: rows[b][n] for b in builds},
+                  "%.1f" if "MB" in n or "lines" in n else "%.3f")
     return 0
 
 

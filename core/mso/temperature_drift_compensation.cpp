@@ -101,6 +101,19 @@ void write_file(const std::array<FileEntry, 4>& e) {
 
 bool plausible(double t) { return t >= -10.0 && t <= 80.0; }
 
+// The voltmeter's sample count of the selected channel, looked at up to five times, one
+// accumulation apart; 0 when it delivered nothing. The waits are the board's settling
+// times: they shrink with its delay factor, so a simulated voltmeter that has its count
+// ready (or one that is not there at all) costs no wall-clock time.
+std::uint32_t wait_for_dvm_count(hw_interface* hw) {
+    std::uint32_t count = 0;
+    for (int tries = 0; tries < 5 && count == 0; ++tries) {
+        osc::hw_delay_ms(200);
+        count = hw->read_dvm_count();
+    }
+    return count;
+}
+
 } // namespace
 
 void set_drift_compensation_inputs(DriftCompensationInputs in) {
@@ -156,21 +169,17 @@ void temperature_drift_compensation(YControl* y) {
     }
     hw_push_command(kCmdAll);
     hw_execute(true);
-    osc::sleep_ms(500);
+    osc::hw_delay_ms(500); // the front end settles at its new scale
 
     std::array<FileEntry, 4> file = read_file();
     bool rewrite = false;
 
     hw->restart_dvm();
-    osc::sleep_ms(200);
+    osc::hw_delay_ms(200);
 
     for (int ch = 0; ch < 4; ++ch) {
         hw->set_dvm_channel(ch);
-        std::uint32_t count = 0;
-        for (int tries = 0; tries < 5 && count == 0; ++tries) {
-            osc::sleep_ms(200);
-            count = hw->read_dvm_count();
-        }
+        const std::uint32_t count = wait_for_dvm_count(hw);
         if (count == 0) {
             g_coefficients[ch] = file[ch].k;
             continue;

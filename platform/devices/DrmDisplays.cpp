@@ -184,21 +184,36 @@ bool DrmDisplays::compose_panel(std::vector<std::uint32_t>& px) {
     if (!main_)
         return false;
     constexpr int W = 1024, H = 600;
-    px.assign(std::size_t(W) * H, 0);
+    // The wave plane's window on the panel.
+    constexpr int kWaveX1 = 10, kWaveX2 = 1010, kWaveY1 = 80, kWaveY2 = 504;
+    px.resize(std::size_t(W) * H);
     const std::uint32_t* ui = ui_plane_pixels();
     for (int y = 0; y < H; ++y) {
+        const std::uint32_t* u_row = ui + std::size_t(y) * W;
+        std::uint32_t* out_row = px.data() + std::size_t(y) * W;
+        const bool wave_row = y >= kWaveY1 && y < kWaveY2;
+        const std::uint8_t* w_row = wave_row ? main_->wave.vaddr + std::size_t(y - kWaveY1) * kWavePitch : nullptr;
         for (int x = 0; x < W; ++x) {
-            std::uint32_t u = ui[std::size_t(y) * W + x];
-            std::uint32_t w = 0xff000000u;
-            if (x >= 10 && x < 1010 && y >= 80 && y < 504)
-                std::memcpy(&w, main_->wave.vaddr + std::size_t(y - 80) * kWavePitch + std::size_t(x - 10) * 4, 4);
-            // The UI over the wave plane by its alpha.
-            std::uint32_t a = u >> 24, out = 0xff000000u;
-            for (int s = 0; s < 24; s += 8) {
-                std::uint32_t cu = (u >> s) & 0xff, cw = (w >> s) & 0xff;
-                out |= ((cu * a + cw * (255 - a)) / 255) << s;
+            const std::uint32_t u = u_row[x];
+            const std::uint32_t a = u >> 24;
+            if (a == 255) { // opaque UI: the wave plane does not show
+                out_row[x] = u;
+                continue;
             }
-            px[std::size_t(y) * W + x] = out;
+            std::uint32_t w = 0xff000000u;
+            if (wave_row && x >= kWaveX1 && x < kWaveX2)
+                std::memcpy(&w, w_row + std::size_t(x - kWaveX1) * 4, 4);
+            // The UI over the wave plane by its alpha.
+            std::uint32_t out = 0xff000000u;
+            if (a == 0) {
+                out |= w & 0x00ffffffu;
+            } else {
+                for (int s = 0; s < 24; s += 8) {
+                    std::uint32_t cu = (u >> s) & 0xff, cw = (w >> s) & 0xff;
+                    out |= ((cu * a + cw * (255 - a)) / 255) << s;
+                }
+            }
+            out_row[x] = out;
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -64,6 +65,10 @@ bool SimDisplayWindow::open(SimWindowInput input, const char* title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Video drivers without a screen take the window and its events but show nothing: the
+    // panel is then not composed for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    shows_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
     renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_SOFTWARE);
     if (renderer_)
         texture_ = SDL_CreateTexture(ren(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
@@ -74,8 +79,9 @@ bool SimDisplayWindow::frame() {
     if (!window_)
         return false;
     handle_events();
-    if (texture_) {
-        std::vector<std::uint32_t> px;
+    const bool seen = shows_ && !(SDL_GetWindowFlags(win(window_)) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+    if (texture_ && seen) {
+        std::vector<std::uint32_t>& px = frame_px_;
         bool have = source_ ? source_(px) : DrmDisplays::instance().compose_panel(px);
         if (have && px.size() >= std::size_t(kW) * kH) {
             SDL_UpdateTexture(tex(texture_), nullptr, px.data(), kW * 4);

@@ -58,6 +58,8 @@ private:
     void* renderer_ = nullptr;
     void* texture_ = nullptr;
     bool dragging_ = false;
+    bool shows_ = false; // the video driver has a screen
+    std::vector<std::uint32_t> frame_px_; // kept: a fresh 2.4 MB buffer per frame costs page faults
     std::atomic<bool> run_{false};
     std::thread thread_;
 };

@@ -1,12 +1,17 @@
 #include "SimEeprom.h"
 
 #include "atomic_file.h"
+#include "command_policy.h"
 #include "mono_clock.h"
 #include "sys_path.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string SimEeprom::host_file() const { return osc::sys_path(FILE_PATH); }
 
@@ -23,8 +28,40 @@ void SimEeprom::store(const std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(p.parent_path(), ec);
     // Replaced whole, as the settings files are: a second reader never sees a cut chip
-    // image. Not synchronised: the chip is written at every setting change.
+    // image. Not synchronised: the simulated board's own file.
     write_file_atomic(p.string(), bytes.data(), SIZE, false);
+}
+
+void SimEeprom::store_changes(const std::vector<std::uint8_t>& old, const std::vector<std::uint8_t>& bytes,
+                              std::uint32_t block) {
+    std::uint32_t lo = BLOCK, hi = 0;
+    for (std::uint32_t i = 0; i < BLOCK; ++i) {
+        if (old[block + i] != bytes[block + i]) {
+            lo = std::min(lo, i);
+            hi = i + 1;
+        }
+    }
+    const std::string path = host_file();
+    if (lo >= hi && ::access(path.c_str(), F_OK) == 0)
+        return; // the chip already held these bytes
+    if (!osc::write_allowed(path))
+        return;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(SIZE) || lo >= hi) {
+        if (fd >= 0)
+            ::close(fd);
+        store(bytes);
+        return;
+    }
+    // One write of at most a block, inside the file's first page: the kernel copies it
+    // into the file whole, so a process killed at any moment leaves the old or the new
+    // bytes of the transfer, never a mix, and a reader of the file never waits for a rename.
+    const std::size_t len = hi - lo;
+    ssize_t n = ::pwrite(fd, bytes.data() + block + lo, len, static_cast<off_t>(block + lo));
+    ::close(fd);
+    if (n != static_cast<ssize_t>(len))
+        store(bytes);
 }
 
 std::vector<std::uint8_t> SimEeprom::contents() {
@@ -56,7 +93,7 @@ void SimEeprom::clear_faults() {
 
 void SimEeprom::power_on() {
     std::lock_guard<std::mutex> g(mtx_);
-    busy_until_ms_ = 0;
+    busy_until_ns_ = 0;
     pointer_ = 0;
 }
 
@@ -72,7 +109,7 @@ int SimEeprom::transfer(osc::I2cMsg* msgs, int count) {
         errno = ENXIO;
         return -1;
     }
-    if (osc::mono_ms() < busy_until_ms_) {
+    if (osc::mono_ns() < busy_until_ns_) {
         errno = ENXIO; // busy with its write cycle: no acknowledge
         return -1;
     }
@@ -106,11 +143,12 @@ int SimEeprom::transfer(osc::I2cMsg* msgs, int count) {
         return 2;
     }
     if (msgs[0].len > 1) {
-        std::vector<std::uint8_t> bytes = load();
+        const std::vector<std::uint8_t> old = load();
+        std::vector<std::uint8_t> bytes = old;
         for (std::uint16_t i = 1; i < msgs[0].len; ++i)
             bytes[block + static_cast<std::uint8_t>(pointer_ + i - 1)] = msgs[0].buf[i];
-        store(bytes);
-        busy_until_ms_ = osc::mono_ms() + write_cycle_ms_;
+        store_changes(old, bytes, block);
+        busy_until_ns_ = osc::mono_ns() + write_cycle_ms_ * 1'000'000;
     }
     return 1;
 }

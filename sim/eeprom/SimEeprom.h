@@ -2,7 +2,8 @@
 // The board's 2048-byte I2C EEPROM, kept in a file below the runtime root (0xFF when
 // erased). Eight 256-byte blocks answer at slave addresses 0x50..0x57 with a one-byte word
 // address; a transfer wraps within its block. After a write the chip runs its write cycle
-// and acknowledges nothing until it has finished. Faults can be injected for tests.
+// and acknowledges nothing until it has finished: on the simulated board the cycle is over
+// at once unless a test gives it a length. Faults can be injected for tests.
 #include "i2c_transport.h"
 
 #include <cstdint>
@@ -38,14 +39,18 @@ public:
 private:
     std::string host_file() const;
     std::vector<std::uint8_t> load();
+    // Whole image, replaced atomically (a missing or short file, fill).
     void store(const std::vector<std::uint8_t>& bytes);
+    // Only the bytes of one block that differ from old, in place.
+    void store_changes(const std::vector<std::uint8_t>& old, const std::vector<std::uint8_t>& bytes,
+                       std::uint32_t block);
 
     std::mutex mtx_;
     int fail_next_ = 0;
     std::uint32_t fail_read_addr_ = 0;
     std::uint32_t fail_read_len_ = 0;
-    std::int64_t write_cycle_ms_ = 5;
-    std::int64_t busy_until_ms_ = 0;
+    std::int64_t write_cycle_ms_ = 0;
+    std::int64_t busy_until_ns_ = 0;
     std::uint8_t pointer_ = 0; // current word address of the last block addressed
     int transfers_ = 0;
 };

@@ -4,7 +4,6 @@
 #include <lzo/lzo1x.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +27,6 @@
 #include "scpi_reply.h"
 #include "scpi_value.h"
 #include "screen_capture.h"
-#include "sys_path.h"
 
 namespace {
 
@@ -62,36 +60,6 @@ void put_le(std::uint8_t* p, std::uint32_t v) {
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// The whole file, or false with the reason on the error output.
-bool read_whole_file(const std::string& path, std::vector<char>* out) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f) {
-        std::fprintf(stderr, "Error opening file: %s\n", std::strerror(errno));
-        return false;
-    }
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) {
-        std::fprintf(stderr, "Error reading file: %s\n", std::strerror(errno));
-        return false;
-    }
-    const long size = std::ftell(f.get());
-    std::rewind(f.get());
-    if (size < 0) {
-        std::fprintf(stderr, "Error reading file: %s\n", std::strerror(errno));
-        return false;
-    }
-    try {
-        out->assign(static_cast<std::size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Memory allocation failed: %s\n", std::strerror(ENOMEM));
-        return false;
-    }
-    if (size > 0 && std::fread(out->data(), 1, out->size(), f.get()) != out->size()) {
-        std::fprintf(stderr, "Error reading file: %s\n", std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 // The BMP of the screen into out (SCPI_BMP_SIZE bytes); false without a screen to capture.
 bool compose_bmp(std::uint8_t* out) {
     scpi_display_bmp_header(out);
@@ -105,28 +73,15 @@ int write_bmp_block(scpi_context_t* ctx) {
     return scpi_block_end(ctx, SCPI_BMP_SIZE, true);
 }
 
-// PNG or JPEG through the picture file the instrument keeps for it: the writer's result is
-// checked, so a failed write never sends the previous request's picture.
-int write_picture_file_block(scpi_context_t* ctx, int kind) {
+// PNG or JPEG encoded in memory from the screen as it stands.
+int write_picture_block(scpi_context_t* ctx, int kind) {
     std::unique_ptr<std::uint8_t[]> screen(new (std::nothrow) std::uint8_t[kScreenBytes]);
     if (!screen || !compose_screen(screen.get()))
         return -1;
-    const char* file = kind == kPng ? "/big_logo.png" : "/big_logo.jpg";
-    const std::string path = osc::sys_path(file);
-    int rc;
-    if (kind == kPng) {
-        for (std::size_t i = 3; i < kScreenBytes; i += 4)
-            screen[i] = 0xFF;
-        rc = save_png_file(kScreenW, kScreenH, screen.get(), file);
-    } else {
-        rc = save_jpeg_file(kScreenW, kScreenH, screen.get(), file);
-    }
-    if (rc != 0) {
-        std::remove(path.c_str());
-        return -1;
-    }
-    std::vector<char> bytes;
-    if (!read_whole_file(path, &bytes))
+    std::vector<std::uint8_t> bytes;
+    const bool ok = kind == kPng ? encode_png(kScreenW, kScreenH, screen.get(), &bytes)
+                                 : encode_jpeg(kScreenW, kScreenH, screen.get(), &bytes);
+    if (!ok)
         return -1;
     char* out = scpi_block_begin(ctx, bytes.size());
     if (!out)
@@ -147,13 +102,12 @@ int scpi_display_data_parameter(scpi_context_t* ctx, int op, scpi_value_t*) {
         scpi_error_push(ctx, kErrDataOutOfRange);
         return -1;
     }
-    // The acquisition thread draws frames under "mtxMainThread": the fresh frame is awaited
-    // before the lock is taken, or it could never arrive.
-    wait_fresh_frame();
+    // The picture is the frame the display thread finished last: waiting for the next one
+    // would only slow a caller down (and, stopped, hold it for the whole wait).
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    return kind == kBmp ? write_bmp_block(ctx) : write_picture_file_block(ctx, kind);
+    return kind == kBmp ? write_bmp_block(ctx) : write_picture_block(ctx, kind);
 }
 
 int scpi_display_zbmp(scpi_context_t* ctx, const scpi_cmd_entry_t*) {

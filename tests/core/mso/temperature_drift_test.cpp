@@ -78,7 +78,6 @@ TEST_P(DriftTest, CoefficientsAndFile) {
         root.write(kDriftCompensationFile, *c.file);
     board(c.board, c.calibration, c.measured);
     osc::ScopedFakeClock clock;
-    const std::int64_t start = osc::mono_ms();
 
     temperature_drift_compensation(y.get());
 
@@ -90,8 +89,6 @@ TEST_P(DriftTest, CoefficientsAndFile) {
         EXPECT_EQ(root.read(kDriftCompensationFile), *c.file_after);
     else
         EXPECT_EQ(root.read(kDriftCompensationFile), c.file.value_or(""));
-    // The settling waits ran on the time seam: 0.5 s + 0.2 s + 4 x 0.2 s at least.
-    EXPECT_GE(osc::mono_ms() - start, 1500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DriftTest, ::testing::ValuesIn(kCases),
@@ -139,6 +136,30 @@ TEST_F(DriftTest, VoltmeterWithoutSamplesKeepsTheFileCoefficient) {
     const double* k = get_temperature_drift_coefficients();
     EXPECT_NEAR(k[0], -0.03, 1e-6);
     EXPECT_NEAR(k[1], -0.04, 1e-6);
+}
+
+// The settling waits are the board's: in full on the real board (0.5 s + 0.2 s, then up to
+// five accumulations of 0.2 s per channel until the voltmeter has samples), none on the
+// simulated board, whether its voltmeter delivers or not.
+TEST_F(DriftTest, SettlingWaitsFollowTheBoardDelays) {
+    board(30, 28, {-0.0215, -0.0215, -0.0215, -0.0215});
+    auto waited_ms = [&](double delay_factor, std::uint32_t samples) {
+        for (int ch = 0; ch < 4; ++ch)
+            rig.voltmeter.set_samples(ch, samples);
+        osc::set_hw_delay_scale(delay_factor);
+        osc::ScopedFakeClock clock;
+        const std::int64_t start = osc::mono_ms();
+        temperature_drift_compensation(y.get());
+        osc::set_hw_delay_scale(0.0);
+        EXPECT_TRUE(temperature_compensation_ready());
+        return osc::mono_ms() - start;
+    };
+    const std::int64_t real_with_samples = waited_ms(1.0, osc::sim::SimVoltmeter::kDefaultSamples);
+    const std::int64_t real_without = waited_ms(1.0, 0);
+    EXPECT_GE(real_with_samples, 500 + 200 + 4 * 200);
+    EXPECT_EQ(real_without - real_with_samples, 4 * 800) << "four more tries of 0.2 s on each channel";
+    EXPECT_LT(waited_ms(0.0, osc::sim::SimVoltmeter::kDefaultSamples), 100);
+    EXPECT_LT(waited_ms(0.0, 0), 100);
 }
 
 TEST_F(DriftTest, TheVoltmeterReadsWhatTheBoardFileSays) {

@@ -3,10 +3,12 @@
 
 #include "command_policy.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
+#include <random>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -95,28 +97,68 @@ TEST_F(EepromTest, DiagnosticWritesTheFirstSixteenBytes) {
               std::string::npos);
 }
 
-// The chip's file is replaced whole on every write (a new file renamed over the old one), so
-// a reader or a power loss never meets a cut image.
-TEST_F(EepromTest, ChipFileIsReplacedWholeOnEveryWrite) {
-    dev_eeprom* dev = get_dev_eeprom();
-    ASSERT_NE(dev, nullptr);
+// A transfer reaches the chip's file whole or not at all: a writer killed at any moment
+// leaves one of its patterns in every byte of the transfer, and the image keeps its size.
+TEST_F(EepromTest, KilledWriterLeavesWholeTransfers) {
     const std::string file = root.host(SimEeprom::FILE_PATH);
-    sim_i2c().eeprom().fill(0xFF);
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    std::ifstream held(file, std::ios::binary);  // a reader that opened the old image
-    std::uint8_t data[4] = {1, 2, 3, 4};
-    ASSERT_EQ(dev->write(100, data, sizeof data), 1);
-    struct stat after {};
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_NE(before.st_ino, after.st_ino);
-    EXPECT_EQ(after.st_size, static_cast<off_t>(SimEeprom::SIZE));
-    EXPECT_FALSE(std::filesystem::exists(file + ".~new"));
-    EXPECT_EQ(eeprom_bytes(100, 4), std::vector<std::uint8_t>(data, data + 4));
-    std::vector<char> old(SimEeprom::SIZE);
-    held.read(old.data(), static_cast<std::streamsize>(old.size()));
-    EXPECT_EQ(held.gcount(), static_cast<std::streamsize>(SimEeprom::SIZE));
-    EXPECT_EQ(static_cast<std::uint8_t>(old[100]), 0xFF);
+    sim_i2c().eeprom().fill(0x00);
+    constexpr std::uint32_t kAddr = 1024 + 20, kLen = 200;
+    std::mt19937 rng(4321);
+    std::uniform_int_distribution<int> pause_us(0, 2000);
+    for (int round = 0; round < 100; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            std::uint8_t data[kLen];
+            for (unsigned i = 1;; ++i) {
+                std::memset(data, static_cast<int>(i & 0xFF), sizeof data);
+                get_dev_eeprom()->write(kAddr, data, kLen);
+                if (ready[1] >= 0) {
+                    (void)!::write(ready[1], "r", 1);
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
+            }
+        }
+        ::close(ready[1]);
+        char r;
+        ASSERT_EQ(::read(ready[0], &r, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(pause_us(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> image((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_EQ(image.size(), SimEeprom::SIZE) << "round " << round;
+        for (std::uint32_t i = 1; i < kLen; ++i)
+            ASSERT_EQ(image[kAddr + i], image[kAddr]) << "round " << round << ", byte " << i;
+        EXPECT_EQ(image[kAddr - 1], 0) << "nothing written before the transfer";
+        EXPECT_EQ(image[kAddr + kLen], 0) << "nothing written after the transfer";
+    }
+}
+
+// On the simulated board the chip's write cycle is over at once; a chip with the real
+// cycle holds the bus busy after each write, and the device waits it out.
+TEST_F(EepromTest, WritesWaitOutTheChipsWriteCycle) {
+    dev_eeprom* dev = get_dev_eeprom();
+    std::uint8_t data[4] = {5, 6, 7, 8};
+    const std::int64_t t0 = osc::mono_ms();
+    ASSERT_EQ(dev->write(100, data, 4), 1);
+    ASSERT_EQ(dev->write(300, data, 4), 1);
+    EXPECT_EQ(osc::mono_ms(), t0) << "no waiting on the simulated board";
+    sim_i2c().eeprom().set_write_cycle_ms(5);
+    const std::int64_t t1 = osc::mono_ms();
+    EXPECT_EQ(dev->write(400, data, 4), 1);
+    EXPECT_GE(osc::mono_ms() - t1, 5) << "waited for the write cycle";
+    sim_i2c().eeprom().set_write_cycle_ms(100);
+    EXPECT_EQ(dev->write(500, data, 4), -1) << "a chip that never comes back";
+    sim_i2c().eeprom().set_write_cycle_ms(0);
+    sim_i2c().eeprom().power_on();
+    EXPECT_EQ(eeprom_bytes(400, 4), std::vector<std::uint8_t>(data, data + 4));
 }
 
 TEST_F(EepromTest, ChipFileLinkedOutOfTheRootIsNotWritten) {

@@ -16,6 +16,7 @@ protected:
         root.write(SimI2cTransport::DEVICE_NODE, "");
         sim_i2c().eeprom().clear_faults();
         sim_i2c().eeprom().power_on();
+        sim_i2c().eeprom().set_write_cycle_ms(0);
         sim_i2c().fail_open(false);
         sim_install_i2c();
         create_dev_eeprom();

@@ -154,16 +154,6 @@ def main():
         check(len(unpacked) == BMP_SIZE and unpacked[:2] == b"BM",
               "the rest decompresses to the %d-byte BMP: %d" % (BMP_SIZE, len(unpacked)))
 
-        # A picture file that cannot be written: nothing is sent, not the previous picture.
-        logo = os.path.join(root, "big_logo.png")
-        check(os.path.exists(logo), "the PNG went through its file")
-        if os.path.exists(logo):
-            os.remove(logo)
-        os.symlink("/dev/full", logo)
-        inst.write(":DISP:DATA? PNG")
-        err = inst.query(":SYST:ERR?").strip()
-        check(err.startswith("-200,"), "a failed picture write queues -200 and sends nothing: %s" % err)
-
         # The waveform file image of CH1.
         dat = block(inst, ":WAV:DAT? CH1")
         try:

@@ -403,6 +403,68 @@ int save_png_file(int width, int height, const uint8_t* pixels, const char* path
     return rc;
 }
 
+namespace {
+void png_append(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void png_no_flush(png_structp) {}
+
+// row: room for one RGBA row, made by the caller (a libpng error jumps out of here).
+bool png_encode_rows(png_structp png, png_infop info, int w, int h, const uint8_t* pixels, uint8_t* row) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A screen is mostly flat colour: the quick setting compresses it nearly as well.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    for (int y = 0; y < h; y++) {
+        const uint8_t* p = pixels + (size_t)y * w * 4;
+        for (int x = 0; x < w; x++) {
+            row[(size_t)x * 4 + 0] = p[x * 4 + 2];
+            row[(size_t)x * 4 + 1] = p[x * 4 + 1];
+            row[(size_t)x * 4 + 2] = p[x * 4 + 0];
+            row[(size_t)x * 4 + 3] = 255;
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+} // namespace
+
+bool encode_png(int width, int height, const uint8_t* pixels, std::vector<uint8_t>* out) {
+    if (!pixels || !out || width <= 0 || height <= 0)
+        return false;
+    out->clear();
+    png_write_ctx c;
+    c.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_fn, png_warn_fn);
+    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
+    if (!c.png || !c.info)
+        return false;
+    std::vector<uint8_t> row((size_t)width * 4);
+    png_set_write_fn(c.png, out, png_append, png_no_flush);
+    return png_encode_rows(c.png, c.info, width, height, pixels, row.data());
+}
+
+bool encode_jpeg(int width, int height, const uint8_t* pixels, std::vector<uint8_t>* out) {
+    if (!pixels || !out || width <= 0 || height <= 0)
+        return false;
+    tjhandle tj = tjInitCompress();
+    if (!tj)
+        return false;
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    int rc = tjCompress2(tj, pixels, width, width * 4, height, TJPF_BGRA, &jpeg, &size, TJSAMP_420, 75, 0);
+    tjDestroy(tj);
+    if (rc == 0)
+        out->assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    return rc == 0;
+}
+
 int save_jpeg_file(int width, int height, const uint8_t* pixels, const char* path) {
     if (!pixels || !path || width <= 0 || height <= 0)
         return -1;

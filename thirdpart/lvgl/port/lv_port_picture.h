@@ -2,6 +2,7 @@
 // Picture files: PNG, BMP and JPEG decoded into in-memory picture descriptors, and the
 // screen-image writers. Every path is an instrument path (mapped through sys_path).
 #include <cstdint>
+#include <vector>
 
 #include "lvgl.h"
 
@@ -20,3 +21,8 @@ bool load_jpeg(lv_img_dsc_t* dsc, const char* path);
 int save_bmp_file(int width, int height, int bits, const uint8_t* pixels, const char* path);
 int save_png_file(int width, int height, const uint8_t* pixels, const char* path);
 int save_jpeg_file(int width, int height, const uint8_t* pixels, const char* path);
+
+// The same pictures as bytes in memory, for senders that need no file: PNG (8-bit RGBA,
+// alpha 255, quick compression) and JPEG (quality 75, 4:2:0). False on failure.
+bool encode_png(int width, int height, const uint8_t* pixels, std::vector<uint8_t>* out);
+bool encode_jpeg(int width, int height, const uint8_t* pixels, std::vector<uint8_t>* out);

@@ -1,0 +1,102 @@
+"""Helpers of the scripts that measure the real program: the builds to compare (each with the
+checkout it was configured from, whose layout script lays out its roots), a start of a build's
+program as a user runs it, the wait for its first *IDN? answer, and the min/median/max of runs.
+
+Every script takes one or more build folders and measures them in turns, round by round, so
+that a before and an after build share the machine's load alike."""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import lay_out_root, stop, take_portmapper_turn, wait_for  # noqa: E402,F401
+
+
+def source_of(build):
+    """The checkout a build folder was configured from."""
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                return line.split("=", 1)[1].strip()
+    return SRC
+
+
+def builds(args):
+    """Build folders named on the command line (default: this checkout's build)."""
+    found = [os.path.abspath(a) for a in args] or [os.path.join(SRC, "build")]
+    for b in found:
+        if not os.access(os.path.join(b, "bin", "oscillograph"), os.X_OK):
+            sys.exit("no program in %s: build it first" % b)
+    return found
+
+
+def fresh_root(build):
+    root = tempfile.mkdtemp(prefix="osc-bench-")
+    lay_out_root(source_of(build), build, root)
+    return root
+
+
+def start(build, root, display=None, out="bench-stdout.txt"):
+    """The program as `make run` starts it ("uart" switch): headless on SDL's dummy video driver,
+    or in its window on the given X display."""
+    env = dict(os.environ, OSC_ROOT=root)
+    if display:
+        env["DISPLAY"] = display
+        env.pop("SDL_VIDEODRIVER", None)
+    else:
+        env["SDL_VIDEODRIVER"] = "dummy"
+        env.pop("DISPLAY", None)
+    with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, "bench-stderr.txt"), "ab") as e:
+        return subprocess.Popen([os.path.join(build, "bin", "oscillograph"), "uart"], cwd=root, env=env,
+                                stdout=o, stderr=e)
+
+
+def open_instrument(seconds=60, timeout_ms=20000):
+    """The local program through pyvisa-py as soon as it answers *IDN? (polled every 20 ms), or
+    None."""
+    import pyvisa
+    rm = pyvisa.ResourceManager("@py")
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
+            inst.timeout = timeout_ms
+            if inst.query("*IDN?").strip():
+                return inst
+        except Exception:  # not registered or not answering yet
+            pass
+        time.sleep(0.02)
+    return None
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def status_kb(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def spread(values, fmt="%.3f"):
+    """min / median / max of the runs that gave a value."""
+    v = sorted(x for x in values if x is not None)
+    if not v:
+        return "no value"
+    return "%s / %s / %s (%d runs)" % (fmt % v[0], fmt % statistics.median(v), fmt % v[-1], len(v))
+
+
+def report(title, results, fmt="%.3f"):
+    """results: {build: [values]} printed one line per build."""
+    print(title)
+    for build, values in results.items():
+        print("  %-40s %s" % (build, spread(values, fmt)), flush=True)

@@ -1,0 +1,51 @@
+#!/usr/bin/python3
+"""How long the program takes from exec to its first *IDN? answer over VXI-11 (pyvisa-py),
+headless on SDL's dummy video driver: on a freshly laid-out root (the first start writes its
+settings and calibration files) and again on the same root once it has run.
+
+usage: start_up.py [rounds, default 3] [build dir ...] (builds are measured in turns)"""
+import shutil
+import sys
+import time
+
+import program_bench as pb
+
+
+def timed_start(build, root):
+    t0 = time.monotonic()
+    proc = pb.start(build, root)
+    try:
+        inst = pb.open_instrument(120)
+        took = time.monotonic() - t0 if inst is not None else None
+        if inst is not None:
+            inst.close()
+        return took
+    finally:
+        pb.stop(proc)
+
+
+def main():
+    args = sys.argv[1:]
+    rounds = int(args.pop(0)) if args and args[0].isdigit() else 3
+    builds = pb.builds(args)
+    turn = pb.take_portmapper_turn(pb.SRC)
+    if turn is None:
+        print("no portmapper: VXI-11 cannot be reached")
+        return 1
+    fresh = {b: [] for b in builds}
+    laid = {b: [] for b in builds}
+    for _ in range(rounds):
+        for b in builds:
+            root = pb.fresh_root(b)
+            try:
+                fresh[b].append(timed_start(b, root))
+                laid[b].append(timed_start(b, root))
+            finally:
+                shutil.rmtree(root, ignore_errors=True)
+    pb.report("exec to first *IDN? answer, fresh root (s, min / median / max)", fresh)
+    pb.report("exec to first *IDN? answer, root already laid out and run (s)", laid)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
