@@ -296,7 +296,7 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     get_main_screen_parts().app_actions[14]();
     EXPECT_TRUE(S::open_windows().empty());
     get_main_screen_parts().save_screenshot_now = nullptr;
-    get_main_screen_parts().create_monitors_before_bar = nullptr;
+    get_main_screen_parts().create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = nullptr;
     get_main_screen_parts().app_actions[14] = nullptr;
 }
 

@@ -152,8 +152,8 @@ TEST_F(PaSetWindow, ASectionWithoutItsSecondEntryShowsWithoutMenuAndTwoMenuError
 TEST_F(PaSetWindow, TheMonitorOpensTheResultTableOnARemoteChangeAndJoinsTheMainScreen) {
     connect_power_analysis_windows();
     main_screen_parts& p = get_main_screen_parts();
-    ASSERT_TRUE(p.create_monitors_before_bar);
-    p.create_monitors_before_bar(gScreen());
+    ASSERT_TRUE(p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor]);
+    p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor](gScreen());
     EXPECT_EQ(kel_power_quality_table_win::instance(), nullptr);
 
     pa.set_analysis_switch(true, true);
