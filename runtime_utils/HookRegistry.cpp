@@ -36,9 +36,9 @@ void HookRegistry::add(const std::string& group, const std::string& name, Probe 
     Hook& h = push(group, name);
     h.probe = std::move(probe);
     h.seen = &h.probe();
-    // Filled before the description: a default of the struct itself.
+    // Filled before the description: the struct's own default.
     if (*h.seen != typeid(void))
-        h.owner = group;
+        h.owner = "default of " + group;
 }
 
 void HookRegistry::add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe) {

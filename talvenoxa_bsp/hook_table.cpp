@@ -149,6 +149,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(pass_fail_columns);
         OSC_HOOK(pass_fail_skip_frame);
         OSC_HOOK(pass_fail_refresh_status);
+        OSC_HOOK(pass_fail_result_refresh);
         OSC_HOOK(frame_shown);
         OSC_HOOK(run_unlocked);
     }
@@ -837,3 +838,4 @@ void describe_hooks(osc::HookRegistry& r) {
     describe_hook_structs(r);
     describe_link_stacks(r);
 }
+

@@ -466,3 +466,26 @@ TEST(CoreInitSim, VerticalLinksAnswerFromTheCalibrationAndTheAcquisition) {
 }
 
 } // namespace
+
+namespace {
+
+// A pass that only recomposes the front-end relay word (the LED and open-channel command) sends
+// it at its end: the relays follow a coupling change without waiting for a baseline.
+TEST(CoreInitSim, RelayWordGoesOutAtTheEndOfAPass) {
+    started();
+    osc::ScopedFakeClock clock;
+    YModel* ch1 = get_y_controller()->get_model(0);
+    osc::sim::SimRelayWord& relay = core_init_sim_rig().front_end.relay;
+    const std::uint8_t coupling = ch1->get_coupling();
+    for (std::uint8_t c : {std::uint8_t(coupling == 0 ? 1 : 0), coupling}) {
+        ch1->set_coupling(c, false);
+        hw_push_command(26);
+        hw_execute(true);
+        bool z = false;
+        int code = 0;
+        ASSERT_TRUE(relay.channel(0, &z, &code));
+        EXPECT_EQ(z, c == 0) << "coupling " << int(c) << ": the z relay is set for DC";
+    }
+}
+
+} // namespace

@@ -21,11 +21,10 @@ void connect_pass_fail_windows() {
     };
     // With the result window open its refresh carries out the stop actions; without it the
     // controller's own handling stays in place.
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.pass_fail_refresh_status = [without = std::move(h.pass_fail_refresh_status)] {
-        if (kel_passfail_result* w = current_passfail_result())
+    wave_display_hooks().pass_fail_result_refresh = [] {
+        kel_passfail_result* w = current_passfail_result();
+        if (w)
             w->refresh();
-        else if (without)
-            without();
+        return w != nullptr;
     };
 }

@@ -280,14 +280,14 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     connect_pass_fail_windows();
 
     counts(4, 6, true);
-    wave_display_hooks().pass_fail_refresh_status();
+    refresh_pass_fail_status();
     EXPECT_FALSE(c().is_running());
     deferred_actions().run_pending();
     EXPECT_EQ(acq->get_acq_status(), ACQ_STATUS_STOP);
     // The next frames save the one requested picture.
     c().take_requested_screenshot();
     c().take_requested_screenshot();
-    wave_display_hooks().pass_fail_refresh_status();
+    refresh_pass_fail_status();
     EXPECT_EQ(screenshots, 1);
 
     // The toolbar's entry toggles the settings window.
