@@ -8,6 +8,7 @@
 #include "ChannelBoard.h"
 #include "FpgaWriteRecord.h"
 #include "FrameRing.h"
+#include "HookRegistry.h"
 #include "HotplugCheck.h"
 #include "KeyPanel.h"
 #include "ModeDispatcher.h"
@@ -38,6 +39,7 @@
 #include "math_windows.h"
 #include "la_main_screen.h"
 #include "global_mutexes.h"
+#include "hook_table.h"
 #include "hw_interface.h"
 #include "ka_indev_devices.h"
 #include "kel_draw_font_manager.h"
@@ -56,6 +58,7 @@
 #include "record_windows.h"
 #include "bode_windows.h"
 #include "toolbar_wiring.h"
+#include "kel_display_control.h"
 #include "kel_indev_net.h"
 #include "kel_indev_wifi.h"
 #include "kel_main_ui.h"
@@ -106,6 +109,7 @@
 #include "scpi_cmd_storage.h"
 #include "scpi_factory_wiring.h"
 #include "scpi_factory_state.h"
+#include "scpi_special_services.h"
 #include "shutdown_signals.h"
 #include "sim_board.h"
 #include "system_info_control.h"
@@ -116,9 +120,12 @@
 #include "vxi11_server.h"
 #include "wave_display_thread.h"
 #include "wave_window_mso.h"
+#include "wave_palette.h"
 #include "web_control.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 
 namespace {
@@ -176,6 +183,62 @@ void create_remaining_components() {
     }
 }
 
+// The windows' and UI services' joins to the core and to each other, in this order: a later
+// one may extend what an earlier one set up.
+struct WindowConnection {
+    const char* owner;
+    void (*connect)();
+};
+constexpr WindowConnection kWindowConnections[] = {
+    {"FFT on the main screen", connect_fft_main_screen},
+    {"FFT windows", connect_fft_windows},
+    {"math windows", connect_math_windows},
+    {"digital channels on the main screen", connect_la_main_screen},
+    {"decode windows", connect_decode_windows},
+    {"search windows", connect_search_windows},
+    {"pass/fail windows", connect_pass_fail_windows},
+    {"main screen watchers", connect_main_screen_watchers},
+    {"power analysis windows", connect_power_analysis_windows},
+    {"help window", connect_help_window},
+    {"source picker", connect_source_picker},
+    {"trigger windows", connect_trigger_ui},
+    {"generator windows", connect_awg_windows},
+    {"bottom bar", connect_bottom_bar},
+    {"autoset", connect_autoset},
+    {"top bar items", connect_top_bar_items},
+    {"toolbar", connect_toolbar},
+    {"timebase windows", connect_horiz_windows},
+    {"factory calibration window", connect_factory_cali},
+    {"utility windows", connect_utility_windows},
+    {"acquire window", connect_acquire_window},
+    {"record windows", connect_record_windows},
+    {"bode windows", connect_bode_windows},
+    {"timing analysis windows", connect_timing_analyze_windows},
+    {"default setup", connect_default_setup},
+    {"save workers", connect_save_workers},
+    {"reference windows", connect_ref_windows},
+    {"storage windows", connect_storage_windows},
+    {"system windows", connect_system_windows},
+    {"digital windows", connect_digital_windows},
+};
+
+// With "hook_report" on the command line or OSC_HOOK_REPORT set, every hook is listed with its
+// owner on standard error at the end of start-up; without, only a count of the hooks that are
+// not as declared.
+void check_hooks(int argc, char** argv) {
+    osc::HookRegistry& r = osc::hook_registry();
+    bool report = std::getenv("OSC_HOOK_REPORT") != nullptr;
+    for (int i = 1; i < argc; ++i)
+        report = report || std::strcmp(argv[i], "hook_report") == 0;
+    if (report) {
+        r.print(stderr);
+        return;
+    }
+    const std::size_t n = r.problems().size();
+    if (n)
+        std::fprintf(stderr, "oscillograph: %zu hooks are not as declared (start with hook_report to list them)\n", n);
+}
+
 struct OrderedThread {
     void* (*body)(void*);  // null: its body is not in this program yet
     const char* name;
@@ -208,6 +271,8 @@ int main(int argc, char** argv) {
     take_pid_lock();
     install_shutdown_on_signals();
     register_thread_name("main");
+    // Before anything fills a hook: the owner of each is the step after which it is filled.
+    describe_hooks(osc::hook_registry());
     fpga_debug_reset();
     std::perror("main start\n");
     install_staged_update();
@@ -218,6 +283,7 @@ int main(int argc, char** argv) {
 
     if (!sim_board_start())
         std::fprintf(stderr, "oscillograph: the simulated board did not start completely\n");
+    osc::hooks_filled_by("simulated board");
 
     // Before the core start-up, which flashes a waiting key-panel image through the engine.
     connect_upgrade_engine();
@@ -234,6 +300,7 @@ int main(int argc, char** argv) {
     kel_ref_control::instance().init();
     // The upgrade cells are settings cells too: they exist before the settings load.
     upgrade_model::create();
+    osc::hooks_filled_by("board devices and settings cells");
     core_init();
     // The generator's link, calibration and calibration commands, before any transport runs.
     // The output switch goes through the controller, so the output's cell, its tile and the
@@ -247,6 +314,7 @@ int main(int argc, char** argv) {
             if (kel_awg_set_contr* c = kel_awg_set_contr::instance())
                 c->set_output_switch(static_cast<awg_ch_id_t>(ch & 1), on ? AWG_OUTPUT_ON : AWG_OUTPUT_OFF, true);
         });
+    osc::hooks_filled_by("generator start");
     // The acquisition thread's parts (idempotent where the core start-up made them already).
     create_task_registry();
     create_frame_ring();
@@ -255,41 +323,19 @@ int main(int argc, char** argv) {
     connect_wave_window_to_acquire_core();
     if (!get_key_panel())
         create_key_panel();
+    osc::hooks_filled_by("acquisition thread parts");
 
     language_init();
     ui_start();
-    connect_fft_main_screen();
-    connect_fft_windows();
-    connect_math_windows();
-    connect_la_main_screen();
-    connect_decode_windows();
-    connect_search_windows();
-    connect_pass_fail_windows();
-    connect_main_screen_watchers();
-    connect_power_analysis_windows();
-    connect_help_window();
-    connect_source_picker();
-    connect_trigger_ui();
-    connect_awg_windows();
-    connect_bottom_bar();
-    connect_autoset();
-    connect_top_bar_items();
-    connect_toolbar();
-    connect_horiz_windows();
-    connect_factory_cali();
-    connect_utility_windows();
-    connect_acquire_window();
-    connect_record_windows();
-    connect_bode_windows();
-    connect_timing_analyze_windows();
-    connect_default_setup();
-    connect_save_workers();
-    connect_ref_windows();
-    connect_storage_windows();
-    connect_system_windows();
-    connect_digital_windows();
+    osc::hooks_filled_by("UI start");
+    for (const WindowConnection& c : kWindowConnections) {
+        c.connect();
+        osc::hooks_filled_by(c.owner);
+    }
     build_main_screen();
+    osc::hooks_filled_by("main screen");
     create_remaining_components();
+    osc::hooks_filled_by("remaining components");
 
     scpi_cmd_special_register();
     scpi_cmd_acquire_register();
@@ -322,16 +368,30 @@ int main(int argc, char** argv) {
     scpi_cmd_manufacture_register();
     scpi_cmd_factory_register();
     scpi_cmd_self_register();
+    osc::hooks_filled_by("remote commands");
     connect_scpi_factory();
+    osc::hooks_filled_by("remote factory commands");
     // Remote saves go through the savers of the storage windows, made when missing.
     get_scpi_file_links().request_save = [](int request) {
         if (const auto& post = get_main_screen_parts().request_save)
             post(request);
     };
+    // FrameColor? sends the colour table of the current display settings.
+    scpi_services().color_table = [](std::uint32_t* table) {
+        kel_display_control& d = kel_display_control::instance();
+        const wave_palette_t* p = build_wave_palette(d.get_wave_birght(), d.get_color_temper() != 0, false, false);
+        if (!p)
+            return false;
+        std::memcpy(table, *p, sizeof *p);
+        return true;
+    };
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
+    osc::hooks_filled_by("composition");
     sim_board_run();
+    osc::hooks_filled_by("simulated board run");
+    check_hooks(argc, argv);
 
     pthread_t handles[kThreadCount] = {};
     bool started[kThreadCount] = {};

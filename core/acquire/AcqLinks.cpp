@@ -9,6 +9,7 @@
 #include "XControl.h"
 #include "XSystem.h"
 #include "YControl.h"
+#include "YSystem.h"
 #include "x_scale_table.h"
 
 #include <atomic>
@@ -55,6 +56,18 @@ std::int64_t AcqLinks::pre_sample(int ch, bool zoom) {
     XControl* x = get_x_controller();
     const std::int64_t m = x ? x->get_merge(ch, zoom) : 1;
     return m < 1 ? 1 : m;
+}
+
+void AcqLinks::temperature_changed() {
+    if (YSystem* y = get_y_system()) {
+        y->adc_auto_calibration();
+        y->rebaseline_open_channels();
+    }
+}
+
+double AcqLinks::real_sample_time(int ch, bool zoom) {
+    XControl* x = get_x_controller();
+    return x ? x->get_sample_time(ch, zoom) : 0;
 }
 
 int AcqLinks::time_to_point(double scale, double time) {

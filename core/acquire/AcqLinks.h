@@ -25,6 +25,8 @@ class AcqLinks {
     virtual double trig_time(int ch, bool zoom);
     // The FPGA's decimation before storing (at least 1).
     virtual std::int64_t pre_sample(int ch, bool zoom);
+    // Interval of the stored samples, ps (the timebase's record).
+    virtual double real_sample_time(int ch, bool zoom);
     virtual int time_to_point(double scale, double time);
     virtual bool zoom_enabled();
     virtual bool roll_en();
@@ -92,7 +94,9 @@ class AcqLinks {
     virtual void search_update() {}
     // Board temperature of sensor 2, degrees; false when the reading failed.
     virtual bool board_temperature(float* out);
-    virtual void temperature_changed() {}
+    // The board temperature moved: the ADC re-calibrates and the open channels' baselines
+    // follow (the vertical system).
+    virtual void temperature_changed();
     // Display "wave_type": 0 vectors, 1 dots.
     virtual int wave_type() { return 0; }
 

@@ -44,6 +44,7 @@ template <class Base = AcqCoreProvider> class WithAcquireCore : public Base {
 template <class Base = XLinks> class WithAcquireXLinks : public Base {
   public:
     bool pipeline_exists() override { return get_acquire_system() != nullptr; }
+    int get_points_per_div() override { return AcquireSystem::get_points_per_div(); }
     std::int64_t get_acquire_depth(int scale_index) override {
         AcquireSystem* s = get_acquire_system();
         return s ? s->get_acquire_depth(scale_index) : Base::get_acquire_depth(scale_index);
@@ -54,6 +55,39 @@ template <class Base = XLinks> class WithAcquireXLinks : public Base {
             return false;
         s->calculate_ddr_data_info(ch, out, 1, false);
         return true;
+    }
+    bool calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* out, int points) override {
+        AcquireSystem* s = get_acquire_system();
+        if (!s || !out)
+            return false;
+        s->calculate_scan_ddr_data_info(ch, out, points);
+        return true;
+    }
+    std::int64_t get_delay_remainder(int ch) override {
+        AcquireSystem* s = get_acquire_system();
+        return s ? s->get_delay_remainder(ch) : Base::get_delay_remainder(ch);
+    }
+    std::int64_t get_point_sample_ratio(int ch) override {
+        AcquireSystem* s = get_acquire_system();
+        return s ? s->get_point_sample_ratio(ch) : Base::get_point_sample_ratio(ch);
+    }
+    std::int64_t get_draw_extract_ratio(int ch, int scale_index) override {
+        AcquireSystem* s = get_acquire_system();
+        return s ? s->get_draw_extract_ratio(ch, scale_index) : Base::get_draw_extract_ratio(ch, scale_index);
+    }
+    void reset_scan() override {
+        if (AcquireSystem* s = get_acquire_system())
+            s->reset_scan();
+    }
+    // The position and count recorded with a channel's data (reference and FFT channels' zoom
+    // window).
+    std::int64_t get_record_offset(int ch, bool zoom) override {
+        const AcquireModel* m = c() ? c()->get_model(ch) : nullptr;
+        return m ? m->record(zoom).ref_position : Base::get_record_offset(ch, zoom);
+    }
+    std::int64_t get_record_count(int ch, bool zoom) override {
+        const AcquireModel* m = c() ? c()->get_model(ch) : nullptr;
+        return m ? m->record(zoom).scan_index : Base::get_record_count(ch, zoom);
     }
     bool is_scan_blocked() override { return AcquireSystem::blocks_scan_mode(); }
     bool is_scan_running() override { return AcquireSystem::is_scan_running(); }

@@ -120,6 +120,15 @@ class AcquireSystem {
     std::int64_t get_scan_sample(int ch);
     double get_scan_sample_ratio(int ch);
     void calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* info, std::int64_t count);
+    // The timebase's questions for the pre-trigger registers: the sub-count remainder of the
+    // trigger delay in samples, the stored samples per display point over the draw decimation,
+    // and the draw decimation of the channel's record onto the 1000 columns (0: no mapping).
+    std::int64_t get_delay_remainder(int ch);
+    std::int64_t get_point_sample_ratio(int ch);
+    std::int64_t get_draw_extract_ratio(int ch, int xscale_index);
+    // A timebase change during a scan: the sweep starts again at the left edge, and the two
+    // image buffers are cleared.
+    void reset_scan();
     void prepare_scan_channel(int ch);
     void scan_read_batch();
     void read_scan();

@@ -26,6 +26,7 @@ constexpr int kLaRecord = 16;
 constexpr int kRollCentre = 12500;
 constexpr int kBlankColumns = 25; // display points of blank gap ahead of the scan trace
 constexpr std::int64_t kScanBlock = 16;
+constexpr double kDelayCountPs = 6400.0; // one trigger-delay count
 
 std::int64_t trunc64(double v) {
     return static_cast<std::int64_t>(std::trunc(v));
@@ -108,6 +109,51 @@ void AcquireSystem::calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* info, s
     }
     info->sample = static_cast<double>(pre);
     info->insert = 1;
+}
+
+std::int64_t AcquireSystem::get_delay_remainder(int ch) {
+    AcqLinks& l = acq_links();
+    const int x = l.scale_index(ch, false);
+    std::int64_t depth = get_acquire_depth(x);
+    if (::is_scan_mode() && !ctl_->is_roll_data()) {
+        DATA_ZOOM_INFO scan;
+        calculate_scan_ddr_data_info(ch, &scan, kDisplayColumns);
+        depth = scan.SampleTime > 0 ? trunc64(get_scale_table_time(x) * 8 / scan.SampleTime) : 0;
+    }
+    const double st = l.real_sample_time(ch, false);
+    if (!(st > 0))
+        return 0;
+    const double r = (l.trig_time(ch, false) - static_cast<double>(depth / 2) * st) / kDelayCountPs;
+    const double diff = (r - std::trunc(r)) * kDelayCountPs / st;
+    std::printf("fpga_reg__ >>>>>>>>>>>>>>>>>>>>>>diff = %f\r\n", diff);
+    return trunc64(diff);
+}
+
+std::int64_t AcquireSystem::get_draw_extract_ratio(int ch, int xscale_index) { return get_fifo_sample(ch, xscale_index); }
+
+std::int64_t AcquireSystem::get_point_sample_ratio(int ch) {
+    AcqLinks& l = acq_links();
+    const int x = l.scale_index(ch, false);
+    const double per = static_cast<double>(l.pre_sample(ch, false)) * get_scale_sample_time(x);
+    if (!(per > 0))
+        return 0;
+    const std::int64_t f = trunc64(get_scale_table_time(x) / get_points_per_div() / per);
+    const std::int64_t extract = get_draw_extract_ratio(ch, x);
+    return extract != 0 ? f / extract : 0;
+}
+
+void AcquireSystem::reset_scan() {
+    if (is_scan_running()) {
+        for (int ch : {0, 1, 2, 3, kLaRecord}) {
+            AcquireModel* m = model(ch);
+            if (!m)
+                continue;
+            m->record(false).scan_index = 0;
+            m->record(false).scan_phase = 0;
+            clear_wave_buffers(ch);
+        }
+    }
+    clear_image_buffers();
 }
 
 void AcquireSystem::prepare_scan_channel(int ch) {

@@ -229,8 +229,6 @@ void Calibration::show_progress(float percent) {
 // ---------------------------------------------------------------- links
 
 bool Calibration::wait_acquisition(int timeout_ms) {
-    if (g_links.wait_acquisition)
-        return g_links.wait_acquisition(timeout_ms);
     // Looked at on the time seam, so that a test's clock paces the board.
     hw_interface* hw = get_hw_interface();
     if (!hw)

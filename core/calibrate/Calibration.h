@@ -71,11 +71,8 @@ struct bias_info {
 };
 
 // What the procedures need beyond the acquisition core; the core initialisation fills these.
-// An empty entry does nothing (no prompt shown, no session to free), except wait_acquisition,
-// which then waits for the FPGA's interrupt.
+// An empty entry does nothing (no prompt shown, no session to free).
 struct CalibrationLinks {
-    // Waits for the acquisition started just before; true when it completed.
-    std::function<bool(int timeout_ms)> wait_acquisition;
     // Draws every waveform window once with the palette of the display settings.
     std::function<void()> redraw;
     std::function<void(bool on)> key_lock;

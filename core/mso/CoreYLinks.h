@@ -1,8 +1,9 @@
 #pragma once
 // The vertical baseline's answers from start-up's own parts: the drift coefficients and
-// their ready flag, the temperatures they are related to, and the calibrated offset of the
-// probe plugged in. A mixin, so the trigger's answers stack on it:
+// their ready flag, the temperatures they are related to, the calibrated offset of the probe
+// plugged in, the calibration's run state and the acquisition's re-arming. A mixin, so the trigger's answers stack on it:
 // `set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>())`.
+#include "AcquireControl.h"
 #include "YLinks.h"
 
 #include <string>
@@ -17,6 +18,12 @@ double drift_board_temperature();
 bool probe_calibration_switched_on(int ch);
 double drift_coefficient_of(int ch);
 bool drift_compensation_ready();
+// Whether a calibration procedure runs, and whether it is the factory phase calibration: the
+// baseline leaves the drift correction out meanwhile.
+bool calibration_in_progress();
+bool factory_phase_calibration_in_progress();
+// A trigger or vertical change queued commands while new data waits: the acquisition re-arms.
+void acquisition_update_status();
 
 template <class Base = YLinks>
 class WithCoreYLinks : public Base {
@@ -27,6 +34,21 @@ public:
     double drift_coefficient(int ch) override { return drift_coefficient_of(ch); }
     double cal_temperature() override { return drift_calibration_temperature(); }
     double board_temperature() override { return drift_board_temperature(); }
+    bool calibration_running() override { return calibration_in_progress(); }
+    bool factory_phase_calibrating() override { return factory_phase_calibration_in_progress(); }
+    void update_acquire_status() override { acquisition_update_status(); }
+    void set_acq_mode(int mode, bool notify) override {
+        if (AcquireControl* a = get_acquire_controller())
+            a->set_acq_mode(mode, notify);
+    }
+    int get_acq_depth() override {
+        AcquireControl* a = get_acquire_controller();
+        return a ? static_cast<int>(a->get_acq_depth()) : 0;
+    }
+    void set_acq_depth(int depth, bool notify) override {
+        if (AcquireControl* a = get_acquire_controller())
+            a->set_acq_depth(depth, notify);
+    }
 };
 
 // Connects the offset conversion's probe gain to the probe lists and the calibration's busy

@@ -4,7 +4,7 @@
 // recorder, the frequency-response sweep, the display settings and the frame composition.
 // Each of those subsystems fills its hooks when it is created (before the acquisition thread
 // starts); connect_acquisition_to_mso_loop (mso_acquire_hooks.h) fills those of the
-// acquisition control and system and the record state. An empty hook means the part does not exist yet, and the iteration gets the answer
+// acquisition control and system, the recorder its record state. An empty hook means the part does not exist yet, and the iteration gets the answer
 // that is true without it:
 //   need_process            the FPGA's acquisition-changed flag, or scan running
 //   clear_acq_changed       clears that flag

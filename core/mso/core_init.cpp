@@ -1,4 +1,5 @@
 #include "core_init.h"
+#include "link_stacks.h"
 
 #include "CounterXLinks.h"
 #include "counter_wiring.h"
@@ -57,8 +58,10 @@
 #include "FactoryTest.h"
 #include "GestureAimModel.h"
 #include "HW_TaskManager.h"
+#include "HookRegistry.h"
 #include "HotplugCheck.h"
 #include "HwPassHooks.h"
+#include "MSO_IO_Ctrl.h"
 #include "ModeDispatcher.h"
 #include "KeyPanel.h"
 #include "AutoSetControl.h"
@@ -155,6 +158,21 @@ double drift_coefficient_of(int ch) {
 }
 
 bool drift_compensation_ready() { return temperature_compensation_ready(); }
+
+bool calibration_in_progress() {
+    Calibration* c = get_calibration();
+    return c && c->is_calibrating();
+}
+
+bool factory_phase_calibration_in_progress() {
+    Calibration* c = get_calibration();
+    return c && c->is_calibrating() && c->get_calibration_mode() == eCaliMode_FactoryPhase;
+}
+
+void acquisition_update_status() {
+    if (AcquireSystem* a = get_acquire_system())
+        a->update_acquire_status();
+}
 
 void connect_probe_calibration() {
     ProbeGainSource src;
@@ -429,6 +447,7 @@ void init_feature_controls() {
     connect_display_settings();
     // The toolbar list comes back with the load.
     kel_toolbar_control::instance().init();
+    osc::hooks_filled_by("display settings and toolbar");
     GestureAimModel::create();
     if (GestureAimModel* g = GestureAimModel::instance())
         g->set_mode_queries([] { return is_scan_or_roll(); },
@@ -445,6 +464,7 @@ void init_feature_controls() {
     get_window_services().set_key_lock_state = [](int state, bool notify) {
         kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
     };
+    osc::hooks_filled_by("utility options");
     UtilityOutput::instance().init();
     hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
     // Created only: its status cells join the registry now, its thread starts later.
@@ -456,13 +476,16 @@ void init_feature_controls() {
     ProbeControl::instance();
     // The autoset options ("auto_channel", "auto_trigger", "auto_acquire", "auto_signal") come
     // back with the load.
+    osc::hooks_filled_by("square outputs and utility settings");
     AutoSetControl& autoset = AutoSetControl::create();
     // The measurement settings (stored items, thresholds, switches) come back with the load.
     kel_meas_control::instance().init();
     connect_measurement_links();
+    osc::hooks_filled_by("measurements");
     // The frequency counter and the voltmeter: cells, registers and update tasks.
     connect_counter();
     connect_dvm();
+    osc::hooks_filled_by("counter and voltmeter");
     // Autoset counts the signal's frequency with the same counter.
     autoset.counter() = {
         [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
@@ -487,6 +510,7 @@ void init_feature_controls() {
             pf->set_operation(0, true);
     };
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
+    osc::hooks_filled_by("autoset");
     kel_cursor_control::instance().init();
     kel_area_histo_control::instance().init();
     // The generator: its cells, sending thread, register link and start-up state, before
@@ -495,10 +519,12 @@ void init_feature_controls() {
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
     connect_bode_loop_hooks();
+    osc::hooks_filled_by("Bode sweep");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.
     kel_power_analysis_control::instance().init();
     connect_power_analysis();
+    osc::hooks_filled_by("power analysis");
     get_bode_close_links().decode_off = [] {
         if (DecodeControl* d = DecodeControl::instance())
             for (int bus = 0; bus < 5; ++bus)
@@ -524,6 +550,7 @@ void init_feature_controls() {
     };
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.
+    osc::hooks_filled_by("Bode sweep's closing steps");
     if (analyze_controller_init())
         start_analyze_worker();
     // The waveform record (slot 41 bound by name before the manager is built) and the marks
@@ -531,17 +558,20 @@ void init_feature_controls() {
     record_system_init();
     navigation_system_init();
     connect_spi_report_links();
+    osc::hooks_filled_by("record, navigation and timing analysis");
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())
             c->bind_analyze_state(window);
     };
+    osc::hooks_filled_by("main window's analysis state");
 }
 
 void core_init() {
     pll_init();
     create_channel_set();
     create_acquire_system();
+    osc::hooks_filled_by("channel set and acquisition system");
     // A key-panel image waiting from an upgrade is flashed while the link is still closed.
     key_board_upgrade_power_on();
     // The key-panel link, before the panel LEDs send their first frame.
@@ -550,14 +580,14 @@ void core_init() {
     // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
     // the vertical links installed further down stack on the trigger answers it sets.
     connect_acquire_core();
+    osc::hooks_filled_by("acquisition core");
     // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
     // the pipeline's links; the decoders read their records, the timing analysis and the
     // pass/fail test check each acquisition.
-    set_acq_links(new WithNavigationAcqLinks<WithRecordAcqLinks<WithSearchAcqLinks<WithBodeAcqLinks<WithPassFailAcqLinks<WithMathAcqLinks<WithAnalyzeAcqLinks<WithLaAcqLinks<WithDecodeAcqLinks<WithFftAcqLinks<AcqLinks>>>>>>>>>>());  // lives for the process
-    set_x_links(new WithRecordGuardLinks<WithPassFailXLinks<WithMathXLinks<
-                WithLaXLinks<WithFftXLinks<WithCounterXLinks<WithAcquireXLinks<WithTriggerXLinks<WithVerticalXLinks<XLinks>>>>>>>>>());
+    set_acq_links(new InstalledAcqLinks());  // lives for the process
+    set_x_links(new InstalledXLinks());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
-    set_trigger_system_links(new WithDisplayTriggerLinks<WithLaTriggerLinks<AcqTriggerLinks>>());  // lives for the process
+    set_trigger_system_links(new InstalledTriggerSystemLinks());  // lives for the process
     if (TriggerControl* tc = get_trigger_controller()) {
         TriggerLevelLinks levels = acquire_trigger_level_links();
         levels.digital_threshold = la_digital_threshold;
@@ -569,48 +599,64 @@ void core_init() {
     }
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
-    static auto* provider = new WithMeasureCore<WithAreaHistogramCore<
-        WithPanelLedCore<WithDecodeCore<WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>>>>>();
+    static auto* provider = new InstalledAcqCoreProvider();
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
+    // The relay word goes out at the end of every hardware pass in which it changed.
+    hw_pass_hooks().mso_io_send_cmd = [] {
+        if (MSO_IO_Ctrl* io = get_mso_io())
+            io->send_cmd();
+    };
     fpga_info_test();
+    osc::hooks_filled_by("channel set start");
     // Before the hardware manager (callbacks are bound only before it is built) and before
     // the settings load (the cells must be registered by then).
     decode_system_init();
+    osc::hooks_filled_by("decoders");
     // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
     search_system_init();
+    osc::hooks_filled_by("search");
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();
     ChannelOrder::instance().reset_order();
     // The math and FFT channels' cells exist before the stored settings are loaded.
     math_opt_init();
+    osc::hooks_filled_by("math and FFT channels");
     PassFailControl::create_instance();
     pass_fail_links::connect_core();
+    osc::hooks_filled_by("pass/fail test");
     // The display engine marks the columns outside the mask, takes its zoom gain and offset
     // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
     // length that moves the acquisition depth stops a running test. The scan read reaches the
     // digital channels too.
-    set_acq_engine_links(new WithRecordEngineLinks<WithAreaZoomEngineLinks<WithMathEngineLinks<WithPassFailEngineLinks<
-                         WithLaEngineLinks<AcqEngineLinks>>>>>());  // lives for the process
-    set_fft_engine_links(new WithMarkListFftEngineLinks<WithPassFailFftEngineLinks<FftEngineLinks>>());  // lives for the process
+    set_acq_engine_links(new InstalledAcqEngineLinks());  // lives for the process
+    set_fft_engine_links(new InstalledFftEngineLinks());  // lives for the process
     create_task_registry();
     create_mode_dispatcher();
+    osc::hooks_filled_by("task list and mode dispatcher");
     init_feature_controls();
     create_probe_calibration_infos();
     connect_probe_calibration();
     connect_probe_calibration_ops();
+    osc::hooks_filled_by("probe calibration");
     connect_calibration();
-    set_y_links(new WithRecordGuardLinks<WithAreaZoomYLinks<WithPassFailYLinks<WithMathYLinks<WithUtilityYLinks<
-                    WithLaYLinks<WithDecodeYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>>>>>>>());  // lives for the process
+    osc::hooks_filled_by("calibration");
+    set_y_links(new InstalledYLinks());  // lives for the process
     connect_math_dock_links();
+    osc::hooks_filled_by("math dock");
     connect_wave_views();
+    osc::hooks_filled_by("waveform views");
     connect_cursor_links();
     connect_cursor_measurement();
+    osc::hooks_filled_by("cursors");
     connect_area_links();
+    osc::hooks_filled_by("area histogram and zoom");
     connect_cursor_windows();
     connect_meas_windows();
+    osc::hooks_filled_by("cursor and measurement windows");
     PanelLedControl::create();
+    osc::hooks_filled_by("panel LEDs");
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
     get_logic_analyzer_control();
@@ -629,7 +675,9 @@ void core_init() {
         };
         la->set_links(links);
     }
+    osc::hooks_filled_by("logic analyzer");
     create_hw_manager();
+    osc::hooks_filled_by("hardware manager");
     hw_push_command(kCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
@@ -658,4 +706,5 @@ void core_init() {
     if (AcquireSystem* a = get_acquire_system())
         a->refresh_current_source();
     temperature_drift_compensation();
+    osc::hooks_filled_by("settings load and first sync");
 }

@@ -45,6 +45,4 @@ void connect_acquisition_to_mso_loop() {
     h.force_trigger_reset = [](bool reset, int value) { force_trigger_restart(reset, value != 0); };
     h.is_scan_running = [] { return AcquireSystem::is_scan_running(); };
     h.is_scan_or_roll = [] { return is_scan_or_roll(); };
-    // The recorder answers through the acquisition core's links until it has hooks here.
-    h.get_record_state = [] { return acq_links().record_state(); };
 }

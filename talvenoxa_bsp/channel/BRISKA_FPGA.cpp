@@ -1,5 +1,7 @@
 #include "BRISKA_FPGA.h"
 
+#include "FpgaWriteRecord.h"
+
 #include "named_lock.h"
 
 #include "command_runner.h"
@@ -107,6 +109,8 @@ bool BRISKA_FPGA::read_reg(std::uint16_t address, std::uint16_t* value) {
 
 bool BRISKA_FPGA::write_reg(std::uint16_t address, std::uint16_t value) {
     named_lock<std::recursive_mutex> lk(mtx_ctrl, "mtx_ctrl", __func__);
+    // Every register write passes the diagnostic write record (:FPGa:DEBUg).
+    fpga_debug_note_write(address, value);
     const FpgaSpiFrame tx = pack_spi_frame(address, value);
     std::uint8_t rx[4] = {};
     if (transport_.spi_transfer(spi_fd, tx.data(), rx, osc::SpiDir::write) <= 0) {

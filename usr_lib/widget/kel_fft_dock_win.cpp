@@ -319,8 +319,7 @@ void kel_fft_dock_win::update_cursor_visible() {
 }
 
 void kel_fft_dock_win::on_setting() {
-    if (auto& l = get_wave_dock_links(); l.open_settings)
-        l.open_settings(fft_channel);
+    open_channel_settings(fft_channel);
     DEBUG_PRINT("kel_fft_dock_win::handle_setting_click\r\n");
 }
 

@@ -196,8 +196,9 @@ kel_main_dock_win::kel_main_dock_win() {
     zoom_title = new kel_img(bg, kZoomTitlePic);
     if (zoom_title->obj)
         lv_obj_add_flag(zoom_title->obj, LV_OBJ_FLAG_IGNORE_LAYOUT);
-    if (auto& l = get_main_dock_links(); l.create_overlays)
-        l.create_overlays(this);
+    for (const auto& create : get_main_dock_links().create_overlays)
+        if (create)
+            create(this);
     refresh();
 }
 
@@ -391,8 +392,10 @@ void kel_main_dock_win::on_layout() {
             overlay_rect[2] = wave_w < 1 ? 1 : wave_w;
             overlay_rect[3] = wave_h < 0 ? 1 : wave_h;
         }
-        if (auto& l = get_main_dock_links(); l.layout_overlays && (!zoom || both))
-            l.layout_overlays(this);
+        if (!zoom || both)
+            for (const auto& layout : get_main_dock_links().layout_overlays)
+                if (layout)
+                    layout(this);
     }
     if (kel_obj* title = get_title_bar(); title && miniature) {
         const int w = title->get_width();

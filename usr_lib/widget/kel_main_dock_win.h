@@ -5,6 +5,7 @@
 // miniature, trigger position marker, zoom-view labels and handles), and reacts to touch
 // (drags, pinches, tapping a trace, drawing an area) and to the cursor knobs.
 #include <cstdint>
+#include <array>
 #include <functional>
 
 #include "kel_wave_dock_win.h"
@@ -35,10 +36,20 @@ struct main_dock_links {
     // The digital channels window takes the knobs while it is open.
     std::function<bool()> digital_set_open;
     std::function<void(uint32_t key)> digital_handle_knob;
-    // Objects of other parts, created on the window's background once it is built, and kept
-    // fitted after each layout.
-    std::function<void(kel_main_dock_win*)> create_overlays;
-    std::function<void(kel_main_dock_win*)> layout_overlays;
+    // Objects of other parts, created on the window's background once it is built and kept
+    // fitted after each layout: each part's in its own slot, created and fitted in slot order.
+    enum Overlay {
+        kAreaOverlays,
+        kDecodeBusOverlays,
+        kSearchCountOverlay,
+        kSpeedShowOverlay,
+        kTriggerOverlays,
+        kChannelMarkOverlays,
+        kTimingAnalysisOverlay,
+        kOverlays
+    };
+    std::array<std::function<void(kel_main_dock_win*)>, kOverlays> create_overlays;
+    std::array<std::function<void(kel_main_dock_win*)>, kOverlays> layout_overlays;
     // 1 while math channels are shown in windows of their own; the window observes that cell.
     std::function<int()> math_indep_win;
     std::function<void(kel_obj* window)> bind_math_indep_win;

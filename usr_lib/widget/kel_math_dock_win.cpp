@@ -150,8 +150,7 @@ void kel_math_dock_win::update_title() {
 }
 
 void kel_math_dock_win::on_setting() {
-    if (auto& l = get_wave_dock_links(); l.open_settings)
-        l.open_settings(source_id);
+    open_channel_settings(source_id);
     DEBUG_PRINT("kel_math_dock_win::handle_setting_click\r");
 }
 

@@ -20,6 +20,16 @@ wave_dock_links& get_wave_dock_links() {
     return l;
 }
 
+void open_channel_settings(int channel) {
+    wave_dock_links& l = get_wave_dock_links();
+    const auto& open = channel >= 4 && channel <= 7    ? l.open_math_settings
+                       : channel >= 8 && channel <= 11 ? l.open_ref_settings
+                       : channel >= 12 && channel <= 15 ? l.open_fft_settings
+                                                        : l.open_math_settings;
+    if (channel >= 4 && channel <= 15 && open)
+        open(channel);
+}
+
 namespace {
 int cursor_type() {
     auto& l = get_wave_dock_links();

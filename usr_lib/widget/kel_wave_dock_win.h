@@ -42,11 +42,13 @@ struct wave_dock_links {
     // window's handles.
     std::function<int(bool y_axis, int line)> xy_code;
     std::function<void(int handle, int codes)> move_xy;
-    // Opens the settings window of a math (4..7) or FFT (12..15) channel, or turns the open
-    // one to that channel.
-    std::function<void(int channel)> open_settings;
+    // Opens the settings window of a math (4..7), reference (8..11) or FFT (12..15) channel,
+    // or turns the open one to that channel.
+    std::function<void(int channel)> open_math_settings, open_ref_settings, open_fft_settings;
 };
 wave_dock_links& get_wave_dock_links();
+// The settings window of any of those channels, through the hook of its kind.
+void open_channel_settings(int channel);
 
 class kel_wave_dock_win : public kel_dock_window {
 public:

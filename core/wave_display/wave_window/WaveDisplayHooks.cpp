@@ -4,3 +4,11 @@ WaveDisplayHooks& wave_display_hooks() {
     static WaveDisplayHooks hooks;
     return hooks;
 }
+
+void refresh_pass_fail_status() {
+    WaveDisplayHooks& h = wave_display_hooks();
+    if (h.pass_fail_result_refresh && h.pass_fail_result_refresh())
+        return;
+    if (h.pass_fail_refresh_status)
+        h.pass_fail_refresh_status();
+}

@@ -92,6 +92,9 @@ struct WaveDisplayHooks {
     std::function<std::uint8_t*()> pass_fail_columns;
     std::function<bool()> pass_fail_skip_frame;
     std::function<void()> pass_fail_refresh_status;
+    // The pass/fail result window's refresh while it is open (true): it carries out the stop
+    // actions then, in place of pass_fail_refresh_status.
+    std::function<bool()> pass_fail_result_refresh;
 
     // After a frame is handed over (the power control's first-frame notice).
     std::function<void()> frame_shown;
@@ -101,3 +104,6 @@ struct WaveDisplayHooks {
 
 // The program's hooks.
 WaveDisplayHooks& wave_display_hooks();
+// The pass/fail status refresh of the UI thread: the result window's when it is open, else the
+// test's own.
+void refresh_pass_fail_status();

@@ -52,8 +52,7 @@ void post_pass_fail_refresh() {
     const bool posted = wave_ui_queue().post(
         [] {
             g_status_refresh_pending.store(false);
-            if (H().pass_fail_refresh_status)
-                H().pass_fail_refresh_status();
+            refresh_pass_fail_status();
         },
         "pass_fail_refresh_status");
     if (!posted)

@@ -61,6 +61,11 @@ void connect_wave_window_to_acquire_core() {
         return buf;
     };
     h.draw_start = [](int, bool) { return 0L; };
+    // The cursors' default times follow the current channel's main timebase.
+    h.current_scale_time_s = [] {
+        XControl* x = get_x_controller();
+        return x ? x->get_scale_time(ChannelOrder::instance().get_current_channel(), false) * 1e-12 : 0.0;
+    };
     h.zoom_on = [] {
         XControl* x = get_x_controller();
         return x && x->is_zoom_enabled();
@@ -73,6 +78,11 @@ void connect_wave_window_to_acquire_core() {
                        false);
 
     WaveViewSources& s = wave_view_sources();
+    // The FFT waterfall keeps its history depth while the acquisition runs.
+    s.acquisition_running = [] {
+        AcquireControl* c = get_acquire_controller();
+        return c && c->get_acq_status() != ACQ_STATUS_STOP;
+    };
     s.build_image = [](std::uint32_t* out, std::size_t capacity, int width, bool xy, bool pass_fail) {
         AcquireSystem* a = get_acquire_system();
         return a && a->convert_dpx_image(out, capacity, width, xy, pass_fail);

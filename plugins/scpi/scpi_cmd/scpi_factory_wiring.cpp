@@ -42,8 +42,6 @@ std::function<int(int)> freeing_refusal(std::function<int(int)> start) {
 
 void connect_scpi_factory() {
     scpi_factory_services& s = get_scpi_factory_services();
-    s.factory_window_open = [] { return kel_factory_cali::instance() != nullptr; };
-    s.toggle_factory_window = [] { kel_factory_cali::toggle(); };
     s.open_factory_mode = open_factory_mode;
     s.close_factory_mode = [] { exit_factory_mode(false); };
     s.keyboard_test_open = kel_keyboard_test_is_open;

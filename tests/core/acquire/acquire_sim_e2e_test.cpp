@@ -18,6 +18,7 @@
 #include "TriggerSystem.h"
 #include "VGA_LMH6518_SPI.h"
 #include "XControl.h"
+#include "XLinks.h"
 #include "YControl.h"
 #include "adc_rig.h"
 #include "cChannelCaliData.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -274,3 +276,44 @@ TEST_F(AcquireE2E, FilteredRecordIsReadInPlace) {
 }
 
 } // namespace
+
+// A timebase change programs the pre-trigger registers from the acquisition's own answers
+// (the timebase asks them through its links): the stored samples per display point and the
+// draw decimation for a trigger inside the record, the delay's remainder for one beyond it.
+TEST_F(AcquireE2E, TimebaseChangeProgramsThePreTriggerRegistersFromTheAcquisition) {
+    XLinks& l = x_links();
+    auto reg48 = [&](int lo, int mid, int hi) {
+        return b.fpga.peek(lo) | (std::uint64_t{b.fpga.peek(mid)} << 16) | (std::uint64_t{b.fpga.peek(hi)} << 32);
+    };
+    for (int scale : {XSCALE_1US, XSCALE_20US, XSCALE_500US}) {
+        SCOPED_TRACE(scale);
+        x->set_scale_index(0, scale, false, true);
+        x->set_time(0, false, true, get_scale_table_time(scale) / 2);
+        settle();
+        const std::int64_t g = sys->get_point_sample_ratio(0);
+        const std::int64_t extract = sys->get_draw_extract_ratio(0, scale);
+        EXPECT_EQ(l.get_point_sample_ratio(0), g);
+        EXPECT_EQ(l.get_draw_extract_ratio(0, scale), extract);
+        ASSERT_GT(extract, 1) << "the record is decimated onto the screen";
+        const auto merge = static_cast<std::int64_t>(l.get_sample_rate(l.get_channel_states()) / 156250000.0);
+        ASSERT_GT(merge, 0);
+        const double xo = x->get_time(0, false) / x->get_sample_time(0, false);
+        const auto pre = static_cast<std::int64_t>(
+            std::trunc(static_cast<double>(static_cast<std::uint32_t>(g * 1000) >> 1) - xo / static_cast<double>(extract)));
+        EXPECT_EQ(b.fpga.peek(188), static_cast<std::uint16_t>(pre / merge));
+    }
+
+    // The centre far after the trigger: the record starts after a delay, and the pre-trigger
+    // depth carries the remainder of the delay that whole counts leave.
+    x->set_scale_index(0, XSCALE_1US, false, true);
+    x->set_time(0, false, true, 400 * get_scale_table_time(XSCALE_1US) + 1234);
+    settle();
+    const std::int64_t tp = x->get_trigger_pos(0, false);
+    ASSERT_LT(tp, 0);
+    const std::int64_t frac = sys->get_delay_remainder(0);
+    EXPECT_EQ(l.get_delay_remainder(0), frac);
+    EXPECT_NE(frac, 0);
+    EXPECT_EQ(reg48(190, 192, 300), static_cast<std::uint64_t>(tp + frac) & 0xFFFFFFFFFFFFull);
+    x->set_time(0, false, true, 0);
+    settle();
+}

@@ -4,6 +4,8 @@
 // start-up goes on to the drift compensation. The cases after the first look at what the
 // start-up connected: the panel LEDs, the sweep's run request and the late-made cells.
 #include "AcquireControl.h"
+#include "Calibration.h"
+#include "YLinks.h"
 #include "ChannelOrder.h"
 #include "CoreYLinks.h"
 #include "HwPassHooks.h"
@@ -415,6 +417,75 @@ TEST(CoreInitSim, CounterAndVoltmeterReadTheBoardsChannelOne) {
     EXPECT_NEAR(dvm.get_readout(0).value, peak / std::sqrt(2.0), 0.01 * peak / std::sqrt(2.0));
     dvm.set_dis_switch(0, false, false);
     dvm.set_mode(0, kel_dvm_system::kDc, false);
+}
+
+} // namespace
+
+namespace {
+
+// The vertical side's questions to the calibration and the acquisition, answered by the
+// started program: the drift correction stays out while a calibration runs, a trigger or
+// vertical change re-arms an acquisition whose data waits, and a board-temperature change
+// re-baselines the open channels.
+TEST(CoreInitSim, VerticalLinksAnswerFromTheCalibrationAndTheAcquisition) {
+    started();
+    osc::ScopedFakeClock clock;
+    Calibration* cal = get_calibration();
+    AcquireControl* a = get_acquire_controller();
+    HW_TaskManager* m = get_hw_manager();
+    ASSERT_TRUE(cal && a && m);
+    YLinks& l = y_links();
+
+    EXPECT_FALSE(l.calibration_running());
+    cal->set_calibration_status(true, false);
+    EXPECT_TRUE(l.calibration_running());
+    EXPECT_FALSE(l.factory_phase_calibrating()) << "no factory phase calibration was requested";
+    cal->set_calibration_status(false, false);
+    EXPECT_FALSE(l.calibration_running());
+
+    // Running, a new acquisition waiting and a command queued: the acquisition stops its
+    // engine and queues the front-end command that re-arms it.
+    a->run(ACQ_STATUS_ARMED);
+    hw_execute(true);
+    core_init_sim_rig().acq.complete_acquisition();
+    m->push_command(0);
+    ASSERT_FALSE(m->is_pending(26));
+    l.update_acquire_status();
+    EXPECT_TRUE(m->is_pending(26));
+    hw_execute(true);
+
+    // One baseline per open analog channel.
+    int open = 0;
+    for (int ch = 0; ch < 4; ++ch)
+        open += get_y_controller()->get_model(ch)->get_active() ? 1 : 0;
+    ASSERT_GT(open, 0);
+    ::testing::internal::CaptureStdout();
+    acq_links().temperature_changed();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(out, "offset_debug, ch = "), open) << out;
+}
+
+} // namespace
+
+namespace {
+
+// A pass that only recomposes the front-end relay word (the LED and open-channel command) sends
+// it at its end: the relays follow a coupling change without waiting for a baseline.
+TEST(CoreInitSim, RelayWordGoesOutAtTheEndOfAPass) {
+    started();
+    osc::ScopedFakeClock clock;
+    YModel* ch1 = get_y_controller()->get_model(0);
+    osc::sim::SimRelayWord& relay = core_init_sim_rig().front_end.relay;
+    const std::uint8_t coupling = ch1->get_coupling();
+    for (std::uint8_t c : {std::uint8_t(coupling == 0 ? 1 : 0), coupling}) {
+        ch1->set_coupling(c, false);
+        hw_push_command(26);
+        hw_execute(true);
+        bool z = false;
+        int code = 0;
+        ASSERT_TRUE(relay.channel(0, &z, &code));
+        EXPECT_EQ(z, c == 0) << "coupling " << int(c) << ": the z relay is set for DC";
+    }
 }
 
 } // namespace

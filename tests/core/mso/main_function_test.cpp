@@ -235,7 +235,7 @@ TEST_F(MainIteration, ConnectedToTheAcquisitionCoreBeforeItExistsRunsAsStopped) 
     ASSERT_TRUE(h.get_acq_status && h.read && h.is_scan_running && h.force_trigger_reset);
     EXPECT_EQ(h.get_acq_status(), 0);
     EXPECT_FALSE(h.is_scan_running());
-    EXPECT_EQ(h.get_record_state(), 0);
+    EXPECT_FALSE(h.get_record_state) << "the recorder's own: not part of the acquisition core";
     change_a_setting(1);
     EXPECT_FALSE(main_function());  // nothing acquired, not scanning: gated
     clock->advance_ms(500);

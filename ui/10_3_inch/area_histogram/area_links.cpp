@@ -27,14 +27,10 @@ void connect_area_links() {
     l.move_ver = [z](int steps) { z().move_vertical(steps, true); };
 
     // The histogram view and the zoom marker over the waveform area.
-    l.create_overlays = [before = std::move(l.create_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    l.create_overlays[main_dock_links::kAreaOverlays] = [](kel_main_dock_win* win) {
         new kel_area_overlays(win); // lives as long as the window
     };
-    l.layout_overlays = [before = std::move(l.layout_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    l.layout_overlays[main_dock_links::kAreaOverlays] = [](kel_main_dock_win* win) {
         if (kel_area_overlays* k = kel_area_overlays::of(win))
             k->layout();
     };

@@ -117,9 +117,5 @@ void connect_bottom_bar() {
     };
 
     main_dock_links& d = get_main_dock_links();
-    d.create_overlays = [before = std::move(d.create_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
-        bind_main_window_channel_marks(win);
-    };
+    d.create_overlays[main_dock_links::kChannelMarkOverlays] = bind_main_window_channel_marks;
 }

@@ -14,9 +14,7 @@ constexpr int kCursorApp = 1, kHistogramApp = 6;
 
 void connect_cursor_windows() {
     main_screen_parts& p = get_main_screen_parts();
-    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_after_bar[main_screen_parts::kCursorResultMonitor] = [](kel_obj*) {
         new kel_cursor_result_monitor(gScreen()); // lives as long as the screen
     };
     p.app_actions[kCursorApp] = [] { kel_cursor_set::toggle(gScreen()); };

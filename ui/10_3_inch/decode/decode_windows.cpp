@@ -25,10 +25,7 @@ void connect_decode_windows() {
     connect_decode_bus_strips();
     main_screen_parts& p = get_main_screen_parts();
     p.app_actions[kBusApp] = [] { kel_decode_set_view::new_del_instance(gScreen()); };
-    // The first of the monitors made before the bottom bar.
-    p.create_monitors_before_bar = [after = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
+    p.create_monitors_before_bar[main_screen_parts::kDecodeEventListMonitor] = [](kel_obj*) {
         new kel_event_list_dcd_monitor(); // lives as long as the screen
-        if (after)
-            after(screen);
     };
 }

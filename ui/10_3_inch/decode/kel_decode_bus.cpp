@@ -63,16 +63,12 @@ void kel_decode_bus::cb_update(kas_event_t*) {
 void connect_decode_bus_strips() {
     auto strips = std::make_shared<std::array<kel_decode_bus*, 4>>();
     main_dock_links& l = get_main_dock_links();
-    l.create_overlays = [before = std::move(l.create_overlays), strips](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    l.create_overlays[main_dock_links::kDecodeBusOverlays] = [strips](kel_main_dock_win* win) {
         kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
         for (std::uint8_t b = 0; b < 4; ++b)
             (*strips)[b] = new kel_decode_bus(bg, b); // live as long as the window
     };
-    l.layout_overlays = [before = std::move(l.layout_overlays), strips](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    l.layout_overlays[main_dock_links::kDecodeBusOverlays] = [strips](kel_main_dock_win* win) {
         for (kel_decode_bus* s : *strips)
             if (s)
                 s->set_area(win->overlay_rect);

@@ -32,18 +32,17 @@ void kel_main_ui::init_screen() {
     utility_basic_control::instance().bind_language(screen);
     screen->add_event(get_event_update(), this, &kel_main_ui::cb_screen_update);
     auto& p = get_main_screen_parts();
-    if (p.create_main_window)
-        p.create_main_window();
-    else
-        new kel_main_dock_win();
-    if (p.create_monitors_before_bar)
-        p.create_monitors_before_bar(screen);
+    new kel_main_dock_win();
+    for (const auto& create : p.create_monitors_before_bar)
+        if (create)
+            create(screen);
     if (p.create_bottom_bar)
         bott_bar = p.create_bottom_bar(screen);
     if (p.create_cali_tips)
         p.create_cali_tips();
-    if (p.create_monitors_after_bar)
-        p.create_monitors_after_bar(screen);
+    for (const auto& create : p.create_monitors_after_bar)
+        if (create)
+            create(screen);
     new kel_wave_pos_size_monitor(this);
 }
 

@@ -10,7 +10,6 @@
 #include <functional>
 
 class kel_obj;
-class kel_dock_window;
 
 struct main_screen_parts {
     // ---- construction, in the order the screen is built ----
@@ -30,13 +29,29 @@ struct main_screen_parts {
     std::function<void()> toggle_trigger_window;
     // The ACQUIRE window toggle: the A button's action (empty: nothing opens).
     std::function<void()> toggle_acquire_window;
-    // The main waveform window (it makes the dock root); a stand-in is built when empty.
-    std::function<kel_dock_window*()> create_main_window;
-    // Monitors before and after the bottom bar, the bottom bar itself, the calibration tips.
-    std::function<void(kel_obj* screen)> create_monitors_before_bar;
+    // Monitors before and after the bottom bar, each subsystem's in its own slot and created
+    // in slot order; the bottom bar itself, the calibration tips.
+    enum MonitorBeforeBar {
+        kDecodeEventListMonitor,
+        kSearchEventListMonitor,
+        kTimebaseModeMonitor,
+        kPowerAnalysisMonitor,
+        kMarkListMonitor,
+        kMonitorsBeforeBar
+    };
+    enum MonitorAfterBar {
+        kMeasResultMonitor,
+        kCursorResultMonitor,
+        kTimingAnalysisMonitor,
+        kFftListMonitor,
+        kPassFailMonitor,
+        kPowerOnWatch,
+        kMonitorsAfterBar
+    };
+    std::array<std::function<void(kel_obj* screen)>, kMonitorsBeforeBar> create_monitors_before_bar;
     std::function<kel_obj*(kel_obj* screen)> create_bottom_bar;
     std::function<void()> create_cali_tips;
-    std::function<void(kel_obj* screen)> create_monitors_after_bar;
+    std::array<std::function<void(kel_obj* screen)>, kMonitorsAfterBar> create_monitors_after_bar;
     // The language change of the whole screen: rebuild the UTILITY window when open.
     std::function<void()> rebuild_utility_if_open;
     // The area histogram restarts when a channel's position or scale changes.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Logic_Analyzer_Control.h"
+#include "PanelLedControl.h"
 #include "kel_main_dock_win.h"
 #include "kel_speed_show.h"
 #include "kel_timebase_mode.h"
@@ -13,16 +14,16 @@
 void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
     auto& p = get_main_screen_parts();
-    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_before_bar[main_screen_parts::kTimebaseModeMonitor] = [](kel_obj*) {
         new kel_timebase_mode(); // lives as long as the screen
     };
-    auto& d = get_main_dock_links();
-    d.create_overlays = [before = std::move(d.create_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    get_main_dock_links().create_overlays[main_dock_links::kSpeedShowOverlay] = [](kel_main_dock_win*) {
         new kel_speed_show(); // lives as long as the screen
+    };
+    // The front-panel LEDs the keys switch (the touch lock's) go through the panel LED control.
+    p.set_led = [](int led, bool on) {
+        if (PanelLedControl* leds = PanelLedControl::instance())
+            leds->set_led(led, on);
     };
 }
 

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "FFTControl.h"
 #include "bott_bar_links.h"
+#include "channel_links.h"
 #include "kel_ch_state_fft.h"
 #include "kel_fft_list_monitor.h"
 #include "kel_fft_set.h"
@@ -19,9 +21,7 @@ void close_fft_mark_list_window(int id) { kel_marklist_result::request_close(id)
 
 void connect_fft_windows() {
     main_screen_parts& p = get_main_screen_parts();
-    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_after_bar[main_screen_parts::kFftListMonitor] = [](kel_obj*) {
         new kel_fft_list_monitor(gScreen()); // lives as long as the screen
     };
     p.app_actions[kFftApp] = [] { kel_fft_set::toggle(); };
@@ -29,10 +29,10 @@ void connect_fft_windows() {
         return new kel_ch_state_fft(strip, static_cast<uint8_t>(ch));
     };
     auto& w = get_wave_dock_links();
-    w.open_settings = [before = std::move(w.open_settings)](int channel) {
-        if (channel >= 12 && channel <= 15)
-            kel_fft_set::open_for_channel(gScreen(), channel);
-        else if (before)
-            before(channel);
+    w.open_fft_settings = [](int channel) { kel_fft_set::open_for_channel(gScreen(), channel); };
+    // A new position of an FFT channel: its spectrum is shown again at the new place.
+    get_channel_links().rerun_fft = [](int ch) {
+        if (fft_controller_exists())
+            get_fft_controller()->redraw(ch);
     };
 }

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "bott_bar_links.h"
+#include "channel_links.h"
+#include "kel_color_wheel_win.h"
 #include "kel_ch_state_math.h"
 #include "MathControl.h"
 #include "kel_main_dock_win.h"
@@ -31,10 +33,9 @@ void connect_math_windows() {
             m->bind_math_indep_win(window);
     };
     auto& w = get_wave_dock_links();
-    w.open_settings = [before = std::move(w.open_settings)](int channel) {
-        if (channel >= 4 && channel <= 7)
-            kel_math_set::open_for_channel(gScreen(), channel);
-        else if (before)
-            before(channel);
+    w.open_math_settings = [](int channel) { kel_math_set::open_for_channel(gScreen(), channel); };
+    // The colour of a math channel: the COLOR_SET window.
+    get_channel_links().open_color_set = [](int ch) {
+        new kel_color_wheel_win(gScreen(), static_cast<int16_t>(ch)); // closes itself
     };
 }

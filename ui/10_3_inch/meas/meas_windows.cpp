@@ -42,10 +42,7 @@ void connect_meas_windows() {
     };
     main_screen_parts& p = get_main_screen_parts();
     p.app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
-    // The measurement monitor comes first of the monitors after the bottom bar.
-    p.create_monitors_after_bar = [after = std::move(p.create_monitors_after_bar)](kel_obj*) {
+    p.create_monitors_after_bar[main_screen_parts::kMeasResultMonitor] = [](kel_obj*) {
         new kel_meas_win_monitor(gScreen()); // lives as long as the screen
-        if (after)
-            after(gScreen());
     };
 }

@@ -16,18 +16,15 @@ constexpr int kPassFailApp = 14; // the toolbar's "PassFail" entry
 void connect_pass_fail_windows() {
     main_screen_parts& p = get_main_screen_parts();
     p.app_actions[kPassFailApp] = [] { toggle_passfail_set(); };
-    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = [](kel_obj*) {
         new kel_passfail_monitor(gScreen()); // lives as long as the screen
     };
     // With the result window open its refresh carries out the stop actions; without it the
     // controller's own handling stays in place.
-    WaveDisplayHooks& h = wave_display_hooks();
-    h.pass_fail_refresh_status = [without = std::move(h.pass_fail_refresh_status)] {
-        if (kel_passfail_result* w = current_passfail_result())
+    wave_display_hooks().pass_fail_result_refresh = [] {
+        kel_passfail_result* w = current_passfail_result();
+        if (w)
             w->refresh();
-        else if (without)
-            without();
+        return w != nullptr;
     };
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kel_obj_sample.h"
+#include "kel_power_analysis_control.h"
 #include "kel_power_analysis_set.h"
 #include "kel_power_analysis_window_monitor.h"
 #include "main_screen_parts.h"
@@ -14,13 +15,19 @@ constexpr int kPowerAnalysisApp = 13;
 
 void connect_power_analysis_windows() {
     main_screen_parts& p = get_main_screen_parts();
-    // After the timebase-mode object, before the mark-list monitor.
-    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor] = [](kel_obj*) {
         new kel_power_analysis_window_monitor(); // lives as long as the screen
     };
     p.app_actions[kPowerAnalysisApp] = [] { kel_power_analysis_set::new_del_instance(gScreen()); };
     // The measurement trend window and the power items' result tiles open it too.
-    get_meas_app_links().toggle_power_analysis_set = [] { kel_power_analysis_set::toggle(gScreen()); };
+    meas_app_links& m = get_meas_app_links();
+    m.toggle_power_analysis_set = [] { kel_power_analysis_set::toggle(gScreen()); };
+    // The measurement add window shows the power tab of the analysis that is on.
+    m.power_analysis_on = [] { return kel_power_analysis_control::instance().get_analysis_switch() != 0; };
+    m.power_analysis_type = [] { return static_cast<int>(kel_power_analysis_control::instance().get_analysis_type()); };
+    m.bind_power_analysis = [](kel_obj* observer) {
+        kel_power_analysis_control& c = kel_power_analysis_control::instance();
+        c.bind_cell("analysis_switch", observer);
+        c.bind_cell("analysis_type", observer);
+    };
 }

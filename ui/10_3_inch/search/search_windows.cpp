@@ -23,24 +23,20 @@ void connect_search_windows() {
     p.app_actions[kNavigationApp] = [] { kel_navigation_set::new_del_instance(gScreen()); };
     p.app_actions[kMarkApp] = [] { kel_mark_set_view::new_del_instance(gScreen()); };
     // The search event list follows the decode lists; the mark list comes after it.
-    p.create_monitors_before_bar = [before = std::move(p.create_monitors_before_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_before_bar[main_screen_parts::kSearchEventListMonitor] = [](kel_obj*) {
         new kel_event_list_search_monitor(); // lives as long as the screen
-        new kel_mark_list_monitor();          // lives as long as the screen
+    };
+    p.create_monitors_before_bar[main_screen_parts::kMarkListMonitor] = [](kel_obj*) {
+        new kel_mark_list_monitor(); // lives as long as the screen
     };
 
     auto box = std::make_shared<kel_search_cnt_view*>(nullptr);
     main_dock_links& d = get_main_dock_links();
-    d.create_overlays = [before = std::move(d.create_overlays), box](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    d.create_overlays[main_dock_links::kSearchCountOverlay] = [box](kel_main_dock_win* win) {
         kel_obj* bg = win->get_background() ? static_cast<kel_obj*>(win->get_background()) : win;
         *box = new kel_search_cnt_view(bg); // lives as long as the window
     };
-    d.layout_overlays = [before = std::move(d.layout_overlays), box](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    d.layout_overlays[main_dock_links::kSearchCountOverlay] = [box](kel_main_dock_win* win) {
         if (!*box)
             return;
         const std::int16_t* r = win->overlay_rect;

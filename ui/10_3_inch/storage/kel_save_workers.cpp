@@ -365,8 +365,6 @@ void connect_setup_load_steps() {
 
 void connect_save_workers() {
     auto& parts = get_main_screen_parts();
-    if (!parts.quick_mode)
-        parts.quick_mode = [] { return static_cast<int>(kel_utility_control::instance().get_quick_mode()); };
     // Callers are key handlers and the pass/fail check of the acquisition thread: the saver is
     // made under "mtx_lvgl" (after "mtxMainThread" in the lock order; recursive for the UI).
     parts.save_screenshot_now = [] {

@@ -1,5 +1,7 @@
 #include "kel_storage.h"
 
+#include "bott_bar_links.h"
+
 #include <string>
 
 #include "kel_btn.h"
@@ -144,4 +146,11 @@ void kel_storage::on_manager_gone(kas_event_t*) { manager = nullptr; }
 
 void connect_storage_windows() {
     get_main_screen_parts().app_actions[kStorageApp] = [] { kel_storage::new_del_instance(gScreen()); };
+    // The status bar's USB icon opens the file explorer, centred, above the other windows.
+    get_bott_bar_links().open_file_explorer = []() -> kel_obj* {
+        auto* f = new kel_file_explorer(gScreen());
+        f->center();
+        f->set_exclude(5, false);
+        return f;
+    };
 }

@@ -26,12 +26,8 @@ void connect_ref_windows() {
     };
     get_main_screen_parts().app_actions[kRefApp] = [] { toggle_ref_app(); };
     auto& w = get_wave_dock_links();
-    w.open_settings = [before = std::move(w.open_settings)](int channel) {
-        if (channel >= 8 && channel <= 11) {
-            if (kel_ref_set* r = open_ref_set(gScreen(), channel))
-                r->set_channel(channel);
-        } else if (before) {
-            before(channel);
-        }
+    w.open_ref_settings = [](int channel) {
+        if (kel_ref_set* r = open_ref_set(gScreen(), channel))
+            r->set_channel(channel);
     };
 }

@@ -49,23 +49,17 @@ private:
 
 void connect_timing_analyze_windows() {
     main_screen_parts& p = get_main_screen_parts();
-    p.create_monitors_after_bar = [before = std::move(p.create_monitors_after_bar)](kel_obj* screen) {
-        if (before)
-            before(screen);
+    p.create_monitors_after_bar[main_screen_parts::kTimingAnalysisMonitor] = [](kel_obj*) {
         new kel_analyze_result_monitor(gScreen()); // lives as long as the screen
         new kel_analyze_inform_monitor(gScreen()); // lives as long as the screen
     };
     analyze_timing_entry() = [] { kel_timing_analyze::new_del_instance(gScreen()); };
     main_dock_links& d = get_main_dock_links();
-    d.create_overlays = [before = std::move(d.create_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    d.create_overlays[main_dock_links::kTimingAnalysisOverlay] = [](kel_main_dock_win* win) {
         new overlay_watch(win); // lives as long as the window
         place_overlay(win);
     };
-    d.layout_overlays = [before = std::move(d.layout_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
+    d.layout_overlays[main_dock_links::kTimingAnalysisOverlay] = [](kel_main_dock_win* win) {
         place_overlay(win);
     };
 }

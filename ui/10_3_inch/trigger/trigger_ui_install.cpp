@@ -72,16 +72,8 @@ void layout_trigger_overlays(kel_main_dock_win* win) {
 void connect_trigger_ui() {
     register_trigger_views();
     auto& d = get_main_dock_links();
-    d.create_overlays = [before = std::move(d.create_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
-        create_trigger_overlays(win);
-    };
-    d.layout_overlays = [before = std::move(d.layout_overlays)](kel_main_dock_win* win) {
-        if (before)
-            before(win);
-        layout_trigger_overlays(win);
-    };
+    d.create_overlays[main_dock_links::kTriggerOverlays] = create_trigger_overlays;
+    d.layout_overlays[main_dock_links::kTriggerOverlays] = layout_trigger_overlays;
     d.set_trigger_area = area_drawn;
     trigger_area_display() = area_display_size;
     get_main_screen_parts().toggle_trigger_window = [] { kel_trigger_set_view::new_del_instance(gScreen()); };

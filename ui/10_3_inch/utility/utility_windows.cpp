@@ -1,5 +1,7 @@
 #include "utility_windows.h"
 
+#include "bott_bar_links.h"
+
 #include <utility>
 
 #include "AcquireControl.h"
@@ -69,12 +71,12 @@ void connect_utility_windows() {
     net_set_wifi_panel_factory() = [](kel_obj* area) -> kel_obj* { return new kel_wifi_set(area); };
     UtilityWindowLinks& l = utility_window_links();
     l.device_type = [] { return get_device_type(); };
+    // The status bar opens the network window on the board that has one.
+    get_bott_bar_links().device_type = [] { return static_cast<int>(get_device_type()); };
     l.after_pages_built = flush_scan_interrupts;
 
     auto& p = get_main_screen_parts();
-    p.create_monitors_after_bar = [after = std::move(p.create_monitors_after_bar)](kel_obj* screen) {
-        if (after)
-            after(screen);
+    p.create_monitors_after_bar[main_screen_parts::kPowerOnWatch] = [](kel_obj* screen) {
         new kel_power_on_watch(screen); // lives as long as the screen
     };
     p.app_actions[kUtilityApp] = [] { kel_utility_set::new_del_instance(gScreen()); };

@@ -70,8 +70,11 @@ TEST_F(SpecialFpga, WriteRecorderSwitchesAndClear) {
     EXPECT_EQ(send(":FPGa:DEBUg?\n"), "1\r\n");
     EXPECT_EQ(send(":FPGa:OUTPut:DIFF 1\n"), "");
     EXPECT_EQ(send(":FPGa:OUTPut:DIFF?\n"), "1\r\n");
-    fpga_debug_note_write(300, 5);
-    EXPECT_GT(fpga_write_record().size(), 0u);
+    // A register write through the FPGA link is recorded, with its CSV line.
+    const std::size_t before = fpga_write_record().size();
+    EXPECT_EQ(send(":WFPGa 300,4661\n"), "");
+    EXPECT_GE(fpga_write_record().size(), before + 1);
+    EXPECT_NE(root.read(kFpgaDebugNewCsv).find(":0x1235]"), std::string::npos) << root.read(kFpgaDebugNewCsv);
     root.write("/run/media/mmcblk0p8/fpga_debug_all.csv", "x");
     root.write("/run/media/mmcblk0p8/fpga_debug_new.csv", "x");
     send(":FPGa:CLEar\n");

@@ -524,10 +524,14 @@ TEST_F(ResultAreaTest, MonitorComesFirstAfterTheBottomBar) {
     main_screen_parts& p = get_main_screen_parts();
     const main_screen_parts saved = p;
     int before_later = -1;
-    p.create_monitors_after_bar = [&](kel_obj*) { before_later = monitors_on_screen(); };
+    p.create_monitors_after_bar[main_screen_parts::kCursorResultMonitor] = [&](kel_obj*) {
+        before_later = monitors_on_screen();
+    };
     connect_meas_windows();
-    p.create_monitors_after_bar(gScreen());
-    EXPECT_EQ(before_later, 1) << "the measurement monitor exists before the monitors joined earlier";
+    for (const auto& create : p.create_monitors_after_bar)
+        if (create)
+            create(gScreen());
+    EXPECT_EQ(before_later, 1) << "the measurement monitor exists before the later monitors";
     p = saved;
     get_meas_app_links() = meas_app_links{};
 }

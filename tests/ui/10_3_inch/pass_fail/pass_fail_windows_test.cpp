@@ -280,14 +280,14 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     connect_pass_fail_windows();
 
     counts(4, 6, true);
-    wave_display_hooks().pass_fail_refresh_status();
+    refresh_pass_fail_status();
     EXPECT_FALSE(c().is_running());
     deferred_actions().run_pending();
     EXPECT_EQ(acq->get_acq_status(), ACQ_STATUS_STOP);
     // The next frames save the one requested picture.
     c().take_requested_screenshot();
     c().take_requested_screenshot();
-    wave_display_hooks().pass_fail_refresh_status();
+    refresh_pass_fail_status();
     EXPECT_EQ(screenshots, 1);
 
     // The toolbar's entry toggles the settings window.
@@ -296,7 +296,7 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     get_main_screen_parts().app_actions[14]();
     EXPECT_TRUE(S::open_windows().empty());
     get_main_screen_parts().save_screenshot_now = nullptr;
-    get_main_screen_parts().create_monitors_before_bar = nullptr;
+    get_main_screen_parts().create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = nullptr;
     get_main_screen_parts().app_actions[14] = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "kel_btn.h"
 #include "kel_label.h"
 #include "main_screen_parts.h"
+#include "meas_app_links.h"
 #include "pa_ui_rig.h"
 #include "power_analysis_windows.h"
 #include "window_services.h"
@@ -152,8 +153,8 @@ TEST_F(PaSetWindow, ASectionWithoutItsSecondEntryShowsWithoutMenuAndTwoMenuError
 TEST_F(PaSetWindow, TheMonitorOpensTheResultTableOnARemoteChangeAndJoinsTheMainScreen) {
     connect_power_analysis_windows();
     main_screen_parts& p = get_main_screen_parts();
-    ASSERT_TRUE(p.create_monitors_before_bar);
-    p.create_monitors_before_bar(gScreen());
+    ASSERT_TRUE(p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor]);
+    p.create_monitors_before_bar[main_screen_parts::kPowerAnalysisMonitor](gScreen());
     EXPECT_EQ(kel_power_quality_table_win::instance(), nullptr);
 
     pa.set_analysis_switch(true, true);
@@ -170,6 +171,28 @@ TEST_F(PaSetWindow, TheMonitorOpensTheResultTableOnARemoteChangeAndJoinsTheMainS
     p.app_actions[13]();
     EXPECT_EQ(window(), nullptr);
     p = main_screen_parts{};
+}
+
+} // namespace
+
+namespace {
+
+// The measurement add window asks the power analysis's own cells whether it is on and of which
+// type (it shows that type's power tab).
+TEST_F(PaSetWindow, TheMeasurementWindowsAskThePowerAnalysisItself) {
+    connect_power_analysis_windows();
+    meas_app_links& m = get_meas_app_links();
+    ASSERT_TRUE(m.power_analysis_on && m.power_analysis_type && m.bind_power_analysis);
+    pa.set_analysis_switch(false, true);
+    pa.set_analysis_type(4, true);
+    EXPECT_FALSE(m.power_analysis_on());
+    EXPECT_EQ(m.power_analysis_type(), 4);
+    pa.set_analysis_switch(true, true);
+    pa.set_analysis_type(2, true);
+    EXPECT_TRUE(m.power_analysis_on());
+    EXPECT_EQ(m.power_analysis_type(), 2);
+    pa.set_analysis_switch(false, true);
+    get_meas_app_links() = meas_app_links{};
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+#include "HookRegistry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace osc {
+
+HookRegistry& hook_registry() {
+    static HookRegistry r;
+    return r;
+}
+
+std::string layer_name(const std::type_info& t) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && d ? d.get() : t.name();
+    const std::size_t lt = name.find('<');
+    return lt == std::string::npos ? name : name.substr(0, lt);
+}
+
+HookRegistry::Hook& HookRegistry::push(const std::string& group, const std::string& name) {
+    bool dup = false;
+    for (const Hook& h : hooks_)
+        dup = dup || (h.group == group && h.name == name);
+    hooks_.push_back(Hook{});
+    Hook& h = hooks_.back();
+    h.group = group;
+    h.name = name;
+    h.duplicate = dup;
+    return h;
+}
+
+void HookRegistry::add(const std::string& group, const std::string& name, Probe probe) {
+    Hook& h = push(group, name);
+    h.probe = std::move(probe);
+    h.seen = &h.probe();
+    // Filled before the description: the struct's own default.
+    if (*h.seen != typeid(void))
+        h.owner = "default of " + group;
+}
+
+void HookRegistry::add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe) {
+    add(group, name, std::move(probe));
+    hooks_.back().declared_empty = true;
+    hooks_.back().reason = reason;
+}
+
+void HookRegistry::add_link(const std::string& group, const std::string& name, const std::string& layer) {
+    push(group, name).owner = layer;
+}
+
+void HookRegistry::add_empty_link(const std::string& group, const std::string& name, const std::string& layer,
+                                  const std::string& reason) {
+    Hook& h = push(group, name);
+    h.owner = layer;
+    h.declared_empty = true;
+    h.reason = reason;
+}
+
+void HookRegistry::add_struct(const std::string& group, std::size_t size, std::size_t described) {
+    structs_.push_back(StructSize{group, size, described});
+}
+
+void HookRegistry::filled_by(const std::string& owner) {
+    for (Hook& h : hooks_) {
+        if (!h.probe)
+            continue;
+        const std::type_info& now = h.probe();
+        if (now == *h.seen)
+            continue;
+        if (*h.seen != typeid(void) && now != typeid(void))
+            h.replaced.push_back(h.owner);
+        h.owner = now == typeid(void) ? std::string() : owner;
+        h.seen = &now;
+    }
+}
+
+std::vector<std::string> HookRegistry::problems() const {
+    std::vector<std::string> out;
+    for (const Hook& h : hooks_) {
+        const std::string id = h.group + "." + h.name;
+        const bool filled = h.probe ? h.probe() != typeid(void) : !h.owner.empty();
+        if (h.duplicate)
+            out.push_back(id + ": described twice");
+        if (!filled && !h.declared_empty)
+            out.push_back(id + ": empty, with no owner and no reason");
+        if (filled && !h.declared_empty && h.owner.empty())
+            out.push_back(id + ": filled after the last named step");
+        if (filled && h.declared_empty)
+            out.push_back(id + ": declared empty (" + h.reason + ") but filled by " + h.owner);
+        if (!h.replaced.empty()) {
+            std::string who;
+            for (const std::string& r : h.replaced)
+                who += r + ", ";
+            out.push_back(id + ": filled by " + who + "then replaced by " + h.owner);
+        }
+    }
+    // A struct's members are hooks and a few plain fields; what the description leaves out is
+    // at least a pointer's size, padding less.
+    for (const StructSize& s : structs_)
+        if (s.described > s.size || s.size - s.described >= sizeof(void*))
+            out.push_back(s.group + ": " + std::to_string(s.size) + " bytes, of which the description covers " +
+                          std::to_string(s.described));
+    return out;
+}
+
+void HookRegistry::print(std::FILE* out) const {
+    for (const Hook& h : hooks_) {
+        if (h.declared_empty)
+            std::fprintf(out, "hook %s.%s: empty: %s\n", h.group.c_str(), h.name.c_str(), h.reason.c_str());
+        else
+            std::fprintf(out, "hook %s.%s: %s\n", h.group.c_str(), h.name.c_str(),
+                         h.owner.empty() ? "(no owner)" : h.owner.c_str());
+    }
+    const std::vector<std::string> p = problems();
+    for (const std::string& line : p)
+        std::fprintf(out, "hook problem: %s\n", line.c_str());
+    std::fprintf(out, "hook check: %zu hooks, %zu problems\n", hooks_.size(), p.size());
+    std::fflush(out);
+}
+
+} // namespace osc

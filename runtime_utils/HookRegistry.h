@@ -1,0 +1,163 @@
+#pragma once
+// The joins between subsystems in one list: every hook of a hook struct and every answer of a
+// link stack is filled by a named owner or declared empty with the reason why its empty answer
+// is the truth. The composition describes the hooks once, before anything fills them, and
+// names the owner after each start-up step (filled_by); the hooks that changed since the step
+// before belong to that owner. At the end of start-up problems() lists every hook that is
+// empty without a declaration, filled against one, filled by two owners, or not described.
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace osc {
+
+class HookRegistry {
+public:
+    // What a hook holds now: the type of its target, typeid(void) while empty.
+    using Probe = std::function<const std::type_info&()>;
+
+    // A hook that an owner fills at start-up.
+    void add(const std::string& group, const std::string& name, Probe probe);
+    // A hook that stays empty: its empty answer is the truth, for the reason given.
+    void add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe);
+    // An answer of a link stack: `layer` is the layer that answers it, empty when only the
+    // base's placeholder does. Layers are types, so the answer is known without a step.
+    void add_link(const std::string& group, const std::string& name, const std::string& layer);
+    void add_empty_link(const std::string& group, const std::string& name, const std::string& layer,
+                        const std::string& reason);
+    // A hook struct of `size` bytes of which the described members cover `described`: a
+    // member left out of the description shows as a problem.
+    void add_struct(const std::string& group, std::size_t size, std::size_t described);
+
+    // The hooks filled or replaced since the last call belong to `owner`.
+    void filled_by(const std::string& owner);
+
+    // One line per hook that is not as declared; empty when every hook is.
+    std::vector<std::string> problems() const;
+    // Every hook with its owner or its reason, then the problems.
+    void print(std::FILE* out) const;
+    std::size_t size() const { return hooks_.size(); }
+
+private:
+    struct Hook {
+        std::string group, name;
+        Probe probe;              // null for links
+        const std::type_info* seen = nullptr;
+        std::string owner;        // the step (or layer) that filled it
+        std::string reason;       // declared empty
+        bool declared_empty = false;
+        std::vector<std::string> replaced;  // earlier owners whose answer another replaced
+        bool duplicate = false;
+    };
+    struct StructSize {
+        std::string group;
+        std::size_t size, described;
+    };
+    Hook& push(const std::string& group, const std::string& name);
+    std::vector<Hook> hooks_;
+    std::vector<StructSize> structs_;
+};
+
+// The program's registry.
+HookRegistry& hook_registry();
+
+// The layer of a link stack that answers a member: the class the member is found in.
+template <class C, class R, class... A>
+const std::type_info& answering_class(R (C::*)(A...)) {
+    return typeid(C);
+}
+template <class C, class R, class... A>
+const std::type_info& answering_class(R (C::*)(A...) const) {
+    return typeid(C);
+}
+// A type's name without its template arguments ("WithAcquireXLinks").
+std::string layer_name(const std::type_info& t);
+
+// Describes the members of one hook struct: hook() for each std::function member (or array of
+// them), empty() for one left empty on purpose, data() for a member that is no hook. done()
+// records the sizes so that a member added to the struct and not here is noticed.
+template <class S>
+class HookStruct {
+public:
+    HookStruct(HookRegistry& r, std::string group, S& s) : r_(r), group_(std::move(group)) { (void)s; }
+    ~HookStruct() { r_.add_struct(group_, sizeof(S), described_); }
+    HookStruct(const HookStruct&) = delete;
+    HookStruct& operator=(const HookStruct&) = delete;
+
+    template <class F>
+    void hook(const char* name, std::function<F>& f) {
+        r_.add(group_, name, probe(f));
+        described_ += sizeof f;
+    }
+    template <class F, std::size_t N>
+    void hook(const char* name, std::array<std::function<F>, N>& fs) {
+        for (std::size_t i = 0; i < N; ++i)
+            r_.add(group_, std::string(name) + "[" + std::to_string(i) + "]", probe(fs[i]));
+        described_ += sizeof fs;
+    }
+    template <class R, class... A>
+    void hook(const char* name, R (*&f)(A...)) {
+        r_.add(group_, name, probe(f));
+        described_ += sizeof f;
+    }
+    template <class R, class... A>
+    void empty(const char* name, R (*&f)(A...), const char* reason) {
+        r_.add_empty(group_, name, reason, probe(f));
+        described_ += sizeof f;
+    }
+    template <class F>
+    void empty(const char* name, std::function<F>& f, const char* reason) {
+        r_.add_empty(group_, name, reason, probe(f));
+        described_ += sizeof f;
+    }
+    template <class T>
+    void data(const T& m) { described_ += sizeof m; }
+
+private:
+    template <class F>
+    static HookRegistry::Probe probe(std::function<F>& f) {
+        return [&f]() -> const std::type_info& { return f.target_type(); };
+    }
+    // A plain function pointer shows only whether it is set.
+    template <class R, class... A>
+    static HookRegistry::Probe probe(R (*&f)(A...)) {
+        return [&f]() -> const std::type_info& { return f ? typeid(f) : typeid(void); };
+    }
+    HookRegistry& r_;
+    std::string group_;
+    std::size_t described_ = 0;
+};
+
+// Describes the placeholder answers of a link stack: link() for each, with the layer of
+// `Stack` that overrides it found from its type; empty() for one no layer answers on purpose.
+template <class Stack, class Base>
+class LinkStack {
+public:
+    LinkStack(HookRegistry& r, std::string group) : r_(r), group_(std::move(group)) {}
+    void link(const char* name, const std::type_info& answering) { r_.add_link(group_, name, layer(answering)); }
+    void empty(const char* name, const std::type_info& answering, const char* reason) {
+        r_.add_empty_link(group_, name, layer(answering), reason);
+    }
+
+private:
+    static std::string layer(const std::type_info& t) { return t == typeid(Base) ? std::string() : layer_name(t); }
+    HookRegistry& r_;
+    std::string group_;
+};
+
+} // namespace osc
+
+// Table rows: `s` is the described struct, `g` its HookStruct / LinkStack, `Stack` the stack type.
+#define OSC_HOOK(m) g.hook(#m, s.m)
+#define OSC_HOOK_EMPTY(m, why) g.empty(#m, s.m, why)
+#define OSC_LINK(m) g.link(#m, osc::answering_class(&Stack::m))
+#define OSC_LINK_EMPTY(m, why) g.empty(#m, osc::answering_class(&Stack::m), why)
+
+namespace osc {
+// The hooks filled since the last step belong to owner (the program's registry).
+inline void hooks_filled_by(const char* owner) { hook_registry().filled_by(owner); }
+} // namespace osc

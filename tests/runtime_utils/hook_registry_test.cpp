@@ -1,0 +1,130 @@
+#include "HookRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct Hooks {
+    std::function<int()> answer;
+    std::function<void(int)> notify;
+    void (*plain)() = nullptr;
+};
+
+bool mentions(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+void describe(osc::HookRegistry& r, Hooks& s, bool notify_declared_empty) {
+    osc::HookStruct<Hooks> g(r, "Hooks", s);
+    OSC_HOOK(answer);
+    if (notify_declared_empty)
+        OSC_HOOK_EMPTY(notify, "nobody listens on this model");
+    else
+        OSC_HOOK(notify);
+    OSC_HOOK(plain);
+}
+
+TEST(HookRegistry, OwnersAreTheStepsAfterWhichHooksAreFilled) {
+    osc::HookRegistry r;
+    Hooks s;
+    describe(r, s, false);
+    s.answer = [] { return 1; };
+    r.filled_by("first step");
+    s.notify = [](int) {};
+    s.plain = [] {};
+    r.filled_by("second step");
+    EXPECT_TRUE(r.problems().empty());
+
+    std::FILE* f = std::tmpfile();
+    r.print(f);
+    std::rewind(f);
+    std::string text(4096, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_NE(text.find("hook Hooks.answer: first step\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Hooks.notify: second step\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Hooks.plain: second step\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook check: 3 hooks, 0 problems"), std::string::npos) << text;
+}
+
+TEST(HookRegistry, ListsEveryHookThatIsNotAsDeclared) {
+    osc::HookRegistry r;
+    Hooks s;
+    describe(r, s, true);
+    // answer: empty without a reason; notify: declared empty but filled; plain: filled late.
+    s.notify = [](int) {};
+    r.filled_by("a step");
+    s.plain = [] {};
+    const std::vector<std::string> p = r.problems();
+    EXPECT_TRUE(mentions(p, "Hooks.answer: empty, with no owner and no reason"));
+    EXPECT_TRUE(mentions(p, "Hooks.notify: declared empty (nobody listens on this model) but filled by a step"));
+    EXPECT_TRUE(mentions(p, "Hooks.plain: filled after the last named step"));
+    EXPECT_EQ(p.size(), 3u);
+}
+
+TEST(HookRegistry, AnAnswerReplacedByALaterOwnerIsAProblem) {
+    osc::HookRegistry r;
+    Hooks s;
+    describe(r, s, false);
+    s.answer = [] { return 1; };
+    s.notify = [](int) {};
+    s.plain = [] {};
+    r.filled_by("first");
+    // A second owner wraps or replaces the first one's answer.
+    s.answer = [prev = s.answer] { return prev() + 1; };
+    r.filled_by("second");
+    EXPECT_TRUE(mentions(r.problems(), "Hooks.answer: filled by first, then replaced by second"));
+}
+
+TEST(HookRegistry, AStructMemberLeftOutOfTheDescriptionIsAProblem) {
+    osc::HookRegistry r;
+    Hooks s;
+    s.answer = [] { return 0; };
+    {
+        osc::HookStruct<Hooks> g(r, "Hooks", s);
+        OSC_HOOK(answer);
+        OSC_HOOK(plain);
+    }
+    EXPECT_TRUE(mentions(r.problems(), "Hooks: "));
+}
+
+struct Base {
+    virtual ~Base() = default;
+    virtual int asked() { return 0; }
+    virtual int also_asked() const { return 0; }
+    virtual int unanswered() { return 0; }
+};
+template <class B = Base> struct WithAnswers : B {
+    int asked() override { return 1; }
+};
+template <class B = Base> struct WithMore : B {
+    int also_asked() const override { return 2; }
+};
+
+TEST(HookRegistry, LinkStacksNameTheLayerThatAnswers) {
+    osc::HookRegistry r;
+    using Stack = WithMore<WithAnswers<Base>>;
+    {
+        osc::LinkStack<Stack, Base> g(r, "Base");
+        OSC_LINK(asked);
+        OSC_LINK(also_asked);
+        OSC_LINK(unanswered);
+    }
+    std::FILE* f = std::tmpfile();
+    r.print(f);
+    std::rewind(f);
+    std::string text(4096, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_NE(text.find("hook Base.asked: WithAnswers\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Base.also_asked: WithMore\n"), std::string::npos) << text;
+    const std::vector<std::string> p = r.problems();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0], "Base.unanswered: empty, with no owner and no reason");
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""Every hook between the subsystems is answered in the real program: started with
+"hook_report", the program lists each hook with the start-up step that filled it (or the reason
+it stays empty) and the hooks that are not as declared; there must be none, headless and with
+the panel window on a private X server. The headless start also answers FrameColor? over VXI-11
+with the colour table of the display settings (the same 1024 entries the display builds).
+
+usage: hook_check_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import re
+import shutil
+import struct
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures  # noqa: E402
+from osc_program import launch, lay_out_root, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+SUMMARY = re.compile(rb"hook check: (\d+) hooks, (\d+) problems")
+# Hooks whose owner the report must name (a sample across the kinds of hook).
+OWNED = [
+    b"hook XLinks.get_delay_remainder: WithAcquireXLinks",
+    b"hook XLinks.reset_scan: WithAcquireXLinks",
+    b"hook YLinks.calibration_running: WithCoreYLinks",
+    b"hook AcqCoreProvider.current_channel_sample_time: WithXScaleTable",
+    b"hook meas_app_links.power_analysis_on: power analysis windows",
+    b"hook HwPassHooks.mso_io_send_cmd: channel set start",
+    b"hook main_screen_parts.create_monitors_before_bar[0]: decode windows",
+]
+
+
+def report(root, err):
+    """The hook report of one start: (summary match, whole error output)."""
+    text = read(os.path.join(root, err))
+    return SUMMARY.search(text), text
+
+
+def check_start(root, screen, label):
+    err = label + "-stderr.txt"
+    proc = launch(BUILD, root, args=("uart", "hook_report"), screen=screen, out=label + "-stdout.txt", err=err)
+    try:
+        got = wait_for(lambda: report(root, err)[0] is not None, 120)
+        check(got, "%s: the hook report ends the start-up" % label)
+        summary, text = report(root, err)
+        if summary:
+            problems = [line for line in text.splitlines() if line.startswith(b"hook problem: ")]
+            check(int(summary.group(2)) == 0 and not problems,
+                  "%s: no hook unfilled or not as declared:\n  %s" %
+                  (label, "\n  ".join(p.decode("latin-1") for p in problems)))
+            check(int(summary.group(1)) > 500, "%s: the report covers the hooks (%s)" % (label, summary.group(1)))
+            for line in OWNED:
+                check(line + b"\n" in text, "%s: %s" % (label, line.decode()))
+        return proc
+    except BaseException:
+        stop(proc)
+        raise
+
+
+def frame_color(inst):
+    """The FrameColor? reply: (header bytes, table bytes) of the decompressed frame block."""
+    import lzo
+    inst.write("FrameColor?")
+    raw = inst.read_raw()
+    check(raw[:2] == b"#9", "FrameColor? answers a block (%r)" % raw[:12])
+    n = int(raw[2:11])
+    packed = raw[11:11 + n]
+    data = lzo.decompress(packed, False, 96 + 4096)
+    return data[:96], data[96:]
+
+
+def main():
+    if not os.path.exists(PROGRAM):
+        print("skip: %s not built" % PROGRAM)
+        return 77
+    if shutil.which("Xvfb") is None:
+        print("skip: Xvfb missing")
+        return 77
+    try:
+        import lzo  # noqa: F401
+        import pyvisa  # noqa: F401
+    except ImportError as e:
+        print("skip: python module missing: %s" % e)
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("skip: no portmapper")
+        return 77
+    from osc_panel_screen import PanelScreen
+    root = tempfile.mkdtemp(prefix="osc-hook-check-")
+    screen = None
+    try:
+        lay_out_root(SRC, BUILD, root)
+        proc = check_start(root, None, "headless")
+        try:
+            inst = open_vxi11()
+            check(inst is not None, "the instrument answers over VXI-11")
+            if inst is not None:
+                header, table = frame_color(inst)
+                check(header[2] == 5 and header[3] == 1 and header[4] == 1, "a colour-table frame header")
+                check(struct.unpack("<I", header[12:16])[0] == 4096 and len(table) == 4096,
+                      "1024 colour entries (%d bytes)" % len(table))
+                entries = struct.unpack("<1024I", table) if len(table) == 4096 else ()
+                check(len(set(entries)) > 16, "the table holds the channels' intensity ramps")
+                inst.close()
+        finally:
+            rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the headless program with status 0 (status %s)" % rc)
+
+        screen = PanelScreen()
+        proc = check_start(root, screen, "panel")
+        rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the program with the panel window (status %s)" % rc)
+    finally:
+        if screen is not None:
+            screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+        turn.close()
+    for f in failures:
+        print("failed: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
