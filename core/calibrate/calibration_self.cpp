@@ -243,6 +243,7 @@ int Calibration::gain_cali_step(int ch, CHANNEL_HW_INFO* state, int path, bias_i
         if (rec->count < 0)
             return -2;
     }
+    const bool inside = e > lo && e < hi;
     if (e <= lo) {
         rec->dac_step /= 2;
         rec->dac += rec->dac_step;
@@ -252,7 +253,11 @@ int Calibration::gain_cali_step(int ch, CHANNEL_HW_INFO* state, int path, bias_i
     } else if (n < 2) {
         rec->dac_step /= 2;
         rec->dac += e < kTarget ? rec->dac_step : -rec->dac_step;
-    } else {
+    }
+    // With its points taken, a search whose mean left the window halves its step like the
+    // first one; at the smallest step it ends with the points it has instead of halving on for
+    // ever (the instrument is held for the whole run).
+    if (n >= 2 && (inside || rec->dac_step < kMinStep)) {
         const int needed = entry.scale < 3 ? 30 : 15;
         if (n >= needed || rec->dac_step < kMinStep) {
             float slope = 0, intercept = 0;

@@ -24,7 +24,7 @@ kel_btn* text_button(kel_obj* parent, const char* text) {
 } // namespace
 
 kel_bode_result::kel_bode_result(kel_obj* parent) : kel_page(parent, "BODE_RESULT") {
-    buttons_step_ = std::make_unique<kel_deferred>([this] { enable_buttons(); });
+    buttons_step_ = std::make_unique<kel_deferred>(this, [this] { enable_buttons(); });
     plot = new kel_bode_scale(this);
     table_switch = new kel_checkbox(this, page_row_caption(this, 0));
     table_switch->set_pos(550, 0);

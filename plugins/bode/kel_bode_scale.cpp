@@ -102,7 +102,7 @@ kel_bode_scale::kel_bode_scale(kel_obj* parent) : kel_drawing_board(parent, kBoa
         o->add_event(LV_EVENT_PRESSING, this, &kel_bode_scale::cb_cursor2);
     }
 
-    disp_btn_step_ = std::make_unique<kel_deferred>([this] { disp_btn->set_disabled(model().get_bode_apply_raw()); });
+    disp_btn_step_ = std::make_unique<kel_deferred>(this, [this] { disp_btn->set_disabled(model().get_bode_apply_raw()); });
     disp_btn = new kel_btn(this);
     disp_btn->set_text(disp_set_title().c_str());
     disp_btn->set_img_width(static_cast<int16_t>(disp_btn->get_text_width() + 20));

@@ -63,7 +63,7 @@ kel_bode_view::kel_bode_view(kel_obj* parent) : kel_window(parent, kWindowTitleH
         result = new kel_bode_result(tabview->get_tab(1));
     }
     settle_scroll();
-    modal_step_ = std::make_unique<kel_deferred>([this] { apply_modal(); });
+    modal_step_ = std::make_unique<kel_deferred>(this, [this] { apply_modal(); });
     ctl().model().bind_apply(this);
     add_event(get_event_update(), this, &kel_bode_view::up_apply);
     enable_title_drag();

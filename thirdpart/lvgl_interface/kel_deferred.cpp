@@ -2,10 +2,15 @@
 
 #include <utility>
 
+#include "kel_obj.h"
 #include "lvgl.h"
 
 kel_deferred::kel_deferred(std::function<void()> step) : state_(std::make_shared<State>()) {
     state_->step = std::move(step);
+}
+
+kel_deferred::kel_deferred(kel_obj* owner, std::function<void()> step) : kel_deferred(std::move(step)) {
+    state_->owner = owner;
 }
 
 kel_deferred::~kel_deferred() { state_->alive = false; }
@@ -23,6 +28,7 @@ void kel_deferred::cancel() {
     state_->alive = false;
     auto fresh = std::make_shared<State>();
     fresh->step = std::move(state_->step);
+    fresh->owner = state_->owner;
     state_ = std::move(fresh);
 }
 
@@ -31,6 +37,9 @@ void kel_deferred::run(void* keep) {
     std::shared_ptr<State> s = std::move(*held);
     delete held;
     s->pending = false;
-    if (s->alive && s->step)
-        s->step();
+    if (!s->alive || !s->step)
+        return;
+    if (s->owner && !s->owner->obj)
+        return; // the owner's object was deleted: it has nothing left to refresh
+    s->step();
 }

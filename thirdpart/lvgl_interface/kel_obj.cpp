@@ -18,10 +18,28 @@ struct kel_obj_ui_access {
         for (kel_event_record* r : o->records)
             while (lv_obj_remove_event_cb_with_user_data(target, kel_obj::event_trampoline, r)) {
             }
+        while (lv_obj_remove_event_cb_with_user_data(target, forget_deleted, o)) {
+        }
         if (lv_obj_get_user_data(target) == &o->backref_)
             lv_obj_set_user_data(target, nullptr);
     }
     static void detach(kel_obj* o) { detach_from(o, o->obj); }
+
+    // The wrapper outlives its toolkit object until the deferred destruction at the end of the
+    // UI cycle, and anything queued meanwhile (deferred steps, timers, cell updates) may still
+    // reach it: once every DELETE handler has run, the wrapper forgets the freed object, so
+    // each later call finds no object and does nothing.
+    static void forget_deleted(lv_event_t* e) {
+        auto* o = static_cast<kel_obj*>(lv_event_get_user_data(e));
+        if (o && o->obj == lv_event_get_target(e))
+            o->obj = nullptr;
+    }
+    // Puts the forgetting step behind every DELETE handler registered so far.
+    static void keep_forget_last(kel_obj* o) {
+        while (lv_obj_remove_event_cb_with_user_data(o->obj, forget_deleted, o)) {
+        }
+        lv_obj_add_event_cb(o->obj, forget_deleted, LV_EVENT_DELETE, o);
+    }
 };
 
 void kel_obj::unbind_all() {
@@ -72,6 +90,8 @@ void kel_obj::add_event_record(uint32_t code, kel_event_record* rec) {
         return;
     detach_hook() = &kel_obj_ui_access::detach;
     lv_obj_add_event_cb(obj, event_trampoline, (lv_event_code_t)code, rec);
+    if (code == LV_EVENT_DELETE || code == LV_EVENT_ALL)
+        kel_obj_ui_access::keep_forget_last(this);
 }
 
 void kel_obj::event_trampoline(lv_event_t* e) {

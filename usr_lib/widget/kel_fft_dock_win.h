@@ -52,6 +52,6 @@ private:
     void cb_window_update(kas_event_t*);
     void cb_expression_changed(kas_event_t*);
     // Cell updates arrive with "DataCellBase::mtx" held: the lines move on the next UI pass.
-    kel_deferred waterfall_update{[this] { update_waterfall_line(); }};
-    kel_deferred mark_update{[this] { update_manual_mark(); }};
+    kel_deferred waterfall_update{this, [this] { update_waterfall_line(); }};
+    kel_deferred mark_update{this, [this] { update_manual_mark(); }};
 };

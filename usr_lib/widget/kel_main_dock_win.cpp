@@ -218,18 +218,7 @@ bool kel_main_dock_win::zoom_layers(const WaveLayer** l0, const WaveLayer** l1) 
     return *l0 && *l1;
 }
 
-void kel_main_dock_win::cb_refresh(kas_event_t*) {
-    if (refresh_pending)
-        return;
-    refresh_pending = true;
-    lv_async_call(&kel_main_dock_win::run_pending_refresh, this);
-}
-
-void kel_main_dock_win::run_pending_refresh(void* self) {
-    auto* w = static_cast<kel_main_dock_win*>(self);
-    w->refresh_pending = false;
-    w->refresh();
-}
+void kel_main_dock_win::cb_refresh(kas_event_t*) { refresh_step.request(); }
 
 void kel_main_dock_win::refresh() {
     update_math();

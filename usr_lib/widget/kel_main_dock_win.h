@@ -126,8 +126,7 @@ class kel_main_dock_win : public kel_wave_dock_win {
     // Cell updates arrive with "DataCellBase::mtx" held, which ranks before the renderer's
     // window locks that a refresh takes: the refresh runs from the UI timer instead.
     void cb_refresh(kas_event_t*);
-    static void run_pending_refresh(void* self);
-    bool refresh_pending = false;
+    kel_deferred refresh_step{this, [this] { refresh(); }};
     void cb_content_pressing(kas_event_t*);
     void cb_content_pressed(kas_event_t*);
     void cb_content_clicked(kas_event_t*);

@@ -23,6 +23,6 @@ public:
 private:
     void cb_update(kas_event_t* e);
     void on_xy_window_deleted(kas_event_t* e);
-    kel_deferred refresh_step{[this] { refresh(); }};
+    kel_deferred refresh_step{this, [this] { refresh(); }};
     static inline kel_window* xy_window = nullptr;
 };

@@ -112,7 +112,7 @@ private:
     void on_xa_update(kas_event_t*) { handle_update.request(); }
     void on_ya_update(kas_event_t*) { handle_update.request(); }
     void on_xb_update(kas_event_t*) { handle_update.request(); }
-    kel_deferred handle_update{[this] {
+    kel_deferred handle_update{this, [this] {
         update_cursor_handle();
         update_handle_focus();
         update_cursor_pos();

@@ -36,7 +36,6 @@ const scpi_choice_t kProbeButton[] = {{"RSTop", 0}, {"SINGle", 1}, {"PSCReen", 2
                                       {"RST", 0},   {"SING", 1},   {"PSCR", 2}};
 
 constexpr int kErrParameterNotAllowed = -108;
-constexpr int kImpedance50 = 1;
 constexpr int kUnitAmperes = 1;
 constexpr int kBandwidthFull = 0;
 constexpr int kBandwidth20M = 1;
@@ -225,10 +224,10 @@ int scpi_channel_bandwidth(scpi_context_t* ctx, int op, scpi_value_t* value) {
     return 1;
 }
 
-// The front end only offers 1 MΩ here, as on the panel: the cell is put back to it and a
-// request for 50 Ω is reported as refused.
+// The front end only offers 1 MΩ here, as on the panel: whatever the choice, the cell is put
+// back to it and the command succeeds; the query tells which load is in place.
 constexpr ModelChoice kImpedanceSetting{Ids::analog, [](const Target& t) { return static_cast<int>(t.m->get_impedance()); },
-                                  [](const Target& t, int v) {
+                                  [](const Target& t, int) {
                                       const int before = t.m->get_impedance();
                                       t.m->set_impedance(0, true);
                                       if (before != t.m->get_impedance() && t.m->is_physical()) {
@@ -236,7 +235,7 @@ constexpr ModelChoice kImpedanceSetting{Ids::analog, [](const Target& t) { retur
                                           t.y->move_position(t.id, 0);
                                           hw_push_command(kCmdFrontEnd);
                                       }
-                                      return v == kImpedance50 ? kErrSettingsConflict : 0;
+                                      return 0;
                                   }};
 
 constexpr ModelChoice kDisplay{Ids::ref_shift, [](const Target& t) { return t.m->get_active() ? 1 : 0; },

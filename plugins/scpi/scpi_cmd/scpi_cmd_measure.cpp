@@ -151,7 +151,9 @@ int run_setting(const Setting& s, scpi_context_t* ctx, int op, scpi_value_t* val
     }
     double v = 0;
     if (s.is_number) {
-        if (!read_double(ctx, &v) || std::isnan(v))
+        if (!read_double(ctx, &v))
+            return -1; // the reader queued -222 itself
+        if (std::isnan(v))
             return refuse(ctx, kErrDataOutOfRange);
     } else {
         int e = 0;

@@ -250,11 +250,8 @@ int pf_operation(scpi_context_t* ctx, int op, scpi_value_t* value) {
     const int v = choice_parameter(ctx);
     if (v < 0)
         return -1;
-    if (c.get_onoff() != 1) {
-        // The test is off: the run state has nothing to start or stop.
-        scpi_error_push(ctx, kErrSettingsConflict);
-        return -1;
-    }
+    if (c.get_onoff() != 1)
+        return 1; // the test is off: nothing to start or stop, the value is dropped
     c.set_run_stop(v % 2, true);
     return 1;
 }

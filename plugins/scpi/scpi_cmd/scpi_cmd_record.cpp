@@ -62,15 +62,15 @@ int scpi_record_fast_en(scpi_context_t* ctx, int op, scpi_value_t* v) {
                         SETTER(rc().set_fast_record(i != 0, true); return 1));
 }
 
-// A start that the record refuses keeps its prompt on the screen and is reported here too.
+// A start that the record refuses shows its prompt on the screen (none while recording is
+// switched off); the command succeeds and the query still answers 0.
 int scpi_record_start(scpi_context_t* ctx, int op, scpi_value_t* v) {
     return row_skeleton(ctx, op, v, __func__, Param::choice,
                         ENUM_REPLY(rc().get_record_state() == RECORD_RECORDING ? 1 : 0), SETTER({
                             const bool recording = rc().get_record_state() == RECORD_RECORDING;
                             if ((i != 0) == recording)
                                 return 1;
-                            if (rc().start_stop_record() == 0)
-                                return refuse(c);
+                            rc().start_stop_record();
                             return 1;
                         }));
 }

@@ -15,7 +15,10 @@
 #include "scpi_cmd_trigger.h"
 #include "x_scale_table.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -68,7 +71,14 @@ double away_from_zero(double v) { return v > 0 ? std::ceil(v) : std::floor(v); }
 int set_offset_ps(scpi_context_t* ctx, XControl* x, bool zoom, double ps) {
     const int ch = channel();
     const int points = x->time_to_point(x->get_scale_time(ch, zoom), ps);
-    x->set_depth(ch, points, zoom, true);
+    if (zoom) {
+        // The zoom window's place is its own record, from which its time and centre follow:
+        // moved the way the knob moves it, so it also stays inside the main screen.
+        const std::int64_t delta = points - x->get_depth(ch, true);
+        x->adjust_zoom_position(ch, static_cast<int>(std::clamp<std::int64_t>(delta, INT32_MIN, INT32_MAX)));
+    } else {
+        x->set_depth(ch, points, zoom, true);
+    }
     x->move_position(ch, 0);
     return recording() ? refuse(ctx) : 1;
 }

@@ -55,5 +55,5 @@ private:
     kel_drawing_board* ver_board = nullptr;
     kel_drawing_board* hor_board = nullptr;
     area_edge_handles handles;
-    kel_deferred redraw{[this] { update_view(); }};
+    kel_deferred redraw{this, [this] { update_view(); }};
 };

@@ -19,5 +19,5 @@ public:
 private:
     void on_update(kas_event_t*) { pending.request(); }
     kel_main_dock_win* win = nullptr;
-    kel_deferred pending{[this] { refresh(); }};
+    kel_deferred pending{this, [this] { refresh(); }};
 };

@@ -44,6 +44,6 @@ private:
 
     int16_t wave_w = 1199, wave_h = 599, wave_x0 = 30, wave_y0 = 90;
     area_edge_handles handles;
-    kel_deferred redraw{[this] { update_view(); }};
-    kel_deferred zoom_change{[this] { on_zoom_enable(); }};
+    kel_deferred redraw{this, [this] { update_view(); }};
+    kel_deferred zoom_change{this, [this] { on_zoom_enable(); }};
 };

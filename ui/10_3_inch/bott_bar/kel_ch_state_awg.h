@@ -28,7 +28,7 @@ private:
     // before the cell lock an update arrives under (a remote switch holds the controller's
     // lock while it sets the cells): refreshed on the UI timer's next pass.
     void cb_refresh(kas_event_t*) { refresh_step.request(); }
-    kel_deferred refresh_step{[this] {
+    kel_deferred refresh_step{this, [this] {
         if (obj)
             refresh();
     }};

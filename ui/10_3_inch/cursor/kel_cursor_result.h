@@ -39,5 +39,5 @@ private:
 
     kel_widget* panel = nullptr;
     kel_widget* holder = nullptr;
-    kel_deferred mode_change{[this] { change_mode(); }};
+    kel_deferred mode_change{this, [this] { change_mode(); }};
 };

@@ -12,5 +12,5 @@ public:
 
 private:
     void on_update(kas_event_t*) { pending.request(); }
-    kel_deferred pending{[this] { refresh(); }};
+    kel_deferred pending{this, [this] { refresh(); }};
 };

@@ -24,7 +24,7 @@ private:
     kel_img* x_icon = nullptr;
     kel_img* y_icon = nullptr;
     kel_table* table = nullptr;
-    kel_deferred pending{[this] {
+    kel_deferred pending{this, [this] {
         // Twice: the second pass sees the codes the first one's table update settled.
         refresh();
         refresh();

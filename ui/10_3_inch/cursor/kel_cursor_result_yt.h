@@ -13,6 +13,6 @@ public:
 
 private:
     void on_update(kas_event_t*) { pending.request(); }
-    kel_deferred pending{[this] { refresh(); }};
+    kel_deferred pending{this, [this] { refresh(); }};
     kel_widget* list = nullptr;
 };

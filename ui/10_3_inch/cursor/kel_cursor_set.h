@@ -43,5 +43,5 @@ private:
     kel_switch* track = nullptr;
     kel_one_check_box* x_mode = nullptr;
     kel_page* page = nullptr;
-    kel_deferred page_change{[this] { rebuild_page(); }};
+    kel_deferred page_change{this, [this] { rebuild_page(); }};
 };

@@ -67,7 +67,7 @@ private:
     void cb_list_button(kas_event_t*);
     void cb_copy(kas_event_t*);
 
-    kel_deferred page_rebuild{[this] { update_decode_type(); }};
+    kel_deferred page_rebuild{this, [this] { update_decode_type(); }};
 };
 
 // The items of the protocol list a user may pick (UART, I2C, SPI, CAN, LIN).

@@ -57,5 +57,5 @@ private:
 
     std::array<entry, 4> snapshot{};
     std::array<lv_obj_t*, 4> window_objs{};
-    kel_deferred pending{[this] { update_event_list(); }};
+    kel_deferred pending{this, [this] { update_event_list(); }};
 };

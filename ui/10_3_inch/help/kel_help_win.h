@@ -72,7 +72,7 @@ private:
     void show_first_entry();
     std::shared_ptr<catalog_item> find_and_mark_all(const std::string& name);
     void cb_expend_btn_clicked(kas_event_t* e);
-    kel_deferred reload_step{[this] { reload(); }};
+    kel_deferred reload_step{this, [this] { reload(); }};
 };
 
 // Fills the windows' help hook: a help button opens this window at its key (no key: where the

@@ -12,5 +12,5 @@ public:
 private:
     // Cell updates arrive with the cells' lock held; windows open and close on the timer pass.
     void on_update(kas_event_t*) { pending.request(); }
-    kel_deferred pending{[this] { refresh(); }};
+    kel_deferred pending{this, [this] { refresh(); }};
 };

@@ -61,5 +61,5 @@ private:
     kel_btn* auto_btn = nullptr;
     kel_math_fft* page = nullptr;
     bool auto_off = false;
-    kel_deferred auto_state{[this] { apply_auto_state(); }};
+    kel_deferred auto_state{this, [this] { apply_auto_state(); }};
 };

@@ -58,6 +58,6 @@ private:
     kel_page* page = nullptr;
     int page_type = -1;
     // Cell updates arrive with the cells' lock held: the rebuilds run on the timer pass.
-    kel_deferred rebuild_step{[this] { rebuild(); }};
-    kel_deferred page_step{[this] { update_opera_page(); }};
+    kel_deferred rebuild_step{this, [this] { rebuild(); }};
+    kel_deferred page_step{this, [this] { update_opera_page(); }};
 };

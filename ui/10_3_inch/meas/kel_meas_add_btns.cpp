@@ -23,7 +23,7 @@ kel_meas_control& meas() { return kel_meas_control::instance(); }
 
 kel_meas_add_btns::kel_meas_add_btns(kel_obj* parent, int count, int per_row, std::uint8_t tab)
     : kel_one_check_btns(parent, count, per_row, true), tab_index(tab),
-      marks_refresh(std::make_unique<kel_deferred>([this] { refresh_marks(); })) {
+      marks_refresh(std::make_unique<kel_deferred>(this, [this] { refresh_marks(); })) {
     set_pos(0, 10);
     // A second click on the selected button must reach us: it takes the item off again.
     set_always_notify(true);

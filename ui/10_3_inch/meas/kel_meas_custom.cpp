@@ -74,9 +74,9 @@ kel_meas_custom* kel_meas_custom::sync_window(kel_obj* parent) {
 
 kel_meas_custom::kel_meas_custom(kel_obj* parent)
     : kel_window(parent, kTitleHeight, "MEAS_CUSTOM", false, false, false),
-      layout_step(std::make_unique<kel_deferred>([this] { update_layout(); })),
-      items_step(std::make_unique<kel_deferred>([this] { update_items(); })),
-      order_step(std::make_unique<kel_deferred>([this] {
+      layout_step(std::make_unique<kel_deferred>(this, [this] { update_layout(); })),
+      items_step(std::make_unique<kel_deferred>(this, [this] { update_items(); })),
+      order_step(std::make_unique<kel_deferred>(this, [this] {
           update_order();
           update_layout();
       })) {

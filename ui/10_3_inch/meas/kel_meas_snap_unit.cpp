@@ -32,7 +32,7 @@ kel_label* scrolling_label(kel_obj* parent, int16_t x, const char* text) {
 } // namespace
 
 kel_meas_snap_unit::kel_meas_snap_unit(kel_obj* parent, std::uint8_t i)
-    : kel_widget(parent), item(i), value_step(std::make_unique<kel_deferred>([this] { refresh_value(); })) {
+    : kel_widget(parent), item(i), value_step(std::make_unique<kel_deferred>(this, [this] { refresh_value(); })) {
     if (!obj)
         return;
     kel_obj::set_size(kWidth, kHeight);

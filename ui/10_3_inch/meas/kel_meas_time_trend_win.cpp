@@ -72,7 +72,7 @@ void kel_meas_time_trend_win::sync_window(std::uint8_t id) {
 
 kel_meas_time_trend_win::kel_meas_time_trend_win(std::uint8_t id)
     : kel_dock_window("MEAS_TIME_TREND", true, true, true, false), trend_id(id),
-      value_step(std::make_unique<kel_deferred>([this] {
+      value_step(std::make_unique<kel_deferred>(this, [this] {
           refresh_value_axis();
           refresh_info();
       })) {

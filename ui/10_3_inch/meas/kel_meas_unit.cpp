@@ -90,10 +90,10 @@ unsigned kel_meas_unit::statistics_restarts() { return conditions().restarts; }
 kel_meas_unit::kel_meas_unit(kel_obj* parent, std::uint8_t i, std::uint8_t s1, std::uint8_t s2)
     : kel_meas_unit_base(parent), item(i), src1(s1), src2(s2), src1_digital(kel_meas_control::is_digital_source(s1)),
       src2_digital(kel_meas_control::is_digital_source(s2)), two_sources(item_has_two_sources(i)),
-      value_step(std::make_unique<kel_deferred>([this] { refresh_value(); })),
-      reset_step(std::make_unique<kel_deferred>([this] { meas().clear_item_statistics(item, src1, src2); })),
-      condition_step(std::make_unique<kel_deferred>([this] { check_conditions(); })),
-      acquisition_step(std::make_unique<kel_deferred>([this] { check_acquisition(); })) {
+      value_step(std::make_unique<kel_deferred>(this, [this] { refresh_value(); })),
+      reset_step(std::make_unique<kel_deferred>(this, [this] { meas().clear_item_statistics(item, src1, src2); })),
+      condition_step(std::make_unique<kel_deferred>(this, [this] { check_conditions(); })),
+      acquisition_step(std::make_unique<kel_deferred>(this, [this] { check_acquisition(); })) {
     if (!obj)
         return;
     color1 = meas_source_colour(src1);

@@ -13,8 +13,8 @@
 #include "meas_app_links.h"
 
 kel_meas_win_monitor::kel_meas_win_monitor(kel_obj* parent)
-    : kel_widget(parent), window_step(std::make_unique<kel_deferred>([this] { sync_windows(); })),
-      trend_step(std::make_unique<kel_deferred>([this] { sync_trend(); })) {
+    : kel_widget(parent), window_step(std::make_unique<kel_deferred>(this, [this] { sync_windows(); })),
+      trend_step(std::make_unique<kel_deferred>(this, [this] { sync_trend(); })) {
     set_hidden(true);
     kel_meas_control& m = kel_meas_control::instance();
     if (m.model())

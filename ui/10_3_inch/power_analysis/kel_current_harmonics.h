@@ -66,7 +66,7 @@ private:
     kel_btn* apply_btn = nullptr;
     kel_btn* wiring_btn = nullptr;
     char text_buf[20] = {};
-    kel_deferred table_step_{[this] { update_table_switch(); }};
+    kel_deferred table_step_{this, [this] { update_table_switch(); }};
 };
 
 // Open the result window while its cell is on, close it when off (the window monitor's syncs).

@@ -96,6 +96,6 @@ private:
     int chart_x = 0, chart_y = 0;
     // Updates arrive with the cells' lock held, which ranks above the measurement engine's lock
     // the record copy takes: the refresh runs on the timer pass.
-    kel_deferred refresh_step_{[this] { refresh(); }};
-    kel_deferred opa_step_{[this] { update_opacity(); }};
+    kel_deferred refresh_step_{this, [this] { refresh(); }};
+    kel_deferred opa_step_{this, [this] { update_opacity(); }};
 };

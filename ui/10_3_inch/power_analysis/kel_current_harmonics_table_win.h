@@ -65,7 +65,7 @@ private:
     std::string std_head, result_head, pass_word, fail_word, thd_head, freq_head;
     // Updates arrive with the cells' lock held, which ranks above the measurement engine's lock
     // the record copy takes: these steps run on the timer pass.
-    kel_deferred rows_step_{[this] { fill_rows(first_row, last_row); }};
-    kel_deferred columns_step_{[this] { update_columns(); }};
-    kel_deferred notice_step_{[this] { update_notice(); }};
+    kel_deferred rows_step_{this, [this] { fill_rows(first_row, last_row); }};
+    kel_deferred columns_step_{this, [this] { update_columns(); }};
+    kel_deferred notice_step_{this, [this] { update_notice(); }};
 };

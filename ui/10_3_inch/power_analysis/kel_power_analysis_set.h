@@ -49,5 +49,5 @@ private:
     kel_drop_btn_title* type_btn = nullptr;
     kel_img* separator = nullptr;
     // Cell updates arrive with the cells' lock held: the page is rebuilt on the timer pass.
-    kel_deferred rebuild_step_{[this] { rebuild_page(); }};
+    kel_deferred rebuild_step_{this, [this] { rebuild_page(); }};
 };

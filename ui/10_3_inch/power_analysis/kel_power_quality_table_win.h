@@ -56,8 +56,8 @@ private:
     std::vector<std::string> shown_;  // "name: value" of each row as last logged
     // Updates arrive with the cells' lock held, which ranks above the measurement engine's and
     // the analysis data's locks that these steps take: they run on the timer pass.
-    kel_deferred rows_step_{[this] { rebuild_rows(); }};
-    kel_deferred labels_step_{[this] { update_labels(); }};
+    kel_deferred rows_step_{this, [this] { rebuild_rows(); }};
+    kel_deferred labels_step_{this, [this] { update_labels(); }};
 };
 
 // Opens the table window while "pwr_quality_result_table" is on, closes it when off.

@@ -65,6 +65,6 @@ private:
     std::string captions[4];
     std::string verdicts[2];
     bool destroying = false;
-    kel_deferred counts_step_{[this] { update_counts(); }};
-    kel_deferred texts_step_{[this] { update_texts(); }};
+    kel_deferred counts_step_{this, [this] { update_counts(); }};
+    kel_deferred texts_step_{this, [this] { update_texts(); }};
 };

@@ -41,7 +41,7 @@ private:
     kel_btn* cancel_btn = nullptr;
     const char* messages[2] = {};
     // Updates arrive with the cells' lock held: closing waits for the timer pass.
-    kel_deferred close_step_{[this] {
+    kel_deferred close_step_{this, [this] {
         forget_self();
         if (!is_pending_destroy())
             close();

@@ -91,5 +91,5 @@ private:
 
     std::shared_ptr<loaded> loaded_ = std::make_shared<loaded>();
     std::vector<std::weak_ptr<kas_search_list_t>> requested_;
-    kel_deferred update_pending{[this] { list_update(); }};
+    kel_deferred update_pending{this, [this] { list_update(); }};
 };

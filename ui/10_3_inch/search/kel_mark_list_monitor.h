@@ -21,5 +21,5 @@ private:
     void cb_update(kas_event_t*) { pending.request(); }
     void cb_list_delete(kas_event_t*);
     lv_obj_t* list_obj = nullptr;
-    kel_deferred pending{[this] { apply(); }};
+    kel_deferred pending{this, [this] { apply(); }};
 };

@@ -61,7 +61,7 @@ private:
     void cb_key(kas_event_t* e);
 
     // Run after the update delivery: it sets "play_status".
-    kel_deferred controls{[this] { update_controls(); }};
+    kel_deferred controls{this, [this] { update_controls(); }};
 };
 
 // The left and right requests, run on the acquisition thread.

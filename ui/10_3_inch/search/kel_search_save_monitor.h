@@ -32,7 +32,7 @@ public:
 private:
     void cb_update(kas_event_t*) { pending.request(); }
     void cb_box_delete(kas_event_t*) { busy_box = nullptr; }
-    kel_deferred pending{[this] { on_flag_update(); }};
+    kel_deferred pending{this, [this] { on_flag_update(); }};
 };
 
 // Where the monitor queues its task (the program's long-task worker unless a test gives its own).

@@ -55,5 +55,5 @@ private:
     int shown_type = -1;
     // The view is rebuilt after the update delivery that announced the new type: building binds
     // cells, which that delivery's lock does not allow.
-    kel_deferred rebuild{[this] { rebuild_type_view(); }};
+    kel_deferred rebuild{this, [this] { rebuild_type_view(); }};
 };

@@ -105,7 +105,7 @@ public:
 private:
     enum : uint8_t { kPendingVolumes = 1, kPendingRefresh = 2, kPendingPaste = 4 };
     uint8_t pending = 0;
-    kel_deferred pending_step{[this] { run_pending(); }};
+    kel_deferred pending_step{this, [this] { run_pending(); }};
 
     void build_layout();
     void build_chooser_buttons();

@@ -19,6 +19,6 @@ public:
 private:
     // A cell update may not close objects: the sub-page is rebuilt on the next timer pass.
     void on_kind_update(kas_event_t*) { sub_page_step.request(); }
-    kel_deferred sub_page_step{[this] { show_sub_page(); }};
+    kel_deferred sub_page_step{this, [this] { show_sub_page(); }};
     void on_sub_page_gone(kas_event_t*);
 };

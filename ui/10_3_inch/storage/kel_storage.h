@@ -37,7 +37,7 @@ private:
     void on_page_gone(kas_event_t*);
     std::int16_t sto_page_y();
     // A cell update may not close objects: the page is rebuilt on the next timer pass.
-    kel_deferred page_step{[this] { show_page(); }};
+    kel_deferred page_step{this, [this] { show_page(); }};
 };
 
 // Installs the storage window as the toolbar's storage application.

@@ -3,6 +3,7 @@
 // and fail counts and the last verdict), the invisible monitor that opens it while the
 // analysis is on (never in scan or roll mode), and the black overlay with the same counts in
 // the corner of the main waveform window.
+#include "kel_deferred.h"
 #include "kel_full_window.h"
 #include "kel_img.h"
 #include "kel_widget.h"
@@ -20,8 +21,7 @@ private:
     // Updates arrive under the cells' lock, where no window may be closed: the refresh runs
     // on the next UI cycle.
     void cb_update(kas_event_t*);
-    static void run_refresh(void* monitor);
-    bool pending_ = false;
+    kel_deferred refresh_step{this, [this] { refresh(); }};
 };
 
 class kel_analyze_inform : public kel_full_window {

@@ -47,22 +47,9 @@ kel_analyze_result_monitor::kel_analyze_result_monitor(kel_obj* parent) : kel_wi
         a->bind_acq_status(this);
 }
 
-kel_analyze_result_monitor::~kel_analyze_result_monitor() {
-    lv_async_call_cancel(&kel_analyze_result_monitor::run_refresh, this);
-}
+kel_analyze_result_monitor::~kel_analyze_result_monitor() = default;
 
-void kel_analyze_result_monitor::cb_update(kas_event_t*) {
-    if (pending_)
-        return;
-    pending_ = true;
-    lv_async_call(&kel_analyze_result_monitor::run_refresh, this);
-}
-
-void kel_analyze_result_monitor::run_refresh(void* monitor) {
-    auto* m = static_cast<kel_analyze_result_monitor*>(monitor);
-    m->pending_ = false;
-    m->refresh();
-}
+void kel_analyze_result_monitor::cb_update(kas_event_t*) { refresh_step.request(); }
 
 void kel_analyze_result_monitor::refresh() {
     AnalyzeControl* c = AnalyzeControl::instance();

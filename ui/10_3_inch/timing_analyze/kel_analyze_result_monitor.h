@@ -2,6 +2,7 @@
 // The invisible watcher of the timing-analysis result list: it follows the result switch, the
 // analyzer type and the acquisition state, and opens the list of the selected analyzer (never
 // in scan or roll mode) or closes it.
+#include "kel_deferred.h"
 #include "kel_widget.h"
 
 class kel_analyze_result_list;
@@ -19,7 +20,6 @@ private:
     // Updates arrive under the cells' lock, where no window may be closed: the refresh runs
     // on the next UI cycle.
     void cb_update(kas_event_t*);
-    static void run_refresh(void* monitor);
-    bool pending_ = false;
+    kel_deferred refresh_step{this, [this] { refresh(); }};
     static void cb_analyze_result_del(kas_event_t* e);
 };

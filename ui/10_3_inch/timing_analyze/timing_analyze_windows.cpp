@@ -36,13 +36,12 @@ public:
         if (AnalyzeControl* c = AnalyzeControl::instance())
             c->bind_analyze_state(this);
     }
-    ~overlay_watch() override { lv_async_call_cancel(&overlay_watch::run, this); }
 
 private:
     // Updates arrive under the cells' lock, where the overlay may not be closed.
-    void cb_update(kas_event_t*) { lv_async_call(&overlay_watch::run, this); }
-    static void run(void* w) { place_overlay(static_cast<overlay_watch*>(w)->win); }
+    void cb_update(kas_event_t*) { place_step.request(); }
     kel_main_dock_win* win;
+    kel_deferred place_step{this, [this] { place_overlay(win); }};
 };
 
 } // namespace

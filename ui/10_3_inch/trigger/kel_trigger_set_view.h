@@ -60,7 +60,7 @@ private:
     void cb_sensitive_refresh(kas_event_t* e);
     void build_type_list();
     void show_slider();
-    kel_deferred rebuild_step{[this] {
+    kel_deferred rebuild_step{this, [this] {
         if (obj)
             update_trigger_view();
     }};

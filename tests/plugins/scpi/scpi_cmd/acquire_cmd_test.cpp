@@ -199,6 +199,25 @@ TEST_F(AcquireCmd, SwitchesAndModes) {
     EXPECT_TRUE(errors().empty());
 }
 
+// With the zoom window on, its offset moves the window inside the main screen (1 ms/div: the
+// screen spans -5..5 ms) and reads back; a place past the screen's edge stops at the edge.
+TEST_F(AcquireCmd, ZoomWindowOffsetMovesTheWindow) {
+    send(":TIM:SCAL 1e-3;:TIM:MOD WIND;:TIM:WIND:SCAL 1e-4\n");
+    EXPECT_TRUE(errors().empty());
+    for (double t : {1e-3, -2e-3, 0.0}) {
+        send(":TIM:WIND:OFFS " + std::to_string(t) + "\n");
+        EXPECT_NEAR(number(":TIM:WIND:OFFS?\n"), t, 1e-6) << t;
+        EXPECT_NEAR(x->get_time(0, true), t * 1e12, 1e6) << t;
+    }
+    send(":TIM:WIND:OFFS 1\n");
+    const double edge = number(":TIM:WIND:OFFS?\n");
+    EXPECT_GT(edge, 4e-3) << "pushed to the right edge";
+    EXPECT_LT(edge, 5e-3);
+    EXPECT_NEAR(number(":TIM:OFFS?\n"), 0, 1e-12) << "the main timebase did not move";
+    EXPECT_TRUE(errors().empty());
+    send(":TIM:MOD MAIN\n");
+}
+
 TEST_F(AcquireCmd, ZoomAreaAndFactors) {
     send(":TIM:EXT:AREa 1e-3,0.5,2e-3\n");
     EXPECT_EQ(errors(), std::vector<int>{-226});

@@ -102,10 +102,11 @@ TEST_F(ChannelCmd, BandwidthLimit) {
     EXPECT_TRUE(errors().empty());
 }
 
-// Only 1 MΩ is offered: a request for 50 Ω is refused and reported, the load stays.
-TEST_F(ChannelCmd, LoadFiftyIsRefused) {
+// Only 1 MΩ is offered, as on the panel: a request for 50 Ω succeeds and leaves 1 MΩ, which
+// the query tells.
+TEST_F(ChannelCmd, LoadFiftyLeavesOneMegohm) {
     send(":CHAN2:LOAD 50\n");
-    EXPECT_EQ(errors(), std::vector<int>{-221});
+    EXPECT_TRUE(errors().empty());
     EXPECT_EQ(model(1)->get_impedance(), 0);
     EXPECT_EQ(send(":CHAN2:LOAD?\n"), "1000000\r\n");
     send(":CHAN2:LOAD 1M\n");

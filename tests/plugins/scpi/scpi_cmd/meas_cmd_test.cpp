@@ -167,6 +167,9 @@ TEST_F(MeasCmd, ItemsAreAddedOnceAndBadNamesOrAFullAreaAreReported) {
         {":MEAS:STAT:ITEM? MAX,VMAX\n", -226},
         {":DVM:STAT MAX\n", -226},
         {":COUN:STAT?\n", -226},
+        // One error per fault: a value that is no number is reported once.
+        {":MEAS:STAT:COUN \"abc\"\n", -222},
+        {":MEAS:BURS:TIM abc\n", -222},
     });
     EXPECT_EQ(meas().get_item_list().size(), 3u);
     // Every tile taken by counter readouts: the item is refused, with its prompt.

@@ -57,9 +57,9 @@ TEST_F(PfCmd, RepliesByKindAndConversions) {
     EXPECT_FLOAT_EQ(PassFailControl::instance()->GetPassFailPulseWidth(), 234374992.0f);
 }
 
-TEST_F(PfCmd, RunWhileOffIsRefusedAndNamesStayInTheirFolders) {
+TEST_F(PfCmd, RunWhileOffIsDroppedAndNamesStayInTheirFolders) {
     send(":PF:OPER RUN\n");
-    EXPECT_EQ(errors(), std::vector<int>{-221});
+    EXPECT_TRUE(errors().empty());
     EXPECT_EQ(PassFailControl::instance()->get_operation(), 0);
     struct Case {
         const char* command;

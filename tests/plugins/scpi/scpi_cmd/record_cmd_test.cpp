@@ -68,9 +68,9 @@ TEST_F(RecordCmd, TargetFramesFollowTheLimit) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(RecordCmd, RefusedStartQueuesTheReason) {
+TEST_F(RecordCmd, RefusedStartSucceedsAndTheQueryTellsItDidNotStart) {
     send(":REC:STAR ON\n");
-    EXPECT_EQ(errors(), std::vector<int>{-221});
+    EXPECT_TRUE(errors().empty());
     EXPECT_EQ(send(":REC:STAR?\n"), "0\r\n");
     // Switched on, with a channel: the start runs and the query follows the state.
     send(":REC:ENAB ON\n");

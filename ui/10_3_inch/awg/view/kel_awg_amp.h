@@ -27,7 +27,7 @@ class kel_awg_amp : public kel_spinbox_copy {
 
     // The amplitude in the channel's unit is read through the generator controller, whose lock
     // ranks after the cell lock an update arrives under: refreshed on the UI timer's next pass.
-    kel_deferred refresh_step{[this] {
+    kel_deferred refresh_step{this, [this] {
         if (obj)
             refresh();
     }};

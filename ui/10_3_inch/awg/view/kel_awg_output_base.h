@@ -51,11 +51,11 @@ class kel_awg_output_base : public kel_widget {
     // the cell lock the update arrives under.
     // The modulated previews read the modulating table under the generator controller's lock,
     // which ranks after the cell lock: redrawn on the UI timer's next pass as well.
-    kel_deferred preview_step{[this] {
+    kel_deferred preview_step{this, [this] {
         if (obj)
             update_preview();
     }};
-    kel_deferred param_step{[this] {
+    kel_deferred param_step{this, [this] {
         if (obj) {
             rebuild_param_page();
             update_preview();

@@ -58,7 +58,7 @@ class kel_awg_set_view : public kel_window {
 
     // Cell updates arrive with the cell lock held, which ranks before the UI lock that closing
     // the old page takes: the page is rebuilt on the UI timer's next pass.
-    kel_deferred page_step{[this] {
+    kel_deferred page_step{this, [this] {
         if (obj)
             update_output_type();
     }};

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Every command pattern of the instrument's remote-control tables (tests/plugins/scpi/
+command_sweep.csv) sent to the running program over VXI-11 at full speed, twice in a row: each
+query form asked with the error queue read after it, each readable setting written, read back
+and restored. The program must live through both passes and still answer; the counts (query
+forms answered without error, round trips that read back what was written) are printed.
+
+Table columns: pattern (# stands for the suffix 1), query_args (parameters of the query form),
+set_value ("=" writes back what the query answered, "~" writes the other of a 0/1 switch, a
+text is written as it is, empty for a command without parameter), skip (why a row is not sent:
+a run of minutes, a data block, raw register writes, a test window waiting for a user).
+
+usage: command_sweep_e2e.py <source dir> <build dir>
+Exit 0 when the program lived and answered, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+TABLE = os.path.join(SRC, "tests", "plugins", "scpi", "command_sweep.csv")
+READY = b"Thread [ hotplug_check_thread ] initialized"
+# A query that fails is not answered: the read ends at the time-out.
+QUERY_TIMEOUT_MS = 2000
+
+
+def header(pattern):
+    """The command header a client sends: optional nodes left out, the suffix 1 for #."""
+    h = pattern[:-3] if pattern.endswith("[?]") else pattern
+    h = re.sub(r"\[:?[A-Za-z]+\]", "", h)
+    return h.replace("#", "1")
+
+
+def same(a, b):
+    """Whether two answers name the same setting: numbers within a relative 1e-6, words and
+    lists ignoring case and the short and long forms of a choice."""
+    a, b = a.strip().strip('"'), b.strip().strip('"')
+    if a.upper() == b.upper():
+        return True
+    try:
+        x, y = float(a), float(b)
+        return abs(x - y) <= 1e-6 * max(abs(x), abs(y), 1e-30)
+    except ValueError:
+        pass
+    ua, ub = a.upper(), b.upper()
+    return ua.startswith(ub) or ub.startswith(ua)
+
+
+class Session:
+    def __init__(self, inst, proc):
+        self.inst, self.proc = inst, proc
+
+    def ask(self, text):
+        """(answer or None, error line) of one query."""
+        answer = None
+        try:
+            self.inst.write(text)
+            answer = self.inst.read_raw().decode("latin-1").rstrip("\r\n")
+        except Exception:  # noqa: BLE001  (a time-out or a refused read: no answer)
+            pass
+        return answer, self.error()
+
+    def send(self, text):
+        try:
+            self.inst.write(text)
+        except Exception:  # noqa: BLE001
+            return "write failed"
+        return self.error()
+
+    def error(self):
+        try:
+            return self.inst.query(":SYSTem:ERRor?").strip()
+        except Exception:  # noqa: BLE001
+            return "no error answer"
+
+
+def sweep(s, rows):
+    counts = {"query forms": 0, "answered": 0, "round trips": 0, "passed": 0, "sets": 0}
+    failed_trips = []
+    for i, row in enumerate(rows):
+        pattern, args, value = row["pattern"], row["query_args"], row["set_value"]
+        h = header(pattern)
+        readable = pattern.endswith("[?]")
+        answer = None
+        if readable or pattern.endswith("?"):
+            q = h if pattern.endswith("?") and not readable else h + "?"
+            counts["query forms"] += 1
+            answer, err = s.ask(q + (" " + args if args else ""))
+            if answer is not None and err.startswith("0,"):
+                counts["answered"] += 1
+        if pattern.endswith("?") and not readable:
+            pass
+        elif not readable:
+            counts["sets"] += 1
+            s.send(h + ((" " + value) if value not in ("", "=") else ""))
+        elif answer is not None and value:
+            if value == "=":
+                new = answer
+            elif value == "~":
+                new = "0" if answer.strip() in ("1", "ON") else "1"
+            else:
+                new = value
+            tail = ("," + args) if args and value in ("=", "~") else ""
+            counts["round trips"] += 1
+            s.send("%s %s%s" % (h, new, tail))
+            back, err = s.ask(h + "?" + (" " + args if args else ""))
+            if back is not None and err.startswith("0,") and same(back, new):
+                counts["passed"] += 1
+            else:
+                failed_trips.append("%s %s -> %r %s" % (h, new, back, err))
+            s.send("%s %s%s" % (h, answer, tail))
+        if i % 50 == 0 and s.proc.poll() is not None:
+            check(False, "the program lives at %s" % pattern)
+            break
+    return counts, failed_trips
+
+
+def main():
+    if shutil.which("rpcinfo") is None:
+        print("rpcbind missing")
+        return 77
+    try:
+        import pyvisa  # noqa: F401
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    with open(TABLE, newline="") as f:
+        table = list(csv.DictReader(f))
+    rows = [r for r in table if not r["skip"]]
+    print("%d patterns in the table, %d sent (%d left out with their reason)"
+          % (len(table), len(rows), len(table) - len(rows)))
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-sweep-")
+    proc = None
+    try:
+        proc = start_instrument(SRC, BUILD, root, args=("uart",))
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 90), "the program started")
+        inst = open_vxi11(60, QUERY_TIMEOUT_MS)
+        check(inst is not None, "the instrument answers over VXI-11")
+        if inst is None:
+            return 1
+        s = Session(inst, proc)
+        for n in (1, 2):
+            start = time.monotonic()
+            counts, failed = sweep(s, rows)
+            alive = proc.poll() is None
+            check(alive, "the program lives after sweep %d (%.0f s)" % (n, time.monotonic() - start))
+            print("sweep %d: %d of %d query forms answered without error; %d of %d round trips passed; %d "
+                  "set-only commands sent" % (n, counts["answered"], counts["query forms"], counts["passed"],
+                                              counts["round trips"], counts["sets"]), flush=True)
+            for line in failed:
+                print("   round trip: " + line)
+            if not alive:
+                break
+        if proc.poll() is None:
+            inst.timeout = 15000
+            idn = ""
+            try:
+                idn = inst.query("*IDN?").strip()
+            except Exception:  # noqa: BLE001
+                pass
+            check(idn != "", "the program still answers *IDN?: %r" % idn)
+        inst.close()
+    finally:
+        if proc is not None:
+            code = stop(proc)
+            print("exit status %s" % code)
+            if code not in (0, -15, None):
+                print(read(os.path.join(root, "stderr.txt")).decode("latin-1")[-3000:])
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

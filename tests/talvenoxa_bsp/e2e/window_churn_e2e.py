@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""Windows that open and close under the user's and a remote client's hands while their
+refreshes are still on the way, on the real program in its panel window under Xvfb:
+- from the screen: CH1 on (key 1), the timebase summary of the top bar, Mode XY, then Mode YT,
+  a few times over; the XY window opens and closes and the program lives;
+- over VXI-11: :TIMebase:TYPe XY then YT, back to back, repeated;
+- over VXI-11: the measurement snapshot with an item added and the statistics reset back to back
+  (:MEASure:DATa CHAN1, :MEASure:ITEM FREQuency,CHAN1, :MEASure:STATistic:RESet), repeated.
+After each part the program must still be running and answer *IDN?.
+
+usage: window_churn_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_program import launch, lay_out_root, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+READY = b"Thread [ hotplug_check_thread ] initialized"
+SHOTS = os.environ.get("OSC_SHOTS")
+# Where the panel window shows them (1024 x 600).
+TIMEBASE_SUMMARY = (700, 22)      # the timebase summary button of the top bar
+HORIZONTAL_BOX = (250, 60, 800, 500)
+MODE_YT = (420, 170)              # the HORIZONTAL window's Mode choices
+MODE_XY = (500, 170)
+HORIZONTAL_CLOSE = (770, 80)
+XY_REPEATS = 5
+REMOTE_REPEATS = 20
+
+
+def shot(screen, name):
+    s = Shot(screen)
+    if SHOTS:
+        s.save(os.path.join(SHOTS, name + ".png"))
+    return s
+
+
+def lives(proc, inst, what):
+    alive = proc.poll() is None
+    answer = ""
+    if alive:
+        try:
+            answer = inst.query("*IDN?").strip()
+        except Exception:  # noqa: BLE001
+            pass
+    check(alive and answer != "", "the program lives and answers after %s" % what)
+    return alive
+
+
+def main():
+    if shutil.which("Xvfb") is None or shutil.which("rpcinfo") is None:
+        print("Xvfb or rpcbind missing")
+        return 77
+    try:
+        import pyvisa  # noqa: F401
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-churn-")
+    screen = PanelScreen()
+    proc = None
+    try:
+        lay_out_root(SRC, BUILD, root)
+        proc = launch(BUILD, root, screen=screen)
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
+        inst = open_vxi11(60, 15000)
+        check(inst is not None, "the instrument answers over VXI-11")
+        if inst is None:
+            return 1
+        time.sleep(2)
+
+        # From the screen, as the user found it.
+        screen.press("1")
+        time.sleep(1)
+        for n in range(XY_REPEATS):
+            before = shot(screen, "churn_idle_%d" % n)
+            screen.tap(*TIMEBASE_SUMMARY)
+            opened = wait_for(lambda: Shot(screen).changed_box(before, *HORIZONTAL_BOX) is not None, 10, 0.3)
+            if n == 0:
+                check(opened, "the timebase summary opens the HORIZONTAL window")
+            shot(screen, "churn_horizontal_%d" % n)
+            screen.tap(*MODE_XY)
+            check(wait_for(lambda: inst.query(":TIMebase:TYPe?").strip() in ("1", "XY"), 10, 0.3),
+                  "Mode XY on the screen sets the XY timebase (%d)" % n)
+            time.sleep(0.5)
+            shot(screen, "churn_xy_%d" % n)
+            screen.tap(*MODE_YT)
+            check(wait_for(lambda: inst.query(":TIMebase:TYPe?").strip() in ("0", "YT"), 10, 0.3),
+                  "Mode YT on the screen returns to YT (%d)" % n)
+            time.sleep(1.5)
+            if not lives(proc, inst, "XY then YT on the screen (%d)" % n):
+                return 1
+            screen.tap(*HORIZONTAL_CLOSE)
+            time.sleep(0.5)
+        shot(screen, "churn_after_screen")
+
+        for n in range(REMOTE_REPEATS):
+            inst.write(":TIMebase:TYPe XY")
+            inst.write(":TIMebase:TYPe YT")
+            if n % 5 == 4:
+                time.sleep(1.2)  # past the UI pass that closes the window
+        time.sleep(1.5)
+        if not lives(proc, inst, "%d remote XY/YT switches" % REMOTE_REPEATS):
+            return 1
+
+        for n in range(REMOTE_REPEATS):
+            inst.write(":MEASure:DATa CHAN1")
+            inst.write(":MEASure:ITEM FREQuency,CHAN1")
+            inst.write(":MEASure:STATistic:RESet")
+            inst.write(":MEASure:CLEar")
+        time.sleep(1.5)
+        lives(proc, inst, "%d snapshot/item/reset rounds" % REMOTE_REPEATS)
+        shot(screen, "churn_end")
+        inst.close()
+    finally:
+        if proc is not None:
+            code = stop(proc)
+            if code not in (0, None):
+                print("exit status %s" % code)
+                print(read(os.path.join(root, "stderr.txt")).decode("latin-1")[-3000:])
+        screen.close()
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
