@@ -30,14 +30,16 @@ READINGS = [
 ]
 
 
-def reading(inst):
+def reading(inst, expected):
+    """The readout once it agrees with the expected value (a mode change shows the previous
+    mode's value until the next refresh), else the last one read within the time."""
     got = []
 
-    def valid():
+    def settled():
         v = float(inst.query(":DVM:CURR?"))
         got.append(v)
-        return abs(v) < NO_VALUE
-    wait_for(valid, 30, step=0.5)
+        return abs(v - expected) <= TOLERANCE * max(1.0, abs(expected))
+    wait_for(settled, 30, step=0.5)
     return got[-1] if got else NO_VALUE
 
 
@@ -71,7 +73,7 @@ def main():
             inst.write(":DVM:SOUR %s" % source)
             inst.write(":DVM:MOD %s" % mode)
             inst.write(":DVM:ENAB ON")
-            v = reading(inst)
+            v = reading(inst, expected)
             check(abs(v - expected) <= TOLERANCE * max(1.0, abs(expected)),
                   "%s %s reads %.4f V: %.4f" % (source, mode, expected, v))
         after = [inst.query(q).strip() for q in (":CHAN1:SCAL?", ":CHAN1:COUP?", ":CHAN1:OFFS?", ":TIM:SCAL?")]
