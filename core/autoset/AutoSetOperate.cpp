@@ -44,6 +44,10 @@ constexpr int kScaleHigh = 12;
 constexpr int kScaleHighHighZ = 9;     // impedance setting 1
 constexpr int kMinVpp = 20;
 constexpr int kAcquireWaitMs = 1000;
+// An engine still armed after that wait has its capture under way (a slow sweep, a busy
+// board): the pass waits on for it, up to this ceiling, rather than reading no record.
+constexpr int kAcquireCeilingMs = 30000;
+constexpr std::uint16_t kTrigArmed = 4;  // trig_state bit 2: armed, the capture not done
 
 void prompt(int id) { show_prompt(id, 2, 6, 5); }
 
@@ -179,8 +183,8 @@ void AutoSetControl::auto_set_init() {
 }
 
 // One fresh acquisition of the search: the settings written, the engine restarted and its
-// completion awaited; false when none came within the wait (the pass then reads what there
-// is).
+// completion awaited, for as long as the engine stays armed (up to the ceiling); false when
+// none came.
 bool AutoSetControl::acquire_pass() {
     hw_interface* hw = get_hw_interface();
     if (!hw)
@@ -199,13 +203,18 @@ bool AutoSetControl::acquire_pass() {
     hw->set_system_reset(1);
     hw->set_system_reset(0);
     hw->restart_acquire();
-    const std::int64_t deadline = osc::mono_ms() + kAcquireWaitMs;
-    bool came = true;
+    const std::int64_t start = osc::mono_ms();
+    bool came = true, warned = false;
     while (hw->get_new_acq(0) == 0) {
-        if (osc::mono_ms() >= deadline) {
-            WARNING_PRINT("new_acq<top level>:Timeover %d ms!\n", kAcquireWaitMs);
-            came = false;
-            break;
+        const std::int64_t waited = osc::mono_ms() - start;
+        if (waited >= kAcquireWaitMs) {
+            if (!warned)
+                WARNING_PRINT("new_acq<top level>:Timeover %d ms!\n", kAcquireWaitMs);
+            warned = true;
+            if (!(hw->get_trig_state() & kTrigArmed) || waited >= kAcquireCeilingMs) {
+                came = false;
+                break;
+            }
         }
         osc::sleep_ms(1);
     }
@@ -225,7 +234,10 @@ void AutoSetControl::locate_the_yscale(bool amp_flag) {
         h[0] = h[1] = -1;
     int pass = 0;
     for (; pass < kMaxSearchPasses && search_mask_ != 0; ++pass) {
-        acquire_pass();
+        // A pass without a fresh record judges no channel (the record would be an earlier
+        // scale's, or none): only the last pass reads what there is.
+        if (!acquire_pass() && pass + 1 < kMaxSearchPasses)
+            continue;
         for (int ch = kAnalogChannels - 1; ch >= 0; --ch) {
             const unsigned bit = 1u << ch;
             YModel* m = y->get_model(ch);

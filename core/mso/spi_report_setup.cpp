@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -68,6 +69,40 @@ void show_time(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, dou
     c.set_x_value(1, src_b, (base + t_b) / 1e12, true);
 }
 
+// What the pictures' set-ups change, as the user had it.
+std::function<void()> keep_view() {
+    XControl* x = get_x_controller();
+    kel_cursor_control& c = kel_cursor_control::instance();
+    struct View {
+        std::int8_t scale[4] = {};
+        std::int64_t depth[4] = {};
+        std::uint8_t cursor_on = 0, type = 0, x_mode = 0;
+        std::uint32_t sources = 0;
+    } v;
+    if (x)
+        for (int ch = 0; ch < 4; ++ch) {
+            v.scale[ch] = x->get_scale_index(ch, false);
+            v.depth[ch] = x->get_depth(ch, false);
+        }
+    v.cursor_on = c.get_cursor_on_off();
+    v.type = c.get_type();
+    v.x_mode = c.get_x_mode();
+    v.sources = c.get_channel_sel();
+    return [v] {
+        if (XControl* x = get_x_controller())
+            for (int ch = 0; ch < 4; ++ch) {
+                x->set_scale_index(ch, v.scale[ch], false, true);
+                x->set_depth(ch, v.depth[ch], false, true);
+                x->move_position(ch, 0);
+            }
+        kel_cursor_control& c = kel_cursor_control::instance();
+        c.set_channel_sel(v.sources, true);
+        c.set_x_mode(v.x_mode, true);
+        c.set_type(v.type, true);
+        c.set_cursor_on_off(v.cursor_on, true);
+    };
+}
+
 } // namespace
 
 void connect_spi_report_links() {
@@ -85,4 +120,5 @@ void connect_spi_report_links() {
     };
     l.show_level = show_level;
     l.show_time = show_time;
+    l.keep_view = keep_view;
 }

@@ -5,6 +5,7 @@
 
 #include "AcquireControl.h"
 #include "AutoSetControl.h"
+#include "HW_TaskManager.h"
 #include "MsoLoopHooks.h"
 #include "XControl.h"
 #include "YControl.h"
@@ -32,6 +33,8 @@ constexpr int kStateSweeping = 2;
 constexpr int kStateSingleDone = 3;
 constexpr int kXScale1us = 18;
 constexpr int kBandwidthLimitBelowHz = 4999999;
+constexpr int kCmdChannel = 5;
+constexpr int kCmdChannelState = 26;
 
 } // namespace
 
@@ -73,6 +76,7 @@ void bode_control::start_stop(bool on, bool notify) {
     if (on && applied)
         return;
     if (on) {
+        save_user_setup();
         start();
         model_.set_bode_apply(true, notify);
         return;
@@ -83,6 +87,9 @@ void bode_control::start_stop(bool on, bool notify) {
             a->set_acq_depth(kDepthAuto, true);
     }
     model_.set_bode_apply(false, notify);
+    // Once no sweep step runs any more (they check the switch).
+    if (applied)
+        restore_user_setup();
 }
 
 void bode_control::start() {
@@ -134,6 +141,56 @@ void bode_control::start() {
         a->run(6);
     }
     close_other_functions();
+}
+
+void bode_control::save_user_setup() {
+    YControl* y = get_y_controller();
+    XControl* x = get_x_controller();
+    AcquireControl* a = get_acquire_controller();
+    saved_ = user_setup{};
+    if (!y || !x || !a)
+        return;
+    for (int ch = 0; ch < 4; ++ch) {
+        YModel* m = y->get_model(ch);
+        if (!m)
+            return;
+        saved_.channels[ch] = {m->get_active(), m->get_scale(), m->get_bandwidth(), m->get_coupling(), m->get_position()};
+        saved_.xscale[ch] = x->get_scale_index(ch, false);
+    }
+    saved_.acq_mode = static_cast<int>(a->get_acq_mode());
+    saved_.zoom = x->is_zoom_enabled();
+    saved_.valid = true;
+}
+
+void bode_control::restore_user_setup() {
+    if (!saved_.valid)
+        return;
+    saved_.valid = false;
+    YControl* y = get_y_controller();
+    XControl* x = get_x_controller();
+    AcquireControl* a = get_acquire_controller();
+    if (!y || !x || !a)
+        return;
+    for (int ch = 0; ch < 4; ++ch) {
+        YModel* m = y->get_model(ch);
+        if (!m)
+            continue;
+        const channel_setup& c = saved_.channels[ch];
+        if (m->get_bandwidth() != c.bandwidth)
+            y->set_bandwidth_limit(ch, c.bandwidth, true);
+        m->set_scale(c.scale, true);
+        m->set_coupling(c.coupling, true);
+        m->set_position(c.position, true);
+        hw_push_command(kCmdChannel);
+        hw_push_command(kCmdChannelState);
+        if (m->get_active() != c.active)
+            y->set_channel_active(ch, c.active);
+        x->set_scale_index(ch, saved_.xscale[ch], false, true);
+    }
+    if (static_cast<int>(a->get_acq_mode()) != saved_.acq_mode)
+        a->set_acq_mode(saved_.acq_mode, true);
+    if (x->is_zoom_enabled() != saved_.zoom)
+        x->set_zoom_enable(saved_.zoom, true);
 }
 
 void bode_control::close_other_functions() {

@@ -92,6 +92,26 @@ private:
     void close_other_functions();
     void get_data();
     void wave_gen();
+    // The settings the sweep takes over, as the user had them at the start; put back when
+    // the analysis is switched off.
+    void save_user_setup();
+    void restore_user_setup();
+
+    struct channel_setup {
+        bool active = false;
+        std::int8_t scale = 0;
+        std::uint8_t bandwidth = 0;
+        std::uint8_t coupling = 0;
+        std::int16_t position = 0;
+    };
+    struct user_setup {
+        bool valid = false;
+        channel_setup channels[4];
+        int acq_mode = 0;
+        bool zoom = false;
+        std::int8_t xscale[4] = {};
+    };
+    user_setup saved_;
 
     bode_model model_;
     bode_point points_[kMaxPoints];

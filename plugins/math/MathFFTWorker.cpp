@@ -24,9 +24,10 @@ bool MathFFT::transform(float* x, int n) {
     const ne10_fft_cpx_float32_t* b = bins_->bins;
     for (int k = 0; k <= n / 2; ++k)
         x[k] = std::sqrt(b[k].r * b[k].r + b[k].i * b[k].i);
-    // The two lowest bins carry the offset and its leakage: they show bin 2's value.
-    x[0] = x[2];
-    x[1] = x[2];
+    // The lowest bin is the offset: it shows its neighbour's value. Bin 1 is a frequency like
+    // any other (the fundamental of a record about one period long lies there) and keeps its
+    // own magnitude.
+    x[0] = x[1];
     return true;
 }
 

@@ -73,14 +73,22 @@ void PassFailControl::create_template(bool from_stored) {
     double gain = e.xgain ? e.xgain() : 1.0;
     if (!(gain > 0 && gain <= 1))
         gain = 1.0;
+    // The compare words follow each column's extremes: its minimum for the lower word, its
+    // maximum for the upper one (a signal's maxima lie above its minima, so an upper word
+    // taken from the minima failed the very waveform the mask was made from).
     float t[kColumns];
+    float t_max[kColumns];
     if (gain == 1.0) {
         std::memcpy(t, s, sizeof t);
+        std::memcpy(t_max, s + kColumns, sizeof t_max);
     } else {
         template_length_ = static_cast<std::int16_t>(static_cast<int>(kColumns * gain));
         const float step = static_cast<float>(1.0 / gain);
-        for (int i = 0; i < template_length_; ++i)
-            t[i] = s[std::min(static_cast<int>(static_cast<float>(i) * step), kColumns - 1)];
+        for (int i = 0; i < template_length_; ++i) {
+            const int k = std::min(static_cast<int>(static_cast<float>(i) * step), kColumns - 1);
+            t[i] = s[k];
+            t_max[i] = s[kColumns + k];
+        }
     }
 
     float* b18 = band(kUpperBandSlot);
@@ -116,9 +124,10 @@ void PassFailControl::create_template(bool from_stored) {
 
     const bool zoom = e.zoom_enabled && e.zoom_enabled();
     if (zoom)
-        for (float& v : t)
-            if (v >= 0 && v <= kCeiling)
-                v = static_cast<float>(v * 0.5 + 2048);
+        for (float* row : {t, t_max})
+            for (int i = 0; i < kColumns; ++i)
+                if (row[i] >= 0 && row[i] <= kCeiling)
+                    row[i] = static_cast<float>(row[i] * 0.5 + 2048);
     float fv = static_cast<float>(vd) * kCompareFactor;
     if (zoom)
         fv *= 0.5f;
@@ -128,12 +137,14 @@ void PassFailControl::create_template(bool from_stored) {
     const int n = template_length_;
     for (int m = 0; m < n; ++m) {
         float c = 0, d = kCeiling;
+        const auto compare_code = [](float code) { return (code - 2048.0f) * kCompareFactor + 2048.0f; };
+        const auto usable = [](float v) { return !(v == 0.0f || v == 255.0f || std::isnan(v)); };
         for (int l = std::max(m - h, 0); l <= std::min(m + h, n - 1); ++l) {
-            const float v = (t[l] - 2048.0f) * kCompareFactor + 2048.0f;
-            if (v == 0.0f || v == 255.0f || std::isnan(v))
-                continue;
-            c = std::max(c, v);
-            d = std::min(d, v);
+            const float lo = compare_code(t[l]), hi = compare_code(t_max[l]);
+            if (usable(hi))
+                c = std::max(c, hi);
+            if (usable(lo))
+                d = std::min(d, lo);
         }
         upper[m] = std::min(c + fv, kCeiling);
         lower[m] = std::max(d - fv, 0.0f);

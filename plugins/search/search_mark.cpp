@@ -331,6 +331,19 @@ void search_mark::update_disp_search() {
     swap_display(std::move(root));
 }
 
+void search_mark::program_engine() {
+    hw_interface* h = hw();
+    kel_search_control* c = control();
+    if (!h || !c)
+        return;
+    const SearchLinks& l = c->links();
+    h->set_decode_type(SEARCH_SELECT);
+    if (l.write_thresholds)
+        l.write_thresholds();
+    if (l.write_condition)
+        l.write_condition();
+}
+
 int search_mark::refresh() {
     kel_search_control* c = control();
     hw_interface* h = hw();
@@ -346,9 +359,7 @@ int search_mark::refresh() {
         c->set_search_list(0, true);
         return -1;
     }
-    h->set_decode_type(SEARCH_SELECT);
-    if (c->links().write_thresholds)
-        c->links().write_thresholds();
+    program_engine();
     h->set_search_read_enable(1);
     const std::int64_t depth = read_depth();
     auto total = std::make_shared<kas_search_list_t>();
@@ -382,13 +393,7 @@ int search_mark::load_total_search_data(std::vector<search_record>& out) {
         l.wait_irq(IRQ_WAIT_MS);
     const int src = get_search_source(SEARCH_BUS);
     update_ddr_info(src, false);
-    // The engine's parameter registers are shared with the decode buses, whose passes may
-    // have run since the last search pass: the read programs the search again first.
-    h->set_decode_type(SEARCH_SELECT);
-    if (l.write_thresholds)
-        l.write_thresholds();
-    if (l.write_condition)
-        l.write_condition();
+    program_engine();
     h->set_force_arm_read_en(1);
     h->set_search_read_enable(1);
     h->set_mso_ddr_offset(static_cast<std::uint64_t>(read_offset(src, record_.Left)));
@@ -419,6 +424,7 @@ void search_mark::display_search_mark(wave_canvas* target, const canvas_window_i
         // Stopped: the on-screen list follows the window (while running every pass rebuilds).
         if (first != cache_first_ || last != cache_last_) {
             update_ddr_info(src, false);
+            program_engine();
             update_disp_search();
             cache_first_ = static_cast<std::int32_t>(first);
             cache_last_ = static_cast<std::int32_t>(last);

@@ -81,6 +81,10 @@ public:
     // Reads a node's events again; with split, builds its children.
     void load_search_data(kas_search_list_t& node, bool split);
     void update_disp_search();
+    // Selects the search engine and writes its thresholds and condition again: the engine's
+    // parameter registers are shared with the decode buses, whose passes run between the
+    // search's own (a bus's source word would otherwise become the search source).
+    void program_engine();
     // The marks of the on-screen list in the main area (zoom false) or the zoom area.
     void display_search_mark(wave_canvas* target, const canvas_window_info& area, bool zoom);
     // Drains the FIFO; records shifted by `a` and numbered from `base`, ending at most at b.

@@ -149,18 +149,21 @@ void update_window() {
         const bool coarse = sys && src <= 15 && sys->compare_sample_to_scale(src, false) == 1;
         g.lo = to_i32(coarse ? info.Left : info.FromLeft);
         g.hi = std::max(g.lo, to_i32(coarse ? info.Right : info.FromRight));
-        g.start = std::clamp(g.start, g.lo, g.hi);
-        g.stop = std::clamp(g.stop <= 0 ? g.hi : g.stop, g.lo, g.hi);
-        if (g.start + g.points > g.stop) {
-            if (g.start < g.stop) {
-                g.read_count = g.stop - g.start;
-                g.points = std::min(g.points, g.stop - g.start);
+        // The window of this read only: a screen the record does not fill yet must not shrink
+        // the points (or move the start) of every later read.
+        g.read_start = std::clamp(g.start, g.lo, g.hi);
+        g.read_stop = std::clamp(g.stop <= 0 ? g.hi : g.stop, g.lo, g.hi);
+        g.read_points = g.points;
+        if (g.read_start + g.read_points > g.read_stop) {
+            if (g.read_start < g.read_stop) {
+                g.read_count = g.read_stop - g.read_start;
+                g.read_points = std::min(g.read_points, g.read_stop - g.read_start);
             } else {
                 g.read_count = 0;
-                g.points = 0;
+                g.read_points = 0;
             }
         } else {
-            g.read_count = g.points;
+            g.read_count = g.read_points;
         }
     } else {
         g.lo = to_i32(info.Left);
@@ -168,8 +171,13 @@ void update_window() {
         const std::int32_t n = g.hi - g.lo;
         g.start = std::clamp(g.start, 0, n);
         g.stop = g.stop <= 0 ? n : std::min(g.stop, n);
+        // A raw read walks through the record: its start moves on with every read.
+        g.read_start = g.start;
+        g.read_stop = g.stop;
+        g.read_points = g.points;
     }
     g.points = std::clamp(g.points, 1, kMaxPoints);
+    g.read_points = std::clamp(g.read_points, 1, kMaxPoints);
 
     const double t = info.SampleTime;
     g.x_origin = static_cast<double>(info.Left - info.Trigger) * t * 1e-12;
@@ -177,7 +185,7 @@ void update_window() {
     g.y_reference = 2048;
     YControl* y = get_y_controller();
     if (screen) {
-        g.x_increment = t * 1000.0 / g.points * 1e-12;
+        g.x_increment = t * 1000.0 / g.read_points * 1e-12;
         g.y_increment = y && src <= 15 ? y->get_scale_value(src) / 500.0 : 0.0;
         YModel* m = ymodel(src);
         g.y_origin = m ? m->get_position(false) : 0;
@@ -266,12 +274,12 @@ bool encode_pairs(scpi_context_t* ctx, int src, const float* pairs, int points, 
 
 // The read count of the tail rule, or 0 when nothing is sent.
 int tail_count() {
-    const std::int32_t e = g.stop > 0 ? g.stop : g.hi - g.lo;
+    const std::int32_t e = g.read_stop > 0 ? g.read_stop : g.hi - g.lo;
     std::int32_t n;
-    if (g.start + g.points > e)
-        n = g.start >= e ? 0 : e - g.start;
+    if (g.read_start + g.read_points > e)
+        n = g.read_start >= e ? 0 : e - g.read_start;
     else
-        n = g.points;
+        n = g.read_points;
     g.read_count = n;
     return std::max(n, 0);
 }
@@ -355,7 +363,7 @@ bool write_screen(scpi_context_t* ctx, int src) {
     AcquireControl* ctl = get_acquire_controller();
     if (!ctl)
         return false;
-    const int p = g.points;
+    const int p = g.read_points;
     const int c = p / 2;
     const float* pairs = nullptr;
     if (p == kScreenPoints) {
@@ -413,13 +421,13 @@ bool write_digital(scpi_context_t* ctx) {
     if (g.mode == kModeNormal) {
         // Only the display record's words behind the start are there to be sent: the declared
         // length is what is copied.
-        const std::size_t bytes = scpi_waveform_digital_screen_bytes(g.lo, g.hi, g.start);
+        const std::size_t bytes = scpi_waveform_digital_screen_bytes(g.lo, g.hi, g.read_start);
         if (bytes == 0)
             return false;
         char* out = scpi_block_begin(ctx, bytes);
         if (!out)
             return false;
-        std::memcpy(out, la->display_words(false) + std::max(g.start, 0), bytes);
+        std::memcpy(out, la->display_words(false) + std::max(g.read_start, 0), bytes);
         scpi_block_end(ctx, bytes, true);
         return true;
     }
@@ -636,7 +644,7 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
         std::lock_guard<std::mutex> lk(g_mtx);
         update_window();
         n = std::snprintf(line, sizeof line, "%s,%s,%d,%d,%.6e,%.6e,%d,%.6e,%d,%d\r\n",
-                          kFormatNames[std::clamp<int>(g.format, 0, 2)], acq_type_name(acq), g.points, count,
+                          kFormatNames[std::clamp<int>(g.format, 0, 2)], acq_type_name(acq), g.read_points, count,
                           g.x_increment, g.x_origin, g.x_reference, g.y_increment, g.y_origin, g.y_reference);
     }
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof line)

@@ -26,6 +26,9 @@ struct scpi_waveform_state_t {
     std::int32_t read_count = 0;
     std::int32_t start = 0;   // negative: not set
     std::int32_t stop = -1;   // 0 or negative: not set
+    // The next read's window: the settings cut to the record as it is now. A narrow or empty
+    // window (a slow sweep still filling the screen) changes these, never the settings.
+    std::int32_t read_start = 0, read_stop = 0, read_points = 0;
     double x_increment = 0;
     std::int32_t x_reference = 0;
     double x_origin = 0;

@@ -50,6 +50,9 @@ struct SpiAnalyzerLinks {
     std::function<void(std::int64_t pos_a, std::int64_t pos_b, int src_a, int src_b, double t_a, double t_b)> show_time;
     // The wait that lets the screen draw the set-up before a screenshot.
     std::function<void(int ms)> settle;
+    // Notes what the pictures' set-ups change (timebase, cursors); the call it returns puts
+    // the user's set-up back after the last picture.
+    std::function<std::function<void()>()> keep_view;
 };
 SpiAnalyzerLinks default_spi_analyzer_links();
 // The process's links (the defaults until a start-up step or a test changes them).

@@ -185,6 +185,7 @@ void SPI_Analyzer::make_report_pictures() {
     image_count = 0;
     SpiAnalyzerLinks& l = spi_analyzer_links();
     const std::vector<stAnalyzeParamPosition> pos = get_positions();
+    const std::function<void()> restore = l.keep_view ? l.keep_view() : nullptr;
     for (const PictureGroup& g : kPictures) {
         const stAnalyzeParamPosition& p = pos[static_cast<std::size_t>(g.row)];
         if (!p.found && !pos[static_cast<std::size_t>(g.also)].found)
@@ -201,6 +202,8 @@ void SPI_Analyzer::make_report_pictures() {
             ++image_count;
         }
     }
+    if (restore)
+        restore();
 }
 
 bool SPI_Analyzer::begin_picture_report(const std::string& dir, bool pictures) {

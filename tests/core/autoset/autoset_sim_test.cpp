@@ -31,17 +31,32 @@ using osc::sim::SimBoardSignals;
 // Sleeping moves the fake time on; the short sleeps of a wait for an acquisition let the
 // armed engine capture (a capture in peak mode is costly on the simulated board, so the
 // settling pause and the counter's pauses capture nothing).
+// capture_ms > 0 models a busy machine: an armed engine delivers its capture only after that
+// long.
 class BoardClock : public osc::FakeClock {
 public:
-    explicit BoardClock(CoreInitSimRig& rig) : rig_(rig) {}
+    explicit BoardClock(CoreInitSimRig& rig, std::int64_t capture_ms = 0) : rig_(rig), capture_ms_(capture_ms) {}
     void sleep_ns(std::int64_t ns) override {
         osc::FakeClock::sleep_ns(ns);
-        if (ns < 5'000'000)
+        if (ns >= 5'000'000)
+            return;
+        if (!rig_.acq.can_capture()) {
+            armed_since_ = -1;
+            return;
+        }
+        const std::int64_t now = osc::mono_ms();
+        if (armed_since_ < 0)
+            armed_since_ = now;
+        if (now - armed_since_ >= capture_ms_) {
             rig_.acq.complete_acquisition();
+            armed_since_ = -1;
+        }
     }
 
 private:
     CoreInitSimRig& rig_;
+    std::int64_t capture_ms_;
+    std::int64_t armed_since_ = -1;
 };
 
 struct ClockGuard {
@@ -116,10 +131,10 @@ protected:
         rig_->counter.set_signals(signals_);
     }
 
-    // The autoset on the fake clock; what it printed.
-    std::string run() {
+    // The autoset on the fake clock, each capture taking capture_ms; what it printed.
+    std::string run(std::int64_t capture_ms = 0) {
         apply_signals();
-        BoardClock clock(*rig_);
+        BoardClock clock(*rig_, capture_ms);
         ClockGuard guard(&clock);
         ::testing::internal::CaptureStdout();
         const std::int64_t t0 = osc::mono_ms();
@@ -179,6 +194,17 @@ TEST_F(AutoSetSim, DefaultSignalsAreFoundScaledAndSpread) {
     EXPECT_LE(a_->search_passes(), AutoSetControl::kMaxSearchPasses);
     std::printf("default autoset: %d search passes, %lld ms of simulated time\n", a_->search_passes(),
                 static_cast<long long>(took_ms_));
+}
+
+// On a busy machine a capture may take longer than the usual wait: the search waits for it
+// and judges no channel on a missing record.
+TEST_F(AutoSetSim, SlowCapturesStillFindBothSignals) {
+    run(2500);
+    EXPECT_GE(took_ms_, 2500);
+    EXPECT_EQ(a_->signal_mask(), 0x3u);
+    EXPECT_EQ(x_->get_scale_index(0, false), 26);
+    EXPECT_TRUE(y_->get_model(1)->get_active());
+    EXPECT_EQ(last_prompt(), prompt_text(AutoSetControl::kPromptCompleted));
 }
 
 TEST_F(AutoSetSim, FiveKilohertzEndsAtOneHundredMicroseconds) {

@@ -35,6 +35,7 @@
 #include "UtilityYLinks.h"
 #include "LaLayers.h"
 #include "AcqEngineLinks.h"
+#include "XControl.h"
 #include "kel_cursor_control.h"
 #include "SPI_Analyzer.h"
 #include "kel_meas_control.h"
@@ -259,6 +260,33 @@ TEST(CoreInitSim, SpiReportPicturesPutCursorsOnAnalogLinesOnly) {
     EXPECT_EQ(cursors.get_cursor_on_off(), 1);
     cursors.set_cursor_on_off(0, false);
     cursors.set_channel_sel(0, false);
+}
+
+// The report's pictures move the timebase and switch the cursors on; the set-up the user had
+// comes back after the last picture.
+TEST(CoreInitSim, SpiReportPicturesGiveTheViewBack) {
+    started();
+    SpiAnalyzerLinks& l = spi_analyzer_links();
+    ASSERT_TRUE(l.keep_view);
+    XControl* x = get_x_controller();
+    kel_cursor_control& cursors = kel_cursor_control::instance();
+    cursors.set_cursor_on_off(0, false);
+    cursors.set_channel_sel(0, false);
+    for (int ch = 0; ch < 4; ++ch)
+        x->set_scale_index(ch, 22, false, false);
+    const std::int64_t depth = x->get_depth(0, false);
+    const std::function<void()> restore = l.keep_view();
+    // What a time picture does to the timebase, then a level picture.
+    x->set_depth(0, depth + 1000, false, true);
+    x->set_scale_index(0, 12, false, true);
+    l.show_level(0, 1, 0.5, -0.5);
+    ASSERT_EQ(cursors.get_cursor_on_off(), 1);
+    restore();
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(x->get_scale_index(ch, false), 22) << ch;
+    EXPECT_EQ(x->get_depth(0, false), depth);
+    EXPECT_EQ(cursors.get_cursor_on_off(), 0);
+    EXPECT_EQ(cursors.get_channel_sel(), 0u);
 }
 
 TEST(CoreInitSim, PassFailJoinsTheCoreDisabled) {

@@ -15,6 +15,7 @@
 #include "mso_thread.h"
 #include "sim_core_board.h"
 #include "window_services.h"
+#include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
 
@@ -93,8 +94,21 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
     m.set_amplitude_fixed(1.0, false);
     m.set_src_lode(true, false);
 
+    // The user's set-up: the sweep takes over scales, limits, timebase and acquisition mode
+    // and gives them back when it ends.
+    YControl* yc = get_y_controller();
+    XControl* xc = get_x_controller();
+    AcquireControl* ac = get_acquire_controller();
+    for (int ch : {0, 1}) {
+        yc->get_model(ch)->set_scale(7, false);
+        yc->set_bandwidth_limit(ch, 0, false);
+        xc->set_scale_index(ch, 22, false, false);
+    }
+    ac->set_acq_mode(0, false);
+
     reset_main_iteration_state();
     bode.start_stop(true, true);
+    EXPECT_EQ(static_cast<int>(ac->get_acq_mode()), 2) << "high resolution while sweeping";
     EXPECT_EQ(g_key_lock, 1);
     EXPECT_TRUE(bode.get_bode_display());
     for (int i = 0; i < 400 && m.get_state() != 3; ++i) {
@@ -109,6 +123,13 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
     EXPECT_FALSE(bode.get_bode_apply());
     EXPECT_EQ(g_key_lock, 0);
     EXPECT_EQ(m.get_finish_point(), 11);
+    for (int ch : {0, 1}) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(yc->get_model(ch)->get_scale(), 7);
+        EXPECT_EQ(yc->get_model(ch)->get_bandwidth(), 0);
+        EXPECT_EQ(xc->get_scale_index(ch, false), 22);
+    }
+    EXPECT_EQ(static_cast<int>(ac->get_acq_mode()), 0);
     awg_command_queue::wait_sent(std::chrono::seconds(10));
     EXPECT_EQ(awg->output()->frequency(0), 0.0) << "G1 off";
     main_function();

@@ -55,12 +55,24 @@ TEST_F(EngineTest, SinePeaksAtItsBinWithTheWindowsGain) {
     const double mean_w = std::accumulate(w.begin(), w.end(), 0.0) / 8192;
     EXPECT_NEAR(m[100], a * 1.35 * mean_w, a * 1.35 * mean_w * 0.005);
     EXPECT_LT(m[120], m[100] * 1e-3);
-    // The two lowest bins show bin 2.
-    EXPECT_EQ(m[0], m[2]);
-    EXPECT_EQ(m[1], m[2]);
+    // The offset bin shows its neighbour.
+    EXPECT_EQ(m[0], m[1]);
     const FftHandoff& h = e.handoff();
     EXPECT_EQ(h.result_ready.load(), 0u);  // consumed by the render
     EXPECT_EQ(h.idle.load(), 1u);
+}
+
+// A record about one period long: the fundamental lies in bin 1 and keeps its magnitude (it
+// used to show bin 2's, the leakage, and the peak marks missed the line).
+TEST_F(EngineTest, ASineInBinOneKeepsItsMagnitude) {
+    MathFFT& e = make_engine();
+    const float a = 500.0f;
+    ASSERT_TRUE(run_record(sine_record(8192, 2048.0f, a, 1)));
+    const float* m = e.get_sample_buffer(false);
+    std::vector<float> w(e.window_table(), e.window_table() + 8192);
+    const double mean_w = std::accumulate(w.begin(), w.end(), 0.0) / 8192;
+    EXPECT_NEAR(m[1], a * 1.35 * mean_w, a * 1.35 * mean_w * 0.02);
+    EXPECT_GT(m[1], 1.5f * m[2]);
 }
 
 TEST_F(EngineTest, ALayerThatDoesNotStartGivesNoResult) {

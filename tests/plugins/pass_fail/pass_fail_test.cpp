@@ -239,6 +239,19 @@ TEST(PassFailTemplate, FlatWaveformEnvelopeAndWords) {
     EXPECT_FLOAT_EQ(r.c().template_source()[0], 2048.0f);
 }
 
+// Columns with a swing (each column's maximum above its minimum, as a sine gives them): the
+// upper word clears the maxima and the lower word the minima, so the waveform the mask was made
+// from passes it.
+TEST(PassFailTemplate, WordsEncloseEachColumnsSwing) {
+    R r;
+    r.fill(0, 2000, 2100);
+    r.c().apply_operation(1, true);
+    const auto up = r.fpga.mask_upper(), lo = r.fpga.mask_lower();
+    ASSERT_EQ(up.size(), 1000u);
+    EXPECT_EQ(up[500], static_cast<int>((2100.0f - 2048.0f) * 0.8f + 2048.0f + 12.8f));
+    EXPECT_EQ(lo[500], static_cast<int>((2000.0f - 2048.0f) * 0.8f + 2048.0f - 12.8f));
+}
+
 TEST(PassFailTemplate, GainZoomAndCeiling) {
     R r;
     auto& s = r.buffers[0];

@@ -152,16 +152,23 @@ TEST_F(SearchBoard, AnEdgeSearchFindsEveryRisingEdgeOfTheSquare) {
     EXPECT_EQ(mark->get_total_list()->children.size(), 10u);
 }
 
-TEST_F(SearchBoard, TheWholeRecordReadProgramsTheSearchAgain) {
+// A decode pass of another bus between two search reads: the engine selected for it, its
+// protocol word (the UART's on D0) in the register that holds the search source. The pass
+// after each acquisition and the whole-record read both program the search again.
+TEST_F(SearchBoard, EveryReadProgramsTheSearchAgain) {
     SearchLinks l = sc->links();
     l.write_condition = [this] { sys->write_condition(); };
     sc->set_links(l);
     sys->search_param_hw_sync();
     ASSERT_EQ(mark->get_total_list()->children.size(), 10u);
-    // A decode pass of another bus since: the engine selected for it, its protocol word (the
-    // UART's on D0) in the register that holds the search source.
-    hw_rig().fpga.write(2602, 0);
-    hw_rig().fpga.write(2962, 4 << 8);
+    const auto decode_pass_of_d0 = [] {
+        hw_rig().fpga.write(2602, 0);
+        hw_rig().fpga.write(2962, 4 << 8);
+    };
+    decode_pass_of_d0();
+    ASSERT_EQ(mark->refresh(), 0);
+    EXPECT_EQ(mark->get_total_list()->children.size(), 10u) << "the square's edges, not another source's";
+    decode_pass_of_d0();
     std::vector<search_record> all;
     mark->load_total_search_data(all);
     EXPECT_EQ(all.size(), 10u) << "the square's edges, not another source's";

@@ -130,10 +130,12 @@ def main():
     proc = None
     try:
         lay_out_root(SRC, BUILD, root)
-        with open(os.path.join(root, "sim", "board.json"), "w") as f:
-            json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"},
-                                               "CH2": {"type": "G1", "dut": {"filter": "lowpass", "fc": FC_HZ}}},
-                       "generator": {"source_impedance": 50}}, f)
+        # The sample board file the README names for frequency-response sweeps: G1 straight
+        # into CH1 and through a low-pass of FC_HZ into CH2.
+        sample = os.path.join(SRC, "assets", "sim", "board-bode.json")
+        board = json.load(open(sample))
+        check(board["channels"]["CH2"]["dut"]["fc"] == FC_HZ, "the sample board's low-pass is at %g Hz" % FC_HZ)
+        shutil.copy(sample, os.path.join(root, "sim", "board.json"))
         # The sweep as an earlier session left it: single, 1 kHz to 100 kHz, 11 points, 1 V into
         # high impedance.
         write_cell_files(root, {"bode_start_rate_hz": str(START_HZ), "bode_end_rate_hz": str(END_HZ),

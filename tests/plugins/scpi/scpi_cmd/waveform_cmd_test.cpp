@@ -111,6 +111,23 @@ TEST_F(WaveformCmd, FirstReadSendsThePointsTheQueryReports) {
     EXPECT_EQ(send(":WAV:POIN?\n"), "2000\r\n");
 }
 
+// A slow sweep that has not filled the screen yet leaves a narrow or empty window: that read
+// sends what there is, and the reads after it, on a full screen again, send every point.
+TEST_F(WaveformCmd, ANarrowWindowShrinksOnlyItsOwnRead) {
+    DATA_ZOOM_INFO& d = get_acquire_controller()->get_model(0)->record(false).disp_info;
+    const DATA_ZOOM_INFO full = d;
+    for (int right : {0, 300}) {
+        d.Left = d.FromLeft = 100;
+        d.Right = d.FromRight = right;
+        send(":WAV:DATA?\n");
+        split(send(":WAV:PRE?\n"), ',');
+        d = full;
+        EXPECT_EQ(split(send(":WAV:PRE?\n"), ',')[2], "2000") << right;
+        EXPECT_EQ(block(send(":WAV:DATA?\n")).size(), 4000u) << right;
+        EXPECT_EQ(send(":WAV:POIN?\n"), "2000\r\n") << right;
+    }
+}
+
 TEST_F(WaveformCmd, ColumnsJoinUpWithTheNextAndMarkMissingData) {
     for (int i = 0; i < kColumns; ++i) {
         lows[i] = 100;
