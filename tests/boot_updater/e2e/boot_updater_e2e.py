@@ -33,14 +33,15 @@ KEY_PACKAGE = "run/media/sda1/corvan_keyboard_2.1_arm.ipk"
 SHOTS = os.environ.get("OSC_E2E_SHOT")
 
 
-def event_tap(root, x, y):
-    """A finger down and up on the simulated touch panel's event node."""
+def event_tap(root, x, y, hold=0.3):
+    """A finger down and up on the simulated touch panel's event node (held long enough for a
+    UI loop that a loaded machine slows down to see it down)."""
     def ev(t, c, v):
         return struct.pack("llHHi", 0, 0, t, c, v)
     EV_SYN, EV_KEY, EV_ABS, BTN_TOUCH, ABS_MT_X, ABS_MT_Y = 0, 1, 3, 0x14A, 0x35, 0x36
     fd = os.open(os.path.join(root, "dev/input/event1"), os.O_WRONLY | os.O_NONBLOCK)
     os.write(fd, ev(EV_KEY, BTN_TOUCH, 1) + ev(EV_ABS, ABS_MT_X, x) + ev(EV_ABS, ABS_MT_Y, y) + ev(EV_SYN, 0, 0))
-    time.sleep(0.1)
+    time.sleep(hold)
     os.write(fd, ev(EV_KEY, BTN_TOUCH, 0) + ev(EV_SYN, 0, 0))
     os.close(fd)
 
@@ -97,6 +98,36 @@ def new_root(stick=True):
     return root
 
 
+def press_upgrades(run):
+    """Taps "Upgrades" until an installation starts (a tap the program missed is repeated)."""
+    before = run.count("start long time task")
+    for _ in range(4):
+        event_tap(run.root, *BUTTON)
+        if wait_for(lambda: run.count("start long time task") > before, 4):
+            return True
+    return False
+
+
+def press_failure_ok(run):
+    """Taps OK on the failure popup until the program logs it."""
+    before = read(run.err).count(b"upgread error!!!!")
+    for _ in range(4):
+        event_tap(run.root, *POPUP_OK)
+        if wait_for(lambda: read(run.err).count(b"upgread error!!!!") > before, 4):
+            time.sleep(0.4)  # the fade-out
+            return True
+    return False
+
+
+def press_success_ok(run):
+    """Taps OK on the success popup until the program ends; its exit status (None: it did not)."""
+    for _ in range(4):
+        event_tap(run.root, *POPUP_OK)
+        if wait_for(lambda: run.proc.poll() is not None, 5):
+            return run.proc.returncode
+    return run.end(1)
+
+
 class Run:
     """One start of the program in a root."""
 
@@ -142,7 +173,7 @@ def failure_then_retry(name, fail_text, code, prepare, repair):
         if not run.started:
             print(read(run.err).decode(errors="replace"))
             return
-        event_tap(root, *BUTTON)
+        check(press_upgrades(run), name + ": the installation starts")
         check(run.said(fail_text), name + ": the failure says " + repr(fail_text))
         check(run.said("local install ret: %d" % code, 5), name + ": install code %d" % code)
         time.sleep(0.5)  # the popup's fade-in
@@ -150,16 +181,13 @@ def failure_then_retry(name, fail_text, code, prepare, repair):
         check(b"corvan_keyboard - 2.1" not in read(os.path.join(root, "sim-state/opkg-installed")),
               name + ": the package does not count as installed")
 
-        event_tap(root, *POPUP_OK)
-        time.sleep(0.6)  # the fade-out
+        check(press_failure_ok(run), name + ": OK closes the failure popup")
         repair(root)
-        event_tap(root, *BUTTON)
+        check(press_upgrades(run), name + ": the retry starts")
         check(run.said("Upgrade successfully."), name + ": the retry succeeds")
         check(run.said("local install ret: 0", 5), name + ": install code 0 on the retry")
         check(not os.path.exists(os.path.join(root, "mcu_bin/keyboard_runflag")), name + ": key panel flashed")
-        time.sleep(0.5)
-        event_tap(root, *POPUP_OK)
-        check(run.end() == 0, name + ": OK reboots and the program ends with status 0")
+        check(press_success_ok(run) == 0, name + ": OK reboots and the program ends with status 0")
         check(b"reboot" in read(os.path.join(root, "sim-state/power.log")), name + ": reboot recorded")
     finally:
         shutil.rmtree(root, ignore_errors=True)
@@ -205,17 +233,13 @@ def failures_and_retries():
         link = os.path.join(root, "dev/ttyS4")
         target = os.readlink(link)
         os.remove(link)
-        event_tap(root, *BUTTON)
+        check(press_upgrades(run), "no microcontroller: the installation starts")
         check(run.said(flash_failed), "no microcontroller: the failure says " + repr(flash_failed))
-        time.sleep(0.5)
-        event_tap(root, *POPUP_OK)
-        time.sleep(0.6)
+        check(press_failure_ok(run), "no microcontroller: OK closes the failure popup")
         os.symlink(target, link)
-        event_tap(root, *BUTTON)
+        check(press_upgrades(run), "no microcontroller: the retry starts")
         check(run.said("Upgrade successfully."), "no microcontroller: the retry succeeds")
-        time.sleep(0.5)
-        event_tap(root, *POPUP_OK)
-        check(run.end() == 0, "no microcontroller: OK reboots and the program ends with status 0")
+        check(press_success_ok(run) == 0, "no microcontroller: OK reboots and the program ends with status 0")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -236,7 +260,7 @@ def without_stick():
         run = Run(root)
         check(run.started, "stick folder gone: started")
         check(b"Error: Path /run/media/sda1 does not exist" in read(run.err), "stick folder gone: its message")
-        event_tap(root, *BUTTON)
+        check(press_upgrades(run), "stick folder gone: the button answers")
         check(run.said("No upgrade package was selected."), "stick folder gone: nothing to install")
         run.end(0.5)
     finally:

@@ -34,6 +34,15 @@ std::string dialog(const char* key) { return get_dialog_content_by_key(key); }
 
 upgrade_model* model() { return get_upgrade_model(); }
 
+// A button as wide as its label needs (its picture stretched), the label centred on it.
+void fit_to_label(kel_btn* b) {
+    const int16_t need = (int16_t)(b->get_text_width() + 20);
+    if (need > b->get_width())
+        b->set_img_width(need);
+    if (b->get_label())
+        b->get_label()->center();
+}
+
 } // namespace
 
 kel_system_upgrade::kel_system_upgrade(kel_obj* parent) : kel_utility(parent, "SYSTEM_UPDATE", 480, 600) {
@@ -68,12 +77,14 @@ void kel_system_upgrade::build() {
 
     local_btn = new kel_btn(this);
     local_btn->set_text(entry_text(1));
+    fit_to_label(local_btn);
     local_btn->set_pos(file_box->get_x(), (int16_t)(utility_bottom_of(file_box) + 20));
     local_btn->add_event(LV_EVENT_CLICKED, this, &kel_system_upgrade::cb_local);
 
     online_btn = new kel_btn(this);
     online_btn->set_text(entry_text(2));
-    online_btn->set_pos((int16_t)(utility_right_of(local_btn) + 40), local_btn->get_y());
+    fit_to_label(online_btn);
+    online_btn->set_pos((int16_t)(utility_right_of(local_btn) + 20), local_btn->get_y());
     online_btn->add_event(LV_EVENT_CLICKED, this, &kel_system_upgrade::cb_online);
     const system_info_control* info = get_system_info_control();
     if (info && info->is_oem())
@@ -81,8 +92,8 @@ void kel_system_upgrade::build() {
 
     refresh_btn = new kel_btn(this);
     refresh_btn->set_text(entry_text(3));
-    refresh_btn->set_width((int16_t)(refresh_btn->get_text_width() + 20));
-    refresh_btn->set_pos((int16_t)(utility_right_of(online_btn) + 40), local_btn->get_y());
+    fit_to_label(refresh_btn);
+    refresh_btn->set_pos((int16_t)(utility_right_of(online_btn) + 20), local_btn->get_y());
     refresh_btn->add_event(LV_EVENT_CLICKED, this, &kel_system_upgrade::cb_refresh);
 
     for (int i = 0; i < kRows; ++i) {
