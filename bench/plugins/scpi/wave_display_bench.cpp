@@ -2,7 +2,8 @@
 // 25,000-point WORD waveform block (:WAVeform:DATA?, 50,013 bytes) and the BMP screen picture
 // (:DISPlay:DATA?, 1,843,267 bytes). Each transfer reports MB/s; the VXI-11 rows also report
 // their speed as a fraction of the bare socket's for the same reply ("of_tcp"). VXI-11 rows read
-// with the link's advertised request size (argument 0) or with 1 MiB requests.
+// with the link's advertised request size (argument 0), with 1 KiB requests (what a client that
+// sizes its reads by a 1,024-byte advertisement asks) or with 1 MiB requests.
 //
 // The bare-socket rows run first (registration order) so that the VXI-11 rows can compare.
 #include <benchmark/benchmark.h>
@@ -209,9 +210,9 @@ void vxi11_reply(benchmark::State& state, const char* setup, const char* query, 
 void BM_Vxi11WaveData25kWord(benchmark::State& state) {
     vxi11_reply(state, ":WAV:SOUR CHAN1;:WAV:FORM WORD;:WAV:POIN 25000", ":WAV:DATA?", kWaveReply);
 }
-BENCHMARK(BM_Vxi11WaveData25kWord)->Arg(0)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_Vxi11WaveData25kWord)->Arg(0)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 
 void BM_Vxi11DisplayDataBmp(benchmark::State& state) { vxi11_reply(state, "", ":DISP:DATA?", kBmpReply); }
-BENCHMARK(BM_Vxi11DisplayDataBmp)->Arg(0)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_Vxi11DisplayDataBmp)->Arg(0)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 
 } // namespace

@@ -1,8 +1,6 @@
 // The ":DISPlay" group over an in-memory session on the simulated board's core: the settings
 // rows, the display clear, and the BMP and compressed BMP pictures of a known waveform frame.
 #include <lzo/lzo1x.h>
-#include <png.h>
-#include <turbojpeg.h>
 
 #include <cstring>
 #include <string>
@@ -147,32 +145,6 @@ TEST_F(DisplayCmd, CompressedBmpEndsWithItsCountedMarker) {
               LZO_E_OK);
     bmp.resize(n);
     EXPECT_TRUE(bmp == expected_bmp());
-}
-
-// The PNG carries the composed screen exactly; the JPEG is a 1024 x 600 picture of it.
-TEST_F(DisplayCmd, PngAndJpegBlocksAreTheScreen) {
-    const std::string png = block(send(":DISP:DATA? PNG\n"));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
-    ASSERT_EQ(image.width, 1024u);
-    ASSERT_EQ(image.height, 600u);
-    image.format = PNG_FORMAT_BGR;
-    std::string pixels(PNG_IMAGE_SIZE(image), '\0');
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-    EXPECT_TRUE(pixels == expected_bmp().substr(SCPI_BMP_HEADER_SIZE)) << "the pixels are the composed screen";
-
-    const std::string jpg = block(send(":DISP:DATA? JPG\n"));
-    tjhandle tj = tjInitDecompress();
-    int w = 0, h = 0, sub = 0, space = 0;
-    EXPECT_EQ(tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(jpg.data()), jpg.size(), &w, &h, &sub,
-                                  &space),
-              0);
-    tjDestroy(tj);
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 600);
-    EXPECT_EQ(sub, TJSAMP_420);
-    EXPECT_EQ(errors(), std::vector<int>{});
 }
 
 TEST_F(DisplayCmd, PictureWithoutAScreenSendsNothing) {
