@@ -308,7 +308,8 @@ TEST_F(AcquireE2E, TimebaseChangeProgramsThePreTriggerRegistersFromTheAcquisitio
     // The centre far after the trigger: the record starts after a delay, and the pre-trigger
     // depth carries the remainder of the delay that whole counts leave.
     x->set_scale_index(0, XSCALE_1US, false, true);
-    x->set_time(0, false, true, 400 * get_scale_table_time(XSCALE_1US) + 1234);
+    // One screen point past 400 divisions: the delay leaves a part of a count over.
+    x->set_time(0, false, true, 400 * get_scale_table_time(XSCALE_1US) + get_scale_table_time(XSCALE_1US) / 125);
     settle();
     const std::int64_t tp = x->get_trigger_pos(0, false);
     ASSERT_LT(tp, 0);
