@@ -17,7 +17,10 @@ std::string layer_name(const std::type_info& t) {
     std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && d ? d.get() : t.name();
     const std::size_t lt = name.find('<');
-    return lt == std::string::npos ? name : name.substr(0, lt);
+    if (lt != std::string::npos)
+        name.resize(lt);
+    const std::size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
 HookRegistry::Hook& HookRegistry::push(const std::string& group, const std::string& name) {
@@ -45,6 +48,22 @@ void HookRegistry::add_empty(const std::string& group, const std::string& name, 
     add(group, name, std::move(probe));
     hooks_.back().declared_empty = true;
     hooks_.back().reason = reason;
+}
+
+void HookRegistry::declare_empty(const std::string& group, const std::string& name, const std::string& reason) {
+    for (Hook& h : hooks_)
+        if (h.group == group && h.name == name) {
+            h.declared_empty = true;
+            h.reason = reason;
+            return;
+        }
+    push(group, name).reason = "declared empty but not described: " + reason;
+}
+
+void HookRegistry::add_wrapped(const std::string& group, const std::string& name, const std::string& reason,
+                               Probe probe) {
+    add(group, name, std::move(probe));
+    hooks_.back().wrap_reason = reason;
 }
 
 void HookRegistry::add_link(const std::string& group, const std::string& name, const std::string& layer) {
@@ -90,7 +109,7 @@ std::vector<std::string> HookRegistry::problems() const {
             out.push_back(id + ": filled after the last named step");
         if (filled && h.declared_empty)
             out.push_back(id + ": declared empty (" + h.reason + ") but filled by " + h.owner);
-        if (!h.replaced.empty()) {
+        if (!h.replaced.empty() && h.wrap_reason.empty()) {
             std::string who;
             for (const std::string& r : h.replaced)
                 who += r + ", ";
@@ -110,6 +129,9 @@ void HookRegistry::print(std::FILE* out) const {
     for (const Hook& h : hooks_) {
         if (h.declared_empty)
             std::fprintf(out, "hook %s.%s: empty: %s\n", h.group.c_str(), h.name.c_str(), h.reason.c_str());
+        else if (!h.replaced.empty() && !h.wrap_reason.empty())
+            std::fprintf(out, "hook %s.%s: %s, wrapped by %s: %s\n", h.group.c_str(), h.name.c_str(),
+                         h.replaced.front().c_str(), h.owner.c_str(), h.wrap_reason.c_str());
         else
             std::fprintf(out, "hook %s.%s: %s\n", h.group.c_str(), h.name.c_str(),
                          h.owner.empty() ? "(no owner)" : h.owner.c_str());

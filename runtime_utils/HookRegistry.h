@@ -24,6 +24,11 @@ public:
     void add(const std::string& group, const std::string& name, Probe probe);
     // A hook that stays empty: its empty answer is the truth, for the reason given.
     void add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe);
+    // Declares one described hook (an element of a hook array) empty, for the reason given.
+    void declare_empty(const std::string& group, const std::string& name, const std::string& reason);
+    // A hook whose first owner's answer a later one wraps on purpose (calling it), for the
+    // reason given; the wrap is then no problem.
+    void add_wrapped(const std::string& group, const std::string& name, const std::string& reason, Probe probe);
     // An answer of a link stack: `layer` is the layer that answers it, empty when only the
     // base's placeholder does. Layers are types, so the answer is known without a step.
     void add_link(const std::string& group, const std::string& name, const std::string& layer);
@@ -50,6 +55,7 @@ private:
         std::string owner;        // the step (or layer) that filled it
         std::string reason;       // declared empty
         bool declared_empty = false;
+        std::string wrap_reason;  // a later owner wraps the answer on purpose
         std::vector<std::string> replaced;  // earlier owners whose answer another replaced
         bool duplicate = false;
     };
@@ -74,7 +80,7 @@ template <class C, class R, class... A>
 const std::type_info& answering_class(R (C::*)(A...) const) {
     return typeid(C);
 }
-// A type's name without its template arguments ("WithAcquireXLinks").
+// A type's name without its scope and template arguments ("WithAcquireXLinks").
 std::string layer_name(const std::type_info& t);
 
 // Describes the members of one hook struct: hook() for each std::function member (or array of
@@ -107,6 +113,11 @@ public:
     template <class R, class... A>
     void empty(const char* name, R (*&f)(A...), const char* reason) {
         r_.add_empty(group_, name, reason, probe(f));
+        described_ += sizeof f;
+    }
+    template <class F>
+    void wrapped(const char* name, std::function<F>& f, const char* reason) {
+        r_.add_wrapped(group_, name, reason, probe(f));
         described_ += sizeof f;
     }
     template <class F>
@@ -154,6 +165,7 @@ private:
 // Table rows: `s` is the described struct, `g` its HookStruct / LinkStack, `Stack` the stack type.
 #define OSC_HOOK(m) g.hook(#m, s.m)
 #define OSC_HOOK_EMPTY(m, why) g.empty(#m, s.m, why)
+#define OSC_HOOK_WRAPPED(m, why) g.wrapped(#m, s.m, why)
 #define OSC_LINK(m) g.link(#m, osc::answering_class(&Stack::m))
 #define OSC_LINK_EMPTY(m, why) g.empty(#m, osc::answering_class(&Stack::m), why)
 

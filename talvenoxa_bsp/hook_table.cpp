@@ -313,7 +313,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
     {
         WaveExportIo& s = wave_export_io();
         osc::HookStruct<WaveExportIo> g(r, "WaveExportIo", s);
-        OSC_HOOK(depth);
+        OSC_HOOK_EMPTY(depth, "a seam for tests: empty, the export asks the acquisition for the depth itself");
         OSC_HOOK_EMPTY(read_analog, "a seam for tests: empty, the export reads the acquisition record itself");
         OSC_HOOK(read_digital);
         OSC_HOOK(digital_active);
@@ -631,8 +631,8 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(set_dvm_aux);
         OSC_HOOK(factory_window_open);
         OSC_HOOK(toggle_factory_window);
-        OSC_HOOK(start_factory_amplitude);
-        OSC_HOOK(start_factory_phase);
+        OSC_HOOK_WRAPPED(start_factory_amplitude, "a refused start frees the waiting remote factory session");
+        OSC_HOOK_WRAPPED(start_factory_phase, "a refused start frees the waiting remote factory session");
         OSC_HOOK(save_factory_data);
         OSC_HOOK(prompt);
     }
@@ -656,6 +656,14 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(measure_off);
         OSC_HOOK(logic_analyzer_off);
     }
+}
+
+// Slots of hook arrays that stay empty.
+void declare_empty_slots(osc::HookRegistry& r) {
+    r.declare_empty("main_screen_parts", "app_actions[19]",
+                    "the area-drawing button switches the gesture aim itself when its state changes");
+    r.declare_empty("main_dock_links", "layout_overlays[3]", "the speed readout is placed once, when created");
+    r.declare_empty("main_dock_links", "layout_overlays[5]", "the channel marks follow the window themselves");
 }
 
 void describe_link_stacks(osc::HookRegistry& r) {
@@ -837,5 +845,6 @@ void describe_link_stacks(osc::HookRegistry& r) {
 void describe_hooks(osc::HookRegistry& r) {
     describe_hook_structs(r);
     describe_link_stacks(r);
+    declare_empty_slots(r);
 }
 

@@ -603,6 +603,8 @@ void core_init() {
     set_acq_core_provider(provider);
     std::printf("------------------------------------777------------\r");
     channel_set_init();
+    // The channel order register follows the order of the channels on screen.
+    hw_pass_hooks().channel_order = [] { return ChannelOrder::instance().get_channel_order(); };
     // The relay word goes out at the end of every hardware pass in which it changed.
     hw_pass_hooks().mso_io_send_cmd = [] {
         if (MSO_IO_Ctrl* io = get_mso_io())

@@ -4,12 +4,14 @@
 
 #include "Logic_Analyzer_Control.h"
 #include "PanelLedControl.h"
+#include "kel_drop_btn.h"
 #include "kel_main_dock_win.h"
 #include "kel_speed_show.h"
 #include "kel_timebase_mode.h"
 #include "kel_xy_dock_win.h"
 #include "logic_analyzer_links.h"
 #include "main_screen_parts.h"
+#include "window_services.h"
 
 void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };
@@ -20,6 +22,8 @@ void connect_main_screen_watchers() {
     get_main_dock_links().create_overlays[main_dock_links::kSpeedShowOverlay] = [](kel_main_dock_win*) {
         new kel_speed_show(); // lives as long as the screen
     };
+    // A press inside an open drop list belongs to the list, not to the window under it.
+    get_window_services().press_in_drop_list = press_in_drop_list;
     // The front-panel LEDs the keys switch (the touch lock's) go through the panel LED control.
     p.set_led = [](int led, bool on) {
         if (PanelLedControl* leds = PanelLedControl::instance())

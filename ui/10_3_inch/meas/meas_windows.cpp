@@ -18,7 +18,7 @@
 #include <utility>
 
 namespace {
-constexpr int kMeasureApp = 0;
+constexpr int kMeasureApp = 0, kDvmApp = 2, kCounterApp = 3;
 } // namespace
 
 void connect_meas_windows() {
@@ -42,6 +42,8 @@ void connect_meas_windows() {
     };
     main_screen_parts& p = get_main_screen_parts();
     p.app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
+    p.app_actions[kDvmApp] = [] { kel_dvm_set::new_del_instance(gScreen()); };
+    p.app_actions[kCounterApp] = [] { kel_counter_set::new_del_instance(gScreen()); };
     p.create_monitors_after_bar[main_screen_parts::kMeasResultMonitor] = [](kel_obj*) {
         new kel_meas_win_monitor(gScreen()); // lives as long as the screen
     };

@@ -11,7 +11,7 @@
 
 namespace {
 // Application ids of the windows joined here.
-constexpr int kMeasureApp = 0, kDisplayApp = 16, kHelpApp = 18;
+constexpr int kDisplayApp = 16, kHelpApp = 18;
 } // namespace
 
 void connect_toolbar() {
@@ -22,7 +22,6 @@ void connect_toolbar() {
         return id >= 0 && static_cast<std::size_t>(id) < b.size() ? b[static_cast<std::size_t>(id)] : nullptr;
     };
     p.toggle_apps = [] { kel_apps::new_del_instance(gScreen()); };
-    p.app_actions[kMeasureApp] = [] { kel_meas_app::new_del_instance(gScreen()); };
     p.app_actions[kDisplayApp] = [] { kel_display::new_del_instance(gScreen()); };
     p.app_actions[kHelpApp] = [] { kel_help_win::get_instance(gScreen()); };
 }
