@@ -6,12 +6,18 @@
 # (helpers in an anonymous namespace, static functions) are therefore seen by the files after
 # it in the same program: give them distinct names, or mark a file that cannot share its unit
 # with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+# One unit per program (no batch limit) keeps the tests in the order of SOURCES, as before.
 function(osc_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} osc_test_main GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    UNITY_BUILD ${OSC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+    UNITY_BUILD ${OSC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
+  # In a unity build every test file counts as included, so GCC would warn about each fixture
+  # that derives from a type in an anonymous namespace.
+  if(OSC_UNITY_BUILD)
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")

@@ -51,7 +51,7 @@ using namespace bode_test;
 namespace {
 
 constexpr const char* kPictures = "/run/media/mmcblk0p7/oscillograph/picture_suc";
-constexpr const char* kLocal = "/run/media/mmcblk0p8/storage";
+constexpr const char* kLocalStorage = "/run/media/mmcblk0p8/storage";
 
 bool visible(kel_obj* o) { return o && o->obj && !lv_obj_has_flag(o->obj, LV_OBJ_FLAG_HIDDEN); }
 
@@ -72,8 +72,8 @@ protected:
             std::filesystem::create_directories(pics.parent_path());
             std::filesystem::create_directory_symlink(BODE_TEST_PICTURES, pics);
         }
-        std::filesystem::remove_all(host(kLocal));
-        std::filesystem::create_directories(host(kLocal));
+        std::filesystem::remove_all(host(kLocalStorage));
+        std::filesystem::create_directories(host(kLocalStorage));
         lv_init();
         disp = lv_port_disp_init();
         lv_disp_set_theme(disp, nullptr);
@@ -453,11 +453,11 @@ TEST_F(BodeWindow, ExportOffersCsvAndPdfAndWritesThroughTheController) {
     EXPECT_EQ(w->type_box->get_selected(), kel_bode_file_export_win::kTypeCsv);
     EXPECT_EQ(w->export_file(kel_bode_file_export_win::kTypeHtml, "", ""), -1);
     ASSERT_EQ(w->export_file(kel_bode_file_export_win::kTypeCsv, "", ""), 0);
-    std::ifstream csv(host(kLocal) + "/sweep.csv");
+    std::ifstream csv(host(kLocalStorage) + "/sweep.csv");
     const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("4,"), std::string::npos);
     ASSERT_EQ(w->export_file(kel_bode_file_export_win::kTypePdf, "", ""), 0);
-    EXPECT_TRUE(std::filesystem::exists(host(kLocal) + "/sweep.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(host(kLocalStorage) + "/sweep.pdf"));
     EXPECT_TRUE(visible(w));
     // A name typed into the box reaches the cell the writers read.
     w->name_box->set_text("other");

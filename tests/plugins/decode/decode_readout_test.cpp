@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> record_bytes(int code, std::uint32_t start, std::uint32_t data, std::uint32_t end) {
+std::vector<std::uint8_t> readout_record_bytes(int code, std::uint32_t start, std::uint32_t data, std::uint32_t end) {
     DecodeRecord r{};
     std::memcpy(r.marker, DECODE_MARKER, 3);
     r.code_flag = static_cast<std::uint8_t>(code);
@@ -85,7 +85,7 @@ protected:
 TEST_F(DecodeReadout, RecordsComeFromTheDecoderFifoInRecordCoordinates) {
     std::vector<std::uint8_t> bytes = {0x13, 0x37};  // leading garbage
     for (int i = 0; i < 3; ++i) {
-        auto r = record_bytes(2, 100 * i, 0x41 + i, 100 * i + 80);
+        auto r = readout_record_bytes(2, 100 * i, 0x41 + i, 100 * i + 80);
         bytes.insert(bytes.end(), r.begin(), r.end());
     }
     feed(bytes);
@@ -118,7 +118,7 @@ TEST_F(DecodeReadout, BusesThatCannotBeDecodedStayEmpty) {
     EXPECT_FALSE(PromptManager::instance().pop_all(&item, false)) << "no prompt";
     dc->set_can_bit_rate(0, 4999999, false);
     sample_ps = 10;  // 100 GSa/s
-    feed(record_bytes(10, 0, 0x123, 50));
+    feed(readout_record_bytes(10, 0, 0x123, 50));
     EXPECT_EQ(sys->read_decode_data(&store, 0), 1);
 
     dc->set_decode_type(0, DECODE_TYPE_UART, false);

@@ -12,7 +12,7 @@
 namespace osc::jitter {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 TEST(StatisticSeries, FiguresOfTheWindow)
 {
@@ -92,7 +92,7 @@ TEST(StatisticTable, EntriesByName)
 
     // A NaN stays in the handle; a copy's value shares the series, not the table's value.
     StatisticEntry copy = *t.Find("B");
-    copy.Set(kNaN);
+    copy.Set(kNaNf);
     EXPECT_TRUE(std::isnan(copy.Value()));
     EXPECT_EQ(copy.Series()->Count(), 0);
     copy.Set(2.5);
@@ -213,7 +213,7 @@ TEST(ValueFormat, Texts)
         // Values below 2^-23 are scaled too: an eye width reads in picoseconds.
         {5, 13, 3, true, 2.5e-11f, "25.000 ps"},
         {5, 13, 3, true, -2.5e-11f, "-25.000 ps"},
-        {5, 0, 3, true, kNaN, "------"},
+        {5, 0, 3, true, kNaNf, "------"},
         {5, 0, 3, true, std::numeric_limits<float>::infinity(), "------"},
         {5, 0, 3, true, -std::numeric_limits<float>::infinity(), "------"},
     };

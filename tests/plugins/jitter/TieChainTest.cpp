@@ -13,7 +13,7 @@ namespace osc::jitter {
 namespace {
 
 using Doubles = std::vector<double>;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNaNd = std::numeric_limits<double>::quiet_NaN();
 
 TEST(ValueHistogram, Cases)
 {
@@ -27,12 +27,12 @@ TEST(ValueHistogram, Cases)
         {"largest value inside the last bin", {0, 1, 2, 3, 4.5}, 1.0f, {1, 1, 1, 1, 1}},
         {"equal values", {2, 2, 2}, 1.0f, {0, 0, 0}},
         {"no values", {}, 1.0f, {0}},
-        {"only NaN", {kNaN, kNaN}, 1.0f, {0}},
-        {"zero width", {1, 2, kNaN}, 0.0f, {0, 0, 0}},
+        {"only NaN", {kNaNd, kNaNd}, 1.0f, {0}},
+        {"zero width", {1, 2, kNaNd}, 0.0f, {0, 0, 0}},
         {"span below one bin", {1, 1.5}, 1.0f, {0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(ValueHistogram(c.values, false, c.width), c.counts) << c.name;
-    EXPECT_EQ(DropNaN({1, kNaN, 3}), (Doubles{1, 3}));
+    EXPECT_EQ(DropNaN({1, kNaNd, 3}), (Doubles{1, 3}));
 }
 
 TEST(ValueHistogram, SmoothingStaysCentred)

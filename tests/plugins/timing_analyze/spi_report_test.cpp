@@ -26,7 +26,7 @@ constexpr const char* kPng =
 
 std::string run(const std::string& cmd) { return command_output(cmd); }
 
-std::string read_text(const std::string& path) {
+std::string read_report(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -115,7 +115,7 @@ TEST_F(SpiReport, TheCsvReadsBackWithPythonsCsv) {
     judged({});
     ASSERT_EQ(a.get_result_state(), 1);
     ASSERT_EQ(a.save_report(ANALYZE_FILE_CSV, dir, "r.csv", false), 0);
-    const std::string t = read_text(dir + "/r.csv");
+    const std::string t = read_report(dir + "/r.csv");
     EXPECT_EQ(t.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(t.find("Date,2024/05/07 9:05\n"), std::string::npos);
     EXPECT_EQ(t.substr(t.size() - 30), "Edge:Rising,,TotalResult:,Pass");
@@ -157,7 +157,7 @@ TEST_F(SpiReport, TheHtmlEscapesItsTextsAndEmbedsValidPictures) {
     write_png(root.host("/run/media/mmcblk0p7/oscillograph/picture_suc/pdf/qorvex.png"));
     judged({9, 22});
     ASSERT_EQ(a.save_report(ANALYZE_FILE_HTML, dir, "r.html", true), 0);
-    const std::string t = read_text(dir + "/r.html");
+    const std::string t = read_report(dir + "/r.html");
     EXPECT_NE(t.find("<td>M&lt;1&amp;2&gt;</td>"), std::string::npos);
     EXPECT_NE(t.find("<td>SN&amp;&lt;7</td>"), std::string::npos);
     EXPECT_NE(t.find("3.Test Detials"), std::string::npos);
@@ -173,7 +173,7 @@ TEST_F(SpiReport, TheHtmlEscapesItsTextsAndEmbedsValidPictures) {
 
     // No pictures: no details section.
     ASSERT_EQ(a.save_report(ANALYZE_FILE_HTML, dir, "plain.html", false), 0);
-    EXPECT_EQ(read_text(dir + "/plain.html").find("3.Test Detials"), std::string::npos);
+    EXPECT_EQ(read_report(dir + "/plain.html").find("3.Test Detials"), std::string::npos);
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::int8_t kScale1V = 9;
+constexpr std::int8_t kSearchScale1V = 9;
 
 class SearchCmd : public SpecialSession {
 protected:
@@ -42,7 +42,7 @@ protected:
         la->model().cells().la_active->set(0, false);
         for (int ch = 0; ch < 4; ++ch) {
             y->get_model(ch)->set_probe(1, false);
-            y->get_model(ch)->set_scale(kScale1V, false);
+            y->get_model(ch)->set_scale(kSearchScale1V, false);
             y->get_model(ch)->set_position(0, false);
             dc->model().set_decode_level_code(ch, 0, 0, false);
             dc->model().set_decode_level_code(ch, 1, 0, false);

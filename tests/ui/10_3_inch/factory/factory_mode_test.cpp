@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 constexpr const char* kAppLog = "/sim-state/factory_app.log";
 constexpr const char* kMountLog = "/sim-state/mount.log";
 
-bool hidden(kel_obj* o) { return lv_obj_has_flag(o->obj, LV_OBJ_FLAG_HIDDEN); }
+bool is_hidden(kel_obj* o) { return lv_obj_has_flag(o->obj, LV_OBJ_FLAG_HIDDEN); }
 
 class UiCycleTest : public KeyboardTest {
 protected:
@@ -254,9 +254,9 @@ TEST_F(CaliDialogTest, OkStartsTheCalibrationOfItsKindAndTheEndClosesIt) {
         press(d->ok_btn);
         EXPECT_EQ(cal->get_calibration_mode(), c.mode);
         EXPECT_EQ(message(), "Calibrating...");
-        EXPECT_TRUE(hidden(d->ok_btn));
-        EXPECT_TRUE(hidden(d->cancel_btn));
-        EXPECT_TRUE(hidden(d->help_btn));
+        EXPECT_TRUE(is_hidden(d->ok_btn));
+        EXPECT_TRUE(is_hidden(d->cancel_btn));
+        EXPECT_TRUE(is_hidden(d->help_btn));
         if (c.kind == 1)
             render("cali_dialog_running.png");
         // The run starts and ends.
@@ -280,8 +280,8 @@ TEST_F(CaliDialogTest, StartedDuringARunningCalibrationItStaysButtonlessUntilTha
     d->on_cancel();
     cycle();
     EXPECT_EQ(dialog(), d) << "cancel keeps it while a calibration runs";
-    EXPECT_TRUE(hidden(d->ok_btn));
-    EXPECT_TRUE(hidden(d->cancel_btn));
+    EXPECT_TRUE(is_hidden(d->ok_btn));
+    EXPECT_TRUE(is_hidden(d->cancel_btn));
     cal->set_calibration_status(false, true);
     cycle();
     EXPECT_EQ(dialog(), nullptr);
@@ -303,9 +303,9 @@ TEST_F(CaliDialogTest, CancelHelpAndTheStartedForm) {
 
     ASSERT_TRUE(kel_cali_dialog_win::open_started(8));
     kel_cali_dialog_win* d = dialog();
-    EXPECT_FALSE(hidden(d->ok_btn));
-    EXPECT_TRUE(hidden(d->cancel_btn));
-    EXPECT_TRUE(hidden(d->help_btn));
+    EXPECT_FALSE(is_hidden(d->ok_btn));
+    EXPECT_TRUE(is_hidden(d->cancel_btn));
+    EXPECT_TRUE(is_hidden(d->help_btn));
     cycle();
     lv_area_t ok{}, win{};
     lv_obj_get_coords(d->ok_btn->obj, &ok);

@@ -24,7 +24,7 @@
 namespace osc::test {
 namespace {
 
-bool is_open(kel_window* w) {
+bool window_is_open(kel_window* w) {
     auto& v = window_vec();
     return std::find(v.begin(), v.end(), w) != v.end() && w->obj && !w->is_pending_destroy();
 }
@@ -82,7 +82,7 @@ TEST_F(StorageWindows, WindowTogglesAndShowsThePageOfItsMode) {
 
     EXPECT_EQ(kel_storage::new_del_instance(gScreen()), nullptr);
     EXPECT_EQ(kel_storage::instance(), nullptr);
-    EXPECT_FALSE(is_open(w));
+    EXPECT_FALSE(window_is_open(w));
 }
 
 // The image page is longer than the save page's visible part: a drag on it scrolls the save page
@@ -187,7 +187,7 @@ TEST_F(StorageWindows, ImageSaveClosesTheWindowBeforeAskingForThePicture) {
     page->on_save(nullptr);
     pump();
     EXPECT_FALSE(window_open_at_request);
-    EXPECT_FALSE(is_open(w));
+    EXPECT_FALSE(window_is_open(w));
     EXPECT_EQ(sc.get_save_request(), kel_storage_control::REQ_SCREENSHOT);
     EXPECT_TRUE(long_task::get_instance().contains(kWaveSaveTask)) << "the saver took the request";
     long_task::get_instance().remove_task(kWaveSaveTask);
