@@ -36,6 +36,7 @@ DELAYS_MS = [min(100 * 2 ** (f - 1), 1000) for f in range(1, WRONG_TRIES)]
 BAR_TOP = 504
 WINDOW = (212, 60, 812, 540)
 G1_TAB = (252, 121)
+WAVE_BUTTON, SINE_ITEM = (637, 299), (637, 330)
 FREQUENCY = (685, 349)
 
 
@@ -193,10 +194,17 @@ def scenario(host, root, tag):
                        20, 0.5), "%s: G1's tile shows" % tag)
         if not tile[-1]:
             return
+        bar = image(screen)
         screen.tap(tile[-1][0] + 30, BAR_TOP + (tile[-1][1] + tile[-1][3]) // 2)
+        window = []
+        check(wait_for(lambda: window.append(changed_box(bar, image(screen))) or
+                       (window[-1] and window[-1][2] - window[-1][0] >= 590), 15, 0.5),
+              "%s: the tile opens the generator window: %s" % (tag, window[-1] if window else None))
         time.sleep(1)
-        screen.tap(*G1_TAB)
-        time.sleep(1)
+        # G1, sine: the wave whose frequency box opens a keypad.
+        for place in (G1_TAB, WAVE_BUTTON, SINE_ITEM):
+            screen.tap(*place)
+            time.sleep(1)
         before = image(screen)
         screen.tap(*FREQUENCY)
         time.sleep(0.3)
