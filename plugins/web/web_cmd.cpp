@@ -235,7 +235,9 @@ void WebKeyBoard::remove_listener(kel_matrix_btns* m) { web_keyboard_list_remove
 
 void WebKeyBoardKeyClicked(cJSON* req) {
     const std::string key = member_text(req, "keyValue");
-    if (OSC_LOG_ON())
+    if (OSC_LOG_ON()) {
         std::printf("\33[1;37mwebKeyboard:%s\n", key.c_str());
+        std::fflush(stdout);
+    }
     web_keyboard_list_press(key.c_str());
 }

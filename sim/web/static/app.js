@@ -57,18 +57,20 @@ function logIn(user, password) {
 }
 
 // The picture service answers every request with one picture: the next is asked for as soon
-// as one has arrived, so the screen follows as fast as the link allows and no more than one
-// picture is ever on its way.
+// as one has been drawn, so the screen follows as fast as the link and the browser allow and
+// no more than one picture is ever on its way.
 function openPic() {
   pic = new WebSocket(service(ports.pic_port));
   pic.binaryType = "arraybuffer";
   pic.onopen = () => send(pic, { req_type: "pic" });
   pic.onmessage = (ev) => {
-    if (loggedIn) send(pic, { req_type: "pic" });
     const raw = new Uint8Array(ev.data);
     const frame = lzo1xDecompress(raw, FRAME_SIZE);
-    document.getElementById("pic_raw").textContent = b64(raw);
-    document.getElementById("pic_decoded").textContent = b64(frame);
+    // The first picture as received and as decoded, for a look at the page's own decoding.
+    if (!document.getElementById("pic_raw").textContent) {
+      document.getElementById("pic_raw").textContent = b64(raw);
+      document.getElementById("pic_decoded").textContent = b64(frame);
+    }
     const ctx = document.getElementById("screen").getContext("2d");
     const img = ctx.createImageData(1024, 600);
     for (let i = 0, o = 0; i < frame.length; i += 3, o += 4) {
@@ -76,6 +78,8 @@ function openPic() {
     }
     ctx.putImageData(img, 0, 0);
     document.body.dataset.pictures = String(Number(document.body.dataset.pictures || 0) + 1);
+    // Pings and key presses get their turn before the next picture is asked for.
+    setTimeout(() => { if (loggedIn) send(pic, { req_type: "pic" }); }, 0);
   };
   pic.onclose = () => { if (loggedIn) setTimeout(openPic, 1000); };
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "scpi_test_table.h"
 #include "temp_root.h"
@@ -123,6 +124,20 @@ TEST_F(WebFiles, StartupCheckRepairsOldAndDamagedPasswordFiles) {
     web_password_check();
     EXPECT_TRUE(web_password_is_default());
     EXPECT_TRUE(web_password_matches(def, web_password_read()));
+}
+
+TEST_F(WebFiles, StartupCheckNeverWritesThroughALinkOutOfTheRoot) {
+    const std::string outside = root.path() + "-outside.json";
+    { std::ofstream(outside) << "{\"user_name\":\"admin\",\"password\":\"$6$x$y\",\"default\": true}"; }
+    std::filesystem::create_symlink(outside, root.host(WEB_PASSWORD_FILE));
+    testing::internal::CaptureStdout();
+    web_password_check();
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "{\"user_name\":\"admin\",\"password\":\"$6$x$y\",\"default\": true}");
+    EXPECT_NE(out.find("webCtrl reset passwd failed"), std::string::npos) << out;
+    std::filesystem::remove(outside);
 }
 
 TEST_F(WebFiles, UnusableSettingsAreNamedAndDefaulted) {

@@ -60,8 +60,15 @@ async def scenario(ctrl, pic, pid):
         r = await request(a, "login_res", req_type="login", uuid="ua", user_name="admin", password=PASSWORD)
         check(r.get("status") == "success", "client A logs in: %r" % r)
 
+        async def keep_alive():
+            while True:
+                await a.send(json.dumps({"req_type": "ping", "uuid": "ua"}))
+                await asyncio.sleep(1)
+        pinger = asyncio.ensure_future(keep_alive())
+
         async def served():
-            return (await request(a, "pong", req_type="ping", uuid="ua")) == {"reply_type": "pong"}
+            r = await request(a, "login_state", req_type="login_state", uuid="ua")
+            return r == {"reply_type": "login_state", "state": "1"}
 
         # Requests whose member names read two ways never pass the gate.
         async with websockets.connect(url) as x:
@@ -102,6 +109,7 @@ async def scenario(ctrl, pic, pid):
         grown = (rss_kb(pid) - before) // 1024
         check(grown < 40, "600 unread picture requests grow the program by %d MB" % grown)
         reader.transport.abort()
+        pinger.cancel()
 
 
 def main():
