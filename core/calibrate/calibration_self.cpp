@@ -33,6 +33,10 @@ namespace {
 using namespace cali_steps;
 
 constexpr int kMaxReadFailures = 100;
+// Far above what a task needs (35 steps per zero entry; the gain search's halvings and its
+// points): a channel still pending after this many passes is given up like a spent budget, so
+// that no input the searches cannot settle on holds the instrument for good.
+constexpr int kMaxTaskPasses = 300;
 constexpr int kEntryBudget = 35;
 constexpr float kTarget = 2048.0f;
 
@@ -427,9 +431,19 @@ int Calibration::run_bias_task(int path, const std::atomic<bool>* running, int c
         return -2;
     unsigned pending = 0;
     read_failures_ = 0;
+    int passes = 0;
     while (!running || running->load()) {
         if (take_stop())
             return -2;
+        if (++passes > kMaxTaskPasses) {
+            for (int ch = 0; ch < 4; ++ch)
+                if (pending & (1u << ch)) {
+                    std::printf("CALI_TEST: channel %d did not settle in %d passes\r\n", ch, kMaxTaskPasses);
+                    records_[ch].count = -1;
+                }
+            show_progress(progress_ + 2.2f);
+            return 0;
+        }
         hw_push_command(kCmdAll);
         hw_execute(true);
         osc::hw_delay_ms(100);

@@ -70,14 +70,16 @@ double away_from_zero(double v) { return v > 0 ? std::ceil(v) : std::floor(v); }
 // Moves the main or zoom timebase so that its trigger sits `ps` picoseconds from the centre.
 int set_offset_ps(scpi_context_t* ctx, XControl* x, bool zoom, double ps) {
     const int ch = channel();
-    const int points = x->time_to_point(x->get_scale_time(ch, zoom), ps);
     if (zoom) {
         // The zoom window's place is its own record, from which its time and centre follow:
-        // moved the way the knob moves it, so it also stays inside the main screen.
-        const std::int64_t delta = points - x->get_depth(ch, true);
+        // moved the way the knob moves it, so it also stays inside the main screen. Its width
+        // there is brought up to the present scales first (a scale set by number leaves it).
+        x->adjust_zoom_scale(ch, 0);
+        const int points = x->time_to_point(x->get_scale_time(ch, true), ps);
+        const std::int64_t delta = points - x->get_zoom_position(ch);
         x->adjust_zoom_position(ch, static_cast<int>(std::clamp<std::int64_t>(delta, INT32_MIN, INT32_MAX)));
     } else {
-        x->set_depth(ch, points, zoom, true);
+        x->set_depth(ch, x->time_to_point(x->get_scale_time(ch, false), ps), false, true);
     }
     x->move_position(ch, 0);
     return recording() ? refuse(ctx) : 1;

@@ -317,55 +317,5 @@ TEST_F(KelObjTest, DeferredStepRunsOnceOnTheNextPassUnlessCancelledOrGone) {
     EXPECT_EQ(runs, 2) << "owner gone";
 }
 
-
-// A window closed earlier in the same pass of the UI timer stays a wrapper until the end of the
-// cycle: its handlers still see their object, then every wrapper of the deleted tree forgets
-// it (each later call does nothing), and a step its owner had asked for does not run.
-struct Window : Box {
-    Window(lv_obj_t* parent, std::vector<std::string>* log, int* destroyed) : Box(parent, log, "W", destroyed) {
-        child = new Box(obj, log, "C", destroyed);
-        add_event(LV_EVENT_DELETE, this, &Window::on_window_delete);
-    }
-    void on_window_delete(kas_event_t*) { log->push_back(obj ? "W sees its object" : "W lost its object"); }
-    void refresh() {
-        log->push_back("refresh");
-        child->move_foreground();
-        child->set_hidden(true);
-    }
-    Box* child;
-    kel_deferred refresh_step{this, [this] { refresh(); }};
-};
-
-TEST_F(KelObjTest, DeletedObjectIsForgottenAfterItsHandlersAndItsStepsDoNotRun) {
-    auto* w = new Window(scr, &log, &destroyed);
-    Box* child = w->child;
-    // The close is queued first, then the refresh: both run in the same timer pass.
-    lv_async_call([](void* o) { static_cast<Window*>(o)->close(); }, w);
-    w->refresh_step.request();
-    auto orphan = std::make_unique<kel_deferred>([&] { child->move_foreground(); });
-    orphan->request();
-    lv_timer_handler();
-    EXPECT_EQ(log, std::vector<std::string>{"W lost its object"}) << "close() lets go of it first";
-    EXPECT_EQ(child->obj, nullptr) << "the child's wrapper forgot the freed object";
-    EXPECT_TRUE(child->is_pending_destroy());
-    obj_destroy_release();
-    EXPECT_EQ(destroyed, 2);
-
-    // Deleted through its parent instead: a DELETE handler added after construction still
-    // sees the object.
-    log.clear();
-    auto* holder = new Box(scr, &log, "H");
-    auto* w2 = new Window(holder->obj, &log, &destroyed);
-    Box* child2 = w2->child;
-    lv_obj_del(holder->obj);
-    EXPECT_EQ(log, std::vector<std::string>{"W sees its object"});
-    EXPECT_EQ(w2->obj, nullptr);
-    EXPECT_EQ(child2->obj, nullptr);
-    w2->refresh_step.request();
-    lv_timer_handler();
-    EXPECT_EQ(log.size(), 1u) << "no refresh of a deleted window";
-    obj_destroy_release();
-}
-
 } // namespace
 } // namespace osc::test

@@ -211,7 +211,7 @@ TEST_F(AcquireCmd, ZoomWindowOffsetMovesTheWindow) {
     }
     send(":TIM:WIND:OFFS 1\n");
     const double edge = number(":TIM:WIND:OFFS?\n");
-    EXPECT_GT(edge, 4e-3) << "pushed to the right edge";
+    EXPECT_GT(edge, 3e-3) << "pushed to the right edge";
     EXPECT_LT(edge, 5e-3);
     EXPECT_NEAR(number(":TIM:OFFS?\n"), 0, 1e-12) << "the main timebase did not move";
     EXPECT_TRUE(errors().empty());

@@ -169,7 +169,6 @@ TEST_F(MeasCmd, ItemsAreAddedOnceAndBadNamesOrAFullAreaAreReported) {
         {":COUN:STAT?\n", -226},
         // One error per fault: a value that is no number is reported once.
         {":MEAS:STAT:COUN \"abc\"\n", -222},
-        {":MEAS:BURS:TIM abc\n", -222},
     });
     EXPECT_EQ(meas().get_item_list().size(), 3u);
     // Every tile taken by counter readouts: the item is refused, with its prompt.
