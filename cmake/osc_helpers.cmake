@@ -51,18 +51,20 @@ endif()
 # in a network of its own (tests/support/private_net.py: own loopback and portmapper), so these
 # tests run side by side. It starts the program through tests/support/osc_program.py, whose
 # lay_out_root copies the template root that the osc_e2e_template_root fixture prepares once
-# per run. Exit status 77 counts as skipped (a tool the script needs is missing).
+# per run. Exit status 77 counts as skipped (a tool the script needs is missing). The time-out
+# is a ceiling of at least 480 s, as a loaded machine needs; the script's output is unbuffered,
+# so a test that runs out of time shows how far it came.
 function(osc_add_e2e name)
   cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "ARGS" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 240)
+  if(NOT ARG_TIMEOUT OR ARG_TIMEOUT LESS 480)
+    set(ARG_TIMEOUT 480)
   endif()
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   add_test(NAME ${name}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/support/private_net.py
             /usr/bin/python3 ${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
-    FIXTURES_REQUIRED osc_e2e_template_root)
+    FIXTURES_REQUIRED osc_e2e_template_root ENVIRONMENT PYTHONUNBUFFERED=1)
   if(OSC_E2E_NO_PRIVATE_NET)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
   endif()

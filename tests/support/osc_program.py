@@ -104,10 +104,10 @@ def lay_out_root(src, build, root, fresh=False):
 
 
 # What a first start lays out and a test's root takes from the template: the settings (the
-# EEPROM image, its map and the file cells). Everything else a start leaves (logs, the
-# simulated board's records, files it writes at every start) stays out, so a test still sees
-# what its own start does.
-TEMPLATE_KEEPS = ("sim/eeprom.bin", "sim-state/eeprom_map.txt", "run/media/mmcblk0p7/run_param_test")
+# EEPROM image and its map) and what it writes on the partitions (the file cells, the default
+# SOA mask). Everything else a start leaves (logs, the simulated board's records and device
+# files) stays out, so a test still sees what its own start does.
+TEMPLATE_KEEPS = ("sim/eeprom.bin", "sim-state/eeprom_map.txt", "run/media")
 
 
 def prepare_template_root(src, build, seconds=300):

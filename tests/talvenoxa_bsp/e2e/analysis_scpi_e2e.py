@@ -17,7 +17,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
@@ -75,9 +75,11 @@ def main():
                 proc = None
                 set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
 
-        rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 20000
+        # Remote control answers once the program has registered with the portmapper.
+        inst = open_vxi11(120, timeout_ms=20000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
         inst.write(":RUN")
         inst.write(":TIM:SCAL 2e-4")
         inst.write(":WAV:SOUR CHAN1")
