@@ -39,9 +39,11 @@ def header(pattern):
 
 
 def same(a, b):
-    """Whether two answers name the same setting: numbers within a relative 1e-6, words and
-    lists ignoring case and the short and long forms of a choice."""
+    """Whether two answers name the same setting: numbers within a relative 1e-6, ON and OFF as
+    1 and 0, words and lists ignoring case and the short and long forms of a choice."""
+    words = {"ON": "1", "OFF": "0"}
     a, b = a.strip().strip('"'), b.strip().strip('"')
+    a, b = words.get(a.upper(), a), words.get(b.upper(), b)
     if a.upper() == b.upper():
         return True
     try:
@@ -54,8 +56,19 @@ def same(a, b):
 
 
 class Session:
+    """One VXI-11 link; after a read that timed out (a failed query has no answer) the link is
+    opened afresh, as a late reply would otherwise be taken for the next one."""
     def __init__(self, inst, proc):
         self.inst, self.proc = inst, proc
+        self.reopened = 0
+
+    def reopen(self):
+        self.reopened += 1
+        try:
+            self.inst.close()
+        except Exception:  # noqa: BLE001
+            pass
+        self.inst = open_vxi11(30, QUERY_TIMEOUT_MS)
 
     def ask(self, text):
         """(answer or None, error line) of one query."""
@@ -64,13 +77,16 @@ class Session:
             self.inst.write(text)
             answer = self.inst.read_raw().decode("latin-1").rstrip("\r\n")
         except Exception:  # noqa: BLE001  (a time-out or a refused read: no answer)
-            pass
+            self.reopen()
+            if self.inst is None:
+                return None, "no link"
         return answer, self.error()
 
     def send(self, text):
         try:
             self.inst.write(text)
         except Exception:  # noqa: BLE001
+            self.reopen()
             return "write failed"
         return self.error()
 
@@ -78,6 +94,7 @@ class Session:
         try:
             return self.inst.query(":SYSTem:ERRor?").strip()
         except Exception:  # noqa: BLE001
+            self.reopen()
             return "no error answer"
 
 
@@ -116,7 +133,7 @@ def sweep(s, rows):
             else:
                 failed_trips.append("%s %s -> %r %s" % (h, new, back, err))
             s.send("%s %s%s" % (h, answer, tail))
-        if i % 50 == 0 and s.proc.poll() is not None:
+        if s.inst is None or (i % 50 == 0 and s.proc.poll() is not None):
             check(False, "the program lives at %s" % pattern)
             break
     return counts, failed_trips
@@ -156,13 +173,15 @@ def main():
             alive = proc.poll() is None
             check(alive, "the program lives after sweep %d (%.0f s)" % (n, time.monotonic() - start))
             print("sweep %d: %d of %d query forms answered without error; %d of %d round trips passed; %d "
-                  "set-only commands sent" % (n, counts["answered"], counts["query forms"], counts["passed"],
-                                              counts["round trips"], counts["sets"]), flush=True)
+                  "set-only commands sent; the link was opened afresh %d times" % (
+                      n, counts["answered"], counts["query forms"], counts["passed"], counts["round trips"],
+                      counts["sets"], s.reopened), flush=True)
             for line in failed:
                 print("   round trip: " + line)
             if not alive:
                 break
-        if proc.poll() is None:
+        inst = s.inst or open_vxi11(30, 15000)
+        if proc.poll() is None and inst is not None:
             inst.timeout = 15000
             idn = ""
             try:
@@ -170,7 +189,7 @@ def main():
             except Exception:  # noqa: BLE001
                 pass
             check(idn != "", "the program still answers *IDN?: %r" % idn)
-        inst.close()
+            inst.close()
     finally:
         if proc is not None:
             code = stop(proc)

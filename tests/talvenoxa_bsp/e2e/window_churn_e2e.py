@@ -25,11 +25,11 @@ from e2e_checks import check, failures  # noqa: E402
 READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 # Where the panel window shows them (1024 x 600).
-TIMEBASE_SUMMARY = (700, 22)      # the timebase summary button of the top bar
-HORIZONTAL_BOX = (250, 60, 800, 500)
-MODE_YT = (420, 170)              # the HORIZONTAL window's Mode choices
-MODE_XY = (500, 170)
-HORIZONTAL_CLOSE = (770, 80)
+TIMEBASE_SUMMARY = (266, 22)      # the timebase summary button of the top bar
+HORIZONTAL_BOX = (200, 90, 780, 450)
+MODE_YT = (619, 175)              # the HORIZONTAL window's Mode choices
+MODE_XY = (680, 175)
+HORIZONTAL_CLOSE = (764, 108)
 XY_REPEATS = 5
 REMOTE_REPEATS = 20
 
