@@ -214,6 +214,13 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
     sc.set_wave_source(static_cast<std::uint8_t>(channel), true);
     set_text(&kel_storage_control::set_wave_save_name, without_ext(name), true);
     sc.set_wave_name_suffix(0, true);
+    // A target the saver cannot write (a missing folder, a refused name) fails here, where the
+    // client still gets the error.
+    SaveTarget target;
+    if (const int p = prepare_wave_target(target)) {
+        prompt(p);
+        return -1;
+    }
     request_save(kel_storage_control::REQ_WAVE_SAVE);
     return 1;
 }
@@ -255,6 +262,11 @@ int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector
     sc.set_img_type(static_cast<std::uint8_t>(format), false);
     if (found)
         set_text(&kel_storage_control::set_img_save_name, without_ext(name), true);
+    SaveTarget target;
+    if (const int p = prepare_image_target(target)) {
+        prompt(p);
+        return -1;
+    }
     request_save(kel_storage_control::REQ_SCREENSHOT);
     return 1;
 }

@@ -239,6 +239,13 @@ TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
         EXPECT_EQ(errors(), std::vector<int>{-200}) << off;
     }
     get_y_controller()->set_channel_active(1, true);
+    // Without its folder on the medium a save would come to nothing: refused at once.
+    for (const char* no_folder : {":FILE:SAVe \"wave1.csv\",CHAN2\n", ":FILE:SAVe \"p.png\"\n"}) {
+        send(no_folder);
+        EXPECT_EQ(posted, 0) << no_folder;
+        EXPECT_EQ(errors(), std::vector<int>{-200}) << no_folder;
+    }
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage/wave"));
     EXPECT_EQ(send(":FILE:SAVe \"wave1.csv\",CHAN2\n"), "");
     EXPECT_EQ(posted, 2);
     EXPECT_TRUE(errors().empty());
