@@ -235,6 +235,11 @@ int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
     set_text(&kel_storage_control::set_setting_save_path, folder, true);
     kel_storage_control::instance().set_setting_name_suffix(0, false);
     set_text(&kel_storage_control::set_setting_save_name, without_ext(name), true);
+    SaveTarget target;
+    if (const int p = prepare_setup_target(target, {})) {
+        prompt(p);
+        return -1;
+    }
     request_save(kel_storage_control::REQ_SETUP_SAVE);
     return 1;
 }

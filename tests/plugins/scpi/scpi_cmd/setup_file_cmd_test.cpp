@@ -240,7 +240,8 @@ TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
     }
     get_y_controller()->set_channel_active(1, true);
     // Without its folder on the medium a save would come to nothing: refused at once.
-    for (const char* no_folder : {":FILE:SAVe \"wave1.csv\",CHAN2\n", ":FILE:SAVe \"p.png\"\n"}) {
+    for (const char* no_folder : {":FILE:SAVe \"wave1.csv\",CHAN2\n", ":FILE:SAVe \"p.png\"\n",
+                                  ":FILE:SAVe \"s.set\"\n"}) {
         send(no_folder);
         EXPECT_EQ(posted, 0) << no_folder;
         EXPECT_EQ(errors(), std::vector<int>{-200}) << no_folder;
