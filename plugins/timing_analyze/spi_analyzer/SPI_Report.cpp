@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kTitle = "SPI Timing Analysis";
 constexpr const char* kSection1 = "1.General Information";
 constexpr const char* kSection2 = "2.Test Summary";
-constexpr const char* kSection3 = "3.Test Detials";
+constexpr const char* kSection3 = "3.Test Details";
 constexpr const char* kVersion = "V1.00.0035";
 constexpr const char* kCompany = "Talvenoxa Instruments";
 constexpr const char* kLogo = "/run/media/mmcblk0p7/oscillograph/picture_suc/pdf/qorvex.png";

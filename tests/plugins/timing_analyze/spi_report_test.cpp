@@ -136,7 +136,7 @@ TEST_F(SpiReport, FivePicturesMakeAFourPagePdf) {
     const std::string info = run("pdfinfo " + pdf);
     EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
     const std::string text = run("pdftotext " + pdf + " -");
-    for (const char* s : {"1/4", "2/4", "3/4", "4/4", "3.Test Detials", "TotalResult:"})
+    for (const char* s : {"1/4", "2/4", "3/4", "4/4", "3.Test Details", "TotalResult:"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
     EXPECT_NE(run("qpdf --check " + pdf).find("No syntax or stream encoding errors"), std::string::npos);
     struct stat st;
@@ -160,7 +160,7 @@ TEST_F(SpiReport, TheHtmlEscapesItsTextsAndEmbedsValidPictures) {
     const std::string t = read_text(dir + "/r.html");
     EXPECT_NE(t.find("<td>M&lt;1&amp;2&gt;</td>"), std::string::npos);
     EXPECT_NE(t.find("<td>SN&amp;&lt;7</td>"), std::string::npos);
-    EXPECT_NE(t.find("3.Test Detials"), std::string::npos);
+    EXPECT_NE(t.find("3.Test Details"), std::string::npos);
     EXPECT_NE(t.find("width: 80%;"), std::string::npos);
     // Every data URI (the logo and two pictures) decodes to a PNG that pngcheck accepts.
     const std::string py = run(
@@ -173,7 +173,7 @@ TEST_F(SpiReport, TheHtmlEscapesItsTextsAndEmbedsValidPictures) {
 
     // No pictures: no details section.
     ASSERT_EQ(a.save_report(ANALYZE_FILE_HTML, dir, "plain.html", false), 0);
-    EXPECT_EQ(read_text(dir + "/plain.html").find("3.Test Detials"), std::string::npos);
+    EXPECT_EQ(read_text(dir + "/plain.html").find("3.Test Details"), std::string::npos);
 }
 
 } // namespace
