@@ -258,9 +258,9 @@ int bode_control::save_pdf() {
         prompt(kMsgSaveFail);
         return -1;
     }
-    // Everyone may read and replace the report, as with the files the instrument exports;
+    // Readable by everyone like the instrument's other exports, writable by its owner only;
     // only the written file is touched.
-    ::chmod(join_path(t.real_dir, t.file_name).c_str(), 0777);
+    ::chmod(join_path(t.real_dir, t.file_name).c_str(), 0644);
     return 0;
 }
 
@@ -294,7 +294,6 @@ void bode_control::draw_pdf_report(usr_pdf* pdf) {
     const bool picture = save_screen_image(pic.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0) == 0;
 
     pdf_page page1(pdf);
-    page1.create();
     if (picture)
         pdf->draw_image(page1.get_page(), pic.c_str(), 430, 300, 57, 65);
     const std::uint16_t w4[4] = {120, 120, 120, 120};
@@ -339,7 +338,6 @@ void bode_control::draw_pdf_report(usr_pdf* pdf) {
     disp.draw();
 
     pdf_page data_page(pdf);
-    data_page.create();
     const std::uint16_t w5[5] = {90, 90, 90, 90, 90};
     pdf_table rows(pdf, &data_page, 10, 5, w5, 20, 57, 65);
     const char* head[5] = {"index", "freq", "amp", "gain", phase ? "phase" : ""};

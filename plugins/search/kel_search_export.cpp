@@ -142,7 +142,7 @@ int kel_search_control::save_file_csv(const std::string& dir, const std::string&
         return -1;
     const ExportTexts texts = load_texts(get_search_type());
     bool ok = f.put("\xEF\xBB\xBF") && f.put(csv_field(texts.type_name) + "\n") &&
-              f.put(csv_field(texts.titles[0]) + "," + csv_field(texts.titles[1]) + ",\n");
+              f.put(csv_field(texts.titles[0]) + "," + csv_field(texts.titles[1]) + "\n");
     const std::vector<ExportRow> rows = ok ? export_rows() : std::vector<ExportRow>{};
     for (std::size_t i = 0; ok && i < rows.size(); ++i) {
         ok = f.put(csv_field(rows[i].number) + "," + csv_field(rows[i].time) + "\n");

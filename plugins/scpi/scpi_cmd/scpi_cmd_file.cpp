@@ -9,6 +9,7 @@
 #include "kel_ref_control.h"
 #include "kel_storage_control.h"
 #include "ref_wave_jobs.h"
+#include "save_jobs.h"
 #include "scpi_cmd_record_common.h"
 #include "scpi_setup_block.h"
 #include "setup_jobs.h"
@@ -198,6 +199,12 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
         return -1;
     if (ctx->value_count == 3 && !read_location(ctx, 2, &location))
         return -1;
+    // The saver would only show its prompt for a source that is off; checked here as well so
+    // that the command fails and the client finds the error in the queue.
+    if (const int p = check_wave_source(channel)) {
+        prompt(p);
+        return -1;
+    }
     const std::string folder = save_folder(location, "Local:/wave", disks);
     if (folder.empty())
         return -1;
@@ -207,6 +214,13 @@ int save_wave(scpi_context_t* ctx, const std::string& name, int type, const std:
     sc.set_wave_source(static_cast<std::uint8_t>(channel), true);
     set_text(&kel_storage_control::set_wave_save_name, without_ext(name), true);
     sc.set_wave_name_suffix(0, true);
+    // A target the saver cannot write (a missing folder, a refused name) fails here, where the
+    // client still gets the error.
+    SaveTarget target;
+    if (const int p = prepare_wave_target(target)) {
+        prompt(p);
+        return -1;
+    }
     request_save(kel_storage_control::REQ_WAVE_SAVE);
     return 1;
 }
@@ -221,6 +235,11 @@ int save_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
     set_text(&kel_storage_control::set_setting_save_path, folder, true);
     kel_storage_control::instance().set_setting_name_suffix(0, false);
     set_text(&kel_storage_control::set_setting_save_name, without_ext(name), true);
+    SaveTarget target;
+    if (const int p = prepare_setup_target(target, {})) {
+        prompt(p);
+        return -1;
+    }
     request_save(kel_storage_control::REQ_SETUP_SAVE);
     return 1;
 }
@@ -248,6 +267,11 @@ int save_picture(scpi_context_t* ctx, const std::string& name, const std::vector
     sc.set_img_type(static_cast<std::uint8_t>(format), false);
     if (found)
         set_text(&kel_storage_control::set_img_save_name, without_ext(name), true);
+    SaveTarget target;
+    if (const int p = prepare_image_target(target)) {
+        prompt(p);
+        return -1;
+    }
     request_save(kel_storage_control::REQ_SCREENSHOT);
     return 1;
 }
@@ -279,10 +303,8 @@ int load_bode(scpi_context_t* ctx, const std::string& name, const std::vector<ud
     const int location = name_and_location(ctx);
     if (!location)
         return -1;
-    if (!contains(name, ".bode.csv")) {
-        prompt(kPromptLoadFailed);
-        return -1;
-    }
+    // Any .csv name: the Bode window exports "<name>.csv", and the loader itself refuses a file
+    // that is no Bode table.
     std::string path;
     if (location == kFileUdisk) {
         if (disks.empty()) {

@@ -163,8 +163,10 @@ TEST_F(BodeFiles, PdfReportShowsSettingsAndRows) {
     const std::string path = host(kLocal) + "/sweep.pdf";
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0777u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_NE(run("qpdf --check " + path + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+    // The picture and settings page and one page of rows, no blank page among them.
+    EXPECT_NE(run("pdfinfo " + path).find("\nPages:           2\n"), std::string::npos) << run("pdfinfo " + path);
     const std::string text = run("pdftotext -layout " + path + " -");
     EXPECT_NE(text.find("Start frequency"), std::string::npos);
     EXPECT_NE(text.find("1000 Hz"), std::string::npos);

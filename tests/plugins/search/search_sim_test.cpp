@@ -195,26 +195,29 @@ TEST_F(SearchBoard, TheExportsReadBackWithIndependentTools) {
     sc->set_search_save_name("edges", 5, false);
 
     // CSV through python3's csv module: the type line, the titles and one row per event,
-    // the last one included.
+    // the last one included; the title row has as many fields as the event rows.
     sc->set_search_save_type(0, false);
     ASSERT_EQ(sc->save_search_list(), 0);
     const std::string csv = run("/usr/bin/python3 -c \"import csv,sys\n"
                                 "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig')))\n"
                                 "print(rows[0][0]); print(rows[1][0], rows[1][1]); print(len(rows)-2)\n"
-                                "print(rows[2][0], rows[2][1]); print(rows[-1][0])\" " +
+                                "print(rows[2][0], rows[2][1]); print(rows[-1][0])\n"
+                                "print(len(rows[1]), len(rows[2]), len(rows[-1]))\" " +
                                 local("edges.csv"));
     std::istringstream lines(csv);
-    std::string type, titles, count, first, last;
+    std::string type, titles, count, first, last, widths;
     std::getline(lines, type);
     std::getline(lines, titles);
     std::getline(lines, count);
     std::getline(lines, first);
     std::getline(lines, last);
+    std::getline(lines, widths);
     EXPECT_EQ(type, "Edge");
     EXPECT_EQ(titles, "No. Time");
     EXPECT_EQ(count, "10") << csv;
     EXPECT_EQ(first, "1 " + sc->get_event_time_text(all[0].start));
     EXPECT_EQ(last, "10");
+    EXPECT_EQ(widths, "2 2 2") << csv;
 
     // A second export of the same name gets a new file.
     ASSERT_EQ(sc->save_search_list(), 0);

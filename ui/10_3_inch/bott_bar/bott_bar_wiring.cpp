@@ -89,9 +89,10 @@ void connect_bottom_bar() {
         if (kel_calendar* w = kel_calendar::new_del_instance(gScreen()))
             w->set_pos((int16_t)x, (int16_t)y);
     };
+    // The folder of the event-list exports; the file name cell is the user's own.
     l.decode_export = [](const char* path) {
         if (DecodeControl* d = DecodeControl::instance())
-            d->set_event_list_file_path(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);
+            d->set_event_list_save_location(path, static_cast<std::uint32_t>(std::strlen(path) + 1), true);
     };
     l.bode_export = [](const char* path) {
         if (bode_control* b = bode_control::instance())

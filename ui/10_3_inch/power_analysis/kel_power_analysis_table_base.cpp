@@ -261,7 +261,6 @@ int kel_power_analysis_table_base::export_pdf(const char* dir, const char* name)
         return -1;
     usr_pdf doc;
     pdf_page page(&doc);
-    page.create();
     pdf_table grid_table(&doc, &page, static_cast<std::uint16_t>(row_count + 1), column_count, pdf_widths, 20, 57, 400);
     if (picture)
         doc.draw_image(page.get_page(), pic.c_str(), 430, 300, 57, 65);
@@ -276,10 +275,10 @@ int kel_power_analysis_table_base::export_pdf(const char* dir, const char* name)
                 grid_table.set_cell(r + 1, static_cast<std::uint32_t>(c), grid[r][static_cast<std::size_t>(c)]);
     grid_table.draw();
     const int rc = doc.save_file(dir, name);
-    // Everyone may read and replace the exported file, as with the instrument's other exports;
+    // Readable by everyone like the instrument's other exports, writable by its owner only;
     // only the written file is touched (never a folder, never through a shell).
     if (rc == 0)
-        ::chmod(join(dir, name).c_str(), 0777);
+        ::chmod(join(dir, name).c_str(), 0644);
     for (std::size_t k = 1; k < grid_table.page_count(); ++k)
         delete grid_table.get_page(k);
     doc.close();

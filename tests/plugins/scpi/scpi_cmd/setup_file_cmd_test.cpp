@@ -227,10 +227,26 @@ TEST_F(SetupFileCmd, FileNamesThatLeaveTheirFolderAreRefused) {
 }
 
 TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
-    // The waveform save settles its settings and posts the request; the disk location without
-    // a disk fails; a setup that does not exist fails.
+    // A source that is off writes nothing and says so in the error queue; an active one
+    // settles its settings and posts the request; the disk location without a disk fails; a
+    // setup that does not exist fails.
     int posted = 0;
     get_scpi_file_links().request_save = [&](int r) { posted = r; };
+    for (const char* off : {":FILE:SAVe \"wave1.csv\",CHAN2\n", ":FILE:SAVe \"wave1.dat\",CHAN2\n",
+                            ":FILE:SAVe \"m.csv\",MATH1\n"}) {
+        send(off);
+        EXPECT_EQ(posted, 0) << off;
+        EXPECT_EQ(errors(), std::vector<int>{-200}) << off;
+    }
+    get_y_controller()->set_channel_active(1, true);
+    // Without its folder on the medium a save would come to nothing: refused at once.
+    for (const char* no_folder : {":FILE:SAVe \"wave1.csv\",CHAN2\n", ":FILE:SAVe \"p.png\"\n",
+                                  ":FILE:SAVe \"s.set\"\n"}) {
+        send(no_folder);
+        EXPECT_EQ(posted, 0) << no_folder;
+        EXPECT_EQ(errors(), std::vector<int>{-200}) << no_folder;
+    }
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage/wave"));
     EXPECT_EQ(send(":FILE:SAVe \"wave1.csv\",CHAN2\n"), "");
     EXPECT_EQ(posted, 2);
     EXPECT_TRUE(errors().empty());
@@ -261,6 +277,31 @@ TEST_F(SetupFileCmd, BodeTableGoesToTheStickWithItsByteOrderMark) {
     const std::string csv = root.read(std::string(osc::test::SimStick::kMount) + "/x.bode.csv");
     ASSERT_GE(csv.size(), 3u);
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(SetupFileCmd, TheBodeWindowsOwnCsvLoadsBackAndOtherCsvFilesAreRefused) {
+    bode_controller_init();
+    bode_control* bode = bode_control::instance();
+    ASSERT_NE(bode, nullptr);
+    bode_model& m = bode->model();
+    constexpr const char* kLocal = "/run/media/mmcblk0p8/storage";
+    std::filesystem::create_directories(root.host(kLocal));
+    m.set_save_file_name("sweep", 5, false);
+    m.set_save_file_path("Local", 5, false);
+    m.set_start_rate_hz(1000, false);
+    ASSERT_EQ(bode->save_csv(), 0);
+    ASSERT_TRUE(root.exists(std::string(kLocal) + "/sweep.csv"));
+    m.set_start_rate_hz(5000, false);
+    EXPECT_EQ(send(":FILE:LOAD \"sweep.csv\"\n"), "");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(m.get_start_rate_hz(), 1000);
+
+    // A waveform table is no Bode file: refused, and the settings stay.
+    root.write(std::string(kLocal) + "/wave.csv", "Time(s),CH1(V)\n0,1\n");
+    m.set_start_rate_hz(5000, false);
+    send(":FILE:LOAD \"wave.csv\"\n");
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+    EXPECT_EQ(m.get_start_rate_hz(), 5000);
 }
 
 TEST_F(SetupFileCmd, BlockInTheCommandsOwnMessageOnlyStartsTheTransfer) {

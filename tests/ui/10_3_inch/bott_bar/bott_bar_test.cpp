@@ -371,6 +371,7 @@ TEST_F(StatusBar, InitRunsTheClockCommandsInOrderThroughTheStandIns) {
 
 // ------------------------------------------------------------- on the main screen
 
+#include "DecodeControl.h"
 #include "bott_bar_wiring.h"
 #include "ka_indev_devices.h"
 #include "kel_ch_pos_label.h"
@@ -408,6 +409,17 @@ protected:
     }
     kel_main_dock_win* win = nullptr;
 };
+
+TEST_F(OnMainScreen, TheDiskFolderBecomesTheEventListsFolderAndLeavesItsFileName) {
+    create_decode_control();
+    DecodeControl* d = DecodeControl::instance();
+    ASSERT_NE(d, nullptr);
+    d->set_event_list_file_path("trace", 6, false);
+    ASSERT_TRUE(get_bott_bar_links().decode_export);
+    get_bott_bar_links().decode_export("Local");
+    EXPECT_EQ(d->get_event_list_file_path(), "trace");
+    EXPECT_EQ(d->get_event_list_save_location(), "Local");
+}
 
 TEST_F(OnMainScreen, TheBarSitsAtTheBottomAndTakesTheWheelAndKey48) {
     ASSERT_NE(main_ui_instance, nullptr);

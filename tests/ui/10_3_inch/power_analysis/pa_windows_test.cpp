@@ -245,7 +245,7 @@ TEST_F(PaWindows, CsvExportHasTheMarkTitleAndShownColumnsAndAMismatchReturnsMinu
     t->close();
 }
 
-TEST_F(PaWindows, PdfExportIsAValidDocumentWithTheTitlesAndOnlyTheFileIsMadeWritable) {
+TEST_F(PaWindows, PdfExportIsAValidOnePageDocumentWithTheTitlesReadableByAll) {
     auto* t = new three_columns(0);
     t->set_size(610, 300);
     t->set_row_count(3);
@@ -253,11 +253,14 @@ TEST_F(PaWindows, PdfExportIsAValidDocumentWithTheTitlesAndOnlyTheFileIsMadeWrit
     std::filesystem::permissions(dir, std::filesystem::perms(0755));
     ASSERT_EQ(t->export_pdf(dir.c_str(), "t.pdf"), 0);
     EXPECT_EQ(std::system(("qpdf --check '" + dir + "/t.pdf' >/dev/null 2>&1").c_str()), 0);
+    // Three rows fit under the picture: one page, no blank one before it.
+    const std::string info = run("pdfinfo '" + dir + "/t.pdf'");
+    EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;
     const std::string text = run("pdftotext '" + dir + "/t.pdf' - 2>/dev/null");
     for (const char* s : {"A", "B", "C", "a2", "c2"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
     EXPECT_EQ(std::filesystem::status(dir + "/t.pdf").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0777));
+              std::filesystem::perms(0644));
     // The folder (a user's USB folder among them) keeps its own rights.
     EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
     t->close();
