@@ -6,6 +6,7 @@
 #include "eeprom_region.h"
 #include "kel_obj.h"
 #include "console_log.h"
+#include "command_policy.h"
 #include "sys_path.h"
 
 #include <cerrno>
@@ -151,7 +152,9 @@ int export_data_file(const char* dir, const char* name) {
         ERROR_PRINT("File name too long\r\n");
         return -1;
     }
-    std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "w+");
+    // A link inside the root never takes the setup file outside it.
+    const std::string host_path = osc::sys_path(path);
+    std::FILE* f = osc::write_allowed(host_path) ? std::fopen(host_path.c_str(), "w+") : nullptr;
     if (!f) {
         ERROR_PRINT("Open file failed\r\n");
         return -1;

@@ -130,6 +130,12 @@ FileSystem::IoHooks& FileSystem::io_hooks() {
     return h;
 }
 
+std::FILE* FileSystem::open_for_write(const std::string& path, const char* mode) {
+    if (path.empty() || is_directory(path) || !osc::write_allowed(path))
+        return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
+
 int FileSystem::WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append) {
     if (is_directory(path) || !osc::write_allowed(path))
         return -1;

@@ -5,6 +5,7 @@
 #include "eeprom_region.h"
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <unistd.h>
 
@@ -201,6 +202,17 @@ TEST_F(CellTest, ExportReportsAFullMedium) {
     sys_param_init();
     ASSERT_EQ(::symlink("/dev/full", root.host("/run/media/mmcblk0p7/full.set").c_str()), 0);
     EXPECT_EQ(export_data_file("/run/media/mmcblk0p7", "full.set"), 2);
+}
+
+TEST_F(CellTest, ExportThroughALinkOutOfTheRootIsRefused) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    const std::string outside = root.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, root.host("/run/media/mmcblk0p7/ext"));
+    EXPECT_EQ(export_data_file("/run/media/mmcblk0p7/ext", "a.set"), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(CellTest, LongFileCellNameLivesInMemory) {
