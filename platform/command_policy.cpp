@@ -24,7 +24,7 @@ constexpr std::string_view kHostTools[] = {
 
 // Host files that any command may name: reading or writing them changes nothing.
 constexpr std::string_view kHostFiles[] = {
-    "/dev/null", "/dev/zero", "/dev/urandom", "/dev/random", "/dev/stdin", "/dev/stdout", "/dev/stderr",
+    "/dev/null", "/dev/zero", "/dev/full", "/dev/urandom", "/dev/random", "/dev/stdin", "/dev/stdout", "/dev/stderr",
 };
 
 bool is_host_tool(std::string_view name) {

@@ -76,6 +76,18 @@ bool path_has(const char* path, const char* a, const char* b) {
     return std::strstr(path, a) || std::strstr(path, b);
 }
 
+// A header value truncated to an int32: values beyond the range saturate at its ends and a
+// value that is no number counts as 0, as when the key is absent.
+int32_t trunc_int32(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return (int32_t)v;
+}
+
 int16_t le16(const unsigned char* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
 
 // The text sample of value v: scaled to the 16-bit range and saturated there (a value at or
@@ -194,7 +206,7 @@ void parse_arb_key(const char* line, ArbHead* head) {
         case ArbField::sample_rate: head->sample_rate = v; break;
         case ArbField::max: head->max = v; break;
         case ArbField::min: head->min = v; break;
-        case ArbField::zip: head->zip = (int32_t)v; break;
+        case ArbField::zip: head->zip = trunc_int32(v); break;
         }
         return;
     }

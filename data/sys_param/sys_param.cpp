@@ -6,6 +6,7 @@
 #include "eeprom_region.h"
 #include "kel_obj.h"
 #include "console_log.h"
+#include "command_policy.h"
 #include "sys_path.h"
 
 #include <cerrno>
@@ -28,7 +29,7 @@ bool path_exists(const std::string& host) {
 
 // Reads a whole file (NUL-terminated); -1 with the message of the failing step, which names
 // the file by its instrument path.
-int read_whole(const char* path, std::unique_ptr<char[]>* out) {
+int read_whole(const char* path, std::unique_ptr<char[]>* out, std::size_t* length = nullptr) {
     const std::string host = osc::sys_path(path);
     unsigned size = get_file_size(host.c_str());
     if (size == 0) {
@@ -48,6 +49,8 @@ int read_whole(const char* path, std::unique_ptr<char[]>* out) {
         ERROR_PRINT("Error reading file %s\r\n", path);
         return -1;
     }
+    if (length)
+        *length = got;
     return 0;
 }
 
@@ -68,6 +71,26 @@ DataCellBase* find_setup_cell(const std::string& name) {
         if (name == cell->store_name())
             return cell;
     return nullptr;
+}
+
+// A setup file is text lines "name:value;". One holding a NUL byte, one whose last line
+// stops short (neither a line feed nor a closing ";" at its end: a file cut off) or one
+// without a line of any known cell is no setup file, and nothing of it may be applied.
+bool setup_text_usable(const char* text, std::size_t length) {
+    if (length == 0 || std::memchr(text, '\0', length))
+        return false;
+    if (text[length - 1] != '\n' && text[length - 1] != ';')
+        return false;
+    const char* end = text + length;
+    for (const char* p = text; p < end;) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* e = nl ? nl : end;
+        const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(e - p)));
+        if (colon && find_setup_cell(std::string(p, colon)))
+            return true;
+        p = e + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -129,7 +152,9 @@ int export_data_file(const char* dir, const char* name) {
         ERROR_PRINT("File name too long\r\n");
         return -1;
     }
-    std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "w+");
+    // A link inside the root never takes the setup file outside it.
+    const std::string host_path = osc::sys_path(path);
+    std::FILE* f = osc::write_allowed(host_path) ? std::fopen(host_path.c_str(), "w+") : nullptr;
     if (!f) {
         ERROR_PRINT("Open file failed\r\n");
         return -1;
@@ -187,8 +212,13 @@ int import_data_file(const char* path, bool notify) {
     if (!path || DataCellBase::param.empty())
         return -1;
     std::unique_ptr<char[]> buf;
-    if (read_whole(path, &buf) != 0)
+    std::size_t length = 0;
+    if (read_whole(path, &buf, &length) != 0)
         return -1;
+    if (!setup_text_usable(buf.get(), length)) {
+        ERROR_PRINT("Not a setup file: %s\r\n", path);
+        return -1;
+    }
     char* p = buf.get();
     unsigned line_no = 0;
     while (true) {

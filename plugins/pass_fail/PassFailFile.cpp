@@ -3,6 +3,7 @@
 #include "PassFailControl.h"
 
 #include "PassFailEnv.h"
+#include "command_policy.h"
 #include "storage.h"
 
 #include <cerrno>
@@ -142,6 +143,8 @@ int write_template_file(const char* path, const PassFailTemplateRecord* record, 
     }
     if (suffix)
         std::snprintf(suffix, 32, "%s", used.c_str());
+    if (!osc::write_allowed(target))
+        return -1;
     if (storage_space_exhausted(target))
         return -2;
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

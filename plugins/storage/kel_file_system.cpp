@@ -130,6 +130,12 @@ FileSystem::IoHooks& FileSystem::io_hooks() {
     return h;
 }
 
+std::FILE* FileSystem::open_for_write(const std::string& path, const char* mode) {
+    if (path.empty() || is_directory(path) || !osc::write_allowed(path))
+        return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
+
 int FileSystem::WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append) {
     if (is_directory(path) || !osc::write_allowed(path))
         return -1;
@@ -268,27 +274,31 @@ std::string FileSystem::get_file_size_text(const std::string& path) {
     return s;
 }
 
+// The series of a name is its whole stem: files of the same extension named by the stem
+// alone or by the stem, "_" and a decimal number (letter case ignored). Only that series
+// counts, so a name with no file of its series is kept as given, and the number after the
+// series' highest never names a file that is present.
 std::string FileSystem::get_suffix_index(const std::string& dir, const std::string& file_name) {
     std::string max = "-1";
     const NameParts parts = split_name(file_name);
-    const std::string base = strip_index_suffix(parts.stem);
+    const std::string& base = parts.stem;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec)
         return "0";
     for (const auto& e : it) {
         const NameParts ep = split_name(e.path().filename().string());
-        if (ep.ext != parts.ext)
+        if (ep.ext != parts.ext || ep.stem.size() < base.size() ||
+            !equals_ignore_case(ep.stem.substr(0, base.size()), base))
             continue;
-        const std::string b = strip_index_suffix(ep.stem);
-        if (!equals_ignore_case(b, base))
-            continue;
-        std::string rest = ep.stem.substr(b.size());
+        std::string rest = ep.stem.substr(base.size());
         if (rest.empty()) {
             if (max == "-1")
                 max = "0";
             continue;
         }
+        if (rest[0] != '_')
+            continue;
         rest = rest.substr(1);
         if (rest.find_first_not_of("0123456789") != std::string::npos)
             continue;

@@ -6,6 +6,7 @@
 // file-system exception reaches a caller.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -37,6 +38,9 @@ public:
 
     // 0 written; 2 no space left (the file removed); -1 any other failure.
     static int WriteDataToFile(const std::string& path, const void* data, std::size_t len, bool append);
+    // Opens a file for writing only where a write may land: not a directory, and with links
+    // followed inside the runtime root (a refusal is logged). Null otherwise or on failure.
+    static std::FILE* open_for_write(const std::string& path, const char* mode);
     // 0 copied; 1 source missing; 2 no space left (partial copy removed); -errno otherwise.
     static int copy_file(const std::string& src, const std::string& dst);
     static bool remove_all_files(const std::string& dir);

@@ -2,6 +2,7 @@
 
 #include "PromptManager.h"
 #include "YControl.h"
+#include "command_policy.h"
 #include "dialog_content.h"
 #include "kel_file_system.h"
 #include "kel_storage_control.h"
@@ -135,8 +136,10 @@ int run_screenshot(const SaveTarget& t) {
     // The window that asked for the picture closes first.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string path = t.full_path();
-    const int r = save_screen_image(path.c_str(), sc.get_img_type(), sc.get_img_color(), sc.get_page_header(),
-                                    sc.get_color_invert());
+    // The picture writer opens the path itself: it is checked here like every storage write.
+    const int r = osc::write_allowed(path) ? save_screen_image(path.c_str(), sc.get_img_type(), sc.get_img_color(),
+                                                               sc.get_page_header(), sc.get_color_invert())
+                                           : -1;
     if (r == 0) {
         prompt_text(get_dialog_content(kTextSavePicture) + " " + join_path(t.display_dir, t.final_name));
         system_printf("sync");

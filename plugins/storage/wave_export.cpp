@@ -164,7 +164,7 @@ int save_wave_bsv(const std::string& dir, const std::string& name, int channel) 
     if (!FileSystem::file_exists(dir))
         return -3;
     const std::string path = join_path(dir, name);
-    File f(std::fopen(path.c_str(), "wb"));
+    File f(FileSystem::open_for_write(path, "wb"));
     if (!f)
         return -1;
     int result = -1;
@@ -338,7 +338,7 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
         return r;
     dt /= 1e12;
     t0 /= 1e12;
-    File f(std::fopen(path.c_str(), "ab"));
+    File f(FileSystem::open_for_write(path, "ab"));
     if (!f)
         return -1;
     const auto t_start = std::chrono::steady_clock::now();
@@ -480,7 +480,7 @@ int save_math_wave_csv(const std::string& dir, const std::string& name, const st
         return r;
     dt /= 1e12;
     t0 /= 1e12;
-    File f(std::fopen(path.c_str(), "ab"));
+    File f(FileSystem::open_for_write(path, "ab"));
     if (!f || !ctl || !ctl->get_model(m))
         return -1;
     Progress bar;
@@ -515,7 +515,7 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
     named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_digital_csv");
     stop_acq();
     // Replaces an older file of the same name: appending would double it.
-    File f(std::fopen(path.c_str(), "wb"));
+    File f(FileSystem::open_for_write(path, "wb"));
     if (!f) {
         restart_acq();
         return -1;

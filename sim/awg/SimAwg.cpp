@@ -187,7 +187,7 @@ void SimAwg::receive(const std::uint8_t* tx, std::size_t len, std::uint8_t*) {
     for (std::size_t i = 0; i + 4 <= len; i += 4) {
         const auto r = static_cast<std::uint16_t>(tx[i] | tx[i + 1] << 8);
         const auto v = static_cast<std::uint16_t>(tx[i + 2] | tx[i + 3] << 8);
-        words_.push_back(static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(v) << 16);
+        append_bounded(words_, static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(v) << 16, kWordLogLimit);
         write(r, v);
     }
     ++version_;
@@ -246,7 +246,7 @@ void SimAwg::write(std::uint16_t r, std::uint16_t v) {
     case kGenStrobe:
         strobe(gen_strobe_, v);
         if (gen_strobe_ == std::array<int, 3>{0, 1, 0})
-            gen_dac_.push_back(gen_data_);
+            append_bounded(gen_dac_, gen_data_, kWordLogLimit);
         return;
     default:
         if (r < ch_[0].regs.size())

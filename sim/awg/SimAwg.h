@@ -38,13 +38,15 @@ public:
     static constexpr int kRegisters = 1024;
     static constexpr int kBaseTable = 4096;
     static constexpr int kShortTable = 1024;
+    static constexpr std::size_t kWordLogLimit = 1 << 18;
 
     SimAwg() : SimSpiChip(kPath) {}
 
     // The value last written to a channel register (0 before).
     std::uint16_t reg(int ch, int reg) const;
     std::uint64_t wide(int ch, int reg, int words) const;  // low word first
-    // Every word received, in order.
+    // The words received, in order: all of them, or once kWordLogLimit came, the latest
+    // kWordLogLimit / 2 at least.
     std::vector<std::uint32_t> words() const;  // reg | value << 16
     // Data words that did not follow an address word of their register: what two
     // interleaved operations would leave.
@@ -52,7 +54,7 @@ public:
     // Latched offset codes of a channel (coarse, fine); 2048 until latched.
     int offset_coarse(int ch) const;
     int offset_fine(int ch) const;
-    // Words latched through the generator DAC bridge (994/996).
+    // Words latched through the generator DAC bridge (994/996), bounded like words().
     std::vector<std::uint16_t> gen_dac_words() const;
     std::vector<std::int16_t> base_table(int ch) const;
     std::vector<std::uint16_t> amp_table(int ch) const;

@@ -42,7 +42,7 @@ int SimSpiChip::spi_transfer(const SpiMessage& m, std::uint32_t mode, std::uint3
     rec.speed_hz = m.speed_hz;
     rec.node_speed_hz = node_speed_hz;
     rec.mode = mode;
-    log_.push_back(std::move(rec));
+    append_bounded(log_, std::move(rec), kLogLimit);
     if (m.rx)
         std::memset(m.rx, 0, m.len);
     receive(m.tx, m.len, m.rx);
@@ -57,7 +57,7 @@ long SimSpiChip::spi_write(const std::uint8_t* data, std::size_t len, std::uint3
     rec.tx.assign(data, data + len);
     rec.mode = mode;
     rec.plain_write = true;
-    log_.push_back(std::move(rec));
+    append_bounded(log_, std::move(rec), kLogLimit);
     receive(data, len, nullptr);
     return static_cast<long>(len);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Base of the simulated front-end chips: one spidev node each. It keeps a log of every
-// message the node received, can be made to fail like an unreachable chip, and hands each
+// Base of the simulated front-end chips: one spidev node each. It keeps a log of the
+// messages the node received (the latest kLogLimit / 2 at least, once that many came), can be made to fail like an unreachable chip, and hands each
 // message to the chip's decoder under the chip's lock.
 #include "spi_device_transport.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace osc::sim {
@@ -19,8 +21,19 @@ struct SpiChipMessage {
     bool plain_write = false;  // write(2) rather than a transfer request
 };
 
+// Appends v to a log that a running program may feed for good: once it holds limit
+// entries, the older half goes, so the latest limit / 2 at least stay in order.
+template <class T>
+void append_bounded(std::vector<T>& log, T v, std::size_t limit) {
+    if (log.size() >= limit)
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - limit / 2));
+    log.push_back(std::move(v));
+}
+
 class SimSpiChip : public SpiChipPort {
 public:
+    static constexpr std::size_t kLogLimit = 1 << 16;  // messages
+
     explicit SimSpiChip(std::string path);
     ~SimSpiChip() override;
     SimSpiChip(const SimSpiChip&) = delete;

@@ -127,6 +127,19 @@ TEST_F(ArbFileTest, HeaderKeys) {
         parse_arb_key(c.line, &h);
         EXPECT_DOUBLE_EQ(h.*c.field, c.want);
     }
+    const struct {
+        const char* line;
+        int32_t want;
+    } zips[] = {
+        {"ZIP:7.9", 7}, {"ZIP:-7.9", -7}, {"ZIP:5.56e9", INT32_MAX}, {"ZIP:-5.56e9", INT32_MIN},
+        {"ZIP:inf", INT32_MAX}, {"ZIP:nan", 0}, {"ZIP:-nan", 0},
+    };
+    for (const auto& c : zips) {
+        SCOPED_TRACE(c.line);
+        ArbHead h;
+        parse_arb_key(c.line, &h);
+        EXPECT_EQ(h.zip, c.want);
+    }
     ArbHead h;
     int offset = 0;
     ASSERT_TRUE(parse_arb_head_text("[HEAD]:5\nSAMPLE RATE:1000\n[DATA]:100\n", &h, &offset));

@@ -397,6 +397,13 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
     std::string name;
     if (!read_file_name(ctx, &name))
         return -1;
+    // The saver stores under the name without its last four characters and drops a name no
+    // file may have (empty, led by a space, a reserved character): refuse it here, rather
+    // than answer a save that writes nothing.
+    if (file_type_from_name(name) != FILE_TYPE_UNKNOWN && !is_legal_file_name(without_ext(name))) {
+        scpi_error_push(ctx, kErrFileName);
+        return -1;
+    }
     const std::vector<udisk_info_t> disks = udisks();
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())

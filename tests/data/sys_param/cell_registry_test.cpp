@@ -5,6 +5,8 @@
 #include "eeprom_region.h"
 
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +133,46 @@ TEST_F(CellTest, ImportEdgeCases) {
               std::string::npos);
 }
 
+// What is no setup file fails as a whole and changes no cell: a single byte, a file cut off
+// inside its last line, binary noise, NULs, text without a line feed, lines of no known cell.
+TEST_F(CellTest, ImportRefusesWhatIsNoSetupFile) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    std::string noise(4096, ' ');
+    std::mt19937 gen(7);
+    for (char& c : noise)
+        c = static_cast<char>(gen() & 0xFF);
+    const struct {
+        const char* what;
+        std::string text;
+        int result;
+    } cases[] = {
+        {"one byte", "x", -1},
+        {"cut inside a value", "level:2.5;\ncount:7", -1},
+        {"cut after a name", "level:2.5;\ncount:", -1},
+        {"noise", noise, -1},
+        {"NULs", std::string(512, '\0'), -1},
+        {"a NUL after good lines", std::string("level:2.5;\ncount:7;\n\0\0", 22), -1},
+        {"no line feed", std::string(5000, 'A'), -1},
+        {"no known cell", "alpha:1;\nbeta:2;\n", -1},
+        {"whole file", "level:2.5;\ncount:7;\n", 0},
+        {"last line complete without a line feed", "level:2.5;\ncount:7;", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->count_cell->set(3, false);
+        m->level_cell->set(1.0, false);
+        root.write("/mnt/s.set", c.text);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(import_data_file("/mnt/s.set", true), c.result);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m->count, c.result == 0 ? 7 : 3);
+        EXPECT_EQ(m->level, c.result == 0 ? 2.5 : 1.0);
+        if (c.result != 0)
+            EXPECT_NE(out.find("Not a setup file: /mnt/s.set"), std::string::npos) << out;
+    }
+}
+
 TEST_F(CellTest, RegistryRules) {
     EXPECT_EQ(export_data_file("/run/media/mmcblk0p7", "none.set"), -1);
     EXPECT_FALSE(root.exists("/run/media/mmcblk0p7/none.set"));
@@ -160,6 +202,17 @@ TEST_F(CellTest, ExportReportsAFullMedium) {
     sys_param_init();
     ASSERT_EQ(::symlink("/dev/full", root.host("/run/media/mmcblk0p7/full.set").c_str()), 0);
     EXPECT_EQ(export_data_file("/run/media/mmcblk0p7", "full.set"), 2);
+}
+
+TEST_F(CellTest, ExportThroughALinkOutOfTheRootIsRefused) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    const std::string outside = root.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, root.host("/run/media/mmcblk0p7/ext"));
+    EXPECT_EQ(export_data_file("/run/media/mmcblk0p7/ext", "a.set"), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(CellTest, LongFileCellNameLivesInMemory) {

@@ -146,6 +146,37 @@ TEST(AwgLink, RefusedAndMissingNodeDropWordsAndTheSenderGoesOn) {
 
 // A fresh process: before bring-up nothing is queued, and exit stops and joins the sender
 // although words were queued until the end.
+// A program that programs the generator for good (each register read from the bus writes
+// words) keeps only the latest of them; the registers themselves see every word.
+TEST(AwgLink, TheNodeKeepsBoundedLogsOfWhatItReceived) {
+    osc::sim::SimAwg awg;
+    const std::size_t messages = osc::sim::SimSpiChip::kLogLimit * 2 + 3;
+    const std::size_t per_message = 2 * osc::sim::SimAwg::kWordLogLimit / messages + 1;
+    std::vector<std::uint8_t> msg;
+    for (std::size_t w = 0; w < per_message; ++w)
+        msg.insert(msg.end(), {0x70, 0x03, 0, 0});  // 880: address 0, 1, 2, ... below
+    for (std::size_t m = 0; m < messages; ++m) {
+        msg[2] = static_cast<std::uint8_t>(m);
+        msg[3] = static_cast<std::uint8_t>(m >> 8);
+        ASSERT_EQ(awg.spi_write(msg.data(), msg.size(), 0), static_cast<long>(msg.size()));
+    }
+    const std::vector<std::uint8_t> last = {0x70, 0x03, 0x84, 0x03, 0x84, 0x03, 0x34, 0x12};
+    awg.spi_write(last.data(), last.size(), 0);
+    EXPECT_EQ(awg.reg(0, 900), 0x1234) << "the registers see every word";
+    const auto log = awg.log();
+    EXPECT_LE(log.size(), osc::sim::SimSpiChip::kLogLimit);
+    EXPECT_GE(log.size(), osc::sim::SimSpiChip::kLogLimit / 2);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().tx, last);
+    EXPECT_EQ(log[log.size() - 2].tx[2], static_cast<std::uint8_t>(messages - 1));
+    const auto w = awg.words();
+    EXPECT_LE(w.size(), osc::sim::SimAwg::kWordLogLimit);
+    EXPECT_GE(w.size(), osc::sim::SimAwg::kWordLogLimit / 2);
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(w.back(), 900u | 0x1234u << 16);
+    EXPECT_EQ(w[w.size() - 2], 880u | 900u << 16);
+}
+
 TEST(AwgLinkDeathTest, NothingBeforeBringUpAndExitJoinsTheSender) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

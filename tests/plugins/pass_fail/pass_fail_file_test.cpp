@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -88,6 +89,13 @@ TEST_F(FileTest, SaveErrors) {
     EXPECT_EQ(write_template_file((root.path() + "/x.tmp").c_str(), &rec, nullptr), -1);
     EXPECT_EQ(write_template_file(local("../../../../x.tmp").c_str(), &rec, nullptr), -1);
     EXPECT_EQ(load_template_file((root.path() + "/x.tmp").c_str()), -1);
+    // A storage folder that links outside the root takes nothing there.
+    const std::string outside = root.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, local("out"));
+    EXPECT_EQ(write_template_file(local("out/x.tmp").c_str(), &rec, nullptr), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(FileTest, MarksAndFieldsOnLoad) {

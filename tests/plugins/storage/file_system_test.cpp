@@ -102,6 +102,7 @@ TEST_F(Fs, IndexNamesFollowTheHighestIndexOfTheBase) {
     struct Case {
         std::vector<std::string> present;
         const char* expected;
+        const char* name = "wave.dat";
     } const cases[] = {
         {{}, "wave.dat"},
         {{"wave.dat"}, "wave_1.dat"},
@@ -110,13 +111,22 @@ TEST_F(Fs, IndexNamesFollowTheHighestIndexOfTheBase) {
         {{"wave_5.DAT"}, "wave.dat"},
         {{"wave_x.dat"}, "wave.dat"},
         {{"wave_010.dat", "wave_9.dat"}, "wave_011.dat"},
+        // A name of its own is kept while no file of its series is present; files of
+        // another series that only share the text before an underscore do not count.
+        {{"w_1.set"}, "w_5.set", "w_5.set"},
+        {{"my_1.set", "my.set"}, "my_wave.set", "my_wave.set"},
+        {{"w_1.set", "w_5.set"}, "w_5_1.set", "w_5.set"},
+        {{"w_1.set", "w_5.set", "w_5_1.set", "W_5_7.set"}, "w_5_8.set", "w_5.set"},
+        {{"wave.dat", "wave_3.dat"}, "wave_3_1.dat", "wave_3.dat"},
+        {{"wave_3.dat", "wave_3_x.dat"}, "wave_3_1.dat", "wave_3.dat"},
     };
     for (const auto& c : cases) {
         FileSystem::remove_all_files(dir);
         for (const auto& p : c.present)
             touch(p);
-        EXPECT_EQ(FileSystem::append_index_to_file_name(dir, "wave.dat"), c.expected)
-            << testing::PrintToString(c.present);
+        const std::string got = FileSystem::append_index_to_file_name(dir, c.name);
+        EXPECT_EQ(got, c.expected) << c.name << " " << testing::PrintToString(c.present);
+        EXPECT_FALSE(FileSystem::dir_contains_name(dir, got) || root.exists("/s/" + got)) << got << " is present";
     }
     EXPECT_EQ(FileSystem::append_index_to_file_name(dir + "/missing", "wave.dat"), "wave_1.dat");
     EXPECT_EQ(FileSystem::append_time_to_file_name("a.csv").size(),

@@ -283,6 +283,16 @@ TEST_F(WaveFiles, BsvHeadOfAOneVoltChannel) {
     EXPECT_EQ(save_wave_bsv(dir + "/missing", "x.bsv", 0), -3);
 }
 
+TEST_F(WaveFiles, WritesThroughALinkOutOfTheRootAreRefused) {
+    fill(0, std::vector<float>(1000, 2048.0f), 1000);
+    const std::string outside = root.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, dir + "/out");
+    EXPECT_EQ(save_wave_bsv(dir + "/out", "x.bsv", 0), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    std::filesystem::remove_all(outside);
+}
+
 TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
     fill(0, std::vector<float>(10, 2048.0f), 1000);
     fill(1, std::vector<float>(10, 2048.0f), 1000);

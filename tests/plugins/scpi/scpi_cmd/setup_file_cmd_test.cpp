@@ -218,12 +218,37 @@ TEST_F(SetupFileCmd, FileNamesThatLeaveTheirFolderAreRefused) {
         {":FILE:LOAD \"r.dat\",CHAN1\n", -101},
         {":FILE:SAVe \"w.txt\"\n", -200},
         {":FILE:SAVe? \"w.csv\",CHAN1\n", -200},
+        // Names no saved file could carry.
+        {":FILE:SAVe \".set\"\n", -257},
+        {":FILE:SAVe \" .set\"\n", -257},
+        {":FILE:SAVe \"*.set\"\n", -257},
+        {":FILE:SAVe \"a?.png\"\n", -257},
+        {":FILE:SAVe \".csv\",CHAN1\n", -257},
     };
     for (const auto& c : cases) {
         send(c.line);
         EXPECT_EQ(errors(), std::vector<int>{c.error}) << c.line;
     }
     EXPECT_FALSE(root.exists("/run/media/mmcblk0p8/x.set"));
+}
+
+TEST_F(SetupFileCmd, SetupFilesThatAreNoSetupFailToLoadAndChangeNothing) {
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"byte.set", "x"},
+        {"nul.set", std::string(256, '\0')},
+        {"line.set", std::string(3000, 'F')},
+        {"cut.set", "x:1;\ny:2;\n[1]chan"},
+    };
+    for (const auto& f : files) {
+        root.write(std::string("/run/media/mmcblk0p8/storage/setting/") + f.name, f.text);
+        get_y_controller()->set_channel_active(1, true);
+        send(std::string(":FILE:LOAD \"") + f.name + "\"\n");
+        EXPECT_EQ(errors(), std::vector<int>{-200}) << f.name;
+        EXPECT_TRUE(ch2_on()) << f.name;
+    }
 }
 
 TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
