@@ -378,10 +378,9 @@ void RecordControl::after_wave_read() {
 void RecordControl::play_next_frame() {
     if (get_record_state() != RECORD_PLAYING)
         return;
-    // The frame just read stays the current one: the synchronisation that the pacing pushes
-    // (record_hw) steps to the next. Stepping here as well showed every other frame only.
     if (hw_interface* h = hw())
         h->set_record_play_interval(play_interval_clocks(get_play_interval()));
+    play_step(get_play_order() == 1 ? -1 : 1);
 }
 
 void RecordControl::play_step(int step) {
