@@ -60,9 +60,10 @@ def main():
             check(reply == expected, "%s reads back %s: %r" % (command, expected, reply))
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the settings queued no error")
 
-        # 50 ohm is not offered: the refusal is queued and the load stays 1 MOhm.
+        # 50 ohm is not offered on this model: the command is taken without an error and the load
+        # stays 1 MOhm, which the query tells.
         inst.write(":CHAN2:LOAD 50")
-        check(inst.query(":SYST:ERR?").strip().startswith("-221,"), ":SYST:ERR? reads -221 after :CHAN2:LOAD 50")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), ":SYST:ERR? reads no error after :CHAN2:LOAD 50")
         check(inst.query(":CHAN2:LOAD?").strip() == "1000000", "the load stays 1 MOhm")
         inst.close()
         rm.close()

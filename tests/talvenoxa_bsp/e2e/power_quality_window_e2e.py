@@ -125,8 +125,7 @@ def main():
         pf, phase = last_row(out, "Power factor"), last_row(out, "Phase angle")
         check(pf is not None and number(pf) is not None and abs(number(pf) - 0.866) <= 0.01,
               "the power factor reads 0.866: %r" % pf)
-        check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 1.0
-              and "30.0" in phase, "the phase angle reads 30.0 degrees: %r" % phase)
+        check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 0.1, "the phase angle reads 30.0 degrees: %r" % phase)
 
         for _ in range(2):
             screen.tap(*APPS)

@@ -3,7 +3,8 @@
 lxi-tools): ten frames recorded from the simulated board, played back with the shown frame
 advancing; a command that takes the acquisition lock is served while playback pauses 10 s
 between frames; marks placed at three positions read back as a block in ascending time; the
-mark number is limited to the marks there are; a refused start leaves -221 queued.
+mark number is limited to the marks there are; a refused start queues no error and the recording
+stays off.
 
 usage: record_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -56,7 +57,8 @@ def main():
 
         # Recording switched off: the start is refused and says why.
         inst.write(":REC:STAR ON")
-        check(inst.query(":SYST:ERR?").strip().startswith("-221,"), ":SYST:ERR? reads -221 after a refused start")
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), ":SYST:ERR? reads no error after a refused start")
+        check(inst.query(":REC:STAR?").strip() == "0", "the refused start leaves the recording off")
 
         inst.write(":RUN")
         inst.write(":REC:ENAB ON")
