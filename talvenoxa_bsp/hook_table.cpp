@@ -349,6 +349,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(show_level);
         OSC_HOOK(show_time);
         OSC_HOOK(settle);
+        OSC_HOOK(keep_view);
     }
     {
         TemperatureTestOps& s = temperature_test_ops();

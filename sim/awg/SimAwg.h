@@ -38,7 +38,9 @@ public:
     static constexpr int kRegisters = 1024;
     static constexpr int kBaseTable = 4096;
     static constexpr int kShortTable = 1024;
-    static constexpr std::size_t kWordLogLimit = 1 << 18;
+    // Big enough for a test run of many whole wave tables (4096 words each), small enough to
+    // bound what a client repeating register reads can make the program keep (16 MB).
+    static constexpr std::size_t kWordLogLimit = 1 << 22;
 
     SimAwg() : SimSpiChip(kPath) {}
 

@@ -5,7 +5,7 @@ Usage: fft_engine_xcheck.py <tool> <work folder>
 The tool runs one record at N 8192 (Hanning) and one at N 1048576 (Blackman) through an
 engine and writes the raw record, the window table and the magnitudes. Here the record is
 windowed as the hand-over does it, (x - 2048) * w * 2.7 / N in single precision, transformed
-in double precision, and bins 0 and 1 take bin 2's value. The engine transforms in single
+in double precision, and bin 0 (the offset) takes bin 1's value. The engine transforms in single
 precision: every bin must agree within 1e-6 of the largest magnitude (single-precision
 rounding, which grows with log2 N; about 1e-7 is seen at both lengths).
 """
@@ -32,7 +32,7 @@ def main():
         rec, win, mag = load("rec"), load("win"), load("mag")
         x = ((rec - np.float32(2048)) * win * np.float32(2.7 / n)).astype(np.float32)
         ref = np.abs(np.fft.rfft(x.astype(np.float64)))
-        ref[0] = ref[1] = ref[2]
+        ref[0] = ref[1]
         worst = np.max(np.abs(mag - ref)) / np.max(ref)
         print("N %d: largest difference %.3g of the peak" % (n, worst))
         if mag.size != n // 2 + 1 or not worst <= TOLERANCE:

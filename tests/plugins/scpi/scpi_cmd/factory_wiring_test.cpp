@@ -13,6 +13,7 @@
 #include "scpi_port.h"
 #include "scpi_special_services.h"
 #include "factory_mode.h"
+#include "factory_wiring.h"
 #include "kel_factory_cali.h"
 #include "kel_keyboard_test.h"
 #include "scpi_cmd_manufacture.h"
@@ -39,6 +40,7 @@ protected:
         scpi_cmd_manufacture_register();
         utility_links() = UtilityLinks{};
         connect_scpi_factory();
+        connect_factory_cali();  // the factory window's own providers
         ASSERT_EQ(port_.init_context(SCPI_PORT_LAN), 0);
     }
     void TearDown() override {
