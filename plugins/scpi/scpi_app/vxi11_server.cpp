@@ -523,7 +523,7 @@ Create_LinkResp* create_link_1_svc(Create_LinkParms* args, struct svc_req* rq) {
     }
     r.lid = link->lid;
     r.abortPort = s->tcp_port();
-    r.maxRecvSize = s->is_udp(rq->rq_xprt) ? VXI11_UDP_MAX_RECV_SIZE : VXI11_MAX_RECV_SIZE;
+    r.maxRecvSize = VXI11_MAX_RECV_SIZE;
     return &r;
 }
 

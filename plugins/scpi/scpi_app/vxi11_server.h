@@ -49,13 +49,7 @@ constexpr int VXI11_MAX_LINKS = 16;
 constexpr std::size_t VXI11_MAX_CONNECTIONS = 64;
 // How long a UDP link must have been idle before a full link table frees it.
 constexpr std::int64_t VXI11_UDP_LINK_IDLE_MS = 60000;
-// What create_link advertises over TCP: the largest write one call carries, which clients
-// also take as the size of their reads, so a reply of up to this size comes back in one read.
-// Writes of 64 KiB and more do not arrive whole through the RPC library's connection reader:
-// the size stays below that.
-constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 60 * 1024;
-// Over UDP a call has to fit one datagram of the transport's buffer.
-constexpr std::uint32_t VXI11_UDP_MAX_RECV_SIZE = 1024;
+constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 1024;
 // Link id answered when create_link refuses the device name.
 constexpr long VXI11_REFUSED_LID = 8888888;
 
