@@ -94,11 +94,23 @@ def main():
         inst.write(":NAV:ENAB ON")
         inst.write(":NAV:MOD TIM")
         inst.write(":MARK:APPL")
+
+        def marks():
+            block = inst.query_binary_values(":MARK:DATA?", datatype="B", container=bytes)
+            return len(list(csv.reader(io.StringIO(block.decode())))) - 2
+
+        # Each move goes on until a mark at the new place is taken: on a loaded machine the
+        # navigation may not have moved yet when a short move ends, and a second mark at the same
+        # place is not added.
         for request in (":NAV:PLAY:NEXT", ":NAV:PLAY:BACK"):
-            inst.write(request)
-            time.sleep(0.8)
-            inst.write(":NAV:PLAY OFF")
-            inst.write(":MARK:APPL")
+            before = marks()
+            for _ in range(10):
+                inst.write(request)
+                time.sleep(0.8)
+                inst.write(":NAV:PLAY OFF")
+                inst.write(":MARK:APPL")
+                if marks() > before:
+                    break
         block = inst.query_binary_values(":MARK:DATA?", datatype="B", container=bytes)
         rows = list(csv.reader(io.StringIO(block.decode())))
         check(rows[:2] == [["MARKER", ""], ["Index", "Time", ""]], "the block's title rows: %r" % rows[:2])
