@@ -19,7 +19,6 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 
 

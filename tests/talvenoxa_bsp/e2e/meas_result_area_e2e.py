@@ -24,7 +24,6 @@ from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 # The measurement menu's Add button (the sixth of its 180 x 40 buttons, the window at (724, 60)
 # under a 36-pixel title), the add window's second tab ("Horizontal"), its second item (FREQ)
@@ -68,7 +67,6 @@ def main():
     # The program registers VXI-11: suites that do take turns at the portmapper.
     turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
     fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
     root = tempfile.mkdtemp(prefix="osc-meas-area-")
     screen = PanelScreen()
     proc = None

@@ -18,7 +18,6 @@ from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 
 
 def start(root, args):
@@ -220,9 +219,13 @@ def main():
         check(read(os.path.join(pwm, "enable")) == b"1\n", "PWM enabled")
 
         # A second instance while the first runs.
-        second = subprocess.run([PROGRAM], cwd=root, env=dict(os.environ, OSC_ROOT=root, SDL_VIDEODRIVER="dummy"),
-                                capture_output=True, timeout=30)
-        check(second.returncode == 1 and b"Pid:Fail to fcntl F_SETLK" in second.stderr, "second instance refused")
+        second = launch(BUILD, root, args=(), out="second_stdout.txt", err="second_stderr.txt")
+        try:
+            second.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            stop(second)
+        check(second.returncode == 1 and b"Pid:Fail to fcntl F_SETLK" in read(os.path.join(root, "second_stderr.txt")),
+              "second instance refused")
         check(first.poll() is None, "first instance unaffected")
 
         # Remote control.

@@ -26,7 +26,6 @@ from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 XSCALE_20US = 22

@@ -17,7 +17,6 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 WIN_W, WIN_H = 800, 460
 failures = []
@@ -51,7 +50,6 @@ def main():
     # The program registers VXI-11: suites that do take turns at the portmapper.
     turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
     fcntl.flock(turn, fcntl.LOCK_EX)
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False)
     root = tempfile.mkdtemp(prefix="osc-trigger-window-")
     screen = PanelScreen()
     proc = None

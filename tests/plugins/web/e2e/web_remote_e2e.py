@@ -191,8 +191,6 @@ def main():
         if turn is None:
             print("the portmapper turn stayed taken by other suites: %s half skipped" % phase)
             return 0 if phase != "loopback" else 77
-        subprocess.run(["bash", os.path.join(SRC, "scripts", "start-portmapper.sh")], check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     root = tempfile.mkdtemp(prefix="osc-web-remote-")
     try:
         host = "127.0.0.1" if phase == "loopback" else phase
