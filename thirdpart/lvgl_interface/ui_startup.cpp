@@ -5,6 +5,7 @@
 #include "global_mutexes.h"
 #include "kel_custom_events.h"
 #include "kel_obj.h"
+#include "layout_report.h"
 #include "lv_ft_glue.h"
 #include "lv_port_disp.h"
 #include "lv_port_picture.h"
@@ -71,6 +72,7 @@ std::uint32_t ui_cycle() {
         loading_hook();
     const std::uint32_t next = lv_timer_handler();
     obj_destroy_release();
+    layout_report_poll();
     return next;
 }
 

@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""The screen's layout as the toolkit lays it out, on the real program in its panel window under
+Xvfb: the main screen and each window a panel key or a top-bar tap opens is checked for texts
+that are cut, shortened, clipped by their parent or covered, and for objects past the
+1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed from the object
+tree, not from pictures).
+
+Faults still known are listed in layout_known_faults.txt beside this script (window, kind, text;
+digits read as '#'); a fault not in that list fails the check, and a listed fault no longer
+seen is printed so that the list can shrink. With --record the list is written anew.
+
+usage: layout_e2e.py <source dir> <build dir> [--record]
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+RECORD = "--record" in sys.argv[3:]
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_panel_screen import PanelScreen, Shot  # noqa: E402
+from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+READY = b"Thread [ hotplug_check_thread ] initialized"
+KNOWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout_known_faults.txt")
+SHOTS = os.environ.get("OSC_SHOTS")
+APPS = (996, 22)                    # the launcher's button at the top right
+OUTSIDE = (60, 120)                 # a press outside the launcher closes it
+
+
+def app(col, row):
+    """A launcher entry by its column and row."""
+    return (414 + col * 64 + 38, 48 + 4 + row * 80 + 38)
+
+
+# What opens a window: taps and keys, each waited for until the screen's windows change. A
+# window closes by its close button (top right of its frame), or by the steps given.
+WINDOWS = [
+    ("HORIZONTAL", [("tap", (266, 22))], None),
+    ("TRIGGER", [("key", "t")], [("key", "t")]),
+    ("DECODE", [("key", "b")], [("key", "b")]),
+    ("MEASURE", [("key", "m")], [("key", "m")]),
+    ("MEASURE ADD", [("key", "m"), ("tap", (823, 326))], None),
+    ("CURSOR", [("key", "C")], [("key", "C")]),
+    ("ANALYZE", [("key", "n")], [("key", "n")]),
+    ("DEFAULT", [("key", "Home")], None),
+    ("LAUNCHER", [("tap", APPS)], [("tap", OUTSIDE)]),
+    ("UTILITY", [("tap", APPS), ("tap", (965, 178)), ("tap", OUTSIDE)], None),
+    ("REF", [("tap", APPS), ("tap", app(5, 0)), ("tap", OUTSIDE)], None),
+    ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap", OUTSIDE)], None),
+    ("BODE", [("tap", APPS), ("tap", app(2, 2))], None),  # the launcher closes as Bode opens
+    ("POWER", [("tap", APPS), ("tap", app(4, 1)), ("tap", OUTSIDE)], None),
+]
+
+
+class Report:
+    def __init__(self, root):
+        self.path = os.path.join(root, "layout-report.txt")
+        self.serial = 0
+
+    def take(self):
+        """Asks the UI thread for a report and waits until it is written: (windows, faults)."""
+        if os.path.exists(self.path):
+            os.remove(self.path)
+        with open(self.path + ".request", "w"):
+            pass
+        if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"), 30):
+            return None, None
+        windows, faults = [], []
+        for line in read(self.path).decode("utf-8", "replace").splitlines():
+            cells = line.split("\t")
+            if cells[0] == "window":
+                windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
+            elif len(cells) >= 4:
+                faults.append(cells)
+        return windows, faults
+
+
+def key_of(window, fault):
+    kind, _by, _box, text = fault[:4]
+    return "%s\t%s\t%s" % (window, kind, re.sub(r"\d", "#", text.strip()))
+
+
+def act(screen, how):
+    kind, what = how
+    if kind == "key":
+        screen.press(what)
+    else:
+        screen.tap(*what)
+
+
+def run_steps(screen, report, steps):
+    """Each step, then a wait (at most 10 s) until the shown windows change."""
+    for how in steps:
+        before = report.take()[0]
+        act(screen, how)
+        wait_for(lambda: report.take()[0] != before, 10, 0.3)
+
+
+def close_windows(screen, report, base, closer):
+    """Closes what opened, by its steps or by the close buttons of the new windows (the newest
+    first); True when the screen is back to base."""
+    if closer:
+        run_steps(screen, report, closer)
+    for _ in range(4):
+        windows = report.take()[0]
+        if windows is None or windows == base:
+            break
+        new = [w for w in windows if w not in base]
+        if not new:
+            break
+        x1, y1, x2, _y2 = (int(v) for v in new[-1][0].split(","))
+        run_steps(screen, report, [("tap", (x2 - 16, y1 + 18))])
+    return wait_for(lambda: report.take()[0] == base, 5, 0.3)
+
+
+def main():
+    if shutil.which("Xvfb") is None:
+        print("Xvfb missing")
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-layout-")
+    screen = PanelScreen()
+    proc = None
+    seen = {}
+    try:
+        lay_out_root(SRC, BUILD, root)
+        report = Report(root)
+        proc = launch(BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
+        check(screen.settle(), "the panel window is drawn")
+        base, faults = report.take()
+        check(base is not None, "the program writes its layout report")
+        if base is None:
+            return 1
+        for f in faults:
+            seen.setdefault(key_of("main screen", f), f)
+        for name, opener, closer in WINDOWS:
+            run_steps(screen, report, opener)
+            windows, faults = report.take()
+            opened = windows is not None and windows != base
+            check(opened, "%s opens" % name)
+            if not opened:
+                continue
+            screen.settle(seconds=10, quiet=0.5, box=(0, 46, 1024, 505))
+            windows, faults = report.take()
+            if SHOTS:
+                Shot(screen).save(os.path.join(SHOTS, "layout_%s.png" % name))
+                shutil.copy(report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
+            for f in faults or []:
+                seen.setdefault(key_of(name, f), f)
+            if not close_windows(screen, report, base, closer):
+                print("note %s: not closed by its close button; the program starts again" % name)
+                stop(proc)
+                lay_out_root(SRC, BUILD, root)
+                proc = launch(BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
+                check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1),
+                      "the program starts again after %s" % name)
+                screen.settle()
+                base = report.take()[0] or base
+        check(proc.poll() is None, "the program lives")
+    finally:
+        if proc is not None:
+            stop(proc)
+        screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+
+    known = set()
+    if os.path.exists(KNOWN):
+        known = {ln for ln in open(KNOWN, encoding="utf-8").read().splitlines() if ln and not ln.startswith("#")}
+    for k in sorted(seen):
+        f = seen[k]
+        print("%s %s by %s px at %s: %r (in %s)" % ("known" if k in known else "NEW  ", f[0], f[1], f[2], f[3],
+                                                   f[4] if len(f) > 4 else ""))
+    for k in sorted(known - set(seen)):
+        print("gone  %s" % k.replace("\t", " / "))
+    if RECORD:
+        with open(KNOWN, "w", encoding="utf-8") as out:
+            out.write("# Layout faults still on screen: window, kind, text (digits as #); layout_e2e.py\n"
+                      "# fails on any fault not listed here. Mend one, then take its line out.\n")
+            out.write("".join(k + "\n" for k in sorted(seen)))
+    else:
+        new = sorted(set(seen) - known)
+        check(not new, "no layout fault beyond the known list (%d new: %s)" % (len(new), "; ".join(new[:8])))
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,142 @@
+// The layout check finds texts that do not fit and objects past the screen, and nothing else.
+#include <string>
+
+#include "lv_layout_check.h"
+#include "render_fixture.h"
+
+namespace osc::test {
+namespace {
+
+class LayoutCheckTest : public RenderTest {
+  protected:
+    void SetUp() override { make_display(1024, 600, false, 0); }
+};
+
+const lv_area_t kScreen{0, 0, 1023, 599};
+
+lv_obj_t* label(lv_obj_t* parent, const char* text, lv_label_long_mode_t mode, lv_coord_t w, lv_coord_t h) {
+    lv_obj_t* l = lv_label_create(parent);
+    lv_label_set_long_mode(l, mode);
+    lv_obj_set_size(l, w, h);
+    lv_label_set_text(l, text);
+    return l;
+}
+
+std::string kinds(const std::vector<lv_layout_fault_t>& faults) {
+    std::string s;
+    for (const auto& f : faults)
+        s += std::string(s.empty() ? "" : " ") + lv_layout_fault_name(f.kind) + ":" + f.text;
+    return s;
+}
+
+TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
+    const lv_coord_t line = LV_FONT_DEFAULT->line_height;
+    struct Case {
+        const char* name;
+        void (*build)(lv_obj_t* scr, lv_coord_t line);
+        const char* expected;
+    } cases[] = {
+        {"a fitting label, a content-sized wrapped label", [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "Level", LV_LABEL_LONG_CLIP, 200, line);
+             label(scr, "a long text that wraps onto several lines", LV_LABEL_LONG_WRAP, 80, LV_SIZE_CONTENT);
+         }, ""},
+        {"clip mode cuts the end", [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line);
+         }, "cut:Frequency Counter"},
+        {"wrap into a fixed height cuts the last lines", [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "one two three four five six", LV_LABEL_LONG_WRAP, 50, line);
+         }, "cut:one two three four five six"},
+        {"dot mode shortens", [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "Edit toolbar entries", LV_LABEL_LONG_DOT, 40, line);
+         }, "dots:Edit toolbar entries"},
+        {"a parent cuts a label that sticks out", [](lv_obj_t* scr, lv_coord_t line) {
+             lv_obj_t* box = lv_obj_create(scr);
+             lv_obj_remove_style_all(box);
+             lv_obj_set_size(box, 100, 40);
+             lv_obj_t* l = label(box, "Channel colour", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line);
+             lv_obj_set_x(l, 60);
+         }, "clipped:Channel colour"},
+        {"a picture drawn after the label hides its start", [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "Level", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_t* pic = lv_obj_create(scr);
+             lv_obj_remove_style_all(pic);
+             lv_obj_set_style_bg_opa(pic, LV_OPA_COVER, 0);
+             lv_obj_set_size(pic, 12, line);
+         }, "covered:Level"},
+        {"a button sticking out of its panel", [](lv_obj_t* scr, lv_coord_t) {
+             lv_obj_t* panel = lv_obj_create(scr);
+             lv_obj_remove_style_all(panel);
+             lv_obj_set_size(panel, 200, 60);
+             lv_obj_t* btn = lv_obj_create(panel);
+             lv_obj_remove_style_all(btn);
+             lv_obj_add_flag(btn, LV_OBJ_FLAG_CLICKABLE);
+             lv_obj_set_pos(btn, 170, 10);
+             lv_obj_set_size(btn, 60, 30);
+         }, "clipped:"},
+        {"a see-through mask, and a mask over the whole box, over a greyed label",
+         [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "Roll from", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_t* mask = lv_obj_create(scr);
+             lv_obj_remove_style_all(mask);
+             lv_obj_set_style_bg_opa(mask, LV_OPA_50, 0);
+             lv_obj_set_size(mask, 100, line);
+             lv_obj_t* box = lv_obj_create(scr);
+             lv_obj_remove_style_all(box);
+             lv_obj_set_pos(box, 0, 100);
+             lv_obj_set_size(box, 120, 40);
+             label(box, "XY channels", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_t* cover = lv_obj_create(box);
+             lv_obj_remove_style_all(cover);
+             lv_obj_set_style_bg_opa(cover, LV_OPA_COVER, 0);
+             lv_obj_set_size(cover, 120, 40);
+         }, ""},
+        {"a window past the bottom of the screen, reported once", [](lv_obj_t* scr, lv_coord_t) {
+             lv_obj_t* win = lv_obj_create(scr);
+             lv_obj_remove_style_all(win);
+             lv_obj_set_pos(win, 100, 500);
+             lv_obj_set_size(win, 300, 200);
+             lv_obj_t* inner = lv_obj_create(win);
+             lv_obj_remove_style_all(inner);
+             lv_obj_set_size(inner, 300, 200);
+         }, "offscreen:"},
+        {"a page scrolled wholly out of its parent is not seen", [](lv_obj_t* scr, lv_coord_t line) {
+             lv_obj_t* view = lv_obj_create(scr);
+             lv_obj_remove_style_all(view);
+             lv_obj_set_size(view, 300, 100);
+             lv_obj_t* page = lv_obj_create(view);
+             lv_obj_remove_style_all(page);
+             lv_obj_set_pos(page, 300, 0);
+             lv_obj_set_size(page, 300, 100);
+             label(page, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line);
+         }, ""},
+        {"hidden objects and scrolling labels are left alone", [](lv_obj_t* scr, lv_coord_t line) {
+             lv_obj_add_flag(label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line), LV_OBJ_FLAG_HIDDEN);
+             label(scr, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 40, line);
+         }, ""},
+    };
+    for (const auto& c : cases) {
+        lv_obj_clean(scr_);
+        c.build(scr_, line);
+        lv_obj_update_layout(scr_);
+        EXPECT_EQ(kinds(lv_layout_check(scr_, kScreen)), c.expected) << c.name;
+    }
+}
+
+TEST_F(LayoutCheckTest, ALineNamesTheFaultItsBoxAndWhereItLies) {
+    lv_obj_t* win = lv_obj_create(scr_);
+    lv_obj_remove_style_all(win);
+    lv_obj_set_size(win, 400, 300);
+    lv_label_set_text(lv_label_create(win), "TRIGGER");
+    lv_obj_t* l = label(win, "Holdoff", LV_LABEL_LONG_CLIP, 20, LV_FONT_DEFAULT->line_height);
+    lv_obj_set_pos(l, 10, 50);
+    lv_obj_update_layout(scr_);
+    const auto faults = lv_layout_check(scr_, kScreen);
+    ASSERT_EQ(faults.size(), 1u);
+    const std::string line = lv_layout_fault_line(faults[0]);
+    EXPECT_EQ(line.rfind("cut\t", 0), 0u) << line;
+    EXPECT_NE(line.find("\t10,50,"), std::string::npos) << line;
+    EXPECT_NE(line.find("\tHoldoff\tTRIGGER"), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace osc::test

@@ -1,0 +1,205 @@
+#include "lv_layout_check.h"
+
+#include <algorithm>
+
+#include "lv_img.h"
+#include "lv_label.h"
+#include "lv_obj_pos.h"
+#include "lv_obj_style.h"
+#include "lv_txt.h"
+
+namespace {
+
+bool shown(const lv_obj_t* obj) {
+    return !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) && lv_obj_get_style_opa(obj, LV_PART_MAIN) > LV_OPA_MIN &&
+           lv_area_get_width(&obj->coords) > 0 && lv_area_get_height(&obj->coords) > 0;
+}
+
+std::string flat(const char* text) {
+    std::string s = text ? text : "";
+    std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return s;
+}
+
+// The first label text in obj's tree (obj itself first), for naming where a fault lies.
+std::string first_text(const lv_obj_t* obj, int depth = 0) {
+    if (lv_obj_check_type(obj, &lv_label_class)) {
+        const char* t = lv_label_get_text(obj);
+        if (t && *t)
+            return flat(t);
+    }
+    if (depth > 3)
+        return {};
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i) {
+        const lv_obj_t* c = lv_obj_get_child(obj, static_cast<int32_t>(i));
+        if (!shown(c))
+            continue;
+        std::string t = first_text(c, depth + 1);
+        if (!t.empty())
+            return t;
+    }
+    return {};
+}
+
+std::string where_of(const lv_obj_t* obj) {
+    std::vector<std::string> names;
+    for (const lv_obj_t* p = obj->parent; p && p->parent; p = p->parent) {
+        std::string t = first_text(p);
+        if (!t.empty() && (names.empty() || names.back() != t))
+            names.push_back(t);
+    }
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        out += (out.empty() ? "" : " > ") + *it;
+    return out;
+}
+
+lv_coord_t overhang(const lv_area_t& inner, const lv_area_t& outer) {
+    return static_cast<lv_coord_t>(
+        std::max({outer.x1 - inner.x1, inner.x2 - outer.x2, outer.y1 - inner.y1, inner.y2 - outer.y2, 0}));
+}
+
+bool opaque_cover(const lv_obj_t* obj) {
+    return lv_obj_check_type(obj, &lv_img_class) || lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) >= LV_OPA_90;
+}
+
+struct Checker {
+    lv_area_t screen;
+    std::vector<lv_layout_fault_t> faults;
+
+    void add(lv_layout_fault_kind kind, const lv_obj_t* obj, const lv_area_t& box, std::string text,
+             lv_coord_t by) {
+        faults.push_back({kind, obj, box, std::move(text), where_of(obj), by});
+    }
+
+    void label(const lv_obj_t* obj) {
+        const char* text = lv_label_get_text(obj);
+        if (!text || !*text)
+            return;
+        const lv_label_long_mode_t mode = lv_label_get_long_mode(obj);
+        if (mode == LV_LABEL_LONG_SCROLL || mode == LV_LABEL_LONG_SCROLL_CIRCULAR)
+            return;  // scrolls its text through on purpose
+        const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
+        if (!font)
+            return;
+        lv_area_t content;
+        lv_obj_get_content_coords(obj, &content);
+        const lv_coord_t cw = lv_area_get_width(&content);
+        const lv_coord_t ch = lv_area_get_height(&content);
+        const auto* l = reinterpret_cast<const lv_label_t*>(obj);
+        lv_text_flag_t flag = l->recolor ? LV_TEXT_FLAG_RECOLOR : LV_TEXT_FLAG_NONE;
+        const bool wraps = (mode == LV_LABEL_LONG_WRAP || mode == LV_LABEL_LONG_DOT) && !l->expand;
+        if (!wraps)
+            flag |= LV_TEXT_FLAG_EXPAND;
+        lv_point_t size;
+        lv_txt_get_size(&size, text, font, lv_obj_get_style_text_letter_space(obj, LV_PART_MAIN),
+                        lv_obj_get_style_text_line_space(obj, LV_PART_MAIN), wraps ? cw : LV_COORD_MAX, flag);
+        lv_area_t box = content;
+        const lv_text_align_t align = lv_obj_get_style_text_align(obj, LV_PART_MAIN);
+        if (align == LV_TEXT_ALIGN_CENTER)
+            box.x1 = content.x1 + (cw - size.x) / 2;
+        else if (align == LV_TEXT_ALIGN_RIGHT)
+            box.x1 = content.x2 + 1 - size.x;
+        box.x2 = box.x1 + size.x - 1;
+        box.y2 = box.y1 + size.y - 1;
+        const int lost = std::max(size.x - cw, size.y - ch);
+        if (lost > 0) {
+            add(mode == LV_LABEL_LONG_DOT ? lv_layout_fault_kind::dots : lv_layout_fault_kind::cut, obj, box,
+                flat(text), static_cast<lv_coord_t>(lost));
+        }
+        // What of the text the label draws, against every enclosing object (each clips its children).
+        lv_area_t drawn;
+        if (!_lv_area_intersect(&drawn, &box, &obj->coords))
+            return;
+        for (const lv_obj_t* p = obj->parent; p; p = p->parent) {
+            const lv_coord_t by = overhang(drawn, p->coords);
+            if (by > 0) {
+                add(lv_layout_fault_kind::clipped, obj, drawn, flat(text), by);
+                break;
+            }
+        }
+        // Siblings drawn later that lie over the text.
+        const lv_obj_t* parent = obj->parent;
+        if (!parent)
+            return;
+        bool after = false;
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(parent); ++i) {
+            const lv_obj_t* s = lv_obj_get_child(parent, static_cast<int32_t>(i));
+            if (s == obj) {
+                after = true;
+                continue;
+            }
+            lv_area_t common;
+            if (!after || !shown(s) || !opaque_cover(s) || !_lv_area_intersect(&common, &drawn, &s->coords))
+                continue;
+            // A mask over the whole of the object it sits in (a disabled or busy overlay) lies
+            // over everything there on purpose.
+            if (s->coords.x1 <= parent->coords.x1 && s->coords.y1 <= parent->coords.y1 &&
+                s->coords.x2 >= parent->coords.x2 && s->coords.y2 >= parent->coords.y2)
+                continue;
+            const lv_coord_t w = lv_area_get_width(&common);
+            const lv_coord_t h = lv_area_get_height(&common);
+            if (w > 2 && h > 2) {
+                add(lv_layout_fault_kind::covered, obj, common, flat(text), w);
+                break;
+            }
+        }
+    }
+
+    // clip: what the enclosing objects leave visible. An object wholly outside it (a tab page
+    // or list entry scrolled away) is not seen, so nothing in it is a fault.
+    void walk(const lv_obj_t* obj, const lv_area_t& clip, bool parent_on_screen) {
+        lv_area_t seen;
+        if (!shown(obj) || !_lv_area_intersect(&seen, &obj->coords, &clip))
+            return;
+        bool on_screen = parent_on_screen;
+        if (parent_on_screen) {
+            const lv_coord_t by = overhang(obj->coords, screen);
+            if (by > 0) {
+                add(lv_layout_fault_kind::offscreen, obj, obj->coords, first_text(obj), by);
+                on_screen = false;  // its children go with it: report the outermost only
+            }
+        }
+        if (lv_obj_check_type(obj, &lv_label_class))
+            label(obj);
+        else if (on_screen && lv_obj_has_flag(obj, LV_OBJ_FLAG_CLICKABLE) && obj->parent && obj->parent->parent) {
+            // A control cut by the objects it sits in.
+            const lv_coord_t by = overhang(obj->coords, clip);
+            if (by > 2)
+                add(lv_layout_fault_kind::clipped, obj, seen, first_text(obj), by);
+        }
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i)
+            walk(lv_obj_get_child(obj, static_cast<int32_t>(i)), seen, on_screen);
+    }
+};
+
+} // namespace
+
+const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
+    switch (kind) {
+    case lv_layout_fault_kind::cut:
+        return "cut";
+    case lv_layout_fault_kind::dots:
+        return "dots";
+    case lv_layout_fault_kind::clipped:
+        return "clipped";
+    case lv_layout_fault_kind::covered:
+        return "covered";
+    case lv_layout_fault_kind::offscreen:
+        return "offscreen";
+    }
+    return "?";
+}
+
+std::vector<lv_layout_fault_t> lv_layout_check(const lv_obj_t* root, const lv_area_t& screen) {
+    Checker c{screen, {}};
+    if (root)
+        c.walk(root, screen, true);
+    return std::move(c.faults);
+}
+
+std::string lv_layout_fault_line(const lv_layout_fault_t& f) {
+    return std::string(lv_layout_fault_name(f.kind)) + "\t" + std::to_string(f.by) + "\t" +
+           std::to_string(f.box.x1) + "," + std::to_string(f.box.y1) + "," + std::to_string(f.box.x2) + "," +
+           std::to_string(f.box.y2) + "\t" + f.text + "\t" + f.where;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Layout check: texts cut or hidden, objects past the screen. Reads the object tree as it is
+// laid out now; changes nothing. Used by the layout report of a running program and by tests.
+#include <string>
+#include <vector>
+
+#include "lv_obj.h"
+
+enum class lv_layout_fault_kind {
+    cut,       // a label's text is larger than the label (clip or wrap mode): its end is not drawn
+    dots,      // a label in dot mode shortens its text with "..."
+    clipped,   // a label's text, or a control, reaches past the object it sits in, which cuts it off
+    covered,   // an opaque object drawn after the label (a sibling) lies over its text
+    offscreen, // a shown object reaches past the screen
+};
+
+struct lv_layout_fault_t {
+    lv_layout_fault_kind kind;
+    const lv_obj_t* obj;
+    lv_area_t box;     // the text's box (labels) or the object's box (offscreen)
+    std::string text;  // the label's text, or the first text inside an offscreen object
+    std::string where; // the texts of the enclosing objects' first labels, outermost first
+    lv_coord_t by;     // how many pixels are lost (the largest overhang)
+};
+
+const char* lv_layout_fault_name(lv_layout_fault_kind kind);
+
+// Every fault among the shown objects under root, in drawing order; screen is the visible area.
+std::vector<lv_layout_fault_t> lv_layout_check(const lv_obj_t* root, const lv_area_t& screen);
+
+// One line per fault: "<kind>\t<by>\t<x1>,<y1>,<x2>,<y2>\t<text>\t<where>" (tabs and line breaks
+// inside texts become spaces).
+std::string lv_layout_fault_line(const lv_layout_fault_t& fault);
