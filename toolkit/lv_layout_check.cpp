@@ -175,6 +175,8 @@ struct Checker {
 
 } // namespace
 
+std::string lv_layout_first_text(const lv_obj_t* obj) { return first_text(obj); }
+
 const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
     switch (kind) {
     case lv_layout_fault_kind::cut:

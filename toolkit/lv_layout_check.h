@@ -25,6 +25,9 @@ struct lv_layout_fault_t {
 
 const char* lv_layout_fault_name(lv_layout_fault_kind kind);
 
+// The first label text in obj's shown tree (obj itself first), one line: what names a window.
+std::string lv_layout_first_text(const lv_obj_t* obj);
+
 // Every fault among the shown objects under root, in drawing order; screen is the visible area.
 std::vector<lv_layout_fault_t> lv_layout_check(const lv_obj_t* root, const lv_area_t& screen);
 

@@ -9,35 +9,6 @@
 #include "lv_layout_check.h"
 #include "lvgl.h"
 
-namespace {
-
-std::string text_in(const lv_obj_t* obj, int depth = 0) {
-    if (lv_obj_check_type(obj, &lv_label_class)) {
-        const char* t = lv_label_get_text(obj);
-        if (t && *t)
-            return t;
-    }
-    if (depth > 4)
-        return {};
-    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i) {
-        const lv_obj_t* c = lv_obj_get_child(obj, static_cast<int32_t>(i));
-        if (lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
-            continue;
-        std::string t = text_in(c, depth + 1);
-        if (!t.empty())
-            return t;
-    }
-    return {};
-}
-
-std::string one_line(std::string s) {
-    for (char& c : s)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    return s;
-}
-
-} // namespace
 
 std::string layout_report_text() {
     const lv_area_t screen{0, 0, static_cast<lv_coord_t>(lv_disp_get_hor_res(nullptr) - 1),
@@ -53,7 +24,7 @@ std::string layout_report_text() {
                 continue;
             out += "window\t" + std::to_string(w->coords.x1) + "," + std::to_string(w->coords.y1) + "," +
                    std::to_string(w->coords.x2) + "," + std::to_string(w->coords.y2) + "\t" +
-                   one_line(text_in(w)) + "\n";
+                   lv_layout_first_text(w) + "\n";
         }
     }
     for (const lv_obj_t* root : roots)

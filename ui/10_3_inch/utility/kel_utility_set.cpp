@@ -106,6 +106,16 @@ int kel_utility_set::scroll_position(const std::vector<int>& heights, int y) {
     return p;
 }
 
+namespace {
+// The window, and below its title the menu column and the page column side by side: the page
+// column fills the rest of the body, so no page shows past the window's frame.
+constexpr int16_t kWinW = 680;
+constexpr int16_t kWinH = 450;
+constexpr int16_t kBodyH = kWinH - kWindowTitleHeight;
+constexpr int16_t kColumnX = 108;
+constexpr int16_t kColumnW = kWinW - kColumnX;
+} // namespace
+
 kel_utility_set::kel_utility_set(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, "UTILITY", true, true, true) {
     for (int e = 0; e < kEntries; ++e) {
         present[e] = entry_present(e);
@@ -114,7 +124,7 @@ kel_utility_set::kel_utility_set(kel_obj* parent) : kel_window(parent, kWindowTi
             heights.push_back(kHeights[e]);
         }
     }
-    set_size(680, 450);
+    set_size(kWinW, kWinH);
     if (obj)
         add_event(LV_EVENT_DELETE, this, &kel_utility_set::on_deleted);
     build_menu();
@@ -147,7 +157,7 @@ void kel_utility_set::build_menu() {
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     menu_bg = new kel_img(bg, pic("utility/1/btn_bg.png").c_str());
     menu_bg->set_pos(4, 0);
-    menu_bg->stretch(100, 480);
+    menu_bg->stretch(100, kBodyH);
     const int n = fill_options(0);
     menu = new kel_one_check_btns(menu_bg, n, n, false);
     menu->set_pos(0, 0);
@@ -164,17 +174,17 @@ void kel_utility_set::build_menu() {
     menu->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_utility_set::on_menu_changed);
     auto* line = new kel_img(bg, pic("storage/file_explorer/line1.png").c_str());
     line->set_pos((int16_t)(menu_bg->get_x() + 100 + 5), 0);
-    line->stretch(2, 480);
+    line->stretch(2, kBodyH);
 }
 
 void kel_utility_set::build_pages() {
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     auto* column_bg = new kel_img(bg, pic("utility/1/utility_bg.png").c_str());
-    column_bg->set_pos(108, 0);
-    column_bg->stretch(600, 480);
+    column_bg->set_pos(kColumnX, 0);
+    column_bg->stretch(kColumnW, kBodyH);
     column = new kel_utility_column(bg);
-    column->set_pos(108, 0);
-    column->set_size(600, 480);
+    column->set_pos(kColumnX, 0);
+    column->set_size(kColumnW, kBodyH);
     const UtilityWindowLinks& l = utility_window_links();
     for (int e = 0; e < kEntries; ++e)
         if (present[e])
