@@ -1,8 +1,10 @@
 #include "vxi11_server.h"
 #include "scpi_session_buffers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +42,8 @@ constexpr std::uint32_t kUdpReadLimit = 3800;
 // Largest RPC record a connection may send: a write beyond the parser's input limit could not
 // be taken anyway. Setting it also makes the library read records without blocking.
 constexpr int kMaxRecord = 1 << 20;
+// How often the loop looks at stalled reply queues while any exists.
+constexpr int kOutboxPollMs = 250;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
@@ -63,6 +67,8 @@ void watched_destroy(SVCXPRT* xprt) {
 bool_t watched_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     if (g_dead.count(xprt))
         return FALSE;
+    if (Vxi11Server* s = g_current.load())
+        return s->send_reply(xprt, msg);
     const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
     if (!ok && g_conn_ops->xp_stat(xprt) == XPRT_DIED)
         g_dead.insert(xprt);
@@ -85,6 +91,8 @@ Vxi11Server::Vxi11Server() = default;
 
 Vxi11Server::~Vxi11Server() {
     shutdown_transports();
+    if (spool_fd_ >= 0)
+        close(spool_fd_);
     if (wake_[0] >= 0)
         close(wake_[0]);
     if (wake_[1] >= 0)
@@ -117,6 +125,9 @@ bool Vxi11Server::start(bool with_portmapper) {
     }
     int max_record = kMaxRecord;
     rpc_control(RPC_SVC_CONNMAXREC_SET, &max_record);
+    // Without the memory file replies go out the library's way, blocking up to its deadline.
+    if (spool_fd_ < 0)
+        spool_fd_ = memfd_create("vxi11-reply", MFD_CLOEXEC);
     const int udp_proto = with_portmapper ? IPPROTO_UDP : 0;
     const int tcp_proto = with_portmapper ? IPPROTO_TCP : 0;
     g_current = this;
@@ -174,6 +185,8 @@ void Vxi11Server::shutdown_transports() {
     }
     links_.clear();
     link_count_ = 0;
+    outbox_.clear();
+    queued_bytes_ = 0;
     conn_activity_.clear();
     closing_.clear();
     connection_count_ = 0;
@@ -203,7 +216,14 @@ bool Vxi11Server::run() {
 
 bool Vxi11Server::serve_once(int timeout_ms) {
     fds_.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    // A connection with replies waiting is written to, not read from: its next calls wait in
+    // its socket until the client has taken what it asked for.
+    for (pollfd& p : fds_)
+        if (p.fd >= 0 && outbox_.count(p.fd))
+            p.events = POLLOUT;
     fds_.push_back(pollfd{wake_[0], POLLIN, 0});
+    if (!outbox_.empty() && (timeout_ms < 0 || timeout_ms > kOutboxPollMs))
+        timeout_ms = kOutboxPollMs;
     const int r = poll(fds_.data(), fds_.size(), timeout_ms);
     if (r < 0)
         return errno == EINTR;
@@ -211,10 +231,115 @@ bool Vxi11Server::serve_once(int timeout_ms) {
         return true;
     if (r > 0) {
         note_activity(fds_);
-        svc_getreq_poll(fds_.data(), r);
+        int calls = 0;
+        for (pollfd& p : fds_) {
+            if (!p.revents)
+                continue;
+            if (outbox_.count(p.fd)) {
+                if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
+                    drop_connection(p.fd);
+                p.revents = 0;
+                continue;
+            }
+            ++calls;
+        }
+        if (calls > 0)
+            svc_getreq_poll(fds_.data(), calls);
     }
+    drop_stalled_output();
     track_connections();
     return true;
+}
+
+bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
+    const int fd = xprt->xp_fd;
+    if (closing_.count(fd))
+        return TRUE;
+    if (spool_fd_ < 0)
+        return g_conn_ops->xp_reply(xprt, msg);
+    // The library writes the encoded record into the memory file instead of the socket, which
+    // never blocks; the record then goes to the connection's queue.
+    if (ftruncate(spool_fd_, 0) != 0 || lseek(spool_fd_, 0, SEEK_SET) != 0)
+        return g_conn_ops->xp_reply(xprt, msg);
+    xprt->xp_fd = spool_fd_;
+    const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
+    xprt->xp_fd = fd;
+    const off_t n = lseek(spool_fd_, 0, SEEK_CUR);
+    if (!ok || n <= 0)
+        return ok;
+    while (queued_bytes_ + static_cast<std::size_t>(n) > VXI11_MAX_QUEUED_BYTES) {
+        // The queue stalled longest gives way; when only this connection's is left, the
+        // reply does not fit at all.
+        int victim = -1;
+        std::int64_t oldest = 0;
+        for (const auto& [q, box] : outbox_) {
+            if (q != fd && (victim < 0 || box.progress_ms < oldest)) {
+                victim = q;
+                oldest = box.progress_ms;
+            }
+        }
+        if (victim < 0) {
+            drop_connection(fd);
+            return TRUE;
+        }
+        drop_connection(victim);
+    }
+    Outbox& box = outbox_[fd];
+    if (box.data.empty())
+        box.progress_ms = osc::mono_ms();
+    const std::size_t at = box.data.size();
+    box.data.resize(at + static_cast<std::size_t>(n));
+    if (pread(spool_fd_, &box.data[at], static_cast<std::size_t>(n), 0) != n) {
+        box.data.resize(at);
+        if (box.data.empty())
+            outbox_.erase(fd);
+        return FALSE;
+    }
+    queued_bytes_ += static_cast<std::size_t>(n);
+    if (!flush_output(fd))
+        drop_connection(fd);
+    return TRUE;
+}
+
+bool Vxi11Server::flush_output(int fd) {
+    auto it = outbox_.find(fd);
+    if (it == outbox_.end())
+        return true;
+    Outbox& box = it->second;
+    while (box.sent < box.data.size()) {
+        const ssize_t w = send(fd, box.data.data() + box.sent, box.data.size() - box.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        box.sent += static_cast<std::size_t>(w);
+        queued_bytes_ -= static_cast<std::size_t>(w);
+        box.progress_ms = osc::mono_ms();
+    }
+    outbox_.erase(it);
+    return true;
+}
+
+void Vxi11Server::drop_connection(int fd) {
+    auto it = outbox_.find(fd);
+    if (it != outbox_.end()) {
+        queued_bytes_ -= it->second.data.size() - it->second.sent;
+        outbox_.erase(it);
+    }
+    if (closing_.insert(fd).second)
+        // The library sees the end on its next read and destroys the connection itself.
+        shutdown(fd, SHUT_RDWR);
+}
+
+void Vxi11Server::drop_stalled_output() {
+    const std::int64_t now = osc::mono_ms();
+    std::vector<int> stalled;
+    for (const auto& [fd, box] : outbox_)
+        if (now - box.progress_ms >= VXI11_SEND_STALL_MS)
+            stalled.push_back(fd);
+    for (int fd : stalled)
+        drop_connection(fd);
 }
 
 void Vxi11Server::note_activity(const std::vector<pollfd>& fds) {
@@ -245,6 +370,8 @@ void Vxi11Server::track_connections() {
     for (int fd : present)
         if (!conn_activity_.count(fd))
             conn_activity_[fd] = ++activity_;
+    for (auto it = closing_.begin(); it != closing_.end();)
+        it = present.count(*it) ? std::next(it) : closing_.erase(it);
 
     std::size_t open = conn_activity_.size() - closing_.size();
     if (open > VXI11_MAX_CONNECTIONS) {
@@ -270,9 +397,7 @@ void Vxi11Server::track_connections() {
             }
             if (victim < 0)
                 break;
-            // The library sees the end on its next read and destroys the connection itself.
-            shutdown(victim, SHUT_RDWR);
-            closing_.insert(victim);
+            drop_connection(victim);
             --open;
         }
     }
@@ -303,10 +428,19 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         return;
     xprt->xp_ops = &g_watched_ops;
     connections_.insert(xprt);
+    // A new connection may have the number of one closed unseen.
+    closing_.erase(xprt->xp_fd);
 }
 
 void Vxi11Server::connection_closed(SVCXPRT* xprt) {
     connections_.erase(xprt);
+    // The socket number may come back with the next connection.
+    closing_.erase(xprt->xp_fd);
+    auto box = outbox_.find(xprt->xp_fd);
+    if (box != outbox_.end()) {
+        queued_bytes_ -= box->second.data.size() - box->second.sent;
+        outbox_.erase(box);
+    }
     for (auto it = links_.begin(); it != links_.end();) {
         if (it->second.connection == xprt)
             it = links_.erase(it);
@@ -320,6 +454,15 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
     if (!device || strcmp(device, "inst0") != 0) {
         *error = VXI11_DEVICE_NOT_ACCESSIBLE;
         return nullptr;
+    }
+    const bool udp = xprt == udp_;
+    if (udp) {
+        int udp_links = 0;
+        for (const auto& [lid, l] : links_)
+            udp_links += l.connection ? 0 : 1;
+        // Datagrams take over their own kind's links and never the TCP clients' share.
+        if (udp_links >= VXI11_MAX_UDP_LINKS)
+            free_least_used_udp_link();
     }
     if (links_.size() >= VXI11_MAX_LINKS && !free_idle_udp_link()) {
         *error = VXI11_OUT_OF_RESOURCES;
@@ -361,6 +504,21 @@ Vxi11Link* Vxi11Server::find_link(long lid) {
         return nullptr;
     it->second.last_used_ms = osc::mono_ms();
     return &it->second;
+}
+
+bool Vxi11Server::free_least_used_udp_link() {
+    auto victim = links_.end();
+    for (auto it = links_.begin(); it != links_.end(); ++it) {
+        if (it->second.connection)
+            continue;
+        if (victim == links_.end() || it->second.last_used_ms < victim->second.last_used_ms)
+            victim = it;
+    }
+    if (victim == links_.end())
+        return false;
+    links_.erase(victim);
+    link_count_ = links_.size();
+    return true;
 }
 
 bool Vxi11Server::free_idle_udp_link() {
@@ -501,8 +659,13 @@ void write_message(Vxi11Link* link, const char* data, uint32_t n, bool end, Devi
     ctx->saved_len = fed;
     clear_block(ctx);
     r->size = fed;
+    // Until the END arrives the parser is told that more of the message follows: an
+    // indefinite-length block runs to the message's end.
+    ctx->input_more = end ? 0 : 1;
     // A failed message is answered like any other: its errors wait in the session's queue.
-    if (feed(link, text, fed) < 0)
+    const int fed_ok = feed(link, text, fed);
+    ctx->input_more = 0;
+    if (fed_ok < 0)
         clear_block(ctx);
 }
 
