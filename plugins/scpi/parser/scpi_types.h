@@ -173,6 +173,9 @@ struct scpi_context_t {
     char* header_text;
 
     const scpi_session_callbacks* cb;
+    // Called between the units of a message, where a transport may serve other sessions
+    // (NULL: none).
+    void (*unit_done)(scpi_context_t* ctx);
 
     int64_t output_count;
     int64_t input_count;

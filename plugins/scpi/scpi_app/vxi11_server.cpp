@@ -44,8 +44,16 @@ constexpr std::uint32_t kUdpReadLimit = 3800;
 constexpr int kMaxRecord = 1 << 20;
 // How often the loop looks at stalled reply queues while any exists.
 constexpr int kOutboxPollMs = 250;
+// How long a message runs before the other connections are served between its units.
+constexpr std::int64_t kServeBetweenUnitsMs = 10;
+
 
 std::atomic<Vxi11Server*> g_current{nullptr};
+
+void unit_done_hook(scpi_context_t*) {
+    if (Vxi11Server* s = g_current.load())
+        s->serve_between_units();
+}
 
 // Connections of the TCP transport share one operations table; a copy of it whose destroy
 // tells the server first lets links end with their connection.
@@ -215,40 +223,80 @@ bool Vxi11Server::run() {
 }
 
 bool Vxi11Server::serve_once(int timeout_ms) {
-    fds_.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
-    // A connection with replies waiting is written to, not read from: its next calls wait in
-    // its socket until the client has taken what it asked for.
-    for (pollfd& p : fds_)
-        if (p.fd >= 0 && outbox_.count(p.fd))
-            p.events = POLLOUT;
-    fds_.push_back(pollfd{wake_[0], POLLIN, 0});
-    if (!outbox_.empty() && (timeout_ms < 0 || timeout_ms > kOutboxPollMs))
-        timeout_ms = kOutboxPollMs;
-    const int r = poll(fds_.data(), fds_.size(), timeout_ms);
-    if (r < 0)
-        return errno == EINTR;
-    if (fds_.back().revents)
-        return true;
-    if (r > 0) {
-        note_activity(fds_);
-        int calls = 0;
-        for (pollfd& p : fds_) {
-            if (!p.revents)
-                continue;
-            if (outbox_.count(p.fd)) {
-                if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
-                    drop_connection(p.fd);
-                p.revents = 0;
-                continue;
-            }
-            ++calls;
-        }
-        if (calls > 0)
-            svc_getreq_poll(fds_.data(), calls);
-    }
+    if (!poll_and_serve(fds_, timeout_ms, -1))
+        return false;
     drop_stalled_output();
     track_connections();
     return true;
+}
+
+bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd) {
+    fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    for (pollfd& p : fds) {
+        if (p.fd >= 0 && p.fd == skip_fd)
+            p.fd = -1;
+        // A connection with replies waiting is written to, not read from: its next calls wait
+        // in its socket until the client has taken what it asked for.
+        else if (p.fd >= 0 && outbox_.count(p.fd))
+            p.events = POLLOUT;
+    }
+    fds.push_back(pollfd{wake_[0], POLLIN, 0});
+    if (!outbox_.empty() && (timeout_ms < 0 || timeout_ms > kOutboxPollMs))
+        timeout_ms = kOutboxPollMs;
+    const int r = poll(fds.data(), fds.size(), timeout_ms);
+    if (r < 0)
+        return errno == EINTR;
+    if (r == 0 || fds.back().revents)
+        return true;
+    note_activity(fds);
+    const std::uint64_t round = ++rounds_;
+    for (std::size_t i = 0; i + 1 < fds.size(); ++i) {
+        pollfd p = fds[i];
+        if (!p.revents)
+            continue;
+        if (outbox_.count(p.fd)) {
+            if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
+                drop_connection(p.fd);
+            continue;
+        }
+        if (rounds_ != round) {
+            // Calls were served between the units of a message since this poll: what it saw
+            // ready may have been taken (the library ends a connection whose read finds
+            // nothing), so look again.
+            pollfd again{p.fd, p.events, 0};
+            if (poll(&again, 1, 0) <= 0 || !again.revents)
+                continue;
+            p = again;
+        }
+        svc_getreq_poll(&p, 1);
+    }
+    return true;
+}
+
+void Vxi11Server::begin_write(long lid, int fd) {
+    if (nested_)
+        return;
+    busy_lid_ = lid;
+    busy_fd_ = fd;
+    last_yield_ms_ = osc::mono_ms();
+}
+
+void Vxi11Server::end_write() {
+    if (nested_)
+        return;
+    busy_lid_ = 0;
+    busy_fd_ = -1;
+}
+
+void Vxi11Server::serve_between_units() {
+    if (nested_ || busy_fd_ < 0 || stopping_.load())
+        return;
+    if (osc::mono_ms() - last_yield_ms_ < kServeBetweenUnitsMs)
+        return;
+    nested_ = true;
+    poll_and_serve(nested_fds_, 0, busy_fd_);
+    nested_ = false;
+    last_yield_ms_ = osc::mono_ms();
 }
 
 bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
@@ -473,6 +521,7 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
         *error = VXI11_OUT_OF_RESOURCES;
         return nullptr;
     }
+    session->context()->unit_done = unit_done_hook;
     do {
         next_lid_ = next_lid_ >= 0x7fffffffL ? 1 : next_lid_ + 1;
     } while (links_.count(next_lid_) || next_lid_ == VXI11_REFUSED_LID);
@@ -490,6 +539,8 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
 }
 
 int Vxi11Server::close_link(long lid) {
+    if (is_busy(lid))
+        return VXI11_DEVICE_LOCKED;
     auto it = links_.find(lid);
     if (it == links_.end())
         return VXI11_INVALID_LINK;
@@ -509,7 +560,7 @@ Vxi11Link* Vxi11Server::find_link(long lid) {
 bool Vxi11Server::free_least_used_udp_link() {
     auto victim = links_.end();
     for (auto it = links_.begin(); it != links_.end(); ++it) {
-        if (it->second.connection)
+        if (it->second.connection || is_busy(it->first))
             continue;
         if (victim == links_.end() || it->second.last_used_ms < victim->second.last_used_ms)
             victim = it;
@@ -526,7 +577,7 @@ bool Vxi11Server::free_idle_udp_link() {
     auto victim = links_.end();
     for (auto it = links_.begin(); it != links_.end(); ++it) {
         const Vxi11Link& l = it->second;
-        if (l.connection || now - l.last_used_ms < VXI11_UDP_LINK_IDLE_MS)
+        if (l.connection || is_busy(it->first) || now - l.last_used_ms < VXI11_UDP_LINK_IDLE_MS)
             continue;
         if (victim == links_.end() || l.last_used_ms < victim->second.last_used_ms)
             victim = it;
@@ -690,26 +741,35 @@ Create_LinkResp* create_link_1_svc(Create_LinkParms* args, struct svc_req* rq) {
     return &r;
 }
 
-Device_WriteResp* device_write_1_svc(Device_WriteParms* args, struct svc_req*) {
+Device_WriteResp* device_write_1_svc(Device_WriteParms* args, struct svc_req* rq) {
+    // Calls served between the units of this message answer through the same record: the
+    // answer is built apart and copied in at the end.
     static Device_WriteResp r;
-    memset(&r, 0, sizeof r);
+    Device_WriteResp answer;
+    memset(&answer, 0, sizeof answer);
+    Vxi11Server* s = g_current.load();
     Vxi11Link* link = link_of(args->lid);
-    if (!link) {
-        r.error = VXI11_INVALID_LINK;
+    if (!link || s->is_busy(args->lid)) {
+        answer.error = link ? VXI11_DEVICE_LOCKED : VXI11_INVALID_LINK;
+        r = answer;
         return &r;
     }
     scpi_context_t* ctx = link->session->context();
     const uint32_t n = args->data.data_len;
     const bool end = (args->flags & VXI11_FLAG_END) != 0;
     if (link->discard_to_end) {
-        r.size = n;
+        answer.size = n;
         link->discard_to_end = !end;
+        r = answer;
         return &r;
     }
+    s->begin_write(args->lid, rq->rq_xprt->xp_fd);
     if (ctx->block_pending && ctx->block_state != SCPI_BLOCK_COMPLETE)
-        write_block_data(link, args->data.data_val, n, end, &r);
+        write_block_data(link, args->data.data_val, n, end, &answer);
     else
-        write_message(link, args->data.data_val, n, end, &r);
+        write_message(link, args->data.data_val, n, end, &answer);
+    s->end_write();
+    r = answer;
     return &r;
 }
 
@@ -718,13 +778,13 @@ Device_ReadResp* device_read_1_svc(Device_ReadParms* args, struct svc_req* rq) {
     memset(&r, 0, sizeof r);
     r.reason = VXI11_REASON_END;
     Vxi11Link* link = link_of(args->lid);
-    if (!link) {
-        r.error = VXI11_INVALID_LINK;
+    Vxi11Server* s = g_current.load();
+    if (!link || s->is_busy(args->lid)) {
+        r.error = link ? VXI11_DEVICE_LOCKED : VXI11_INVALID_LINK;
         return &r;
     }
     scpi_context_t* ctx = link->session->context();
     uint32_t want = static_cast<uint32_t>(args->requestSize);
-    Vxi11Server* s = g_current.load();
     if (s && s->is_udp(rq->rq_xprt) && want > kUdpReadLimit)
         want = kUdpReadLimit;
     const uint32_t len = ctx->send_buf ? ctx->send_len : 0;
@@ -778,7 +838,9 @@ Device_Error* device_clear_1_svc(Device_GenericParms* a, struct svc_req*) {
     static Device_Error r;
     Vxi11Link* link = link_of(a->lid);
     r.error = link ? VXI11_OK : VXI11_INVALID_LINK;
-    if (link)
+    if (link && g_current.load()->is_busy(a->lid))
+        r.error = VXI11_DEVICE_LOCKED;
+    else if (link)
         clear_link(link);
     return &r;
 }

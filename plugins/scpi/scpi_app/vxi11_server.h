@@ -19,6 +19,11 @@
 // At most 64 connections are kept, and beyond that the one quiet for longest (preferring one
 // without links) is closed.
 //
+// Long messages: while a message runs, the calls of the other connections are served between
+// its units (every 10 ms at most), so that one long message does not hold up every other
+// client. The connection of the running message is not read meanwhile, and calls from other
+// connections on its link answer error 11 (device locked).
+//
 // Threads: every procedure, the parser and the command handlers run on the thread that
 // calls run(); stop() may be called from any thread. One server exists per process at a time
 // (the RPC library's dispatch state is global).
@@ -41,6 +46,7 @@ class SCPI_LAN;
 enum : int {
     VXI11_OK = 0,
     VXI11_INVALID_LINK = 4,
+    VXI11_DEVICE_LOCKED = 11,
     VXI11_OUT_OF_RESOURCES = 9,
     VXI11_DEVICE_NOT_ACCESSIBLE = 21,
     VXI11_IO_ERROR = 17,
@@ -126,9 +132,19 @@ public:
     bool send_reply(__rpc_svcxprt* xprt, struct rpc_msg* msg);
     // Bytes waiting in the reply queues.
     std::size_t queued_bytes() const { return queued_bytes_.load(); }
+    // A device_write on the link, received on the socket fd, starts and ends.
+    void begin_write(long lid, int fd);
+    void end_write();
+    // Between two units of the running message: serves the other connections' calls when the
+    // message has run long enough since it started or since the last such round.
+    void serve_between_units();
+    // The link's message is running under calls served between its units.
+    bool is_busy(long lid) const { return nested_ && lid == busy_lid_; }
 
 private:
     void shutdown_transports();
+    // Polls the sockets (skip_fd left out) and serves what is ready.
+    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd);
     // Follows the connections the RPC library accepted and closed, and closes the quietest
     // beyond the cap.
     void track_connections();
@@ -170,6 +186,14 @@ private:
     std::atomic<std::size_t> queued_bytes_{0};
     // Memory file the library writes a reply into before it goes to the queue.
     int spool_fd_ = -1;
+    // The running device_write, and whether calls are being served between its units.
+    long busy_lid_ = 0;
+    int busy_fd_ = -1;
+    bool nested_ = false;
+    std::int64_t last_yield_ms_ = 0;
+    // Counts poll rounds, so that a round can tell that another one ran inside it.
+    std::uint64_t rounds_ = 0;
+    std::vector<pollfd> nested_fds_;
 };
 
 // Registers the programs with the portmapper and serves them on the calling thread until

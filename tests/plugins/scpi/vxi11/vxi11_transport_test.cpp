@@ -527,6 +527,46 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
     EXPECT_TRUE(eventually([&] { return server_.queued_bytes() == 0; })) << "the closed clients' queues are gone";
 }
 
+// One client's long message (many units that take a while) and another client's query: the
+// query is answered between the units, long before the message ends; the link of the running
+// message is left alone meanwhile.
+TEST_F(Vxi11ServerTest, LongMessageLeavesOtherClientsServedBetweenItsUnits) {
+    constexpr int kUnits = 60;
+    Client busy(port());
+    long busy_lid = 0;
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    std::string message;
+    for (int i = 0; i < kUnits; ++i)
+        message += ":TEST:WAIT 20;";
+    message += ":TEST:ECHO? done";
+    vxi11_test::waits_done() = 0;
+    std::atomic<bool> written{false};
+    vxi11_test::WriteResult long_write;
+    std::thread writer([&] {
+        busy.set_timeout(60);
+        long_write = busy.write(busy_lid, message);
+        written = true;
+    });
+    ASSERT_TRUE(eventually([] { return vxi11_test::waits_done().load() > 0; }));
+
+    Client other(port());
+    long lid = 0;
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    const int units_by_then = vxi11_test::waits_done().load();
+    const bool ended_by_then = written.load();
+    EXPECT_EQ(other.write(busy_lid, "*IDN?").error, VXI11_DEVICE_LOCKED) << "the running message's link";
+    EXPECT_EQ(other.read(busy_lid).error, VXI11_DEVICE_LOCKED);
+    EXPECT_EQ(other.unlink(busy_lid), VXI11_DEVICE_LOCKED);
+    writer.join();
+    EXPECT_FALSE(ended_by_then) << "the query waited for the whole message";
+    EXPECT_LT(units_by_then, kUnits / 2) << "answered after " << units_by_then << " of " << kUnits << " units";
+    EXPECT_EQ(long_write.error, 0);
+    EXPECT_EQ(busy.read(busy_lid).data, "done\r\n") << "the message ran whole";
+    EXPECT_EQ(vxi11_test::waits_done().load(), kUnits);
+    EXPECT_EQ(busy.query(busy_lid, "*IDN?"), kIdn);
+}
+
 TEST_F(Vxi11ServerTest, OverlongBlockIsRefusedAndDeviceClearEndsAPartialOne) {
     Client c(port());
     long lid = 0;
