@@ -284,6 +284,11 @@ void Vxi11Server::begin_write(long lid, int fd) {
 void Vxi11Server::end_write() {
     if (nested_)
         return;
+    if (busy_orphaned_) {
+        links_.erase(busy_lid_);
+        link_count_ = links_.size();
+        busy_orphaned_ = false;
+    }
     busy_lid_ = 0;
     busy_fd_ = -1;
 }
@@ -490,10 +495,17 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         outbox_.erase(box);
     }
     for (auto it = links_.begin(); it != links_.end();) {
-        if (it->second.connection == xprt)
-            it = links_.erase(it);
-        else
+        if (it->second.connection != xprt) {
             ++it;
+        } else if (is_busy(it->first)) {
+            // The message running on the link (sent over another connection) still uses it:
+            // it ends with that message.
+            busy_orphaned_ = true;
+            it->second.connection = nullptr;
+            ++it;
+        } else {
+            it = links_.erase(it);
+        }
     }
     link_count_ = links_.size();
 }

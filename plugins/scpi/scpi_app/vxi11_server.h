@@ -190,6 +190,8 @@ private:
     long busy_lid_ = 0;
     int busy_fd_ = -1;
     bool nested_ = false;
+    // The connection that made the running message's link closed meanwhile.
+    bool busy_orphaned_ = false;
     std::int64_t last_yield_ms_ = 0;
     // Counts poll rounds, so that a round can tell that another one ran inside it.
     std::uint64_t rounds_ = 0;

@@ -567,6 +567,29 @@ TEST_F(Vxi11ServerTest, LongMessageLeavesOtherClientsServedBetweenItsUnits) {
     EXPECT_EQ(busy.query(busy_lid, "*IDN?"), kIdn);
 }
 
+// The connection that made a link closes while a message sent on that link over another
+// connection runs: the message ends whole, and the link with it.
+TEST_F(Vxi11ServerTest, LinkOfARunningMessageEndsWithTheMessage) {
+    auto maker = std::make_unique<Client>(port());
+    long lid = 0;
+    ASSERT_EQ(maker->link("inst0", &lid), 0);
+    Client sender(port());
+    sender.set_timeout(60);
+    std::string message;
+    for (int i = 0; i < 40; ++i)
+        message += ":TEST:WAIT 20;";
+    vxi11_test::waits_done() = 0;
+    vxi11_test::WriteResult long_write;
+    std::thread writer([&] { long_write = sender.write(lid, message); });
+    ASSERT_TRUE(eventually([] { return vxi11_test::waits_done().load() > 0; }));
+    maker.reset();
+    writer.join();
+    EXPECT_EQ(long_write.error, 0);
+    EXPECT_EQ(vxi11_test::waits_done().load(), 40);
+    EXPECT_TRUE(eventually([&] { return server_.link_count() == 0; })) << server_.link_count();
+    EXPECT_EQ(sender.write(lid, "*IDN?").error, VXI11_INVALID_LINK);
+}
+
 TEST_F(Vxi11ServerTest, OverlongBlockIsRefusedAndDeviceClearEndsAPartialOne) {
     Client c(port());
     long lid = 0;
