@@ -47,7 +47,6 @@ constexpr int kOutboxPollMs = 250;
 // How long a message runs before the other connections are served between its units.
 constexpr std::int64_t kServeBetweenUnitsMs = 10;
 
-
 std::atomic<Vxi11Server*> g_current{nullptr};
 
 void unit_done_hook(scpi_context_t*) {
