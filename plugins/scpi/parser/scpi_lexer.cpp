@@ -193,11 +193,23 @@ size_t lex_string(scpi_lexer_t* l, scpi_token_t* t) {
 }
 
 // A block still arriving swallows everything up to the end, so that the newlines it holds
-// do not end the message early; the message then waits for more bytes.
+// do not end the message early; the message then waits for more bytes. An indefinite-length
+// block (#0) has no length: it holds everything up to the line end of the message's last byte.
 size_t lex_block(scpi_lexer_t* l, scpi_token_t* t) {
     Span s = rest(l);
-    if (s.at(0) != '#' || !is_digit(s.at(1)) || s.at(1) == '0')
+    if (s.at(0) != '#' || !is_digit(s.at(1)))
         return 0;
+    if (s.at(1) == '0') {
+        // Indefinite length: the data runs to the line end that closes the message.
+        if (l->more)
+            return accept(l, t, SCPI_TOK_BLOCK_INCOMPLETE, 2, s.n - 2, s.n);
+        size_t end = s.n;
+        if (end > 2 && s.p[end - 1] == '\n')
+            --end;
+        if (end > 2 && s.p[end - 1] == '\r')
+            --end;
+        return accept(l, t, SCPI_TOK_BLOCK, 2, end - 2, end);
+    }
     const size_t ndig = static_cast<size_t>(s.at(1) - '0');
     uint64_t announced = 0;
     for (size_t k = 0; k < ndig; ++k) {

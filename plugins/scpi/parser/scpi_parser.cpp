@@ -90,7 +90,7 @@ void scpi_deinit(scpi_context_t* ctx) {
 }
 
 size_t scpi_detect_unit(scpi_context_t* ctx, char* text, size_t len) {
-    scpi_lexer_t l{text, 0, len, 0};
+    scpi_lexer_t l{text, 0, len, 0, ctx->input_more};
     scpi_token_t tmp;
     scpi_lex_ws(&l, &tmp);
     ctx->unit_start = text + l.pos;
@@ -152,6 +152,8 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
     bool result = true;
     size_t off = 0;
     while (off < len) {
+        if (off > 0 && ctx->unit_done)
+            ctx->unit_done(ctx);
         const size_t span = scpi_detect_unit(ctx, text + off, len - off);
         if (span == 0)
             break;
@@ -191,7 +193,7 @@ bool scpi_parse(scpi_context_t* ctx, char* text, size_t len) {
         }
 
         ctx->entry = found;
-        ctx->param_lex = scpi_lexer_t{ctx->unit_data.text, 0, ctx->unit_data.len, 0};
+        ctx->param_lex = scpi_lexer_t{ctx->unit_data.text, 0, ctx->unit_data.len, 0, 0};
         ctx->header_text = hdr.text;
         ctx->header_len = hdr.len;
         ctx->header_pos = 0;
@@ -286,6 +288,18 @@ bool scpi_input(scpi_context_t* ctx, const char* data, size_t len) {
             break;
     }
     return result;
+}
+
+bool scpi_param_block(const scpi_context_t* ctx, const char** data, size_t* len) {
+    if (!ctx || !ctx->unit_data.text || ctx->unit_data.len == 0)
+        return false;
+    scpi_lexer_t l{ctx->unit_data.text, 0, ctx->unit_data.len, 0, 0};
+    scpi_token_t tok;
+    if (!scpi_lex_data_item(&l, &tok) || tok.kind != SCPI_TOK_BLOCK)
+        return false;
+    *data = tok.text;
+    *len = tok.len;
+    return true;
 }
 
 bool scpi_next_param(scpi_context_t* ctx, scpi_token_t* tok, bool mandatory) {

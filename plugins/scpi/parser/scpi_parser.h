@@ -20,5 +20,9 @@ size_t scpi_detect_unit(scpi_context_t* ctx, char* text, size_t len);
 // Completes a relative header from the previous one ("OFFS" after ":CHAN1:SCAL" becomes
 // ":CHAN1:OFFS"). The composed text is kept in the context; cur is pointed at it.
 void scpi_compose_header(scpi_context_t* ctx, const scpi_token_t* prev, scpi_token_t* cur);
+// The data of the running command's first parameter when that is a block, definite-length
+// (#<n><length><data>) or indefinite-length (#0<data> up to the message's final line end);
+// false when the command has no block parameter. Valid while the command runs.
+bool scpi_param_block(const scpi_context_t* ctx, const char** data, size_t* len);
 // Reads one parameter with the message lexer; false (and an error when due) otherwise.
 bool scpi_next_param(scpi_context_t* ctx, scpi_token_t* tok, bool mandatory);

@@ -145,6 +145,9 @@ struct scpi_lexer_t {
     size_t len;
     // Bytes from text a definite-length block still arriving needs to be whole (0: none).
     uint64_t block_end;
+    // More bytes of the same message may follow the text: an indefinite-length block (#0),
+    // which ends only with the message, then waits for them.
+    uint8_t more;
 };
 
 struct scpi_unit_row_t {
@@ -170,6 +173,9 @@ struct scpi_context_t {
     char* header_text;
 
     const scpi_session_callbacks* cb;
+    // Called between the units of a message, where a transport may serve other sessions
+    // (NULL: none).
+    void (*unit_done)(scpi_context_t* ctx);
 
     int64_t output_count;
     int64_t input_count;
@@ -200,6 +206,9 @@ struct scpi_context_t {
     int32_t usb_fd;
 
     scpi_error_entry err_storage[SCPI_ERROR_QUEUE_SIZE];
+
+    // Set by a transport while it feeds part of a message whose end is still to come.
+    uint8_t input_more;
 
     uint8_t block_pending;
     uint32_t block_state; // 0 idle, 1 waits for data, 2 partly received, 3 complete

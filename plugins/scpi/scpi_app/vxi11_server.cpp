@@ -1,8 +1,10 @@
 #include "vxi11_server.h"
 #include "scpi_session_buffers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,8 +42,17 @@ constexpr std::uint32_t kUdpReadLimit = 3800;
 // Largest RPC record a connection may send: a write beyond the parser's input limit could not
 // be taken anyway. Setting it also makes the library read records without blocking.
 constexpr int kMaxRecord = 1 << 20;
+// How often the loop looks at stalled reply queues while any exists.
+constexpr int kOutboxPollMs = 250;
+// How long a message runs before the other connections are served between its units.
+constexpr std::int64_t kServeBetweenUnitsMs = 10;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
+
+void unit_done_hook(scpi_context_t*) {
+    if (Vxi11Server* s = g_current.load())
+        s->serve_between_units();
+}
 
 // Connections of the TCP transport share one operations table; a copy of it whose destroy
 // tells the server first lets links end with their connection.
@@ -63,6 +74,8 @@ void watched_destroy(SVCXPRT* xprt) {
 bool_t watched_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     if (g_dead.count(xprt))
         return FALSE;
+    if (Vxi11Server* s = g_current.load())
+        return s->send_reply(xprt, msg);
     const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
     if (!ok && g_conn_ops->xp_stat(xprt) == XPRT_DIED)
         g_dead.insert(xprt);
@@ -85,6 +98,8 @@ Vxi11Server::Vxi11Server() = default;
 
 Vxi11Server::~Vxi11Server() {
     shutdown_transports();
+    if (spool_fd_ >= 0)
+        close(spool_fd_);
     if (wake_[0] >= 0)
         close(wake_[0]);
     if (wake_[1] >= 0)
@@ -117,6 +132,9 @@ bool Vxi11Server::start(bool with_portmapper) {
     }
     int max_record = kMaxRecord;
     rpc_control(RPC_SVC_CONNMAXREC_SET, &max_record);
+    // Without the memory file replies go out the library's way, blocking up to its deadline.
+    if (spool_fd_ < 0)
+        spool_fd_ = memfd_create("vxi11-reply", MFD_CLOEXEC);
     const int udp_proto = with_portmapper ? IPPROTO_UDP : 0;
     const int tcp_proto = with_portmapper ? IPPROTO_TCP : 0;
     g_current = this;
@@ -174,6 +192,8 @@ void Vxi11Server::shutdown_transports() {
     }
     links_.clear();
     link_count_ = 0;
+    outbox_.clear();
+    queued_bytes_ = 0;
     conn_activity_.clear();
     closing_.clear();
     connection_count_ = 0;
@@ -202,19 +222,176 @@ bool Vxi11Server::run() {
 }
 
 bool Vxi11Server::serve_once(int timeout_ms) {
-    fds_.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
-    fds_.push_back(pollfd{wake_[0], POLLIN, 0});
-    const int r = poll(fds_.data(), fds_.size(), timeout_ms);
-    if (r < 0)
-        return errno == EINTR;
-    if (fds_.back().revents)
-        return true;
-    if (r > 0) {
-        note_activity(fds_);
-        svc_getreq_poll(fds_.data(), r);
-    }
+    if (!poll_and_serve(fds_, timeout_ms, -1))
+        return false;
+    drop_stalled_output();
     track_connections();
     return true;
+}
+
+bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd) {
+    fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    for (pollfd& p : fds) {
+        if (p.fd >= 0 && p.fd == skip_fd)
+            p.fd = -1;
+        // A connection with replies waiting is written to, not read from: its next calls wait
+        // in its socket until the client has taken what it asked for.
+        else if (p.fd >= 0 && outbox_.count(p.fd))
+            p.events = POLLOUT;
+    }
+    fds.push_back(pollfd{wake_[0], POLLIN, 0});
+    if (!outbox_.empty() && (timeout_ms < 0 || timeout_ms > kOutboxPollMs))
+        timeout_ms = kOutboxPollMs;
+    const int r = poll(fds.data(), fds.size(), timeout_ms);
+    if (r < 0)
+        return errno == EINTR;
+    if (r == 0 || fds.back().revents)
+        return true;
+    note_activity(fds);
+    const std::uint64_t round = ++rounds_;
+    for (std::size_t i = 0; i + 1 < fds.size(); ++i) {
+        pollfd p = fds[i];
+        if (!p.revents)
+            continue;
+        if (outbox_.count(p.fd)) {
+            if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !flush_output(p.fd))
+                drop_connection(p.fd);
+            continue;
+        }
+        if (rounds_ != round) {
+            // Calls were served between the units of a message since this poll: what it saw
+            // ready may have been taken (the library ends a connection whose read finds
+            // nothing), so look again.
+            pollfd again{p.fd, p.events, 0};
+            if (poll(&again, 1, 0) <= 0 || !again.revents)
+                continue;
+            p = again;
+        }
+        svc_getreq_poll(&p, 1);
+    }
+    return true;
+}
+
+void Vxi11Server::begin_write(long lid, int fd) {
+    if (nested_)
+        return;
+    busy_lid_ = lid;
+    busy_fd_ = fd;
+    last_yield_ms_ = osc::mono_ms();
+}
+
+void Vxi11Server::end_write() {
+    if (nested_)
+        return;
+    if (busy_orphaned_) {
+        links_.erase(busy_lid_);
+        link_count_ = links_.size();
+        busy_orphaned_ = false;
+    }
+    busy_lid_ = 0;
+    busy_fd_ = -1;
+}
+
+void Vxi11Server::serve_between_units() {
+    if (nested_ || busy_fd_ < 0 || stopping_.load())
+        return;
+    if (osc::mono_ms() - last_yield_ms_ < kServeBetweenUnitsMs)
+        return;
+    nested_ = true;
+    poll_and_serve(nested_fds_, 0, busy_fd_);
+    nested_ = false;
+    last_yield_ms_ = osc::mono_ms();
+}
+
+bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
+    const int fd = xprt->xp_fd;
+    if (closing_.count(fd))
+        return TRUE;
+    if (spool_fd_ < 0)
+        return g_conn_ops->xp_reply(xprt, msg);
+    // The library writes the encoded record into the memory file instead of the socket, which
+    // never blocks; the record then goes to the connection's queue.
+    if (ftruncate(spool_fd_, 0) != 0 || lseek(spool_fd_, 0, SEEK_SET) != 0)
+        return g_conn_ops->xp_reply(xprt, msg);
+    xprt->xp_fd = spool_fd_;
+    const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
+    xprt->xp_fd = fd;
+    const off_t n = lseek(spool_fd_, 0, SEEK_CUR);
+    if (!ok || n <= 0)
+        return ok;
+    while (queued_bytes_ + static_cast<std::size_t>(n) > VXI11_MAX_QUEUED_BYTES) {
+        // The queue stalled longest gives way; when only this connection's is left, the
+        // reply does not fit at all.
+        int victim = -1;
+        std::int64_t oldest = 0;
+        for (const auto& [q, box] : outbox_) {
+            if (q != fd && (victim < 0 || box.progress_ms < oldest)) {
+                victim = q;
+                oldest = box.progress_ms;
+            }
+        }
+        if (victim < 0) {
+            drop_connection(fd);
+            return TRUE;
+        }
+        drop_connection(victim);
+    }
+    Outbox& box = outbox_[fd];
+    if (box.data.empty())
+        box.progress_ms = osc::mono_ms();
+    const std::size_t at = box.data.size();
+    box.data.resize(at + static_cast<std::size_t>(n));
+    if (pread(spool_fd_, &box.data[at], static_cast<std::size_t>(n), 0) != n) {
+        box.data.resize(at);
+        if (box.data.empty())
+            outbox_.erase(fd);
+        return FALSE;
+    }
+    queued_bytes_ += static_cast<std::size_t>(n);
+    if (!flush_output(fd))
+        drop_connection(fd);
+    return TRUE;
+}
+
+bool Vxi11Server::flush_output(int fd) {
+    auto it = outbox_.find(fd);
+    if (it == outbox_.end())
+        return true;
+    Outbox& box = it->second;
+    while (box.sent < box.data.size()) {
+        const ssize_t w = send(fd, box.data.data() + box.sent, box.data.size() - box.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        box.sent += static_cast<std::size_t>(w);
+        queued_bytes_ -= static_cast<std::size_t>(w);
+        box.progress_ms = osc::mono_ms();
+    }
+    outbox_.erase(it);
+    return true;
+}
+
+void Vxi11Server::drop_connection(int fd) {
+    auto it = outbox_.find(fd);
+    if (it != outbox_.end()) {
+        queued_bytes_ -= it->second.data.size() - it->second.sent;
+        outbox_.erase(it);
+    }
+    if (closing_.insert(fd).second)
+        // The library sees the end on its next read and destroys the connection itself.
+        shutdown(fd, SHUT_RDWR);
+}
+
+void Vxi11Server::drop_stalled_output() {
+    const std::int64_t now = osc::mono_ms();
+    std::vector<int> stalled;
+    for (const auto& [fd, box] : outbox_)
+        if (now - box.progress_ms >= VXI11_SEND_STALL_MS)
+            stalled.push_back(fd);
+    for (int fd : stalled)
+        drop_connection(fd);
 }
 
 void Vxi11Server::note_activity(const std::vector<pollfd>& fds) {
@@ -245,6 +422,8 @@ void Vxi11Server::track_connections() {
     for (int fd : present)
         if (!conn_activity_.count(fd))
             conn_activity_[fd] = ++activity_;
+    for (auto it = closing_.begin(); it != closing_.end();)
+        it = present.count(*it) ? std::next(it) : closing_.erase(it);
 
     std::size_t open = conn_activity_.size() - closing_.size();
     if (open > VXI11_MAX_CONNECTIONS) {
@@ -270,9 +449,7 @@ void Vxi11Server::track_connections() {
             }
             if (victim < 0)
                 break;
-            // The library sees the end on its next read and destroys the connection itself.
-            shutdown(victim, SHUT_RDWR);
-            closing_.insert(victim);
+            drop_connection(victim);
             --open;
         }
     }
@@ -303,15 +480,31 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         return;
     xprt->xp_ops = &g_watched_ops;
     connections_.insert(xprt);
+    // A new connection may have the number of one closed unseen.
+    closing_.erase(xprt->xp_fd);
 }
 
 void Vxi11Server::connection_closed(SVCXPRT* xprt) {
     connections_.erase(xprt);
+    // The socket number may come back with the next connection.
+    closing_.erase(xprt->xp_fd);
+    auto box = outbox_.find(xprt->xp_fd);
+    if (box != outbox_.end()) {
+        queued_bytes_ -= box->second.data.size() - box->second.sent;
+        outbox_.erase(box);
+    }
     for (auto it = links_.begin(); it != links_.end();) {
-        if (it->second.connection == xprt)
-            it = links_.erase(it);
-        else
+        if (it->second.connection != xprt) {
             ++it;
+        } else if (is_busy(it->first)) {
+            // The message running on the link (sent over another connection) still uses it:
+            // it ends with that message.
+            busy_orphaned_ = true;
+            it->second.connection = nullptr;
+            ++it;
+        } else {
+            it = links_.erase(it);
+        }
     }
     link_count_ = links_.size();
 }
@@ -320,6 +513,15 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
     if (!device || strcmp(device, "inst0") != 0) {
         *error = VXI11_DEVICE_NOT_ACCESSIBLE;
         return nullptr;
+    }
+    const bool udp = xprt == udp_;
+    if (udp) {
+        int udp_links = 0;
+        for (const auto& [lid, l] : links_)
+            udp_links += l.connection ? 0 : 1;
+        // Datagrams take over their own kind's links and never the TCP clients' share.
+        if (udp_links >= VXI11_MAX_UDP_LINKS)
+            free_least_used_udp_link();
     }
     if (links_.size() >= VXI11_MAX_LINKS && !free_idle_udp_link()) {
         *error = VXI11_OUT_OF_RESOURCES;
@@ -330,6 +532,7 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
         *error = VXI11_OUT_OF_RESOURCES;
         return nullptr;
     }
+    session->context()->unit_done = unit_done_hook;
     do {
         next_lid_ = next_lid_ >= 0x7fffffffL ? 1 : next_lid_ + 1;
     } while (links_.count(next_lid_) || next_lid_ == VXI11_REFUSED_LID);
@@ -347,6 +550,8 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
 }
 
 int Vxi11Server::close_link(long lid) {
+    if (is_busy(lid))
+        return VXI11_DEVICE_LOCKED;
     auto it = links_.find(lid);
     if (it == links_.end())
         return VXI11_INVALID_LINK;
@@ -363,12 +568,27 @@ Vxi11Link* Vxi11Server::find_link(long lid) {
     return &it->second;
 }
 
+bool Vxi11Server::free_least_used_udp_link() {
+    auto victim = links_.end();
+    for (auto it = links_.begin(); it != links_.end(); ++it) {
+        if (it->second.connection || is_busy(it->first))
+            continue;
+        if (victim == links_.end() || it->second.last_used_ms < victim->second.last_used_ms)
+            victim = it;
+    }
+    if (victim == links_.end())
+        return false;
+    links_.erase(victim);
+    link_count_ = links_.size();
+    return true;
+}
+
 bool Vxi11Server::free_idle_udp_link() {
     const std::int64_t now = osc::mono_ms();
     auto victim = links_.end();
     for (auto it = links_.begin(); it != links_.end(); ++it) {
         const Vxi11Link& l = it->second;
-        if (l.connection || now - l.last_used_ms < VXI11_UDP_LINK_IDLE_MS)
+        if (l.connection || is_busy(it->first) || now - l.last_used_ms < VXI11_UDP_LINK_IDLE_MS)
             continue;
         if (victim == links_.end() || l.last_used_ms < victim->second.last_used_ms)
             victim = it;
@@ -501,8 +721,13 @@ void write_message(Vxi11Link* link, const char* data, uint32_t n, bool end, Devi
     ctx->saved_len = fed;
     clear_block(ctx);
     r->size = fed;
+    // Until the END arrives the parser is told that more of the message follows: an
+    // indefinite-length block runs to the message's end.
+    ctx->input_more = end ? 0 : 1;
     // A failed message is answered like any other: its errors wait in the session's queue.
-    if (feed(link, text, fed) < 0)
+    const int fed_ok = feed(link, text, fed);
+    ctx->input_more = 0;
+    if (fed_ok < 0)
         clear_block(ctx);
 }
 
@@ -527,26 +752,35 @@ Create_LinkResp* create_link_1_svc(Create_LinkParms* args, struct svc_req* rq) {
     return &r;
 }
 
-Device_WriteResp* device_write_1_svc(Device_WriteParms* args, struct svc_req*) {
+Device_WriteResp* device_write_1_svc(Device_WriteParms* args, struct svc_req* rq) {
+    // Calls served between the units of this message answer through the same record: the
+    // answer is built apart and copied in at the end.
     static Device_WriteResp r;
-    memset(&r, 0, sizeof r);
+    Device_WriteResp answer;
+    memset(&answer, 0, sizeof answer);
+    Vxi11Server* s = g_current.load();
     Vxi11Link* link = link_of(args->lid);
-    if (!link) {
-        r.error = VXI11_INVALID_LINK;
+    if (!link || s->is_busy(args->lid)) {
+        answer.error = link ? VXI11_DEVICE_LOCKED : VXI11_INVALID_LINK;
+        r = answer;
         return &r;
     }
     scpi_context_t* ctx = link->session->context();
     const uint32_t n = args->data.data_len;
     const bool end = (args->flags & VXI11_FLAG_END) != 0;
     if (link->discard_to_end) {
-        r.size = n;
+        answer.size = n;
         link->discard_to_end = !end;
+        r = answer;
         return &r;
     }
+    s->begin_write(args->lid, rq->rq_xprt->xp_fd);
     if (ctx->block_pending && ctx->block_state != SCPI_BLOCK_COMPLETE)
-        write_block_data(link, args->data.data_val, n, end, &r);
+        write_block_data(link, args->data.data_val, n, end, &answer);
     else
-        write_message(link, args->data.data_val, n, end, &r);
+        write_message(link, args->data.data_val, n, end, &answer);
+    s->end_write();
+    r = answer;
     return &r;
 }
 
@@ -555,13 +789,13 @@ Device_ReadResp* device_read_1_svc(Device_ReadParms* args, struct svc_req* rq) {
     memset(&r, 0, sizeof r);
     r.reason = VXI11_REASON_END;
     Vxi11Link* link = link_of(args->lid);
-    if (!link) {
-        r.error = VXI11_INVALID_LINK;
+    Vxi11Server* s = g_current.load();
+    if (!link || s->is_busy(args->lid)) {
+        r.error = link ? VXI11_DEVICE_LOCKED : VXI11_INVALID_LINK;
         return &r;
     }
     scpi_context_t* ctx = link->session->context();
     uint32_t want = static_cast<uint32_t>(args->requestSize);
-    Vxi11Server* s = g_current.load();
     if (s && s->is_udp(rq->rq_xprt) && want > kUdpReadLimit)
         want = kUdpReadLimit;
     const uint32_t len = ctx->send_buf ? ctx->send_len : 0;
@@ -615,7 +849,9 @@ Device_Error* device_clear_1_svc(Device_GenericParms* a, struct svc_req*) {
     static Device_Error r;
     Vxi11Link* link = link_of(a->lid);
     r.error = link ? VXI11_OK : VXI11_INVALID_LINK;
-    if (link)
+    if (link && g_current.load()->is_busy(a->lid))
+        r.error = VXI11_DEVICE_LOCKED;
+    else if (link)
         clear_link(link);
     return &r;
 }

@@ -5,14 +5,24 @@
 //
 // Links: create_link gives each client link its own SCPI session and a link id from a
 // counter; destroy_link, or the close of the TCP connection that created the link, frees it.
-// At most 16 links exist at a time (a 17th create_link answers error 9, out of resources),
-// unless a link made over UDP has been idle long enough: UDP has no close to free it, so a
-// full table gives the longest idle such link up to the new one.
+// At most 16 links exist at a time (a 17th create_link answers error 9, out of resources).
+// UDP has no close to free a link, so links made over UDP are bounded apart: at most 4 of
+// them, a further UDP create_link taking over the one used least recently, so that datagrams
+// can never fill the table against TCP clients; and a full table gives a UDP link idle long
+// enough up to a new link.
 //
 // Connections: records are read without blocking, so a client that stops halfway through a
-// record holds up no one; a reply that cannot be sent within the RPC library's deadline
-// (2 s without progress) drops its connection; at most 64 connections are kept, and beyond
-// that the one quiet for longest (preferring one without links) is closed.
+// record holds up no one. Replies are sent without blocking too: what the client's window
+// does not take waits in the connection's queue, sent as the window opens, while no further
+// call is read from that connection; a queue that makes no progress for 10 s, or the
+// oldest-stalled queues when all queues together would pass 64 MiB, drop their connections.
+// At most 64 connections are kept, and beyond that the one quiet for longest (preferring one
+// without links) is closed.
+//
+// Long messages: while a message runs, the calls of the other connections are served between
+// its units (every 10 ms at most), so that one long message does not hold up every other
+// client. The connection of the running message is not read meanwhile, and calls from other
+// connections on its link answer error 11 (device locked).
 //
 // Threads: every procedure, the parser and the command handlers run on the thread that
 // calls run(); stop() may be called from any thread. One server exists per process at a time
@@ -24,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <poll.h>
@@ -35,6 +46,7 @@ class SCPI_LAN;
 enum : int {
     VXI11_OK = 0,
     VXI11_INVALID_LINK = 4,
+    VXI11_DEVICE_LOCKED = 11,
     VXI11_OUT_OF_RESOURCES = 9,
     VXI11_DEVICE_NOT_ACCESSIBLE = 21,
     VXI11_IO_ERROR = 17,
@@ -49,6 +61,12 @@ constexpr int VXI11_MAX_LINKS = 16;
 constexpr std::size_t VXI11_MAX_CONNECTIONS = 64;
 // How long a UDP link must have been idle before a full link table frees it.
 constexpr std::int64_t VXI11_UDP_LINK_IDLE_MS = 60000;
+// Links made over UDP at most; a further one takes over the least recently used.
+constexpr int VXI11_MAX_UDP_LINKS = 4;
+// A reply queue that sends nothing for this long drops its connection.
+constexpr std::int64_t VXI11_SEND_STALL_MS = 10000;
+// All reply queues together hold at most this much.
+constexpr std::size_t VXI11_MAX_QUEUED_BYTES = 64u << 20;
 constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 1024;
 // Link id answered when create_link refuses the device name.
 constexpr long VXI11_REFUSED_LID = 8888888;
@@ -109,14 +127,42 @@ public:
     void connection_closed(__rpc_svcxprt* xprt);
     // Makes sure the connection's destruction is seen.
     void watch_connection(__rpc_svcxprt* xprt);
+    // Sends a reply of a TCP connection without blocking, queueing what the client does not
+    // take yet. The RPC library encodes the reply (call id, verifier, record mark) as usual.
+    bool send_reply(__rpc_svcxprt* xprt, struct rpc_msg* msg);
+    // Bytes waiting in the reply queues.
+    std::size_t queued_bytes() const { return queued_bytes_.load(); }
+    // A device_write on the link, received on the socket fd, starts and ends.
+    void begin_write(long lid, int fd);
+    void end_write();
+    // Between two units of the running message: serves the other connections' calls when the
+    // message has run long enough since it started or since the last such round.
+    void serve_between_units();
+    // The link's message is running under calls served between its units.
+    bool is_busy(long lid) const { return nested_ && lid == busy_lid_; }
 
 private:
     void shutdown_transports();
+    // Polls the sockets (skip_fd left out) and serves what is ready.
+    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd);
     // Follows the connections the RPC library accepted and closed, and closes the quietest
     // beyond the cap.
     void track_connections();
     void note_activity(const std::vector<pollfd>& fds);
     bool free_idle_udp_link();
+    bool free_least_used_udp_link();
+    // Sends what the connection's queue holds as far as the socket takes it; false when the
+    // connection failed.
+    bool flush_output(int fd);
+    // Gives up a connection's queue and the connection with it.
+    void drop_connection(int fd);
+    void drop_stalled_output();
+
+    struct Outbox {
+        std::string data;
+        std::size_t sent = 0;
+        std::int64_t progress_ms = 0;
+    };
 
     __rpc_svcxprt* udp_ = nullptr;
     __rpc_svcxprt* tcp_ = nullptr;
@@ -135,6 +181,21 @@ private:
     std::set<int> closing_;
     std::uint64_t activity_ = 0;
     std::atomic<std::size_t> connection_count_{0};
+    // Reply queues by connection socket.
+    std::map<int, Outbox> outbox_;
+    std::atomic<std::size_t> queued_bytes_{0};
+    // Memory file the library writes a reply into before it goes to the queue.
+    int spool_fd_ = -1;
+    // The running device_write, and whether calls are being served between its units.
+    long busy_lid_ = 0;
+    int busy_fd_ = -1;
+    bool nested_ = false;
+    // The connection that made the running message's link closed meanwhile.
+    bool busy_orphaned_ = false;
+    std::int64_t last_yield_ms_ = 0;
+    // Counts poll rounds, so that a round can tell that another one ran inside it.
+    std::uint64_t rounds_ = 0;
+    std::vector<pollfd> nested_fds_;
 };
 
 // Registers the programs with the portmapper and serves them on the calling thread until

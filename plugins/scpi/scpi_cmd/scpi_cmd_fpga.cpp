@@ -10,6 +10,7 @@
 #include "FpgaWriteRecord.h"
 #include "scpi_cmd_special.h"
 #include "scpi_error.h"
+#include "scpi_parser.h"
 #include "scpi_main_lock.h"
 #include "scpi_special_services.h"
 #include "scpi_value.h"
@@ -215,29 +216,42 @@ int scpi_awg_cal_write_sync(scpi_context_t* ctx, int op, scpi_value_t*) {
 int scpi_awg_cal_write_file(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 1 || ctx->opc_pending == 1)
         return -1;
-    if (!ctx->block_pending) {
-        // The calibration text is the next message, collected by the transport.
+    const char* given = nullptr;
+    std::size_t given_len = 0;
+    const bool in_message = !ctx->block_pending && scpi_param_block(ctx, &given, &given_len);
+    if (!ctx->block_pending && !in_message) {
+        // Any other parameter is refused; without one the calibration text is the next
+        // message, collected by the transport.
+        if (ctx->value_count != 0)
+            return -1;
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
         ctx->block_limit = kAwgCalTextMax;
         return 1;
+    }
+    if (in_message && given_len > kAwgCalTextMax) {
+        scpi_error_push(ctx, -223);
+        return -1;
     }
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock()) {
         free_block(ctx);
         return -1;
     }
+    const char* data = in_message ? given : ctx->block_buf;
+    const std::size_t len = in_message ? given_len : ctx->block_len;
     const scpi_awg_services& awg = scpi_services().awg;
     bool ok = false;
-    if (ctx->block_len != 0 && ctx->block_buf && awg.cal_parse) {
+    if (len != 0 && data && awg.cal_parse) {
         // The parser ends the text at its last byte: a text sent without a final line end
         // gets one, so that no character of it is lost.
-        std::vector<char> text(ctx->block_buf, ctx->block_buf + ctx->block_len);
+        std::vector<char> text(data, data + len);
         if (text.back() != '\n')
             text.push_back('\n');
         ok = awg.cal_parse(text.data(), text.size());
     }
-    free_block(ctx);
+    if (!in_message)
+        free_block(ctx);
     return ok ? 1 : -1;
 }
 

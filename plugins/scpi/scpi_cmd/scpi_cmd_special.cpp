@@ -52,7 +52,7 @@ const scpi_cmd_entry_t kSpecialTable[] = {
     own("IDN?", scpi_idn_short),
     typed(":WP#:ADDR#", scpi_awg_cal_write_fpga, SCPI_FLAG_VALUE),
     typed(":SYNC#:CMD#", scpi_awg_cal_write_sync),
-    typed(":WFILE", scpi_awg_cal_write_file),
+    typed(":WFILE", scpi_awg_cal_write_file, SCPI_FLAG_VALUE),
     typed(":RP#:ADDR#?", scpi_awg_cal_read_fpga),
     typed(":MOUSE", scpi_click_handler, SCPI_FLAG_CHOICE | SCPI_FLAG_VALUE, kMouseEvents, count(kMouseEvents)),
     typed(":WFPGa", scpi_write_fpga, SCPI_FLAG_VALUE),

@@ -4,6 +4,7 @@
 #include "md5.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
+#include "scpi_parser.h"
 #include "scpi_types.h"
 #include "scpi_value.h"
 #include "storage_setup_transfer.h"
@@ -54,15 +55,21 @@ bool scpi_setup_block_check(const char* p, std::size_t t, const char** data, std
             return false;
         n = n * 10 + static_cast<std::size_t>(p[i] - '0');
     }
-    if (n < kSetupBlockTagLen + kSetupBlockDigestLen || t < h + n)
+    if (t < h + n)
         return false;
-    if (std::memcmp(p + h, kSetupBlockTag, kSetupBlockTagLen) != 0)
+    return scpi_setup_payload_check(p + h, n, data, data_len);
+}
+
+bool scpi_setup_payload_check(const char* p, std::size_t n, const char** data, std::size_t* data_len) {
+    if (n < kSetupBlockTagLen + kSetupBlockDigestLen)
         return false;
-    const char* text = p + h + kSetupBlockTagLen;
+    if (std::memcmp(p, kSetupBlockTag, kSetupBlockTagLen) != 0)
+        return false;
+    const char* text = p + kSetupBlockTagLen;
     const std::size_t len = n - kSetupBlockTagLen - kSetupBlockDigestLen;
     std::uint8_t digest[16];
     osc::md5_digest(text, len, digest);
-    if (std::memcmp(digest, p + h + n - kSetupBlockDigestLen, kSetupBlockDigestLen) != 0)
+    if (std::memcmp(digest, p + n - kSetupBlockDigestLen, kSetupBlockDigestLen) != 0)
         return false;
     *data = text;
     *data_len = len;
@@ -86,10 +93,40 @@ int scpi_setup_block_query(scpi_context_t* ctx, scpi_value_t* result, const char
     return scpi_value_set_string(result, block.data(), static_cast<unsigned>(block.size())) ? 1 : -1;
 }
 
+namespace {
+
+// Loads the setup text of a block that passed its checks (framed), under the main lock; -230
+// queued when the block is refused.
+int load_setup(scpi_context_t* ctx, bool framed, const char* data, std::size_t data_len) {
+    if (!framed || Storage_LoadSetParamBuff(data, static_cast<std::uint32_t>(data_len)) != 0) {
+        // A block that arrived damaged, or that the import refuses, must not be answered as
+        // loaded: the client hears of it through the error queue.
+        scpi_error_push(ctx, kErrDataCorrupt);
+        return -1;
+    }
+    hw_push_command(kHwCmdSyncAll);
+    return 1;
+}
+
+} // namespace
+
 int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label) {
     if (ctx->opc_pending == 1)
         return -1;
     if (!ctx->block_pending) {
+        const char* payload = nullptr;
+        std::size_t payload_len = 0;
+        if (scpi_param_block(ctx, &payload, &payload_len)) {
+            // The block came as this message's parameter: it is loaded before the command
+            // completes, and the next message is a message again.
+            scpi_main_lock lk(lock_label);
+            if (!lk.owns_lock())
+                return -1;
+            const char* data = nullptr;
+            std::size_t data_len = 0;
+            const bool framed = scpi_setup_payload_check(payload, payload_len, &data, &data_len);
+            return load_setup(ctx, framed, data, data_len);
+        }
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
         ctx->block_limit = kReceiveLimit;
@@ -110,15 +147,8 @@ int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label) {
     }
     const char* data = nullptr;
     std::size_t data_len = 0;
-    // A block that arrived damaged, or that the import refuses, must not be answered as
-    // loaded: the client hears of it through the error queue.
-    const bool ok = scpi_setup_block_check(p, t, &data, &data_len) &&
-                    Storage_LoadSetParamBuff(data, static_cast<std::uint32_t>(data_len)) == 0;
+    const bool framed = scpi_setup_block_check(p, t, &data, &data_len);
+    const int r = load_setup(ctx, framed, data, data_len);
     end_block(ctx);
-    if (!ok) {
-        scpi_error_push(ctx, kErrDataCorrupt);
-        return -1;
-    }
-    hw_push_command(kHwCmdSyncAll);
-    return 1;
+    return r;
 }

@@ -23,12 +23,16 @@ std::string scpi_setup_block_build(const char* data, std::size_t length);
 // The setup text a block carries, or false when its header, length, tag or digest is wrong.
 // A block is whole when the declared length is in: the line feed after it is not needed.
 bool scpi_setup_block_check(const char* block, std::size_t length, const char** data, std::size_t* data_len);
+// The same checks on a block's data alone (tag, setup text, digest: the declared length bytes).
+bool scpi_setup_payload_check(const char* payload, std::size_t length, const char** data, std::size_t* data_len);
 
 // The query of both commands: the current setup as a block in result (1), or -1 while the
 // session waits for a calibration, without the lock, or when the export fails.
 int scpi_setup_block_query(scpi_context_t* ctx, scpi_value_t* result, const char* lock_label);
 
-// The two calls of the set form. The first marks the session as waiting for the block (the
-// transport collects the next message); the second checks and loads it. A block that fails a
-// check or does not import changes nothing and queues -230.
+// The set form. A block given as the command's parameter (definite or indefinite length) is
+// checked and loaded at once. Without one the command takes two calls: the first marks the
+// session as waiting for the block (the transport collects the next message); the second
+// checks and loads it. A block that fails a check or does not import changes nothing and
+// queues -230.
 int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label);

@@ -274,7 +274,11 @@ int SCPI_USBTMC::receive() {
         clear_block(ctx);
     }
     reply_sent_ = 0;
-    if (scpi_port_input(ctx, USBTMC_HEADER_SIZE, feed, static_cast<int>(fed)) < 0)
+    // A transfer without EOM leaves the message open: an indefinite-length block waits for it.
+    ctx->input_more = eom ? 0 : 1;
+    const int r = scpi_port_input(ctx, USBTMC_HEADER_SIZE, feed, static_cast<int>(fed));
+    ctx->input_more = 0;
+    if (r < 0)
         clear_block(ctx);
     consume(whole);
     ctx->usb_state = USBTMC_RECEIVE;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The setup block, file and system commands against the running instrument over VXI-11
 (pyvisa-py and lxi-tools): the :CONFIG? block checked by its MD5, a changed setting restored by
-the block sent with and without its final line feed, a damaged block refused with -230, the
+the block sent with and without its final line feed, and in the command's own message (pyvisa's
+write_binary_values, and an indefinite-length block), a damaged block refused with -230, the
 identity and version lines read by lxi, a channel saved as CSV under the client's name, and the
 interface test with two sticks and the LAN cable in.
 
@@ -78,6 +79,30 @@ def main():
             check(inst.query(":CHANnel2:DISPlay?").strip() == "1",
                   "the block %s its final line feed switched channel 2 on again" % how)
             check(error(inst).startswith("0,"), "the block %s its line feed loaded without error" % how)
+
+        # The block as the command's own parameter, as pyvisa's write_binary_values sends it
+        # (a short length header, pieces of the advertised write size, CR LF at the end): the
+        # setup is loaded before the command completes, and the next query is answered. Then
+        # the same with an indefinite-length block.
+        one_message = [(command, lambda c=command: inst.write_binary_values(c, payload, datatype="B"))
+                       for command in (":SYSTem:SETup ", ":CONFIG ")]
+        one_message.append(("#0", lambda: inst.write_raw(b":SYSTem:SETup #0" + payload + b"\n")))
+        for how, send in one_message:
+            inst.write(":CHANnel2:DISPlay OFF")
+            send()
+            check(inst.query("*IDN?").strip() != "", "the query after the %s block is answered" % how)
+            check(inst.query(":CHANnel2:DISPlay?").strip() == "1",
+                  "the %s block in one message switched channel 2 on again" % how)
+            err = error(inst)
+            check(err.startswith("0,"), "the %s block in one message loaded without error: %r" % (how, err))
+        damaged = bytearray(payload)
+        damaged[40] ^= 0x01
+        inst.write(":CHANnel2:DISPlay OFF")
+        inst.write_binary_values(":SYSTem:SETup ", bytes(damaged), datatype="B")
+        check(inst.query("*IDN?").strip() != "", "the query after a refused block is answered")
+        check(inst.query(":CHANnel2:DISPlay?").strip() == "0", "a damaged block in one message changes nothing")
+        err = error(inst)
+        check(err.startswith("-230,"), "a damaged block in one message queues -230: %r" % err)
 
         # One changed data byte: nothing changes and the error queue says why.
         bad = bytearray(block)

@@ -182,6 +182,54 @@ TEST_F(SetupFileCmd, ConfigBlockRestoresAChangedSettingSentEitherWay) {
     }
 }
 
+// The block as the command's own parameter, as generic instrument libraries send it: the
+// setup is loaded when the command completes, and the next message is parsed as a message.
+TEST_F(SetupFileCmd, BlockInTheCommandsOwnMessageIsLoadedAtOnce) {
+    const std::string block = send(":SYSTem:SETup?\n");
+    ASSERT_GT(block.size(), 37u);
+    const std::string payload = block_payload(block);
+    const std::string len = std::to_string(payload.size());
+    std::string damaged = payload;
+    damaged[payload.size() / 2] ^= 0x20;
+    const struct {
+        const char* name;
+        std::string message;
+        bool loads;
+    } cases[] = {
+        {"the query's block fed back", ":SYSTem:SETup " + block, true},
+        {"short header, CR LF", ":SYSTem:SETup #" + std::to_string(len.size()) + len + payload + "\r\n", true},
+        {"indefinite length", ":SYSTem:SETup #0" + payload + "\n", true},
+        {":CONFIG with the block", ":CONFIG #" + std::to_string(len.size()) + len + payload + "\n", true},
+        {"damaged", ":SYSTem:SETup #" + std::to_string(len.size()) + len + damaged + "\n", false},
+        {"damaged, indefinite length", ":CONFIG #0" + damaged + "\n", false},
+    };
+    for (const auto& c : cases) {
+        get_y_controller()->set_channel_active(1, true);
+        EXPECT_EQ(send(c.message), "") << c.name;
+        EXPECT_EQ(ch2_on(), !c.loads) << c.name;
+        EXPECT_EQ(ctx()->block_pending, 0) << c.name << ": nothing waits for a further block";
+        EXPECT_EQ(errors(), c.loads ? std::vector<int>{} : std::vector<int>{-230}) << c.name;
+        EXPECT_FALSE(send("*IDN?\n").empty()) << c.name << ": the next query is answered";
+    }
+}
+
+// An indefinite-length block ends with its message only: line ends inside it, and a message
+// fed in parts while the transport says more follows, are data.
+TEST_F(SetupFileCmd, IndefiniteBlockWaitsForTheEndOfItsMessage) {
+    const std::string payload = block_payload(send(":SYSTem:SETup?\n"));
+    ASSERT_NE(payload.find('\n'), std::string::npos) << "the setup text holds line ends";
+    get_y_controller()->set_channel_active(1, true);
+    const std::string message = ":SYSTem:SETup #0" + payload + "\n";
+    const std::size_t cut = message.size() / 2;
+    ctx()->input_more = 1;
+    EXPECT_EQ(send(message.substr(0, cut)), "");
+    EXPECT_TRUE(ch2_on()) << "nothing runs before the end of the message";
+    ctx()->input_more = 0;
+    send(message.substr(cut));
+    EXPECT_FALSE(ch2_on());
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(SetupFileCmd, DamagedBlockChangesNothingAndQueues230) {
     const std::string block = send(":CONFIG?\n");
     for (std::size_t at : {std::size_t{12}, std::size_t{30}, block.size() - 3}) {
@@ -327,17 +375,6 @@ TEST_F(SetupFileCmd, TheBodeWindowsOwnCsvLoadsBackAndOtherCsvFilesAreRefused) {
     send(":FILE:LOAD \"wave.csv\"\n");
     EXPECT_EQ(errors(), std::vector<int>{-200});
     EXPECT_EQ(m.get_start_rate_hz(), 5000);
-}
-
-TEST_F(SetupFileCmd, BlockInTheCommandsOwnMessageOnlyStartsTheTransfer) {
-    const std::string block = send(":CONFIG?\n");
-    get_y_controller()->set_channel_active(1, true);
-    send(":CONFIG " + block);
-    EXPECT_EQ(ctx()->block_pending, 1) << "the next message is the block";
-    EXPECT_TRUE(ch2_on());
-    EXPECT_TRUE(errors().empty());
-    ctx()->block_pending = 0;
-    ctx()->block_state = SCPI_BLOCK_IDLE;
 }
 
 TEST_F(SetupFileCmd, InterfaceTestListsTheSticksPorts) {

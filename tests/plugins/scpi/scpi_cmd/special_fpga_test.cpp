@@ -162,6 +162,25 @@ TEST_F(SpecialFpga, CalibrationTextKeepsItsLastCharacter) {
     EXPECT_TRUE(errors().empty());
 }
 
+// The calibration text as the command's own block parameter: taken at once, nothing waits;
+// a parameter that is no block is refused.
+TEST_F(SpecialFpga, CalibrationTextInTheCommandsOwnMessage) {
+    FakeGenerator gen;
+    scpi_services().awg = gen.services();
+    const std::string text = "VER\n1.0\nSN\nABC";
+    send(":WFILE #2" + std::to_string(text.size()) + text + "\n");
+    EXPECT_EQ(gen.parsed, text + "\n");
+    EXPECT_EQ(ctx()->block_pending, 0);
+    EXPECT_TRUE(errors().empty());
+    gen.parsed.clear();
+    send(":WFILE #0" + text + "\n");
+    EXPECT_EQ(gen.parsed, text + "\n") << "indefinite length";
+    EXPECT_EQ(ctx()->block_pending, 0);
+    send(":WFILE 1\n");
+    EXPECT_EQ(ctx()->block_pending, 0);
+    EXPECT_EQ(errors(), std::vector<int>{-200});
+}
+
 // Publishes the product identity for the rest of the program: keep it the last test.
 TEST_F(SpecialFpga, IdentificationNamesThePublishedProduct) {
     ASSERT_TRUE(osc::test::link_rig().attached);

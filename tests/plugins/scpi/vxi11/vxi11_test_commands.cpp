@@ -1,7 +1,9 @@
 #include "vxi11_test_commands.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "scpi_cmd_registry.h"
 #include "scpi_error.h"
@@ -17,6 +19,11 @@ std::vector<std::string>& collected_blocks() {
 
 int& block_calls() {
     static int n = 0;
+    return n;
+}
+
+std::atomic<int>& waits_done() {
+    static std::atomic<int> n{0};
     return n;
 }
 
@@ -67,11 +74,22 @@ int block(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     return 1;
 }
 
+// Stands for a command that takes a while.
+int wait(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(strtol(std::string(t.text, t.len).c_str(), nullptr, 10)));
+    ++waits_done();
+    return 1;
+}
+
 const scpi_cmd_entry_t kTable[] = {
     {"*IDN?", idn, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:ECHO?", echo, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:WAIT", wait, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":SYSTem:ERRor?", scpi_system_error_query, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

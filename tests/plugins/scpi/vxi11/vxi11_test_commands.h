@@ -1,8 +1,10 @@
 #pragma once
 // Commands of the transport tests, registered as the fallback group: "*IDN?" answers a fixed
 // identification, ":TEST:ECHO? <word>" echoes the word, ":TEST:BIG? <n>" answers n bytes
-// ("0123456789" repeated) and a line end, ":TEST:BLOCk [limit]" is a block command that records the
-// data it collects (taking at most limit bytes), ":SYSTem:ERRor?" pops the error queue.
+// ("0123456789" repeated) and a line end, ":TEST:WAIT <ms>" takes that long, ":TEST:BLOCk
+// [limit]" is a block command that records the data it collects (taking at most limit bytes),
+// ":SYSTem:ERRor?" pops the error queue.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,5 +17,7 @@ void register_test_group();
 std::vector<std::string>& collected_blocks();
 // How often the block command ran.
 int& block_calls();
+// How many ":TEST:WAIT" commands have ended.
+std::atomic<int>& waits_done();
 
 } // namespace vxi11_test

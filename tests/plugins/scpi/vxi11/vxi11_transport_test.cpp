@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -392,20 +393,31 @@ TEST_F(Vxi11ServerTest, IdleConnectionsBeyondTheCapAreClosed) {
     EXPECT_LE(server_.connection_count(), VXI11_MAX_CONNECTIONS);
 }
 
-// UDP has no close: links left behind over it are given up once idle long enough, when the
-// table is full. TCP links live as long as their connection.
-TEST_F(Vxi11ServerTest, AbandonedUdpLinksAreFreedWhenTheTableIsFull) {
+// UDP has no close: links made over it are bounded apart, a further one taking over the least
+// recently used, and a full table gives one up once idle long enough. TCP links live as long as
+// their connection.
+TEST_F(Vxi11ServerTest, UdpLinksAreBoundedAndAbandonedOnesFreedWhenTheTableIsFull) {
     osc::ScopedFakeClock clock;
+    std::vector<long> udp_lids;
     {
         Client udp(server_.udp_port(), true);
-        for (int i = 0; i < VXI11_MAX_LINKS; ++i) {
+        for (int i = 0; i < 2 * VXI11_MAX_LINKS; ++i) {
             long lid = 0;
-            ASSERT_EQ(udp.link("inst0", &lid), 0);
+            ASSERT_EQ(udp.link("inst0", &lid), 0) << i;
+            udp_lids.push_back(lid);
+            clock->advance_ms(1);
         }
+        EXPECT_EQ(server_.link_count(), static_cast<std::size_t>(VXI11_MAX_UDP_LINKS));
+        EXPECT_EQ(udp.query(udp_lids.back(), "*IDN?"), kIdn) << "the newest link works";
+        EXPECT_EQ(udp.write(udp_lids.front(), "*IDN?").error, VXI11_INVALID_LINK) << "the oldest was taken over";
     }
     Client c(port());
+    std::vector<long> tcp_lids;
     long lid = 0;
-    EXPECT_EQ(c.link("inst0", &lid), VXI11_OUT_OF_RESOURCES) << "recently used links stay";
+    while (c.link("inst0", &lid) == 0)
+        tcp_lids.push_back(lid);
+    EXPECT_EQ(tcp_lids.size(), static_cast<std::size_t>(VXI11_MAX_LINKS - VXI11_MAX_UDP_LINKS))
+        << "recently used UDP links stay";
     clock->advance_ms(VXI11_UDP_LINK_IDLE_MS);
     ASSERT_EQ(c.link("inst0", &lid), 0);
     EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
@@ -413,12 +425,169 @@ TEST_F(Vxi11ServerTest, AbandonedUdpLinksAreFreedWhenTheTableIsFull) {
 
     // With only TCP links in use, idle or not, the table stays full.
     Client more(port());
-    std::vector<long> tcp_lids;
     long extra = 0;
-    while (more.link("inst0", &extra) == 0)
-        tcp_lids.push_back(extra);
+    while (more.link("inst0", &extra) == 0) {
+    }
     clock->advance_ms(10 * VXI11_UDP_LINK_IDLE_MS);
     EXPECT_EQ(more.link("inst0", &extra), VXI11_OUT_OF_RESOURCES);
+}
+
+// A flood of UDP create_links, never destroyed, while a TCP client opens, uses and closes its
+// links: the TCP client is never refused.
+TEST_F(Vxi11ServerTest, UdpLinkFloodLeavesTcpClientsTheirLinks) {
+    std::atomic<bool> flooding{true};
+    std::atomic<int> udp_made{0};
+    std::thread flooder([&] {
+        Client udp(server_.udp_port(), true);
+        while (flooding.load()) {
+            long lid = 0;
+            if (udp.link("inst0", &lid) == 0)
+                ++udp_made;
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return udp_made.load() > VXI11_MAX_LINKS; }));
+    Client c(port());
+    std::vector<int> refused;
+    for (int i = 0; i < 50; ++i) {
+        std::vector<long> mine;
+        for (int k = 0; k < 4; ++k) {
+            long lid = 0;
+            const int e = c.link("inst0", &lid);
+            if (e != 0)
+                refused.push_back(e);
+            else
+                mine.push_back(lid);
+        }
+        if (!mine.empty() && c.query(mine[0], "*IDN?") != kIdn)
+            refused.push_back(-1);
+        for (long lid : mine)
+            c.unlink(lid);
+    }
+    flooding = false;
+    flooder.join();
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refusals, first " << refused.front();
+    EXPECT_GT(udp_made.load(), 2 * VXI11_MAX_LINKS) << "the flood went on meanwhile";
+}
+
+// Clients that fill their receive window with replies they never read, and reconnect to do it
+// again, while another client queries: the replies wait in their connections' queues and the
+// other client is served as usual.
+TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
+    Client victim(port());
+    long lid = 0;
+    ASSERT_EQ(victim.link("inst0", &lid), 0);
+    Client owner(port());
+    long big = 0;
+    ASSERT_EQ(owner.link("inst0", &big), 0);
+    ASSERT_EQ(owner.write(big, ":TEST:BIG? 1000000").error, 0);
+
+    std::atomic<bool> attacking{true};
+    std::atomic<int> rounds{0};
+    std::thread attacker([&] {
+        // Each connection stays open a while after filling its window, the oldest closed as
+        // the next one opens.
+        std::deque<std::unique_ptr<RawSocket>> open;
+        while (attacking.load()) {
+            open.push_back(std::make_unique<RawSocket>(port()));
+            const int fd = open.back()->fd;
+            if (fd >= 0) {
+                const int window = 4096;
+                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+                std::string calls;
+                for (std::uint32_t i = 0; i < 4; ++i)
+                    calls += vxi11_test::read_record(1 + i, big, 1u << 21);
+                vxi11_test::send_all(fd, calls);
+            }
+            if (open.size() > 6)
+                open.pop_front();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ++rounds;
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return rounds.load() >= 3; }));
+    EXPECT_GT(server_.queued_bytes(), 0u) << "replies wait for the stalled clients";
+    // 400 queries, or as many as 10 s allow when they are held up.
+    const auto start = std::chrono::steady_clock::now();
+    const auto give_up = start + std::chrono::seconds(10);
+    int wrong = 0;
+    int kQueries = 0;
+    while (kQueries < 400 && std::chrono::steady_clock::now() < give_up) {
+        const std::string token = "q" + std::to_string(kQueries++);
+        if (victim.query(lid, ":TEST:ECHO? " + token) != token + "\r\n")
+            ++wrong;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    attacking = false;
+    attacker.join();
+    EXPECT_EQ(wrong, 0);
+    // Unhindered this client makes thousands of queries a second; a reply send that waits for
+    // the stalled client's window would hold it to a few.
+    EXPECT_GT(kQueries / seconds, 100.0) << kQueries << " queries in " << seconds << " s";
+    std::printf("%d queries in %.3f s beside %d window-filling rounds\n", kQueries, seconds, rounds.load());
+    EXPECT_TRUE(eventually([&] { return server_.queued_bytes() == 0; })) << "the closed clients' queues are gone";
+}
+
+// One client's long message (many units that take a while) and another client's query: the
+// query is answered between the units, long before the message ends; the link of the running
+// message is left alone meanwhile.
+TEST_F(Vxi11ServerTest, LongMessageLeavesOtherClientsServedBetweenItsUnits) {
+    constexpr int kUnits = 60;
+    Client busy(port());
+    long busy_lid = 0;
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    std::string message;
+    for (int i = 0; i < kUnits; ++i)
+        message += ":TEST:WAIT 20;";
+    message += ":TEST:ECHO? done";
+    vxi11_test::waits_done() = 0;
+    std::atomic<bool> written{false};
+    vxi11_test::WriteResult long_write;
+    std::thread writer([&] {
+        busy.set_timeout(60);
+        long_write = busy.write(busy_lid, message);
+        written = true;
+    });
+    ASSERT_TRUE(eventually([] { return vxi11_test::waits_done().load() > 0; }));
+
+    Client other(port());
+    long lid = 0;
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    const int units_by_then = vxi11_test::waits_done().load();
+    const bool ended_by_then = written.load();
+    EXPECT_EQ(other.write(busy_lid, "*IDN?").error, VXI11_DEVICE_LOCKED) << "the running message's link";
+    EXPECT_EQ(other.read(busy_lid).error, VXI11_DEVICE_LOCKED);
+    EXPECT_EQ(other.unlink(busy_lid), VXI11_DEVICE_LOCKED);
+    writer.join();
+    EXPECT_FALSE(ended_by_then) << "the query waited for the whole message";
+    EXPECT_LT(units_by_then, kUnits / 2) << "answered after " << units_by_then << " of " << kUnits << " units";
+    EXPECT_EQ(long_write.error, 0);
+    EXPECT_EQ(busy.read(busy_lid).data, "done\r\n") << "the message ran whole";
+    EXPECT_EQ(vxi11_test::waits_done().load(), kUnits);
+    EXPECT_EQ(busy.query(busy_lid, "*IDN?"), kIdn);
+}
+
+// The connection that made a link closes while a message sent on that link over another
+// connection runs: the message ends whole, and the link with it.
+TEST_F(Vxi11ServerTest, LinkOfARunningMessageEndsWithTheMessage) {
+    auto maker = std::make_unique<Client>(port());
+    long lid = 0;
+    ASSERT_EQ(maker->link("inst0", &lid), 0);
+    Client sender(port());
+    sender.set_timeout(60);
+    std::string message;
+    for (int i = 0; i < 40; ++i)
+        message += ":TEST:WAIT 20;";
+    vxi11_test::waits_done() = 0;
+    vxi11_test::WriteResult long_write;
+    std::thread writer([&] { long_write = sender.write(lid, message); });
+    ASSERT_TRUE(eventually([] { return vxi11_test::waits_done().load() > 0; }));
+    maker.reset();
+    writer.join();
+    EXPECT_EQ(long_write.error, 0);
+    EXPECT_EQ(vxi11_test::waits_done().load(), 40);
+    EXPECT_TRUE(eventually([&] { return server_.link_count() == 0; })) << server_.link_count();
+    EXPECT_EQ(sender.write(lid, "*IDN?").error, VXI11_INVALID_LINK);
 }
 
 TEST_F(Vxi11ServerTest, OverlongBlockIsRefusedAndDeviceClearEndsAPartialOne) {

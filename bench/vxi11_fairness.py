@@ -1,0 +1,220 @@
+#!/usr/bin/python3
+"""How the real program shares its VXI-11 server between clients, on the simulated board:
+- queries a second of one client alone, and while other clients fill their receive windows
+  with replies they never read and reconnect to do it again;
+- TCP create_links refused (error 9) while a UDP client makes a link every 0.5 s and never
+  destroys one;
+- the longest wait of one client's *IDN? while another client's long message runs
+  (":RUN;" fifty thousand times), and that message's run time;
+- a setup block sent in its command's own message (pyvisa's write_binary_values): the error
+  queue and the next query's answer afterwards.
+
+Run it in a network of its own (the program registers with the portmapper there):
+  python3 tests/support/private_net.py /usr/bin/python3 bench/vxi11_fairness.py <src> <build> [parts]
+where parts is a comma-separated choice of alone, fill, udp, long, setup (default: all)."""
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+PARTS = sys.argv[3].split(",") if len(sys.argv) > 3 else ["alone", "fill", "udp", "long", "setup"]
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import open_vxi11, read, start_instrument, stop, wait_for  # noqa: E402
+
+READY = b"Thread [ hotplug_check_thread ] initialized"
+DEVICE_CORE = 395183
+CREATE_LINK, DEVICE_WRITE, DEVICE_READ, DESTROY_LINK = 10, 11, 12, 23
+
+
+def opaque(b):
+    return struct.pack(">I", len(b)) + b + b"\0" * (-len(b) % 4)
+
+
+def call(xid, proc, args):
+    return struct.pack(">IIIIII", xid, 0, 2, DEVICE_CORE, 1, proc) + b"\0" * 16 + args
+
+
+def record(body):
+    return struct.pack(">I", 0x80000000 | len(body)) + body
+
+
+def create_link_args():
+    return struct.pack(">iii", 1, 0, 0) + opaque(b"inst0")
+
+
+def core_port(proto):
+    out = subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        f = line.split()
+        if len(f) >= 4 and f[0] == str(DEVICE_CORE) and f[2] == proto:
+            return int(f[3])
+    return None
+
+
+def tcp_link(port):
+    """A raw connection with one link: (socket, lid)."""
+    s = socket.create_connection(("127.0.0.1", port), 10)
+    s.sendall(record(call(1, CREATE_LINK, create_link_args())))
+    data = b""
+    while len(data) < 4 + 24 + 8:
+        data += s.recv(4096)
+    return s, struct.unpack(">i", data[4 + 24 + 4:4 + 24 + 8])[0]
+
+
+def queries_per_second(inst, seconds):
+    n, end = 0, time.monotonic() + seconds
+    while time.monotonic() < end:
+        inst.query("*IDN?")
+        n += 1
+    return n / seconds
+
+
+def window_fillers(port, stop_event):
+    """Connections that ask for long replies, never read them, and reconnect."""
+    owner, lid = tcp_link(port)
+    owner.sendall(record(call(2, DEVICE_WRITE, struct.pack(">iIII", lid, 1000, 1000, 8) +
+                              opaque(b"*IDN?;" * 40000 + b"\n"))))
+    time.sleep(1)
+    held = []
+    while not stop_event.is_set():
+        try:
+            s = socket.create_connection(("127.0.0.1", port), 10)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            reads = b"".join(record(call(10 + i, DEVICE_READ, struct.pack(">iIIIii", lid, 1 << 21, 1000, 1000, 0, 0)))
+                             for i in range(4))
+            s.sendall(reads)
+            held.append(s)
+        except OSError:
+            pass
+        if len(held) > 6:
+            held.pop(0).close()
+        time.sleep(0.05)
+    for s in held:
+        s.close()
+    owner.close()
+
+
+def udp_flooder(port, stop_event, made):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.settimeout(2)
+    xid = 1000
+    while not stop_event.is_set():
+        xid += 1
+        s.sendto(call(xid, CREATE_LINK, create_link_args()), ("127.0.0.1", port))
+        try:
+            s.recvfrom(4096)
+            made[0] += 1
+        except OSError:
+            pass
+        stop_event.wait(0.5)
+    s.close()
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="osc-vxi11-fairness-")
+    proc = None
+    try:
+        proc = start_instrument(SRC, BUILD, root)
+        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
+        inst = open_vxi11(60, 60000)
+        tcp, udp = core_port("tcp"), core_port("udp")
+        if "alone" in PARTS:
+            print("alone: %.0f queries/s" % queries_per_second(inst, 3), flush=True)
+        if "fill" in PARTS:
+            fill(inst, tcp)
+        if "udp" in PARTS:
+            udp_flood(tcp, udp)
+        if "long" in PARTS:
+            long_message(inst)
+        if "setup" in PARTS:
+            setup_in_one_message(inst)
+        inst.close()
+    finally:
+        if proc:
+            stop(proc)
+        shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+def fill(inst, tcp):
+    halt = threading.Event()
+    t = threading.Thread(target=window_fillers, args=(tcp, halt))
+    t.start()
+    time.sleep(2)
+    print("beside window-filling clients: %.1f queries/s" % queries_per_second(inst, 10), flush=True)
+    halt.set()
+    t.join()
+
+
+def udp_flood(tcp, udp):
+    halt = threading.Event()
+    made = [0]
+    t = threading.Thread(target=udp_flooder, args=(udp, halt, made))
+    t.start()
+    time.sleep(10)
+    refused = 0
+    for _ in range(75):
+        s, _lid = None, None
+        try:
+            s = socket.create_connection(("127.0.0.1", tcp), 10)
+            s.sendall(record(call(1, CREATE_LINK, create_link_args())))
+            data = b""
+            while len(data) < 4 + 28:
+                data += s.recv(4096)
+            if struct.unpack(">i", data[28:32])[0] == 9:
+                refused += 1
+        finally:
+            if s:
+                s.close()
+        time.sleep(0.1)
+    halt.set()
+    t.join()
+    print("TCP create_links refused beside a UDP create_link every 0.5 s: %d of 75 (%d UDP links made)"
+          % (refused, made[0]), flush=True)
+
+
+def long_message(inst):
+    other = open_vxi11(60, 60000)
+    waits = []
+    done = threading.Event()
+
+    def run_long():
+        start = time.monotonic()
+        inst.write(":RUN;" * 50000)
+        inst.query("*OPC?")
+        waits.append(("run", time.monotonic() - start))
+        done.set()
+    t = threading.Thread(target=run_long)
+    t.start()
+    time.sleep(0.5)
+    worst = 0.0
+    while not done.is_set():
+        start = time.monotonic()
+        other.query("*IDN?")
+        worst = max(worst, time.monotonic() - start)
+    t.join()
+    print("long message ran %.1f s; the other client's longest *IDN? wait %.3f s" % (waits[0][1], worst),
+          flush=True)
+    other.close()
+
+
+def setup_in_one_message(inst):
+    payload = bytes(inst.query_binary_values(":SYSTem:SETup?", datatype="B", container=bytes))
+    inst.write(":CHANnel2:DISPlay OFF")
+    start = time.monotonic()
+    inst.write_binary_values(":SYSTem:SETup ", payload, datatype="B")
+    took = time.monotonic() - start
+    idn = inst.query("*IDN?").strip()
+    print("setup of %d bytes in one message: %.2f s; next *IDN? %r; channel 2 %s; error queue %r" %
+          (len(payload), took, idn[:30], inst.query(":CHANnel2:DISPlay?").strip(),
+           inst.query(":SYST:ERR?").strip()), flush=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
