@@ -6,6 +6,7 @@
 #include "global_mutexes.h"
 #include "kel_custom_events.h"
 #include "kel_dock_window.h"
+#include "kel_full_window.h"
 #include "kel_img.h"
 #include "kel_label.h"
 #include "kel_style.h"
@@ -320,6 +321,8 @@ std::function<void()> hide_floating_windows() {
         if (!w->obj || w->is_pending_destroy() || lv_obj_has_flag(w->obj, LV_OBJ_FLAG_HIDDEN) ||
             dynamic_cast<kel_dock_window*>(w))
             continue;
+        if (auto* full = dynamic_cast<kel_full_window*>(w); full && full->dock_state != 0)
+            continue; // docked beside the waveform: part of the layout
         w->set_hidden(true);
         hidden.push_back(w);
     }

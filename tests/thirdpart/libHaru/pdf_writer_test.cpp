@@ -48,7 +48,7 @@ TEST_F(Pdf, TwoPageReportReadsBackWithEmbeddedFontAndPageNumbers) {
     usr_pdf pdf;
     ASSERT_NE(pdf.get_doc(), nullptr);
     auto* first = new pdf_page(&pdf);
-    const std::uint16_t widths[] = {120, 50};
+    const std::uint16_t widths[] = {120, 40};
     pdf_table table(&pdf, first, 1, 2, widths, 20, 57, 400);
     table.set_cell(0, 0, "Heading");
     table.set_cell(0, 1, "alpha omega", 1, 0, 0);
