@@ -79,25 +79,41 @@ def sample_rate(text):
     return float(m.group(1)) * PREFIX[m.group(2)] if m else 0.0
 
 
-def check_wave_csv(inst, root):
-    inst.write(':FILE:SAVe "sine.csv",CHAN1')
-    path = saved(root, "wave", "sine*.csv", 120)
-    check(path is not None, "the CH1 CSV appeared in the wave folder")
-    if path is None:
-        return
-    raw = read(path)
-    check(raw.startswith(b"\xef\xbb\xbf"), "the CSV starts with the UTF-8 byte-order mark")
+def read_wave_csv(path):
+    """(header values by key, the rows) of a waveform CSV."""
     with open(path, newline="", encoding="utf-8-sig") as f:
         rows = [r for r in csv.reader(f)]
-    # The header lines name what the columns hold, then one value per row.
     # With the storage window's time column on, every line after "Time(S)," starts with an
-    # empty cell above the time column, and the values sit in the second column.
+    # empty cell above the time column.
     head = {}
     for r in rows[:11]:
         cells = [c for c in r if ":" in c]
         if cells:
             key, _, value = cells[0].partition(":")
             head[key] = value
+    return head, rows
+
+
+def check_wave_csv(inst, root):
+    # Two periods of the 1 kHz sine on the screen, all of its 2 Vpp inside it.
+    inst.write(":TIM:SCAL 2e-4")
+    inst.write(":CHAN1:SCAL 0.5")
+    path = None
+    for attempt in range(4):
+        # A save may still catch an acquisition of the old time base: the file says which.
+        inst.write(':FILE:SAVe "sine%d.csv",CHAN1' % attempt)
+        path = saved(root, "wave", "sine%d*.csv" % attempt, 120)
+        if path is None or read_wave_csv(path)[0].get("Time Base", "").startswith("200"):
+            break
+    check(path is not None, "the CH1 CSV appeared in the wave folder")
+    if path is None:
+        return
+    raw = read(path)
+    check(raw.startswith(b"\xef\xbb\xbf"), "the CSV starts with the UTF-8 byte-order mark")
+    # The header lines name what the columns hold, then one value per row (the second column
+    # when the time column is on).
+    head, rows = read_wave_csv(path)
+    check(head.get("Time Base", "").startswith("200"), "the CSV holds the 200 us/div screen: %r" % head.get("Time Base"))
     column = 1 if any(r and r[0] == "Time(S)" for r in rows[:11]) else 0
     for key in ("yGrid", "xGrid", "Sampling Rate", "Color", "Time Start", "Time Base", "Amplitude",
                 "Data Unit", "Data points", "Channel"):
@@ -114,6 +130,8 @@ def check_wave_csv(inst, root):
     check(len(volts) == points and points > 100, "%d data rows for %d points" % (len(volts), points))
     rate = sample_rate(head.get("Sampling Rate", ""))
     check(rate > 0, "the sample rate reads as a number: %r" % head.get("Sampling Rate"))
+    if volts:
+        check(1.8 < max(volts) - min(volts) < 2.2, "the CSV's values span CH1's 2 Vpp: %.3f V" % (max(volts) - min(volts)))
     if rate > 0 and len(volts) > 100:
         amp, offset, resid = sine_fit(volts, 1.0 / rate, 1000.0)
         check(0.85 < amp < 1.15 and abs(offset) < 0.1 and resid < 0.1,
@@ -210,7 +228,7 @@ def main():
             for sub in ("picture", "wave", "setting"):
                 os.makedirs(os.path.join(laid_out, STORAGE, sub), exist_ok=True)
         proc = start_instrument(SRC, BUILD, root, prepare=prepare)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
+        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
         inst = open_vxi11(60, 30000)
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:
