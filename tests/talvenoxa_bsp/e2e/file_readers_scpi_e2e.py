@@ -98,12 +98,19 @@ def check_wave_csv(inst, root):
     # Two periods of the 1 kHz sine on the screen, all of its 2 Vpp inside it.
     inst.write(":TIM:SCAL 2e-4")
     inst.write(":CHAN1:SCAL 0.5")
+    inst.write(":ACQ:MEM:DEPT 25K")
+    inst.write(":RUN")
     path = None
-    for attempt in range(4):
-        # A save may still catch an acquisition of the old time base: the file says which.
+    for attempt in range(8):
+        # A save may still catch the record of the old time base: its header says how long
+        # the record is (points over sample rate); the 2 ms screen's record holds a period.
         inst.write(':FILE:SAVe "sine%d.csv",CHAN1' % attempt)
         path = saved(root, "wave", "sine%d*.csv" % attempt, 120)
-        if path is None or read_wave_csv(path)[0].get("Time Base", "").startswith("200"):
+        if path is None:
+            break
+        head = read_wave_csv(path)[0]
+        rate = sample_rate(head.get("Sampling Rate", ""))
+        if rate > 0 and int(head.get("Data points", "0") or 0) / rate >= 1e-3:
             break
     check(path is not None, "the CH1 CSV appeared in the wave folder")
     if path is None:
@@ -129,7 +136,7 @@ def check_wave_csv(inst, root):
     points = int(head.get("Data points", "0") or 0)
     check(len(volts) == points and points > 100, "%d data rows for %d points" % (len(volts), points))
     rate = sample_rate(head.get("Sampling Rate", ""))
-    check(rate > 0, "the sample rate reads as a number: %r" % head.get("Sampling Rate"))
+    check(rate > 0, "the sample rate reads as a number: %r (header %r)" % (head.get("Sampling Rate"), head))
     if volts:
         check(1.8 < max(volts) - min(volts) < 2.2, "the CSV's values span CH1's 2 Vpp: %.3f V" % (max(volts) - min(volts)))
     if rate > 0 and len(volts) > 100:
