@@ -344,6 +344,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(prompt);
         OSC_HOOK(model_name);
         OSC_HOOK(serial_number);
+        OSC_HOOK(chinese_texts);
         OSC_HOOK(now);
         OSC_HOOK(save_screen);
         OSC_HOOK(show_level);

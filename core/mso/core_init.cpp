@@ -618,6 +618,7 @@ void core_init() {
     osc::hooks_filled_by("decoders");
     // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
     search_system_init();
+    connect_search_report_picture();
     osc::hooks_filled_by("search");
     kel_area_zoom_control::get_instance().init();
     fpga_register_self_test();

@@ -9,8 +9,11 @@
 #include "SPI_Analyzer.h"
 #include "XControl.h"
 #include "kel_cursor_control.h"
+#include "kel_search_control.h"
+#include "floating_windows.h"
 #include "screen_capture.h"
 #include "system_info_control.h"
+#include "utility_basic_control.h"
 #include "x_scale_table.h"
 
 #include <cmath>
@@ -105,6 +108,24 @@ std::function<void()> keep_view() {
 
 } // namespace
 
+int save_report_screen(const std::string& path) {
+    const std::function<void()> show_again = hide_floating_windows();
+    const int r = save_screen_image(path.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0);
+    show_again();
+    return r;
+}
+
+void connect_search_report_picture() {
+    kel_search_control* c = kel_search_control::instance();
+    if (!c)
+        return;
+    // The export runs after its busy box has opened over the search window: neither belongs
+    // in the report's picture of the waveform.
+    SearchLinks l = c->links();
+    l.save_screen = [](const char* path) { return save_report_screen(path); };
+    c->set_links(l);
+}
+
 void connect_spi_report_links() {
     SpiAnalyzerLinks& l = spi_analyzer_links();
     l.model_name = [] {
@@ -115,9 +136,9 @@ void connect_spi_report_links() {
         system_info_control* s = get_system_info_control();
         return std::string(s && s->get_serial_number() ? s->get_serial_number() : "");
     };
-    l.save_screen = [](const std::string& path) {
-        return save_screen_image(path.c_str(), CAPTURE_PNG, CAPTURE_AS_SHOWN, 0, 0);
-    };
+    // The second language package is the Chinese one.
+    l.chinese_texts = [] { return utility_basic_control::instance().get_language() == 1; };
+    l.save_screen = save_report_screen;
     l.show_level = show_level;
     l.show_time = show_time;
     l.keep_view = keep_view;

@@ -10,6 +10,7 @@
 #include "kel_language_win.h"
 #include "kel_search_control.h"
 #include "pdf_page.h"
+#include "png_info.h"
 #include "pdf_table.h"
 #include "search_mark.h"
 #include "storage.h"
@@ -171,8 +172,8 @@ int kel_search_control::save_file_html(const std::string& dir, const std::string
     for (const char* line : HTML_STYLE)
         ok = ok && f.put(line);
     ok = ok && f.put("</head>\n<body>\n<div align =\"center\">\n") &&
-         f.put("<img decoding=\"async\" src=\"data:image/png;base64," + base64_encode(picture) +
-               "\" width=\"1280\" height=\"800\" />\n") &&
+         f.put("<img decoding=\"async\" src=\"data:image/png;base64," + base64_encode(picture) + "\"" +
+               png_size_attributes(picture) + " />\n") &&
          f.put("</div>\n<h1 align =\"center\">" + type_name + "</h1>\n") &&
          f.put("<table id =\"customers\">\n<thead>\n<tr class = \"alt\">\n") &&
          f.put("<th>" + html_escape(texts.titles[0]) + "</th>\n<th>" + html_escape(texts.titles[1]) + "</th>\n") &&

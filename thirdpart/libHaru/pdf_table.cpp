@@ -74,9 +74,17 @@ void pdf_table::set_row(std::uint32_t row, const char* const* texts, std::uint16
         set_cell(row, c, texts[c] ? texts[c] : "");
 }
 
+unsigned pdf_table::cell_text_width(HPDF_Page page, const std::string& text) {
+    // The page keeps the size of whatever was drawn on it last (a 15-point heading, say): a
+    // cell measured at that size wraps where its 8-point text would fit.
+    if (page && pdf_->get_font())
+        HPDF_Page_SetFontAndSize(page, pdf_->get_font(), kFontSize);
+    return pdf_->text_width(page, text.c_str());
+}
+
 std::uint16_t pdf_table::split_text(const std::string& text, std::string& out, std::uint16_t width) {
     HPDF_Page page = pages_.back() ? pages_.back()->get_page() : nullptr;
-    auto measure = [&](const std::string& s) { return pdf_->text_width(page, s.c_str()); };
+    auto measure = [&](const std::string& s) { return cell_text_width(page, s); };
     if (measure(text) <= width) {
         out = text;
         return 1;
@@ -150,7 +158,7 @@ void pdf_table::draw() {
                 std::string l =
                     c.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
                 if (!l.empty()) {
-                    unsigned tw = pdf_->text_width(p, l.c_str());
+                    unsigned tw = cell_text_width(p, l);
                     pdf_->draw_text(
                         p, l.c_str(), kFontSize,
                         static_cast<std::uint16_t>(x + (static_cast<int>(w) - static_cast<int>(tw)) / 2), top,
@@ -170,6 +178,7 @@ void pdf_table::draw() {
             y = kContinueTop;
         }
     }
+    end_y_ = y;
 }
 
 void pdf_table::fill_background() {

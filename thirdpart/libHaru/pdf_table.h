@@ -2,6 +2,8 @@
 // A grid of centred, word-wrapped UTF-8 text cells with per-column widths and automatic row
 // heights, continued onto new pages past y 740. The table owns its lists only: the caller
 // deletes every page of the page list after saving.
+#include <hpdf.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ public:
     std::uint16_t row_height(std::uint32_t row) const {
         return row < row_heights_.size() ? row_heights_[row] : 0;
     }
+    // After draw: where the next thing below the table goes on its last page (the bottom of
+    // the last row, or the top of the page the table continued onto).
+    std::uint16_t end_y() const { return end_y_; }
 
 private:
     struct Cell {
@@ -39,6 +44,8 @@ private:
     static constexpr std::uint16_t kContinueTop = 65;
 
     void grow(std::uint32_t row, std::uint32_t col);
+    // Width of the text at the table's own font size, whatever was drawn last on the page.
+    unsigned cell_text_width(HPDF_Page page, const std::string& text);
 
     usr_pdf* pdf_;
     std::uint16_t spare_;
@@ -48,4 +55,5 @@ private:
     std::vector<std::uint16_t> col_widths_;
     std::vector<Cell> cells_;
     std::vector<pdf_page*> pages_;
+    std::uint16_t end_y_ = 0;
 };

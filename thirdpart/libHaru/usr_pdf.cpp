@@ -4,9 +4,15 @@
 #include "kel_file_system.h"
 #include "sys_path.h"
 
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +26,45 @@ bool is_collection(const std::string& path) {
 HPDF_REAL pdf_y(HPDF_Page page, double y) {
     return static_cast<HPDF_REAL>(
         static_cast<std::uint16_t>(static_cast<int>(HPDF_Page_GetHeight(page) - y)));
+}
+
+// The UTF-8 encoder shows text in two-byte codes that are the characters' own code points
+// (the font's CID-to-glyph map does the rest), but the library labels the font with its
+// encoding CMap as "ToUnicode", which text readers reject. A real ToUnicode CMap for that
+// identity (every basic-plane code point but the surrogates maps to itself) replaces its
+// contents, so copied and extracted text reads back as written.
+void write_identity_to_unicode(HPDF_Font font) {
+    auto cmap = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(font, "ToUnicode", HPDF_OCLASS_DICT));
+    if (!cmap || !cmap->stream)
+        return;
+    HPDF_MemStream_FreeData(cmap->stream);
+    HPDF_Dict_RemoveElement(cmap, "Type");
+    HPDF_Dict_RemoveElement(cmap, "CMapName");
+    HPDF_Dict_RemoveElement(cmap, "CIDSystemInfo");
+    HPDF_Dict_RemoveElement(cmap, "WMode");
+    std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<int> high_bytes;
+    for (int h = 0; h < 256; ++h)
+        if (h < 0xD8 || h > 0xDF)
+            high_bytes.push_back(h);
+    // A range may vary only in its last byte, and a block holds at most 100 entries.
+    for (std::size_t i = 0; i < high_bytes.size(); i += 100) {
+        const std::size_t n = std::min<std::size_t>(100, high_bytes.size() - i);
+        text += std::to_string(n) + " beginbfrange\n";
+        char line[32];
+        for (std::size_t k = i; k < i + n; ++k) {
+            std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high_bytes[k], high_bytes[k],
+                          high_bytes[k]);
+            text += line;
+        }
+        text += "endbfrange\n";
+    }
+    text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    HPDF_Stream_Write(cmap->stream, reinterpret_cast<const HPDF_BYTE*>(text.data()),
+                      static_cast<HPDF_UINT>(text.size()));
 }
 
 } // namespace
@@ -69,7 +114,9 @@ void usr_pdf::create() {
     if (!font_) {
         DEBUG_PRINT("Failed to get font from the loaded TrueType font\n");
         close();
+        return;
     }
+    write_identity_to_unicode(font_);
 }
 
 int usr_pdf::save_file(const char* dir, const char* name) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "floating_windows.h"
+#include "global_mutexes.h"
 #include "kel_custom_events.h"
+#include "kel_dock_window.h"
+#include "kel_full_window.h"
 #include "kel_img.h"
 #include "kel_label.h"
 #include "kel_style.h"
 #include "lvgl.h"
+#include "named_lock.h"
 #include "utility_basic_control.h"
 #include "window_services.h"
 
@@ -300,4 +305,35 @@ void window_press_dispatch(uint16_t x, uint16_t y) {
         if (w->outside_close && y >= 44 && y <= 508)
             w->close();
     }
+}
+
+namespace {
+void refresh_displays_now() {
+    for (lv_disp_t* d = lv_disp_get_next(nullptr); d; d = lv_disp_get_next(d))
+        lv_refr_now(d);
+}
+} // namespace
+
+std::function<void()> hide_floating_windows() {
+    named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "hide_floating_windows");
+    std::vector<kel_window*> hidden;
+    for (kel_window* w : window_vec()) {
+        if (!w->obj || w->is_pending_destroy() || lv_obj_has_flag(w->obj, LV_OBJ_FLAG_HIDDEN) ||
+            dynamic_cast<kel_dock_window*>(w))
+            continue;
+        if (auto* full = dynamic_cast<kel_full_window*>(w); full && full->dock_state != 0)
+            continue; // docked beside the waveform: part of the layout
+        w->set_hidden(true);
+        hidden.push_back(w);
+    }
+    if (!hidden.empty())
+        refresh_displays_now();
+    return [hidden] {
+        named_lock<timed_recursive_mutex> relock(mtx_lvgl, "mtx_lvgl", "hide_floating_windows");
+        const std::vector<kel_window*>& live = window_vec();
+        for (kel_window* w : hidden)
+            // A window closed in between is gone: only the live ones come back.
+            if (std::find(live.begin(), live.end(), w) != live.end() && w->obj)
+                w->set_hidden(false);
+    };
 }

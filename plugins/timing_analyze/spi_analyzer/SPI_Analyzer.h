@@ -43,6 +43,8 @@ struct SpiAnalyzerLinks {
     std::function<void(int id)> prompt;
     // Reports.
     std::function<std::string()> model_name, serial_number;
+    // True while the user interface speaks Chinese (the picture titles follow it).
+    std::function<bool()> chinese_texts;
     std::function<std::time_t()> now;
     // 0 when the screen was saved as a PNG at the path.
     std::function<int(const std::string& path)> save_screen;
@@ -123,6 +125,8 @@ class SPI_Analyzer : public TimingAnalyzer {
     void build_report_rows();
     std::vector<stAnalyzeResultItem> get_report_rows();
     std::vector<stAnalyzeResultItem> get_plain_rows();
+    // A copy of the report rows the last build_report_rows left.
+    std::vector<stAnalyzeResultItem> report_rows() const;
     int get_result_state() const { return result_state; }
 
     // Reports: 0, or -1 when nothing was judged yet or the file cannot be written.

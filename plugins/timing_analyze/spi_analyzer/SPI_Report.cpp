@@ -5,6 +5,7 @@
 #include "base64.h"
 #include "pdf_page.h"
 #include "pdf_table.h"
+#include "png_info.h"
 #include "sys_path.h"
 #include "usr_pdf.h"
 
@@ -34,29 +35,50 @@ struct PictureGroup {
     int also;
     bool level;
     const char* path;
-    const char* title;
+    const char* title;    // Chinese user interface
+    const char* title_en; // every other language
 };
 constexpr PictureGroup kPictures[20] = {
-    {0, 1, true, "/run/media/mmcblk0p8/sck_volt.png", "VIH.SCK,VIL.SCK:时钟信号输入电平"},
-    {2, 3, true, "/run/media/mmcblk0p8/cs_volt.png", "VIH.CS,VIL.CS:片选信号输入电平"},
-    {4, 5, true, "/run/media/mmcblk0p8/sdi_volt.png", "VIH.SDI,VIL.SDI:输入信号输入电平"},
-    {6, 7, true, "/run/media/mmcblk0p8/sdo_volt.png", "VIH.SDO,VIL.SDO:输出信号输入电平"},
-    {8, 8, false, "/run/media/mmcblk0p8/spi_freq.png", "Freq.SCK:时钟信号的频率"},
-    {9, 9, false, "/run/media/mmcblk0p8/spi_high_time.png", "tHIGH(min):时钟信号高电平时间，最小值"},
-    {10, 10, false, "/run/media/mmcblk0p8/spi_low_time.png", "tLOW(min):时钟信号低电平时间，最小值"},
-    {11, 11, false, "/run/media/mmcblk0p8/spi_rise_time.png", "tR.SCK(max):时钟信号上升时间，最大值"},
-    {12, 12, false, "/run/media/mmcblk0p8/spi_fall_time.png", "tF.SCK(max):时钟信号下降时间，最大值"},
-    {13, 13, false, "/run/media/mmcblk0p8/cs_su.png", "tSU.CS(min):片选信号建立时间，最小值"},
-    {14, 14, false, "/run/media/mmcblk0p8/cs_hd.png", "tHD.CS(min):片选信号的保持时间，最小值"},
-    {15, 15, false, "/run/media/mmcblk0p8/sdi_su.png", "tSU.SDI(min):输入信号的建立时间，最小值"},
-    {16, 16, false, "/run/media/mmcblk0p8/sdi_hd.png", "tHD.SDI(min):输入信号的保持时间，最小值"},
-    {17, 17, false, "/run/media/mmcblk0p8/sdo_avl.png", "tV.SDO(max):输出信号的有效时间，最大值"},
-    {18, 18, false, "/run/media/mmcblk0p8/sdo_hd.png", "tHD.SDO(min):输出信号的保持时间"},
-    {19, 19, false, "/run/media/mmcblk0p8/sdo_dis.png", "tDIS.SDO(min):片选无效到信号输出关闭的时间，最小值"},
-    {22, 22, false, "/run/media/mmcblk0p8/sck_glitch.png", "Glitch.SCK:时钟信号毛刺"},
-    {23, 23, false, "/run/media/mmcblk0p8/cs_glitch.png", "Glitch.CS:片选信号毛刺"},
-    {24, 24, false, "/run/media/mmcblk0p8/sdi_glitch.png", "Glitch.SDI:输入信号毛刺"},
-    {25, 25, false, "/run/media/mmcblk0p8/sdo_glitch.png", "Glitch.SDO:输出信号毛刺"},
+    {0, 1, true, "/run/media/mmcblk0p8/sck_volt.png", "VIH.SCK,VIL.SCK:时钟信号输入电平",
+     "VIH.SCK,VIL.SCK:clock input levels"},
+    {2, 3, true, "/run/media/mmcblk0p8/cs_volt.png", "VIH.CS,VIL.CS:片选信号输入电平",
+     "VIH.CS,VIL.CS:chip select input levels"},
+    {4, 5, true, "/run/media/mmcblk0p8/sdi_volt.png", "VIH.SDI,VIL.SDI:输入信号输入电平",
+     "VIH.SDI,VIL.SDI:data input levels"},
+    {6, 7, true, "/run/media/mmcblk0p8/sdo_volt.png", "VIH.SDO,VIL.SDO:输出信号输入电平",
+     "VIH.SDO,VIL.SDO:data output levels"},
+    {8, 8, false, "/run/media/mmcblk0p8/spi_freq.png", "Freq.SCK:时钟信号的频率",
+     "Freq.SCK:clock frequency"},
+    {9, 9, false, "/run/media/mmcblk0p8/spi_high_time.png", "tHIGH(min):时钟信号高电平时间，最小值",
+     "tHIGH(min):clock high time, minimum"},
+    {10, 10, false, "/run/media/mmcblk0p8/spi_low_time.png", "tLOW(min):时钟信号低电平时间，最小值",
+     "tLOW(min):clock low time, minimum"},
+    {11, 11, false, "/run/media/mmcblk0p8/spi_rise_time.png", "tR.SCK(max):时钟信号上升时间，最大值",
+     "tR.SCK(max):clock rise time, maximum"},
+    {12, 12, false, "/run/media/mmcblk0p8/spi_fall_time.png", "tF.SCK(max):时钟信号下降时间，最大值",
+     "tF.SCK(max):clock fall time, maximum"},
+    {13, 13, false, "/run/media/mmcblk0p8/cs_su.png", "tSU.CS(min):片选信号建立时间，最小值",
+     "tSU.CS(min):chip select setup time, minimum"},
+    {14, 14, false, "/run/media/mmcblk0p8/cs_hd.png", "tHD.CS(min):片选信号的保持时间，最小值",
+     "tHD.CS(min):chip select hold time, minimum"},
+    {15, 15, false, "/run/media/mmcblk0p8/sdi_su.png", "tSU.SDI(min):输入信号的建立时间，最小值",
+     "tSU.SDI(min):data input setup time, minimum"},
+    {16, 16, false, "/run/media/mmcblk0p8/sdi_hd.png", "tHD.SDI(min):输入信号的保持时间，最小值",
+     "tHD.SDI(min):data input hold time, minimum"},
+    {17, 17, false, "/run/media/mmcblk0p8/sdo_avl.png", "tV.SDO(max):输出信号的有效时间，最大值",
+     "tV.SDO(max):data output valid time, maximum"},
+    {18, 18, false, "/run/media/mmcblk0p8/sdo_hd.png", "tHD.SDO(min):输出信号的保持时间",
+     "tHD.SDO(min):data output hold time"},
+    {19, 19, false, "/run/media/mmcblk0p8/sdo_dis.png", "tDIS.SDO(min):片选无效到信号输出关闭的时间，最小值",
+     "tDIS.SDO(min):chip select end to output disable time, minimum"},
+    {22, 22, false, "/run/media/mmcblk0p8/sck_glitch.png", "Glitch.SCK:时钟信号毛刺",
+     "Glitch.SCK:clock glitches"},
+    {23, 23, false, "/run/media/mmcblk0p8/cs_glitch.png", "Glitch.CS:片选信号毛刺",
+     "Glitch.CS:chip select glitches"},
+    {24, 24, false, "/run/media/mmcblk0p8/sdi_glitch.png", "Glitch.SDI:输入信号毛刺",
+     "Glitch.SDI:data input glitches"},
+    {25, 25, false, "/run/media/mmcblk0p8/sdo_glitch.png", "Glitch.SDO:输出信号毛刺",
+     "Glitch.SDO:data output glitches"},
 };
 
 bool is_dir(const std::string& path) {
@@ -133,6 +155,11 @@ std::string SPI_Analyzer::read_file_base64(const std::string& path) {
     return base64_encode(bytes);
 }
 
+std::vector<stAnalyzeResultItem> SPI_Analyzer::report_rows() const {
+    std::lock_guard<std::mutex> lk(result_mtx_);
+    return result_items;
+}
+
 int SPI_Analyzer::save_report(int type, const std::string& dir, const std::string& name, bool pictures) {
     build_report_rows();
     if (type == ANALYZE_FILE_PDF)
@@ -157,7 +184,7 @@ int SPI_Analyzer::save_file_csv(const std::string& dir, const std::string& name)
     t += "Result," + v + "\n";
     t += std::string(kSection2) + "\n";
     t += "Index,Name,ParamMax,ParamMin,ValueMax,ValueMin,Value,Status,\n";
-    for (const stAnalyzeResultItem& r : result_items) {
+    for (const stAnalyzeResultItem& r : report_rows()) {
         for (const std::string* s : {&r.Index, &r.Name, &r.ParamMax, &r.ParamMin, &r.ValueMax, &r.ValueMin, &r.Value,
                                      &r.Status})
             t += *s + ",";
@@ -186,6 +213,8 @@ void SPI_Analyzer::make_report_pictures() {
     SpiAnalyzerLinks& l = spi_analyzer_links();
     const std::vector<stAnalyzeParamPosition> pos = get_positions();
     const std::function<void()> restore = l.keep_view ? l.keep_view() : nullptr;
+    // The pictures' titles follow the user-interface language.
+    const bool chinese = l.chinese_texts && l.chinese_texts();
     for (const PictureGroup& g : kPictures) {
         const stAnalyzeParamPosition& p = pos[static_cast<std::size_t>(g.row)];
         if (!p.found && !pos[static_cast<std::size_t>(g.also)].found)
@@ -198,7 +227,7 @@ void SPI_Analyzer::make_report_pictures() {
         if (l.settle)
             l.settle(kPictureWaitMs);
         if (l.save_screen && l.save_screen(osc::sys_path(g.path)) == 0) {
-            report_images.push_back({g.title, osc::sys_path(g.path)});
+            report_images.push_back({chinese ? g.title : g.title_en, osc::sys_path(g.path)});
             ++image_count;
         }
     }
@@ -217,6 +246,9 @@ bool SPI_Analyzer::begin_picture_report(const std::string& dir, bool pictures) {
 }
 
 int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name, bool pictures) {
+    // The rows as judged when the report was asked for: the result list window rebuilds the
+    // shared copy while the pictures are taken.
+    const std::vector<stAnalyzeResultItem> rows = report_rows();
     if (!begin_picture_report(dir, pictures))
         return -1;
     SpiAnalyzerLinks& l = spi_analyzer_links();
@@ -243,14 +275,14 @@ int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name,
     info.draw();
     doc->draw_text(first->get_page(), kSection2, 15, 57, 260, 0, 0, 0);
 
-    const std::size_t n = result_items.size();
+    const std::size_t n = rows.size();
     const std::uint16_t w7[7] = {60, 60, 60, 60, 60, 60, 40};
     pdf_table summary(doc.get(), first, static_cast<std::uint16_t>(n + 1), 7, w7, 20, 67, 300);
     const char* head[7] = {"Name", "ParamMax", "ParamMin", "ValueMax", "ValueMin", "Value", "Status"};
     for (std::uint32_t c = 0; c < 7; ++c)
         summary.set_cell(0, c, head[c]);
     for (std::size_t i = 0; i < n; ++i) {
-        const stAnalyzeResultItem& r = result_items[i];
+        const stAnalyzeResultItem& r = rows[i];
         const std::string* row[7] = {&r.Name, &r.ParamMax, &r.ParamMin, &r.ValueMax, &r.ValueMin, &r.Value, &r.Status};
         for (std::uint32_t c = 0; c < 7; ++c)
             summary.set_cell(static_cast<std::uint32_t>(i + 1), c, *row[c]);
@@ -261,10 +293,13 @@ int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name,
         owned.emplace_back(summary.get_page(k));
         pages.push_back(summary.get_page(k));
     }
-    const auto foot = static_cast<std::uint16_t>(18 * (n + 1) + 315);
-    doc->draw_text(first->get_page(), get_edge_text().c_str(), 10, 67, foot, 0, 0, 0);
-    doc->draw_text(first->get_page(), "TotalResult:", 10, 327, foot, 0, 0, 0);
-    doc->draw_text(first->get_page(), v.c_str(), 10, 417, foot, 0, 0, 0);
+    // The verdict line goes 15 points below the table's last row: rows that wrap grow taller
+    // than 18, and a long table ends on a later page.
+    const auto foot = static_cast<std::uint16_t>(summary.end_y() + 15);
+    HPDF_Page foot_page = pages.back()->get_page();
+    doc->draw_text(foot_page, get_edge_text().c_str(), 10, 67, foot, 0, 0, 0);
+    doc->draw_text(foot_page, "TotalResult:", 10, 327, foot, 0, 0, 0);
+    doc->draw_text(foot_page, v.c_str(), 10, 417, foot, 0, 0, 0);
 
     int placed = 0;
     for (const stAnalyzeImageItem& img : report_images) {
@@ -304,6 +339,7 @@ int SPI_Analyzer::save_file_pdf(const std::string& dir, const std::string& name,
 }
 
 int SPI_Analyzer::save_file_html(const std::string& dir, const std::string& name, bool pictures) {
+    const std::vector<stAnalyzeResultItem> rows = report_rows();
     if (!begin_picture_report(dir, pictures))
         return -1;
     SpiAnalyzerLinks& l = spi_analyzer_links();
@@ -374,7 +410,7 @@ int SPI_Analyzer::save_file_html(const std::string& dir, const std::string& name
     line("</tr>");
     line("</thead>");
     line("<tbody>");
-    for (const stAnalyzeResultItem& r : result_items) {
+    for (const stAnalyzeResultItem& r : rows) {
         line("<tr>");
         for (const std::string* s : {&r.Name, &r.ParamMax, &r.ParamMin, &r.ValueMax, &r.ValueMin, &r.Value, &r.Status})
             line("<td>" + html_escape(*s) + "</td>");
@@ -388,12 +424,15 @@ int SPI_Analyzer::save_file_html(const std::string& dir, const std::string& name
         line(std::string("<h2>") + kSection3 + "</h2>");
         line("</div>");
         for (const stAnalyzeImageItem& img : report_images) {
+            std::ifstream in(img.path, std::ios::binary);
+            const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const std::string data = read_file_base64(img.path);
             if (data.empty())
                 continue;
             line("<div class=\"section\">");
             line("<h2>" + html_escape(img.title) + "</h2>");
-            line("<img decoding=\"async\" src=\"data:image/png;base64," + data + "\" width=\"1280\" height=\"800\" />");
+            // The screenshot at its own size rather than stretched to 1280 x 800.
+            line("<img decoding=\"async\" src=\"data:image/png;base64," + data + "\"" + png_size_attributes(png) + " />");
             line("</div>");
         }
     }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -253,6 +254,22 @@ TEST_F(SearchBoard, TheExportsReadBackWithIndependentTools) {
     EXPECT_EQ(status, 0) << html;
     EXPECT_EQ(html, "0 0 10\n") << "balanced and closed, ten rows";
     EXPECT_EQ(std::system(("pngcheck -q " + png_out + " >/dev/null").c_str()), 0);
+    {
+        // The picture at its own size: a fixed 1280 x 800 stretched the screen.
+        std::ifstream png(png_out, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 24u);
+        const auto be32 = [&bytes](std::size_t i) {
+            return (unsigned(bytes[i]) << 24) | (unsigned(bytes[i + 1]) << 16) | (unsigned(bytes[i + 2]) << 8) |
+                   unsigned(bytes[i + 3]);
+        };
+        std::ifstream page(html_path);
+        std::stringstream ss;
+        ss << page.rdbuf();
+        EXPECT_NE(ss.str().find("\" width=\"" + std::to_string(be32(16)) + "\" height=\"" + std::to_string(be32(20)) +
+                                "\" />"),
+                  std::string::npos);
+    }
 
     // PDF: the document checks, and its text holds the titles and every event.
     sc->set_search_save_type(2, false);
@@ -260,6 +277,7 @@ TEST_F(SearchBoard, TheExportsReadBackWithIndependentTools) {
     const std::string pdf_path = local("edges.pdf");
     EXPECT_EQ(std::system(("qpdf --check " + pdf_path + " >/dev/null").c_str()), 0);
     EXPECT_NE(run("pdfinfo " + pdf_path).find("Pages:"), std::string::npos);
+    EXPECT_EQ(run("(pdftotext " + pdf_path + " /dev/null 2>&1)"), "") << "no warning from pdftotext";
     const std::string text = run("pdftotext -layout " + pdf_path + " -");
     EXPECT_NE(text.find("Time"), std::string::npos);
     EXPECT_NE(text.find("1/1"), std::string::npos) << "page number";

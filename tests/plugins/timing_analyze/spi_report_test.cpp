@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -152,6 +154,54 @@ TEST_F(SpiReport, FivePicturesMakeAFourPagePdf) {
     EXPECT_NE(one.find("Pages:           1"), std::string::npos) << one;
 }
 
+// Words of page 1 of a PDF as pdftotext -bbox places them: text, top, bottom.
+struct Word {
+    std::string text;
+    double top, bottom;
+};
+std::vector<Word> first_page_words(const std::string& pdf) {
+    const std::string html = run("pdftotext -f 1 -l 1 -bbox " + pdf + " -");
+    std::vector<Word> out;
+    const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+        out.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+    return out;
+}
+
+TEST_F(SpiReport, ThePdfKeepsItsTableWholeAndItsVerdictBelowIt) {
+    spi_analyzer_links().chinese_texts = [] { return false; };
+    judged({9});
+    // A value long enough to wrap makes its row taller than the 18 points of one line.
+    a.display_items[9].Value = "one two three four five six";
+    ASSERT_EQ(a.save_report(ANALYZE_FILE_PDF, dir, "tall.pdf", true), 0);
+    const std::string pdf = dir + "/tall.pdf";
+    EXPECT_EQ(run("pdftotext " + pdf + " /dev/null"), "") << "pdftotext reads it without a warning";
+    const std::vector<Word> words = first_page_words(pdf);
+    const Word* foot = nullptr;
+    for (const Word& w : words)
+        if (w.text == "TotalResult:")
+            foot = &w;
+    ASSERT_NE(foot, nullptr);
+    for (const Word& w : words) {
+        if (std::abs(w.top - foot->top) < 0.5)
+            continue; // the verdict line itself
+        EXPECT_TRUE(w.bottom <= foot->top || w.top >= foot->bottom)
+            << w.text << " (" << w.top << ".." << w.bottom << ") overlaps the verdict line at " << foot->top;
+    }
+    const std::string text = run("pdftotext " + pdf + " -");
+    for (const char* heading : {"ParamMax", "ParamMin", "ValueMax", "ValueMin"})
+        EXPECT_NE(text.find(heading), std::string::npos) << heading << " is drawn whole:\n" << text;
+    // The value the CSV holds is the value the PDF shows.
+    EXPECT_NE(text.find("three"), std::string::npos);
+    // The detail pictures are titled in the user interface's language.
+    EXPECT_NE(text.find("tHIGH(min):clock high time, minimum"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE6\x97\xB6"), std::string::npos) << "no Chinese in an English report";
+
+    spi_analyzer_links().chinese_texts = [] { return true; };
+    ASSERT_EQ(a.save_report(ANALYZE_FILE_PDF, dir, "zh.pdf", true), 0);
+    EXPECT_NE(run("pdftotext " + dir + "/zh.pdf -").find("tHIGH(min):\xE6\x97\xB6"), std::string::npos);
+}
+
 TEST_F(SpiReport, TheHtmlEscapesItsTextsAndEmbedsValidPictures) {
     root.write("/run/media/mmcblk0p7/oscillograph/picture_suc/pdf/qorvex.png", "");
     write_png(root.host("/run/media/mmcblk0p7/oscillograph/picture_suc/pdf/qorvex.png"));
@@ -162,6 +212,9 @@ TEST_F(SpiReport, TheHtmlEscapesItsTextsAndEmbedsValidPictures) {
     EXPECT_NE(t.find("<td>SN&amp;&lt;7</td>"), std::string::npos);
     EXPECT_NE(t.find("3.Test Detials"), std::string::npos);
     EXPECT_NE(t.find("width: 80%;"), std::string::npos);
+    // The pictures at their own size (the fake screen writes 1 x 1), not stretched to 1280 x 800.
+    EXPECT_NE(t.find("\" width=\"1\" height=\"1\" />"), std::string::npos);
+    EXPECT_EQ(t.find("width=\"1280\""), std::string::npos);
     // Every data URI (the logo and two pictures) decodes to a PNG that pngcheck accepts.
     const std::string py = run(
         "python3 -c \"import re,base64,subprocess,tempfile; t=open('" + dir +

@@ -56,6 +56,35 @@ def red(p):
     return r > 200 and g < 70 and b < 70
 
 
+# The SEARCH window (760 x 460, centred) over the waveform area.
+SEARCH_WINDOW = (132, 84, 892, 500)
+
+
+def check_report_picture(root, without, with_window):
+    """The report's picture ("/mnt/search.png") shows the stopped waveform as it was before the
+    SEARCH window opened: neither that window nor the export's busy box is in it."""
+    picture = os.path.join(root, "mnt", "search.png")
+    try:
+        from PIL import Image
+    except ImportError:
+        print("skip: python3-pil missing, the report picture is not compared")
+        return
+    if not os.path.isfile(picture):
+        check(False, "the report picture was written")
+        return
+    if SHOTS:
+        shutil.copy(picture, os.path.join(SHOTS, "6_report_picture.png"))
+    img = Image.open(picture).convert("RGB")
+    x0, y0, x1, y1 = SEARCH_WINDOW
+
+    def differs(s):
+        return sum(1 for y in range(y0, y1, 4) for x in range(x0, x1, 4)
+                   if max(abs(a - b) for a, b in zip(img.getpixel((x, y)), s.rgb(x, y))) > 24)
+    near, far = differs(without), differs(with_window)
+    check(near * 4 < far, "the report picture shows the waveform, not the SEARCH window or a busy box "
+          "(%d samples differ from the screen without windows, %d from the screen with them)" % (near, far))
+
+
 def main():
     for tool in ("Xvfb", "lxi", "rpcinfo", "pdfinfo", "qpdf"):
         if shutil.which(tool) is None:
@@ -110,7 +139,7 @@ def main():
         time.sleep(1.5)
         screen.tap(*OUTSIDE)
         time.sleep(1.5)
-        shot(screen, "3_search_window")
+        with_window = shot(screen, "3_search_window")
         if SEARCH_EXPORT[0] is not None:
             screen.tap(*SEARCH_EXPORT)
             time.sleep(2)
@@ -127,6 +156,7 @@ def main():
             check(info.returncode == 0 and b"Pages:" in info.stdout, "pdfinfo reads %s" % os.path.basename(f))
             q = subprocess.run(["qpdf", "--check", f], capture_output=True)
             check(q.returncode == 0, "qpdf --check passes %s: %s" % (os.path.basename(f), q.stdout[-200:]))
+        check_report_picture(root, chosen, with_window)
         check(proc.poll() is None, "the program still runs")
     finally:
         if proc is not None:

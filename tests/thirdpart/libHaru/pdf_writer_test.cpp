@@ -48,12 +48,13 @@ TEST_F(Pdf, TwoPageReportReadsBackWithEmbeddedFontAndPageNumbers) {
     usr_pdf pdf;
     ASSERT_NE(pdf.get_doc(), nullptr);
     auto* first = new pdf_page(&pdf);
-    const std::uint16_t widths[] = {120, 50};
+    const std::uint16_t widths[] = {120, 40};
     pdf_table table(&pdf, first, 1, 2, widths, 20, 57, 400);
     table.set_cell(0, 0, "Heading");
     table.set_cell(0, 1, "alpha omega", 1, 0, 0);
+    table.set_cell(1, 0, "757.86\xC2\xB5V \xE6\xB3\xA2\xE5\xBD\xA2");
     EXPECT_EQ(table.row_height(0), 29) << "a two-word cell split at the space";
-    for (std::uint32_t r = 1; r < 40; ++r) {
+    for (std::uint32_t r = 2; r < 40; ++r) {
         table.set_cell(r, 0, "row " + std::to_string(r));
         table.set_cell(r, 1, std::to_string(r * 3));
     }
@@ -74,7 +75,11 @@ TEST_F(Pdf, TwoPageReportReadsBackWithEmbeddedFontAndPageNumbers) {
     const std::string fonts = run("pdffonts " + file);
     EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find(" yes "), std::string::npos) << "embedded: " << fonts;
+    // Text readers take the font's character map as it is: no warning, and the micro sign
+    // and the Chinese characters read back as written.
+    EXPECT_EQ(run("pdftotext " + file + " /dev/null"), "");
     const std::string text = run("pdftotext -layout " + file + " -");
+    EXPECT_NE(text.find("757.86\xC2\xB5V \xE6\xB3\xA2\xE5\xBD\xA2"), std::string::npos) << text;
     EXPECT_NE(text.find(product), std::string::npos) << text;
     EXPECT_NE(text.find("1/2"), std::string::npos);
     EXPECT_NE(text.find("2/2"), std::string::npos);
@@ -103,6 +108,22 @@ TEST_F(Pdf, WrappingMakesProgressAndKeepsUtf8SequencesWhole) {
     // Wider than any limit: one character per line, and the wrap ends.
     EXPECT_EQ(table.split_text("WWW", out, 0), 3);
     EXPECT_EQ(out, "W\nW\nW\n");
+}
+
+TEST_F(Pdf, CellsAreMeasuredAtTheTableSizeWhateverWasDrawnBefore) {
+    usr_pdf pdf;
+    std::unique_ptr<pdf_page> page(new pdf_page(&pdf));
+    // A 15-point heading leaves its size on the page; the 8-point cells must not wrap by it.
+    pdf.draw_text(page->get_page(), "2.Test Summary", 15, 57, 260, 0, 0, 0);
+    const std::uint16_t widths[] = {60, 60};
+    pdf_table table(&pdf, page.get(), 2, 2, widths, 20, 67, 300);
+    table.set_cell(0, 0, "ParamMax");
+    table.set_cell(0, 1, "ValueMin");
+    EXPECT_EQ(table.row_height(0), 18) << "headings fit their 60-point columns on one line";
+    table.set_cell(1, 0, "one two three four");
+    EXPECT_EQ(table.row_height(1), 29);
+    table.draw();
+    EXPECT_EQ(table.end_y(), 300 + 18 + 29) << "what follows the table goes below its last row";
 }
 
 TEST_F(Pdf, SaveRefusesAMissingFolderAndAnOverlongPath) {

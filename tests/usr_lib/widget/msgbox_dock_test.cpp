@@ -1,9 +1,11 @@
 // Message boxes and dialogs (buttons, events, counted key lock), the dockable window with
 // the dock container's geometry, and menu pages.
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "kel_btn.h"
+#include "floating_windows.h"
 #include "kel_dialog_win.h"
 #include "kel_dock_cont.h"
 #include "kel_full_window.h"
@@ -205,6 +207,33 @@ TEST_F(DockTest, SecondDockTakesItsOwnWidthAndTheLastCloseRestores) {
     obj_destroy_release();
     EXPECT_EQ(root_left(), 7);
     EXPECT_EQ(root_width(), 1006);
+}
+
+TEST_F(DockTest, ReportPicturesHideTheFloatingWindowsOnly) {
+    auto* box = new kel_msgbox(nullptr, "Wave save", "Saving", 0, 0);
+    auto* settings = new kel_window(gScreen(), kWindowTitleHeight);
+    auto* closed_meanwhile = new kel_window(gScreen(), kWindowTitleHeight);
+    auto* already_hidden = new kel_window(gScreen(), kWindowTitleHeight);
+    already_hidden->set_hidden(true);
+    auto* docked = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
+    docked->drop(50);
+    auto* floating = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
+    const auto hidden = [](kel_obj* o) { return lv_obj_has_flag(o->obj, LV_OBJ_FLAG_HIDDEN); };
+
+    const std::function<void()> show_again = hide_floating_windows();
+    EXPECT_TRUE(hidden(box));
+    EXPECT_TRUE(hidden(settings));
+    EXPECT_TRUE(hidden(floating));
+    EXPECT_FALSE(hidden(docked)) << "a docked window is part of the layout";
+    closed_meanwhile->close();
+    obj_destroy_release();
+    show_again();
+    EXPECT_FALSE(hidden(box));
+    EXPECT_FALSE(hidden(settings));
+    EXPECT_FALSE(hidden(floating));
+    EXPECT_TRUE(hidden(already_hidden)) << "what was hidden before stays hidden";
+    for (kel_window* w : std::vector<kel_window*>{box, settings, already_hidden, docked, floating})
+        w->close();
 }
 
 TEST_F(DockTest, ContainerGeometry) {

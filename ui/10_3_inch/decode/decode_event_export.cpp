@@ -1,6 +1,7 @@
 #include "decode_event_export.h"
 
 #include "base64.h"
+#include "png_info.h"
 #include "kel_file_system.h"
 #include "pdf_page.h"
 #include "pdf_table.h"
@@ -113,8 +114,9 @@ int write_event_html(const std::string& dir, const std::string& name, const even
     std::fprintf(f, "<title>Decode%d: %s</title>\n", view.bus + 1, html_escape(view.title).c_str());
     for (const char* line : kHtmlHead)
         std::fprintf(f, "%s\n", line);
-    std::fprintf(f, "<img decoding=\"async\" src=\"data:image/png;base64,%s\" width=\"1280\" height=\"800\" />\n",
-                 base64_encode(png).c_str());
+    // The picture at its own size: a fixed 1280 x 800 stretched the 1024 x 600 screen.
+    std::fprintf(f, "<img decoding=\"async\" src=\"data:image/png;base64,%s\"%s />\n", base64_encode(png).c_str(),
+                 png_size_attributes(png).c_str());
     std::fputs("</div>\n", f);
     std::fprintf(f, "<h1 align =\"center\">%s</h1>\n", html_escape(view.heading).c_str());
     std::fputs("<table id =\"customers\">\n<thead>\n<tr class = \"alt\">\n", f);

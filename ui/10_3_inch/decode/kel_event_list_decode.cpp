@@ -20,6 +20,7 @@
 #include "kel_obj_sample.h"
 #include "kel_page_table.h"
 #include "kel_text_edit.h"
+#include "floating_windows.h"
 #include "lvgl.h"
 #include "screen_capture.h"
 #include "sys_path.h"
@@ -388,7 +389,11 @@ std::string write_screen_picture() {
     const std::string real = osc::sys_path(kEventListPicture);
     FileSystem::create_dir(osc::sys_path("/home/root"));
     std::remove(real.c_str());
+    // The picture shows the waveform: the decode settings window the save was started from
+    // and any other dialog stay out of it.
+    const std::function<void()> show_again = hide_floating_windows();
     save_screen_image(kEventListPicture, CAPTURE_PNG, 0, 0, 0);
+    show_again();
     return real;
 }
 } // namespace
