@@ -55,19 +55,24 @@ def non_loopback_address():
 
 
 def own_network_address():
-    """In a network namespace of the test's own, which only has loopback: a dummy interface with
-    a documentation address (TEST-NET-2), so the page is opened as from another machine's view,
-    by an address that is not loopback. None when there is no such namespace or it cannot be made."""
+    """In a network namespace of the test's own, which only has loopback: an interface of its
+    own (a veth pair, or a dummy where the kernel has no veth) with a documentation address
+    (TEST-NET-2), so the page is opened by an address that is not loopback, as from another
+    machine. None when there is no such namespace or no interface can be made in it."""
     if not rig.private_net():
         return None
     addr = "198.51.100.1"
-    for cmd in (["ip", "link", "add", "osc-web0", "type", "dummy"],
-                ["ip", "addr", "add", addr + "/24", "dev", "osc-web0"],
-                ["ip", "link", "set", "osc-web0", "up"]):
-        r = subprocess.run(cmd, capture_output=True, text=True)
+
+    def run(*cmd):
+        r = subprocess.run(list(cmd), capture_output=True, text=True)
         if r.returncode != 0:
-            print("no dummy interface: %s: %s" % (" ".join(cmd), r.stderr.strip()))
-            return None
+            print("%s: %s" % (" ".join(cmd), r.stderr.strip()))
+        return r.returncode == 0
+    if not (run("ip", "link", "add", "osc-web0", "type", "veth", "peer", "name", "osc-web1")
+            and run("ip", "link", "set", "osc-web1", "up")) and not run("ip", "link", "add", "osc-web0", "type", "dummy"):
+        return None
+    if not (run("ip", "addr", "add", addr + "/24", "dev", "osc-web0") and run("ip", "link", "set", "osc-web0", "up")):
+        return None
     return addr if non_loopback_address() == addr else None
 
 
