@@ -5,7 +5,7 @@ Chromium. Twenty wrong passwords are refused with the error on the page and slow
 login delay; the default password (base64 of the serial the "info" request names) logs in and
 the page asks for a password of the user's own; the screen picture arrives and keeps coming;
 the SCPI box answers *IDN?; a keypad opened on the instrument takes the page's keys (the
-page's picture changes) and its OK (the keypads' "Enter"), which commits the typed value.
+page's picture changes) and its OK (the keypads' "Enter" and "Ok"), which commits the typed value.
 All of it once with the page on
 loopback (in a network namespace of its own when one can be made) and once opened by a
 non-loopback address: the machine's own, or in the test's own network a dummy interface's.
@@ -248,8 +248,8 @@ def scenario(host, root, tag):
             check(wait_for(lambda: canvas_box(drv, ENTRY_BOX) not in (None, before), 30),
                   "%s: the page's picture of the keypad's entry changes after the key 1" % tag)
             drv.find_element(By.ID, "key_OK").click()
-            check(wait_for(lambda: b"webKeyboard:Enter\n" in read(out_path), 20),
-                  "%s: the page's OK arrives as the keypads' Enter" % tag)
+            check(wait_for(lambda: b"webKeyboard:Enter\n" in read(out_path) and b"webKeyboard:Ok\n" in read(out_path),
+                           20), "%s: the page's OK arrives as the keypads' Enter and Ok" % tag)
             delay = [None]
 
             def delay_set():
