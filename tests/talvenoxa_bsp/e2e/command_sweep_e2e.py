@@ -183,6 +183,11 @@ def main():
                       counts["sets"], s.reopened), flush=True)
             for line in failed:
                 print("   round trip: " + line)
+            # Every value the table writes is well formed: a -101 means a value the instrument
+            # cannot even read (an address text without its quotes), or one malformed message
+            # whose flood of errors is still being read out.
+            malformed = [line for line in failed if line.endswith('-101,"Invalid character"')]
+            check(not malformed, "sweep %d: no value the table writes is refused as malformed: %s" % (n, malformed))
             for text in s.reopened_after:
                 print("   no answer, link opened afresh: " + text)
             s.reopened_after = []

@@ -5,10 +5,10 @@ Chromium. Twenty wrong passwords are refused with the error on the page and slow
 login delay; the default password (base64 of the serial the "info" request names) logs in and
 the page asks for a password of the user's own; the screen picture arrives and keeps coming;
 the SCPI box answers *IDN?; a keypad opened on the instrument takes the page's keys (the
-page's picture changes) and its OK (the keypads' "Enter" and "Ok"), which commits the typed value.
-All of it once with the page on
-loopback (in a network namespace of its own when one can be made) and once opened by a
-non-loopback address: the machine's own, or in the test's own network a dummy interface's.
+page's picture changes) and its OK (the keypads' "Enter" and "Ok"), which commits the typed
+value. All of it once with the page on loopback (in a network namespace of its own when one
+can be made) and once opened by a non-loopback address: the machine's own, or in the test's
+own network that of an interface made there.
 
 usage: web_remote_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -68,8 +68,9 @@ def own_network_address():
         if r.returncode != 0:
             print("%s: %s" % (" ".join(cmd), r.stderr.strip()))
         return r.returncode == 0
-    if not (run("ip", "link", "add", "osc-web0", "type", "veth", "peer", "name", "osc-web1")
-            and run("ip", "link", "set", "osc-web1", "up")) and not run("ip", "link", "add", "osc-web0", "type", "dummy"):
+    veth = run("ip", "link", "add", "osc-web0", "type", "veth", "peer", "name", "osc-web1") and \
+        run("ip", "link", "set", "osc-web1", "up")
+    if not veth and not run("ip", "link", "add", "osc-web0", "type", "dummy"):
         return None
     if not (run("ip", "addr", "add", addr + "/24", "dev", "osc-web0") and run("ip", "link", "set", "osc-web0", "up")):
         return None
@@ -255,7 +256,8 @@ def scenario(host, root, tag):
             def delay_set():
                 delay[0] = page_query(drv, ":TIMebase:OFFSet?")
                 return delay[0] is not None and abs(delay[0] - 1.0) < 1e-9
-            check(wait_for(delay_set, 30, step=1), "%s: OK on the page committed the typed delay: %r s" % (tag, delay[0]))
+            check(wait_for(delay_set, 30, step=1),
+                  "%s: OK on the page committed the typed delay: %r s" % (tag, delay[0]))
             check(wait_for(lambda: not keypad_open(screen), 20), "%s: the keypad closed on OK" % tag)
         screen.image().save(os.path.join(BUILD, "web_remote_e2e_%s.png" % tag))
         check(proc.poll() is None, "%s: program still running" % tag)
