@@ -11,6 +11,7 @@
 #include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
+#include "acquire_modes.h"
 #include "main_screen_parts.h"
 #include "mono_clock.h"
 #include "wave_views.h"
@@ -79,7 +80,9 @@ void connect_core() {
         if (AcquireControl* a = get_acquire_controller())
             a->stop();
     };
-    e.scan_or_roll = [] { return x_links().is_scan_mode() || x_links().is_roll_data(); };
+    // The acquisition's own scan/roll state: the roll-data flag alone only says the roll switch
+    // was on when the last record came in, which it is at every fast timebase too.
+    e.scan_or_roll = [] { return is_scan_or_roll(); };
     e.controllers_present = [] { return get_y_controller() && get_x_controller(); };
     e.wave_valid = [](int ch) {
         YModel* m = y_model(ch);

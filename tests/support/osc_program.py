@@ -204,7 +204,7 @@ def open_vxi11(seconds=60, timeout_ms=10000):
         try:
             opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
             return True
-        except (OSError, pyvisa.errors.VisaIOError):
+        except Exception:  # noqa: BLE001  (pyvisa-py reports a refused link as a bare Exception)
             return False
     if not wait_for(connect, seconds, step=1):
         return None

@@ -89,13 +89,15 @@ function pressKey(k) { send(ctrl, { req_type: "KEY_Press", keyValue: k }); }
 fetch("ports.json").then((r) => r.json()).then((p) => {
   ports = p;
   const keys = document.getElementById("keys");
-  // The instrument's keypads commit with their "Enter" key.
-  for (const [label, value] of [["0", "0"], ["1", "1"], ["2", "2"], ["3", "3"], ["4", "4"], ["5", "5"], ["6", "6"],
-                                ["7", "7"], ["8", "8"], ["9", "9"], [".", "."], ["-", "-"], ["OK", "Enter"]]) {
+  // The instrument's value keypads commit with their "Enter" key, its hex keypads with "Ok":
+  // OK presses both, and only the keypad on screen has the one that is its own.
+  for (const [label, values] of [["0", ["0"]], ["1", ["1"]], ["2", ["2"]], ["3", ["3"]], ["4", ["4"]], ["5", ["5"]],
+                                 ["6", ["6"]], ["7", ["7"]], ["8", ["8"]], ["9", ["9"]], [".", ["."]], ["-", ["-"]],
+                                 ["OK", ["Enter", "Ok"]]]) {
     const b = document.createElement("button");
     b.textContent = label;
     b.id = "key_" + label;
-    b.onclick = () => pressKey(value);
+    b.onclick = () => values.forEach(pressKey);
     keys.appendChild(b);
   }
   document.getElementById("login").onsubmit = (e) => {

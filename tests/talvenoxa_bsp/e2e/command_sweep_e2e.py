@@ -6,8 +6,9 @@ and restored. The program must live through both passes and still answer; the co
 forms answered without error, round trips that read back what was written) are printed.
 
 Table columns: pattern (# stands for the suffix 1), query_args (parameters of the query form),
-set_value ("=" writes back what the query answered, "~" writes the other of a 0/1 switch, a
-text is written as it is, empty for a command without parameter), skip (why a row is not sent:
+set_value ("=" writes back what the query answered, "=str" the same as a quoted string, "~"
+writes the other of a 0/1 switch, a text is written as it is, empty for a command without
+parameter or whose set form takes none), skip (why a row is not sent:
 a run of minutes, a data block, raw register writes, a test window waiting for a user).
 
 usage: command_sweep_e2e.py <source dir> <build dir>
@@ -61,9 +62,11 @@ class Session:
     def __init__(self, inst, proc):
         self.inst, self.proc = inst, proc
         self.reopened = 0
+        self.reopened_after = []
 
-    def reopen(self):
+    def reopen(self, text):
         self.reopened += 1
+        self.reopened_after.append(text)
         try:
             self.inst.close()
         except Exception:  # noqa: BLE001
@@ -77,7 +80,7 @@ class Session:
             self.inst.write(text)
             answer = self.inst.read_raw().decode("latin-1").rstrip("\r\n")
         except Exception:  # noqa: BLE001  (a time-out or a refused read: no answer)
-            self.reopen()
+            self.reopen(text)
             if self.inst is None:
                 return None, "no link"
         return answer, self.error()
@@ -86,7 +89,7 @@ class Session:
         try:
             self.inst.write(text)
         except Exception:  # noqa: BLE001
-            self.reopen()
+            self.reopen(text)
             return "write failed"
         return self.error()
 
@@ -94,7 +97,7 @@ class Session:
         try:
             return self.inst.query(":SYSTem:ERRor?").strip()
         except Exception:  # noqa: BLE001
-            self.reopen()
+            self.reopen(":SYSTem:ERRor?")
             return "no error answer"
 
 
@@ -118,13 +121,15 @@ def sweep(s, rows):
             counts["sets"] += 1
             s.send(h + ((" " + value) if value not in ("", "=") else ""))
         elif answer is not None and value:
-            if value == "=":
-                new = answer
+            # A setting that takes a quoted text gets its answer back in quotes.
+            old = '"%s"' % answer if value == "=str" else answer
+            if value in ("=", "=str"):
+                new = old
             elif value == "~":
                 new = "0" if answer.strip() in ("1", "ON") else "1"
             else:
                 new = value
-            tail = ("," + args) if args and value in ("=", "~") else ""
+            tail = ("," + args) if args and value in ("=", "=str", "~") else ""
             counts["round trips"] += 1
             s.send("%s %s%s" % (h, new, tail))
             back, err = s.ask(h + "?" + (" " + args if args else ""))
@@ -132,7 +137,7 @@ def sweep(s, rows):
                 counts["passed"] += 1
             else:
                 failed_trips.append("%s %s -> %r %s" % (h, new, back, err))
-            s.send("%s %s%s" % (h, answer, tail))
+            s.send("%s %s%s" % (h, old, tail))
         if s.inst is None or (i % 50 == 0 and s.proc.poll() is not None):
             check(False, "the program lives at %s" % pattern)
             break
@@ -178,6 +183,14 @@ def main():
                       counts["sets"], s.reopened), flush=True)
             for line in failed:
                 print("   round trip: " + line)
+            # Every value the table writes is well formed: a -101 means a value the instrument
+            # cannot even read (an address text without its quotes), or one malformed message
+            # whose flood of errors is still being read out.
+            malformed = [line for line in failed if line.endswith('-101,"Invalid character"')]
+            check(not malformed, "sweep %d: no value the table writes is refused as malformed: %s" % (n, malformed))
+            for text in s.reopened_after:
+                print("   no answer, link opened afresh: " + text)
+            s.reopened_after = []
             if not alive:
                 break
         inst = s.inst or open_vxi11(30, 15000)

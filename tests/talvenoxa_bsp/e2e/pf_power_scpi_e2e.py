@@ -124,6 +124,25 @@ def main():
         inst.write(':PF:TEMP:LOAD "Local:/t1.tmp"')
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the template loads back")
 
+        # With a channel acquiring at a fast timebase (the roll switch on, as it is by default)
+        # a saved template loads back too: that is neither scan nor roll.
+        inst.write(":CHANnel1:DISPlay ON")
+        inst.write(":MEAS:ITEM VPP,CHAN1")
+
+        def acquiring():
+            try:
+                return 0 < float(inst.query(":MEAS:ITEM? VPP,CHAN1")) < 1e30
+            except ValueError:
+                return False
+        check(wait_for(acquiring, 60, step=0.5), "CH1 acquires")
+        inst.write(':PF:TEMP:SAVe "Local:/t3.tmp"')
+        check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the template saved while CH1 acquires")
+        inst.write(":PF:ENABle OFF")
+        inst.write(':PF:TEMP:LOAD "Local:/t3.tmp"')
+        err = inst.query(":SYST:ERR?").strip()
+        check(err.startswith("0,"), "the template loads back while CH1 acquires: %s" % err)
+        check(inst.query(":PF:ENABle?").strip() == "1", "the loaded template switched the test on")
+
         inst.write(':PF:TEMP:SAVe "Udisk:/t2.tmp"')
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the save to the stick reported no error")
         t2 = os.path.join(root, STICK, "t2.tmp")

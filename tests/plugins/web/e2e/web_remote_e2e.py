@@ -4,10 +4,11 @@ program started on the panel screen and the page server beside it, the page driv
 Chromium. Twenty wrong passwords are refused with the error on the page and slowed by the
 login delay; the default password (base64 of the serial the "info" request names) logs in and
 the page asks for a password of the user's own; the screen picture arrives and keeps coming;
-the SCPI box answers *IDN?; the page's keys reach the web keyboard, its OK as the keypads'
-"Enter". All of it once with the
-page on loopback (in a network namespace of its own when one can be made) and once opened by
-the machine's non-loopback address, when it has one.
+the SCPI box answers *IDN?; a keypad opened on the instrument takes the page's keys (the
+page's picture changes) and its OK (the keypads' "Enter" and "Ok"), which commits the typed
+value. All of it once with the page on loopback (in a network namespace of its own when one
+can be made) and once opened by a non-loopback address: the machine's own, or in the test's
+own network that of an interface made there.
 
 usage: web_remote_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -53,6 +54,29 @@ def non_loopback_address():
     return None
 
 
+def own_network_address():
+    """In a network namespace of the test's own, which only has loopback: an interface of its
+    own (a veth pair, or a dummy where the kernel has no veth) with a documentation address
+    (TEST-NET-2), so the page is opened by an address that is not loopback, as from another
+    machine. None when there is no such namespace or no interface can be made in it."""
+    if not rig.private_net():
+        return None
+    addr = "198.51.100.1"
+
+    def run(*cmd):
+        r = subprocess.run(list(cmd), capture_output=True, text=True)
+        if r.returncode != 0:
+            print("%s: %s" % (" ".join(cmd), r.stderr.strip()))
+        return r.returncode == 0
+    veth = run("ip", "link", "add", "osc-web0", "type", "veth", "peer", "name", "osc-web1") and \
+        run("ip", "link", "set", "osc-web1", "up")
+    if not veth and not run("ip", "link", "add", "osc-web0", "type", "dummy"):
+        return None
+    if not (run("ip", "addr", "add", addr + "/24", "dev", "osc-web0") and run("ip", "link", "set", "osc-web0", "up")):
+        return None
+    return addr if non_loopback_address() == addr else None
+
+
 async def serial_number(url):
     """The serial number the "info" request reports (answered without a login)."""
     import websockets
@@ -73,6 +97,79 @@ def submit_password(drv, password):
     field.clear()
     field.send_keys(password)
     drv.execute_script("document.getElementById('login').requestSubmit()")
+
+
+# The Horizontal window opens from the timebase box of the top bar; its Delay box opens a
+# numeric keypad on a double tap; the keypad's entry line (picture coordinates).
+TIMEBASE_TILE = (266, 22)
+DELAY_BOX = (600, 354)
+ENTRY_BOX = (300, 150, 720, 186)
+WINDOW_BOX = (200, 90, 780, 450)
+
+
+def keypad_open(screen):
+    """Whether the numeric keypad shows: two of its keys and its panel below the Horizontal
+    window, where the waveform area is black otherwise."""
+    img = screen.image()
+    return all(sum(img.getpixel(p)) > 60 for p in ((454, 451), (529, 451), (290, 480), (400, 490), (730, 480)))
+
+
+def open_delay_keypad(screen):
+    screen.tap(*TIMEBASE_TILE)
+    for _ in range(3):
+        # The window slides in: its box takes taps once the picture stands still.
+        screen.settle(30, quiet=0.5, box=WINDOW_BOX)
+        screen.double_tap(*DELAY_BOX)
+        if wait_for(lambda: keypad_open(screen), 10):
+            return True
+    return False
+
+
+def canvas_box(drv, box):
+    """A digest of the page's screen picture inside box, or None before the first picture."""
+    x0, y0, x1, y1 = box
+    return drv.execute_script(
+        "const c = document.getElementById('screen').getContext('2d');"
+        "if (!Number(document.body.dataset.pictures || 0)) return null;"
+        "const d = c.getImageData(%d, %d, %d, %d).data; let h = 0;"
+        "for (let i = 0; i < d.length; i++) h = (h * 31 + d[i]) | 0;"
+        "return h;" % (x0, y0, x1 - x0, y1 - y0))
+
+
+def wait_for_canvas(drv, box):
+    """The digest once two pictures in a row agree (the keypad has been drawn on the page)."""
+    last = [None]
+
+    def steady():
+        n = int(dataset(drv, "pictures"))
+        wait_for(lambda: int(dataset(drv, "pictures")) > n, 10)
+        h = canvas_box(drv, box)
+        same = h is not None and h == last[0]
+        last[0] = h
+        return same
+    wait_for(steady, 30)
+    return last[0]
+
+
+def page_query(drv, cmd):
+    """A number the page's SCPI box answers, or None."""
+    from selenium.webdriver.common.by import By
+    drv.execute_script("document.getElementById('scpi_out').textContent = ''")
+    field = drv.find_element(By.ID, "cmd")
+    field.clear()
+    field.send_keys(cmd)
+    drv.execute_script("document.getElementById('console').requestSubmit()")
+    text = [""]
+
+    def answered():
+        text[0] = drv.find_element(By.ID, "scpi_out").text.strip()
+        return text[0] != ""
+    if not wait_for(answered, 20):
+        return None
+    try:
+        return float(text[0])
+    except ValueError:
+        return None
 
 
 def scenario(host, root, tag):
@@ -140,14 +237,40 @@ def scenario(host, root, tag):
         check(wait_for(lambda: drv.find_element(By.ID, "scpi_out").text.count(",") >= 3, 30),
               "%s: the SCPI box answers *IDN?: %r" % (tag, drv.find_element(By.ID, "scpi_out").text))
 
-        # The page's keys reach the instrument's web keyboard; its OK is the keypads' "Enter".
-        for key, value in (("1", "1"), ("OK", "Enter")):
-            drv.find_element(By.ID, "key_" + key).click()
-            check(wait_for(lambda: ("webKeyboard:%s\n" % value).encode() in read(out_path), 20),
-                  "%s: the page's key %s arrives as %r" % (tag, key, value))
+        # A keypad open on the instrument: the Delay box of the Horizontal window. The page's
+        # keys type into it (the page's picture of the entry changes) and its OK commits the
+        # value, which the timebase then reports.
+        keypad_opened = open_delay_keypad(screen)
+        check(keypad_opened, "%s: the Delay keypad opened on the instrument" % tag)
+        if keypad_opened:
+            before = wait_for_canvas(drv, ENTRY_BOX)
+            drv.find_element(By.ID, "key_1").click()
+            check(wait_for(lambda: b"webKeyboard:1\n" in read(out_path), 20), "%s: the page's key 1 arrives" % tag)
+            check(wait_for(lambda: canvas_box(drv, ENTRY_BOX) not in (None, before), 30),
+                  "%s: the page's picture of the keypad's entry changes after the key 1" % tag)
+            drv.find_element(By.ID, "key_OK").click()
+            check(wait_for(lambda: b"webKeyboard:Enter\n" in read(out_path) and b"webKeyboard:Ok\n" in read(out_path),
+                           20), "%s: the page's OK arrives as the keypads' Enter and Ok" % tag)
+            delay = [None]
+
+            def delay_set():
+                delay[0] = page_query(drv, ":TIMebase:OFFSet?")
+                return delay[0] is not None and abs(delay[0] - 1.0) < 1e-9
+            check(wait_for(delay_set, 30, step=1),
+                  "%s: OK on the page committed the typed delay: %r s" % (tag, delay[0]))
+            check(wait_for(lambda: not keypad_open(screen), 20), "%s: the keypad closed on OK" % tag)
         screen.image().save(os.path.join(BUILD, "web_remote_e2e_%s.png" % tag))
         check(proc.poll() is None, "%s: program still running" % tag)
     finally:
+        if failures:
+            out = read(os.path.join(root, "stdout.txt")).decode("latin-1").splitlines()
+            print("\n".join(line for line in out if "irq_cnt" not in line)[-4000:])
+            try:
+                if drv is not None:
+                    print("page state: %r" % drv.execute_script("return Object.assign({}, document.body.dataset)"))
+                screen.image().save(os.path.join(BUILD, "web_remote_e2e_%s_failed.png" % tag))
+            except Exception as e:  # noqa: BLE001  (only a look at what went wrong)
+                print("no page state or picture: %r" % e)
         if drv is not None:
             drv.quit()
         if page is not None:
@@ -156,8 +279,6 @@ def scenario(host, root, tag):
         if proc is not None:
             stop(proc)
         screen.close()
-        if failures:
-            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-4000:])
 
 
 def main():
@@ -180,9 +301,10 @@ def main():
             rc = main()
         if rc != 0:
             return rc
-        addr = non_loopback_address()
+        addr = non_loopback_address() or own_network_address()
         if addr is None:
-            print("no non-loopback address: that half skipped")
+            print("SKIPPED the half opened by a non-loopback address: the machine has none, and no "
+                  "network of our own to give one in")
             return 0
         os.environ["OSC_WEB_E2E_PHASE"] = addr
         return main()
