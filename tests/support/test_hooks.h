@@ -6,6 +6,8 @@
 //
 //   osc::test::TestHooks fakes;
 //   fakes.install(calibration_links().redraw, [&] { ++redraws; });
+//
+// The registry lives in osc_runtime_utils, which a test program using this links.
 #include "HookRegistry.h"
 
 #include <functional>
