@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace osc {
@@ -35,8 +36,9 @@ HookRegistry::Hook& HookRegistry::push(const std::string& group, const std::stri
     return h;
 }
 
-void HookRegistry::add(const std::string& group, const std::string& name, Probe probe) {
+void HookRegistry::add(const std::string& group, const std::string& name, Probe probe, const void* where) {
     Hook& h = push(group, name);
+    h.where = where;
     h.probe = std::move(probe);
     h.seen = &h.probe();
     // Filled before the description: the struct's own default.
@@ -44,8 +46,9 @@ void HookRegistry::add(const std::string& group, const std::string& name, Probe 
         h.owner = "default of " + group;
 }
 
-void HookRegistry::add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe) {
-    add(group, name, std::move(probe));
+void HookRegistry::add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe,
+                             const void* where) {
+    add(group, name, std::move(probe), where);
     hooks_.back().declared_empty = true;
     hooks_.back().reason = reason;
 }
@@ -61,8 +64,8 @@ void HookRegistry::declare_empty(const std::string& group, const std::string& na
 }
 
 void HookRegistry::add_wrapped(const std::string& group, const std::string& name, const std::string& reason,
-                               Probe probe) {
-    add(group, name, std::move(probe));
+                               Probe probe, const void* where) {
+    add(group, name, std::move(probe), where);
     hooks_.back().wrap_reason = reason;
 }
 
@@ -96,6 +99,44 @@ void HookRegistry::filled_by(const std::string& owner) {
     }
 }
 
+HookRegistry::Hook* HookRegistry::find(const void* where) {
+    if (!where)
+        return nullptr;
+    for (Hook& h : hooks_)
+        if (h.where == where)
+            return &h;
+    return nullptr;
+}
+
+void HookRegistry::install_fake(const void* where, const std::string& what) {
+    Hook* h = find(where);
+    fakes_.push_back(Fake{where, h ? h->group + "." + h->name : what, h ? h->owner : std::string()});
+    if (h) {
+        h->owner = "test";
+        h->seen = &h->probe();
+    }
+}
+
+void HookRegistry::withdraw_fake(const void* where) {
+    for (auto it = fakes_.rbegin(); it != fakes_.rend(); ++it) {
+        if (it->where != where)
+            continue;
+        if (Hook* h = find(where)) {
+            h->owner = it->owner;
+            h->seen = &h->probe();
+        }
+        fakes_.erase(std::next(it).base());
+        return;
+    }
+}
+
+std::vector<std::string> HookRegistry::fakes() const {
+    std::vector<std::string> out;
+    for (const Fake& f : fakes_)
+        out.push_back(f.what);
+    return out;
+}
+
 std::vector<std::string> HookRegistry::problems() const {
     std::vector<std::string> out;
     for (const Hook& h : hooks_) {
@@ -107,7 +148,9 @@ std::vector<std::string> HookRegistry::problems() const {
             out.push_back(id + ": empty, with no owner and no reason");
         if (filled && !h.declared_empty && h.owner.empty())
             out.push_back(id + ": filled after the last named step");
-        if (filled && h.declared_empty)
+        if (filled && h.declared_empty && h.owner == "test")
+            out.push_back(id + ": a test answers it, but the program leaves it empty (" + h.reason + ")");
+        else if (filled && h.declared_empty)
             out.push_back(id + ": declared empty (" + h.reason + ") but filled by " + h.owner);
         if (!h.replaced.empty() && h.wrap_reason.empty()) {
             std::string who;

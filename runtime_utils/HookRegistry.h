@@ -5,6 +5,9 @@
 // names the owner after each start-up step (filled_by); the hooks that changed since the step
 // before belong to that owner. At the end of start-up problems() lists every hook that is
 // empty without a declaration, filled against one, filled by two owners, or not described.
+// Tests put their stand-ins in through the same list (install_fake / withdraw_fake, by way of
+// osc::test::TestHooks): a stand-in for a hook the program leaves empty is a problem, since
+// the test would then answer what the program never does.
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -21,14 +24,17 @@ public:
     using Probe = std::function<const std::type_info&()>;
 
     // A hook that an owner fills at start-up.
-    void add(const std::string& group, const std::string& name, Probe probe);
+    // `where` is the hook's address, by which a test's stand-in finds it.
+    void add(const std::string& group, const std::string& name, Probe probe, const void* where = nullptr);
     // A hook that stays empty: its empty answer is the truth, for the reason given.
-    void add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe);
+    void add_empty(const std::string& group, const std::string& name, const std::string& reason, Probe probe,
+                   const void* where = nullptr);
     // Declares one described hook (an element of a hook array) empty, for the reason given.
     void declare_empty(const std::string& group, const std::string& name, const std::string& reason);
     // A hook whose first owner's answer a later one wraps on purpose (calling it), for the
     // reason given; the wrap is then no problem.
-    void add_wrapped(const std::string& group, const std::string& name, const std::string& reason, Probe probe);
+    void add_wrapped(const std::string& group, const std::string& name, const std::string& reason, Probe probe,
+                     const void* where = nullptr);
     // An answer of a link stack: `layer` is the layer that answers it, empty when only the
     // base's placeholder does. Layers are types, so the answer is known without a step.
     void add_link(const std::string& group, const std::string& name, const std::string& layer);
@@ -40,6 +46,14 @@ public:
 
     // The hooks filled or replaced since the last call belong to `owner`.
     void filled_by(const std::string& owner);
+
+    // A test's stand-in now answers the hook at `where` (`what` names it when the hook is not
+    // described here); withdraw_fake, once the hook holds its earlier answer again, gives it
+    // back to its owner. Stand-ins nest.
+    void install_fake(const void* where, const std::string& what);
+    void withdraw_fake(const void* where);
+    // The stand-ins installed and not withdrawn, by hook name.
+    std::vector<std::string> fakes() const;
 
     // One line per hook that is not as declared; empty when every hook is.
     std::vector<std::string> problems() const;
@@ -58,7 +72,14 @@ private:
         std::string wrap_reason;  // a later owner wraps the answer on purpose
         std::vector<std::string> replaced;  // earlier owners whose answer another replaced
         bool duplicate = false;
+        const void* where = nullptr;
     };
+    struct Fake {
+        const void* where;
+        std::string what;
+        std::string owner;  // the hook's owner before the stand-in
+    };
+    Hook* find(const void* where);
     struct StructSize {
         std::string group;
         std::size_t size, described;
@@ -66,6 +87,7 @@ private:
     Hook& push(const std::string& group, const std::string& name);
     std::vector<Hook> hooks_;
     std::vector<StructSize> structs_;
+    std::vector<Fake> fakes_;
 };
 
 // The program's registry.
@@ -96,33 +118,33 @@ public:
 
     template <class F>
     void hook(const char* name, std::function<F>& f) {
-        r_.add(group_, name, probe(f));
+        r_.add(group_, name, probe(f), &f);
         described_ += sizeof f;
     }
     template <class F, std::size_t N>
     void hook(const char* name, std::array<std::function<F>, N>& fs) {
         for (std::size_t i = 0; i < N; ++i)
-            r_.add(group_, std::string(name) + "[" + std::to_string(i) + "]", probe(fs[i]));
+            r_.add(group_, std::string(name) + "[" + std::to_string(i) + "]", probe(fs[i]), &fs[i]);
         described_ += sizeof fs;
     }
     template <class R, class... A>
     void hook(const char* name, R (*&f)(A...)) {
-        r_.add(group_, name, probe(f));
+        r_.add(group_, name, probe(f), &f);
         described_ += sizeof f;
     }
     template <class R, class... A>
     void empty(const char* name, R (*&f)(A...), const char* reason) {
-        r_.add_empty(group_, name, reason, probe(f));
+        r_.add_empty(group_, name, reason, probe(f), &f);
         described_ += sizeof f;
     }
     template <class F>
     void wrapped(const char* name, std::function<F>& f, const char* reason) {
-        r_.add_wrapped(group_, name, reason, probe(f));
+        r_.add_wrapped(group_, name, reason, probe(f), &f);
         described_ += sizeof f;
     }
     template <class F>
     void empty(const char* name, std::function<F>& f, const char* reason) {
-        r_.add_empty(group_, name, reason, probe(f));
+        r_.add_empty(group_, name, reason, probe(f), &f);
         described_ += sizeof f;
     }
     template <class T>

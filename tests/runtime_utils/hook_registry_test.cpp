@@ -1,4 +1,5 @@
 #include "HookRegistry.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,49 @@ TEST(HookRegistry, AStructMemberLeftOutOfTheDescriptionIsAProblem) {
         OSC_HOOK(plain);
     }
     EXPECT_TRUE(mentions(r.problems(), "Hooks: "));
+}
+
+// A test's stand-in belongs to "test" while it is in, then the hook holds its owner's answer
+// again; a stand-in for a hook the program leaves empty is a problem.
+TEST(HookRegistry, TestStandInsComeAndGoThroughTheRegistry) {
+    osc::HookRegistry r;
+    Hooks s;
+    describe(r, s, true);
+    s.answer = [] { return 1; };
+    s.plain = [] {};
+    r.filled_by("owner");
+    ASSERT_TRUE(r.problems().empty());
+    int notified = 0;
+    {
+        osc::test::TestHooks fakes(r);
+        fakes.install(s.answer, [] { return 7; });
+        fakes.install(s.answer, [] { return 8; });  // nested: the newest answers
+        fakes.install(s.plain, nullptr);
+        EXPECT_EQ(s.answer(), 8);
+        EXPECT_EQ(s.plain, nullptr);
+        r.filled_by("a later step");  // a stand-in is no step's answer
+        EXPECT_EQ(r.fakes(), (std::vector<std::string>{"Hooks.answer", "Hooks.answer", "Hooks.plain"}));
+        EXPECT_TRUE(mentions(r.problems(), "Hooks.plain: empty, with no owner and no reason"));
+        fakes.install(s.notify, [&](int v) { notified += v; });
+        s.notify(2);
+        EXPECT_TRUE(mentions(r.problems(),
+                             "Hooks.notify: a test answers it, but the program leaves it empty (nobody listens on this model)"));
+    }
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(s.answer(), 1);
+    EXPECT_FALSE(s.notify);
+    EXPECT_NE(s.plain, nullptr);
+    EXPECT_TRUE(r.fakes().empty());
+    EXPECT_TRUE(r.problems().empty()) << r.problems().front();
+
+    // A hook the registry does not describe is named by its type.
+    std::function<int()> loose;
+    osc::test::TestHooks fakes(r);
+    fakes.install(loose, [] { return 3; });
+    EXPECT_EQ(r.fakes().size(), 1u);
+    fakes.restore();
+    EXPECT_FALSE(loose);
+    EXPECT_TRUE(r.fakes().empty());
 }
 
 struct Base {

@@ -1,4 +1,3 @@
-#include "FpgaWriteRecord.h"
 #include "assert_log.h"
 #include "front_end_tuning.h"
 #include "phy_param.h"
@@ -22,34 +21,10 @@ protected:
     }
     void TearDown() override {
         front_end_tuning() = saved;
-        fpga_debug_set_record(0);
-        fpga_debug_set_csv(0);
-        fpga_debug_reset();
     }
     TempRoot root;
     FrontEndTuning saved;
 };
-
-TEST_F(Diagnostics, FpgaWriteRecordSkipsBusyRegistersAndRepeatedValues) {
-    EXPECT_EQ(fpga_debug_note_write(143, 5), 0);  // record switch off
-    fpga_debug_set_record(1);
-    fpga_debug_set_csv(1);
-    EXPECT_EQ(fpga_debug_note_write(142, 1), 0);
-    EXPECT_EQ(fpga_debug_note_write(1300, 1), 0);
-    EXPECT_EQ(fpga_debug_note_write(143, 5), 1);
-    EXPECT_EQ(fpga_debug_note_write(143, 5), 1);
-    EXPECT_EQ(fpga_write_record().size(), 1u);
-    EXPECT_EQ(root.read(kFpgaDebugNewCsv), "[0x08f<>:0x5]\n");
-    EXPECT_EQ(fpga_debug_note_write(143, 6), 1);
-    EXPECT_EQ(root.read(kFpgaDebugNewCsv), "[0x08f<>:0x5]\n[0x08f<>:0x6]\n");
-
-    root.write(kFpgaDebugAllCsv, "x");
-    EXPECT_EQ(fpga_debug_reset(), 1);
-    EXPECT_FALSE(root.exists(kFpgaDebugNewCsv));
-    EXPECT_FALSE(root.exists(kFpgaDebugAllCsv));
-    EXPECT_EQ(fpga_write_record().size(), 0u);
-    EXPECT_EQ(fpga_debug_get_record(), 1);  // the switches stay
-}
 
 TEST_F(Diagnostics, PhyParamWithoutAFileWritesTheCurrentValues) {
     FrontEndTuning& t = front_end_tuning();

@@ -9,6 +9,7 @@
 #include "ChannelOrder.h"
 #include "sys_param.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 #include "x_scale_table.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ class AcqTest : public ::testing::Test {
     void SetUp() override {
         sys_param_reset_for_restart();
         std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));
-        set_acq_links(&links);
+        fakes.install_links(set_acq_links, acq_links, links);
         ChannelOrder::instance().reset_order();
         ctl.reset(new AcquireControl());
         set_acquire_controller(ctl.get());
@@ -137,7 +138,7 @@ class AcqTest : public ::testing::Test {
         set_acq_core_provider(nullptr);
         set_acquire_system(nullptr);
         set_acquire_controller(nullptr);
-        set_acq_links(nullptr);
+        fakes.restore();
         sys.reset();
         ctl.reset();
         sys_param_reset_for_restart();
@@ -149,6 +150,7 @@ class AcqTest : public ::testing::Test {
 
     osc::test::TempRoot root;
     FakeAcqLinks links;
+    osc::test::TestHooks fakes;
     TestCore core;
     std::unique_ptr<AcquireControl> ctl;
     std::unique_ptr<AcquireSystem> sys;

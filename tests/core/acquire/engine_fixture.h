@@ -77,11 +77,11 @@ class EngineTest : public AcqTest {
         AcqTest::SetUp();
         ASSERT_TRUE(rig.attached);
         engine.is_open = [this](int ch) { return links.channel_open(ch); };
-        set_acq_engine_links(&engine);
+        fakes.install_links(set_acq_engine_links, acq_engine_links, engine);
         rig.fpga.clear_logs();
     }
     void TearDown() override {
-        set_acq_engine_links(nullptr);
+        fakes.restore();
         AcqTest::TearDown();
     }
     // Values written to a register since the last clear, in order.

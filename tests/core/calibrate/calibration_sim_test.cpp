@@ -16,6 +16,7 @@
 #include "calibration_math.h"
 #include "core_init_started.h"
 #include "mono_clock.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ CoreInitSimRig& started_rig() { return osc::test::started_core_init_sim_rig(); }
 
 class CalibrationSim : public ::testing::Test {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         rig_ = &started_rig();
         cal_ = get_calibration();
@@ -72,13 +74,12 @@ protected:
         for (int ch = 0; ch < 4; ++ch)
             s.set_channel(ch, SignalSpec{});  // inputs at rest
         rig_->acq.set_signals(s);
-        calibration_links().prompt = [this](int id) { prompts_.push_back(id); };
-        calibration_links().session_busy = [this](int busy) { busy_.push_back(busy); };
+        fakes.install(calibration_links().prompt, [this](int id) { prompts_.push_back(id); });
+        fakes.install(calibration_links().session_busy, [this](int busy) { busy_.push_back(busy); });
         std::filesystem::create_directories(rig_->root.host("/run/media/mmcblk0p7"));
     }
     void TearDown() override {
-        calibration_links().prompt = nullptr;
-        calibration_links().session_busy = nullptr;
+        fakes.restore();
         get_mode_dispatcher()->clear_task();
         rig_->adc.set_errors(osc::sim::SimAdcErrors{});
         rig_->codes.set_lane_skews({});

@@ -1,7 +1,12 @@
 #pragma once
 // A timebase controller of its own per test, over an empty cell registry, with the parts
-// around the timebase answered by a fake whose answers the tests set, and the shipped
-// English prompt texts so that a queued prompt tells its id.
+// around the timebase answered by a stand-in whose answers the tests set, and the shipped
+// English prompt texts so that a queued prompt tells its id. The stand-in is a layer over the
+// acquisition's own answers, as the program stacks them: the delay remainder, the point and
+// draw ratios and the scan layout come from the acquisition (here without a published
+// pipeline, so its answers before the pipeline exists); the stand-in answers only what the
+// program's other layers answer too, and goes in through the test hooks.
+#include "AcquireCoreProvider.h"
 #include "DataCellBase.h"
 #include "LanguagePromptMessage.h"
 #include "PromptManager.h"
@@ -10,6 +15,7 @@
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 #include "x_scale_table.h"
 
 #include <filesystem>
@@ -18,17 +24,19 @@
 #include <memory>
 #include <vector>
 
-struct FakeLinks : XLinks {
+struct FakeLinks : WithAcquireXLinks<XLinks> {
     XControl* x = nullptr;
     bool linked = true;
     int status = 1, mode = 0, current = 0, xscale_of_data = 45;
-    std::int64_t depth = 10000, remainder = 0, point_ratio = 1, extract = 1;
+    std::int64_t depth = 10000;
+    // A mapping the acquisition failed (both ratios 0), when set; the acquisition's answer otherwise.
+    bool mapping_failed = false;
     double interval = 800, custom_bw = 50;
     bool recording = false, pf_on = false, pf_running = false, la = false, custom = false;
     bool scan_blocked = false, scan_mode = false, roll_data = false, math = false;
     bool active[4] = {true, false, false, false};
     int positions[4] = {100, -200, 300, 0};
-    std::map<int, DATA_ZOOM_INFO> sources, mains, scans;
+    std::map<int, DATA_ZOOM_INFO> sources, mains;
     std::vector<int> opened;
     int pass_fail_ops = 0, gate_time = 0, gesture_off = 0;
 
@@ -36,11 +44,11 @@ struct FakeLinks : XLinks {
     int current_main_scale_index() override { return x ? x->get_scale_index(current, false) : 18; }
     std::int64_t get_acquire_depth(int) override { return depth; }
     double get_sample_interval() override { return interval; }
-    std::int64_t get_delay_remainder(int) override { return remainder; }
-    std::int64_t get_point_sample_ratio(int) override { return point_ratio; }
-    std::int64_t get_draw_extract_ratio(int, int) override { return extract; }
-    bool calculate_scan_ddr_data_info(int ch, DATA_ZOOM_INFO* out, int) override {
-        return find(scans, ch, out);
+    std::int64_t get_point_sample_ratio(int ch) override {
+        return mapping_failed ? 0 : WithAcquireXLinks::get_point_sample_ratio(ch);
+    }
+    std::int64_t get_draw_extract_ratio(int ch, int s) override {
+        return mapping_failed ? 0 : WithAcquireXLinks::get_draw_extract_ratio(ch, s);
     }
     bool is_scan_blocked() override { return scan_blocked; }
     bool is_scan_mode() override { return scan_mode; }
@@ -97,12 +105,12 @@ protected:
         reset_scale_table();
         LanguagePromptMessage::instance().load(std::string(X_TEST_ASSETS) + "/PromptMessage.xml");
         drain_prompts();
-        set_x_links(&links);
+        fakes.install_links(set_x_links, x_links, links);
         x.reset(new XControl());
         links.x = x.get();
     }
     void TearDown() override {
-        set_x_links(nullptr);
+        fakes.restore();
         x.reset();
         sys_param_reset_for_restart();
         reset_scale_table();
@@ -128,5 +136,6 @@ protected:
 
     osc::test::TempRoot root;
     FakeLinks links;
+    osc::test::TestHooks fakes;
     std::unique_ptr<XControl> x;
 };

@@ -143,11 +143,16 @@ TEST_F(XDepthSync, NoReferenceChannelWritesNothingAndZeroExtractIsSafe) {
     sys->depth_hw_sync();
     EXPECT_EQ(fpga().peek(160), 0x1234);
     links.la = true;  // the digital channels make CH3 the reference
-    links.extract = 0;
-    links.point_ratio = 4;
     sys->depth_hw_sync();
     EXPECT_NE(fpga().peek(160), 0x1234);
-    EXPECT_EQ(fpga().peek(188), (4 * 1000 / 2) / 2);  // quad-mode rate: 2 points per clock word
+    // The acquisition's ratios before its pipeline exists (one stored sample a point, no
+    // decimation); quad-mode rate: 2 points per clock word.
+    EXPECT_EQ(fpga().peek(188), (1 * 1000 / 2) / 2);
+    // A mapping that failed answers both ratios 0: no pre-trigger points, and no division.
+    links.mapping_failed = true;
+    fpga().poke(188, 0x1234);
+    sys->depth_hw_sync();
+    EXPECT_EQ(fpga().peek(188), 0);
 }
 
 TEST_F(XDepthSync, ZoomAndXySwitches) {

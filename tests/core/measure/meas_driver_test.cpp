@@ -9,6 +9,7 @@
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace {
 
 class Driver : public ::testing::Test {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         sys_param_reset_for_restart();
         meas_engine_links() = MeasEngineLinks{};
@@ -149,10 +151,10 @@ TEST_F(Driver, MidLineStopsAtOneTrace) {
 TEST_F(Driver, CycleWithoutItemsResetsEverySourceAndCounts) {
     control->set_meas_is_on(true, false);
     int loads = 0;
-    meas_engine_links().load_source = [&](std::uint8_t s, int k) {
+    fakes.install(meas_engine_links().load_source, [&](std::uint8_t s, int k) {
         ++loads;
         return driver->load_source(s, k);
-    };
+    });
     driver->take_snapshot();
     ASSERT_TRUE(driver->load_source(0, 2)) << "the snapshot holds CH1";
     ASSERT_TRUE(driver->wait_snapshot(0));
@@ -278,20 +280,20 @@ TEST_F(Driver, RecordCopyIsRescaledDisplayTraceIsNot) {
 }
 
 TEST_F(Driver, PowerAnalysisComputesInsideTheEngineAndCountsAfterIt) {
-    meas_control_links().power_sources = [](MeasPowerSources* out) {
+    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* out) {
         *out = {0, 1, 2, 3};
         return true;
-    };
+    });
     control->set_meas_is_on(true, false);
     std::vector<std::string> steps;
     auto held = [] { return lock_order::held_count() > 0 ? " held" : ""; };
-    meas_engine_links().power_run_analysis = [&](bool items) {
+    fakes.install(meas_engine_links().power_run_analysis, [&](bool items) {
         steps.push_back(std::string("run ") + (items ? "1" : "0") + held());
-    };
-    meas_engine_links().power_update_harmonics = [&](bool fresh) {
+    });
+    fakes.install(meas_engine_links().power_update_harmonics, [&](bool fresh) {
         steps.push_back(std::string("harmonics ") + (fresh ? "1" : "0") + held());
-    };
-    meas_engine_links().power_count_cycle = [&] { steps.push_back(std::string("count") + held()); };
+    });
+    fakes.install(meas_engine_links().power_count_cycle, [&] { steps.push_back(std::string("count") + held()); });
     driver->take_snapshot();
     cycle();
     control->add_item(67, 1, 1);  // INRUSH: a power item

@@ -18,6 +18,7 @@
 #include "sys_param.h"
 #include "sys_path.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -91,30 +92,34 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class MainIteration : public ::testing::Test {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         ASSERT_TRUE(r.attached);
         reset_main_iteration_state();
         MsoLoopHooks& h = mso_loop_hooks();
         h = MsoLoopHooks{};
-        h.need_process = [] { return true; };  // ungated, unless a test looks at the gate
-        h.get_acq_status = [this] { return status; };
-        h.is_scan_running = [this] { return scan && status != 0; };
-        h.is_scan_or_roll = [this] { return scan; };
-        h.get_stop_afterglow = [this] { return afterglow; };
+        fakes.install(h.need_process, [] { return true; });  // ungated, unless a test looks at the gate
+        fakes.install(h.get_acq_status, [this] { return status; });
+        fakes.install(h.is_scan_running, [this] { return scan && status != 0; });
+        fakes.install(h.is_scan_or_roll, [this] { return scan; });
+        fakes.install(h.get_stop_afterglow, [this] { return afterglow; });
         auto ev = [this](std::string e) {
             flush_fpga(r);
             g_events.push_back(std::move(e));
         };
-        h.read = [ev](bool f) { ev(f ? "read1" : "read0"); };
-        h.set_draw_image_param = [ev](bool f) { ev(f ? "image1" : "image0"); };
-        h.update_math_channels = [ev] { ev("math"); };
-        h.force_trigger_reset = [ev](bool, int) { ev("force_trigger_reset"); };
-        h.wave_window_disp = [ev](bool, bool) { ev("frame"); };
+        fakes.install(h.read, [ev](bool f) { ev(f ? "read1" : "read0"); });
+        fakes.install(h.set_draw_image_param, [ev](bool f) { ev(f ? "image1" : "image0"); });
+        fakes.install(h.update_math_channels, [ev] { ev("math"); });
+        fakes.install(h.force_trigger_reset, [ev](bool, int) { ev("force_trigger_reset"); });
+        fakes.install(h.wave_window_disp, [ev](bool, bool) { ev("frame"); });
         r.manager->execute(false);  // nothing left over from an earlier case
         r.fpga.clear_logs();
         g_events.clear();
     }
-    void TearDown() override { mso_loop_hooks() = MsoLoopHooks{}; }
+    void TearDown() override {
+        fakes.restore();
+        mso_loop_hooks() = MsoLoopHooks{};
+    }
 
     // One ungated iteration; the events it produced.
     std::vector<std::string> iterate() {
@@ -186,7 +191,7 @@ TEST_F(MainIteration, StoppedWithPersistenceTheFirstChangeSkipsThePulseTheSecond
 }
 
 TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
-    mso_loop_hooks().need_process = nullptr;  // no acquisition changed, no scan
+    fakes.install(mso_loop_hooks().need_process, nullptr);  // no acquisition changed, no scan
     const std::int64_t t0 = osc::mono_ms();
     EXPECT_FALSE(main_function());  // the first call starts the 500 ms, then sleeps until woken
     const std::int64_t slept = osc::mono_ms() - t0;
@@ -200,7 +205,7 @@ TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
 }
 
 TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
-    mso_loop_hooks().need_process = nullptr;
+    fakes.install(mso_loop_hooks().need_process, nullptr);
     EXPECT_FALSE(main_function());
     std::vector<std::string> ran;
     {
@@ -254,7 +259,7 @@ TEST_F(MainIteration, ThreadStartShowsAClearedFrameAndResynchronisesEverything) 
 
 TEST_F(MainIteration, WithoutFrameCompositionTheWriteFrameIsHandedOverUnlocked) {
     FrameRing* ring = create_frame_ring();
-    mso_loop_hooks().wave_window_disp = nullptr;
+    fakes.install(mso_loop_hooks().wave_window_disp, nullptr);
     EXPECT_TRUE(main_function());
     EXPECT_EQ(ring->filled_count(), 1);
     ring->consume();

@@ -12,6 +12,7 @@
 #include "stand_ins.h"
 #include "sys_param.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,16 +44,15 @@ protected:
         tc->set_level_links(trigger_core_links(y.get(), x.get()));
         ylinks.use_trigger_controller(tc.get());
         xlinks.use_trigger_controller(tc.get());
-        set_y_links(&ylinks);
-        set_x_links(&xlinks);
+        fakes.install_links(set_y_links, y_links, ylinks);
+        fakes.install_links(set_x_links, x_links, xlinks);
         for (int ch = 0; ch < 4; ++ch)
             y->get_model(ch)->set_scale(SCALE_1V, false);
         y->get_model(0)->set_active(true, false);
         rig->fpga.clear_logs();
     }
     void TearDown() override {
-        set_y_links(nullptr);
-        set_x_links(nullptr);
+        fakes.restore();
         tc.reset();
         x.reset();
         y.reset();
@@ -67,6 +67,7 @@ protected:
     std::unique_ptr<TriggerControl> tc;
     WithTriggerYLinks<YLinks> ylinks;
     WithTriggerXLinks<XLinks> xlinks;
+    osc::test::TestHooks fakes;
     std::vector<int> pushed;
 };
 

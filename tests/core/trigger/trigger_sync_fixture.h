@@ -6,6 +6,7 @@
 #include "TriggerSystem.h"
 #include "TriggerSystemLinks.h"
 #include "trigger_fixture.h"
+#include "test_hooks.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -78,7 +79,7 @@ class TriggerSyncTest : public TriggerTest {
             return true;
         }));
         sys.attach(tc.get(), hw_rig().hw);
-        set_trigger_system_links(&links);
+        fakes.install_links(set_trigger_system_links, trigger_system_links, links);
         // Before the settings load the pair cells hold zero bytes; give every pair its
         // default (4, 5) as the load would.
         for (auto* pair : {tc->model().set_cells(0).trigger_timewidth, tc->model().share().slope_time_width,
@@ -88,7 +89,7 @@ class TriggerSyncTest : public TriggerTest {
         hw_rig().fpga.clear_logs();
     }
     void TearDown() override {
-        set_trigger_system_links(nullptr);
+        fakes.restore();
         tc.reset();
         TriggerTest::TearDown();
     }
@@ -118,4 +119,5 @@ class TriggerSyncTest : public TriggerTest {
     std::unique_ptr<TriggerControl> tc;
     TriggerSystem sys;
     SyncLinks links;
+    osc::test::TestHooks fakes;
 };

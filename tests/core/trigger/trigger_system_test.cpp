@@ -8,6 +8,7 @@
 #include "TriggerSystem.h"
 #include "TriggerSystemLinks.h"
 #include "trigger_fixture.h"
+#include "test_hooks.h"
 
 #include <algorithm>
 #include <array>
@@ -65,12 +66,12 @@ protected:
             return true;
         }));
         sys.attach(tc.get(), hw_rig().hw);
-        set_trigger_system_links(&links);
+        fakes.install_links(set_trigger_system_links, trigger_system_links, links);
         hw_rig().fpga.clear_logs();
     }
     void TearDown() override {
         TriggerSystem::unbind_callbacks();
-        set_trigger_system_links(nullptr);
+        fakes.restore();
         mgr.reset();
         tc.reset();
         TriggerTest::TearDown();
@@ -102,6 +103,7 @@ protected:
     }
 
     FakeLinks links;
+    osc::test::TestHooks fakes;
     std::vector<int> pushed;
     std::unique_ptr<HW_TaskManager> mgr;
     HwPassHooks hooks;

@@ -9,6 +9,7 @@
 #include "YLinks.h"
 #include "sys_param.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -46,11 +47,11 @@ protected:
         std::filesystem::create_directories(root.host("/run/media/mmcblk0p7"));
         LanguagePromptMessage::instance().load(std::string(Y_TEST_ASSETS) + "/PromptMessage.xml");
         drain_prompts();
-        set_y_links(&links);
+        fakes.install_links(set_y_links, y_links, links);
         y.reset(new YControl());
     }
     void TearDown() override {
-        set_y_links(nullptr);
+        fakes.restore();
         y.reset();
         sys_param_reset_for_restart();
     }
@@ -71,5 +72,6 @@ protected:
 
     osc::test::TempRoot root;
     FakeYLinks links;
+    osc::test::TestHooks fakes;
     std::unique_ptr<YControl> y;
 };

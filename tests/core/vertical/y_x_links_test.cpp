@@ -18,7 +18,7 @@ protected:
             yc->get_model(ch)->set_bandwidth(0, false);
         }
         real.x = x.get();
-        set_x_links(&real);
+        fakes.install_links(set_x_links, x_links, real);
     }
     WithVerticalXLinks<FakeLinks> real;
     YControl* yc = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // Each case starts from no windows, empty hooks and a cleared screen buffer, and leaves
-// the same behind.
+// the same behind. A case's stand-ins for the hooks go in through `fakes`.
 #include "WaveDisplayHooks.h"
 #include "WaveWindow.h"
+#include "test_hooks.h"
 #include "wave_draw.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ class WaveTest : public ::testing::Test {
     }
 
   protected:
+    osc::test::TestHooks fakes;
     // A window as the views make them: constructed at (0, 0, 100, 100), then placed.
     WaveWindow& add_window(WaveRect r, std::vector<int> sources) {
         windows_.push_back(std::make_unique<WaveWindow>(0, 0, 100, 100));

@@ -45,12 +45,12 @@ TEST_F(WaveTest, RollFrameShowsCh1SineOnTheGraticuleInItsColour) {
     ASSERT_NE(ch1_colour, 0u);
 
     auto& h = wave_display_hooks();
-    h.scan_or_roll = [] { return true; };
-    h.channel_open = [](int id) { return id == 0; };
-    h.display_buffer = [&](int id, bool, int* n) -> const float* {
+    fakes.install(h.scan_or_roll, [] { return true; });
+    fakes.install(h.channel_open, [](int id) { return id == 0; });
+    fakes.install(h.display_buffer, [&](int id, bool, int* n) -> const float* {
         *n = 1000;
         return id == 0 ? ch1.data() : nullptr;
-    };
+    });
     add_window({0, 0, 1000, 424}, {0, 1, 2, 3});
 
     FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();

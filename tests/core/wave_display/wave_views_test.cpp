@@ -97,15 +97,17 @@ TEST_F(ViewTest, BlackPixelsOfTheImageLeaveTheScreenAsItWas) {
 }
 
 TEST_F(ViewTest, WithZoomTheMainImageFillsTheUpperLayerAndTheZoomImageTheLower) {
-    wave_display_hooks().zoom_on = [] { return true; };
-    wave_view_sources().display_ratio = [](bool zoom) { return zoom ? 0.5 : 1.0; };
-    wave_view_sources().build_zoom_image = [](std::uint32_t* out, std::size_t, int main_w, int zoom_w, bool) {
+    fakes.install(wave_display_hooks().zoom_on, [] { return true; });
+    // The display buffers span the 1000 columns in both layers (the program's ratio 1).
+    fakes.install(wave_view_sources().build_zoom_image, [](std::uint32_t* out, std::size_t size, int main_w, int zoom_w, bool) {
         EXPECT_EQ(main_w, 1000);
-        EXPECT_EQ(zoom_w, 500);
+        EXPECT_EQ(zoom_w, 1000);
+        if (size < static_cast<std::size_t>(main_w + zoom_w) * 100)
+            return false;
         std::fill(out, out + main_w * 100, kMain);
         std::fill(out + main_w * 100, out + main_w * 100 + zoom_w * 100, kZoom);
         return true;
-    };
+    });
     WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
     ASSERT_EQ(w.active_layers(), 2u);
     ASSERT_TRUE(draw_image(w));
@@ -250,7 +252,7 @@ TEST_F(SoaTest, TheWindowCompositionDrawsTheMaskAndTheTrace) {
         *out = limits();
         return true;
     };
-    wave_display_hooks().controllers_ready = [] { return true; };
+    fakes.install(wave_display_hooks().controllers_ready, [] { return true; });
     WaveWindow& w = add_window({0, 0, 200, 200}, {20});
     point(91, 1.1);
     ASSERT_TRUE(w.draw_wave(false));
@@ -265,7 +267,7 @@ TEST_F(SoaTest, AWindowMadeWhereAClosedOneWasDrawsNoOldTrace) {
         *out = limits();
         return true;
     };
-    wave_display_hooks().controllers_ready = [] { return true; };
+    fakes.install(wave_display_hooks().controllers_ready, [] { return true; });
     // The second window takes the first one's address, as the allocator may give it.
     void* storage = ::operator new(sizeof(WaveWindow));
     auto make = [storage] {
@@ -334,7 +336,7 @@ TEST_F(ViewTest, XyMarkersLookUpTheCursorWindowDuringTheComposition) {
         *code = index == 100 ? 2548.0f : 1048.0f;
         return index >= 0;
     };
-    wave_display_hooks().controllers_ready = [] { return true; };
+    fakes.install(wave_display_hooks().controllers_ready, [] { return true; });
     WaveWindow& yt = add_window({0, 0, 400, 400}, {0, 1});
     WaveWindow& xy = add_window({500, 0, 400, 400}, {17});
     (void)yt;

@@ -64,7 +64,7 @@ TEST_F(WaveWindowTest, SourcesAreUniqueAndWithinTheIdRange) {
 
 TEST_F(WaveWindowTest, ZoomSplitsAnAnalogWindowIntoTwoLayers) {
     bool zoom = true;
-    wave_display_hooks().zoom_on = [&] { return zoom; };
+    fakes.install(wave_display_hooks().zoom_on, [&] { return zoom; });
     WaveWindow& w = add_window({0, 0, 1000, 424}, {4, 1});
     ASSERT_TRUE(w.is_analog()) << "the first decisive source is CH2";
     ASSERT_EQ(w.active_layers(), 2u);
@@ -89,7 +89,7 @@ TEST_F(WaveWindowTest, ZoomSplitsAnAnalogWindowIntoTwoLayers) {
 }
 
 TEST_F(WaveWindowTest, CursorCellsStartAtTheirDefaults) {
-    wave_display_hooks().current_scale_time_s = [] { return 1e-3; };
+    fakes.install(wave_display_hooks().current_scale_time_s, [] { return 1e-3; });
     WaveWindow& w = add_window({0, 0, 1000, 424}, {0});
     EXPECT_EQ(w.get_cursor_x0(), 300);
     EXPECT_EQ(w.get_cursor_x1(), 700);
@@ -112,14 +112,14 @@ class WaveMergeTest : public WaveTest {
     void SetUp() override {
         WaveTest::SetUp();
         auto& h = wave_display_hooks();
-        h.channel_open = [](int) { return true; };
-        h.display_buffer = [this](int id, bool, int* n) -> const float* {
+        fakes.install(h.channel_open, [](int) { return true; });
+        fakes.install(h.display_buffer, [this](int id, bool, int* n) -> const float* {
             *n = 1000;
             auto it = traces_.find(id);
             return it == traces_.end() ? nullptr : it->second.data();
-        };
-        h.channel_colour = [](int id) { return 0x010000u * std::uint32_t(id) + 0x00FF00u; };
-        h.grid_brightness = [] { return 0; };
+        });
+        fakes.install(h.channel_colour, [](int id) { return 0x010000u * std::uint32_t(id) + 0x00FF00u; });
+        fakes.install(h.grid_brightness, [] { return 0; });
         traces_[4] = flat(2048.0f);
         traces_[5] = flat(2048.0f);
     }
@@ -165,8 +165,8 @@ TEST_F(WaveMergeTest, EmptyListAndEmptyWindowsAreReportedAndTheFrameGoesOn) {
 }
 
 TEST_F(WaveMergeTest, ImageStepFailureEndsOnlyThatWindow) {
-    wave_display_hooks().draw_image = [](WaveWindow&) { return false; };
-    wave_display_hooks().grid_brightness = [] { return 50; };
+    fakes.install(wave_display_hooks().draw_image, [](WaveWindow&) { return false; });
+    fakes.install(wave_display_hooks().grid_brightness, [] { return 50; });
     add_window({0, 0, 500, 424}, {0, 4});
     add_window({500, 0, 500, 424}, {4});
     wave_window_merge(false);
@@ -177,8 +177,8 @@ TEST_F(WaveMergeTest, ImageStepFailureEndsOnlyThatWindow) {
 TEST_F(WaveMergeTest, ChannelsAreTracesOnlyInScanOrRollWithTheCurrentOnTop) {
     bool roll = false;
     auto& h = wave_display_hooks();
-    h.scan_or_roll = [&] { return roll; };
-    h.current_channel = [] { return 0; };
+    fakes.install(h.scan_or_roll, [&] { return roll; });
+    fakes.install(h.current_channel, [] { return 0; });
     traces_[0] = flat(2048.0f);
     traces_[1] = flat(2048.0f);
     add_window({0, 0, 1000, 424}, {0, 1});
@@ -194,10 +194,10 @@ TEST_F(WaveMergeTest, PassFailRefreshIsPostedToTheUiThreadOnce) {
     auto& h = wave_display_hooks();
     int refreshed = 0;
     std::vector<std::uint8_t> cols(1000, 7);
-    h.pass_fail_on = [] { return true; };
-    h.pass_fail_source = [] { return 4; };
-    h.pass_fail_columns = [&] { return cols.data(); };
-    h.pass_fail_refresh_status = [&] { ++refreshed; };
+    fakes.install(h.pass_fail_on, [] { return true; });
+    fakes.install(h.pass_fail_source, [] { return 4; });
+    fakes.install(h.pass_fail_columns, [&] { return cols.data(); });
+    fakes.install(h.pass_fail_refresh_status, [&] { ++refreshed; });
     traces_[18] = flat(2500.0f);
     traces_[19] = flat(1500.0f);
     traces_[4][10] = 3000.0f; // column 10's minimum above the upper limit
@@ -219,11 +219,11 @@ TEST_F(WaveMergeTest, DisplayCopiesTheComposedFrameIntoTheRingAndHandsItOver) {
     FrameRing* ring = get_frame_ring() ? get_frame_ring() : create_frame_ring();
     int unlocked = 0, shown = 0;
     auto& h = wave_display_hooks();
-    h.run_unlocked = [&](const std::function<void()>& fn) {
+    fakes.install(h.run_unlocked, [&](const std::function<void()>& fn) {
         ++unlocked;
         fn();
-    };
-    h.frame_shown = [&] { ++shown; };
+    });
+    fakes.install(h.frame_shown, [&] { ++shown; });
     add_window({0, 0, 1000, 424}, {4});
 
     const int filled = ring->filled_count();

@@ -12,6 +12,7 @@
 #include "kel_counter_control.h"
 #include "kel_counter_system.h"
 #include "mono_clock.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,11 @@ std::vector<RegWrite> writes_to(std::initializer_list<std::uint16_t> regs) {
 
 class CounterTest : public ::testing::Test {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         kel_counter_control& c = control();
-        counter_links().channel_on = [this](int ch) { return open_[ch]; };
-        counter_links().trigger_source = [this] { return trigger_; };
+        fakes.install(counter_links().channel_on, [this](int ch) { return open_[ch]; });
+        fakes.install(counter_links().trigger_source, [this] { return trigger_; });
         for (int i = 0; i < kel_counter_control::kReadouts; ++i) {
             c.set_mode(i, kel_counter_control::kFrequency, false);
             c.set_dis_switch(i, false, false);
@@ -204,9 +206,9 @@ TEST_F(CounterTest, TotalsAreFortyEightBitsLowWordFirst) {
 TEST_F(CounterTest, ARefusedTileLeavesTheReadoutOff) {
     kel_counter_control& c = control();
     bool switched_meas_on = false;
-    counter_links().meas_on = [] { return false; };
-    counter_links().switch_meas_on = [&] { switched_meas_on = true; };
-    counter_links().reserve_tiles = [](int, bool) { return false; };
+    fakes.install(counter_links().meas_on, [] { return false; });
+    fakes.install(counter_links().switch_meas_on, [&] { switched_meas_on = true; });
+    fakes.install(counter_links().reserve_tiles, [](int, bool) { return false; });
     c.set_dis_switch(0, true, true);
     EXPECT_TRUE(switched_meas_on);
     EXPECT_EQ(c.get_dis_switch(0), 0);

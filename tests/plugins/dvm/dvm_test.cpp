@@ -7,6 +7,7 @@
 #include "hw_test_rig.h"
 #include "kel_dvm_control.h"
 #include "kel_dvm_system.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,14 @@ DvmChannelState centred(int) {
 
 class DvmTest : public ::testing::Test {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         kel_dvm_control& d = control();
-        dvm_links().channel = centred;
-        dvm_links().beep = [this](std::uint32_t hz, int ms) {
+        fakes.install(dvm_links().channel, centred);
+        fakes.install(dvm_links().beep, [this](std::uint32_t hz, int ms) {
             if (hz == 6000 && ms == 100)
                 ++beeps_;
-        };
+        });
         rig().code = [](int, double) { return 2048.0; };
         for (int i = 0; i < kel_dvm_control::kReadouts; ++i) {
             d.set_dis_switch(i, false, false);
@@ -123,7 +125,7 @@ TEST_F(DvmTest, AReadingSelectsTheChannelAndHoldsItsSumsWhileTheyAreRead) {
 }
 
 TEST_F(DvmTest, AClosedChannelGivesNoReadingAndReleasesTheHold) {
-    dvm_links().channel = [](int) { return DvmChannelState{}; };
+    fakes.install(dvm_links().channel, [](int) { return DvmChannelState{}; });
     double v = 7;
     EXPECT_FALSE(kel_dvm_system::instance().measure(0, kel_dvm_system::kDc, &v));
     EXPECT_EQ(v, 7);
@@ -224,8 +226,8 @@ TEST_F(DvmTest, AuxSettingsReachTheirRegistersAndAMicrosecondIs156Periods) {
     EXPECT_EQ(writes_to({886, 888}), (std::vector<RegWrite>{{886, 156}, {888, 0}}));
     rig().hw.fpga.clear_logs();
     int routed = -1;
-    dvm_links().set_aux_out_mode = [&](int mode, bool) { routed = mode; };
-    dvm_links().pass_fail_aux_output = [] { return true; };
+    fakes.install(dvm_links().set_aux_out_mode, [&](int mode, bool) { routed = mode; });
+    fakes.install(dvm_links().pass_fail_aux_output, [] { return true; });
     d.set_aux_polarity(1, false);
     d.set_aux_switch(true, false);
     EXPECT_EQ(writes_to({890, 884}), (std::vector<RegWrite>{{890, 0}, {884, 1}, {890, 1}, {884, 1}}));

@@ -1,4 +1,5 @@
 #include "pass_fail_rig.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ TEST(PassFailRegisters, ConfigurationEncodings) {
 TEST(PassFailRegisters, PollBeepsOnTheSelectedEventOnly) {
     R r;
     std::uint32_t pass = 0, fail = 0;
-    pass_fail_env().read_reg = [&](std::uint16_t a) -> std::uint16_t {
+    osc::test::TestHooks fakes;
+    fakes.install(pass_fail_env().read_reg, [&](std::uint16_t a) -> std::uint16_t {
         switch (a) {
         case reg::pass_low: return pass & 0xFFFF;
         case reg::pass_high: return pass >> 16;
@@ -54,7 +56,7 @@ TEST(PassFailRegisters, PollBeepsOnTheSelectedEventOnly) {
         case reg::fail_high: return fail >> 16;
         default: return 0;
         }
-    };
+    });
     r.c().set_output_condition(1);  // PASS
     fail = 3;
     r.c().poll_results();
@@ -343,8 +345,9 @@ TEST(SimPassFailBlock, CountsStopsAndPulses) {
 TEST(PassFailControl, StopReachedStopsTheRunAndTheAcquisitionOnceAndSavesOneScreenshot) {
     R r;
     int stops = 0, shots = 0;
-    pass_fail_env().acq_stop = [&] { ++stops; };
-    pass_fail_env().save_screenshot = [&] { ++shots; };
+    osc::test::TestHooks fakes;
+    fakes.install(pass_fail_env().acq_stop, [&] { ++stops; });
+    fakes.install(pass_fail_env().save_screenshot, [&] { ++shots; });
     r.c().set_screenshot(1);
     r.c().set_threshold(1);
     r.c().apply_operation(1, true);

@@ -3,6 +3,7 @@
 // judging of the rows and the shown rows.
 #include "SPI_Analyzer.h"
 #include "spi_value_text.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ float bits_float(std::uint32_t u) {
 // zero code 0 (threshold codes 30 and 70 for a 1 V level), no decoder polarity.
 struct SpiAnalysis : testing::Test {
     SPI_Analyzer& a = *SPI_Analyzer::instance();
-    SpiAnalyzerLinks saved;
+    osc::test::TestHooks fakes;
     std::map<int, std::vector<std::uint16_t>> channel; // samples per channel
     std::vector<std::pair<int, std::int64_t>> reads;   // (channel, first) of every read
     std::vector<int> loads;
@@ -33,7 +34,6 @@ struct SpiAnalysis : testing::Test {
     int fail_read_at = -1;
 
     void SetUp() override {
-        saved = spi_analyzer_links();
         a.clear();
         a.result_state = 0;
         SpiAnalyzerLinks l;
@@ -64,10 +64,10 @@ struct SpiAnalysis : testing::Test {
             return type == 3 || type == 4;
         };
         l.analyze_running = [] { return true; };
-        spi_analyzer_links() = l;
+        fakes.install(spi_analyzer_links(), l);
     }
     void TearDown() override {
-        spi_analyzer_links() = saved;
+        fakes.restore();
         a.clear();
         a.result_state = 0;
     }
@@ -135,7 +135,7 @@ TEST_F(SpiAnalysis, TheDetectorFindsEdgesAndGlitchesWithInterpolatedCrossings) {
         }
     }
     // Nothing runs while no analysis does.
-    spi_analyzer_links().analyze_running = [] { return false; };
+    fakes.install(spi_analyzer_links().analyze_running, [] { return false; });
     EXPECT_FALSE(a.GetSCKEdges());
     EXPECT_TRUE(a.sck_edges.empty());
 }
@@ -238,7 +238,7 @@ TEST_F(SpiAnalysis, LevelsAreHandedOverOncePerChannel) {
 
     // The library refusing SCK marks nothing.
     a.reset_result_texts();
-    spi_analyzer_links().meas_load = [](int) { return false; };
+    fakes.install(spi_analyzer_links().meas_load, [](int) { return false; });
     EXPECT_FALSE(a.CalculateVolts());
     for (const auto& p : a.get_positions())
         EXPECT_FALSE(p.found);
@@ -331,13 +331,13 @@ TEST_F(SpiAnalysis, CopiesOfTheRowsNeverMixTwoPasses) {
 }
 
 TEST_F(SpiAnalysis, APassWithNothingFoundRunsAndGivesNoVerdict) {
-    spi_analyzer_links().meas_load = [](int) { return false; };
+    fakes.install(spi_analyzer_links().meas_load, [](int) { return false; });
     trace(0, std::vector<std::uint16_t>(100, 0));
     EXPECT_EQ(a.run_analysis(), 1);
     EXPECT_EQ(a.get_result_state(), 0);
     // The SCK channel switched off: refused with the prompt.
     int prompted = 0;
-    spi_analyzer_links().prompt = [&](int id) { prompted = id; };
+    fakes.install(spi_analyzer_links().prompt, [&](int id) { prompted = id; });
     channel_on[0] = false;
     EXPECT_EQ(a.run_analysis(), 0);
     EXPECT_EQ(prompted, 53);

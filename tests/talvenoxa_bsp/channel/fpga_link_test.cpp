@@ -1,4 +1,5 @@
 #include "BRISKA_FPGA.h"
+#include "FpgaWriteRecord.h"
 #include "fpga_irq_state.h"
 #include "fpga_spi_frame.h"
 #include "global_mutexes.h"
@@ -118,6 +119,42 @@ TEST_F(FpgaLink, FailedTransfersReportFailureAndReadZero) {
     EXPECT_LT(link.data_read(0, buf, 16), 0);
     osc::set_sim_fpga_port(&fpga);
     EXPECT_EQ(link.read16(700), 0x7777);
+}
+
+// The diagnostic write record (:FPGa:DEBUg) sees the writes that go out on the link: busy
+// registers and repeated values stay out of it, each change adds a CSV line.
+TEST_F(FpgaLink, WritesPassTheDiagnosticRecord) {
+    auto& root = link_rig().root;
+    root.write("/run/media/mmcblk0p8/.keep", "");
+    struct Off {
+        ~Off() {
+            fpga_debug_set_record(0);
+            fpga_debug_set_csv(0);
+            fpga_debug_reset();
+        }
+    } off;
+    fpga_debug_reset();
+    link.write16(143, 5);  // record switch off
+    EXPECT_EQ(fpga_write_record().size(), 0u);
+    fpga_debug_set_record(1);
+    fpga_debug_set_csv(1);
+    link.write16(142, 1);
+    link.write16(1300, 1);
+    link.write16(143, 5);
+    link.write16(143, 5);
+    EXPECT_EQ(fpga_write_record().size(), 1u);
+    EXPECT_EQ(root.read(kFpgaDebugNewCsv), "[0x08f<>:0x5]\n");
+    link.write32(143, 145, 0x0001'0006u);  // both halves of a wide write
+    EXPECT_EQ(root.read(kFpgaDebugNewCsv), "[0x08f<>:0x5]\n[0x08f<>:0x6]\n[0x091<>:0x1]\n");
+    EXPECT_EQ(fpga_write_record().size(), 2u);
+    EXPECT_EQ(fpga.write_log().size(), 7u) << "every write reaches the FPGA, recorded or not";
+
+    root.write(kFpgaDebugAllCsv, "x");
+    EXPECT_EQ(fpga_debug_reset(), 1);
+    EXPECT_FALSE(root.exists(kFpgaDebugNewCsv));
+    EXPECT_FALSE(root.exists(kFpgaDebugAllCsv));
+    EXPECT_EQ(fpga_write_record().size(), 0u);
+    EXPECT_EQ(fpga_debug_get_record(), 1);  // the switches stay
 }
 
 struct BulkPlanCase {

@@ -21,15 +21,39 @@ from osc_program import launch, lay_out_root, open_vxi11, read, stop, take_portm
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 SUMMARY = re.compile(rb"hook check: (\d+) hooks, (\d+) problems")
-# Hooks whose owner the report must name (a sample across the kinds of hook).
+# Hooks whose owner the report must name: every hook that once ran on a placeholder (the
+# timebase's questions to the acquisition, the vertical side's to the calibration, the power
+# tabs, LEDs, file explorer, colour window, FrameColor?, ...), and a sample across the kinds
+# of hook (a link layer, a slot of an ordered list, one owner of a hook two structs carry).
 OWNED = [
     b"hook XLinks.get_delay_remainder: WithAcquireXLinks",
+    b"hook XLinks.get_point_sample_ratio: WithAcquireXLinks",
+    b"hook XLinks.get_draw_extract_ratio: WithAcquireXLinks",
+    b"hook XLinks.calculate_scan_ddr_data_info: WithAcquireXLinks",
     b"hook XLinks.reset_scan: WithAcquireXLinks",
+    b"hook XLinks.get_record_offset: WithAcquireXLinks",
+    b"hook XLinks.get_record_count: WithAcquireXLinks",
     b"hook YLinks.calibration_running: WithCoreYLinks",
+    b"hook YLinks.factory_phase_calibrating: WithCoreYLinks",
+    b"hook YLinks.update_acquire_status: WithCoreYLinks",
     b"hook AcqCoreProvider.current_channel_sample_time: WithXScaleTable",
     b"hook meas_app_links.power_analysis_on: power analysis windows",
+    b"hook meas_app_links.power_analysis_type: power analysis windows",
+    b"hook meas_app_links.bind_power_analysis: power analysis windows",
+    b"hook main_screen_parts.set_led: main screen watchers",
+    b"hook main_screen_parts.quick_mode: utility windows",
+    b"hook bott_bar_links.open_file_explorer: storage windows",
+    b"hook bott_bar_links.device_type: utility windows",
+    b"hook channel_links.rerun_fft: FFT windows",
+    b"hook channel_links.open_color_set: math windows",
+    b"hook scpi_special_services.color_table: composition",
+    b"hook WaveDisplayHooks.current_scale_time_s: acquisition thread parts",
     b"hook HwPassHooks.mso_io_send_cmd: channel set start",
+    b"hook scpi_factory_services.toggle_factory_window: factory calibration window",
+    b"hook UtilityLinks.toggle_factory_window: factory calibration window",
     b"hook main_screen_parts.create_monitors_before_bar[0]: decode windows",
+    b"hook main_dock_links.create_overlays[0]: area histogram and zoom",
+    b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
 ]
 
 
@@ -53,7 +77,7 @@ def check_start(root, screen, label):
                   (label, "\n  ".join(p.decode("latin-1") for p in problems)))
             check(int(summary.group(1)) > 500, "%s: the report covers the hooks (%s)" % (label, summary.group(1)))
             for line in OWNED:
-                check(line + b"\n" in text, "%s: %s" % (label, line.decode()))
+                check(line + (b"" if b": empty: " in line else b"\n") in text, "%s: %s" % (label, line.decode()))
         return proc
     except BaseException:
         stop(proc)

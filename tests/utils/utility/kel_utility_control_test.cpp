@@ -1,6 +1,7 @@
 // The utility options: clamped cells, the clock-sync pair, the AUX output's one function at a
 // time between the pass/fail and voltmeter switches, and the factory requests' task.
 #include "kel_utility_control.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,12 @@ protected:
         u().init();
         u().factor_auto_cali();  // the start-up marker
     }
-    void TearDown() override { utility_links() = UtilityLinks{}; }
+    void TearDown() override {
+        fakes.restore();
+        utility_links() = UtilityLinks{};
+    }
     static kel_utility_control& u() { return kel_utility_control::instance(); }
+    osc::test::TestHooks fakes;
 };
 
 TEST_F(UtilityControl, CellsClampToTheirRanges) {
@@ -33,7 +38,7 @@ TEST_F(UtilityControl, CellsClampToTheirRanges) {
 
 TEST_F(UtilityControl, ClockSyncStatusFollowsTheMode) {
     std::vector<int> programmed;
-    utility_links().rear_panel_clk_sync = [&](int m) { programmed.push_back(m); };
+    fakes.install(utility_links().rear_panel_clk_sync, [&](int m) { programmed.push_back(m); });
     u().set_clk_sync_status(1, false);
     // Waiting for the external reference: the status is the lock monitor's.
     u().set_clk_sync_mode(1, false);
@@ -51,12 +56,12 @@ TEST_F(UtilityControl, ClockSyncStatusFollowsTheMode) {
 struct AuxSwitches {
     bool pf = false;
     bool dvm = false;
-    void install() {
+    void install(osc::test::TestHooks& fakes) {
         UtilityLinks& l = utility_links();
-        l.pass_fail_aux = [this] { return pf; };
-        l.dvm_aux = [this] { return dvm; };
-        l.set_pass_fail_aux = [this](bool on) { set_pf(on); };
-        l.set_dvm_aux = [this](bool on, bool) { set_dvm(on); };
+        fakes.install(l.pass_fail_aux, [this] { return pf; });
+        fakes.install(l.dvm_aux, [this] { return dvm; });
+        fakes.install(l.set_pass_fail_aux, [this](bool on) { set_pf(on); });
+        fakes.install(l.set_dvm_aux, [this](bool on, bool) { set_dvm(on); });
     }
     void set_pf(bool on) {
         pf = on;
@@ -88,7 +93,7 @@ TEST_F(UtilityControl, AuxOutputCarriesOneFunction) {
         AuxSwitches s;
         s.pf = c.pf;
         s.dvm = c.dvm;
-        s.install();
+        s.install(fakes);
         if (c.mode >= 0)
             u().set_aux_out_mode(static_cast<std::uint8_t>(c.mode), true);
         else
@@ -96,7 +101,7 @@ TEST_F(UtilityControl, AuxOutputCarriesOneFunction) {
         EXPECT_EQ(s.pf, c.pf_after);
         EXPECT_EQ(s.dvm, c.dvm_after);
         EXPECT_EQ(u().get_aux_out_mode(), c.mode_after);
-        utility_links() = UtilityLinks{};
+        fakes.restore();
     }
 }
 
@@ -106,21 +111,21 @@ TEST_F(UtilityControl, FactoryRequestsRunInOrderOnce) {
     std::vector<std::string> log;
     bool open = false;
     UtilityLinks& l = utility_links();
-    l.factory_window_open = [&] { return open; };
-    l.toggle_factory_window = [&] {
+    fakes.install(l.factory_window_open, [&] { return open; });
+    fakes.install(l.toggle_factory_window, [&] {
         open = !open;
         log.push_back(open ? "open" : "close");
-    };
-    l.start_factory_amplitude = [&](int ch) {
+    });
+    fakes.install(l.start_factory_amplitude, [&](int ch) {
         log.push_back("amp" + std::to_string(ch));
         return 1;
-    };
-    l.start_factory_phase = [&](int ch) {
+    });
+    fakes.install(l.start_factory_phase, [&](int ch) {
         log.push_back("phase" + std::to_string(ch));
         return 0;  // refused: not retried
-    };
-    l.save_factory_data = [&] { log.push_back("save"); };
-    l.prompt = [&](int id) { log.push_back("prompt" + std::to_string(id)); };
+    });
+    fakes.install(l.save_factory_data, [&] { log.push_back("save"); });
+    fakes.install(l.prompt, [&](int id) { log.push_back("prompt" + std::to_string(id)); });
 
     EXPECT_EQ(u().get_factory_request(), 0);
     for (int code : {1, 1, 3, 10, 11, 12, 0, -5, 2, 2})

@@ -63,20 +63,20 @@ protected:
     void install_fakes() {
         scpi_factory_services& s = get_scpi_factory_services();
         s = scpi_factory_services{};
-        s.factory_window_open = [this] { return window_open; };
-        s.toggle_factory_window = [this] {
+        fakes.install(s.factory_window_open, [this] { return window_open; });
+        fakes.install(s.toggle_factory_window, [this] {
             window_open = !window_open;
             log.push_back(window_open ? "window opened" : "window closed");
-        };
-        s.open_factory_mode = [this] { log.push_back("factory mode on"); };
-        s.close_factory_mode = [this] { log.push_back("factory mode off"); };
+        });
+        fakes.install(s.open_factory_mode, [this] { log.push_back("factory mode on"); });
+        fakes.install(s.close_factory_mode, [this] { log.push_back("factory mode off"); });
         UtilityLinks& u = utility_links();
         u = UtilityLinks{};
-        u.factory_window_open = [this] { return window_open; };
-        u.toggle_factory_window = [this] { log.push_back("request toggles window"); };
-        u.start_factory_amplitude = [this](int ch) { return log.push_back("amplitude " + std::to_string(ch)), 1; };
-        u.start_factory_phase = [this](int ch) { return log.push_back("phase " + std::to_string(ch)), 1; };
-        u.save_factory_data = [this] { log.push_back("save"); };
+        fakes.install(u.factory_window_open, [this] { return window_open; });
+        fakes.install(u.toggle_factory_window, [this] { log.push_back("request toggles window"); });
+        fakes.install(u.start_factory_amplitude, [this](int ch) { return log.push_back("amplitude " + std::to_string(ch)), 1; });
+        fakes.install(u.start_factory_phase, [this](int ch) { return log.push_back("phase " + std::to_string(ch)), 1; });
+        fakes.install(u.save_factory_data, [this] { log.push_back("save"); });
     }
 
     // Runs the factory requests posted so far (as the utility control's task does) and returns

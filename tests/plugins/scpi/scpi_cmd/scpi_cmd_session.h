@@ -21,6 +21,7 @@
 #include "scpi_error.h"
 #include "scpi_port.h"
 #include "scpi_special_services.h"
+#include "test_hooks.h"
 
 class ScpiCmdSession : public ::testing::Test {
 protected:
@@ -42,6 +43,8 @@ protected:
     }
 
     scpi_context_t* ctx() { return port_.context(); }
+    // A case's stand-ins for the services, put back when the case ends.
+    osc::test::TestHooks fakes;
 
     // The reply to one input (empty when it answered nothing).
     std::string send(const std::string& msg) {

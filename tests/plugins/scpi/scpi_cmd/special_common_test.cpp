@@ -20,17 +20,17 @@ using Special = SpecialSession;
 
 TEST_F(Special, IdentificationAndOperationComplete) {
     EXPECT_EQ(send("*IDN?\n"), "TAVELLO TECHNOLOGY,TALVENOXA,0123456789,V1.00.0035\r\n");
-    scpi_services().identity = [](scpi_identity* id) {
+    fakes.install(scpi_services().identity, [](scpi_identity* id) {
         *id = {"MAKER", "MODEL-1", "SN42"};
         return true;
-    };
+    });
     EXPECT_EQ(send("*IDN?;*OPC?\n"), "MAKER,MODEL-1,SN42,V1.00.0035;1\r\n");
     ctx()->opc_pending = 1;
     EXPECT_EQ(send("*OPC?\n"), "0\r\n");
     ctx()->opc_pending = 0;
     EXPECT_EQ(send("IDN?\n"), "KEVA-S%EN#0001&2\n");
     EXPECT_EQ(send("*OPC\n"), "");
-    scpi_services().identity = nullptr;
+    fakes.install(scpi_services().identity, nullptr);
     EXPECT_EQ(send("*IDN?\n"), "");
     EXPECT_EQ(errors(), std::vector<int>{-200}) << "no identity";
 }
@@ -42,10 +42,10 @@ TEST_F(Special, ResetKeepsTheUsersFilesAndClearsTheStatus) {
     for (const char* f : files)
         root.write(f, "user data");
     int restored = 0;
-    scpi_services().restore_default_settings = [&] {
+    fakes.install(scpi_services().restore_default_settings, [&] {
         ++restored;
         return true;
-    };
+    });
     send(":NO:SUCH\n");
     EXPECT_EQ(send("*RST\n"), "");
     EXPECT_EQ(restored, 1);
@@ -54,7 +54,7 @@ TEST_F(Special, ResetKeepsTheUsersFilesAndClearsTheStatus) {
         EXPECT_EQ(root.read(f), "user data") << f;
 
     // Without the settings service the status is still cleared, and the failure reported.
-    scpi_services().restore_default_settings = nullptr;
+    fakes.install(scpi_services().restore_default_settings, nullptr);
     send(":NO:SUCH\n");
     send("*RST\n");
     EXPECT_EQ(errors(), std::vector<int>{-200});
@@ -66,14 +66,14 @@ TEST_F(Special, RunControlGoesThroughItsService) {
     send(":STOP\n");
     send(":AUTO\n");
     EXPECT_EQ(errors(), (std::vector<int>{-200, -200, -200})) << "no acquisition service in this build";
-    scpi_services().run = [&] { return calls.push_back("run"), true; };
-    scpi_services().stop = [&] { return calls.push_back("stop"), true; };
-    scpi_services().autoset = [&] { return calls.push_back("auto"), true; };
+    fakes.install(scpi_services().run, [&] { return calls.push_back("run"), true; });
+    fakes.install(scpi_services().stop, [&] { return calls.push_back("stop"), true; });
+    fakes.install(scpi_services().autoset, [&] { return calls.push_back("auto"), true; });
     send(":RUN;:STOP;:AUTO\n");
     EXPECT_EQ(calls, (std::vector<std::string>{"run", "stop", "auto"}));
     EXPECT_TRUE(errors().empty());
 
-    scpi_services().acq_status = [] { return 12; };
+    fakes.install(scpi_services().acq_status, [] { return 12; });
     EXPECT_EQ(send(":PROC?\n"), std::string("\x08\x00\x00\x00", 4)) << "statuses above 8 are sent as 8";
 }
 
@@ -108,7 +108,7 @@ TEST_F(Special, MouseEventsReachTheInputQueues) {
     EXPECT_EQ(t.points[0].y, 200);
 
     int cx = 0, cy = 0;
-    scpi_services().set_mouse_cells = [&](int x, int y) { cx = x, cy = y; };
+    fakes.install(scpi_services().set_mouse_cells, [&](int x, int y) { cx = x, cy = y; });
     send(":MOUSE ROLL_UP,100,200\n");
     EXPECT_EQ(cx, 100);
     EXPECT_EQ(cy, 200);
@@ -129,9 +129,9 @@ TEST_F(Special, IdCardAndTestResultNeedTheFactoryRecord) {
     EXPECT_EQ(send(":ID?\n"), "");
     EXPECT_EQ(errors(), std::vector<int>{-200});
     std::string card, result = "{\"UDISK\":1}";
-    scpi_services().get_id_card = [&](std::string* out) { return *out = card, true; };
-    scpi_services().set_id_card = [&](const std::string& t) { return card = t, true; };
-    scpi_services().get_test_result = [&](std::string* out) { return *out = result, true; };
+    fakes.install(scpi_services().get_id_card, [&](std::string* out) { return *out = card, true; });
+    fakes.install(scpi_services().set_id_card, [&](const std::string& t) { return card = t, true; });
+    fakes.install(scpi_services().get_test_result, [&](std::string* out) { return *out = result, true; });
     send(":TEST:RES?\n");
     EXPECT_EQ(errors(), std::vector<int>{-200}) << "no id card yet";
     send(":ID \"card-7\"\n");
@@ -180,15 +180,15 @@ TEST_F(Special, FramesCarryTheirNumbersAndTheDisplayData) {
     for (size_t i = 0; i < work.size(); ++i)
         work[i] = static_cast<std::uint8_t>(i * 7 + 3);
     int status = 0;
-    scpi_services().acq_status = [&] { return status; };
-    scpi_services().display_work_buffer = [&](size_t* size) {
+    fakes.install(scpi_services().acq_status, [&] { return status; });
+    fakes.install(scpi_services().display_work_buffer, [&](size_t* size) {
         *size = work.size();
         return work.data();
-    };
-    scpi_services().frame_file_header = [](std::uint8_t* buf, size_t) {
+    });
+    fakes.install(scpi_services().frame_file_header, [](std::uint8_t* buf, size_t) {
         memcpy(buf, "HEAD", 4);
         return size_t{4};
-    };
+    });
     EXPECT_EQ(send("FrameStart?\n"), "HEAD");
     std::string blocks = send("Frame?\n");
     blocks += send("Frame?\n");
@@ -220,11 +220,11 @@ TEST_F(Special, FramesCarryTheirNumbersAndTheDisplayData) {
 }
 
 TEST_F(Special, ColorTableFrame) {
-    scpi_services().color_table = [](std::uint32_t* t) {
+    fakes.install(scpi_services().color_table, [](std::uint32_t* t) {
         for (int i = 0; i < 1024; ++i)
             t[i] = 0xff000000u | static_cast<std::uint32_t>(i);
         return true;
-    };
+    });
     std::string block = send("FrameColor?\n");
     std::vector<std::uint8_t> f;
     ASSERT_TRUE(take_frame(&block, &f));

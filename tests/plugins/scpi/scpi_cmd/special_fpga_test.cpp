@@ -88,7 +88,7 @@ TEST_F(SpecialFpga, WriteRecorderSwitchesAndClear) {
 
 TEST_F(SpecialFpga, GeneratorChannelOutsideOneOrTwoIsNotAllowed) {
     FakeGenerator gen;
-    scpi_services().awg = gen.services();
+    fakes.install(scpi_services().awg, gen.services());
     send(":WP3:ADDR51 1\n");
     EXPECT_EQ(errors(), std::vector<int>{-108}) << "and nothing more";
     send(":SYNC3:CMD0\n");
@@ -101,7 +101,7 @@ TEST_F(SpecialFpga, GeneratorChannelOutsideOneOrTwoIsNotAllowed) {
 
 TEST_F(SpecialFpga, CalibrationWritesByAddress) {
     FakeGenerator gen;
-    scpi_services().awg = gen.services();
+    fakes.install(scpi_services().awg, gen.services());
     send(":SYNC1:CMD1\n"); // calibration mode 1: amplitude through the calibration
     send(":WP1:ADDR51 0.25\n");
     send(":WP1:ADDR47 2\n");
@@ -127,10 +127,10 @@ TEST_F(SpecialFpga, CalibrationWritesByAddress) {
 TEST_F(SpecialFpga, CalibrationReads) {
     EXPECT_EQ(send(":RP1:ADDR2049?\n"), "V1.00");
     EXPECT_EQ(send(":RP1:ADDR2048?\n"), "12345678") << "no serial number";
-    scpi_services().identity = [](scpi_identity* id) {
+    fakes.install(scpi_services().identity, [](scpi_identity* id) {
         *id = {"M", "P", "SN7"};
         return true;
-    };
+    });
     EXPECT_EQ(send(":RP2:ADDR2048?\n"), "SN7");
     EXPECT_EQ(send(":RP1:ADDR51?\n"), "");
     EXPECT_TRUE(errors().empty());
@@ -140,7 +140,7 @@ TEST_F(SpecialFpga, CalibrationReads) {
 
 TEST_F(SpecialFpga, CalibrationTextKeepsItsLastCharacter) {
     FakeGenerator gen;
-    scpi_services().awg = gen.services();
+    fakes.install(scpi_services().awg, gen.services());
     // The transport's side of block collection: the command marks the session, the next
     // message is collected, then the saved command runs again.
     send(":WFILE\n");

@@ -12,12 +12,14 @@
 #include "main_screen_parts.h"
 #include "acquire_windows.h"
 #include "utility_fixture.h"
+#include "test_hooks.h"
 
 namespace osc::test {
 namespace {
 
 class AcquireWindowTest : public UtilityUiTest {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         UtilityUiTest::SetUp();
         a = create_acquire_controller();
@@ -26,7 +28,7 @@ protected:
         a->set_acq_depth(0, false);
         a->set_acq_aver_num(0, false);
         acquire_window_links() = AcquireWindowLinks{};
-        acquire_window_links().record_depth = [](int) { return 12345u; };
+        fakes.install(acquire_window_links().record_depth, [](int) { return 12345u; });
         drain_prompts();
     }
     void TearDown() override {
@@ -100,7 +102,7 @@ TEST_F(AcquireWindowTest, DepthChoiceFollowsTheFftNeed) {
     EXPECT_EQ(a->get_memory_depth(), 12345u);
     EXPECT_EQ(take_prompt(), "");
 
-    acquire_window_links().fft_required_points = [] { return 1000000LL; };
+    fakes.install(acquire_window_links().fft_required_points, [] { return 1000000LL; });
     for (int item : {2, 5, 0}) {
         choose_depth(w, item);
         EXPECT_EQ(w->depth->get_selected(), 4) << item;
@@ -110,7 +112,7 @@ TEST_F(AcquireWindowTest, DepthChoiceFollowsTheFftNeed) {
     }
 
     // More than the maximum: the last item, the maximum depth, nothing read past the table.
-    acquire_window_links().fft_required_points = [this] { return (long long)a->get_max_memory_depth() + 1; };
+    fakes.install(acquire_window_links().fft_required_points, [this] { return (long long)a->get_max_memory_depth() + 1; });
     choose_depth(w, 1);
     EXPECT_EQ(w->depth->get_selected(), 7);
     EXPECT_EQ(a->get_memory_depth(), a->get_max_memory_depth());

@@ -34,6 +34,7 @@
 #include "kel_one_check_btns.h"
 #include "kel_switch.h"
 #include "logic_analyzer_links.h"
+#include "test_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +50,7 @@ std::string& help_topic() {
 
 class DecodeSetViewTest : public DecodeUiTest {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         DecodeUiTest::SetUp();
         register_decode_pages();
@@ -58,7 +60,7 @@ protected:
             dc->set_bus_line_pos(b, 0, false);
         }
         dc->set_active_bus_id(0, false);
-        get_window_services().open_help = [](const char* key) { help_topic() = key ? key : "(none)"; };
+        fakes.install(get_window_services().open_help, [](const char* key) { help_topic() = key ? key : "(none)"; });
         help_topic() = "";
     }
     void TearDown() override {
@@ -214,7 +216,7 @@ TEST_F(DecodeSetViewTest, UartBitRatePresetsAndCustomRates) {
 }
 
 TEST_F(DecodeSetViewTest, SourceBoxesFollowTheLogicAnalyzer) {
-    get_logic_analyzer_links().get_la_active = [](int) { return true; };
+    fakes.install(get_logic_analyzer_links().get_la_active, [](int) { return true; });
     dc->set_decode_src(0, 0, 7, false); // D3
     auto* src = new kel_decode_source(gScreen(), "RX", 145, true, 0, false);
     auto* lvl = new kel_decode_level(gScreen(), "Level", 0, 0);
@@ -418,7 +420,7 @@ TEST_F(DecodeSetViewTest, Mil1553AndOneWireChoicesNotify) {
 }
 
 TEST_F(DecodeSetViewTest, SourceBoxesOfferDigitalChannelsWherePagesAllowThem) {
-    get_logic_analyzer_links().get_la_active = [](int) { return true; };
+    fakes.install(get_logic_analyzer_links().get_la_active, [](int) { return true; });
     dc->set_decode_src(0, 0, 9, false); // D5
     auto* w = open_page<kel_decode_1_wire>(DECODE_TYPE_1WIRE);
     ASSERT_NE(w, nullptr);
@@ -518,7 +520,7 @@ TEST_F(DecodeSetViewTest, I2sFormatSwapsTheLinesAndLengthsFollowTheClockBits) {
     EXPECT_EQ(dc->get_i2s_data_bit_per_ch(0), 24);
 
     // Word select on D5 with the analyzer on: no threshold for it.
-    get_logic_analyzer_links().get_la_active = [](int) { return true; };
+    fakes.install(get_logic_analyzer_links().get_la_active, [](int) { return true; });
     dc->set_decode_src(0, 2, 9, false);
     choose(p->format, 1);
     deliver();

@@ -37,6 +37,7 @@
 #include "mono_clock.h"
 #include "temp_root.h"
 #include "window_services.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ std::string text_of(kel_even_label* l, int i) {
 
 class MainWaveWindow : public ::testing::Test {
   protected:
+    osc::test::TestHooks fakes;
     static void SetUpTestSuite() {
         root = new osc::test::TempRoot();
         const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
@@ -511,7 +513,7 @@ TEST_F(MainWaveWindow, TapNearATraceSelectsIt) {
 
 TEST_F(MainWaveWindow, AreaModeIgnoresGesturesAndDropsEmptyRectangles) {
     int handed = 0;
-    get_main_dock_links().set_trigger_area = [&](int, int, int, int) { handed++; };
+    fakes.install(get_main_dock_links().set_trigger_area, [&](int, int, int, int) { handed++; });
     GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_ON);
     YModel* ch1 = y->get_model(0);
     ch1->set_position(0, true);
@@ -528,7 +530,6 @@ TEST_F(MainWaveWindow, AreaModeIgnoresGesturesAndDropsEmptyRectangles) {
     EXPECT_EQ(handed, 1);
     EXPECT_TRUE(hidden(win->area_line));
     GestureAimModel::set_gesture_aim(GestureAimModel::instance(), GESTURE_AIM_OFF);
-    get_main_dock_links().set_trigger_area = nullptr;
 }
 
 // ----------------------------------------------------------- miniature and marker
@@ -606,7 +607,7 @@ TEST_F(MainWaveWindow, SlewRateBadgeSitsAtTheBottomCentreOfTheWaveformArea) {
 // Last in the suite: the FFT controller it starts stays for the rest of the process.
 TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) {
     ASSERT_TRUE(fft_controller_init());
-    get_main_dock_links().math_indep_win = [] { return 1; };  // math in windows of its own
+    fakes.install(get_main_dock_links().math_indep_win, [] { return 1; });  // math in windows of its own
     auto window_of = [](int id) -> kel_wave_dock_win* {
         return id < 12 ? static_cast<kel_wave_dock_win*>(win->math_win[id - 4])
                        : static_cast<kel_wave_dock_win*>(win->fft_win[id - 12]);
@@ -644,6 +645,5 @@ TEST_F(MainWaveWindow, ChannelOnOpensItsWindowAndClosingTheWindowSwitchesItOff) 
         settle();
         obj_destroy_release();
     }
-    get_main_dock_links().math_indep_win = nullptr;
     fft_controller_destroy_for_test();
 }

@@ -18,6 +18,7 @@
 #include "meas_app_links.h"
 #include "meas_control_links.h"
 #include "meas_meter_fixture.h"
+#include "test_hooks.h"
 #include "meas_source_names.h"
 
 namespace osc::test {
@@ -50,6 +51,7 @@ protected:
         settle();
         return w;
     }
+    osc::test::TestHooks fakes;
     // The logic probe's detect line as the hot-plug watcher reads it (0: attached).
     void probe(bool attached) {
         suite_root()->write("/sys/class/gpio/gpio4/value", attached ? "0\n" : "1\n");
@@ -150,13 +152,13 @@ TEST_F(MeasAddTest, ThePowerAnalysisShowsOnlyTheTabOfItsTypeAndItsSources) {
     static kel_obj* observer;
     power_on = false;
     observer = nullptr;
-    get_meas_app_links().power_analysis_on = [] { return power_on; };
-    get_meas_app_links().power_analysis_type = [] { return 4; };
-    get_meas_app_links().bind_power_analysis = [](kel_obj* o) { observer = o; };
-    meas_control_links().power_sources = [](MeasPowerSources* s) {
+    fakes.install(get_meas_app_links().power_analysis_on, [] { return power_on; });
+    fakes.install(get_meas_app_links().power_analysis_type, [] { return 4; });
+    fakes.install(get_meas_app_links().bind_power_analysis, [](kel_obj* o) { observer = o; });
+    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* s) {
         *s = {2, 3, 0, 1};
         return power_on;
-    };
+    });
     kel_meas_add* w = open();
     ASSERT_NE(observer, nullptr);
     auto tab_shown = [w](int t) { return !w->tabview->tab_btns->get_btn(t)->has_flag(LV_OBJ_FLAG_HIDDEN); };

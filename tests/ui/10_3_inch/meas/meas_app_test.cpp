@@ -12,12 +12,14 @@
 #include "meas_lib.h"
 #include "meas_ui_fixture.h"
 #include "sys_path.h"
+#include "test_hooks.h"
 
 namespace osc::test {
 namespace {
 
 class MeasAppTest : public MeasUiTest {
 protected:
+    osc::test::TestHooks fakes;
     void TearDown() override {
         if (kel_meas_app::get_instance())
             kel_meas_app::new_del_instance(gScreen());
@@ -67,10 +69,10 @@ TEST_F(MeasAppTest, ClearAllSwitchesTheReadoutsOffAndDropsEveryItem) {
     static int counter_on, dvm_on;
     counter_on = 2;
     dvm_on = 1;
-    meas_engine_links().counter_open_num = [] { return counter_on; };
-    meas_engine_links().dvm_open_num = [] { return dvm_on; };
-    get_meas_app_links().counter_readouts_off = [] { counter_on = 0; };
-    get_meas_app_links().dvm_readouts_off = [] { dvm_on = 0; };
+    fakes.install(meas_engine_links().counter_open_num, [] { return counter_on; });
+    fakes.install(meas_engine_links().dvm_open_num, [] { return dvm_on; });
+    fakes.install(get_meas_app_links().counter_readouts_off, [] { counter_on = 0; });
+    fakes.install(get_meas_app_links().dvm_readouts_off, [] { dvm_on = 0; });
     m().set_meas_is_on(true, true);
     for (std::uint8_t item : {0, 1, 2})
         m().add_item(item, 0, 0);
@@ -89,7 +91,7 @@ TEST_F(MeasAppTest, AddTurnsTheResultsOnAndAsksForTheAddWindowSettingsToggles) {
     kel_meas_app* w = toggle();
     press(w, kel_meas_app::kAdd);
     EXPECT_TRUE(m().get_meas_is_on()) << "also without the add window";
-    get_meas_app_links().open_meas_add = [](kel_obj*) { add_asked++; };
+    fakes.install(get_meas_app_links().open_meas_add, [](kel_obj*) { add_asked++; });
     press(w, kel_meas_app::kAdd);
     EXPECT_EQ(add_asked, 1);
     press(w, kel_meas_app::kCounter);  // no counter window yet: nothing happens

@@ -12,6 +12,7 @@
 #include "mono_clock.h"
 #include "sys_param.h"
 #include "temp_root.h"
+#include "test_hooks.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +30,7 @@ inline std::ostream& operator<<(std::ostream& os, const Triple& t) {
 
 class MeasControlTest : public ::testing::Test {
 protected:
+    osc::test::TestHooks fakes;
     static constexpr std::uint8_t kSources = osc::test::MeasLibSources::kSources;
     static constexpr float kZero = osc::test::MeasLibSources::kZero;
 

@@ -38,8 +38,8 @@ TEST_F(MeasControlTest, CapacityCountsItemsAndReadoutsSwitchedOn) {
         SCOPED_TRACE(c.name);
         m->clear_items();
         m->clear_actions();
-        meas_engine_links().counter_open_num = [&] { return c.counters; };
-        meas_engine_links().dvm_open_num = [&] { return c.dvms; };
+        fakes.install(meas_engine_links().counter_open_num, [&] { return c.counters; });
+        fakes.install(meas_engine_links().dvm_open_num, [&] { return c.dvms; });
         add_distinct(*m, c.items);
         drain_prompts();
         const auto list_before = listed();
@@ -96,11 +96,11 @@ TEST_F(MeasControlTest, PowerItemsTakeThePowerAnalysisSources) {
     EXPECT_TRUE(listed().empty()) << "no power analysis: no source set to place it on";
 
     int ripple = 1;
-    meas_control_links().power_sources = [](MeasPowerSources* s) {
+    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* s) {
         *s = {0, 1, 2, 3};
         return true;
-    };
-    meas_control_links().power_ripple_source = [&] { return ripple; };
+    });
+    fakes.install(meas_control_links().power_ripple_source, [&] { return ripple; });
     m->add_item(VRMS, 5, 9);
     m->add_item(IRMS, 5, 9);
     m->add_item(RIPPLE_PKPK, 5, 9);
@@ -162,10 +162,10 @@ TEST_F(MeasControlTest, AFullStoredAreaComesBackWhole) {
 }
 
 TEST_F(MeasControlTest, CheckAfterLoadRepairsDisplaysAndDropsPowerItems) {
-    meas_control_links().power_sources = [](MeasPowerSources* s) {
+    fakes.install(meas_control_links().power_sources, [](MeasPowerSources* s) {
         *s = {0, 1, 2, 3};
         return true;
-    };
+    });
     m->model()->snap_is_on->set(true, false);
     m->model()->meas_is_on->set(true, false);
     load_cells({{VRMS, 0, 0}, {MAX, 0, 0}});
@@ -195,8 +195,8 @@ TEST_F(MeasControlTest, MeasurementAndSnapshotDisplaysExcludeEachOther) {
 
 TEST_F(MeasControlTest, StatisticsSettingsResetEveryRecord) {
     int counter_limit = 0, dvm_limit = 0;
-    meas_engine_links().counter_set_statistics_limit = [&](int l) { counter_limit = l; };
-    meas_engine_links().dvm_set_statistics_limit = [&](int l) { dvm_limit = l; };
+    fakes.install(meas_engine_links().counter_set_statistics_limit, [&](int l) { counter_limit = l; });
+    fakes.install(meas_engine_links().dvm_set_statistics_limit, [&](int l) { dvm_limit = l; });
     m->add_item(MAX, 0, 0);
     struct Case {
         const char* name;
@@ -236,7 +236,7 @@ TEST_F(MeasControlTest, StatisticsSettingsResetEveryRecord) {
 TEST_F(MeasControlTest, GateBetweenCursorsTurnsTheCursorTypeToZero) {
     std::vector<int> types;
     m->set_meas_area(1, true);  // no cursor control: nothing to switch
-    meas_control_links().cursor_set_type = [&](int t, bool) { types.push_back(t); };
+    fakes.install(meas_control_links().cursor_set_type, [&](int t, bool) { types.push_back(t); });
     m->set_meas_area(0, true);
     m->set_meas_area(1, true);
     EXPECT_EQ(types, std::vector<int>{0});
@@ -257,7 +257,7 @@ TEST_F(MeasControlTest, SourceAndItemFacts) {
     EXPECT_EQ(kel_meas_control::get_power_item_group(55), 10);
 
     EXPECT_TRUE(m->get_source_state(5).measurable) << "no math controller: type 0";
-    meas_control_links().math_type = [](int ch) { return ch == 5 ? 2 : 0; };
+    fakes.install(meas_control_links().math_type, [](int ch) { return ch == 5 ? 2 : 0; });
     EXPECT_FALSE(m->get_source_state(5).measurable);
     EXPECT_TRUE(m->get_source_state(6).measurable);
     EXPECT_TRUE(m->get_source_state(9).digital);

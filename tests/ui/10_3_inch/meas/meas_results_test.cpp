@@ -33,6 +33,7 @@
 #include "meas_meter_fixture.h"
 #include "meas_windows.h"
 #include "meas_source_names.h"
+#include "test_hooks.h"
 
 namespace osc::test {
 namespace {
@@ -53,6 +54,7 @@ struct Geometry {
 
 class ResultAreaTest : public MeterUiTest {
 protected:
+    osc::test::TestHooks fakes;
     static void SetUpTestSuite() {
         MeterUiTest::SetUpTestSuite();
         create_x_controller();
@@ -247,7 +249,7 @@ TEST_F(ResultAreaTest, ClicksSelectThenOpenTheMenuAndItemPage) {
     EXPECT_NE(kel_meas_set_item::get_instance(), nullptr) << "RMS opens its settings page";
 
     int toggles = 0;
-    get_meas_app_links().toggle_power_analysis_set = [&] { toggles++; };
+    fakes.install(get_meas_app_links().toggle_power_analysis_set, [&] { toggles++; });
     auto* power = new kel_meas_unit(gScreen(), 56, 0, 0);
     power->click_handle();
     EXPECT_EQ(toggles, 1);

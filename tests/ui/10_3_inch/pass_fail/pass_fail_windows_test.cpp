@@ -36,6 +36,7 @@
 #include "storage.h"
 #include "window_fixture.h"
 #include "x_scale_table.h"
+#include "test_hooks.h"
 
 namespace osc::test {
 namespace {
@@ -44,6 +45,7 @@ using S = kel_passfail_set;
 
 class PassFailWindowsTest : public WindowTest {
 protected:
+    osc::test::TestHooks fakes;
     void SetUp() override {
         WindowTest::SetUp();
         cursor = std::make_unique<CursorRig>();
@@ -52,10 +54,10 @@ protected:
         acq = get_acquire_controller();
         acq->set_acq_status(1, false);
         // The comparator's counters as the tests set them.
-        pass_fail_env().read_reg = [this](std::uint16_t r) {
+        fakes.install(pass_fail_env().read_reg, [this](std::uint16_t r) {
             auto it = regs.find(r);
             return it == regs.end() ? pf->fpga.read(r) : it->second;
-        };
+        });
         drain_prompts();
     }
     void TearDown() override {
@@ -268,8 +270,8 @@ TEST_F(PassFailWindowsTest, ResultShowsCountsAndTheFailRatioInItsColour) {
 
 TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot) {
     int screenshots = 0;
-    get_main_screen_parts().save_screenshot_now = [&] { ++screenshots; };
-    pass_fail_env().save_screenshot = [] { get_main_screen_parts().save_screenshot_now(); };
+    fakes.install(get_main_screen_parts().save_screenshot_now, [&] { ++screenshots; });
+    fakes.install(pass_fail_env().save_screenshot, [] { get_main_screen_parts().save_screenshot_now(); });
     c().set_screenshot(1);
     enable();
     c().set_run_stop(1, true);
@@ -295,7 +297,6 @@ TEST_F(PassFailWindowsTest, StopFlagStopsRunAndAcquisitionOnceWithOneScreenshot)
     EXPECT_EQ(S::open_windows().size(), 1u);
     get_main_screen_parts().app_actions[14]();
     EXPECT_TRUE(S::open_windows().empty());
-    get_main_screen_parts().save_screenshot_now = nullptr;
     get_main_screen_parts().create_monitors_after_bar[main_screen_parts::kPassFailMonitor] = nullptr;
     get_main_screen_parts().app_actions[14] = nullptr;
 }
@@ -389,7 +390,7 @@ TEST_F(PassFailWindowsTest, SavedTemplateLoadsBackThroughTheLoadWindow) {
 
 TEST_F(PassFailWindowsTest, HelpOpensThePassPage) {
     static std::string opened;
-    get_window_services().open_help = [](const char* catalog) { opened = catalog; };
+    fakes.install(get_window_services().open_help, [](const char* catalog) { opened = catalog; });
     S* w = open_settings();
     ASSERT_NE(w, nullptr);
     kel_window* windows[] = {w, new kel_passfail_load(gScreen()), new kel_passfail_save(gScreen())};

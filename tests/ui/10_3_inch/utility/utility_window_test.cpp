@@ -26,6 +26,7 @@
 #include "utility_basic_control.h"
 #include "utility_fixture.h"
 #include "utility_windows.h"
+#include "test_hooks.h"
 
 namespace osc::test {
 namespace {
@@ -65,14 +66,13 @@ class UtilityWindowTest : public UtilityUiTest {
 protected:
     void SetUp() override {
         UtilityUiTest::SetUp();
-        saved = utility_window_links();
         // Plain pages of the table's heights, so that the window's own logic is what is seen.
         for (int e = 0; e < kel_utility_set::kEntries; ++e)
-            utility_window_links().make_page[e] = [e](kel_obj* c) {
+            fakes.install(utility_window_links().make_page[e], [e](kel_obj* c) {
                 return new kel_utility(c, "ABOUT", (int16_t)kel_utility_set::kHeights[e], 600);
-            };
-        utility_window_links().make_page[10] = nullptr;
-        utility_window_links().device_type = nullptr;
+            });
+        fakes.install(utility_window_links().make_page[10], nullptr);
+        fakes.install(utility_window_links().device_type, nullptr);
         kel_utility_control::instance().set_utility_option(0, false);
     }
     void TearDown() override {
@@ -82,7 +82,7 @@ protected:
                 kel_utility_set::new_del_instance(gScreen());
         }
         cycle();
-        utility_window_links() = saved;
+        fakes.restore();
         UtilityUiTest::TearDown();
     }
     kel_utility_set* toggle() {
@@ -92,7 +92,7 @@ protected:
     }
     int option() { return kel_utility_control::instance().get_utility_option(); }
     int scroll_y(kel_utility_set* w) { return lv_obj_get_scroll_y(w->column->obj); }
-    UtilityWindowLinks saved;
+    osc::test::TestHooks fakes;
 };
 
 TEST_F(UtilityWindowTest, EntriesFollowTheTableAndPositionTwoIsTheTunnelPage) {
@@ -121,7 +121,7 @@ TEST_F(UtilityWindowTest, WithTheTunnelAbsentPositionTwoIsTheSquareWavePage) {
 // A board of the Wi-Fi model offers the Wi-Fi entry unless the product configuration disables
 // it; position 2 is then the Wi-Fi page.
 TEST_F(UtilityWindowTest, AWiFiBoardListsWiFiUnlessTheProductDisablesIt) {
-    utility_window_links().device_type = [] { return 1u; };
+    fakes.install(utility_window_links().device_type, [] { return 1u; });
     kel_utility_control::instance().set_utility_option(2, false);
     const struct {
         const char* state;
