@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The FFT's peak marks in the running program on the simulated board, over VXI-11: with FFT1 on
 CH1 (the board's 1 kHz sine, 2 Vpp, so 0.707 Vrms or -3.01 dBV) and the marks listed,
-the strongest mark lies at 1 kHz within one frequency bin, from records of a few periods to many. Its level is what the engine's scaling gives a 1 V sine through the
+the strongest mark lies at 1 kHz within one frequency bin, also where the record holds little more
+than one period and the line lies in bin 1. Its level is what the engine's scaling gives a 1 V sine through the
 Hanning window (0.675 Vrms, -3.41 dBV, on a bin), less at most the window's loss between two
 bins (1.42 dB), read in dBV and in Vrms.
 
@@ -25,8 +26,9 @@ LINE_HZ = 1000.0
 ON_BIN_DBV = 20 * math.log10(1.35 * 0.5 * 1.0)
 BETWEEN_BINS_DB = 1.42
 MARGIN_DB = 0.2
-# (timebase s/div, FFT points): records of a few periods up to many.
-CASES = ((5e-4, 16384), (2e-3, 16384), (5e-3, 16384))
+# (timebase s/div, FFT points): at 500 us/div 8K points hold about 1.3 periods, so the line
+# lies in bin 1; the others hold a few periods up to many.
+CASES = ((5e-4, 8192), (5e-4, 16384), (2e-3, 16384), (5e-3, 16384))
 
 
 def marks(inst):
