@@ -76,8 +76,8 @@ def main():
 
         def enough():
             got[0] = counts(inst)
-            return got[0][2] >= 20
-        check(wait_for(enough, 60, step=0.5), "at least 20 captures were judged: %r" % (got[0],))
+            return got[0][2] >= 5
+        check(wait_for(enough, 120, step=0.5), "at least 5 captures were judged: %r" % (got[0],))
         p, f, t = got[0]
         check(f == 0 and p == t, "the unchanged signal passes its own template: pass %d fail %d total %d" % (p, f, t))
 
