@@ -8,6 +8,7 @@
 #include "SimAcquisitionBoard.h"
 #include "SimAwg.h"
 #include "SimCounter.h"
+#include "SimVoltmeter.h"
 #include "awg_command_queue.h"
 #include "SimDisplayWindow.h"
 #include "SimFpga.h"
@@ -108,10 +109,11 @@ bool sim_board_start() {
         std::fprintf(stderr, "simulated board: logic probe line not set\n");
     if (!osc::sim::create_sim_gpio_lines({kRefDirGpio, kRefLockGpio}))
         std::fprintf(stderr, "simulated board: rear-panel clock lines not made\n");
-    // The frequency counters follow the same test signals. The voltmeter (sim_voltmeter()) is
-    // not installed yet: the start-up's drift compensation would then measure offsets that the
-    // acquisition's codes do not carry, and move every trace off its zero marker.
+    // The frequency counters and the voltmeter follow the same test signals; the voltmeter
+    // accumulates the codes the acquisition samples through the front end, so the start-up's
+    // drift compensation and the voltmeter display measure what the traces show.
     osc::sim::sim_counter();
+    osc::sim::sim_voltmeter();
     // The generator on its node; the channels wired to it in the board file see its
     // outputs once every word the program queued for it has gone out.
     osc::sim::sim_awg().attach();

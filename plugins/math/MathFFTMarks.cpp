@@ -69,7 +69,12 @@ void MathFFT::search_peaks() {
     if (mark_type_ == 0 || mark_type_ == 1 || peak_request_) {
         bool first = false, rising = false;
         Candidate cand{0, 0};
-        for (int i = 1; i <= 998; ++i) {
+        // An interpolated window spreads each bin over b points, and the offset bin shows bin
+        // 1's value: the scan starts at bin 1's point. Started at point 1, the plateau from the
+        // offset bin to bin 1 gave its first entry inside the offset bin, where no mark is
+        // taken, and a line in bin 1 was listed nowhere.
+        const int scan_from = std::max(1, static_cast<int>(info_.b + 0.5f));
+        for (int i = scan_from; i <= 998; ++i) {
             if (!first) {
                 cand = {i, t[i]};
                 rising = true;

@@ -27,10 +27,14 @@ bool SimVoltmeter::parse_temperature(const std::string& json, SimBoardTemperatur
         if (!t.is_object())
             return false;
         SimBoardTemperature r = *out;
-        if (t.contains("board"))
+        if (t.contains("board")) {
             r.board_c = t.at("board").get<double>();
-        if (t.contains("calibration"))
+            r.board_from_file = true;
+        }
+        if (t.contains("calibration")) {
             r.calibration_c = t.at("calibration").get<double>();
+            r.calibration_from_file = true;
+        }
         if (t.contains("drift_mv_per_k")) {
             const auto& d = t.at("drift_mv_per_k");
             if (!d.is_array() || d.size() > 4)
@@ -64,8 +68,21 @@ void SimVoltmeter::set_temperature(const SimBoardTemperature& t) {
 }
 
 SimBoardTemperature SimVoltmeter::temperature() const {
+    SimBoardTemperature t;
+    std::function<double()> sensor;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        t = temp_;
+        sensor = board_sensor_;
+    }
+    if (sensor && !t.board_from_file)
+        t.board_c = sensor();
+    return t;
+}
+
+void SimVoltmeter::set_board_sensor(std::function<double()> sensor) {
     std::lock_guard<std::mutex> lk(mtx_);
-    return temp_;
+    board_sensor_ = std::move(sensor);
 }
 
 void SimVoltmeter::set_volts_per_div(int ch, double v) {
@@ -90,12 +107,11 @@ double SimVoltmeter::level_code(int ch) const {
         return 2048;
     double base = 2048;
     double vdiv;
-    SimBoardTemperature t;
     {
         std::lock_guard<std::mutex> lk(mtx_);
         vdiv = vdiv_[ch];
-        t = temp_;
     }
+    const SimBoardTemperature t = temperature();
     if (model_) {
         const SimAdcTransfer tr = model_->transfer(ch);
         if (tr.live) {
@@ -125,14 +141,13 @@ SimVoltmeter::Sums SimVoltmeter::accumulate(int ch) const {
         return r;
     CodeSource src;
     double vdiv;
-    SimBoardTemperature t;
     {
         std::lock_guard<std::mutex> lk(mtx_);
         r.n = armed_ ? samples_[ch] : 0;
         src = source_;
         vdiv = vdiv_[ch];
-        t = temp_;
     }
+    const SimBoardTemperature t = temperature();
     if (r.n == 0)
         return r;
     if (!src) {

@@ -15,6 +15,7 @@
 // in mV per kelvin of board temperature above the temperature of the automatic
 // calibration, as "sim/board.json" gives it:
 //   {"temperature": {"board": 45.0, "calibration": 33.0, "drift_mv_per_k": [0.02, ...]}}
+// Without a "board" value the board temperature follows the board sensor, when one is given.
 // A channel with a sample count of 0 models a voltmeter that delivered nothing.
 #include "SimAdcCodeModel.h"
 #include "SimFpga.h"
@@ -33,6 +34,9 @@ struct SimBoardTemperature {
     double board_c = 25.0;
     double calibration_c = 25.0;
     std::array<double, 4> drift_mv_per_k{0.0215, 0.0215, 0.0215, 0.0215};
+    // Which of the two temperatures the board file named.
+    bool board_from_file = false;
+    bool calibration_from_file = false;
 };
 
 class SimVoltmeter {
@@ -63,7 +67,10 @@ public:
     static bool parse_temperature(const std::string& json, SimBoardTemperature* out);
 
     void set_temperature(const SimBoardTemperature& t);
+    // The temperatures the drift is reckoned with: a board temperature the board file does
+    // not name follows the sensor (degrees) when one is given.
     SimBoardTemperature temperature() const;
+    void set_board_sensor(std::function<double()> sensor);
     // Volts per division used when the code model cannot tell (no model, channel not set).
     void set_volts_per_div(int ch, double v);
     // Samples one accumulation delivers for the channel (0: none).
@@ -96,6 +103,7 @@ private:
     std::array<double, 4> vdiv_{0.001, 0.001, 0.001, 0.001};
     std::array<std::uint32_t, 4> samples_{kDefaultSamples, kDefaultSamples, kDefaultSamples, kDefaultSamples};
     CodeSource source_;
+    std::function<double()> board_sensor_;
     int channel_ = 0;
     bool armed_ = false;    // a restart pulse or a period setting was seen since the start
     bool restart_high_ = false;

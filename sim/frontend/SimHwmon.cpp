@@ -41,6 +41,13 @@ void SimHwmon::set_millideg(int sensor, int value) {
     write_file(sensor, std::to_string(value) + "\n");
 }
 
+int SimHwmon::millideg(int sensor) const {
+    if (sensor < 0 || sensor >= kSensors)
+        return 0;
+    std::lock_guard<std::mutex> lk(mtx_);
+    return value_[sensor];
+}
+
 void SimHwmon::set_text(int sensor, const std::string& text) {
     if (sensor < 0 || sensor >= kSensors)
         return;

@@ -19,6 +19,8 @@ public:
     bool attach();
 
     void set_millideg(int sensor, int value);
+    // The sensor's value as its file holds it (thousandths of a degree).
+    int millideg(int sensor) const;
     // Replaces the file's content as it stands (for unreadable readings).
     void set_text(int sensor, const std::string& text);
     void remove(int sensor);
@@ -29,7 +31,7 @@ public:
 private:
     bool write_file(int sensor, const std::string& text);
 
-    std::mutex mtx_;
+    mutable std::mutex mtx_;
     std::array<int, kSensors> value_{41000, 43500, 45000, 44000, 42500, 52000};
     std::array<std::vector<int>, kSensors> script_;
     std::array<std::size_t, kSensors> script_pos_{};

@@ -82,6 +82,24 @@ TEST_F(MarksTest, InterpolatedWindowsRejectMarksLeftOfTheFactor) {
     EXPECT_EQ(engine->get_mark_record(0)->x, 600);
 }
 
+// A line in bin 1 of an interpolated window: the offset bin shows bin 1's value, so the trace
+// is flat from point 0 to bin 1's point (b) and falls after it. The line is the first mark, at
+// bin 1's frequency.
+TEST_F(MarksTest, ALineInBinOneOfAnInterpolatedWindowIsMarked) {
+    window_hz(0, 200);  // b 5
+    std::vector<float> m(4097, 1.0f);
+    m[0] = m[1] = 600;  // the offset bin carries bin 1's value
+    m[2] = 450;
+    m[3] = 50;
+    m[100] = 5;  // a small line further up: point 500
+    engine->set_mark_count(2);
+    render_magnitudes(m);
+    EXPECT_EQ(engine->get_mark_record(0)->x, 5);
+    EXPECT_FLOAT_EQ(engine->get_mark_record(0)->frequency, 1.0f);  // bin 1 of 1 Hz bins
+    EXPECT_FLOAT_EQ(engine->get_mark_record(0)->amplitude, 600 * 0.002f);
+    EXPECT_EQ(engine->get_mark_record(1)->x, 500);
+}
+
 TEST_F(MarksTest, ManualMarkBeforeAnyViewStaysPut) {
     // Before a view is drawn there is no pixel to jump to: the mark waits at its position and
     // nothing divides by the unknown width.

@@ -152,4 +152,28 @@ TEST(SimVoltmeter, TheHoldFreezesTheSumsWhileTheyAreRead) {
     EXPECT_EQ(read64(r.fpga, SimVoltmeter::kRegSum), 3000ull * SimVoltmeter::kDefaultSamples);
 }
 
+// The drift is reckoned with the board's own sensor unless the board file names a temperature:
+// the running program's compensation measures the drift the program's figures predict.
+TEST(SimVoltmeter, TheBoardTemperatureFollowsItsSensorUnlessTheFileNamesOne) {
+    SimFpga fpga;
+    SimVoltmeter vm{fpga};
+    vm.set_volts_per_div(0, 0.001);  // 0.002 mV per code
+    osc::sim::SimBoardTemperature t = vm.temperature();
+    t.calibration_c = 50.0;
+    vm.set_temperature(t);
+    double sensor = 45.0;
+    vm.set_board_sensor([&sensor] { return sensor; });
+    EXPECT_DOUBLE_EQ(vm.temperature().board_c, 45.0);
+    EXPECT_NEAR(vm.level_code(0), 2048 + 0.0215 * (45.0 - 50.0) / 0.002, 1e-9);
+    sensor = 60.0;
+    EXPECT_NEAR(vm.level_code(0), 2048 + 0.0215 * (60.0 - 50.0) / 0.002, 1e-9);
+
+    ASSERT_TRUE(SimVoltmeter::parse_temperature(R"({"temperature": {"board": 30.0}})", &t));
+    EXPECT_TRUE(t.board_from_file);
+    EXPECT_FALSE(t.calibration_from_file);
+    vm.set_temperature(t);
+    EXPECT_DOUBLE_EQ(vm.temperature().board_c, 30.0);
+    EXPECT_DOUBLE_EQ(vm.temperature().calibration_c, 50.0);
+}
+
 } // namespace
