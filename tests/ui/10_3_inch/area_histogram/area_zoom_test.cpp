@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <set>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -121,6 +125,39 @@ TEST_F(AreaZoom, TheYOffsetCentresTheWindowForTheChannelPosition) {
     ASSERT_TRUE(links.area_zoom(0, 0, &gain, &pos));
     EXPECT_FLOAT_EQ(gain, 8);
     EXPECT_DOUBLE_EQ(pos, -2000);
+}
+
+// The acquisition thread reads the zoom record while the UI thread programs a new window: it
+// sees the centre and width of one window, never of two (the thread sanitizer build runs this
+// too).
+TEST_F(AreaZoom, TheZoomRecordIsReadWholeWhileAWindowIsProgrammed) {
+    auto window = [this] {
+        const XTimebaseRecord r = rig.x->get_record(0, true);
+        return std::make_pair(r.zoom_centre, r.zoom_width);
+    };
+    z.update_hw();
+    const auto wide = window();
+    z.set_hor_mul(4, false);
+    z.update_hw();
+    const auto narrow = window();
+    ASSERT_NE(wide, narrow);
+    std::atomic<bool> done{false};
+    std::set<std::pair<std::int16_t, std::int16_t>> seen;
+    std::thread reader([&] {
+        while (!done.load())
+            seen.insert(window());
+    });
+    for (int i = 0; i < 100; ++i) {
+        if (i % 2)
+            z.set_hor_mul(4, false);
+        else
+            z.default_win(false);
+        z.update_hw();
+    }
+    done = true;
+    reader.join();
+    for (const auto& w : seen)
+        EXPECT_TRUE(w == wide || w == narrow) << w.first << " " << w.second;
 }
 
 TEST_F(AreaZoom, UpdateHwProgramsTheZoomTimebaseAndCommand16WritesTheZoomGain) {
