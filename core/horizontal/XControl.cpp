@@ -165,6 +165,13 @@ std::int16_t XControl::get_zoom_width(int ch) {
     std::lock_guard<std::mutex> lk(rec_mtx_);
     return rec(ch, true).zoom_width;
 }
+void XControl::set_zoom_window(int ch, std::int16_t centre, std::int16_t width, std::int64_t position) {
+    std::lock_guard<std::mutex> lk(rec_mtx_);
+    XTimebaseRecord& r = rec(ch, true);
+    r.zoom_centre = centre;
+    r.zoom_width = width;
+    r.zoom_position = position;
+}
 XTimebaseRecord XControl::get_record(int ch, bool zoom) {
     CELL_LOCK("get_record");
     std::lock_guard<std::mutex> lk(rec_mtx_);

@@ -76,6 +76,8 @@ public:
     std::int64_t get_zoom_position(int ch);
     std::int16_t get_zoom_centre(int ch);
     std::int16_t get_zoom_width(int ch);
+    // Sets the three fields of the zoom window together, under the record lock.
+    void set_zoom_window(int ch, std::int16_t centre, std::int16_t width, std::int64_t position);
     // A copy of a record, taken under the cell and record locks.
     XTimebaseRecord get_record(int ch, bool zoom);
 

@@ -58,6 +58,8 @@ bool controller_channel(int ch, MeasChannelData* out) {
     out->offset_volts = ch < 4 ? double(m->get_offset()) * m->get_probe() : 0.0;
     out->has_position = true;
     out->position = m->get_position();
+    if (const AcquireModel* am = a->get_model(ch))
+        out->data_position = am->data.position;
     return true;
 }
 
@@ -132,10 +134,11 @@ void MeasDriver::take_snapshot() {
     meas_snapshot_taken();
 }
 
-void MeasDriver::set_range(Entry& e, int s, const DATA_ZOOM_INFO& disp, bool record_based) {
+void MeasDriver::set_range(meas_source_info& info, int s, const DATA_ZOOM_INFO& disp, bool record_based,
+                           bool gated) {
     std::int64_t start = 0, end = 0;
     const Gate& g = gate_[s];
-    if (g.on) {
+    if (gated && g.on) {
         const std::int64_t a = std::min(g.xa, g.xb), b = std::max(g.xa, g.xb);
         start = record_based ? record_index(disp, a) : a;
         end = record_based ? record_index(disp, b) : b;
@@ -143,8 +146,8 @@ void MeasDriver::set_range(Entry& e, int s, const DATA_ZOOM_INFO& disp, bool rec
         start = record_based ? disp.FromLeft : disp.Left;
         end = record_based ? disp.FromRight : disp.Right;
     }
-    e.info.start = static_cast<std::uint32_t>(std::max<std::int64_t>(start, 0));
-    e.info.end = static_cast<std::uint32_t>(std::max<std::int64_t>(end, 0));
+    info.start = static_cast<std::uint32_t>(std::max<std::int64_t>(start, 0));
+    info.end = static_cast<std::uint32_t>(std::max<std::int64_t>(end, 0));
 }
 
 void MeasDriver::snapshot_source(int s, const MeasDigitalData& digital) {
@@ -185,7 +188,7 @@ void MeasDriver::snapshot_source(int s, const MeasDigitalData& digital) {
         e.info.data = e.samples.get();
     }
 
-    set_range(e, s, *disp, d.record_based);
+    set_range(e.info, s, *disp, d.record_based, true);
     e.info.ref_pos = static_cast<std::uint32_t>(std::max<std::int64_t>(data->Trigger, 0));
     e.info.dt = data->SampleTime / 1e12;
     e.info.scale = static_cast<float>(d.volts_per_div / 500.0);
@@ -217,7 +220,7 @@ void MeasDriver::snapshot_digital(int s, const MeasDigitalData& g) {
     for (std::int64_t k = 0; k < n; ++k)
         e.samples[k] = g.words[k] == kNoDigitalData ? FLT_MAX : (g.words[k] & bit) ? 1.0f : 0.0f;
     e.info.data = e.samples.get();
-    set_range(e, s, *g.disp, true);
+    set_range(e.info, s, *g.disp, true, true);
     e.info.ref_pos = static_cast<std::uint32_t>(std::max<std::int64_t>(g.data->Trigger, 0));
     e.info.dt = g.data->SampleTime / 1e12;
     e.info.mid_data = e.mid.get();
@@ -273,8 +276,29 @@ void MeasDriver::apply_settings(int kind) {
         methods = meas_pack_pair(control_.get_top_method() + 1u, control_.get_base_method() + 1u);
     meas_set_level_methods(methods);
     meas_set_burst_cfg(control_.get_burst_free_time(), control_.get_burst_free_level() != 0 ? 1 : 0);
-    // The edge cells read back within 0..2 (a stored value outside reads as the default 0).
-    meas_set_setup_hold_edges(meas_pack_pair(control_.get_setup_hold_clk_edge(), control_.get_setup_hold_data_edge()));
+    meas_set_setup_hold_edges(meas_pack_pair(setup_hold_edge(true), setup_hold_edge(false)));
+}
+
+// An edge cell holds 0..2. A stored value outside (a damaged or foreign EEPROM image) reads as 0
+// and is written back as 0, so the stored setting and the measured one agree again.
+std::uint8_t MeasDriver::setup_hold_edge(bool clock) {
+    const MeasModel* model = control_.model();
+    MeasU8Cell* cell = model ? (clock ? model->setup_hold_clk_edge : model->setup_hold_data_edge) : nullptr;
+    if (cell) {
+        std::uint8_t stored = 0;
+        {
+            named_lock<std::recursive_mutex> g(DataCellBase::mtx, "DataCellBase::mtx", "setup_hold_edge");
+            stored = *cell->value_ptr();
+        }
+        if (stored > 2) {
+            if (clock)
+                control_.set_setup_hold_clk_edge(0, true);
+            else
+                control_.set_setup_hold_data_edge(0, true);
+            return 0;
+        }
+    }
+    return clock ? control_.get_setup_hold_clk_edge() : control_.get_setup_hold_data_edge();
 }
 
 bool MeasDriver::load_source(std::uint8_t src, int kind) {
@@ -288,6 +312,52 @@ bool MeasDriver::load_source(std::uint8_t src, int kind) {
     }
     meas_reset_source(src);
     return false;
+}
+
+bool MeasDriver::reload_source(std::uint8_t src) {
+    if (src >= kSources || !entries_[src].info.data || !entries_[src].info.mid_data)
+        return false;
+    return meas_set_source(src, &entries_[src].info);
+}
+
+bool MeasDriver::load_source_direct(std::uint8_t src, int kind, bool digital) {
+    if (!((kind == 2 && src < kSources) || (kind == 3 && src < 4)))
+        return false;
+    Entry& e = entries_[src];
+    if (!e.samples || !e.mid)
+        return false;
+    const bool line = src >= 8;
+    const DATA_ZOOM_INFO* data = nullptr;
+    const DATA_ZOOM_INFO* disp = nullptr;
+    bool record_based = true;
+    int position = 0;
+    if (digital || line) {
+        MeasDigitalData g;
+        if (!line || !(links_.digital ? links_.digital(&g) : controller_digital(&g)) || !g.on ||
+            !(g.lines_on & (1u << (src - 8))))
+            return false;
+        data = g.data;
+        disp = g.disp;
+    } else {
+        MeasChannelData d;
+        if (!channel_data(src, &d) || !d.on)
+            return false;
+        record_based = d.record_based;
+        data = record_based ? d.data : d.disp;
+        disp = d.disp;
+        position = d.data_position;
+    }
+    if (!data || !disp || data->Trigger == 0)
+        return false;
+    meas_source_info info = e.info;
+    info.data = e.samples.get();
+    // The cursor gate belongs to the measurement kind only.
+    set_range(info, src, *disp, record_based, kind == 2);
+    info.ref_pos = static_cast<std::uint32_t>(std::max<std::int64_t>(data->Trigger, 0));
+    info.dt = data->SampleTime / 1e12;
+    info.zero = line ? 0.0f : static_cast<float>(position + 2048);
+    info.mid_data = e.mid.get();
+    return meas_set_source(src, &info);
 }
 
 void MeasDriver::calculate_cycle() {
@@ -360,6 +430,12 @@ bool meas_calculate_init() {
     if (TaskRegistry* t = TaskRegistry::instance())
         t->task_register(d, &MeasDriver::take_snapshot, 100000, 1, -1, "mso_task_send_meas_signal");
     return true;
+}
+
+bool meas_reload_source(std::uint8_t src) { return g_driver && g_driver->reload_source(src); }
+
+bool meas_load_source_direct(std::uint8_t src, int kind, bool digital) {
+    return g_driver && g_driver->load_source_direct(src, kind, digital);
 }
 
 void* meas_calculate_thread(void* start_index) {

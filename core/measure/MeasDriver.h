@@ -33,6 +33,7 @@ struct MeasChannelData {
     double offset_volts = 0;               // CH1..CH4: offset cell times probe factor
     bool has_position = true;
     int position = 0;                      // 500 per division
+    int data_position = 0;                 // the position in force when the record was taken
 };
 
 // What the snapshot reads of the digital lines (the logic analyzer's record). Sample word k
@@ -91,6 +92,15 @@ public:
     bool test_new_data();
     // Hands the source's snapshot with the measurement settings to the library (kind 2).
     bool load_source(std::uint8_t src, int kind);
+    // Hands the source's snapshot description to the library again, without any setting;
+    // false when the source holds no data.
+    bool reload_source(std::uint8_t src);
+    // Describes the source's sample copy with the live acquisition descriptions instead of the
+    // snapshot's and hands that to the library (no setting). Kind 2 takes sources 0..23, kind 3
+    // CH1..CH4 only; `digital` asks for a digital line (the logic analyzer and the line on).
+    // False for another kind or source, a source without a copy, a source that is off, or a
+    // record without a reference position.
+    bool load_source_direct(std::uint8_t src, int kind, bool digital);
 
     const meas_source_info& source_info(int src) const { return entries_[src].info; }
 
@@ -105,9 +115,10 @@ private:
     void snapshot_source(int src, const MeasDigitalData& digital);
     void snapshot_digital(int src, const MeasDigitalData& digital);
     void rescale(int ch, float* samples, int count);
-    void set_range(Entry& e, int src, const DATA_ZOOM_INFO& disp, bool record_based);
+    void set_range(meas_source_info& info, int src, const DATA_ZOOM_INFO& disp, bool record_based, bool gated);
     void apply_thresholds(std::uint8_t src);
     void apply_settings(int kind);
+    std::uint8_t setup_hold_edge(bool clock);
 
     kel_meas_control& control_;
     MeasDriverLinks links_;
@@ -131,6 +142,10 @@ MeasDriver* meas_driver();
 // Creates and initialises the process's driver once, registers the snapshot task
 // "mso_task_send_meas_signal" (100 ms, phase 1); false when the library cannot be set up.
 bool meas_calculate_init();
+// The process driver's reload_source and load_source_direct; false before meas_calculate_init.
+// Callers hold meas_engine_mutex, as for meas_load_source.
+bool meas_reload_source(std::uint8_t src);
+bool meas_load_source_direct(std::uint8_t src, int kind, bool digital);
 // The worker thread body: waits for snapshots and runs cycles, for ever.
 void meas_calculate_thread_body();
 // The thread entry of the start-up table (start index handle as its argument).

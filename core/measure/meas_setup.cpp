@@ -110,9 +110,9 @@ void connect_indicator(kel_meas_control& control) {
 bool meas_setup() {
     install_meas_statistics_rounding();
     kel_meas_control& control = kel_meas_control::instance();
-    // The displayed items come back from their stored cells (and the two displays are made
-    // consistent) before the first cycle; nothing else on the main screen does it yet.
-    control.check_custom_param();
+    // The displayed items come back from their stored cells when the main screen builds the
+    // measurement monitor, which runs before this; a second pass here would find every item
+    // already listed.
     connect_indicator(control);
     if (!meas_calculate_init())
         return false;

@@ -492,9 +492,10 @@ void init_feature_controls() {
         [](int mask) { kel_counter_system::instance().reset_counter(mask); },
         [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
     };
-    // What autoset switches off on its way (the cursor re-placing is not part of this build
-    // yet): the recorder goes back to idle.
+    // What autoset switches off on its way, and the cursors it puts back in place for the
+    // current channel's new timebase.
     AutoSetFeatureLinks& off = autoset.features();
+    off.replace_cursors = [](int) { kel_cursor_control::instance().reset_cursor_pos(true); };
     off.record_off = [] { RecordControl::instance().set_record_state(RECORD_IDLE, true); };
     off.la_switch = [](bool on) {
         if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())

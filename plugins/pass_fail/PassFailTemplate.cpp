@@ -123,9 +123,10 @@ void PassFailControl::create_template(bool from_stored) {
     }
 
     const bool zoom = e.zoom_enabled && e.zoom_enabled();
+    // Only the template's points hold values: with a gain below 1 the rest of t is unset.
     if (zoom)
         for (float* row : {t, t_max})
-            for (int i = 0; i < kColumns; ++i)
+            for (int i = 0; i < template_length_; ++i)
                 if (row[i] >= 0 && row[i] <= kCeiling)
                     row[i] = static_cast<float>(row[i] * 0.5 + 2048);
     float fv = static_cast<float>(vd) * kCompareFactor;

@@ -4,6 +4,7 @@
 #include "command_policy.h"
 #include "console_log.h"
 #include "dialog_content.h"
+#include "local_time.h"
 #include "mono_clock.h"
 #include "storage.h"
 
@@ -323,7 +324,7 @@ std::string FileSystem::append_time_to_file_name(const std::string& file_name) {
     std::time_t now = osc::wall_time();
     std::tm tm{};
     char buf[20];
-    if (!::localtime_r(&now, &tm) || std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm) == 0)
+    if (!osc::local_time(now, &tm) || std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm) == 0)
         return {};
     const NameParts parts = split_name(file_name);
     return parts.stem + "_" + buf + parts.ext;
@@ -335,7 +336,14 @@ std::vector<std::string> FileSystem::list_dir_files(const std::string& dir) {
     for (const auto& e : fs::directory_iterator(dir, ec))
         if (e.is_regular_file(ec))
             out.push_back(e.path().string());
-    std::sort(out.begin(), out.end(), natural_less);
+    // In the order of the file names: the digits of the folder (a card partition, a numbered
+    // folder) would otherwise decide it.
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        const std::string na = get_file_name(a), nb = get_file_name(b);
+        if (natural_less(na, nb) || natural_less(nb, na))
+            return natural_less(na, nb);
+        return a < b;
+    });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include "UdiskCheck.h"
+#include "local_time.h"
 #include "sys_path.h"
 
 #include <algorithm>
@@ -264,8 +265,9 @@ std::string get_file_time_text(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
+    // The instrument's own zone (on the simulated board not the host's).
     std::tm tm{};
-    if (!::localtime_r(&st.st_mtime, &tm))
+    if (!osc::local_time(st.st_mtime, &tm))
         return {};
     char buf[64];
     if (std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm) == 0)

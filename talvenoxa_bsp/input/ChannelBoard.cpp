@@ -68,7 +68,15 @@ ChannelBoard::ChannelBoard() : info_(4) {
 
 ChannelBoard::~ChannelBoard() { delete port_.exchange(nullptr); }
 
-ChannelProbeInfo& ChannelBoard::probe_info(int ch) { return info_[(ch >= 0 && ch < 4) ? ch : 0]; }
+ChannelProbeInfo ChannelBoard::probe_info(int ch) const {
+    std::lock_guard<std::mutex> g(info_mtx_);
+    return info_[(ch >= 0 && ch < 4) ? ch : 0];
+}
+
+void ChannelBoard::set_probe_info(int ch, const ChannelProbeInfo& info) {
+    std::lock_guard<std::mutex> g(info_mtx_);
+    info_[(ch >= 0 && ch < 4) ? ch : 0] = info;
+}
 
 int ChannelBoard::port_fd() {
     dev_uart* p = port_.load();
@@ -147,7 +155,8 @@ void ChannelBoard::set_impedance_zero(int ch) {
 void ChannelBoard::probe_check_handler_corvan(std::uint8_t type, std::uint8_t channel,
                                               const std::uint8_t* payload, int length) {
     const int ch = channel < 4 ? channel : 0;
-    ChannelProbeInfo& p = info_[ch];
+    // The record is changed on a copy and stored whole before anything is told of it.
+    ChannelProbeInfo p = probe_info(ch);
     const ProbeChannelSettings s = settings();
     if (type == 1) {
         KeyPanel::push_key_event(static_cast<std::uint8_t>(89 + ch), payload[0], 1);
@@ -155,9 +164,11 @@ void ChannelBoard::probe_check_handler_corvan(std::uint8_t type, std::uint8_t ch
         p.flag = payload[0] > 1;
         p.impedance = s.impedance ? s.impedance(ch) : 0;
         p.probe_factor = s.probe_factor ? s.probe_factor(ch) : 1.0f;
+        set_probe_info(ch, p);
         identify(ch);
     } else if (type == 0) {
         p.flag = 0;
+        set_probe_info(ch, p);
         if (s.set_probe_factor)
             s.set_probe_factor(ch, p.probe_factor, true);
         set_impedance_zero(ch);
@@ -180,6 +191,7 @@ void ChannelBoard::probe_check_handler_corvan(std::uint8_t type, std::uint8_t ch
                 start = comma + 1;
             }
         }
+        set_probe_info(ch, p);
         // The probe says its own attenuation: use it when the factor setting takes it.
         const float factor = probe_factor_from_ratio(p.ratio);
         if (s.set_probe_factor && !(factor > 0 && s.set_probe_factor(ch, factor, true)))

@@ -51,7 +51,10 @@ public:
     ChannelBoard(const ChannelBoard&) = delete;
     ChannelBoard& operator=(const ChannelBoard&) = delete;
 
-    ChannelProbeInfo& probe_info(int ch);
+    // A copy of a channel's probe record: the reader thread rewrites the record while UI and
+    // remote-control threads read it.
+    ChannelProbeInfo probe_info(int ch) const;
+    void set_probe_info(int ch, const ChannelProbeInfo& info);
     int write_frame(std::uint8_t type, std::uint8_t channel, const std::uint8_t* payload, int length);
     void set_probe_led(int ch, std::uint8_t on);
     int port_fd();
@@ -74,6 +77,8 @@ private:
     void set_impedance_zero(int ch);
 
     std::vector<ChannelProbeInfo> info_;
+    // Guards info_ only; nothing is called while it is held.
+    mutable std::mutex info_mtx_;
     std::deque<std::uint8_t> buffer_;
     std::atomic<dev_uart*> port_{nullptr};
     std::mutex write_mtx_;

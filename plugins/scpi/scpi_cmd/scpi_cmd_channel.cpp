@@ -425,7 +425,7 @@ int scpi_channel_probe_id(scpi_context_t* ctx, int op, scpi_value_t* value) {
     std::string fields[4] = {kNoProbe, kNoProbe, kNoProbe, kNoProbe};
     ChannelBoard* board = get_channel_board();
     if (ProbeControl::instance().get_probe_state(id) && board) {
-        const ChannelProbeInfo& p = board->probe_info(id);
+        const ChannelProbeInfo p = board->probe_info(id);
         fields[0] = p.id;
         fields[1] = p.type;
         fields[2] = p.serial_number;

@@ -60,15 +60,18 @@ int scpi_marker_index(scpi_context_t* ctx, int op, scpi_value_t* value) {
 
 // The list operations: under the lock, in the set and the query form alike.
 template <void (MarkSystem::*Op)()>
-int list_op(scpi_context_t* ctx, int op, scpi_value_t*) {
+int list_op(scpi_context_t* ctx, int op, scpi_value_t* value) {
     scpi_main_lock lk("scpi_marker");
     if (!lk.owns_lock())
         return -1;
     (void)ctx;
     if (MarkSystem* s = MarkSystem::instance())
         (s->*Op)();
-    // The query forms move and answer nothing.
-    return op == 0 ? 2 : 1;
+    // The query forms (FIRSt?, LAST?) move and answer the mark number moved to (0: no mark), so
+    // that a client waiting for a reply gets one.
+    if (op == 0)
+        scpi_value_set_int(value, mc().get_mark_index(), 0);
+    return 1;
 }
 
 int scpi_marker_data(scpi_context_t* ctx, int op, scpi_value_t*) {

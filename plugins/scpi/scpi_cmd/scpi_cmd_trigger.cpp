@@ -1473,7 +1473,10 @@ int scpi_trigger_format_bit_pattern(const std::uint8_t* value, const std::uint8_
 }
 
 int scpi_trigger_force(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
-    (void)ctx;
+    // The row has its own callback, so the dispatcher's refusal of a session that a factory
+    // calibration holds does not run for it: refuse here the same way.
+    if (!ctx || ctx->opc_pending == 1)
+        return -1;
     TC* tc = get_trigger_controller();
     if (!tc)
         return -1;

@@ -302,3 +302,82 @@ TEST_F(Driver, PowerAnalysisComputesInsideTheEngineAndCountsAfterIt) {
     EXPECT_EQ(steps, (std::vector<std::string>{"run 0 held", "harmonics 1 held", "count", "run 1 held",
                                                "harmonics 0 held", "count"}));
 }
+
+// A setup/hold edge cell holding a value outside 0..2 (a damaged EEPROM image) is measured as 0
+// and written back as 0; a valid edge is handed over as it is.
+TEST_F(Driver, SetupHoldEdgeOutsideItsRangeIsWrittenBackAsZero) {
+    driver->take_snapshot();
+    struct Case {
+        const char* name;
+        std::uint8_t clock, data;
+        std::uint8_t stored_clock, stored_data;
+    } cases[] = {{"both_valid", 2, 1, 2, 1}, {"clock_damaged", 7, 1, 0, 1}, {"data_damaged", 1, 200, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *control->model()->setup_hold_clk_edge->value_ptr() = c.clock;
+        *control->model()->setup_hold_data_edge->value_ptr() = c.data;
+        ASSERT_TRUE(driver->load_source(0, 2));
+        EXPECT_EQ(*control->model()->setup_hold_clk_edge->value_ptr(), c.stored_clock);
+        EXPECT_EQ(*control->model()->setup_hold_data_edge->value_ptr(), c.stored_data);
+        EXPECT_EQ(meas_get_setup_hold_edges(), meas_pack_pair(c.stored_clock, c.stored_data));
+    }
+}
+
+// Reloading hands the snapshot's description back without touching the settings; the direct
+// loader keeps the sample copy but takes the live descriptions (the trigger index, the
+// position the record was taken with), the cursor gate only for the measurement kind.
+TEST_F(Driver, ReloadAndDirectLoad) {
+    control->set_meas_area(1, false);
+    driver->take_snapshot();
+    EXPECT_FALSE(driver->reload_source(1)) << "a source without data";
+    EXPECT_FALSE(driver->reload_source(24));
+    meas_set_level_methods(0x55);
+    ASSERT_TRUE(driver->reload_source(0));
+    EXPECT_EQ(meas_src_ref_pos(0), 2000u);
+    EXPECT_EQ(meas_src_start(0), 1200u);
+    EXPECT_EQ(meas_get_level_methods(), 0x55u) << "no settings are handed over";
+
+    data.Trigger = 1500;
+    driver->links().channel = [this](int ch, MeasChannelData* out) {
+        if (ch != 0)
+            return false;
+        out->on = true;
+        out->data_valid = true;
+        out->data = &data;
+        out->disp = &disp;
+        out->wave = record.data();
+        out->disp_buffer = display.data();
+        out->volts_per_div = 1.0;
+        out->position = 100;
+        out->data_position = 40;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        int kind, src;
+        bool digital, loaded;
+        std::uint32_t start;
+    } cases[] = {
+        {"measurement_kind_gated", 2, 0, false, true, 1200},
+        {"kind_3_ungated", 3, 0, false, true, 0},
+        {"kind_3_beyond_ch4", 3, 4, false, false, 0},
+        {"other_kind", 1, 0, false, false, 0},
+        {"source_without_copy", 2, 1, false, false, 0},
+        {"digital_asked_of_an_analog_source", 2, 0, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        meas_reset_source(static_cast<std::uint8_t>(c.src));
+        EXPECT_EQ(driver->load_source_direct(static_cast<std::uint8_t>(c.src), c.kind, c.digital), c.loaded);
+        if (!c.loaded)
+            continue;
+        EXPECT_EQ(meas_src_ref_pos(0), 1500u);
+        EXPECT_EQ(meas_src_start(0), c.start);
+        EXPECT_FLOAT_EQ(meas_src_zero(0), 40.0f + 2048.0f);
+        EXPECT_EQ(meas_src_data(0), driver->source_info(0).data) << "the snapshot's copy";
+    }
+    EXPECT_EQ(driver->source_info(0).ref_pos, 2000u) << "the snapshot itself is kept";
+
+    data.Trigger = 0;
+    EXPECT_FALSE(driver->load_source_direct(0, 2, false)) << "a record without a reference position";
+}

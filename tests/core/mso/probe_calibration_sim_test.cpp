@@ -44,7 +44,9 @@ protected:
         hw_execute(true);
         ChannelBoard* cb = create_channel_board();  // the board that reports the probe's serial
         ASSERT_NE(cb, nullptr);
-        cb->probe_info(0).serial_number = kSerial;
+        ChannelProbeInfo probe = cb->probe_info(0);
+        probe.serial_number = kSerial;
+        cb->set_probe_info(0, probe);
         info_ = find_probe_calibration_info(0);
         ASSERT_NE(info_, nullptr);
         reset_list();

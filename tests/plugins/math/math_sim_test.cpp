@@ -414,6 +414,50 @@ TEST_F(MathAdvancedSim, AnExpressionOverAClosedOrItsOwnChannelDrawsNothing) {
     y->get_model(4)->set_active(false, true);
 }
 
+// The computed points: every point of CH1 and CH2 in volts through the expression, back to
+// codes of the math channel's scale; a point the expression cannot evaluate (the root of a
+// negative voltage) is left out and the others are drawn.
+TEST_F(MathAdvancedSim, ExpressionPointsAreTheSourcesVoltagesThroughTheExpression) {
+    struct Row {
+        const char* text;
+        double (*volts)(double c1, double c2);  // NaN: the point is not valid
+    } rows[] = {
+        {"C1*2-C2+0.5", [](double c1, double c2) { return c1 * 2 - c2 + 0.5; }},
+        {"sqrt(C1)", [](double c1, double) { return c1 < 0 ? std::nan("") : std::sqrt(c1); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        expression(5, row.text);
+        iterate();
+        iterate();
+        ASSERT_TRUE(ctl->is_data_valid(0) && ctl->is_data_valid(1));
+        const DATA_ZOOM_INFO& info = *ctl->get_main_data_info(5);
+        ASSERT_LT(info.Left, info.Right);
+        const float* a = ctl->get_main_wave_buffer(0);
+        const float* b = ctl->get_main_wave_buffer(1);
+        const float* m = ctl->get_main_wave_buffer(5);
+        const double va = y->get_scale_value(0) / 500, vb = y->get_scale_value(1) / 500;
+        const double r = y->get_scale_value(5) / 500;
+        int drawn = 0, left_out = 0;
+        for (std::int64_t i = info.Left; i < info.Right; ++i) {
+            if (a[i] == FLT_MAX || b[i] == FLT_MAX)
+                continue;
+            const double v = row.volts((a[i] - 2048) * va, (b[i] - 2048) * vb);
+            if (std::isnan(v)) {
+                ASSERT_EQ(m[i], FLT_MAX) << i;
+                ++left_out;
+                continue;
+            }
+            ASSERT_NEAR(m[i], 2048 + v / r, 0.5) << i;
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 1000);
+        if (std::string(row.text) == "sqrt(C1)")
+            EXPECT_GT(left_out, 1000) << "the negative half of the sine";
+    }
+    y->get_model(5)->set_active(false, true);
+}
+
 TEST_F(MathAdvancedSim, TheCursorRangeLimitsTheComputedSpan) {
     set_math_cursor_columns([](int, int* xa, int* xb) {
         *xa = 700;

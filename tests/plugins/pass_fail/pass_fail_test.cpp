@@ -284,6 +284,23 @@ TEST(PassFailTemplate, GainZoomAndCeiling) {
     EXPECT_FLOAT_EQ(r.c().upper_envelope()[302], 2064.0f);
 }
 
+// A gain below 1 with the zoom on: only the resampled points are shifted into the zoomed view
+// (the points past the template's length hold nothing and are never read; run under valgrind
+// to see that).
+TEST(PassFailTemplate, ZoomWithGainBelowOneShiftsOnlyTheResampledPoints) {
+    R r;
+    r.fill(0, 2048, 2048);
+    r.gain = 0.5;
+    r.zoom = true;
+    r.c().create_template(false);
+    EXPECT_EQ(r.c().template_length(), 500);
+    const auto up = r.fpga.mask_upper(), lo = r.fpga.mask_lower();
+    ASSERT_EQ(up.size(), 500u);
+    EXPECT_EQ(up[250], static_cast<int>(2867.2f + 6.4f));
+    EXPECT_EQ(lo[250], static_cast<int>(2867.2f - 6.4f));
+    EXPECT_EQ(up[499], static_cast<int>(2867.2f + 6.4f));
+}
+
 TEST(PassFailTemplate, SourceSelection) {
     R r;
     r.c().apply_operation(1, true);

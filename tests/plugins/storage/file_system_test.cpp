@@ -1,12 +1,15 @@
 // File-system operations: durable writes with every failure step, copies to a free name,
 // index naming, case-blind existence, types and listings.
 #include "kel_file_system.h"
+#include "mono_clock.h"
+#include "local_time.h"
 #include "storage.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +134,27 @@ TEST_F(Fs, IndexNamesFollowTheHighestIndexOfTheBase) {
     EXPECT_EQ(FileSystem::append_index_to_file_name(dir + "/missing", "wave.dat"), "wave_1.dat");
     EXPECT_EQ(FileSystem::append_time_to_file_name("a.csv").size(),
               std::string("a_20231208_120005.csv").size());
+}
+
+// The time added to a name is the instrument's clock in the instrument's zone.
+TEST_F(Fs, TimeInANameIsTheInstrumentsLocalTime) {
+    std::filesystem::create_directories(root.host("/etc"));
+    ASSERT_EQ(osc::link_zone(osc::zone_file_for_hours(8)), 0);
+    osc::set_wall_time(1709773500);  // 2024-03-07 01:05:00 universal time
+    EXPECT_EQ(FileSystem::append_time_to_file_name("a.csv").substr(0, 15), "a_20240307_0905");
+    osc::set_wall_time(std::time(nullptr));
+}
+
+// Listings sort on the file names: the digits of the folder (a card partition, a numbered
+// folder) have no say in the order.
+TEST_F(Fs, DirectoryListingsSortOnTheNamesNotTheFolder) {
+    root.write("/s/dir7/b1.dat", "x");
+    root.write("/s/dir7/a2.dat", "x");
+    root.write("/s/dir7/wave10.dat", "x");
+    root.write("/s/dir7/wave2.dat", "x");
+    const std::string d = dir + "/dir7";
+    EXPECT_EQ(FileSystem::list_dir_files(d),
+              (std::vector<std::string>{d + "/a2.dat", d + "/b1.dat", d + "/wave2.dat", d + "/wave10.dat"}));
 }
 
 TEST_F(Fs, ExistenceTypesKindsAndListings) {

@@ -1,9 +1,13 @@
 // Path and name helpers: display paths, file-type table, number texts and the list order.
+#include "local_time.h"
 #include "storage.h"
 #include "sys_path.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/time.h>
 
 namespace {
 
@@ -85,6 +89,12 @@ TEST_F(StoragePath, QueriesAndRemoval) {
     EXPECT_FALSE(is_disk_full(d));
     EXPECT_EQ(get_file_time_text(d + "/missing"), "");
     EXPECT_EQ(get_file_time_text(d + "/empty.txt").size(), 19u);
+    // The instrument's zone, not the host's: 8 hours east, 01:05 universal time is 09:05.
+    std::filesystem::create_directories(root.host("/etc"));
+    ASSERT_EQ(osc::link_zone(osc::zone_file_for_hours(8)), 0);
+    const struct timeval times[2] = {{1709773500, 0}, {1709773500, 0}};
+    ASSERT_EQ(::utimes((d + "/empty.txt").c_str(), times), 0);
+    EXPECT_EQ(get_file_time_text(d + "/empty.txt"), "2024-03-07 09:05:00");
     EXPECT_FALSE(remove_path(d + "/missing"));
     EXPECT_TRUE(remove_path(d + "/empty.txt"));
     EXPECT_TRUE(remove_path(d));

@@ -87,8 +87,13 @@ def main():
         autoset_found_both(inst, "key a")
 
         far_set_up(inst)
+        # A cursor placed before the autoset is put back two divisions left of the trigger on
+        # the autoset's timebase.
+        inst.write(":CURS:AXV 0.0003,CHAN1")
         inst.write(":AUTO")
         autoset_found_both(inst, ":AUTO")
+        cursor_a = float(inst.query(":CURS:AXV? CHAN1"))
+        check(abs(cursor_a + 2 * TIMEBASE) < 0.01 * TIMEBASE, "cursor A re-placed at -2 divisions: %g s" % cursor_a)
         out = read(os.path.join(root, "stdout.txt"))
         for ch in (1, 2):
             check(b"CH%d No Signal" % ch not in out, "CH%d was never judged without a signal" % ch)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -110,7 +113,9 @@ TEST_F(ChannelBoardLink, IdentificationRatiosTheFactorCellRefusesGive10) {
     for (const Case& c : {Case{"Unknown", 10.0f, "X10"}, Case{"A,B,C,X1", 1.0f, "X1"},
                           Case{"A,B,C,X5000", 10.0f, "X5000"}, Case{"A,B,C,ten", 10.0f, "ten"},
                           Case{"A,B", 10.0f, ""}}) {
-        board->probe_info(1).ratio.clear();
+        ChannelProbeInfo cleared = board->probe_info(1);
+        cleared.ratio.clear();
+        board->set_probe_info(1, cleared);
         const std::string t = c.text;
         board->probe_check_handler_corvan(2, 1, reinterpret_cast<const std::uint8_t*>(t.data()),
                                           static_cast<int>(t.size()));
@@ -157,3 +162,32 @@ TEST(ProbeFactor, RatioText) {
 }
 
 } // namespace
+
+// The reader thread rewrites a probe's record while UI and remote-control threads read it:
+// every read sees one whole identification, never a half-written one (the thread sanitizer
+// build runs this too).
+TEST_F(ChannelBoardLink, AProbeRecordReadWhileTheReaderRewritesItIsWhole) {
+    const std::string first = "TP1,Passive,SN1,X10";
+    const std::string second = "TP2222222222222222222222222222,Active,SN2222222222222222222222222222,X1";
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        for (int i = 0; i < 400; ++i) {
+            const std::string& t = i % 2 ? first : second;
+            board->probe_check_handler_corvan(2, 1, reinterpret_cast<const std::uint8_t*>(t.data()),
+                                              static_cast<int>(t.size()));
+        }
+        done = true;
+    });
+    int reads = 0, torn = 0;
+    while (!done.load()) {
+        const ChannelProbeInfo p = board->probe_info(1);
+        const bool whole = p.id.empty() || (p.id == "TP1" && p.serial_number == "SN1" && p.ratio == "X10") ||
+                           (p.id.size() == 30 && p.serial_number.size() == 30 && p.ratio == "X1");
+        torn += whole ? 0 : 1;
+        ++reads;
+    }
+    reader.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(board->probe_info(1).id, "TP1");
+}
+

@@ -324,12 +324,9 @@ void kel_area_zoom_control::update_hw() {
         std::trunc(delay_ps * 125 / s_main + static_cast<double>(x->get_depth(ch, false))));
     const auto width = static_cast<std::int64_t>(std::trunc(s_zoom * 1000 / s_main));
     const int point = x->time_to_point(s_zoom, delay_ps);
-    if (XModel* m = x->get_channel_model(ch)) {
-        XTimebaseRecord& zr = m->record(true);
-        zr.zoom_centre = static_cast<std::int16_t>(std::clamp<std::int64_t>(centre, -32768, 32767));
-        zr.zoom_width = static_cast<std::int16_t>(std::clamp<std::int64_t>(width, -32768, 32767));
-        zr.zoom_position = point;
-    }
+    // The acquisition thread reads the zoom record: written under the timebase's record lock.
+    x->set_zoom_window(ch, static_cast<std::int16_t>(std::clamp<std::int64_t>(centre, -32768, 32767)),
+                       static_cast<std::int16_t>(std::clamp<std::int64_t>(width, -32768, 32767)), point);
     x->set_depth(ch, point, true, true);
     x->set_time(ch, true, true, delay_ps);
     DEBUG_PRINT("fpga_reg: zoom scale %d fine %d centre %lld width %lld point %d time %f\r\n", i, fine,

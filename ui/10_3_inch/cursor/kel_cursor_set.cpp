@@ -58,6 +58,7 @@ void kel_cursor_set::build() {
     enable_title_drag();
     set_exclude(5, false);
     set_pos(240, 128);
+    set_outside_close(true);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     kel_cursor_model* m = cursors().model();
 

@@ -72,7 +72,8 @@ void open_factory_mode() {
             new kel_factory_mode_logo(gScreen_top());
     }
     run({"sync"});
-    run({"mount", "-o", "remount,r", osc::sys_path(kFactoryAppPartition)});
+    // Back to read-only ("r" is no mount option: the partition would stay writable).
+    run({"mount", "-o", "remount,ro", osc::sys_path(kFactoryAppPartition)});
 }
 
 void exit_factory_mode(bool end_process) {

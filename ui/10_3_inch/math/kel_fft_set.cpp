@@ -71,6 +71,7 @@ kel_fft_set::kel_fft_set(kel_obj* parent, uint8_t ch)
     windows().push_back(this);
     set_exclude(5, false);
     enable_title_drag();
+    set_outside_close(true);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     channel_btns = new kel_one_check_btns(bg, 4, 255, true);
     const int n = fill_options(0);

@@ -68,6 +68,7 @@ kel_math_set::kel_math_set(kel_obj* parent, uint8_t ch)
     center();
     set_exclude(5, false);
     windows().push_back(this);
+    set_outside_close(true);
     MathControl* mc = get_math_controller();
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     channel_btns = new kel_one_check_btns(bg, 4, 255, true);

@@ -146,6 +146,16 @@ TEST_F(AcquireCmd, ScaleOffsetAndPosition) {
         EXPECT_NEAR(number(":TIM:POS?\n"), r.divisions, 1e-9) << r.set;
         EXPECT_NEAR(x->get_time(0, false), r.divisions * 1e9, 1) << r.set;
     }
+    // Below the screen's edge the command asks for -5 divisions; the timebase then keeps the
+    // position within what the memory holds after the trigger (here 4 divisions), as a knob
+    // turn would: -7 and -5 land on that same limit (the limit the timebase reports, with its
+    // sign, for the displays).
+    for (const char* set : {"-7", "-5"}) {
+        send(std::string(":TIM:POS ") + set + "\n");
+        EXPECT_NEAR(x->get_time(0, false), -x->get_max_position_time(0), 1) << set;
+        EXPECT_NEAR(number(":TIM:POS?\n"), -4, 1e-9) << set;
+    }
+    send(":TIM:POS 0\n");
     send(":TIM:OFFS 1e-3\n");
     EXPECT_NEAR(number(":TIM:OFFS?\n"), 1e-3, 1e-12);
     EXPECT_TRUE(errors().empty());

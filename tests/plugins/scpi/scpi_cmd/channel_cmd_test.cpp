@@ -150,15 +150,17 @@ TEST_F(ChannelCmd, SelectTakesNoValueAndOnlyActiveChannels) {
 TEST_F(ChannelCmd, ProbeIdentityFitsItsReply) {
     EXPECT_EQ(send(":CHAN1:PROB:ID?\n"), "***,***,***,***\r\n");
     ChannelBoard* board = create_channel_board();
-    ChannelProbeInfo& p = board->probe_info(0);
+    ChannelProbeInfo p = board->probe_info(0);
     p.id = "TP";
     p.type = "Passive";
     p.serial_number = "SN1";
     p.ratio = "X10";
+    board->set_probe_info(0, p);
     ProbeControl::instance().set_probe_state(0, 1, false);
     EXPECT_EQ(send(":CHAN1:PROB:ID?\n"), "TP,Passive,SN1,X10\r\n");
     // Fields as long as the board's text can make them are cut; the reply keeps its form.
     p.id = p.type = p.serial_number = p.ratio = std::string(200, 'A');
+    board->set_probe_info(0, p);
     const std::string reply = send(":CHAN1:PROB:ID?\n");
     EXPECT_LT(reply.size(), 100u);
     EXPECT_EQ(reply.substr(reply.size() - 2), "\r\n");

@@ -204,9 +204,16 @@ TEST_F(RecordCmd, MarkerDataBlock) {
     EXPECT_EQ(send(":MARK:IND?\n"), "3\r\n");
     send(":MARK:NEXT\n");
     EXPECT_EQ(send(":MARK:IND?\n"), "3\r\n");
+    // The query forms of FIRSt and LAST move and answer the mark they moved to.
+    EXPECT_EQ(send(":MARK:FIRS?\n"), "1\r\n");
+    EXPECT_EQ(send(":MARK:IND?\n"), "1\r\n");
+    EXPECT_EQ(send(":MARK:LAST?\n"), "3\r\n");
+    send(":MARK:FIRS\n");
+    EXPECT_EQ(send(":MARK:IND?\n"), "1\r\n");
     send(":MARK:IND 0\n");
     EXPECT_EQ(MarkSystem::instance()->current(), -1);
     send(":MARK:ALLC\n");
+    EXPECT_EQ(send(":MARK:LAST?\n"), "0\r\n") << "no mark: no mark to move to";
     EXPECT_EQ(MarkSystem::instance()->size(), 0u);
     EXPECT_TRUE(errors().empty());
 }

@@ -235,6 +235,42 @@ TEST_F(TriggerCmd, StatusAnswersTheAcquisition) {
     EXPECT_EQ(errors(), std::vector<int>{-101});
 }
 
+TEST_F(TriggerCmd, ForceFiresOnlyInANonAutoRunAndNeverForABusySession) {
+    AcquireControl* c = get_acquire_controller() ? get_acquire_controller() : create_acquire_controller();
+    ASSERT_NE(c, nullptr);
+    int writes = 0;
+    TriggerLevelLinks level_links;
+    level_links.channel = [](int) {
+        TriggerChannelState s;
+        s.exists = true;
+        return s;
+    };
+    level_links.force_trigger = [&](int) { ++writes; };
+    tc->set_level_links(level_links);
+
+    struct Row {
+        const char* name;
+        int sweep;
+        int status;
+        bool busy;
+        bool fires;
+    };
+    for (const Row& r : {Row{"normal, armed", 1, ACQ_STATUS_ARMED, false, true},
+                         Row{"auto sweep", 0, ACQ_STATUS_ARMED, false, false},
+                         Row{"stopped", 1, ACQ_STATUS_STOP, false, false},
+                         Row{"factory calibration holds the session", 1, ACQ_STATUS_ARMED, true, false}}) {
+        tc->set_trigger_mode(0, r.sweep, false);
+        c->set_acq_status(r.status, false);
+        ctx()->opc_pending = r.busy ? 1 : 0;
+        writes = 0;
+        send(":TRIG:FORC\n");
+        EXPECT_EQ(writes > 0, r.fires) << r.name;
+        EXPECT_EQ(errors().empty(), !r.busy) << r.name;
+    }
+    ctx()->opc_pending = 0;
+    tc->set_level_links(TriggerLevelLinks{});
+}
+
 TEST_F(TriggerCmd, PatternRowsKeepOneEdgeAndTakeOnlySymbols) {
     send(":TRIG:PATT:PATT CHAN1,R\n");
     send(":TRIG:PATT:PATT CHAN2,F\n");

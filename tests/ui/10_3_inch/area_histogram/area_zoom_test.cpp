@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -121,6 +124,40 @@ TEST_F(AreaZoom, TheYOffsetCentresTheWindowForTheChannelPosition) {
     ASSERT_TRUE(links.area_zoom(0, 0, &gain, &pos));
     EXPECT_FLOAT_EQ(gain, 8);
     EXPECT_DOUBLE_EQ(pos, -2000);
+}
+
+// The acquisition thread reads the zoom record while the UI thread programs new windows; the
+// thread sanitizer build runs this to show that the record is written under its lock. The
+// timebase passes the record through its own steps on the way, so only the end is checked.
+TEST_F(AreaZoom, TheZoomRecordIsReadWhileAWindowIsProgrammed) {
+    auto window = [this] {
+        const XTimebaseRecord r = rig.x->get_record(0, true);
+        return std::make_pair(r.zoom_centre, r.zoom_width);
+    };
+    z.set_hor_mul(4, false);
+    z.update_hw();
+    const auto narrow = window();
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            window();
+            ++reads;
+        }
+    });
+    while (reads.load() == 0)  // the reader runs before the first window is programmed
+        std::this_thread::yield();
+    for (int i = 0; i < 100; ++i) {
+        if (i % 2)
+            z.set_hor_mul(4, false);
+        else
+            z.default_win(false);
+        z.update_hw();
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(window(), narrow);
 }
 
 TEST_F(AreaZoom, UpdateHwProgramsTheZoomTimebaseAndCommand16WritesTheZoomGain) {

@@ -11,6 +11,7 @@
 #include "kel_cursor_set.h"
 #include "kel_cursor_set_xy.h"
 #include "kel_cursor_set_yt.h"
+#include "kel_custom_events.h"
 #include "kel_label.h"
 #include "kel_obj_sample.h"
 #include "kel_one_check_box.h"
@@ -223,6 +224,17 @@ TEST_F(CursorSettings, MissingTextsReadWithoutMenuAndMenuError) {
     EXPECT_STREQ(lv_label_get_text(b->get_btn(1)->get_label()->obj), "menu error");
     kel_cursor_set::toggle(gScreen());
     EXPECT_TRUE(kel_cursor_set::open_windows().empty()) << "the second toggle closes it";
+}
+
+TEST_F(CursorSettings, APressOutsideWithinTheWaveformAreaClosesIt) {
+    ASSERT_NE(open(), nullptr);
+    window_press_dispatch(5, 560);
+    deliver();
+    EXPECT_FALSE(kel_cursor_set::open_windows().empty()) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    deliver();
+    obj_destroy_release();  // the UI loop's release of closed windows
+    EXPECT_TRUE(kel_cursor_set::open_windows().empty());
 }
 
 TEST_F(CursorSettings, TheXyPageHidesTheAmplitudeTypeAndTheThirdWritesType2) {

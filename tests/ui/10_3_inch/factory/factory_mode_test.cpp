@@ -91,7 +91,7 @@ TEST_F(FactoryModeTest, TheApplicationGetsTheSerialAsItsOnlyArgumentAndOneWaterm
     EXPECT_FALSE(lv_obj_has_flag(logo->obj, LV_OBJ_FLAG_CLICKABLE)) << "touches pass through";
     const std::string mounts = root.read(kMountLog);
     const std::string part = root.host("/run/media/mmcblk0p7");
-    EXPECT_EQ(mounts, "remount " + part + " remount,rw\nremount " + part + " remount,r\n");
+    EXPECT_EQ(mounts, "remount " + part + " remount,rw\nremount " + part + " remount,ro\n");
     render("factory_mode.png");
 
     open_factory_mode();

@@ -130,3 +130,23 @@ TEST_F(FftSet, TheSwitchTurnsTheFftOnWithItsLengthAndUnitReapplied) {
 }
 
 } // namespace
+
+// A press outside the window within the waveform area closes it; a press inside it or below the
+// waveform area does not.
+TEST_F(FftSet, APressOutsideWithinTheWaveformAreaClosesIt) {
+    kel_fft_set::toggle();
+    kel_fft_set* w = window();
+    ASSERT_NE(w, nullptr);
+    lv_area_t a;
+    lv_obj_get_coords(w->obj, &a);
+    window_press_dispatch(static_cast<uint16_t>((a.x1 + a.x2) / 2), static_cast<uint16_t>((a.y1 + a.y2) / 2));
+    lv_timer_handler();
+    EXPECT_EQ(window(), w) << "a press inside";
+    window_press_dispatch(5, 560);
+    lv_timer_handler();
+    EXPECT_EQ(window(), w) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    lv_timer_handler();
+    EXPECT_EQ(window(), nullptr);
+}
+

@@ -121,3 +121,14 @@ TEST_F(MathSet, TileTapsOpenTheWindowSwitchItsChannelAndCloseItOnTheSelectedOne)
 }
 
 } // namespace
+
+TEST_F(MathSet, APressOutsideWithinTheWaveformAreaClosesIt) {
+    kel_math_set::new_del_instance(gScreen());
+    ASSERT_NE(window(), nullptr);
+    window_press_dispatch(5, 560);
+    deliver();
+    EXPECT_NE(window(), nullptr) << "below the waveform area";
+    window_press_dispatch(5, 300);
+    deliver();
+    EXPECT_EQ(window(), nullptr);
+}
