@@ -33,6 +33,8 @@ UTILITY_ROWS = ("Basic", "LAN", "Tunnel", "Square wave", "Rear panel", "Self tes
                 "Auto set", "Upgrade", "Quick key")
 UPGRADE_PAGE = (226, 124 + 26 * UTILITY_ROWS.index("Upgrade"))
 APPS_BOX = (420, 60, 1020, 440)
+UTILITY_TILE = (940, 145, 992, 200)   # the launcher's Utility tile, without its name
+UTILITY_MENU = (176, 112, 276, 400)   # the UTILITY window's page list
 UTILITY_BOX = (180, 80, 850, 520)
 PAGE_BOX = (282, 90, 850, 520)
 PACKAGE_BOX_CENTRE = (560, 177)
@@ -79,20 +81,26 @@ def main():
         # The first pictures drawn (every input at rest: the screen holds still).
         check(screen.settle(), "the panel window is drawn")
 
-        def tap_until_changed(point, box, what, still=True):
+        def tap_until_changed(point, box, what, still=None):
             """A tap that shows something in `box`, taken again when the screen did not answer;
-            with still, what opened has finished drawing before the next tap."""
+            the part `still` of what opened has finished drawing before the next tap (names too
+            long for their tiles keep scrolling elsewhere)."""
             before = Shot(screen)
             for _ in range(3):
                 screen.tap(*point)
                 if wait_for(lambda: Shot(screen).changed_box(before, *box) is not None, 6, 0.5):
-                    return not still or screen.settle(20, 0.5, box)
+                    if still and not screen.settle(20, 0.5, still):
+                        shot(screen, "not_still")
+                        check(False, what + ": the picture does not hold still")
+                        return False
+                    return True
+            shot(screen, "no_change")
             check(False, what)
             return False
 
-        if not (tap_until_changed(APPS_BUTTON, APPS_BOX, "the APPS launcher opens") and
-                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window") and
-                tap_until_changed(UPGRADE_PAGE, PAGE_BOX, "the upgrade page shows", still=False)):
+        if not (tap_until_changed(APPS_BUTTON, APPS_BOX, "the APPS launcher opens", UTILITY_TILE) and
+                tap_until_changed(UTILITY_APP, UTILITY_BOX, "its Utility entry opens the UTILITY window", UTILITY_MENU) and
+                tap_until_changed(UPGRADE_PAGE, PAGE_BOX, "the upgrade page shows")):
             return 1
         # The box shows the first package (the stick's) in white letters; the opened list has a
         # row for each package.
