@@ -59,7 +59,10 @@ void lv_draw_label(const lv_area_t* coords, const lv_area_t* clip, const lv_draw
     lv_area_t c;
     if (!clip_to_target(clip, &c))
         return;
-    lv_coord_t w = lv_area_get_width(coords);
+    // Lines break at the area's width unless the text expands; they are aligned in the area
+    // either way (an expanding line centred in an unbounded width would lie far off the area).
+    const lv_coord_t area_w = lv_area_get_width(coords);
+    lv_coord_t w = area_w;
     if (dsc->flag & LV_TEXT_FLAG_EXPAND)
         w = LV_COORD_MAX;
     int32_t line_h = font->line_height + dsc->line_space;
@@ -90,7 +93,7 @@ void lv_draw_label(const lv_area_t* coords, const lv_area_t* clip, const lv_draw
         int32_t pos_x = coords->x1;
         if (dsc->align == LV_TEXT_ALIGN_CENTER || dsc->align == LV_TEXT_ALIGN_RIGHT) {
             int32_t lw = lv_txt_get_width(txt + line_start, n, font, dsc->letter_space, dsc->flag);
-            pos_x += dsc->align == LV_TEXT_ALIGN_CENTER ? (w - lw) / 2 : w - lw;
+            pos_x += dsc->align == LV_TEXT_ALIGN_CENTER ? (area_w - lw) / 2 : area_w - lw;
         }
         pos_x += dsc->ofs_x;
         uint32_t i = line_start;

@@ -117,6 +117,13 @@ void draw_main(lv_obj_t* obj, const lv_area_t* clip) {
         d.flag |= LV_TEXT_FLAG_EXPAND;
         d.ofs_x = l->offset.x;
         d.ofs_y = l->offset.y;
+        // Text wider than the label scrolls from its left edge, whatever its alignment.
+        if (d.font && (d.align == LV_TEXT_ALIGN_CENTER || d.align == LV_TEXT_ALIGN_RIGHT)) {
+            lv_point_t size;
+            lv_txt_get_size(&size, l->text, d.font, d.letter_space, d.line_space, LV_COORD_MAX, d.flag);
+            if (size.x > lv_area_get_width(&txt))
+                d.align = LV_TEXT_ALIGN_LEFT;
+        }
     }
     if (l->long_mode == LV_LABEL_LONG_DOT && d.font) {
         // Text that does not fit the height ends in "..." on the last line that does.

@@ -20,6 +20,7 @@
 #include "syscall_manager.h"
 #include "sys_path.h"
 #include "update_config.h"
+#include "updater_texts.h"
 #include "upgrade_core.h"
 #include "upgrade_log.h"
 
@@ -110,8 +111,11 @@ void connect_screen_log() {
     });
     runSystemCMD::set_echo([](const std::string& line) { printf_to_spangroup("%s", line.c_str()); });
     set_upgrade_progress_sink([](const std::string& part, const std::string& step, int percent) {
-        std::string text = step == "writing" ? part + ": writing " + std::to_string(percent) + " %" : part + ": " + step;
-        show_progress(text, step == "written" ? 100 : step == "erasing" ? 0 : percent);
+        const std::string amount = step == "writing" ? " " + std::to_string(percent) + " %" : std::string();
+        // The screen in the instrument's language, the console in the engine's words.
+        show_progress(updater_part_name(part) + ": " + updater_step_name(step) + amount,
+                      step == "written" ? 100 : step == "erasing" ? 0 : percent);
+        const std::string text = part + ": " + step + amount;
         // The console gets the steps and every tenth of the image.
         static int last_tenth = -1;
         int tenth = step == "writing" ? percent / 10 : -1;
@@ -259,6 +263,9 @@ int updater_start() {
     const std::string font = osc::sys_path(kUpdateFont);
     if (std::filesystem::exists(font, ec))
         tk_font_set_default_path(font.c_str());
+    // The screen's texts in the language the instrument was last used in.
+    const std::string language = load_updater_texts();
+    std::printf("language: %s\n", language.empty() ? "English (built in)" : language.c_str());
     lv_init();
     lv_tick_set_cb(tick_ms);
     lv_fs_stdio_set_path_hook(osc::sys_path);

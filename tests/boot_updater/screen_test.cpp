@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "lvglPopup.h"
+#include "lv_freetype.h"
+#include "updater_texts.h"
 #include "updater_fixture.h"
 #include "upgrade_core.h"
 
@@ -245,6 +247,78 @@ TEST_F(InstallTest, ALongPackagePathIsHandedOverCutTo511Characters) {
     // The package manager was asked for exactly the first 511 characters.
     std::string log = root_.read("/sim-state/opkg.log");
     EXPECT_NE(log.find(root_.host(path.substr(0, 511)) + "\n"), std::string::npos) << log;
+}
+
+// A glyph's size and coverage bytes ({} when the font has no answer).
+std::vector<uint8_t> glyph(const lv_font_t* font, uint32_t ch) {
+    lv_font_glyph_dsc_t g{};
+    if (!lv_font_get_glyph_dsc(font, &g, ch, 0))
+        return {};
+    std::vector<uint8_t> out = {(uint8_t)g.box_w, (uint8_t)g.box_h};
+    const uint8_t* bitmap = lv_font_get_glyph_bitmap(font, ch);
+    if (bitmap)
+        out.insert(out.end(), bitmap, bitmap + (size_t)g.box_w * g.box_h);
+    return out;
+}
+
+// The screen speaks the language the instrument recorded, from the language packages; English
+// where nothing usable is recorded.
+TEST_F(InstallTest, TextsFollowTheInstrumentsLanguage) {
+    const std::string menu_dir = "/run/media/mmcblk0p7/oscillograph/language/";
+    root_.write(menu_dir + "LNG_00/Menu.txt", source_file("assets/language/LNG_00/Menu.txt"));
+    root_.write(menu_dir + "LNG_01/Menu.txt", source_file("assets/language/LNG_01/Menu.txt"));
+    root_.write(menu_dir + "LNG_02/Menu.txt", "<MENU SYSTEM_UPDATE>\nL1><Upgrade>\n</MENU SYSTEM_UPDATE>\n");
+    const char* wqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    const bool have_font = std::filesystem::exists(wqy);
+    if (have_font)
+        std::filesystem::copy_file(wqy, root_.host("/update/update_font.ttc"));
+    struct Case {
+        const char* recorded; // nullptr: no record
+        const char* button;
+        const char* ok;
+        const char* failure;
+        const char* version;
+    };
+    const Case cases[] = {
+        {nullptr, "Upgrades", "OK", "Upgrade failure.\n The same version cannot be upgraded.", "kernel: uninstalled"},
+        {"LNG_01\n", "升级", "确定", "升级失败。\n 相同版本不能升级。", "kernel: 未安装"},
+        {"LNG_00\n", "Upgrades", "OK", "Upgrade failure.\n The same version cannot be upgraded.", "kernel: uninstalled"},
+        // A package without the updater's section, and a record that names no package folder.
+        {"LNG_02\n", "Upgrades", "OK", "Upgrade failure.\n The same version cannot be upgraded.", "kernel: uninstalled"},
+        {"../../../../update\n", "Upgrades", "OK", "Upgrade failure.\n The same version cannot be upgraded.",
+         "kernel: uninstalled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded ? c.recorded : "no record");
+        std::filesystem::remove(root_.host(menu_dir + "active.txt"));
+        if (c.recorded)
+            root_.write(menu_dir + "active.txt", c.recorded);
+        root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.3\n");
+        std::filesystem::remove_all(root_.host("/run/media/sda1"));
+        start({"corvan_app_1.2.3_arm.ipk"});
+        main_win_obj* m = get_main_win_obj();
+        EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(m->button, 0)), c.button);
+        EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(m->win, 1)), c.version);
+        click(m->button);
+        ASSERT_TRUE(pass_until([&] { return result_shown(); }));
+        EXPECT_TRUE(m->popup_error->isVisible());
+        lv_obj_t* box = m->popup_error->getContainer();
+        EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(box, 1)), c.failure);
+        EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(m->popup_error->getButton(), 0)), c.ok);
+        // The popup's font has the characters: none of them is drawn as the box of a missing one
+        // (a private-use code point has no glyph in any face).
+        if (have_font) {
+            const lv_font_t* font = lv_obj_get_style_text_font(lv_obj_get_child(box, 1), 0);
+            const std::vector<uint8_t> missing = glyph(font, 0xE000);
+            for (uint32_t ch : {0x5347u, 0x7EA7u, 0x5931u, 0x8D25u}) { // 升级失败
+                const std::vector<uint8_t> drawn = glyph(font, ch);
+                EXPECT_FALSE(drawn.empty()) << std::hex << ch;
+                EXPECT_NE(drawn, missing) << std::hex << ch;
+            }
+        }
+    }
+    if (!have_font)
+        GTEST_SKIP() << "fonts-wqy-microhei is not installed: the glyphs were not checked";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot_updater.h"
+#include "lv_freetype.h"
 #include "lvgl.h"
 #include "main_window.h"
 #include "stand_ins.h"
@@ -18,6 +19,7 @@
 #include "temp_root.h"
 #include "runSystemCMD.h"
 #include "upgrade_build.h"
+#include "updater_texts.h"
 #include "upgrade_log.h"
 
 namespace osc::test {
@@ -59,6 +61,8 @@ struct LogLines {
 
 class UpdaterTest : public ::testing::Test {
   protected:
+    // The toolkit's own default face, put back after a start that used the update folder's.
+    static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     void SetUp() override {
         set_upgrade_build(UpgradeBuild::boot_updater);
         install_stand_ins(root_);
@@ -83,6 +87,8 @@ class UpdaterTest : public ::testing::Test {
         lv_log_set_level(LV_LOG_LEVEL_WARN);
         lv_fs_stdio_set_path_hook(nullptr);
         lv_image_cache_drop(nullptr);
+        reset_updater_texts();
+        tk_font_set_default_path(kDefaultFont);
     }
     // One pass of the UI loop with the clock moved on.
     void pass(uint32_t ms = 20) {

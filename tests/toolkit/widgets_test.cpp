@@ -120,6 +120,37 @@ TEST_F(WidgetTest, CircularScrollMovesAtTheAnimSpeed) {
     EXPECT_NEAR(lab->offset.x, -20, 1);
 }
 
+// A scrolling label's text lies in the label: short text where its alignment puts it, text
+// wider than the label from its left edge (a centred line is not centred in an unbounded width).
+TEST_F(WidgetTest, ScrollingLabelsDrawTheirTextInsideTheLabel) {
+    struct Case {
+        lv_label_long_mode_t mode;
+        lv_text_align_t align;
+        const char* text;
+        lv_coord_t ink_x0, ink_x1; // where the first letters lie
+    };
+    const Case cases[] = {
+        {LV_LABEL_LONG_SCROLL_CIRCULAR, LV_TEXT_ALIGN_CENTER, "ab", 80, 119},
+        {LV_LABEL_LONG_SCROLL, LV_TEXT_ALIGN_CENTER, "ab", 80, 119},
+        {LV_LABEL_LONG_SCROLL_CIRCULAR, LV_TEXT_ALIGN_RIGHT, "ab", 170, 199},
+        {LV_LABEL_LONG_SCROLL_CIRCULAR, LV_TEXT_ALIGN_CENTER, "A label far wider than its two hundred pixels", 0, 20},
+        {LV_LABEL_LONG_SCROLL, LV_TEXT_ALIGN_RIGHT, "A label far wider than its two hundred pixels", 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(c.mode) + " align " + std::to_string(c.align));
+        lv_obj_clean(scr_);
+        lv_obj_t* l = lv_label_create(scr_);
+        lv_label_set_long_mode(l, c.mode);
+        lv_obj_set_style_text_align(l, c.align, 0);
+        lv_obj_set_width(l, 200);
+        lv_label_set_text(l, c.text);
+        lv_obj_update_layout(l);
+        refresh();
+        EXPECT_GT(ink(c.ink_x0, l->coords.y1, c.ink_x1, l->coords.y2), 0);
+        EXPECT_GT(ink(0, l->coords.y1, 199, l->coords.y2), 0);
+    }
+}
+
 TEST_F(WidgetTest, WrapBreaksAtTheWidth) {
     lv_obj_t* l = lv_label_create(scr_);
     lv_obj_set_width(l, 150);

@@ -2,6 +2,7 @@
 
 #include "LanguageDialogContent.h"
 #include "LanguagePromptMessage.h"
+#include "atomic_file.h"
 #include "console_log.h"
 #include "language_keyed_texts.h"
 #include "product_language.h"
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -82,8 +85,24 @@ bool load_dialog_content() {
     return LanguageDialogContent::instance().load(path.empty() ? path : osc::sys_path(path));
 }
 
+void record_active_language() {
+    const std::string pkg = current_language_path();
+    if (pkg.empty() || !is_dir(LANGUAGE_ROOT))
+        return;
+    const std::string text = pkg.substr(pkg.rfind('/') + 1) + "\n";
+    const std::string host = osc::sys_path(ACTIVE_LANGUAGE_FILE);
+    std::ostringstream held;
+    if (std::ifstream f{host, std::ios::binary})
+        held << f.rdbuf();
+    if (held.str() == text)
+        return;
+    if (int err = write_file_atomic(host, text.data(), text.size()))
+        std::fprintf(stderr, "cannot record the language for the upgrade program: %s\r\n", std::strerror(err));
+}
+
 void load_language_texts() {
     scan_language_packages();
+    record_active_language();
     load_prompt_messages();
     load_dialog_content();
     const char* pkg = current_language_path();

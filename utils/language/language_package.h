@@ -4,6 +4,10 @@
 
 constexpr const char* LANGUAGE_ROOT = "/run/media/mmcblk0p7/oscillograph/language";
 constexpr int LANGUAGE_PACKAGE_MAX = 10;
+// The active package's folder name ("LNG_01") and a newline, for the upgrade program: it runs
+// before the instrument and cannot read the instrument's settings, whose language index counts
+// only the packages the product shows.
+constexpr const char* ACTIVE_LANGUAGE_FILE = "/run/media/mmcblk0p7/oscillograph/language/active.txt";
 
 struct language_package {
     std::uint8_t valid;
@@ -20,5 +24,8 @@ void load_language_texts();
 // Each loader for the current language; results as in the keyed-table loaders (1 / <0).
 bool load_prompt_messages();
 bool load_dialog_content();
+// Writes the current package's folder name to ACTIVE_LANGUAGE_FILE when it differs from what
+// the file holds.
+void record_active_language();
 // Instrument path of the current package ("" when there is none).
 const char* current_language_path();

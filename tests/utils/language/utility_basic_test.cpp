@@ -36,6 +36,22 @@ TEST_F(LanguageTest, LanguageSwitchReloadsThenNotifiesEvenForTheSameIndex) {
     EXPECT_EQ(basic.unbind_language(&view), 0);
 }
 
+// The upgrade program learns the language from a file: the folder of the package in use, which
+// the index does not tell where the product hides a package.
+TEST_F(LanguageTest, TheActivePackageIsRecordedForTheUpgradeProgram) {
+    auto& basic = utility_basic_control::instance();
+    write(0, "name.txt", "English\n");
+    write(1, "name.txt", "\n"); // no name: not a package
+    write(2, "name.txt", "Deutsch\n");
+    basic.set_language(1);
+    EXPECT_EQ(root.read(ACTIVE_LANGUAGE_FILE), "LNG_02\n");
+    basic.set_language(0);
+    EXPECT_EQ(root.read(ACTIVE_LANGUAGE_FILE), "LNG_00\n");
+    // An index without a package leaves the last record.
+    basic.set_language(5);
+    EXPECT_EQ(root.read(ACTIVE_LANGUAGE_FILE), "LNG_00\n");
+}
+
 TEST_F(LanguageTest, PlainSettingsClampAndAFactoryDefaultKeepsTheLanguage) {
     auto& basic = utility_basic_control::instance();
     EXPECT_FALSE(basic.set_power_on_status(5, false));

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "lvglPopup.h"
+#include "updater_texts.h"
 #include "upgrade_core.h"
 
 namespace {
@@ -123,13 +124,13 @@ void update_ui_cb(void* p) {
     if (!ok && main_obj.popup_error)
         main_obj.popup_error->setContent(failure_text(main_obj.upgread_status));
     // The console tells the result as the popup does.
-    std::printf("%s\n", ok ? "Upgrade successfully." : failure_text(main_obj.upgread_status));
+    std::printf("%s\n", ok ? updater_text(UpdaterText::success) : failure_text(main_obj.upgread_status));
     std::fflush(stdout);
     if (shown)
         shown->show(true);
     set_button_enabled(true);
     lv_set_lottie_visible(false);
-    show_progress(ok ? "Upgrade successful." : "Upgrade failed.", -1);
+    show_progress(updater_text(ok ? UpdaterText::step_successful : UpdaterText::step_failed), -1);
     // What is installed now (a failed flashing took its package out again).
     fill_version_window();
 }
@@ -158,7 +159,7 @@ void bt_event_handler(lv_event_t*) {
     if (main_obj.roller)
         lv_roller_get_selected_str(main_obj.roller, selected, sizeof selected);
     const char* slash = std::strrchr(selected, '/');
-    show_progress(std::string("Installing ") + (slash ? slash + 1 : selected), -1);
+    show_progress(std::string(updater_text(UpdaterText::installing)) + " " + (slash ? slash + 1 : selected), -1);
     lv_set_lottie_visible(true);
     set_button_enabled(false);
     syscall_mgr::SyscallOptions options;
@@ -191,7 +192,7 @@ void set_main_win_bg(lv_obj_t* tile) {
 void init_button(lv_obj_t* tile, lv_obj_t* roller) {
     lv_obj_t* btn = lv_button_create(tile);
     lv_obj_t* label = lv_label_create(btn);
-    lv_label_set_text(label, "Upgrades");
+    lv_label_set_text(label, updater_text(UpdaterText::upgrades));
     lv_obj_center(label);
     lv_obj_align_to(btn, roller, LV_ALIGN_OUT_BOTTOM_MID, 0, 20);
     lv_obj_add_event_cb(btn, bt_event_handler, LV_EVENT_CLICKED, nullptr);
@@ -241,7 +242,11 @@ lv_obj_t* create_span_window(lv_obj_t* tile, lv_obj_t* roller) {
 
 LvglPopup* make_popup(lv_obj_t* tile, const char* content, int w, int h, std::function<void(lv_event_t*)> cb) {
     auto* p = new LvglPopup(tile); // lives for the process
-    p->setTitle(" ").setContent(content).setButtonText("OK").setButtonCallback(std::move(cb)).setSize(w, h);
+    p->setTitle(" ")
+        .setContent(content)
+        .setButtonText(updater_text(UpdaterText::ok))
+        .setButtonCallback(std::move(cb))
+        .setSize(w, h);
     p->hide(true);
     return p;
 }
@@ -306,13 +311,12 @@ lv_obj_t* add_label_to_flex(lv_obj_t* window, const char* text) {
 
 const char* failure_text(uint8_t status) {
     switch (status) {
-    case upgrade_core::EXIST: return "Upgrade failure.\n The same version cannot be upgraded.";
-    case upgrade_core::ERROR: return "Upgrade failure.\n Upgrade package damage.";
-    case upgrade_core::TIMEROUT: return "Upgrade failure.\n The installation did not finish in time.";
-    case upgrade_core::FLASH_FAILED:
-        return "Upgrade failure.\n The microcontroller was not flashed.\n Check it and upgrade again.";
-    case 255: return "Upgrade failure.\n No upgrade package was selected.";
-    default: return "Upgrade failure.\n 1.The same version cannot be upgraded.\n 2.Upgrade package damage";
+    case upgrade_core::EXIST: return updater_text(UpdaterText::failure_same_version);
+    case upgrade_core::ERROR: return updater_text(UpdaterText::failure_damaged);
+    case upgrade_core::TIMEROUT: return updater_text(UpdaterText::failure_timeout);
+    case upgrade_core::FLASH_FAILED: return updater_text(UpdaterText::failure_flash);
+    case 255: return updater_text(UpdaterText::failure_nothing_selected);
+    default: return updater_text(UpdaterText::failure);
     }
 }
 
@@ -323,7 +327,7 @@ void fill_version_window() {
     upgrade_core core;
     for (const VersionRow& row : kVersionRows) {
         std::string version = core.get_installed_version(row.id);
-        std::string line = std::string(row.label) + ": " + (version == "ERROR" ? "uninstalled" : version);
+        std::string line = std::string(row.label) + ": " + (version == "ERROR" ? updater_text(UpdaterText::uninstalled) : version);
         add_label_to_flex(main_obj.win, line.c_str());
     }
 }
@@ -448,16 +452,14 @@ void init_main_window() {
     main_obj.win = win;
     main_obj.roller = roller;
 
-    main_obj.popup = make_popup(tile, "Upgrade successfully.\n Remove the USB flash drive.Click OK and restart.", 300,
-                                200, [](lv_event_t*) {
-                                    upgrade_core::run_reboot();
-                                    LV_LOG_WARN("runing restart command");
-                                    if (g_after_reboot)
-                                        g_after_reboot();
-                                });
-    main_obj.popup_error =
-        make_popup(tile, "Upgrade failure.\n 1.The same version cannot be upgraded.\n 2.Upgrade package damage", 450,
-                   200, [](lv_event_t*) { LV_LOG_WARN("upgread error!!!!"); });
+    main_obj.popup = make_popup(tile, updater_text(UpdaterText::success), 300, 200, [](lv_event_t*) {
+        upgrade_core::run_reboot();
+        LV_LOG_WARN("runing restart command");
+        if (g_after_reboot)
+            g_after_reboot();
+    });
+    main_obj.popup_error = make_popup(tile, updater_text(UpdaterText::failure), 450, 200,
+                                      [](lv_event_t*) { LV_LOG_WARN("upgread error!!!!"); });
 
     // The log window exists now: lines written before it go in first, in their order.
     lv_lock();
