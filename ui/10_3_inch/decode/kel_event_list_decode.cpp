@@ -1,4 +1,5 @@
 #include "kel_event_list_decode.h"
+#include "command_policy.h"
 
 #include "AcquireControl.h"
 #include "Assistant.h"
@@ -387,7 +388,7 @@ namespace {
 std::string write_screen_picture() {
     const std::string real = osc::sys_path(kEventListPicture);
     FileSystem::create_dir(osc::sys_path("/home/root"));
-    std::remove(real.c_str());
+    osc::remove_checked(real);
     save_screen_image(kEventListPicture, CAPTURE_PNG, 0, 0, 0);
     return real;
 }
