@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <boost/json.hpp>
+
 #include "CmdControlServer.h"
 #include "fuzz_root.h"
 #include "sys_path.h"
@@ -32,6 +34,21 @@ std::string read_all(const std::string& host) {
 
 bool g_logged_in = false;
 
+// Whether the gate may hand this request on: one the application answers without a login (the
+// page's information before the login), or one of the session holding the login.
+bool may_reach_application(const std::string& request) {
+    boost::system::error_code ec;
+    const boost::json::value v = boost::json::parse(request, ec);
+    const boost::json::object* o = !ec && v.is_object() ? &v.as_object() : nullptr;
+    const boost::json::value* t = o ? o->if_contains("req_type") : nullptr;
+    const boost::json::value* u = o ? o->if_contains("uuid") : nullptr;
+    if (!t || !t->is_string() || !u || !u->is_string())
+        return false;
+    if (t->as_string() == "info" || t->as_string() == "language_query")
+        return true;
+    return g_logged_in && std::string(u->as_string().c_str()) == CmdControlServer::instance().get_login_uuid();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         web_password_file_write("pw", false);
         stored_password = read_all(osc::sys_path(kPasswordFile));
         CmdControlServer& s = CmdControlServer::instance();
-        s.set_cmd_callback([](const std::string&) {
-            // The gate lets application requests through only for the logged-in session.
-            if (!g_logged_in)
+        s.set_cmd_callback([](const std::string& request) {
+            if (!may_reach_application(request))
                 std::abort();
             return std::string("{}");
         });

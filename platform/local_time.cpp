@@ -145,8 +145,9 @@ int link_zone(const std::string& target) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(link).parent_path(), ec);
     }
-    if (!osc::remove_checked(tmp) || !osc::remove_allowed(link))
+    if (!osc::remove_allowed(tmp) || !osc::remove_allowed(link))
         return EACCES;
+    ::unlink(tmp.c_str());
     if (::symlink(target.c_str(), tmp.c_str()) != 0)
         return errno ? errno : EIO;
     if (::rename(tmp.c_str(), link.c_str()) != 0) {

@@ -67,6 +67,10 @@ def main():
                 check(inst is not None, "round %d: the program answers over VXI-11" % r)
                 if inst is None:
                     continue
+                # The waveform's source on, and nothing queued: the save's own reply is all the
+                # program says before the signal.
+                inst.write(":CHANnel1:DISPlay ON")
+                check(inst.query(":SYSTem:ERRor?").startswith("0,"), "round %d: no error before the save" % r)
                 inst.write(command.format(r))
             finally:
                 status = stop(proc, 60)

@@ -437,6 +437,11 @@ void connect_save_workers() {
 bool saves_settled() {
     // Under "mtx_lvgl" no UI pass is half way: a setup is written within the pass that takes its
     // request, and a waveform or picture save is a queued or running job by the pass's end.
-    named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "saves_settled");
-    return g_requests_taken.load() == g_requests_posted.load() && !long_task::get_instance().contains(kWaveSaveTask);
+    // A UI that does not let go within the try counts as unsettled: the caller asks again.
+    if (!mtx_lvgl.timed_lock(200))
+        return false;
+    const bool settled =
+        g_requests_taken.load() == g_requests_posted.load() && !long_task::get_instance().contains(kWaveSaveTask);
+    mtx_lvgl.unlock();
+    return settled;
 }
