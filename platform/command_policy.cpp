@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -257,13 +258,25 @@ void log_refusal(const char* what, std::string_view reason, std::string_view sub
                  static_cast<int>(subject.size()), subject.data());
     if (sys_root().empty())
         return;
-    std::string log = sys_path(kCommandRefusalLog);
+    // The log is written only where a write may land: a log (or its folder) that is a link out
+    // of the root is left alone, and the refusal stays on standard error.
+    const std::string log = sys_path(kCommandRefusalLog);
+    const std::string folder = std::filesystem::path(log).parent_path().string();
+    if (!path_resolves_inside_root(folder))
+        return;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(log).parent_path(), ec);
-    if (FILE* f = std::fopen(log.c_str(), "a")) {
+    std::filesystem::create_directories(folder, ec);
+    if (!path_resolves_inside_root(log))
+        return;
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (FILE* f = ::fdopen(fd, "a")) {
         std::fprintf(f, "%.*s: %.*s\n", static_cast<int>(reason.size()), reason.data(),
                      static_cast<int>(subject.size()), subject.data());
         std::fclose(f);
+    } else {
+        ::close(fd);
     }
 }
 
@@ -278,6 +291,40 @@ bool write_allowed(const std::string& host_path) {
         return true;
     log_refusal("write", "path resolves outside the runtime root", host_path);
     return false;
+}
+
+} // namespace osc
+
+namespace osc {
+
+std::FILE* open_for_write(const std::string& host_path, const char* mode) {
+    if (host_path.empty() || !write_allowed(host_path))
+        return nullptr;
+    return std::fopen(host_path.c_str(), mode);
+}
+
+bool remove_allowed(const std::string& host_path) {
+    if (sys_root().empty())
+        return true;
+    std::string entry = host_path;
+    while (entry.size() > 1 && entry.back() == '/')
+        entry.pop_back();
+    const std::filesystem::path p(entry);
+    const std::string name = p.filename().string();
+    // "x/." or "x/.." name a folder by another entry's name: what goes is unclear, nothing goes.
+    if (name != "." && name != ".." && !name.empty() && path_resolves_inside_root(p.parent_path().string()))
+        return true;
+    log_refusal("remove", "path resolves outside the runtime root", host_path);
+    return false;
+}
+
+bool remove_checked(const std::string& host_path) {
+    if (host_path.empty() || !remove_allowed(host_path))
+        return false;
+    std::error_code ec;
+    // remove_all looks at the entry itself (a link is not followed) and at each entry below it.
+    std::filesystem::remove_all(host_path, ec);
+    return !ec;
 }
 
 } // namespace osc

@@ -5,6 +5,7 @@
 // the host outside the root, when it names a path outside the root, or when it uses shell
 // features whose effect cannot be checked before it runs (expansions, assignments, here-documents).
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,18 @@ void log_command_refusal(std::string_view reason, std::string_view command);
 // the runtime root (or is one of the host's harmless device files). Otherwise the refusal is
 // logged like a refused command and the caller must not write.
 bool write_allowed(const std::string& host_path);
+// std::fopen for writing (any mode), where write_allowed lets the write land; null (with the
+// refusal logged) otherwise. The one open of the writers outside the storage's own helpers.
+std::FILE* open_for_write(const std::string& host_path, const char* mode);
+
+// True when the entry at host_path may be removed: the folder holding it lies inside the runtime
+// root with symbolic links followed (the entry itself, when it is a link, is removed and never
+// followed). Otherwise the refusal is logged like a refused write and the caller must not remove.
+bool remove_allowed(const std::string& host_path);
+// The one remove of the instrument's files: the entry at host_path, where remove_allowed lets
+// it go. A file or a link goes itself; a folder goes with everything below it, links below it
+// removed as links. True when the entry is gone (or was not there).
+bool remove_checked(const std::string& host_path);
 // Instrument path of the refusal log.
 inline constexpr const char* kCommandRefusalLog = "/var/log/command_refusals.log";
 

@@ -1,4 +1,5 @@
 #include "local_time.h"
+#include "command_policy.h"
 
 #include "sys_path.h"
 
@@ -144,6 +145,8 @@ int link_zone(const std::string& target) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(link).parent_path(), ec);
     }
+    if (!osc::remove_allowed(tmp) || !osc::remove_allowed(link))
+        return EACCES;
     ::unlink(tmp.c_str());
     if (::symlink(target.c_str(), tmp.c_str()) != 0)
         return errno ? errno : EIO;

@@ -1,4 +1,5 @@
 #include "mono_clock.h"
+#include "command_policy.h"
 #include "sys_path.h"
 
 #include <atomic>
@@ -87,7 +88,7 @@ void set_wall_time(std::time_t t) {
 #else
     wall_offset = static_cast<std::int64_t>(t) - static_cast<std::int64_t>(std::time(nullptr));
     if (!sys_root().empty()) {
-        if (FILE* f = std::fopen(sys_path(kWallOffsetFile).c_str(), "w")) {
+        if (FILE* f = open_for_write(sys_path(kWallOffsetFile), "w")) {
             std::fprintf(f, "%lld\n", static_cast<long long>(wall_offset));
             std::fclose(f);
         }

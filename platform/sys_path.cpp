@@ -1,6 +1,8 @@
 #include "sys_path.h"
+#include "runtime_root.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
@@ -23,7 +25,12 @@ std::mutex root_mtx;
 std::string& root_storage() {
     static std::string root = [] {
         const char* env = std::getenv("OSC_ROOT");
-        return strip_trailing_slashes(env ? env : "");
+        std::string r = strip_trailing_slashes(env ? env : "");
+        // A relative root is taken from the starting folder, as the paths below it are.
+        char cwd[PATH_MAX];
+        if (!r.empty() && r.front() != '/' && ::getcwd(cwd, sizeof cwd))
+            r = strip_trailing_slashes(std::string(cwd) + "/" + r);
+        return r;
     }();
     return root;
 }
@@ -58,6 +65,21 @@ std::string normalise(std::string_view p) {
 const std::string& sys_root() {
     std::lock_guard<std::mutex> g(root_mtx);
     return root_storage();
+}
+
+bool runtime_root_ready(const char* program) {
+#if defined(OSC_BOARD_SIM)
+    if (sys_root().empty()) {
+        std::fprintf(stderr,
+                     "%s: no runtime root: set OSC_ROOT to the folder that holds the simulated board's files "
+                     "(make run lays out ./run-root and sets it); nothing outside that folder is touched\n",
+                     program);
+        return false;
+    }
+#else
+    (void)program;
+#endif
+    return true;
 }
 
 void set_sys_root(std::string_view root) {

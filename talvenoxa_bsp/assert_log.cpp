@@ -1,4 +1,5 @@
 #include "assert_log.h"
+#include "command_policy.h"
 
 #include "sys_path.h"
 
@@ -30,7 +31,7 @@ void assert_fail_log(bool condition, const char* expression, const char* file, i
     write_report(stderr, expression, file, line, function);
     std::fputs("\n", stderr);
     std::fflush(stderr);
-    if (FILE* f = std::fopen(osc::sys_path(kAssertLogFile).c_str(), "a")) {
+    if (FILE* f = osc::open_for_write(osc::sys_path(kAssertLogFile), "a")) {
         write_report(f, expression, file, line, function);
         std::fputs("\n", f);
         std::fclose(f);

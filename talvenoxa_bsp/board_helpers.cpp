@@ -1,4 +1,5 @@
 #include "board_helpers.h"
+#include "command_policy.h"
 
 #include "cFactoryCaliData.h"
 #include "sys_path.h"
@@ -101,7 +102,7 @@ int temperature_test_log() { return temperature_test_log(temperature_test_ops())
 
 int temperature_test_log(const TemperatureTestOps& ops) {
     constexpr const char* kPath = "/TEMP.CSV";
-    FILE* f = std::fopen(osc::sys_path(kPath).c_str(), "a+");
+    FILE* f = osc::open_for_write(osc::sys_path(kPath), "a+");
     if (!f) {
         std::printf("open file %s failed\r\n", kPath);
         return 0;

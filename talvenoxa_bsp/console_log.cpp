@@ -1,4 +1,5 @@
 #include "console_log.h"
+#include "command_policy.h"
 
 #include "sys_path.h"
 
@@ -43,7 +44,7 @@ void log_warning(const char* fmt, ...) {
 void log_to_file(const char* path, const char* fmt, ...) {
     if (!path || std::strlen(path) <= 3)
         return;
-    FILE* f = std::fopen(osc::sys_path(path).c_str(), "a+");
+    FILE* f = osc::open_for_write(osc::sys_path(path), "a+");
     if (!f)
         return;
     va_list ap;

@@ -91,6 +91,7 @@
 #include "scpi_cmd_tanalysis.h"
 #include "timing_analyze_windows.h"
 #include "main_screen_parts.h"
+#include "mono_clock.h"
 #include "scpi_cmd_file.h"
 #include "scpi_cmd_system.h"
 #include "scpi_cmd_acquire.h"
@@ -111,6 +112,7 @@
 #include "scpi_factory_state.h"
 #include "scpi_special_services.h"
 #include "shutdown_signals.h"
+#include "runtime_root.h"
 #include "sim_board.h"
 #include "system_info_control.h"
 #include "ui_startup.h"
@@ -123,10 +125,13 @@
 #include "wave_palette.h"
 #include "web_control.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -267,6 +272,8 @@ constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!osc::runtime_root_ready("oscillograph"))
+        return 2;
     std::printf("this is from talvenoxa\n");
     take_pid_lock();
     install_shutdown_on_signals();
@@ -376,6 +383,20 @@ int main(int argc, char** argv) {
         if (const auto& post = get_main_screen_parts().request_save)
             post(request);
     };
+    // A save acknowledged to a client is written before an orderly shutdown ends the program.
+    set_work_finished_at_shutdown([](long wait_ms) {
+        scpi_close_file_saves();
+        // A save that passed the intake holds "mtxMainThread" until its request is posted.
+        if (mtxMainThread.timed_lock(wait_ms))
+            mtxMainThread.unlock();
+        const std::int64_t end = osc::mono_ms() + wait_ms;
+        while (!saves_settled()) {
+            if (osc::mono_ms() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    });
     // FrameColor? sends the colour table of the current display settings.
     scpi_services().color_table = [](std::uint32_t* table) {
         kel_display_control& d = kel_display_control::instance();

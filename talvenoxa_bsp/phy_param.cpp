@@ -1,4 +1,5 @@
 #include "phy_param.h"
+#include "command_policy.h"
 
 #include "front_end_tuning.h"
 #include "sys_path.h"
@@ -7,7 +8,7 @@
 #include <unistd.h>
 
 void write_phy_param() {
-    FILE* f = std::fopen(osc::sys_path(kPhyParamFile).c_str(), "w+");
+    FILE* f = osc::open_for_write(osc::sys_path(kPhyParamFile), "w+");
     if (!f) {
         std::printf("error...++++\r");
         return;

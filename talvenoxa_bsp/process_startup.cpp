@@ -1,4 +1,5 @@
 #include "process_startup.h"
+#include "command_policy.h"
 
 #include "lock_order.h"
 
@@ -31,7 +32,8 @@ ThreadCreator thread_creator = &pthread_create;
 
 int try_take_pid_lock() {
     const std::string path = osc::sys_path(kPidFilePath);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Written like every other file: never through a link out of the runtime root.
+    int fd = osc::write_allowed(path) ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
     if (fd < 0) {
         std::perror("Pid:Fail to open");
         return 1;

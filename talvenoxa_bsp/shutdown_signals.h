@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // The orderly end of the instrument on SIGINT or SIGTERM (Ctrl-C in the terminal, a service
 // manager stopping it): the work in progress finishes under the instrument's own locks, the
 // console is flushed, and the process ends with status 0.
@@ -8,9 +10,13 @@
 // exists.
 void install_shutdown_on_signals();
 
+// Work the shutdown finishes before it takes the locks (saves acknowledged to a client): the
+// function gets the time it may take and answers whether everything finished within it.
+void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish);
+
 // The shutdown itself (what the waiting thread runs when a signal arrives), apart from the
-// final exit: takes "mtxMainThread" then "mtx_lvgl" (each for at most `wait_ms`, so an
+// final exit: finishes the work set above (for at most `finish_ms`), then takes "mtxMainThread" then "mtx_lvgl" (each for at most `wait_ms`, so an
 // iteration or a UI pass ends first and no setting is written half way), reports the signal
 // on standard error and flushes both console streams. Returns with both locks held when it
 // got them.
-void shutdown_in_order(int signal_number, long wait_ms);
+void shutdown_in_order(int signal_number, long wait_ms, long finish_ms = 0);

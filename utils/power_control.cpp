@@ -1,4 +1,5 @@
 #include "power_control.h"
+#include "command_policy.h"
 
 #include "DataCellIO.h"
 #include "FrameRing.h"
@@ -374,13 +375,13 @@ void PowerControl::handle_chunk(const char* bytes, std::size_t count) {
 void PowerControl::append_log(const std::string& text) {
     if (!log_) {
         const std::string path = osc::sys_path(kLogPath);
-        log_ = std::fopen(path.c_str(), "a");
+        log_ = osc::open_for_write(path, "a");
         if (!log_)
             return;
         // Bounded: the log starts over rather than filling the partition.
         if (std::fseek(log_, 0, SEEK_END) == 0 && std::ftell(log_) > kLogLimit) {
             std::fclose(log_);
-            log_ = std::fopen(path.c_str(), "w");
+            log_ = osc::open_for_write(path, "w");
             if (!log_)
                 return;
         }

@@ -5,11 +5,14 @@
 #include <thread>
 
 #include "boot_updater.h"
+#include "runtime_root.h"
 #include "main_window.h"
 #include "updater_board.h"
 #include "upgrade_build.h"
 
 int main(int, char**) {
+    if (!osc::runtime_root_ready("boot_updater"))
+        return 2;
     set_upgrade_build(UpgradeBuild::boot_updater);
     connect_screen_log();
     updater_board_start();

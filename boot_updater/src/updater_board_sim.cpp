@@ -2,6 +2,7 @@
 // "sim-state/screenshot-request" in the root; the display's picture then appears as
 // "sim-state/screenshot.png" and the request goes away.
 #include "updater_board.h"
+#include "command_policy.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,7 +43,7 @@ void serve_screenshots(lv_display_t* disp) {
                 if (osc::toolkit::write_png(tmp, c.data(), (lv_coord_t)w, (lv_coord_t)h))
                     std::filesystem::rename(tmp, shot, ec);
             }
-            std::filesystem::remove(request, ec);
+            osc::remove_checked(request);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -1,4 +1,5 @@
 #include "cFactoryCaliData.h"
+#include "command_policy.h"
 
 #include "TMP464.h"
 #include "cali_file_io.h"
@@ -70,7 +71,7 @@ int cFactoryCaliData::dump_text() {
     osc::local_time(now, &tm);
     char name[256];
     std::snprintf(name, sizeof name, "%s_%d_%d_%d.txt", kDumpBase, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    std::FILE* f = std::fopen(osc::sys_path(name).c_str(), "w+");
+    std::FILE* f = osc::open_for_write(osc::sys_path(name), "w+");
     if (f) {
         std::fprintf(f, "data.head = %x\n", img->head);
         std::fprintf(f, "data.power_up_temp = %f\n", img->power_up_temp);

@@ -1,4 +1,5 @@
 #include "interleave_delays.h"
+#include "command_policy.h"
 
 #include "console_log.h"
 #include "sys_path.h"
@@ -53,7 +54,7 @@ void write_interleave_delays(const InterleaveDelays* table) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
         ::mkdir(dir.c_str(), 0700);
-    std::FILE* f = std::fopen(osc::sys_path(kDelayFile).c_str(), "w");
+    std::FILE* f = osc::open_for_write(osc::sys_path(kDelayFile), "w");
     if (!f) {
         std::printf("can not open file\n");
         return;

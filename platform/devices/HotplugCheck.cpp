@@ -1,4 +1,5 @@
 #include "HotplugCheck.h"
+#include "command_policy.h"
 
 #include "HidDevCheck.h"
 #include "KeyPanel.h"
@@ -215,7 +216,7 @@ int open_uevent_socket() {
         return -1;
     }
     std::string path = osc::sys_path("/sim-state/uevent.sock");
-    ::unlink(path.c_str());
+    osc::remove_checked(path);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     if (path.size() >= sizeof a.sun_path) {

@@ -1,4 +1,5 @@
 #include "RearPanelClock.h"
+#include "command_policy.h"
 
 #include "PromptManager.h"
 #include "console_log.h"
@@ -29,7 +30,7 @@ void prompt(int id) {
 void default_writer(std::uint32_t reg, std::uint32_t value) {
 #ifdef OSC_BOARD_SIM
     std::string path = osc::sys_path("/sim-state/hmc7044.log");
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
+    if (FILE* f = osc::open_for_write(path, "a")) {
         std::fprintf(f, "%u=0x%X\n", reg, value);
         std::fclose(f);
     } else {

@@ -1,4 +1,5 @@
 #include "mcu_upgrade.h"
+#include "command_policy.h"
 
 #include "mcuUpdate.h"
 #include "sys_path.h"
@@ -56,8 +57,7 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
     MCU_UPDTE_RESULT result = MCU_UPDATE_FAILED;
     for (int attempt = 0; attempt < kMcuAttempts; ++attempt) {
         if (up.updateMcuBin(info.mcuFilePath)) {
-            std::error_code ec;
-            std::filesystem::remove(osc::sys_path(flag), ec);
+            osc::remove_checked(osc::sys_path(flag));
             result = MCU_UPDATE_SUCCESS;
             break;
         }

@@ -1,4 +1,5 @@
 #include "kel_awg_config.h"
+#include "command_policy.h"
 
 #include "awg_amp_table.h"
 #include "awg_cal_parser.h"
@@ -274,7 +275,7 @@ int kel_awg_config::ParseCalText(const char* text, std::size_t length) {
 bool kel_awg_config::ClearCal() {
     bool ok = true;
     for (const char* p : {kLegacyCalPath, kCalPath})
-        if (::unlink(osc::sys_path(p).c_str()) != 0 && errno != ENOENT)
+        if (!osc::remove_checked(osc::sys_path(p)))
             ok = false;
     std::lock_guard<std::recursive_mutex> lk(st().mtx);
     st().store.clear();

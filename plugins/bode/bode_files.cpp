@@ -1,6 +1,7 @@
 // The Bode settings file (settings and point table as text), its export with a byte-order
 // mark, its loading, and the PDF report.
 #include "bode_control.h"
+#include "command_policy.h"
 
 #include "PromptManager.h"
 #include "console_log.h"
@@ -115,7 +116,7 @@ int bode_control::save_csv() {
     if (!export_target(model_, ".csv", &t))
         return -1;
     const std::string path = join_path(t.real_dir, t.file_name);
-    std::FILE* f = std::fopen(path.c_str(), "w+");
+    std::FILE* f = osc::open_for_write(path, "w+");
     if (!f) {
         prompt(kMsgSaveFail);
         return -1;

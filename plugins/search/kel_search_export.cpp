@@ -3,6 +3,7 @@
 // picture of the screen. Runs on the long-task worker, without "mtx_lvgl"; the event read
 // takes "mtxMainThread" (search_mark).
 #include "LoadingBar.h"
+#include "command_policy.h"
 #include "PromptManager.h"
 #include "base64.h"
 #include "console_log.h"
@@ -87,7 +88,7 @@ std::string csv_field(const std::string& s) {
 // The open file and the loading bar of one export, closed and ended on every path.
 class ExportFile {
 public:
-    explicit ExportFile(const std::string& path) : f_(std::fopen(path.c_str(), "w+")) {
+    explicit ExportFile(const std::string& path) : f_(osc::open_for_write(path, "w+")) {
         if (f_)
             LoadingBar::instance().start(1, 0);
     }

@@ -190,9 +190,10 @@ bool FileSystem::remove_all_files(const std::string& dir) {
         return false;
     }
     for (const auto& e : fs::directory_iterator(dir, ec)) {
-        fs::remove_all(e.path(), ec);
-        if (ec)
+        if (!osc::remove_checked(e.path().string())) {
+            ec = std::make_error_code(std::errc::permission_denied);
             break;
+        }
     }
     if (ec) {
         ERROR_PRINT("Error removing files:%s\n", ec.message().c_str());
@@ -395,7 +396,8 @@ bool FileSystem::load_file_list(const std::string& dir, std::vector<FileEntry>& 
 }
 
 bool FileSystem::rename_file(const std::string& from, const std::string& to) {
-    if (!file_exists(from))
+    // A rename writes the target's folder and removes the source's entry.
+    if (!file_exists(from) || !osc::write_allowed(to) || !osc::remove_allowed(from))
         return false;
     std::error_code ec;
     fs::rename(from, to, ec);

@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include "UdiskCheck.h"
+#include "command_policy.h"
 #include "local_time.h"
 #include "sys_path.h"
 
@@ -300,32 +301,33 @@ bool remove_directory_tree(const std::string& path) {
     std::error_code ec;
     if (!fs::is_directory(path, ec))
         return false;
-    fs::remove_all(path, ec);
-    return !ec;
+    return osc::remove_checked(path);
 }
 
 bool remove_path(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::lstat(path.c_str(), &st) != 0)
         return false;
     if (S_ISDIR(st.st_mode))
         return remove_directory_tree(path);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // A file, or a link (removed itself, never what it points to).
+    if (!osc::remove_checked(path))
         return false;
-    if (::unlink(path.c_str()) != 0 || ::fsync(fd) != 0) {
+    // The folder's entry is made durable like the files written into it.
+    const std::string dir = fs::path(path).parent_path().string();
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
         ::close(fd);
-        return false;
     }
-    ::close(fd);
-    return ::stat(path.c_str(), &st) != 0;
+    return ::lstat(path.c_str(), &st) != 0;
 }
 
 bool remove_regular_file(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(fs::symlink_status(path, ec)))
         return false;
-    return fs::remove(path, ec) && !ec;
+    return osc::remove_checked(path);
 }
 
 bool storage_space_exhausted(const std::string& path) {
@@ -365,7 +367,7 @@ bool kept_folder(const std::filesystem::path& name) {
 void clear_folder(const std::filesystem::path& dir) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        std::filesystem::remove_all(it->path(), ec);
+        osc::remove_checked(it->path().string());
 }
 
 } // namespace
@@ -377,7 +379,7 @@ void clear_local_storage() {
     for (const char* k : kKeptFolders) {
         const fs::path sub = root / k;
         if (fs::is_symlink(sub, ec))
-            fs::remove(sub, ec);
+            osc::remove_checked(sub.string());
         else
             clear_folder(sub);
     }
@@ -385,6 +387,6 @@ void clear_local_storage() {
         std::error_code e2;
         if (kept_folder(it->path().filename()) && !fs::is_symlink(it->path(), e2))
             continue;
-        fs::remove_all(it->path(), e2);
+        osc::remove_checked(it->path().string());
     }
 }

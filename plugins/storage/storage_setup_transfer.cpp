@@ -1,4 +1,5 @@
 #include "storage_setup_transfer.h"
+#include "command_policy.h"
 
 #include "HW_TaskManager.h"
 #include "YControl.h"
@@ -38,7 +39,7 @@ int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
     mount_ramfs();
     // The import takes an instrument path: it maps it itself.
     const std::string path = std::string(kSetupRamfsDir) + kSetupRamfsFile;
-    std::FILE* f = std::fopen(osc::sys_path(path).c_str(), "wb");
+    std::FILE* f = osc::open_for_write(osc::sys_path(path), "wb");
     if (!f) {
         unmount_ramfs();
         return -1;

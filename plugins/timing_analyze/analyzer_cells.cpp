@@ -1,4 +1,5 @@
 #include "analyzer_cells.h"
+#include "command_policy.h"
 
 #include <cerrno>
 #include <cmath>
@@ -52,7 +53,7 @@ bool ana_text_set(DataCellIO<char>* cell, const char* text, bool notify) {
 int save_param_file(const char* path, const char* title, const std::vector<ParamFileRow>& rows) {
     if (!path)
         return -1;
-    std::FILE* f = std::fopen(path, "w");
+    std::FILE* f = osc::open_for_write(path, "w");
     if (!f)
         return -1;
     bool ok = std::fprintf(f, "%s\nParam,Value,Unit,\n", title) > 0;

@@ -1,4 +1,5 @@
 #include "SimHwmon.h"
+#include "command_policy.h"
 
 #include "sys_path.h"
 
@@ -59,8 +60,7 @@ void SimHwmon::remove(int sensor) {
     if (sensor < 0 || sensor >= kSensors)
         return;
     std::lock_guard<std::mutex> lk(mtx_);
-    std::error_code ec;
-    std::filesystem::remove(sys_path(file_of(sensor)), ec);
+    osc::remove_checked(sys_path(file_of(sensor)));
 }
 
 void SimHwmon::set_script(int sensor, std::vector<int> values) {

@@ -1,4 +1,5 @@
 #include "SimHotplug.h"
+#include "command_policy.h"
 
 #include "sys_path.h"
 
@@ -140,9 +141,9 @@ void attach_stick(int host, const std::string& dev, const std::string& mount_dir
 void detach_stick(int host, const std::string& dev) {
     drop_lines("/etc/mtab", "/dev/" + dev + " ");
     drop_lines("/proc/mounts", "/dev/" + dev + " ");
-    std::remove(sys_path("/proc/scsi/usb-storage/" + std::to_string(host)).c_str());
-    std::remove(sys_path("/dev/" + dev).c_str());
-    std::remove(sys_path(std::string(kSimUsbPortDir) + "/" + dev).c_str());
+    osc::remove_checked(sys_path("/proc/scsi/usb-storage/" + std::to_string(host)));
+    osc::remove_checked(sys_path("/dev/" + dev));
+    osc::remove_checked(sys_path(std::string(kSimUsbPortDir) + "/" + dev));
     send_uevent("remove@/devices/sim/usb/host" + std::to_string(host) + "/block/" + dev);
 }
 

@@ -1,4 +1,5 @@
 #include "RomBootloaderSim.h"
+#include "command_policy.h"
 
 #include "sys_path.h"
 
@@ -67,8 +68,10 @@ bool RomBootloaderSim::start() {
     std::string link = sys_path(cfg_.tty_path);
     std::error_code ec;
     fs::create_directories(fs::path(link).parent_path(), ec);
-    fs::remove(link, ec);
-    fs::create_symlink(slave_name_, link, ec);
+    if (osc::remove_checked(link))
+        fs::create_symlink(slave_name_, link, ec);
+    else
+        ec = std::make_error_code(std::errc::permission_denied);
     if (ec) {
         stop();
         return false;
@@ -115,7 +118,7 @@ void RomBootloaderSim::stop() {
         std::error_code ec;
         std::string link = sys_path(cfg_.tty_path);
         if (fs::is_symlink(link, ec) && fs::read_symlink(link, ec) == slave_name_)
-            fs::remove(link, ec);
+            osc::remove_checked(link);
         slave_name_.clear();
     }
 }

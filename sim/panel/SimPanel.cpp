@@ -1,4 +1,5 @@
 #include "SimPanel.h"
+#include "command_policy.h"
 
 #include "SimInputApi.h"
 #include "input_device_transport.h"
@@ -40,8 +41,7 @@ bool wait_readable(int fd, int stop_fd) {
 bool make_fifo(const std::string& instrument_path) {
     const std::string host = osc::sys_path(instrument_path);
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    ::unlink(host.c_str());
-    return mkfifo(host.c_str(), 0600) == 0;
+    return osc::remove_checked(host) && mkfifo(host.c_str(), 0600) == 0;
 }
 
 int open_fifo(const std::string& instrument_path) {
@@ -70,8 +70,7 @@ bool SimPanel::open_pty(const char* instrument_path, int* master) {
     }
     const std::string link = osc::sys_path(instrument_path);
     std::filesystem::create_directories(std::filesystem::path(link).parent_path());
-    ::unlink(link.c_str());
-    return symlink(ptsname(*master), link.c_str()) == 0;
+    return osc::remove_checked(link) && symlink(ptsname(*master), link.c_str()) == 0;
 }
 
 bool SimPanel::start() {
@@ -266,7 +265,7 @@ bool SimPanel::set_mouse_present(bool present) {
         ::close(mouse_fd_);
     mouse_fd_ = -1;
     osc::set_sim_input_device_name(kMouseNode, "");
-    ::unlink(osc::sys_path(kMouseNode).c_str());
+    osc::remove_checked(osc::sys_path(kMouseNode));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "SimPowerBoard.h"
+#include "command_policy.h"
 
 #include "mono_clock.h"
 #include "sys_path.h"
@@ -34,8 +35,7 @@ bool SimPowerBoard::start() {
     const std::string link = osc::sys_path(cfg_.tty_path);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(link).parent_path(), ec);
-    ::unlink(link.c_str());
-    if (symlink(ptsname(master_), link.c_str()) != 0)
+    if (!osc::remove_checked(link) || symlink(ptsname(master_), link.c_str()) != 0)
         return false;
     if (pipe2(stop_pipe_, O_CLOEXEC) != 0)
         return false;

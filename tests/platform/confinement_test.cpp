@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -116,6 +117,69 @@ TEST_F(Confinement, WritesThroughALinkOutOfTheRootAreRefusedAndLogged) {
     fs::create_directories(root.host("/dev"));
     fs::create_symlink("/dev/null", root.host("/dev/null"));
     EXPECT_TRUE(osc::write_allowed(root.host("/dev/null")));
+}
+
+// Removes through links: an entry whose folder lies outside the root (by a link on the way)
+// is refused and stays; a link itself goes, never what it points to; the root's own entries go.
+TEST_F(Confinement, RemovesThroughALinkOutOfTheRootAreRefused) {
+    std::ofstream(outside + "/keep") << "outside";
+    fs::create_directories(outside + "/tree/sub");
+    std::ofstream(outside + "/tree/sub/f") << "outside";
+    const std::string linked = root.host("/run/media/mmcblk0p7/run_param_test");
+    fs::create_symlink(outside + "/keep", root.host("/file_link"));
+    fs::create_directories(root.host("/own/sub"));
+    std::ofstream(root.host("/own/sub/f")) << "inside";
+    fs::create_directory_symlink(outside + "/tree", root.host("/own/tree_link"));
+    struct Case {
+        const char* name;
+        std::string path;
+        bool removed;
+    } cases[] = {
+        {"file through a linked folder", linked + "/keep", false},
+        {"folder through a linked folder", linked + "/tree", false},
+        {"inner entry through a linked folder", linked + "/tree/sub/f", false},
+        {"the link itself", root.host("/file_link"), true},
+        {"folder holding a link out", root.host("/own"), true},
+        {"dot entry of a linked folder", linked + "/.", false},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+        EXPECT_EQ(osc::remove_checked(c.path), c.removed) << c.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("remove refused (path resolves outside the runtime root): " + linked + "/keep"),
+              std::string::npos) << err;
+    EXPECT_EQ(slurp(outside + "/keep"), "outside");
+    EXPECT_EQ(slurp(outside + "/tree/sub/f"), "outside");
+    EXPECT_FALSE(fs::exists(root.host("/own")));
+    EXPECT_FALSE(fs::is_symlink(root.host("/file_link")));
+    EXPECT_TRUE(fs::is_symlink(linked)) << "the linked folder's link stays: only its entries were named";
+}
+
+// The refusal log is written like every other file: a log (or its folder) that is a link out
+// of the root is not followed; the refusal still reaches standard error.
+TEST_F(Confinement, RefusalLogThroughALinkIsNotFollowed) {
+    const std::string log_dir = root.host("/var/log");
+    struct Case {
+        const char* name;
+        std::function<void()> lay_out;
+        std::string outside_file;
+    } cases[] = {
+        {"log a link", [&] { fs::create_directories(log_dir);
+                             fs::create_symlink(outside + "/log_file", root.host(osc::kCommandRefusalLog)); },
+         outside + "/log_file"},
+        {"log folder a link", [&] { fs::create_directories(root.host("/var"));
+                                    fs::create_directory_symlink(outside, log_dir); },
+         outside + "/command_refusals.log"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root.host("/var"));
+        c.lay_out();
+        testing::internal::CaptureStderr();
+        osc::log_command_refusal("test", "reboot");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("command refused (test): reboot"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(c.outside_file)) << c.name;
+    }
 }
 
 } // namespace

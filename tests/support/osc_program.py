@@ -249,3 +249,28 @@ def launch_updater(src, build, root, screen=None, out="stdout.txt", err="stderr.
         cmd = [os.path.join(build, "bin", "boot_updater")]
     with open(os.path.join(root, out), "wb") as o, open(os.path.join(root, err), "ab") as e:
         return subprocess.Popen(cmd, cwd=root, env=env, stdout=o, stderr=e)
+
+
+def launch_unrooted(build, program, cwd, seconds=60, env=None):
+    """Runs a program of the build (`oscillograph` or `boot_updater`) without OSC_ROOT, as a user
+    might start the binary by hand, and waits for its end: (exit status, output, error output).
+    It runs in a private mount namespace where the host's /etc, /run and /dev are read-only, so
+    even a program that ignored the missing root could change nothing there; None when the
+    namespace cannot be made (not root, no unshare). env adds variables (an empty OSC_ROOT...)."""
+    import os
+    import shutil
+    if os.geteuid() != 0 or shutil.which("unshare") is None:
+        return None
+    env = dict({k: v for k, v in os.environ.items() if k != "OSC_ROOT"}, **(env or {}))
+    env["SDL_VIDEODRIVER"] = "dummy"
+    env.pop("DISPLAY", None)
+    guard = "".join("mount --bind {0} {0} && mount -o remount,bind,ro {0} && ".format(d)
+                    for d in ("/etc", "/run", "/dev"))
+    script = guard + 'exec "$0"'
+    try:
+        r = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                            os.path.join(build, "bin", program)], cwd=cwd, env=env, capture_output=True,
+                           timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return 124, b"", b"did not end"
+    return r.returncode, r.stdout, r.stderr

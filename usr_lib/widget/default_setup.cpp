@@ -1,4 +1,5 @@
 #include "default_setup.h"
+#include "command_policy.h"
 
 #include "sys_param.h"
 #include "sys_path.h"
@@ -26,7 +27,7 @@ int remove_core_dumps(const std::string& instrument_dir) {
         const std::string path = dir + "/" + e->d_name;
         struct stat st {};
         // lstat: a link named core.* is not followed to a file elsewhere.
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && osc::remove_checked(path))
             removed++;
     }
     ::closedir(d);

@@ -13,6 +13,15 @@
 
 namespace {
 
+// The reply buffer of a session. The VXI-11 record fuzzer builds with a small one: under the
+// address sanitizer every 5 MB buffer is a fresh mapping with 640 KB of shadow to poison, and
+// with a link made and dropped per input that was nine tenths of the fuzzer's time.
+#ifdef OSC_FUZZ_REPLY_BUFFER
+constexpr uint32_t kReplyBufferSize = OSC_FUZZ_REPLY_BUFFER;
+#else
+constexpr uint32_t kReplyBufferSize = SCPI_SEND_SIZE;
+#endif
+
 void log_memory_error() { fprintf(stderr, "\033[1;31mscpi_error: memory error \r\n\033[0m"); }
 
 } // namespace
@@ -49,9 +58,9 @@ int SCPI_Port::init_context(int port_type) {
     } else {
         log_memory_error();
     }
-    ctx_->send_buf = static_cast<char*>(malloc(SCPI_SEND_SIZE));
+    ctx_->send_buf = static_cast<char*>(malloc(kReplyBufferSize));
     if (ctx_->send_buf) {
-        ctx_->send_cap = SCPI_SEND_SIZE;
+        ctx_->send_cap = kReplyBufferSize;
         ctx_->send_len = 0;
         ctx_->send_buf[0] = '\0';
     } else {

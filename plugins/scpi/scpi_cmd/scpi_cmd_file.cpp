@@ -1,4 +1,5 @@
 #include "scpi_cmd_file.h"
+#include "command_policy.h"
 
 #include "HotplugCheck.h"
 #include "PromptManager.h"
@@ -18,6 +19,7 @@
 #include "system_printf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,7 @@ scpi_file_links& get_scpi_file_links() {
 namespace {
 
 constexpr int kErrFileName = -257;
+constexpr int kErrExecution = -200;
 constexpr int kTypePng = 1, kTypeBmp = 2, kTypeJpg = 4, kTypeDat = 16, kTypeCsv = 32, kTypeBsv = 64, kTypeSet = 256;
 
 constexpr int kPromptNoUdisk = 55;
@@ -152,7 +155,7 @@ std::string save_folder(int location, const char* local, const std::vector<udisk
 // Writes the Bode table as text after the UTF-8 mark and shows where it went.
 bool bode_save_csv(const std::string& shown_dir, const std::string& real_path, const std::string& name) {
     bode_control* bode = bode_control::instance();
-    std::FILE* f = bode ? std::fopen(real_path.c_str(), "w+") : nullptr;
+    std::FILE* f = bode ? osc::open_for_write(real_path, "w+") : nullptr;
     if (!f) {
         prompt(kPromptSaveFail);
         return false;
@@ -391,6 +394,12 @@ int scpi_management_config(scpi_context_t* ctx, int op, scpi_value_t* result) {
     return scpi_setup_block_receive(ctx, __func__);
 }
 
+namespace {
+std::atomic<bool> g_saves_open{true};
+} // namespace
+
+void scpi_close_file_saves() { g_saves_open = false; }
+
 int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 1)
         return -1;
@@ -408,6 +417,12 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
+    // Checked under "mtxMainThread": the shutdown closes the saves, then takes that lock once,
+    // so every save acknowledged before has posted its request by then.
+    if (!g_saves_open) {
+        scpi_error_push(ctx, kErrExecution);
+        return -1;
+    }
     switch (const int type = file_type_from_name(name)) {
     case kTypeCsv:
     case kTypeBsv:

@@ -17,6 +17,10 @@ struct scpi_file_links {
 };
 scpi_file_links& get_scpi_file_links();
 
+// The orderly shutdown closes the remote saves before it waits for those in flight: a later
+// :FILE:SAVe fails with an execution error instead of being acknowledged and then lost.
+void scpi_close_file_saves();
+
 // Locations of the file commands.
 inline constexpr int kFileFlash = 1000;
 inline constexpr int kFileUdisk = 1001;

@@ -1,6 +1,7 @@
 // The SPI analyzer's reports: CSV, PDF and HTML, the last two with screenshots of the
 // measured spots (cursors set on the row's lines).
 #include "SPI_Analyzer.h"
+#include "command_policy.h"
 
 #include "base64.h"
 #include "pdf_page.h"
@@ -116,7 +117,7 @@ std::string html_escape(const std::string& in) {
 // Writes the whole text, flushes it to the disk and closes the file; false on any failure
 // (nothing half-written is reported as saved).
 bool write_file(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "w+");
+    FILE* f = osc::open_for_write(path, "w+");
     if (!f)
         return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

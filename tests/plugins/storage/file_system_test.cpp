@@ -4,12 +4,15 @@
 #include "mono_clock.h"
 #include "local_time.h"
 #include "storage.h"
+#include "sys_path.h"
 #include "temp_root.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +202,55 @@ TEST_F(Fs, ExistenceTypesKindsAndListings) {
     EXPECT_TRUE(FileSystem::remove_all_files(dir));
     EXPECT_TRUE(FileSystem::file_exists(dir));
     EXPECT_FALSE(FileSystem::remove_all_files(dir + "/gone"));
+}
+
+// Every deleter of the storage goes through the checked remove: with the storage folder itself,
+// or one of its folders, a link out of the root, clearing the storage (:SYSTem:CLEar), emptying
+// a folder, removing a file and renaming leave the outside files alone.
+TEST(StorageLinks, DeletersLeaveFilesOutsideTheRoot) {
+    namespace fs = std::filesystem;
+    osc::test::TempRoot root;
+    osc::test::TempRoot outside_root;  // a second temporary folder, not the runtime root
+    const std::string outside = outside_root.path();
+    osc::set_sys_root(root.path());
+    const std::string storage = osc::sys_path(STORAGE_LOCAL_ROOT);
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+    } cases[] = {
+        {"clear the storage (storage folder a link)", [] { clear_local_storage(); }},
+        {"empty the folder", [&] { FileSystem::remove_all_files(storage + "/setting"); }},
+        {"remove a file", [&] { remove_path(storage + "/setting/victim.set"); }},
+        {"remove a regular file", [&] { remove_regular_file(storage + "/setting/victim.set"); }},
+        {"remove a folder", [&] { remove_directory_tree(storage + "/setting"); }},
+        {"rename away", [&] { FileSystem::rename_file(storage + "/setting/victim.set", root.host("/moved.set")); }},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        for (bool whole_storage : {true, false}) {
+            fs::remove_all(fs::path(storage).parent_path());
+            fs::create_directories(outside + "/setting");
+            std::ofstream(outside + "/setting/victim.set") << "outside";
+            fs::create_directories(fs::path(storage).parent_path());
+            if (whole_storage) {
+                fs::create_directory_symlink(outside, storage);
+            } else {
+                fs::create_directories(storage);
+                fs::create_directory_symlink(outside + "/setting", storage + "/setting");
+            }
+            c.remove();
+            EXPECT_TRUE(fs::exists(outside + "/setting/victim.set")) << c.name << (whole_storage ? "" : " (setting a link)");
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    // Inside the root the same calls remove what they name.
+    fs::remove_all(fs::path(storage).parent_path());
+    root.write(std::string(STORAGE_LOCAL_ROOT) + "/setting/a.set", "x");
+    root.write(std::string(STORAGE_LOCAL_ROOT) + "/other/b.set", "x");
+    clear_local_storage();
+    EXPECT_FALSE(fs::exists(storage + "/setting/a.set"));
+    EXPECT_FALSE(fs::exists(storage + "/other"));
+    EXPECT_TRUE(fs::is_directory(storage + "/setting"));
 }
 
 } // namespace

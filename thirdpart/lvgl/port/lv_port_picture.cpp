@@ -1,4 +1,5 @@
 #include "lv_port_picture.h"
+#include "command_policy.h"
 
 #include <cctype>
 #include <cerrno>
@@ -323,7 +324,7 @@ int save_bmp_file(int width, int height, int bits, const uint8_t* pixels, const 
     const size_t pad = (4 - row_bytes % 4) % 4;
     const uint32_t image = (uint32_t)((row_bytes + pad) * height);
     std::string host = osc::sys_path(path);
-    FILE* f = std::fopen(host.c_str(), "wb");
+    FILE* f = osc::open_for_write(host, "wb");
     if (!f)
         return -1;
     uint8_t hd[54] = {0};
@@ -385,7 +386,7 @@ int save_png_file(int width, int height, const uint8_t* pixels, const char* path
     for (int y = 0; y < height; y++)
         rows[y] = rgba.data() + (size_t)y * width * 4;
     std::string host = osc::sys_path(path);
-    FILE* f = std::fopen(host.c_str(), "wb");
+    FILE* f = osc::open_for_write(host, "wb");
     if (!f)
         return -1;
     png_write_ctx c;
@@ -482,7 +483,7 @@ int save_jpeg_file(int width, int height, const uint8_t* pixels, const char* pat
         return -1;
     }
     std::string host = osc::sys_path(path);
-    FILE* f = std::fopen(host.c_str(), "wb");
+    FILE* f = osc::open_for_write(host, "wb");
     if (!f) {
         std::printf("open file error\r");
         tjFree(jpeg);

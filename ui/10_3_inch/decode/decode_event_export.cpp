@@ -1,4 +1,5 @@
 #include "decode_event_export.h"
+#include "command_policy.h"
 
 #include "base64.h"
 #include "png_info.h"
@@ -33,7 +34,7 @@ struct FileCloser {
 std::FILE* open_in(const std::string& dir, const std::string& name) {
     if (dir.empty() || !FileSystem::file_exists(dir))
         return nullptr;
-    return std::fopen(join_path(dir, name).c_str(), "w+");
+    return osc::open_for_write(join_path(dir, name), "w+");
 }
 
 const char kBom[] = "\xEF\xBB\xBF";

@@ -1,4 +1,5 @@
 #include "kel_event_list_decode.h"
+#include "command_policy.h"
 
 #include "AcquireControl.h"
 #include "Assistant.h"
@@ -388,7 +389,7 @@ namespace {
 std::string write_screen_picture() {
     const std::string real = osc::sys_path(kEventListPicture);
     FileSystem::create_dir(osc::sys_path("/home/root"));
-    std::remove(real.c_str());
+    osc::remove_checked(real);
     // The picture shows the waveform: the decode settings window the save was started from
     // and any other dialog stay out of it.
     const std::function<void()> show_again = hide_floating_windows();

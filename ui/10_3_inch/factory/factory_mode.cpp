@@ -1,4 +1,5 @@
 #include "factory_mode.h"
+#include "command_policy.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,8 +30,7 @@ void run(const std::vector<std::string>& argv) {
 }
 
 void remove_and_sync(const char* instrument_path) {
-    std::error_code ec;
-    std::filesystem::remove_all(osc::sys_path(instrument_path), ec);
+    osc::remove_checked(osc::sys_path(instrument_path));
     run({"sync"});
 }
 

@@ -1,6 +1,7 @@
 // The front-panel key dispatch of the main screen: every key the screen receives, after the
 // focused dock window has seen it, acts here on the controllers.
 #include <cerrno>
+#include "command_policy.h"
 #include <cstdio>
 #include <unistd.h>
 
@@ -355,7 +356,7 @@ void kel_main_ui::handle_mouse_scroll(uint16_t k) {
 void kel_main_ui::handle_clear() {
     // The file itself, below the instrument's root; no shell, and a missing file is fine.
     const std::string path = osc::sys_path(kTempCsvPath);
-    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+    if (!osc::remove_checked(path))
         ERROR_PRINT("clear: cannot remove %s (%d)\n", path.c_str(), errno);
     reset_channel_view();
 }

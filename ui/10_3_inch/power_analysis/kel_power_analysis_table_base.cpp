@@ -1,4 +1,5 @@
 #include "kel_power_analysis_table_base.h"
+#include "command_policy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -217,7 +218,7 @@ int kel_power_analysis_table_base::export_csv(const char* dir, const char* name)
     if (!is_dir(dir))
         return -1;
     const std::string path = join(dir, name);
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::FILE* f = osc::open_for_write(path, "w");
     if (!f)
         return -1;
     std::fprintf(f, "\xEF\xBB\xBF%s\n", window_title().c_str());

@@ -35,6 +35,13 @@ constexpr int kTextFileExistCover = 39;
 constexpr int kTextWaveSavePrompt = 77;
 constexpr int kTextWaveSave = 78;
 
+// Save requests posted, and how many of them the savers had seen when they last took one
+// (every saver takes every request of the cell and keeps the ones of its kind).
+std::atomic<unsigned> g_requests_posted{0};
+std::atomic<unsigned> g_requests_taken{0};
+
+void note_request_taken() { g_requests_taken = g_requests_posted.load(); }
+
 kel_print_screen* g_print = nullptr;
 kel_waveform_save* g_wave = nullptr;
 SettingSave* g_setting_save = nullptr;
@@ -94,6 +101,7 @@ void kel_print_screen::on_delete(kas_event_t* e) {
 }
 
 void kel_print_screen::on_request(kas_event_t*) {
+    note_request_taken();
     if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_SCREENSHOT && !busy)
         start_save();
 }
@@ -158,6 +166,7 @@ void kel_waveform_save::on_delete(kas_event_t* e) {
 void kel_waveform_save::close_progress() { close_box(progress); }
 
 void kel_waveform_save::on_request(kas_event_t*) {
+    note_request_taken();
     if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_WAVE_SAVE && !busy)
         start_save();
 }
@@ -274,6 +283,7 @@ void SettingSave::on_delete(kas_event_t* e) {
 }
 
 void SettingSave::on_request(kas_event_t*) {
+    note_request_taken();
     if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_SETUP_SAVE)
         save();
 }
@@ -324,6 +334,7 @@ void SettingLoad::on_delete(kas_event_t* e) {
 }
 
 void SettingLoad::on_request(kas_event_t*) {
+    note_request_taken();
     if (kel_storage_control::instance().get_save_request() == kel_storage_control::REQ_SETUP_LOAD)
         load();
 }
@@ -372,6 +383,7 @@ void connect_save_workers() {
             named_lock<timed_recursive_mutex> lk(mtx_lvgl, "mtx_lvgl", "save_screenshot_now");
             kel_print_screen::get_instance();
         }
+        ++g_requests_posted;
         kel_storage_control::instance().set_save_request(kel_storage_control::REQ_SCREENSHOT, true);
     };
     auto previous = parts.request_save;
@@ -391,6 +403,7 @@ void connect_save_workers() {
             default: SettingLoad::instance(); break;
             }
         }
+        ++g_requests_posted;
         kel_storage_control::instance().set_save_request(static_cast<std::uint8_t>(kind), true);
     };
     connect_setup_load_steps();
@@ -419,4 +432,16 @@ void connect_save_workers() {
     scpi_services().frame_file_header = [](std::uint8_t* buf, std::size_t size) {
         return write_frame_file_header(buf, size);
     };
+}
+
+bool saves_settled() {
+    // Under "mtx_lvgl" no UI pass is half way: a setup is written within the pass that takes its
+    // request, and a waveform or picture save is a queued or running job by the pass's end.
+    // A UI that does not let go within the try counts as unsettled: the caller asks again.
+    if (!mtx_lvgl.timed_lock(200))
+        return false;
+    const bool settled =
+        g_requests_taken.load() == g_requests_posted.load() && !long_task::get_instance().contains(kWaveSaveTask);
+    mtx_lvgl.unlock();
+    return settled;
 }

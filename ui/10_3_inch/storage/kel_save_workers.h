@@ -97,3 +97,8 @@ private:
 // a setup load owned by the measurement, FFT and counter subsystems, and the remote header of
 // the frame transfer with these savers and the waveform file writer.
 void connect_save_workers();
+
+// True when every save requested through request_save has been taken by its saver and none is
+// being written (a save waiting for the user's overwrite answer counts as settled): what an
+// orderly shutdown waits for.
+bool saves_settled();
