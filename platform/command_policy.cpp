@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -287,8 +288,13 @@ void log_command_refusal(std::string_view reason, std::string_view command) {
 }
 
 bool write_allowed(const std::string& host_path) {
-    if (sys_root().empty() || path_resolves_inside_root(host_path) || is_host_file(resolve_links(host_path)))
+    // A check, not an operation: looking up parts that do not exist yet leaves no error number
+    // behind for the caller's own report.
+    const int saved_errno = errno;
+    if (sys_root().empty() || path_resolves_inside_root(host_path) || is_host_file(resolve_links(host_path))) {
+        errno = saved_errno;
         return true;
+    }
     log_refusal("write", "path resolves outside the runtime root", host_path);
     return false;
 }
@@ -312,8 +318,11 @@ bool remove_allowed(const std::string& host_path) {
     const std::filesystem::path p(entry);
     const std::string name = p.filename().string();
     // "x/." or "x/.." name a folder by another entry's name: what goes is unclear, nothing goes.
-    if (name != "." && name != ".." && !name.empty() && path_resolves_inside_root(p.parent_path().string()))
+    const int saved_errno = errno;
+    if (name != "." && name != ".." && !name.empty() && path_resolves_inside_root(p.parent_path().string())) {
+        errno = saved_errno;
         return true;
+    }
     log_refusal("remove", "path resolves outside the runtime root", host_path);
     return false;
 }

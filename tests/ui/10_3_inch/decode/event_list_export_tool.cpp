@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -173,6 +174,21 @@ void deliver() {
     }
 }
 
+// The exports are written inside the runtime root, as on the instrument (nothing is written
+// through a path out of it), and copied to the caller's folder for the readers.
+int handed_over(const std::string& written, const std::string& dest, int code) {
+    std::error_code ec;
+    std::filesystem::create_directories(dest, ec);
+    std::filesystem::copy(written, dest,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot copy the exports to %s: %s\n", dest.c_str(), ec.message().c_str());
+        return 1;
+    }
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,8 +197,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <out-dir> <text> | %s <out-dir> --protocols <cases.json>\n", argv[0], argv[0]);
         return 2;
     }
-    const std::string out = argv[1], text = argv[2];
+    const std::string dest = argv[1], text = argv[2];
     osc::test::TempRoot root;
+    const std::string out = root.path() + "/exports";
+    std::filesystem::create_directories(out);
     const std::string install = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " + root.path() +
                                 " " + std::string(OSC_BUILD_DIR) + " >/dev/null 2>&1";
     if (std::system(install.c_str()) != 0 || !osc::test::install_stand_ins(root))
@@ -204,7 +222,7 @@ int main(int argc, char** argv) {
         event_list_scan_running() = [] { return false; };
         const int failures = run_protocols(out, argv[3]);
         DrmDisplays::instance().shutdown();
-        return failures == 0 ? 0 : 1;
+        return handed_over(out, dest, failures == 0 ? 0 : 1);
     }
     dc->set_decode_type(0, DECODE_TYPE_UART, false);
     dc->set_uart_data_bit(0, UART_DATA_8, false);
@@ -235,5 +253,5 @@ int main(int argc, char** argv) {
     for (int type : {0, 1, 2, 0})
         failures += save_event_list(0, type, "uart", out, out) != 0;
     DrmDisplays::instance().shutdown();
-    return failures == 0 ? 0 : 1;
+    return handed_over(out, dest, failures == 0 ? 0 : 1);
 }
