@@ -54,6 +54,21 @@ def take_portmapper_turn(src):
     return turn
 
 
+def vxi11_turn(src):
+    """What an end-to-end check over VXI-11 needs before it starts the program: rpcbind's
+    tools, pyvisa-py and the portmapper turn. (turn, None), or (None, what is missing), for
+    which the check exits 77."""
+    import shutil
+    if shutil.which("rpcinfo") is None:
+        return None, "rpcbind missing"
+    try:
+        import pyvisa  # noqa: F401
+    except ImportError:
+        return None, "pyvisa-py missing"
+    turn = take_portmapper_turn(src)
+    return (turn, None) if turn is not None else (None, "no portmapper")
+
+
 def lxi(command, timeout=20):
     """(exit status, answer text) of one SCPI line sent with lxi-tools to the local program."""
     r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", command], capture_output=True, timeout=timeout)

@@ -16,7 +16,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -61,17 +61,9 @@ def strongest(inst, unit, before):
 
 
 def main():
-    if shutil.which("rpcinfo") is None:
-        print("rpcbind missing")
-        return 77
-    try:
-        import pyvisa  # noqa: F401
-    except ImportError:
-        print("pyvisa-py missing")
-        return 77
-    turn = take_portmapper_turn(SRC)
-    if turn is None:
-        print("no portmapper")
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
         return 77
     root = tempfile.mkdtemp(prefix="osc-fft-marks-e2e-")
     proc = None

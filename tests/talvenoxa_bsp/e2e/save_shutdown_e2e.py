@@ -15,7 +15,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 9
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import READY, launch, lay_out_root, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
+from osc_program import READY, launch, lay_out_root, open_vxi11, read, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -42,17 +42,9 @@ KINDS = [
 
 
 def main():
-    if shutil.which("rpcinfo") is None:
-        print("rpcbind missing")
-        return 77
-    try:
-        import pyvisa  # noqa: F401
-    except ImportError:
-        print("pyvisa-py missing")
-        return 77
-    turn = take_portmapper_turn(SRC)
-    if turn is None:
-        print("no portmapper")
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
         return 77
     root = tempfile.mkdtemp(prefix="osc-save-shutdown-")
     try:
