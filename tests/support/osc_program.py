@@ -69,9 +69,13 @@ def vxi11_turn(src):
     return (turn, None) if turn is not None else (None, "no portmapper")
 
 
-def lxi(command, timeout=20):
-    """(exit status, answer text) of one SCPI line sent with lxi-tools to the local program."""
-    r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", command], capture_output=True, timeout=timeout)
+def lxi(command, timeout=20, answer_timeout=None):
+    """(exit status, answer text) of one SCPI line sent with lxi-tools to the local program;
+    answer_timeout (seconds) is lxi's own wait for the reply, for a slow command."""
+    cmd = ["lxi", "scpi", "--address", "127.0.0.1"]
+    if answer_timeout is not None:
+        cmd += ["--timeout", str(answer_timeout)]
+    r = subprocess.run(cmd + [command], capture_output=True, timeout=timeout)
     return r.returncode, r.stdout.decode("latin-1").strip()
 
 

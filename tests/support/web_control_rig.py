@@ -76,3 +76,13 @@ def prepare_root(src, build, root, password):
 def start_program(build, root):
     """The program with console output into root/stdout.txt; (process, output path)."""
     return launch(build, root, ("uart", "no_fpga"), err=None), os.path.join(root, "stdout.txt")
+
+
+def start_page_server(src, port, ctrl, pic, host=None):
+    """The simulated board's web page (sim/web/page_server.py) on port, speaking to the
+    program's command and picture ports; the process (end it with osc_program.stop)."""
+    cmd = [sys.executable, os.path.join(src, "sim", "web", "page_server.py")]
+    if host:
+        cmd += ["--address", host]
+    cmd += ["--port", str(port), "--ctrl-port", str(ctrl), "--pic-port", str(pic)]
+    return subprocess.Popen(cmd, stdout=subprocess.DEVNULL)

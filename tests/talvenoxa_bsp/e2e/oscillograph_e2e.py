@@ -15,14 +15,9 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-
-
-def start(root, args):
-    """The program headless in root, its output in stdout.txt and stderr.txt there."""
-    return launch(BUILD, root, args)
 
 
 def trace_columns(raw, bpl, channel=1):
@@ -190,7 +185,7 @@ def main():
         out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
 
         # First instance, with console output and without the FPGA switch's default.
-        first = start(root, ["uart", "no_fpga"])
+        first = launch(BUILD, root, ["uart", "no_fpga"])
         last_line = b"Thread [ hotplug_check_thread ] initialized"
         started = wait_for(lambda: last_line in read(out_path), 40)
         check(started, "all ordered threads initialised")
@@ -229,8 +224,8 @@ def main():
         check(first.poll() is None, "first instance unaffected")
 
         # Remote control.
-        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True, timeout=20)
-        check(lxi.returncode == 0 and lxi.stdout.count(b",") == 3, "lxi *IDN?: %r" % lxi.stdout)
+        code, idn = lxi("*IDN?")
+        check(code == 0 and idn.count(",") == 3, "lxi *IDN?: %r" % idn)
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
         inst.timeout = 10000
@@ -254,7 +249,7 @@ def main():
         # SIGTERM ends it in order; a new start then takes the lock.
         rc = stop(first)
         check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
-        again = start(root, [])
+        again = launch(BUILD, root, [])
         check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),
               "a new start takes the lock")
         # The banner ends with "main start"; the switches are read right after it. A loaded
@@ -344,15 +339,13 @@ def main():
 
                     # Remote control answers once the instrument has registered with the portmapper.
                     def answers():
-                        r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True,
-                                           timeout=20)
-                        return r.returncode == 0 and r.stdout.count(b",") == 3
+                        code, idn = lxi("*IDN?")
+                        return code == 0 and idn.count(",") == 3
 
                     check(wait_for(answers, 30), "remote control answers after the restart")
                     # The command returns once the autoset has run: seconds on the simulated board.
-                    auto = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "--timeout", "30", ":AUTO"],
-                                          capture_output=True, timeout=60)
-                    check(auto.returncode == 0, "lxi :AUTO: %r" % auto.stderr)
+                    code, _ = lxi(":AUTO", timeout=60, answer_timeout=30)
+                    check(code == 0, "lxi :AUTO ends without error")
                     check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
                           "(columns of CH1, CH2) = %s" % (seen[0],))
 

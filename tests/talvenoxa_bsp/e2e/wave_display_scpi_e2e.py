@@ -17,11 +17,11 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (first_start, launch, lay_out_root, lxi, open_vxi11, read, stop,  # noqa: E402
+                         take_portmapper_turn, wait_for)
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 PEAK = 1.0  # the default CH1 sine: 2 Vpp around 0 V, 1 kHz
 FREQ = 1000.0
@@ -40,7 +40,7 @@ def main():
     try:
         import lzo
         import numpy  # noqa: F401
-        import pyvisa
+        import pyvisa  # noqa: F401
         from PIL import Image
     except ImportError as e:
         print("python module missing: %s" % e)
@@ -61,9 +61,10 @@ def main():
         proc = launch(BUILD, root)
         check(wait_for(lambda: READY in read(stdout_path), 120), "the program started")
 
-        rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 20000
+        inst = open_vxi11(60, 20000)
+        check(inst is not None, "the instrument answers over VXI-11")
+        if inst is None:
+            return 1
         inst.write(":RUN")
         # 200 us/div: the screen shows two periods of the sine.
         inst.write(":TIM:SCAL 2e-4")

@@ -8,7 +8,6 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import base64
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -62,8 +61,7 @@ def main():
         ctrl, pic = rig.prepare_root(SRC, BUILD, root, PASSWORD)
         http = rig.free_port()
         proc, out_path = rig.start_program(BUILD, root)
-        page = subprocess.Popen([sys.executable, os.path.join(SRC, "sim", "web", "page_server.py"), "--port", str(http),
-                                 "--ctrl-port", str(ctrl), "--pic-port", str(pic)], stdout=subprocess.DEVNULL)
+        page = rig.start_page_server(SRC, http, ctrl, pic)
         check(wait_for(lambda: b"webCtrl start" in read(out_path), 60), "web control started")
         url = "http://127.0.0.1:%d/" % http
         drv = browser(root)

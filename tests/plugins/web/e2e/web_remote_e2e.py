@@ -188,9 +188,7 @@ def scenario(host, root, tag):
         proc = launch(BUILD, root, ("uart",), screen=screen)
         out_path = os.path.join(root, "stdout.txt")
         http = rig.free_port()
-        page = subprocess.Popen([sys.executable, os.path.join(SRC, "sim", "web", "page_server.py"), "--address", host,
-                                 "--port", str(http), "--ctrl-port", str(ctrl), "--pic-port", str(pic)],
-                                stdout=subprocess.DEVNULL)
+        page = rig.start_page_server(SRC, http, ctrl, pic, host)
         started = wait_for(lambda: b"webCtrl start" in read(out_path), 90)
         check(started, "%s: web control started" % tag)
         if not started:
