@@ -135,6 +135,13 @@ bool AcquireControl::set_acq_status(int status, bool notify) {
     return status_cell_->set(static_cast<eAcqStatus>(status), notify);
 }
 
+bool AcquireControl::update_acq_status(int seen, int status, bool notify) {
+    if (!status_cell_->set_if(static_cast<eAcqStatus>(seen), static_cast<eAcqStatus>(status), notify))
+        return false;
+    acq_links().run_state_changed(status != 0);
+    return true;
+}
+
 void AcquireControl::run(int status) {
     AcqLinks& l = acq_links();
     set_acq_status(status, true);

@@ -57,6 +57,9 @@ class AcquireControl {
 #undef ACQ_BIND_DECL
 
     bool set_acq_status(int status, bool notify);
+    // The acquisition's own status updates: the status moves from seen to status only while
+    // it still reads seen, so a stop (or run) made since the acquisition read it stands.
+    bool update_acq_status(int seen, int status, bool notify);
     void run(int status);
     void stop();
     bool set_acq_mode(int mode, bool notify);

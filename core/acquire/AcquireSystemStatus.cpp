@@ -37,8 +37,9 @@ int AcquireSystem::update_acq_status_code() {
         now = ACQ_STATUS_READY;
     else
         now = ACQ_STATUS_ARMED;
-    ctl_->set_acq_status(now, now != old);
-    if (now != old)
+    // A stop from the panel or a remote client may land between the read above and here:
+    // the update only moves the status it read.
+    if (ctl_->update_acq_status(old, now, now != old) && now != old)
         acq_engine_links().execute_command(kCmdFrontEnd);
     return ctl_->get_acq_status();
 }

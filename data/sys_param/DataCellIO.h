@@ -32,6 +32,10 @@ public:
 
     // The way to change a setting: compare, clamp, hook, store, persist, notify.
     bool set(T value, bool notify);
+    // `set` only while the cell still holds expected, in one step under the cell lock: for a
+    // value that two threads write, where a reader's update must not undo a writer's change
+    // made since the read. False (nothing changed) when the cell held something else.
+    bool set_if(T expected, T value, bool notify);
     // Buffer form (array and text cells): length in bytes.
     bool set(T* content, std::uint32_t length, bool notify);
 
@@ -52,6 +56,8 @@ public:
 
 private:
     bool loadstr_impl(char** cursor, bool notify, bool persist);
+    // The body of `set`, under the cell lock held by the caller.
+    bool store_locked(T value);
     // Text cells keep their last byte zero; false when it had to be cut.
     bool terminate_text();
     bool clamp_first(T* v) const;

@@ -152,32 +152,51 @@ bool DataCellIO<T>::load_default(bool notify) {
 }
 
 template <typename T>
-bool DataCellIO<T>::set(T value, bool notify) {
+bool DataCellIO<T>::store_locked(T value) {
     bool result = true;
+    T* cur = value_ptr();
+    if (!(*cur == value)) {
+        T cand = value;
+        if (!raw_ && max_ && min_) {
+            if (cell_traits::greater(cand, *max_)) {
+                cand = *max_;
+                result = false;
+            } else if (cell_traits::less(cand, *min_)) {
+                cand = *min_;
+                result = false;
+            } else if (cell_traits::is_nan(cand)) {
+                result = false;
+            }
+        }
+        if (check_)
+            result = check_(this, &cand) && result;
+        *cur = cand;
+        persist_if_changed();
+    }
+    return result;
+}
+
+template <typename T>
+bool DataCellIO<T>::set(T value, bool notify) {
+    bool result;
     {
         CELL_LOCK("set");
-        T* cur = value_ptr();
-        if (!(*cur == value)) {
-            T cand = value;
-            if (!raw_ && max_ && min_) {
-                if (cell_traits::greater(cand, *max_)) {
-                    cand = *max_;
-                    result = false;
-                } else if (cell_traits::less(cand, *min_)) {
-                    cand = *min_;
-                    result = false;
-                } else if (cell_traits::is_nan(cand)) {
-                    result = false;
-                }
-            }
-            if (check_)
-                result = check_(this, &cand) && result;
-            *cur = cand;
-            persist_if_changed();
-        }
+        result = store_locked(value);
     }
     send_update(notify);
     return result;
+}
+
+template <typename T>
+bool DataCellIO<T>::set_if(T expected, T value, bool notify) {
+    {
+        CELL_LOCK("set_if");
+        if (!(*value_ptr() == expected))
+            return false;
+        store_locked(value);
+    }
+    send_update(notify);
+    return true;
 }
 
 template <typename T>

@@ -37,6 +37,19 @@ TEST_F(StatusTest, TriggerStateBitsGiveTheStatus) {
     EXPECT_EQ(sys->update_acq_status_code(), ACQ_STATUS_STOP);
 }
 
+TEST_F(StatusTest, AStopMadeAfterTheStatusWasReadStands) {
+    // The acquisition read ARMED and saw the trigger ready; a remote :STOP landed before it
+    // wrote its update back. The update must not start the instrument again.
+    ctl->set_acq_status(ACQ_STATUS_ARMED, false);
+    ctl->stop();
+    EXPECT_FALSE(ctl->update_acq_status(ACQ_STATUS_ARMED, ACQ_STATUS_READY, true));
+    EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
+    // Without a change in between the update goes through.
+    ctl->set_acq_status(ACQ_STATUS_ARMED, false);
+    EXPECT_TRUE(ctl->update_acq_status(ACQ_STATUS_ARMED, ACQ_STATUS_READY, true));
+    EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_READY);
+}
+
 TEST_F(StatusTest, SlowTimebaseScansUnlessRollNeedsAutoSweep) {
     links.index[0] = XSCALE_100MS;
     rig.fpga.poke(kTrigState, 0b010);
