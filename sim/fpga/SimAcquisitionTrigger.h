@@ -8,8 +8,9 @@
 //
 // The video, extremum and serial-bus types fire where a frame starts: at the frame starts of
 // the bus generator that drives the trigger source that the protocol registers select
-// (SimBusTrigger: a CAN identifier or data condition only on the frames that match, an I2S
-// data condition only on the matching words), and on a source no generator drives at each
+// (SimBusTrigger: a CAN, LIN, I2C or SPI identifier, address or data condition only on the
+// frames that match, a UART data condition only on the matching characters, an I2S data
+// condition only on the matching words), and on a source no generator drives at each
 // rising crossing of the source's level (the cheapest stand-in; the video and extremum types,
 // and the protocols the board has no generator for, Manchester, MIL-STD-1553B, SENT, ARINC
 // 429 and I3C, always come to it). The digital inputs reach the trigger as one word

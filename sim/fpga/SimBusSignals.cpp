@@ -10,13 +10,9 @@ namespace {
 
 using json = nlohmann::json;
 
-// Field codes the decoder reports, per protocol.
-constexpr std::uint8_t kUartData = 2;
-constexpr std::uint8_t kI2cAddrWrite = 0, kI2cAddrRead = 1, kI2cData = 2, kI2cAck = 3;
-constexpr std::uint8_t kSpiWord = 2;
+// Field codes the decoder reports, per protocol (those the trigger block compares are shared).
 using namespace bus_field;
-constexpr std::uint8_t kLinBreak = 12, kLinSync = 13, kLinSyncBad = 28, kLinPid = 10, kLinData = 2,
-                       kLinChecksum = 14, kLinChecksumBad = 15;
+constexpr std::uint8_t kLinBreak = 12, kLinSync = 13, kLinSyncBad = 28, kLinChecksum = 14, kLinChecksumBad = 15;
 
 // Levels of the lines of one pass, built bit by bit on a time cursor (ps, kept as a double so
 // bit times that are not whole picoseconds do not drift).
@@ -571,9 +567,6 @@ bool build_tdm(const json& j, SimBusStream* s, std::string* error) {
 
 // ------------------------------------------------------------------ 1-Wire
 
-constexpr std::uint8_t kOwReset = 1, kOwPresence = 2, kOwRomCommand = 3, kOwFamily = 4, kOwId = 5, kOwIdCrc = 6,
-                       kOwDeviceCommand = 7, kOwData = 8;
-
 // Standard speed: a 500 us reset, the presence pulse 30 us after its end for 120 us, then
 // 70 us time slots, a 1 held low for 6 us and a 0 for 60 us, least significant bit first.
 // The line idles high. "rate" becomes the slot rate.
@@ -632,8 +625,8 @@ bool build_onewire(const json& j, SimBusStream* s, std::string*) {
 
 // ------------------------------------------------------------------ FlexRay
 
-constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20,
-                       kFrCycle = 21, kFrCrc = 22, kFrFes = 23, kFrCid = 25, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
+constexpr std::uint8_t kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20, kFrCrc = 22, kFrFes = 23,
+                       kFrCid = 25, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
 
 // A CRC over `n` bits, most significant first (the header's 11-bit and the frame's 24-bit one).
 std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::size_t n, std::uint32_t poly,

@@ -61,6 +61,13 @@ namespace osc::sim {
 namespace bus_field {
 constexpr std::uint8_t kCanBaseId = 10, kCanExtId = 5, kCanDlc = 6, kCanData = 2, kCanCrc = 7, kCanAck = 30,
                        kCanEof = 29;
+constexpr std::uint8_t kUartData = 2;
+constexpr std::uint8_t kI2cAddrWrite = 0, kI2cAddrRead = 1, kI2cData = 2, kI2cAck = 3;
+constexpr std::uint8_t kSpiWord = 2;
+constexpr std::uint8_t kLinPid = 10, kLinData = 2;
+constexpr std::uint8_t kOwReset = 1, kOwPresence = 2, kOwRomCommand = 3, kOwFamily = 4, kOwId = 5, kOwIdCrc = 6,
+                       kOwDeviceCommand = 7, kOwData = 8;
+constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrCycle = 21;
 constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
 constexpr std::uint8_t kTdmFirstCode = 34;
 } // namespace bus_field

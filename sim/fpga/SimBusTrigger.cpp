@@ -4,6 +4,7 @@
 #include "SimFpga.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace osc::sim {
 namespace {
@@ -90,6 +91,41 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
     s.bit_time = u32(f, kBitTimeLow, kBitTimeLow + 2);
     s.known = true;
     switch (s.type_code) {
+    case bus_type::kUart:
+        s.condition = f.peek(kBusConfig) >> 8 & 3;
+        s.word_bits = std::clamp(f.peek(2612) & 0xFF, 5, 8);
+        s.word = f.peek(2612) >> 8 & 0xFF;
+        break;
+    case bus_type::kI2c: {
+        s.source = static_cast<std::uint8_t>(f.peek(2704) & 0x1F);
+        const std::uint16_t cfg = f.peek(2690);
+        s.condition = cfg >> 10 & 7;
+        s.extended = (cfg >> 8 & 1) != 0;
+        s.read = (cfg >> 9 & 1) != 0;
+        // The address sits at the top of its 16-bit window, the data at the top of a 48-bit
+        // one: the first byte on the bus is the window's top byte.
+        const int n = s.extended ? 10 : 7;
+        s.id = static_cast<std::uint32_t>(f.peek(2688) >> (16 - n)) & ((1u << n) - 1);
+        s.id_mask = static_cast<std::uint32_t>(f.peek(2706) >> (16 - n)) & ((1u << n) - 1);
+        s.data_bytes = (cfg & 7) + 1;
+        s.data_bytes = std::min(s.data_bytes, 5);
+        for (int k = 0; k < s.data_bytes; ++k) {
+            const int p = 5 - k;  // byte position in the window, 0 lowest
+            s.data[static_cast<std::size_t>(k)] = window_byte(f, 2692, p);
+            s.data_mask[static_cast<std::size_t>(k)] = window_byte(f, 2698, p);
+        }
+        break;
+    }
+    case bus_type::kSpi:
+        s.source = static_cast<std::uint8_t>(f.peek(2616) >> 8 & 0x1F);
+        s.condition = f.peek(2620) >> 8 & 1;
+        s.word_bits = f.peek(2686) & 0xFF;
+        s.pattern_bits = std::min(f.peek(2686) >> 8 & 0xFF, 128);
+        for (int k = 0; k < 16; ++k) {
+            s.data[static_cast<std::size_t>(k)] = window_byte(f, kPatternData, k);
+            s.data_mask[static_cast<std::size_t>(k)] = window_byte(f, kPatternMask, k);
+        }
+        break;
     case bus_type::kCan:
         decode_can(f, s, 2722, 2712, 2714, 2716, 2718, (f.peek(2714) >> 13 & 1) != 0, f.peek(2710) >> 9 & 0xF);
         break;
@@ -104,6 +140,7 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.id = f.peek(2798) & 0xFF;
         s.id_mask = f.peek(2798) >> 8 & 0xFF;
         s.data_bytes = std::min(f.peek(2818) >> 7 & 0xF, 8);
+        s.id_bits = (f.peek(2818) >> 6 & 1) != 0 ? 6 : 8;
         read_pattern(f, s, kLinData, kLinMask, 0);
         break;
     case bus_type::kFlexRay:
@@ -112,6 +149,9 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.id_mask = f.peek(2826) & 0x7FF;
         s.data_bytes = std::min(f.peek(2826) >> 11 & 0x1F, 16);
         read_pattern(f, s, kBusData, kBusMask, 16 - s.data_bytes);
+        s.cycle = f.peek(2836) >> 3 & 0x3F;
+        s.cycle_mask = f.peek(2834) >> 2 & 0x1F;
+        s.data_offset = (f.peek(2822) >> 14 & 1) != 0 ? 0 : f.peek(2822) >> 6 & 0xFF;
         break;
     case bus_type::kI2s:
     case bus_type::kTdm:
@@ -128,9 +168,19 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.source = static_cast<std::uint8_t>(f.peek(2704) & 0x1F);
         s.condition = f.peek(2614) & 0x1F;
         break;
-    case bus_type::kOneWire:
+    case bus_type::kOneWire: {
         s.condition = f.peek(2614) >> 7 & 7;
+        // Match, read, skip, search and alarm search ROM.
+        static constexpr int kRomCommands[8] = {0x55, 0x33, 0xCC, 0xF0, 0xEC, -1, -1, -1};
+        s.rom_command = kRomCommands[f.peek(2614) >> 4 & 7];
+        s.device_command = static_cast<std::uint8_t>(f.peek(2766));
+        s.device_command_mask = static_cast<std::uint8_t>(f.peek(2782));
+        s.data_byte = static_cast<std::uint8_t>(f.peek(2764));
+        s.data_byte_mask = static_cast<std::uint8_t>(f.peek(2780));
+        s.data_bytes = 8;
+        read_pattern(f, s, kBusData, kBusMask, 0);
         break;
+    }
     case bus_type::kMil1553:
         s.condition = f.peek(2842) >> 11 & 0xF;
         break;
@@ -189,12 +239,203 @@ std::vector<std::int64_t> audio_events(const SimBusTriggerSettings& s, const Sim
     return out;
 }
 
+// The fields of the frame that starts at frame_starts[k]: those starting before the next frame.
+template <class Fn>
+void for_each_frame(const SimBusStream& stream, Fn&& fn) {
+    const auto& starts = stream.frame_starts;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::int64_t from = starts[k];
+        const std::int64_t to = k + 1 < starts.size() ? starts[k + 1] : stream.period_ps;
+        std::vector<const SimBusField*> fields;
+        for (const SimBusField& fd : stream.fields)
+            if (fd.start_ps >= from && fd.start_ps < to)
+                fields.push_back(&fd);
+        fn(from, fields);
+    }
+}
+
+bool bytes_match(const SimBusTriggerSettings& s, const std::vector<std::uint8_t>& bytes) {
+    for (int k = 0; k < s.data_bytes; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (i >= bytes.size() || ((bytes[i] ^ s.data[i]) & ~s.data_mask[i] & 0xFF) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Characters carrying the data byte, at their start bits (one bit before the first data bit).
+std::vector<std::int64_t> uart_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    std::vector<std::int64_t> out;
+    const std::uint32_t width = (1u << s.word_bits) - 1;
+    const auto bit = static_cast<std::int64_t>(std::llround(1e12 / stream.rate));
+    for (const SimBusField& fd : stream.fields)
+        if (fd.code == bus_field::kUartData && ((fd.value ^ s.word) & width) == 0)
+            out.push_back(std::max<std::int64_t>(0, fd.start_ps - bit));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::int64_t> i2c_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    const bool by_address = s.condition == i2c_mode::kAddress || s.condition == i2c_mode::kAddressData;
+    const bool by_data = s.condition == i2c_mode::kData || s.condition == i2c_mode::kAddressData;
+    const std::uint32_t width = s.extended ? 0x3FFu : 0x7Fu;
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        const SimBusField* address = nullptr;
+        std::vector<std::uint8_t> data;
+        for (const SimBusField* fd : fields) {
+            if (!address && (fd->code == bus_field::kI2cAddrRead || fd->code == bus_field::kI2cAddrWrite))
+                address = fd;
+            else if (fd->code == bus_field::kI2cData)
+                data.push_back(static_cast<std::uint8_t>(fd->value));
+        }
+        if (by_address && (!address || (address->code == bus_field::kI2cAddrRead) != s.read ||
+                           ((address->value ^ s.id) & ~s.id_mask & width) != 0))
+            return;
+        if (by_data && !bytes_match(s, data))
+            return;
+        out.push_back(from);
+    });
+    return out;
+}
+
+std::vector<std::int64_t> lin_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    const bool by_id = s.condition == lin_mode::kId || s.condition == lin_mode::kIdData;
+    const bool by_data = s.condition == lin_mode::kData || s.condition == lin_mode::kIdData;
+    const std::uint32_t width = (1u << s.id_bits) - 1;
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        const SimBusField* pid = nullptr;
+        std::vector<std::uint8_t> data;
+        for (const SimBusField* fd : fields) {
+            if (fd->code == bus_field::kLinPid && !pid)
+                pid = fd;
+            else if (fd->code == bus_field::kLinData && pid)
+                data.push_back(static_cast<std::uint8_t>(fd->value));
+        }
+        if (by_id && (!pid || ((pid->value ^ s.id) & ~s.id_mask & width) != 0))
+            return;
+        if (by_data && !bytes_match(s, data))
+            return;
+        out.push_back(from);
+    });
+    return out;
+}
+
+std::vector<std::int64_t> flexray_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    const bool by_id = s.condition == flexray_mode::kId || s.condition == flexray_mode::kIdData;
+    const bool by_data = s.condition == flexray_mode::kData || s.condition == flexray_mode::kIdData;
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        int id = -1, cycle = -1;
+        std::vector<std::uint8_t> payload;
+        for (const SimBusField* fd : fields) {
+            if (fd->code == bus_field::kFrId && id < 0)
+                id = static_cast<int>(fd->value);
+            else if (fd->code == bus_field::kFrCycle && cycle < 0)
+                cycle = static_cast<int>(fd->value);
+            else if (fd->code == bus_field::kFrData)
+                payload.push_back(static_cast<std::uint8_t>(fd->value));
+        }
+        if (by_id && (id < 0 || ((static_cast<std::uint32_t>(id) ^ s.id) & ~s.id_mask & 0x7FFu) != 0))
+            return;
+        if (s.condition == flexray_mode::kCycle && (cycle < 0 || ((cycle ^ s.cycle) & ~s.cycle_mask & 0x3F) != 0))
+            return;
+        if (by_data) {
+            const auto skip = std::min<std::size_t>(static_cast<std::size_t>(s.data_offset), payload.size());
+            if (!bytes_match(s, std::vector<std::uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(skip), payload.end())))
+                return;
+        }
+        out.push_back(from);
+    });
+    return out;
+}
+
+std::vector<std::int64_t> onewire_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        std::vector<std::uint8_t> rom_id;
+        bool hit = false;
+        for (const SimBusField* fd : fields) {
+            const auto v = static_cast<std::uint8_t>(fd->value);
+            switch (fd->code) {
+            case bus_field::kOwRomCommand:
+                hit = hit || (s.condition == onewire_mode::kRomCommand && v == s.rom_command);
+                break;
+            case bus_field::kOwDeviceCommand:
+                hit = hit || (s.condition == onewire_mode::kDeviceCommand &&
+                              ((v ^ s.device_command) & ~s.device_command_mask & 0xFF) == 0);
+                break;
+            case bus_field::kOwData:
+                hit = hit || (s.condition == onewire_mode::kData && ((v ^ s.data_byte) & ~s.data_byte_mask & 0xFF) == 0);
+                break;
+            case bus_field::kOwFamily:
+            case bus_field::kOwId:
+            case bus_field::kOwIdCrc:
+                rom_id.push_back(v);
+                break;
+            default:
+                break;
+            }
+        }
+        if (s.condition == onewire_mode::kRomId)
+            hit = rom_id.size() == 8 && bytes_match(s, rom_id);
+        if (hit)
+            out.push_back(from);
+    });
+    return out;
+}
+
+// Frames whose first words, sent one after the other, end in the pattern's bits.
+std::vector<std::int64_t> spi_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    std::vector<std::int64_t> out;
+    if (s.word_bits <= 0 || s.pattern_bits <= 0)
+        return out;
+    const int words = (s.pattern_bits + s.word_bits - 1) / s.word_bits;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        std::vector<std::uint32_t> sent;
+        for (const SimBusField* fd : fields)
+            if (fd->code == bus_field::kSpiWord && static_cast<int>(sent.size()) < words)
+                sent.push_back(fd->value);
+        if (static_cast<int>(sent.size()) < words)
+            return;
+        for (int i = 0; i < s.pattern_bits; ++i) {
+            const auto byte = static_cast<std::size_t>(i / 8);
+            if ((s.data_mask[byte] >> (i % 8)) & 1)
+                continue;
+            const std::uint32_t word = sent[static_cast<std::size_t>(words - 1 - i / s.word_bits)];
+            const bool bus_bit = (word >> (i % s.word_bits)) & 1u;
+            if (bus_bit != (((s.data[byte] >> (i % 8)) & 1) != 0))
+                return;
+        }
+        out.push_back(from);
+    });
+    return out;
+}
+
 } // namespace
 
 std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
     if ((s.type_code == bus_type::kI2s || s.type_code == bus_type::kTdm) &&
         (stream.protocol == "i2s" || stream.protocol == "tdm"))
         return audio_events(s, stream);
+    if (s.type_code == bus_type::kUart && stream.protocol == "uart" && s.condition == uart_mode::kData)
+        return uart_events(s, stream);
+    if (s.type_code == bus_type::kI2c && stream.protocol == "i2c" && s.condition >= i2c_mode::kAddress &&
+        s.condition <= i2c_mode::kAddressData)
+        return i2c_events(s, stream);
+    if (s.type_code == bus_type::kSpi && stream.protocol == "spi" && s.condition == spi_mode::kData)
+        return spi_events(s, stream);
+    if (s.type_code == bus_type::kFlexRay && stream.protocol == "flexray" &&
+        (s.condition == flexray_mode::kId || s.condition == flexray_mode::kCycle ||
+         s.condition == flexray_mode::kData || s.condition == flexray_mode::kIdData))
+        return flexray_events(s, stream);
+    if (s.type_code == bus_type::kOneWire && stream.protocol == "onewire" &&
+        s.condition >= onewire_mode::kRomCommand && s.condition <= onewire_mode::kData)
+        return onewire_events(s, stream);
+    if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
+        s.condition <= lin_mode::kIdData)
+        return lin_events(s, stream);
     const bool can_family =
         s.type_code == bus_type::kCan || s.type_code == bus_type::kCanFd || s.type_code == bus_type::kCanXl;
     if (!(can_family && stream.protocol == "can" && content_mode(s.condition)))

@@ -5,10 +5,17 @@
 //
 // Fired events are frame starts. Conditions the block compares: the CAN, CAN FD and CAN XL
 // identifier and data conditions (each frame's identifier and data bytes against value and
-// mask; a frame of the other identifier format never matches), and the I2S and TDM data
-// conditions (each word against the pattern, which fires at the word's start; the word-select
-// and frame-sync conditions fire at every word or frame). Every other condition of the
-// protocol types fires at every frame start.
+// mask; a frame of the other identifier format never matches); the UART data condition (each
+// character against the data byte, firing at the character's start bit); the LIN identifier,
+// data and identifier-and-data conditions (a frame's protected identifier, with or without
+// its parity bits, and its first data bytes); the FlexRay identifier, cycle, data and
+// identifier-and-data conditions (the data from the byte offset when it is on); the 1-Wire
+// ROM command, device command, ROM identifier and data conditions; the I2C address,
+// data and address-and-data conditions (a frame's address and direction, and its first data
+// bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
+// against the pattern); and the I2S and TDM data conditions (each word against the pattern,
+// which fires at the word's start; the word-select and frame-sync conditions fire at every
+// word or frame). Every other condition of the protocol types fires at every frame start.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -20,6 +27,7 @@ struct SimBusStream;
 
 // FPGA type codes (register 544) of the protocol triggers the block reads.
 namespace bus_type {
+constexpr std::uint16_t kUart = 12, kI2c = 13, kSpi = 14;
 constexpr std::uint16_t kCan = 15, kLin = 16, kFlexRay = 17, kCanFd = 20, kI2s = 21, kTdm = 22, kMil1553 = 23,
                         kManchester = 24, kSentFast = 25, kSentSlow = 26, kArinc429 = 27, kOneWire = 28, kI3c = 29,
                         kCanXl = 30;
@@ -29,6 +37,30 @@ constexpr std::uint16_t kCan = 15, kLin = 16, kFlexRay = 17, kCanFd = 20, kI2s =
 namespace can_mode {
 constexpr int kId = 2, kData = 3, kIdData = 4;
 } // namespace can_mode
+
+// Conditions of the UART (register 2614 bits 8..9), I2C (register 2690 bits 10..12) and SPI
+// (register 2620 bit 8) triggers that compare frame contents.
+namespace uart_mode {
+constexpr int kData = 3;
+} // namespace uart_mode
+namespace i2c_mode {
+constexpr int kAddress = 4, kData = 5, kAddressData = 6;
+} // namespace i2c_mode
+namespace spi_mode {
+constexpr int kData = 1;
+} // namespace spi_mode
+// Conditions of the FlexRay (register 2824 bits 12..15) and 1-Wire (register 2614 bits 7..9)
+// triggers that compare frame contents.
+namespace flexray_mode {
+constexpr int kId = 2, kCycle = 3, kData = 5, kIdData = 6;
+} // namespace flexray_mode
+namespace onewire_mode {
+constexpr int kRomCommand = 1, kDeviceCommand = 2, kRomId = 3, kData = 4;
+} // namespace onewire_mode
+// Conditions of the LIN trigger (register 2796 bits 10..12) that compare frame contents.
+namespace lin_mode {
+constexpr int kId = 1, kData = 2, kIdData = 3;
+} // namespace lin_mode
 
 // Conditions of the audio trigger (register 2838 bits 12..13).
 namespace audio_mode {
@@ -43,11 +75,23 @@ struct SimBusTriggerSettings {
     bool extended = false;             // CAN family: a 29-bit identifier
     std::uint32_t id = 0;              // identifier value (29-bit numbers keep the base in 18..28)
     std::uint32_t id_mask = 0;         // bit 1 = don't care
+    bool read = false;                 // I2C: the address compared is a read
+    int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
+    // FlexRay: the cycle count and its mask, and the first payload byte compared.
+    int cycle = 0, cycle_mask = 0, data_offset = 0;
+    // 1-Wire: the ROM command byte the condition names, the device command and the data byte
+    // with their masks; the ROM identifier is data/data_mask (family code first).
+    int rom_command = 0;
+    std::uint8_t device_command = 0, device_command_mask = 0, data_byte = 0, data_byte_mask = 0;
     int data_bytes = 0;                // bytes compared
     std::array<std::uint8_t, 16> data{};       // compared bytes in bus order
     std::array<std::uint8_t, 16> data_mask{};  // bit 1 = don't care
+    // SPI: the pattern's bit count; data/data_mask then hold the pattern field, bit i of the
+    // field (bit i % 8 of byte i / 8) being the i-th last bit of the compared words.
+    int pattern_bits = 0;
     // Audio: the word length, the pattern and mask aligned to the top of 32 bits, the
     // compared TDM channel and the audio channel of the data condition (0 any, 1 left, 2 right).
+    // UART: word_bits data bits and the data byte in word. SPI: word_bits bits a word.
     int word_bits = 0;
     std::uint32_t word = 0;
     std::uint32_t word_mask = 0;

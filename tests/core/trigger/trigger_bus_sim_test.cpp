@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,245 @@ TEST_F(AudioTriggerSim, RegistersReadBackAsTheAudioDescription) {
     EXPECT_EQ(s.word_bits, 16);
     EXPECT_EQ(s.word, 0x1234FFFFu);
     EXPECT_EQ(s.word_mask, 0x000FFFFFu);
+}
+
+} // namespace
+
+namespace {
+
+// UART characters on D0, I2C frames on D1 (SCL) and D2 (SDA), SPI frames on D3 (clock), D4
+// (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11 and FlexRay frames on
+// D12: the contents the serial triggers compare.
+class SerialTriggerSim : public TriggerSyncTest {
+  protected:
+    void SetUp() override {
+        TriggerSyncTest::SetUp();
+        const auto board = nlohmann::json::parse(R"({"buses": [
+            {"protocol": "uart", "inputs": ["D0"], "rate": 115200, "frames": [[65, 66], [67]]},
+            {"protocol": "i2c", "inputs": ["D1", "D2"], "rate": 100000, "frames": [
+                {"address": 80, "read": false, "data": [1, 2]},
+                {"address": 80, "read": true, "data": [165]},
+                {"address": 35, "read": false, "data": [165, 3]}]},
+            {"protocol": "spi", "inputs": ["D3", "D4", "D5"], "rate": 1000000, "bits": 8,
+             "frames": [[18, 52], [86, 120], [18, 53]]},
+            {"protocol": "lin", "inputs": ["D6"], "rate": 19200, "frames": [
+                {"id": 16, "data": [1, 2]}, {"id": 17, "data": [165]}, {"id": 16, "data": [165]}]},
+            {"protocol": "onewire", "inputs": ["D11"], "frames": [
+                {"rom_command": 51, "rom_id": [40, 1, 2, 3, 4, 5, 6, 7]},
+                {"rom_command": 204, "command": 190, "data": [1, 2]},
+                {"rom_command": 204, "command": 68, "data": [165]}]},
+            {"protocol": "flexray", "inputs": ["D12"], "rate": 10000000, "frames": [
+                {"id": 5, "cycle": 3, "data": [1, 2]}, {"id": 6, "cycle": 4, "data": [165, 90]},
+                {"id": 5, "cycle": 4, "data": [7, 165]}]}]})");
+        std::vector<std::string> errors;
+        buses.parse(&board, errors);
+        ASSERT_TRUE(errors.empty());
+    }
+    // The trigger of `type` programmed as the acquisition thread would: the events on the bus
+    // that drives `line`.
+    std::vector<std::int64_t> events(int type, int line) {
+        set_type(*tc, type);
+        sys.set_trigger_type_to_hw();
+        sys.set_trigger_source_to_hw();
+        sys.set_trigger_parameter();
+        const osc::sim::SimBusStream* s = buses.driving(line);
+        EXPECT_NE(s, nullptr);
+        return s ? osc::sim::bus_trigger_events(osc::sim::decode_bus_trigger(hw_rig().fpga), *s)
+                 : std::vector<std::int64_t>{};
+    }
+
+    SimBusSignals buses;
+};
+
+TEST_F(SerialTriggerSim, UartDataFiresAtTheStartBitOfMatchingCharacters) {
+    set_rows(*tc, {4});
+    tc->set_uart_baud_rate(115200, false);
+    tc->set_uart_data_wide(3, false);
+    const osc::sim::SimBusStream& s = *buses.driving(4);
+    std::vector<std::int64_t> start_bits;
+    const auto bit = static_cast<std::int64_t>(std::llround(1e12 / 115200));
+    for (const auto& f : s.fields)
+        start_bits.push_back(f.start_ps - bit);
+    ASSERT_EQ(start_bits.size(), 3u);
+    struct Row {
+        const char* name;
+        int data;
+        std::vector<std::int64_t> at;
+    };
+    for (const Row& r : {Row{"'A'", 'A', {start_bits[0]}}, Row{"'C', in the second frame", 'C', {start_bits[2]}},
+                         Row{"no such character", 'Z', {}}}) {
+        tc->set_uart_condition(3, false);
+        tc->set_uart_data(static_cast<std::uint8_t>(r.data), false);
+        EXPECT_EQ(events(TRIG_TYPE_UART, 4), r.at) << r.name;
+    }
+    // The start-bit condition compares nothing: every frame.
+    tc->set_uart_condition(0, false);
+    EXPECT_EQ(events(TRIG_TYPE_UART, 4), s.frame_starts);
+}
+
+TEST_F(SerialTriggerSim, I2cAddressAndDataPickTheirFrames) {
+    set_rows(*tc, {5, 6});
+    const osc::sim::SimBusStream& s = *buses.driving(6);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    struct Row {
+        const char* name;
+        int condition, direction;
+        std::uint8_t address, address_mask;
+        std::vector<std::uint8_t> data, data_mask;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"address 0x50, write", 4, 1, 0x50, 0, {}, {}, {0}},
+             Row{"address 0x50, read", 4, 0, 0x50, 0, {}, {}, {1}},
+             Row{"any address, write", 4, 1, 0x00, 0x7F, {}, {}, {0, 2}},
+             Row{"data 0xA5", 5, 0, 0, 0, {0xA5}, {0}, {1, 2}},
+             Row{"data 0x01 0x02", 5, 0, 0, 0, {0x02, 0x01}, {0, 0}, {0}},
+             Row{"address 0x23 with data 0xA5, write", 6, 1, 0x23, 0, {0xA5}, {0}, {2}},
+             Row{"address 0x50 with data 0xA5, write", 6, 1, 0x50, 0, {0xA5}, {0}, {}},
+         }) {
+        tc->set_i2c_condition(static_cast<std::uint8_t>(r.condition), false);
+        tc->set_i2c_direction(static_cast<std::uint8_t>(r.direction), false);
+        const unsigned char addr[2] = {r.address, 0}, addr_mask[2] = {r.address_mask, 0};
+        tc->set_i2c_addr(addr, 2, false);
+        tc->set_i2c_addr_mask(addr_mask, 2, false);
+        if (!r.data.empty()) {
+            tc->set_i2c_data_wide(static_cast<std::uint8_t>(r.data.size() - 1), false);
+            unsigned char data[5] = {}, mask[5] = {};
+            std::copy(r.data.begin(), r.data.end(), data);
+            std::copy(r.data_mask.begin(), r.data_mask.end(), mask);
+            tc->set_i2c_data(data, 5, false);
+            tc->set_i2c_data_mask(mask, 5, false);
+        }
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_I2C, 6), s), r.frames) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, SpiDataComparesTheFramesFirstWords) {
+    set_rows(*tc, {7, 8, 9});
+    const osc::sim::SimBusStream& s = *buses.driving(7);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    tc->set_spi_condition(1, false);
+    tc->set_spi_bit_wide(8, false);
+    struct Row {
+        const char* name;
+        int words;
+        std::uint16_t pattern, mask;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {Row{"0x12 0x34", 2, 0x1234, 0, {0}}, Row{"0x12 0x3X", 2, 0x1234, 0x000F, {0, 2}},
+                         Row{"first word 0x56", 1, 0x56, 0, {1}}, Row{"first word 0x34", 1, 0x34, 0, {}}}) {
+        tc->set_spi_frame_len(static_cast<std::uint8_t>(r.words), false);
+        unsigned char pattern[16] = {static_cast<unsigned char>(r.pattern), static_cast<unsigned char>(r.pattern >> 8)};
+        unsigned char mask[16] = {static_cast<unsigned char>(r.mask), static_cast<unsigned char>(r.mask >> 8)};
+        tc->set_spi_mosi_data(pattern, 16, false);
+        tc->set_spi_mosi_data_mask(mask, 16, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_SPI, 7), s), r.frames) << r.name;
+    }
+    tc->set_spi_condition(0, false);
+    EXPECT_EQ(frame_indices(events(TRIG_TYPE_SPI, 7), s), (std::vector<int>{0, 1, 2})) << "frame start";
+}
+
+TEST_F(SerialTriggerSim, LinIdentifierAndDataPickTheirFrames) {
+    set_rows(*tc, {10});
+    tc->set_lin_bit_rate(19200, false);
+    const osc::sim::SimBusStream& s = *buses.driving(10);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    struct Row {
+        const char* name;
+        int condition, parity;
+        std::uint8_t id, id_mask, data;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"identifier 0x10", 1, 1, 0x10, 0, 0, {0, 2}},
+             Row{"identifier 0x11", 1, 1, 0x11, 0, 0, {1}},
+             Row{"identifier 0x10 with its parity bits compared", 1, 0, 0x10, 0, 0, {}},
+             Row{"identifier 0x10, parity bits don't care", 1, 0, 0x10, 0xC0, 0, {0, 2}},
+             Row{"data 0xA5", 2, 1, 0, 0, 0xA5, {1, 2}},
+             Row{"identifier 0x10 with data 0xA5", 3, 1, 0x10, 0, 0xA5, {2}},
+         }) {
+        tc->set_lin_condition(static_cast<std::uint8_t>(r.condition), false);
+        tc->set_lin_id_parity(static_cast<std::uint8_t>(r.parity), false);
+        tc->set_lin_id(r.id, false);
+        tc->set_lin_id_mask(r.id_mask, false);
+        tc->set_lin_byte_len(0, false);
+        const unsigned char data[8] = {r.data}, none[8] = {};
+        tc->set_lin_data(data, 8, false);
+        tc->set_lin_data_mask(none, 8, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_LIN, 10), s), r.frames) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, FlexRayIdentifierCycleAndDataPickTheirFrames) {
+    set_rows(*tc, {16});
+    tc->set_flexray_bit_rate(10000000, false);
+    const osc::sim::SimBusStream& s = *buses.driving(16);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    struct Row {
+        const char* name;
+        int condition;
+        std::uint16_t id;
+        int cycle, bytes, offset;
+        std::vector<unsigned char> data;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"identifier 5", 2, 5, 0, 1, -1, {}, {0, 2}},
+             Row{"identifier 6", 2, 6, 0, 1, -1, {}, {1}},
+             Row{"cycle 4", 3, 0, 4, 1, -1, {}, {1, 2}},
+             Row{"data 0xA5 0x5A", 5, 0, 0, 2, -1, {0xA5, 0x5A}, {1}},
+             Row{"data 0xA5 from byte 1", 5, 0, 0, 1, 1, {0xA5}, {2}},
+             Row{"identifier 5 with data 0x01", 6, 5, 0, 1, -1, {0x01}, {0}},
+         }) {
+        tc->set_flexray_condition(static_cast<std::uint8_t>(r.condition), false);
+        const unsigned char id[2] = {static_cast<unsigned char>(r.id), static_cast<unsigned char>(r.id >> 8)}, none[2] = {};
+        tc->set_flexray_id(id, 2, false);
+        tc->set_flexray_id_mask(none, 2, false);
+        tc->set_flexray_cycle_num(static_cast<std::uint8_t>(r.cycle), false);
+        tc->set_flexray_cycle_num_mask(0, false);
+        tc->set_flexray_byte_len(static_cast<std::uint8_t>(r.bytes), false);
+        unsigned char data[16] = {}, mask[16] = {};
+        std::copy(r.data.begin(), r.data.end(), data);
+        tc->set_flexray_data(data, 16, false);
+        tc->set_flexray_data_mask(mask, 16, false);
+        tc->set_flexray_offset(r.offset >= 0 ? 1 : 0, false);
+        tc->set_flexray_byte_offset(static_cast<std::uint8_t>(r.offset >= 0 ? r.offset : 0), false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_FLEXRAY, 16), s), r.frames) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, OneWireCommandsIdentifierAndDataPickTheirFrames) {
+    set_rows(*tc, {15});
+    const osc::sim::SimBusStream& s = *buses.driving(15);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    struct Row {
+        const char* name;
+        int method, rom_command;
+        std::uint8_t value, mask;
+        std::vector<unsigned char> rom_id;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"read ROM", 1, 1, 0, 0, {}, {0}},
+             Row{"skip ROM", 1, 2, 0, 0, {}, {1, 2}},
+             Row{"device command 0xBE", 2, 0, 0xBE, 0, {}, {1}},
+             Row{"device command 0x4X", 2, 0, 0x40, 0x0F, {}, {2}},
+             Row{"ROM identifier", 3, 0, 0, 0, {40, 1, 2, 3, 4, 5, 6, 7}, {0}},
+             Row{"another ROM identifier", 3, 0, 0, 0, {40, 1, 2, 3, 4, 5, 6, 8}, {}},
+             Row{"data 0xA5", 4, 0, 0xA5, 0, {}, {2}},
+         }) {
+        tc->set_wire_1_trigger_methods(static_cast<std::uint8_t>(r.method), false);
+        tc->set_wire_1_trigger_cmd(static_cast<std::uint8_t>(r.rom_command), false);
+        tc->set_wire_1_dev_cmd(r.value, false);
+        tc->set_wire_1_dev_cmd_mask(r.mask, false);
+        tc->set_wire_1_data(r.value, false);
+        tc->set_wire_1_data_mask(r.mask, false);
+        unsigned char id[8] = {}, none[8] = {};
+        std::copy(r.rom_id.begin(), r.rom_id.end(), id);
+        tc->set_wire_1_id(id, 8, false);
+        tc->set_wire_1_id_mask(none, 8, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_1WIRE, 15), s), r.frames) << r.name;
+    }
 }
 
 } // namespace
