@@ -753,6 +753,70 @@ bool build_script(const json& j, SimBusStream* s, std::string*) {
     return true;
 }
 
+// ------------------------------------------------------------------ I3C
+
+// SDR transfers in the I2C timing: a private transfer sends the target's address with its
+// direction bit and an acknowledge, a broadcast command (a frame with "ccc") the broadcast
+// address 0x7E for writing, its acknowledge and the command code; every data byte (and the
+// command code) is followed by its transition bit, odd parity over the byte.
+bool build_i3c(const json& j, SimBusStream* s, std::string* error) {
+    if (!has_lines(*s, 2, "i3c needs two inputs (SCL, SDA)", error))
+        return false;
+    const double q = 1e12 / s->rate / 4;
+    Wave w(2, true);
+    constexpr std::size_t SCL = 0, SDA = 1;
+    w.wait(20 * q);
+    auto bit = [&](bool one) {
+        w.set(SDA, one);
+        w.wait(q);
+        w.set(SCL, true);
+        w.wait(2 * q);
+        w.set(SCL, false);
+        w.wait(q);
+    };
+    // Eight bits, most significant first, then the ninth (acknowledge or transition bit).
+    auto byte = [&](std::uint32_t v, bool ninth, std::uint8_t code, std::uint32_t value) {
+        const double from = w.now();
+        for (int k = 7; k >= 0; --k)
+            bit((v >> k) & 1u);
+        w.field(code, value, from, w.now() - 1);
+        bit(ninth);
+    };
+    auto parity = [](std::uint32_t v) {
+        int ones = 0;
+        for (int k = 0; k < 8; ++k)
+            ones += (v >> k) & 1u;
+        return ones % 2 == 0;
+    };
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            w.frame();
+            w.set(SDA, false);  // START
+            w.wait(q);
+            w.set(SCL, false);
+            w.wait(q);
+            if (fr.contains("ccc")) {
+                byte(0x7E << 1, false, kI3cAddrWrite, 0x7E);
+                const std::uint32_t ccc = u32(fr, "ccc", 0) & 0xFF;
+                byte(ccc, parity(ccc), kI3cCcc, ccc);
+            } else {
+                const bool read = flag(fr, "read", false);
+                const std::uint32_t addr = u32(fr, "address", 0x08) & 0x7F;
+                byte(addr << 1 | (read ? 1u : 0u), false, read ? kI3cAddrRead : kI3cAddrWrite, addr);
+            }
+            for (std::uint32_t d : words(fr, "data"))
+                byte(d & 0xFF, parity(d & 0xFF), kI3cData, d & 0xFF);
+            w.set(SDA, false);  // STOP
+            w.wait(q);
+            w.set(SCL, true);
+            w.wait(q);
+            w.set(SDA, true);
+            w.wait(20 * q);
+        }
+    w.finish(s);
+    return true;
+}
+
 struct Builder {
     const char* name;
     bool (*build)(const json&, SimBusStream*, std::string*);
@@ -761,7 +825,7 @@ constexpr Builder kBuilders[] = {
     {"uart", build_uart}, {"i2c", build_i2c}, {"spi", build_spi},
     {"can", build_can},   {"lin", build_lin}, {"i2s", build_i2s},
     {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
-    {"script", build_script},
+    {"i3c", build_i3c},   {"script", build_script},
 };
 
 json default_bus() {

@@ -26,6 +26,8 @@
 //       "frames": [[1, 2, 3, 4]] },
 //     { "protocol": "onewire", "inputs": ["D11"], "frames": [ {"rom_command": 51,
 //       "rom_id": [40, 1, 2, 3, 4, 5, 6, 7]}, {"rom_command": 204, "command": 190, "data": [1, 2]} ] },
+//     { "protocol": "i3c", "inputs": ["D13", "D14"], "rate": 1000000,
+//       "frames": [ {"address": 8, "read": false, "data": [1, 2]}, {"ccc": 6, "data": [3]} ] },
 //     { "protocol": "flexray", "inputs": ["D12"], "rate": 10000000,
 //       "frames": [ {"id": 5, "cycle": 3, "data": [1, 2], "sync": false, "startup": false,
 //                    "bad_header_crc": false, "bad_crc": false} ] },
@@ -33,7 +35,7 @@
 //       "fields": [ {"code": 35, "value": 4660, "bits": 16, "flag": false} ] } ]
 //
 // Lines of a bus, in the order of "inputs": UART, CAN, LIN, 1-Wire, FlexRay and scripted
-// buses one (the data); I2C SCL then SDA; SPI clock, MOSI, chip select; I2S clock, word
+// buses one (the data); I2C and I3C SCL then SDA; SPI clock, MOSI, chip select; I2S clock, word
 // select, data; TDM clock, frame sync, data. I2S, TDM, 1-Wire and FlexRay are driven with
 // their real line coding (I2S word select one bit ahead of the word, TDM one frame-sync
 // clock before each frame, 1-Wire standard-speed reset, presence and time slots with "rate"
@@ -68,6 +70,7 @@ constexpr std::uint8_t kLinPid = 10, kLinData = 2;
 constexpr std::uint8_t kOwReset = 1, kOwPresence = 2, kOwRomCommand = 3, kOwFamily = 4, kOwId = 5, kOwIdCrc = 6,
                        kOwDeviceCommand = 7, kOwData = 8;
 constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrCycle = 21;
+constexpr std::uint8_t kI3cAddrWrite = 0, kI3cAddrRead = 1, kI3cData = 2, kI3cCcc = 4;
 constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
 constexpr std::uint8_t kTdmFirstCode = 34;
 } // namespace bus_field

@@ -164,10 +164,24 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.channel = f.peek(2916) & 0x7F;
         s.channel_kind = f.peek(2916) >> 7 & 3;
         break;
-    case bus_type::kI3c:
+    case bus_type::kI3c: {
         s.source = static_cast<std::uint8_t>(f.peek(2704) & 0x1F);
         s.condition = f.peek(2614) & 0x1F;
+        s.read = (f.peek(2614) >> 5 & 1) == 0;
+        s.ccc = static_cast<std::uint8_t>(f.peek(2770));
+        s.ccc_mask = static_cast<std::uint8_t>(f.peek(2786));
+        s.id = f.peek(2768) & 0x7Fu;
+        s.id_mask = f.peek(2784) & 0x7Fu;
+        // The data are one number of as many bytes as the count, the first on the bus its top.
+        s.data_bytes = std::clamp(f.peek(2766) & 7, 1, 4);
+        const std::uint32_t data = u32(f, 2756, 2758), mask = u32(f, 2772, 2774);
+        for (int k = 0; k < s.data_bytes; ++k) {
+            const int shift = 8 * (s.data_bytes - 1 - k);
+            s.data[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(data >> shift);
+            s.data_mask[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(mask >> shift);
+        }
         break;
+    }
     case bus_type::kOneWire: {
         s.condition = f.peek(2614) >> 7 & 7;
         // Match, read, skip, search and alarm search ROM.
@@ -386,6 +400,37 @@ std::vector<std::int64_t> onewire_events(const SimBusTriggerSettings& s, const S
     return out;
 }
 
+std::vector<std::int64_t> i3c_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    const bool by_address = s.condition == i3c_mode::kAddress || s.condition == i3c_mode::kAddressData;
+    const bool by_data = s.condition == i3c_mode::kData || s.condition == i3c_mode::kAddressData;
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        const SimBusField* address = nullptr;
+        const SimBusField* ccc = nullptr;
+        std::vector<std::uint8_t> data;
+        for (const SimBusField* fd : fields) {
+            if (!address && (fd->code == bus_field::kI3cAddrRead || fd->code == bus_field::kI3cAddrWrite))
+                address = fd;
+            else if (fd->code == bus_field::kI3cCcc && !ccc)
+                ccc = fd;
+            else if (fd->code == bus_field::kI3cData)
+                data.push_back(static_cast<std::uint8_t>(fd->value));
+        }
+        const bool broadcast = address && address->value == 0x7E;
+        if (s.condition == i3c_mode::kBroadcast && !broadcast)
+            return;
+        if (s.condition == i3c_mode::kCcc && (!ccc || ((ccc->value ^ s.ccc) & ~s.ccc_mask & 0xFFu) != 0))
+            return;
+        if (by_address && (!address || broadcast || (address->code == bus_field::kI3cAddrRead) != s.read ||
+                           ((address->value ^ s.id) & ~s.id_mask & 0x7Fu) != 0))
+            return;
+        if (by_data && !bytes_match(s, data))
+            return;
+        out.push_back(from);
+    });
+    return out;
+}
+
 // Frames whose first words, sent one after the other, end in the pattern's bits.
 std::vector<std::int64_t> spi_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
     std::vector<std::int64_t> out;
@@ -433,6 +478,9 @@ std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, con
     if (s.type_code == bus_type::kOneWire && stream.protocol == "onewire" &&
         s.condition >= onewire_mode::kRomCommand && s.condition <= onewire_mode::kData)
         return onewire_events(s, stream);
+    if (s.type_code == bus_type::kI3c && stream.protocol == "i3c" && s.condition >= i3c_mode::kBroadcast &&
+        s.condition <= i3c_mode::kAddressData)
+        return i3c_events(s, stream);
     if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
         s.condition <= lin_mode::kIdData)
         return lin_events(s, stream);

@@ -10,7 +10,8 @@
 // data and identifier-and-data conditions (a frame's protected identifier, with or without
 // its parity bits, and its first data bytes); the FlexRay identifier, cycle, data and
 // identifier-and-data conditions (the data from the byte offset when it is on); the 1-Wire
-// ROM command, device command, ROM identifier and data conditions; the I2C address,
+// ROM command, device command, ROM identifier and data conditions; the I3C broadcast,
+// command code, address, data and address-and-data conditions (SDR); the I2C address,
 // data and address-and-data conditions (a frame's address and direction, and its first data
 // bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
 // against the pattern); and the I2S and TDM data conditions (each word against the pattern,
@@ -57,6 +58,10 @@ constexpr int kId = 2, kCycle = 3, kData = 5, kIdData = 6;
 namespace onewire_mode {
 constexpr int kRomCommand = 1, kDeviceCommand = 2, kRomId = 3, kData = 4;
 } // namespace onewire_mode
+// Conditions of the I3C trigger (register 2614 bits 0..4) that compare frame contents.
+namespace i3c_mode {
+constexpr int kBroadcast = 3, kCcc = 4, kAddress = 5, kData = 6, kAddressData = 7;
+} // namespace i3c_mode
 // Conditions of the LIN trigger (register 2796 bits 10..12) that compare frame contents.
 namespace lin_mode {
 constexpr int kId = 1, kData = 2, kIdData = 3;
@@ -75,7 +80,8 @@ struct SimBusTriggerSettings {
     bool extended = false;             // CAN family: a 29-bit identifier
     std::uint32_t id = 0;              // identifier value (29-bit numbers keep the base in 18..28)
     std::uint32_t id_mask = 0;         // bit 1 = don't care
-    bool read = false;                 // I2C: the address compared is a read
+    bool read = false;                 // I2C, I3C: the address compared is a read
+    std::uint8_t ccc = 0, ccc_mask = 0;  // I3C: the common command code and its mask
     int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
     // FlexRay: the cycle count and its mask, and the first payload byte compared.
     int cycle = 0, cycle_mask = 0, data_offset = 0;

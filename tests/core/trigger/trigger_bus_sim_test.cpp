@@ -243,8 +243,8 @@ TEST_F(AudioTriggerSim, RegistersReadBackAsTheAudioDescription) {
 namespace {
 
 // UART characters on D0, I2C frames on D1 (SCL) and D2 (SDA), SPI frames on D3 (clock), D4
-// (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11 and FlexRay frames on
-// D12: the contents the serial triggers compare.
+// (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11, FlexRay frames on D12
+// and I3C frames on D13 (SCL) and D14 (SDA): the contents the serial triggers compare.
 class SerialTriggerSim : public TriggerSyncTest {
   protected:
     void SetUp() override {
@@ -265,7 +265,10 @@ class SerialTriggerSim : public TriggerSyncTest {
                 {"rom_command": 204, "command": 68, "data": [165]}]},
             {"protocol": "flexray", "inputs": ["D12"], "rate": 10000000, "frames": [
                 {"id": 5, "cycle": 3, "data": [1, 2]}, {"id": 6, "cycle": 4, "data": [165, 90]},
-                {"id": 5, "cycle": 4, "data": [7, 165]}]}]})");
+                {"id": 5, "cycle": 4, "data": [7, 165]}]},
+            {"protocol": "i3c", "inputs": ["D13", "D14"], "rate": 1000000, "frames": [
+                {"address": 8, "data": [1, 2]}, {"address": 8, "read": true, "data": [165]},
+                {"ccc": 6, "data": [165]}, {"address": 35, "data": [165, 3]}]}]})");
         std::vector<std::string> errors;
         buses.parse(&board, errors);
         ASSERT_TRUE(errors.empty());
@@ -474,6 +477,44 @@ TEST_F(SerialTriggerSim, OneWireCommandsIdentifierAndDataPickTheirFrames) {
         tc->set_wire_1_id(id, 8, false);
         tc->set_wire_1_id_mask(none, 8, false);
         EXPECT_EQ(frame_indices(events(TRIG_TYPE_1WIRE, 15), s), r.frames) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, I3cBroadcastCommandAddressAndDataPickTheirFrames) {
+    set_rows(*tc, {17, 18});
+    const osc::sim::SimBusStream& s = *buses.driving(18);
+    ASSERT_EQ(s.frame_starts.size(), 4u);
+    struct Row {
+        const char* name;
+        int method, direction;
+        std::uint8_t value, mask;
+        int bytes;
+        std::uint16_t data;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"address 0x08, write", 5, 1, 0x08, 0, 1, 0, {0}},
+             Row{"address 0x08, read", 5, 0, 0x08, 0, 1, 0, {1}},
+             Row{"any address, write", 5, 1, 0x00, 0x7F, 1, 0, {0, 3}},
+             Row{"broadcast", 3, 1, 0, 0, 1, 0, {2}},
+             Row{"command code 0x06", 4, 1, 0x06, 0, 1, 0, {2}},
+             Row{"command code 0x07", 4, 1, 0x07, 0, 1, 0, {}},
+             Row{"data 0xA5", 6, 1, 0, 0, 1, 0xA5, {1, 2, 3}},
+             Row{"data 0xA5 0x03", 6, 1, 0, 0, 2, 0xA503, {3}},
+             Row{"address 0x23 with data 0xA5, write", 7, 1, 0x23, 0, 1, 0xA5, {3}},
+         }) {
+        tc->set_i3c_trigger_method(static_cast<std::uint8_t>(r.method), false);
+        tc->set_i3c_operation_direction(static_cast<std::uint8_t>(r.direction), false);
+        tc->set_i3c_address(&r.value, 1, false);
+        tc->set_i3c_address_mask(&r.mask, 1, false);
+        tc->set_i3c_general_cmd_codes(&r.value, 1, false);
+        tc->set_i3c_general_cmd_codes_mask(&r.mask, 1, false);
+        tc->set_i3c_bytes_num(static_cast<std::uint16_t>(r.bytes), false, false);
+        const unsigned char data[4] = {static_cast<unsigned char>(r.data), static_cast<unsigned char>(r.data >> 8)},
+                            none[4] = {};
+        tc->set_i3c_sdr_data(data, 4, false);
+        tc->set_i3c_sdr_data_mask(none, 4, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_I3C, 17), s), r.frames) << r.name;
     }
 }
 
