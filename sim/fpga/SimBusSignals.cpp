@@ -817,6 +817,65 @@ bool build_i3c(const json& j, SimBusStream* s, std::string* error) {
     return true;
 }
 
+// ------------------------------------------------------------------ MIL-STD-1553B
+
+// Words at 1 Mbit/s ("rate" may change it): a three-bit sync (command and status words high
+// then low, data words low then high, a bit and a half each), sixteen Manchester II bits, most
+// significant first (a 1 high then low), and an odd parity bit; each word is a frame of its own.
+// The line rests low between words, "gap" bit times ("gap": 4 by default).
+bool build_mil1553(const json& j, SimBusStream* s, std::string*) {
+    if (!j.contains("rate"))
+        s->rate = 1e6;
+    const double bit = 1e12 / s->rate;
+    Wave w(1, false);
+    const double gap = num(j, "gap", 4) * bit;
+    w.wait(4 * bit);
+    auto half = [&](bool one) {
+        w.set(0, one);
+        w.wait(bit / 2);
+    };
+    if (j.contains("words") && j["words"].is_array())
+        for (const json& wd : j["words"]) {
+            const std::string type = wd.value("type", std::string("data"));
+            std::uint32_t v = 0;
+            std::uint8_t code = kMil1553Data;
+            if (type == "command") {
+                code = kMil1553Command;
+                v = (u32(wd, "rt", 0) & 0x1F) << 11 | (u32(wd, "tr", 0) & 1) << 10 | (u32(wd, "sub", 0) & 0x1F) << 5 |
+                    (u32(wd, "count", 0) & 0x1F);
+            } else if (type == "status") {
+                code = kMil1553Status;
+                v = (u32(wd, "rt", 0) & 0x1F) << 11 | (u32(wd, "bits", 0) & 0x7FF);
+            } else {
+                v = u32(wd, "value", 0) & 0xFFFF;
+            }
+            int ones = 0;
+            for (int k = 0; k < 16; ++k)
+                ones += (v >> k) & 1u;
+            const bool bad = flag(wd, "bad_parity", false);
+            const bool parity = (ones % 2 == 0) != bad;
+            w.frame();
+            const double from = w.now();
+            const bool first = code != kMil1553Data;
+            w.set(0, first);
+            w.wait(1.5 * bit);
+            w.set(0, !first);
+            w.wait(1.5 * bit);
+            for (int k = 15; k >= 0; --k) {
+                const bool one = (v >> k) & 1u;
+                half(one);
+                half(!one);
+            }
+            half(parity);
+            half(!parity);
+            w.field(code, v, from, w.now() - 1, bad);
+            w.set(0, false);
+            w.wait(gap);
+        }
+    w.finish(s);
+    return true;
+}
+
 struct Builder {
     const char* name;
     bool (*build)(const json&, SimBusStream*, std::string*);
@@ -825,7 +884,7 @@ constexpr Builder kBuilders[] = {
     {"uart", build_uart}, {"i2c", build_i2c}, {"spi", build_spi},
     {"can", build_can},   {"lin", build_lin}, {"i2s", build_i2s},
     {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
-    {"i3c", build_i3c},   {"script", build_script},
+    {"i3c", build_i3c},   {"mil1553", build_mil1553}, {"script", build_script},
 };
 
 json default_bus() {

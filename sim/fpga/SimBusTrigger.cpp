@@ -195,9 +195,28 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         read_pattern(f, s, kBusData, kBusMask, 0);
         break;
     }
-    case bus_type::kMil1553:
+    case bus_type::kMil1553: {
         s.condition = f.peek(2842) >> 11 & 0xF;
+        s.error_kind = f.peek(2844) >> 12 & 3;
+        const std::uint16_t address = f.peek(2846), sub = f.peek(2848), cmp = f.peek(2850), mask = f.peek(2852);
+        const auto rt = static_cast<std::uint16_t>((address & 0x1F) << 11);
+        const auto rt_mask = static_cast<std::uint16_t>((address >> 5 & 0x1F) << 11);
+        if (s.condition == mil1553_mode::kCommand) {
+            s.mil_word = static_cast<std::uint16_t>(rt | (cmp >> 11 & 1) << 10 | (address >> 10 & 0x1F) << 5 |
+                                                    (sub >> 5 & 0x1F));
+            s.mil_mask = static_cast<std::uint16_t>(rt_mask | (cmp >> 12 & 1) << 10 | (sub & 0x1F) << 5 |
+                                                    (sub >> 10 & 0x1F));
+        } else if (s.condition == mil1553_mode::kStatus) {
+            // The status bits sit at their places in the word; the reserved ones are never compared.
+            s.mil_word = static_cast<std::uint16_t>(rt | (cmp & 0x7FF));
+            s.mil_mask = static_cast<std::uint16_t>(rt_mask | (mask & 0x7FF));
+        } else if (s.condition == mil1553_mode::kData) {
+            s.mil_word = f.peek(2770);
+            s.mil_mask = f.peek(2786);
+        }
+        s.mil_parity = (cmp >> 14 & 1) != 0 ? -1 : (cmp >> 13 & 1);
         break;
+    }
     case bus_type::kSentFast:
         s.condition = f.peek(2890) >> 5 & 0xF;
         break;
@@ -431,6 +450,36 @@ std::vector<std::int64_t> i3c_events(const SimBusTriggerSettings& s, const SimBu
     return out;
 }
 
+// Words (each a frame of its own) of the condition's kind whose fields and parity bit match,
+// or, for the parity error, the words sent with a wrong parity bit.
+std::vector<std::int64_t> mil1553_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    static constexpr std::uint8_t kKind[4] = {0, bus_field::kMil1553Command, bus_field::kMil1553Status,
+                                              bus_field::kMil1553Data};
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        for (const SimBusField* fd : fields) {
+            if (fd->code != bus_field::kMil1553Command && fd->code != bus_field::kMil1553Status &&
+                fd->code != bus_field::kMil1553Data)
+                continue;
+            bool hit = false;
+            if (s.condition == mil1553_mode::kError) {
+                hit = fd->flag;
+            } else if (fd->code == kKind[s.condition]) {
+                int ones = 0;
+                for (int k = 0; k < 16; ++k)
+                    ones += (fd->value >> k) & 1u;
+                const int parity = (ones % 2 == 0) != fd->flag ? 1 : 0;
+                hit = ((fd->value ^ s.mil_word) & ~s.mil_mask & 0xFFFFu) == 0 &&
+                      (s.mil_parity < 0 || parity == s.mil_parity);
+            }
+            if (hit)
+                out.push_back(from);
+            return;
+        }
+    });
+    return out;
+}
+
 // Frames whose first words, sent one after the other, end in the pattern's bits.
 std::vector<std::int64_t> spi_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
     std::vector<std::int64_t> out;
@@ -481,6 +530,10 @@ std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, con
     if (s.type_code == bus_type::kI3c && stream.protocol == "i3c" && s.condition >= i3c_mode::kBroadcast &&
         s.condition <= i3c_mode::kAddressData)
         return i3c_events(s, stream);
+    if (s.type_code == bus_type::kMil1553 && stream.protocol == "mil1553" &&
+        ((s.condition >= mil1553_mode::kCommand && s.condition <= mil1553_mode::kData) ||
+         (s.condition == mil1553_mode::kError && s.error_kind == mil1553_mode::kParityError)))
+        return mil1553_events(s, stream);
     if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
         s.condition <= lin_mode::kIdData)
         return lin_events(s, stream);

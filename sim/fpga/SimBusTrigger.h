@@ -11,7 +11,9 @@
 // its parity bits, and its first data bytes); the FlexRay identifier, cycle, data and
 // identifier-and-data conditions (the data from the byte offset when it is on); the 1-Wire
 // ROM command, device command, ROM identifier and data conditions; the I3C broadcast,
-// command code, address, data and address-and-data conditions (SDR); the I2C address,
+// command code, address, data and address-and-data conditions (SDR); the MIL-STD-1553B
+// command, status and data word conditions (the word's fields and parity bit) and the parity
+// error condition, firing at the word's sync; the I2C address,
 // data and address-and-data conditions (a frame's address and direction, and its first data
 // bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
 // against the pattern); and the I2S and TDM data conditions (each word against the pattern,
@@ -62,6 +64,12 @@ constexpr int kRomCommand = 1, kDeviceCommand = 2, kRomId = 3, kData = 4;
 namespace i3c_mode {
 constexpr int kBroadcast = 3, kCcc = 4, kAddress = 5, kData = 6, kAddressData = 7;
 } // namespace i3c_mode
+// Conditions of the MIL-STD-1553B trigger (register 2842 bits 11..14) that compare words,
+// and the parity kind of its error condition (register 2844 bits 12..13).
+namespace mil1553_mode {
+constexpr int kCommand = 1, kStatus = 2, kData = 3, kError = 4;
+constexpr int kParityError = 0;
+} // namespace mil1553_mode
 // Conditions of the LIN trigger (register 2796 bits 10..12) that compare frame contents.
 namespace lin_mode {
 constexpr int kId = 1, kData = 2, kIdData = 3;
@@ -82,6 +90,10 @@ struct SimBusTriggerSettings {
     std::uint32_t id_mask = 0;         // bit 1 = don't care
     bool read = false;                 // I2C, I3C: the address compared is a read
     std::uint8_t ccc = 0, ccc_mask = 0;  // I3C: the common command code and its mask
+    // MIL-STD-1553B: the 16-bit word of the condition's kind and its mask (bit 1 = don't
+    // care), the parity bit compared (-1: don't care) and the error kind.
+    std::uint16_t mil_word = 0, mil_mask = 0xFFFF;
+    int mil_parity = -1, error_kind = 0;
     int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
     // FlexRay: the cycle count and its mask, and the first payload byte compared.
     int cycle = 0, cycle_mask = 0, data_offset = 0;

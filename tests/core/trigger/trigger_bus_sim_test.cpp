@@ -244,7 +244,8 @@ namespace {
 
 // UART characters on D0, I2C frames on D1 (SCL) and D2 (SDA), SPI frames on D3 (clock), D4
 // (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11, FlexRay frames on D12
-// and I3C frames on D13 (SCL) and D14 (SDA): the contents the serial triggers compare.
+// I3C frames on D13 (SCL) and D14 (SDA) and MIL-STD-1553B words on CH2: the contents the
+// serial triggers compare.
 class SerialTriggerSim : public TriggerSyncTest {
   protected:
     void SetUp() override {
@@ -268,7 +269,11 @@ class SerialTriggerSim : public TriggerSyncTest {
                 {"id": 5, "cycle": 4, "data": [7, 165]}]},
             {"protocol": "i3c", "inputs": ["D13", "D14"], "rate": 1000000, "frames": [
                 {"address": 8, "data": [1, 2]}, {"address": 8, "read": true, "data": [165]},
-                {"ccc": 6, "data": [165]}, {"address": 35, "data": [165, 3]}]}]})");
+                {"ccc": 6, "data": [165]}, {"address": 35, "data": [165, 3]}]},
+            {"protocol": "mil1553", "inputs": ["CH2"], "words": [
+                {"type": "command", "rt": 5, "tr": 1, "sub": 2, "count": 3}, {"type": "data", "value": 4660},
+                {"type": "status", "rt": 5, "bits": 1024}, {"type": "data", "value": 48879, "bad_parity": true},
+                {"type": "command", "rt": 6, "tr": 0, "sub": 2, "count": 1}]}]})");
         std::vector<std::string> errors;
         buses.parse(&board, errors);
         ASSERT_TRUE(errors.empty());
@@ -515,6 +520,49 @@ TEST_F(SerialTriggerSim, I3cBroadcastCommandAddressAndDataPickTheirFrames) {
         tc->set_i3c_sdr_data(data, 4, false);
         tc->set_i3c_sdr_data_mask(none, 4, false);
         EXPECT_EQ(frame_indices(events(TRIG_TYPE_I3C, 17), s), r.frames) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, Mil1553WordsOfTheConditionsKindPickTheirWords) {
+    set_rows(*tc, {1});
+    const osc::sim::SimBusStream& s = *buses.driving(1);
+    ASSERT_EQ(s.frame_starts.size(), 5u) << "a frame a word";
+    // Three-valued bit conditions: 0 don't care, 1 the bit is 0, 2 the bit is 1.
+    struct Row {
+        const char* name;
+        int type;
+        std::uint8_t rt, rt_mask, tr, sub, sub_mask, count, count_mask, msg_error;
+        std::uint16_t data, data_mask;
+        std::vector<int> words;
+    };
+    for (const Row& r : {
+             Row{"command word to RT 5", 1, 5, 0, 0, 0, 0x1F, 0, 0x1F, 0, 0, 0, {0}},
+             Row{"command word to RT 5, receive", 1, 5, 0, 1, 0, 0x1F, 0, 0x1F, 0, 0, 0, {}},
+             Row{"command word, any RT, subaddress 2, one word", 1, 0, 0x1F, 0, 2, 0, 1, 0, 0, 0, 0, {4}},
+             Row{"status word of RT 5 with a message error", 2, 5, 0, 0, 0, 0, 0, 0, 2, 0, 0, {2}},
+             Row{"status word of RT 5 without one", 2, 5, 0, 0, 0, 0, 0, 0, 1, 0, 0, {}},
+             Row{"data word 0x12XX", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0x1200, 0x00FF, {1}},
+             Row{"data word 0x5678", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0x5678, 0, {}},
+             Row{"parity error", 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {3}},
+         }) {
+        tc->set_mil1553_type(static_cast<std::uint8_t>(r.type), false);
+        tc->set_mil1553_cmd_format(r.type == 2 ? 1 : 0, false);
+        tc->set_mil1553_error_type(0, false);
+        tc->set_mil1553_rt_addr(r.rt, false);
+        tc->set_mil1553_rt_addr_mask(r.rt_mask, false);
+        tc->set_mil1553_tr_bit(r.tr, false);
+        tc->set_mil1553_bit_addr(r.sub, false);
+        tc->set_mil1553_bit_addr_mask(r.sub_mask, false);
+        tc->set_mil1553_bit_cnt(r.count, false);
+        tc->set_mil1553_bit_cnt_mask(r.count_mask, false);
+        tc->set_mil1553_parity(0, false);
+        tc->set_mil1553_msg_error(r.msg_error, false);
+        const unsigned char data[2] = {static_cast<unsigned char>(r.data), static_cast<unsigned char>(r.data >> 8)};
+        const unsigned char mask[2] = {static_cast<unsigned char>(r.data_mask),
+                                       static_cast<unsigned char>(r.data_mask >> 8)};
+        tc->set_mil1553_data(data, 2, false);
+        tc->set_mil1553_data_mask(mask, 2, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_MIL1553, 1), s), r.words) << r.name;
     }
 }
 
