@@ -876,6 +876,55 @@ bool build_mil1553(const json& j, SimBusStream* s, std::string*) {
     return true;
 }
 
+// ------------------------------------------------------------------ Manchester
+
+// Frames of "start_bits" ones, "sync_bits" zeros, a header of "header_bits", the data words of
+// "word_bits" each and an end field of "end_bits", each field most significant bit first, then
+// "frame_space" idle bits. A bit is two half bits: IEEE 802.3 sends a 1 low then high and a 0
+// high then low; "thomas": true the opposite. The line idles at "idle" (0 or 1).
+bool build_manchester(const json& j, SimBusStream* s, std::string*) {
+    const double bit = 1e12 / s->rate;
+    const bool thomas = flag(j, "thomas", false), idle = u32(j, "idle", 0) != 0;
+    const auto width = [&](const char* key, std::uint32_t def) {
+        return static_cast<int>(std::clamp<std::uint32_t>(u32(j, key, def), 0, 32));
+    };
+    const int start = width("start_bits", 1), sync = width("sync_bits", 0), header = width("header_bits", 8),
+              word = std::max(1, width("word_bits", 8)), end = width("end_bits", 0);
+    Wave w(1, idle);
+    auto send = [&](bool one) {
+        const bool first = one == thomas;  // IEEE: a 1 starts low
+        w.set(0, first);
+        w.wait(bit / 2);
+        w.set(0, !first);
+        w.wait(bit / 2);
+    };
+    auto field = [&](std::uint8_t code, std::uint32_t v, int bits) {
+        if (bits <= 0)
+            return;
+        const double from = w.now();
+        for (int k = bits - 1; k >= 0; --k)
+            send((v >> k) & 1u);
+        w.field(code, bits >= 32 ? v : v & ((1u << bits) - 1), from, w.now() - 1);
+    };
+    w.wait(4 * bit);
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            w.frame();
+            for (int k = 0; k < start; ++k)
+                send(true);
+            for (int k = 0; k < sync; ++k)
+                send(false);
+            field(kManHeader, u32(fr, "header", 0), header);
+            for (std::uint32_t d : words(fr, "data"))
+                field(kManData, d, word);
+            field(kManEnd, u32(fr, "end", 0), end);
+            w.set(0, idle);
+            w.wait(std::max(1.0, num(j, "frame_space", 8)) * bit);
+        }
+    w.finish(s);
+    return true;
+}
+
 struct Builder {
     const char* name;
     bool (*build)(const json&, SimBusStream*, std::string*);
@@ -884,7 +933,8 @@ constexpr Builder kBuilders[] = {
     {"uart", build_uart}, {"i2c", build_i2c}, {"spi", build_spi},
     {"can", build_can},   {"lin", build_lin}, {"i2s", build_i2s},
     {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
-    {"i3c", build_i3c},   {"mil1553", build_mil1553}, {"script", build_script},
+    {"i3c", build_i3c},   {"mil1553", build_mil1553}, {"manchester", build_manchester},
+    {"script", build_script},
 };
 
 json default_bus() {

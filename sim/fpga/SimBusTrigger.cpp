@@ -230,6 +230,10 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.condition = f.peek(2864) >> 12 & 0xF;
         s.id = u32(f, 2874, 2876);
         s.id_mask = u32(f, 2878, 2880);
+        s.header = u32(f, 2866, 2868);
+        s.header_mask = u32(f, 2870, 2872);
+        s.end = u32(f, 2882, 2884);
+        s.end_mask = u32(f, 2886, 2888);
         break;
     default:
         s.known = false;
@@ -480,6 +484,30 @@ std::vector<std::int64_t> mil1553_events(const SimBusTriggerSettings& s, const S
     return out;
 }
 
+// Frames whose header, one of whose data words, or whose end field matches its pattern.
+std::vector<std::int64_t> manchester_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    std::uint8_t code = bus_field::kManHeader;
+    std::uint32_t value = s.header, mask = s.header_mask;
+    if (s.condition == manchester_mode::kData) {
+        code = bus_field::kManData;
+        value = s.id;
+        mask = s.id_mask;
+    } else if (s.condition == manchester_mode::kEnd) {
+        code = bus_field::kManEnd;
+        value = s.end;
+        mask = s.end_mask;
+    }
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        for (const SimBusField* fd : fields)
+            if (fd->code == code && ((fd->value ^ value) & ~mask) == 0) {
+                out.push_back(from);
+                return;
+            }
+    });
+    return out;
+}
+
 // Frames whose first words, sent one after the other, end in the pattern's bits.
 std::vector<std::int64_t> spi_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
     std::vector<std::int64_t> out;
@@ -534,6 +562,9 @@ std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, con
         ((s.condition >= mil1553_mode::kCommand && s.condition <= mil1553_mode::kData) ||
          (s.condition == mil1553_mode::kError && s.error_kind == mil1553_mode::kParityError)))
         return mil1553_events(s, stream);
+    if (s.type_code == bus_type::kManchester && stream.protocol == "manchester" &&
+        s.condition >= manchester_mode::kHeader && s.condition <= manchester_mode::kEnd)
+        return manchester_events(s, stream);
     if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
         s.condition <= lin_mode::kIdData)
         return lin_events(s, stream);

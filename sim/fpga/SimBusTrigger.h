@@ -13,7 +13,8 @@
 // ROM command, device command, ROM identifier and data conditions; the I3C broadcast,
 // command code, address, data and address-and-data conditions (SDR); the MIL-STD-1553B
 // command, status and data word conditions (the word's fields and parity bit) and the parity
-// error condition, firing at the word's sync; the I2C address,
+// error condition, firing at the word's sync; the Manchester header, data and end conditions
+// (the header, any data word or the end field against its pattern); the I2C address,
 // data and address-and-data conditions (a frame's address and direction, and its first data
 // bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
 // against the pattern); and the I2S and TDM data conditions (each word against the pattern,
@@ -70,6 +71,10 @@ namespace mil1553_mode {
 constexpr int kCommand = 1, kStatus = 2, kData = 3, kError = 4;
 constexpr int kParityError = 0;
 } // namespace mil1553_mode
+// Conditions of the Manchester trigger (register 2864 bits 12..15) that compare fields.
+namespace manchester_mode {
+constexpr int kHeader = 1, kData = 2, kEnd = 3;
+} // namespace manchester_mode
 // Conditions of the LIN trigger (register 2796 bits 10..12) that compare frame contents.
 namespace lin_mode {
 constexpr int kId = 1, kData = 2, kIdData = 3;
@@ -94,6 +99,9 @@ struct SimBusTriggerSettings {
     // care), the parity bit compared (-1: don't care) and the error kind.
     std::uint16_t mil_word = 0, mil_mask = 0xFFFF;
     int mil_parity = -1, error_kind = 0;
+    // Manchester: the header and end patterns with their masks (the data pattern is id/id_mask);
+    // every mask has its bits above the field's compared length set.
+    std::uint32_t header = 0, header_mask = 0, end = 0, end_mask = 0;
     int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
     // FlexRay: the cycle count and its mask, and the first payload byte compared.
     int cycle = 0, cycle_mask = 0, data_offset = 0;

@@ -244,8 +244,8 @@ namespace {
 
 // UART characters on D0, I2C frames on D1 (SCL) and D2 (SDA), SPI frames on D3 (clock), D4
 // (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11, FlexRay frames on D12
-// I3C frames on D13 (SCL) and D14 (SDA) and MIL-STD-1553B words on CH2: the contents the
-// serial triggers compare.
+// I3C frames on D13 (SCL) and D14 (SDA), MIL-STD-1553B words on CH2 and Manchester frames on
+// D15: the contents the serial triggers compare.
 class SerialTriggerSim : public TriggerSyncTest {
   protected:
     void SetUp() override {
@@ -273,7 +273,11 @@ class SerialTriggerSim : public TriggerSyncTest {
             {"protocol": "mil1553", "inputs": ["CH2"], "words": [
                 {"type": "command", "rt": 5, "tr": 1, "sub": 2, "count": 3}, {"type": "data", "value": 4660},
                 {"type": "status", "rt": 5, "bits": 1024}, {"type": "data", "value": 48879, "bad_parity": true},
-                {"type": "command", "rt": 6, "tr": 0, "sub": 2, "count": 1}]}]})");
+                {"type": "command", "rt": 6, "tr": 0, "sub": 2, "count": 1}]},
+            {"protocol": "manchester", "inputs": ["D15"], "rate": 9600, "header_bits": 8, "word_bits": 8,
+             "end_bits": 4, "frames": [{"header": 165, "data": [1, 2], "end": 5},
+                                       {"header": 90, "data": [165], "end": 10},
+                                       {"header": 165, "data": [3], "end": 10}]}]})");
         std::vector<std::string> errors;
         buses.parse(&board, errors);
         ASSERT_TRUE(errors.empty());
@@ -563,6 +567,40 @@ TEST_F(SerialTriggerSim, Mil1553WordsOfTheConditionsKindPickTheirWords) {
         tc->set_mil1553_data(data, 2, false);
         tc->set_mil1553_data_mask(mask, 2, false);
         EXPECT_EQ(frame_indices(events(TRIG_TYPE_MIL1553, 1), s), r.words) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, ManchesterHeaderDataAndEndPickTheirFrames) {
+    set_rows(*tc, {19});
+    tc->set_trg_man_baud_rate(9600, false);
+    tc->set_man_title_field(8, false);
+    tc->set_man_bit(8, false);
+    tc->set_man_ender_field(4, false);
+    const osc::sim::SimBusStream& s = *buses.driving(19);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    struct Row {
+        const char* name;
+        int condition;
+        std::uint32_t value, mask;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"header 0xA5", 1, 0xA5, 0, {0, 2}},
+             Row{"header 0x5A", 1, 0x5A, 0, {1}},
+             Row{"header 0x5X", 1, 0x50, 0x0F, {1}},
+             Row{"a data word 0xA5", 2, 0xA5, 0, {1}},
+             Row{"a data word 0x02", 2, 0x02, 0, {0}},
+             Row{"end 0xA", 3, 0xA, 0, {1, 2}},
+             Row{"end 0x5", 3, 0x5, 0, {0}},
+         }) {
+        tc->set_man_condition(static_cast<std::uint8_t>(r.condition), false);
+        tc->set_man_header(r.value, false);
+        tc->set_man_header_mask(r.mask, false);
+        tc->set_man_data(r.value, false);
+        tc->set_man_data_mask(r.mask, false);
+        tc->set_man_ender(r.value, false);
+        tc->set_man_ender_mask(r.mask, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_MANCHESTER, 19), s), r.frames) << r.name;
     }
 }
 
