@@ -9,11 +9,11 @@
 // The video, extremum and serial-bus types fire where a frame starts: at the frame starts of
 // the bus generator that drives the trigger source that the protocol registers select
 // (SimBusTrigger: an identifier, address, command or data condition of the CAN family, LIN,
-// FlexRay, 1-Wire, I2C, I3C, SPI, MIL-STD-1553B or Manchester only on the frames (1553: the
-// words) that match, a UART data condition only on the matching characters, an I2S data
-// condition only on the matching words), and on a source no generator drives at each rising
-// crossing of the source's level (the cheapest stand-in; the video and extremum types, and
-// the protocols the board has no generator for, SENT and ARINC 429, always come to it). The
+// FlexRay, 1-Wire, I2C, I3C, SPI, MIL-STD-1553B, Manchester or the SENT fast channel only on
+// the frames (1553: the words) that match, a UART data condition only on the matching
+// characters, an I2S data condition only on the matching words), and on a source no generator
+// drives at each rising crossing of the source's level (the cheapest stand-in; the video and
+// extremum types, and ARINC 429, which the board has no generator for, always come to it). The
 // digital inputs reach the trigger as one word per sample from the bus generators.
 #include "SimBusTrigger.h"
 #include "SimTrigger.h"

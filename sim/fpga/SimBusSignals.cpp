@@ -925,6 +925,63 @@ bool build_manchester(const json& j, SimBusStream* s, std::string*) {
     return true;
 }
 
+// ------------------------------------------------------------------ SENT
+
+// Fast-channel frames in clock ticks of "tick_ns" (3000 by default): a 56-tick sync pulse,
+// the status nibble, the data nibbles and the CRC nibble, each nibble 12 + its value ticks
+// long, and with "pause": true a 12-tick pause pulse. Every pulse starts with the line held
+// low for 4 ticks; the line idles high. The CRC is CRC-4 (x^4 + x^3 + x^2 + 1, seed 5) over
+// the data nibbles and a trailing zero nibble; "bad_crc" sends it with its low bit flipped.
+bool build_sent(const json& j, SimBusStream* s, std::string*) {
+    const double tick = num(j, "tick_ns", 3000) * 1000;
+    s->rate = 1e12 / tick;
+    const bool pause = flag(j, "pause", false);
+    Wave w(1, true);
+    auto pulse = [&](int ticks) {
+        w.set(0, false);
+        w.wait(4 * tick);
+        w.set(0, true);
+        w.wait((ticks - 4) * tick);
+    };
+    auto nibble = [&](std::uint8_t code, std::uint32_t v, bool bad = false) {
+        const double from = w.now();
+        pulse(12 + static_cast<int>(v & 0xF));
+        w.field(code, v & 0xF, from, w.now() - 1, bad);
+    };
+    w.wait(20 * tick);
+    if (j.contains("frames") && j["frames"].is_array())
+        for (const json& fr : j["frames"]) {
+            const auto data = words(fr, "data");
+            std::uint32_t crc = 5;
+            auto crc_nibble = [&](std::uint32_t n) {
+                for (int k = 3; k >= 0; --k) {
+                    const bool top = ((crc >> 3) & 1u) != ((n >> k) & 1u);
+                    crc = (crc << 1) & 0xF;
+                    if (top)
+                        crc ^= 0xD;
+                }
+            };
+            for (std::uint32_t d : data)
+                crc_nibble(d & 0xF);
+            crc_nibble(0);
+            const bool bad = flag(fr, "bad_crc", false);
+            w.frame();
+            pulse(56);
+            nibble(kSentStatus, u32(fr, "status", 0));
+            for (std::uint32_t d : data)
+                nibble(kSentData, d);
+            nibble(kSentCrc, bad ? crc ^ 1u : crc, bad);
+            if (pause)
+                pulse(12);
+        }
+    w.set(0, false);  // the last pulse's falling edge closes the last nibble
+    w.wait(4 * tick);
+    w.set(0, true);
+    w.wait(20 * tick);
+    w.finish(s);
+    return true;
+}
+
 struct Builder {
     const char* name;
     bool (*build)(const json&, SimBusStream*, std::string*);
@@ -934,7 +991,7 @@ constexpr Builder kBuilders[] = {
     {"can", build_can},   {"lin", build_lin}, {"i2s", build_i2s},
     {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
     {"i3c", build_i3c},   {"mil1553", build_mil1553}, {"manchester", build_manchester},
-    {"script", build_script},
+    {"sent", build_sent}, {"script", build_script},
 };
 
 json default_bus() {

@@ -35,6 +35,8 @@
 //     { "protocol": "manchester", "inputs": ["D15"], "rate": 9600, "thomas": false, "idle": 0,
 //       "start_bits": 1, "sync_bits": 0, "header_bits": 8, "word_bits": 8, "end_bits": 0,
 //       "frame_space": 8, "frames": [ {"header": 165, "data": [1, 2], "end": 0} ] },
+//     { "protocol": "sent", "inputs": ["CH3"], "tick_ns": 3000, "pause": false,
+//       "frames": [ {"status": 0, "data": [1, 2, 3, 4, 5, 6], "bad_crc": false} ] },
 //     { "protocol": "flexray", "inputs": ["D12"], "rate": 10000000,
 //       "frames": [ {"id": 5, "cycle": 3, "data": [1, 2], "sync": false, "startup": false,
 //                    "bad_header_crc": false, "bad_crc": false} ] },
@@ -42,7 +44,7 @@
 //       "fields": [ {"code": 35, "value": 4660, "bits": 16, "flag": false} ] } ]
 //
 // Lines of a bus, in the order of "inputs": UART, CAN, LIN, 1-Wire, FlexRay, MIL-STD-1553B,
-// Manchester and scripted buses one (the data); I2C and I3C SCL then SDA; SPI clock, MOSI, chip select; I2S clock, word
+// Manchester, SENT and scripted buses one (the data); I2C and I3C SCL then SDA; SPI clock, MOSI, chip select; I2S clock, word
 // select, data; TDM clock, frame sync, data. I2S, TDM, 1-Wire and FlexRay are driven with
 // their real line coding (I2S word select one bit ahead of the word, TDM one frame-sync
 // clock before each frame, 1-Wire standard-speed reset, presence and time slots with "rate"
@@ -80,6 +82,7 @@ constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrCycle = 21;
 constexpr std::uint8_t kI3cAddrWrite = 0, kI3cAddrRead = 1, kI3cData = 2, kI3cCcc = 4;
 constexpr std::uint8_t kMil1553Command = 1, kMil1553Status = 2, kMil1553Data = 3;
 constexpr std::uint8_t kManHeader = 1, kManData = 2, kManEnd = 3;
+constexpr std::uint8_t kSentStatus = 1, kSentData = 2, kSentCrc = 3;
 constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
 constexpr std::uint8_t kTdmFirstCode = 34;
 } // namespace bus_field

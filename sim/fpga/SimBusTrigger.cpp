@@ -217,9 +217,19 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.mil_parity = (cmp >> 14 & 1) != 0 ? -1 : (cmp >> 13 & 1);
         break;
     }
-    case bus_type::kSentFast:
+    case bus_type::kSentFast: {
         s.condition = f.peek(2890) >> 5 & 0xF;
+        // The compared nibbles are the low ones the data mask leaves clear.
+        const std::uint32_t mask = static_cast<std::uint32_t>(f.peek(2894) >> 8) << 16 | f.peek(2898);
+        while (s.sent_nibbles < 6 && (mask >> (4 * s.sent_nibbles) & 0xF) == 0)
+            ++s.sent_nibbles;
+        s.sent_data = static_cast<std::uint32_t>(f.peek(2892) >> 8) << 16 | f.peek(2896);
+        s.sent_status = static_cast<std::uint8_t>(f.peek(2892) & 0xF);
+        s.sent_status_mask = static_cast<std::uint8_t>(f.peek(2894) & 0xF);
+        s.sent_crc = static_cast<std::uint8_t>(f.peek(2892) >> 4 & 0xF);
+        s.sent_crc_mask = static_cast<std::uint8_t>(f.peek(2894) >> 4 & 0xF);
         break;
+    }
     case bus_type::kSentSlow:
         s.condition = f.peek(2902) & 0xF;
         break;
@@ -508,6 +518,48 @@ std::vector<std::int64_t> manchester_events(const SimBusTriggerSettings& s, cons
     return out;
 }
 
+std::vector<std::int64_t> sent_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    const bool by_status = s.condition == sent_mode::kStatus || s.condition == sent_mode::kStatusData ||
+                           s.condition == sent_mode::kStatusDataCrc;
+    const bool by_data = s.condition == sent_mode::kData || s.condition == sent_mode::kStatusData ||
+                         s.condition == sent_mode::kStatusDataCrc;
+    const bool by_crc = s.condition == sent_mode::kCrc || s.condition == sent_mode::kStatusDataCrc;
+    std::vector<std::int64_t> out;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        const SimBusField *status = nullptr, *crc = nullptr;
+        std::vector<std::uint32_t> nibbles;
+        for (const SimBusField* fd : fields) {
+            if (fd->code == bus_field::kSentStatus && !status)
+                status = fd;
+            else if (fd->code == bus_field::kSentData)
+                nibbles.push_back(fd->value & 0xF);
+            else if (fd->code == bus_field::kSentCrc && !crc)
+                crc = fd;
+        }
+        if (s.condition == sent_mode::kCrcError) {
+            if (crc && crc->flag)
+                out.push_back(from);
+            return;
+        }
+        if (by_status && (!status || ((status->value ^ s.sent_status) & ~s.sent_status_mask & 0xFu) != 0))
+            return;
+        if (by_crc && (!crc || ((crc->value ^ s.sent_crc) & ~s.sent_crc_mask & 0xFu) != 0))
+            return;
+        if (by_data) {
+            if (static_cast<int>(nibbles.size()) < s.sent_nibbles)
+                return;
+            std::uint32_t value = 0;
+            for (int k = 0; k < s.sent_nibbles; ++k)
+                value = value << 4 | nibbles[static_cast<std::size_t>(k)];
+            const std::uint32_t width = s.sent_nibbles >= 8 ? 0xFFFFFFFFu : (1u << (4 * s.sent_nibbles)) - 1;
+            if (((value ^ s.sent_data) & width) != 0)
+                return;
+        }
+        out.push_back(from);
+    });
+    return out;
+}
+
 // Frames whose first words, sent one after the other, end in the pattern's bits.
 std::vector<std::int64_t> spi_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
     std::vector<std::int64_t> out;
@@ -565,6 +617,9 @@ std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, con
     if (s.type_code == bus_type::kManchester && stream.protocol == "manchester" &&
         s.condition >= manchester_mode::kHeader && s.condition <= manchester_mode::kEnd)
         return manchester_events(s, stream);
+    if (s.type_code == bus_type::kSentFast && stream.protocol == "sent" && s.condition >= sent_mode::kStatus &&
+        s.condition <= sent_mode::kCrcError)
+        return sent_events(s, stream);
     if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
         s.condition <= lin_mode::kIdData)
         return lin_events(s, stream);

@@ -14,7 +14,8 @@
 // command code, address, data and address-and-data conditions (SDR); the MIL-STD-1553B
 // command, status and data word conditions (the word's fields and parity bit) and the parity
 // error condition, firing at the word's sync; the Manchester header, data and end conditions
-// (the header, any data word or the end field against its pattern); the I2C address,
+// (the header, any data word or the end field against its pattern); the SENT fast-channel
+// status, data, CRC, combined and CRC error conditions; the I2C address,
 // data and address-and-data conditions (a frame's address and direction, and its first data
 // bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
 // against the pattern); and the I2S and TDM data conditions (each word against the pattern,
@@ -75,6 +76,10 @@ constexpr int kParityError = 0;
 namespace manchester_mode {
 constexpr int kHeader = 1, kData = 2, kEnd = 3;
 } // namespace manchester_mode
+// Fast-channel conditions of the SENT trigger (register 2890 bits 5..8) that compare frames.
+namespace sent_mode {
+constexpr int kStatus = 1, kData = 2, kCrc = 3, kStatusData = 4, kStatusDataCrc = 5, kCrcError = 6;
+} // namespace sent_mode
 // Conditions of the LIN trigger (register 2796 bits 10..12) that compare frame contents.
 namespace lin_mode {
 constexpr int kId = 1, kData = 2, kIdData = 3;
@@ -102,6 +107,11 @@ struct SimBusTriggerSettings {
     // Manchester: the header and end patterns with their masks (the data pattern is id/id_mask);
     // every mask has its bits above the field's compared length set.
     std::uint32_t header = 0, header_mask = 0, end = 0, end_mask = 0;
+    // SENT fast channel: the data nibbles compared (the frame's first ones, the first the most
+    // significant of the number), the data, and the status and CRC nibbles with their masks.
+    int sent_nibbles = 0;
+    std::uint32_t sent_data = 0;
+    std::uint8_t sent_status = 0, sent_status_mask = 0, sent_crc = 0, sent_crc_mask = 0;
     int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
     // FlexRay: the cycle count and its mask, and the first payload byte compared.
     int cycle = 0, cycle_mask = 0, data_offset = 0;

@@ -244,8 +244,8 @@ namespace {
 
 // UART characters on D0, I2C frames on D1 (SCL) and D2 (SDA), SPI frames on D3 (clock), D4
 // (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11, FlexRay frames on D12
-// I3C frames on D13 (SCL) and D14 (SDA), MIL-STD-1553B words on CH2 and Manchester frames on
-// D15: the contents the serial triggers compare.
+// I3C frames on D13 (SCL) and D14 (SDA), MIL-STD-1553B words on CH2, Manchester frames on D15
+// and SENT fast-channel frames on CH3: the contents the serial triggers compare.
 class SerialTriggerSim : public TriggerSyncTest {
   protected:
     void SetUp() override {
@@ -277,7 +277,9 @@ class SerialTriggerSim : public TriggerSyncTest {
             {"protocol": "manchester", "inputs": ["D15"], "rate": 9600, "header_bits": 8, "word_bits": 8,
              "end_bits": 4, "frames": [{"header": 165, "data": [1, 2], "end": 5},
                                        {"header": 90, "data": [165], "end": 10},
-                                       {"header": 165, "data": [3], "end": 10}]}]})");
+                                       {"header": 165, "data": [3], "end": 10}]},
+            {"protocol": "sent", "inputs": ["CH3"], "frames": [{"status": 1, "data": [1, 2, 3, 4, 5, 6]},
+                {"status": 2, "data": [6, 5, 4, 3, 2, 1]}, {"status": 1, "data": [1, 2, 9, 9, 9, 9], "bad_crc": true}]}]})");
         std::vector<std::string> errors;
         buses.parse(&board, errors);
         ASSERT_TRUE(errors.empty());
@@ -601,6 +603,40 @@ TEST_F(SerialTriggerSim, ManchesterHeaderDataAndEndPickTheirFrames) {
         tc->set_man_ender(r.value, false);
         tc->set_man_ender_mask(r.mask, false);
         EXPECT_EQ(frame_indices(events(TRIG_TYPE_MANCHESTER, 19), s), r.frames) << r.name;
+    }
+}
+
+TEST_F(SerialTriggerSim, SentFastChannelStatusDataAndCrcErrorPickTheirFrames) {
+    set_rows(*tc, {2});
+    tc->set_sent_trg_select(0, false);
+    tc->set_sent_clk_period(3000, false);
+    tc->set_sent_half_byte_cnt(6, false);
+    const osc::sim::SimBusStream& s = *buses.driving(2);
+    ASSERT_EQ(s.frame_starts.size(), 3u);
+    struct Row {
+        const char* name;
+        int condition, nibbles;
+        std::uint32_t data;
+        std::uint8_t status, status_mask;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"status 1", 1, 1, 0, 1, 0, {0, 2}},
+             Row{"status 2", 1, 1, 0, 2, 0, {1}},
+             Row{"status X", 1, 1, 0, 0, 0xF, {0, 1, 2}},
+             Row{"data 0x12", 2, 2, 0x12, 0, 0, {0, 2}},
+             Row{"data 0x123", 2, 3, 0x123, 0, 0, {0}},
+             Row{"data 0x123456", 2, 6, 0x123456, 0, 0, {0}},
+             Row{"data 0x65", 2, 2, 0x65, 0, 0, {1}},
+             Row{"status 1 with data 0x129", 4, 3, 0x129, 1, 0, {2}},
+             Row{"CRC error", 6, 1, 0, 0, 0, {2}},
+         }) {
+        tc->set_sent_type(static_cast<std::uint8_t>(r.condition), false);
+        tc->set_sent_byte_num(static_cast<std::uint8_t>(r.nibbles), false);
+        tc->set_sent_data(r.data, false);
+        tc->set_sent_state(r.status, false);
+        tc->set_sent_state_mask(r.status_mask, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_SENT, 2), s), r.frames) << r.name;
     }
 }
 
