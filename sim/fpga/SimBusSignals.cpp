@@ -12,7 +12,8 @@ using json = nlohmann::json;
 
 // Field codes the decoder reports, per protocol (those the trigger block compares are shared).
 using namespace bus_field;
-constexpr std::uint8_t kLinBreak = 12, kLinSync = 13, kLinSyncBad = 28, kLinChecksum = 14, kLinChecksumBad = 15;
+constexpr std::uint8_t kLinBreak = 12, kLinSync = 13, kLinSyncBad = 28, kLinChecksum = 14,
+                       kLinChecksumBad = 15;
 
 // Levels of the lines of one pass, built bit by bit on a time cursor (ps, kept as a double so
 // bit times that are not whole picoseconds do not drift).
@@ -625,8 +626,8 @@ bool build_onewire(const json& j, SimBusStream* s, std::string*) {
 
 // ------------------------------------------------------------------ FlexRay
 
-constexpr std::uint8_t kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20, kFrCrc = 22, kFrFes = 23,
-                       kFrCid = 25, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
+constexpr std::uint8_t kFrTss = 16, kFrIndicators = 18, kFrLength = 19, kFrHeaderCrc = 20, kFrCrc = 22,
+                       kFrFes = 23, kFrCid = 25, kFrHeaderCrcBad = 26, kFrCrcBad = 27;
 
 // A CRC over `n` bits, most significant first (the header's 11-bit and the frame's 24-bit one).
 std::uint32_t flexray_crc(const std::vector<bool>& bits, std::size_t from, std::size_t n, std::uint32_t poly,
@@ -791,7 +792,7 @@ bool build_i3c(const json& j, SimBusStream* s, std::string* error) {
     if (j.contains("frames") && j["frames"].is_array())
         for (const json& fr : j["frames"]) {
             w.frame();
-            w.set(SDA, false);  // START
+            w.set(SDA, false); // START
             w.wait(q);
             w.set(SCL, false);
             w.wait(q);
@@ -806,7 +807,7 @@ bool build_i3c(const json& j, SimBusStream* s, std::string* error) {
             }
             for (std::uint32_t d : words(fr, "data"))
                 byte(d & 0xFF, parity(d & 0xFF), kI3cData, d & 0xFF);
-            w.set(SDA, false);  // STOP
+            w.set(SDA, false); // STOP
             w.wait(q);
             w.set(SCL, true);
             w.wait(q);
@@ -841,8 +842,8 @@ bool build_mil1553(const json& j, SimBusStream* s, std::string*) {
             std::uint8_t code = kMil1553Data;
             if (type == "command") {
                 code = kMil1553Command;
-                v = (u32(wd, "rt", 0) & 0x1F) << 11 | (u32(wd, "tr", 0) & 1) << 10 | (u32(wd, "sub", 0) & 0x1F) << 5 |
-                    (u32(wd, "count", 0) & 0x1F);
+                v = (u32(wd, "rt", 0) & 0x1F) << 11 | (u32(wd, "tr", 0) & 1) << 10 |
+                    (u32(wd, "sub", 0) & 0x1F) << 5 | (u32(wd, "count", 0) & 0x1F);
             } else if (type == "status") {
                 code = kMil1553Status;
                 v = (u32(wd, "rt", 0) & 0x1F) << 11 | (u32(wd, "bits", 0) & 0x7FF);
@@ -892,7 +893,7 @@ bool build_manchester(const json& j, SimBusStream* s, std::string*) {
               word = std::max(1, width("word_bits", 8)), end = width("end_bits", 0);
     Wave w(1, idle);
     auto send = [&](bool one) {
-        const bool first = one == thomas;  // IEEE: a 1 starts low
+        const bool first = one == thomas; // IEEE: a 1 starts low
         w.set(0, first);
         w.wait(bit / 2);
         w.set(0, !first);
@@ -974,7 +975,7 @@ bool build_sent(const json& j, SimBusStream* s, std::string*) {
             if (pause)
                 pulse(12);
         }
-    w.set(0, false);  // the last pulse's falling edge closes the last nibble
+    w.set(0, false); // the last pulse's falling edge closes the last nibble
     w.wait(4 * tick);
     w.set(0, true);
     w.wait(20 * tick);
@@ -987,8 +988,8 @@ struct Builder {
     bool (*build)(const json&, SimBusStream*, std::string*);
 };
 constexpr Builder kBuilders[] = {
-    {"uart", build_uart}, {"i2c", build_i2c}, {"spi", build_spi},
-    {"can", build_can},   {"lin", build_lin}, {"i2s", build_i2s},
+    {"uart", build_uart}, {"i2c", build_i2c},         {"spi", build_spi},
+    {"can", build_can},   {"lin", build_lin},         {"i2s", build_i2s},
     {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
     {"i3c", build_i3c},   {"mil1553", build_mil1553}, {"manchester", build_manchester},
     {"sent", build_sent}, {"script", build_script},

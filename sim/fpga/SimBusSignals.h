@@ -44,12 +44,13 @@
 //       "fields": [ {"code": 35, "value": 4660, "bits": 16, "flag": false} ] } ]
 //
 // Lines of a bus, in the order of "inputs": UART, CAN, LIN, 1-Wire, FlexRay, MIL-STD-1553B,
-// Manchester, SENT and scripted buses one (the data); I2C and I3C SCL then SDA; SPI clock, MOSI, chip select; I2S clock, word
-// select, data; TDM clock, frame sync, data. I2S, TDM, 1-Wire and FlexRay are driven with
-// their real line coding (I2S word select one bit ahead of the word, TDM one frame-sync
-// clock before each frame, 1-Wire standard-speed reset, presence and time slots with "rate"
-// taken as the slot rate, FlexRay channel A frames with byte start sequences, both CRCs and
-// the channel idle delimiter); their generators keep the field list the simulated decoder
+// Manchester, SENT and scripted buses one (the data); I2C and I3C SCL then SDA; SPI clock,
+// MOSI, chip select; I2S clock, word select, data; TDM clock, frame sync, data. I2S, TDM,
+// 1-Wire and FlexRay are driven with their real line coding (I2S word select one bit ahead
+// of the word, TDM one frame-sync clock before each frame, 1-Wire standard-speed reset,
+// presence and time slots with "rate" taken as the slot rate, FlexRay channel A frames with
+// byte start sequences, both CRCs and the channel idle delimiter), and so are I3C,
+// MIL-STD-1553B, Manchester and SENT (each generator's own comment says how); their generators keep the field list the simulated decoder
 // reports for them. "rate" is the bit (or clock) rate in bit/s; "gap" the idle time between
 // characters (UART, in bits) and "frame_gap" between frames and after the last frame (in
 // bits). An analog input swings between "low" and "high" volts (0 and 3.3 by default), with
@@ -76,8 +77,8 @@ constexpr std::uint8_t kUartData = 2;
 constexpr std::uint8_t kI2cAddrWrite = 0, kI2cAddrRead = 1, kI2cData = 2, kI2cAck = 3;
 constexpr std::uint8_t kSpiWord = 2;
 constexpr std::uint8_t kLinPid = 10, kLinData = 2;
-constexpr std::uint8_t kOwReset = 1, kOwPresence = 2, kOwRomCommand = 3, kOwFamily = 4, kOwId = 5, kOwIdCrc = 6,
-                       kOwDeviceCommand = 7, kOwData = 8;
+constexpr std::uint8_t kOwReset = 1, kOwPresence = 2, kOwRomCommand = 3, kOwFamily = 4, kOwId = 5,
+                       kOwIdCrc = 6, kOwDeviceCommand = 7, kOwData = 8;
 constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrCycle = 21;
 constexpr std::uint8_t kI3cAddrWrite = 0, kI3cAddrRead = 1, kI3cData = 2, kI3cCcc = 4;
 constexpr std::uint8_t kMil1553Command = 1, kMil1553Status = 2, kMil1553Data = 3;

@@ -107,10 +107,9 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         const int n = s.extended ? 10 : 7;
         s.id = static_cast<std::uint32_t>(f.peek(2688) >> (16 - n)) & ((1u << n) - 1);
         s.id_mask = static_cast<std::uint32_t>(f.peek(2706) >> (16 - n)) & ((1u << n) - 1);
-        s.data_bytes = (cfg & 7) + 1;
-        s.data_bytes = std::min(s.data_bytes, 5);
+        s.data_bytes = std::min((cfg & 7) + 1, 5);
         for (int k = 0; k < s.data_bytes; ++k) {
-            const int p = 5 - k;  // byte position in the window, 0 lowest
+            const int p = 5 - k; // byte position in the window, 0 lowest
             s.data[static_cast<std::size_t>(k)] = window_byte(f, 2692, p);
             s.data_mask[static_cast<std::size_t>(k)] = window_byte(f, 2698, p);
         }
@@ -198,7 +197,8 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
     case bus_type::kMil1553: {
         s.condition = f.peek(2842) >> 11 & 0xF;
         s.error_kind = f.peek(2844) >> 12 & 3;
-        const std::uint16_t address = f.peek(2846), sub = f.peek(2848), cmp = f.peek(2850), mask = f.peek(2852);
+        const std::uint16_t address = f.peek(2846), sub = f.peek(2848), cmp = f.peek(2850),
+                            mask = f.peek(2852);
         const auto rt = static_cast<std::uint16_t>((address & 0x1F) << 11);
         const auto rt_mask = static_cast<std::uint16_t>((address >> 5 & 0x1F) << 11);
         if (s.condition == mil1553_mode::kCommand) {
@@ -287,8 +287,7 @@ std::vector<std::int64_t> audio_events(const SimBusTriggerSettings& s, const Sim
 }
 
 // The fields of the frame that starts at frame_starts[k]: those starting before the next frame.
-template <class Fn>
-void for_each_frame(const SimBusStream& stream, Fn&& fn) {
+template <class Fn> void for_each_frame(const SimBusStream& stream, Fn&& fn) {
     const auto& starts = stream.frame_starts;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const std::int64_t from = starts[k];
@@ -386,11 +385,13 @@ std::vector<std::int64_t> flexray_events(const SimBusTriggerSettings& s, const S
         }
         if (by_id && (id < 0 || ((static_cast<std::uint32_t>(id) ^ s.id) & ~s.id_mask & 0x7FFu) != 0))
             return;
-        if (s.condition == flexray_mode::kCycle && (cycle < 0 || ((cycle ^ s.cycle) & ~s.cycle_mask & 0x3F) != 0))
+        if (s.condition == flexray_mode::kCycle &&
+            (cycle < 0 || ((cycle ^ s.cycle) & ~s.cycle_mask & 0x3F) != 0))
             return;
         if (by_data) {
             const auto skip = std::min<std::size_t>(static_cast<std::size_t>(s.data_offset), payload.size());
-            if (!bytes_match(s, std::vector<std::uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(skip), payload.end())))
+            if (!bytes_match(s, std::vector<std::uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(skip),
+                                                          payload.end())))
                 return;
         }
         out.push_back(from);
@@ -414,7 +415,8 @@ std::vector<std::int64_t> onewire_events(const SimBusTriggerSettings& s, const S
                               ((v ^ s.device_command) & ~s.device_command_mask & 0xFF) == 0);
                 break;
             case bus_field::kOwData:
-                hit = hit || (s.condition == onewire_mode::kData && ((v ^ s.data_byte) & ~s.data_byte_mask & 0xFF) == 0);
+                hit = hit || (s.condition == onewire_mode::kData &&
+                              ((v ^ s.data_byte) & ~s.data_byte_mask & 0xFF) == 0);
                 break;
             case bus_field::kOwFamily:
             case bus_field::kOwId:
@@ -617,8 +619,8 @@ std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, con
     if (s.type_code == bus_type::kManchester && stream.protocol == "manchester" &&
         s.condition >= manchester_mode::kHeader && s.condition <= manchester_mode::kEnd)
         return manchester_events(s, stream);
-    if (s.type_code == bus_type::kSentFast && stream.protocol == "sent" && s.condition >= sent_mode::kStatus &&
-        s.condition <= sent_mode::kCrcError)
+    if (s.type_code == bus_type::kSentFast && stream.protocol == "sent" &&
+        s.condition >= sent_mode::kStatus && s.condition <= sent_mode::kCrcError)
         return sent_events(s, stream);
     if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
         s.condition <= lin_mode::kIdData)

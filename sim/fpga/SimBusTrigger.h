@@ -15,9 +15,9 @@
 // command, status and data word conditions (the word's fields and parity bit) and the parity
 // error condition, firing at the word's sync; the Manchester header, data and end conditions
 // (the header, any data word or the end field against its pattern); the SENT fast-channel
-// status, data, CRC, combined and CRC error conditions; the I2C address,
-// data and address-and-data conditions (a frame's address and direction, and its first data
-// bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
+// status, data, CRC, combined and CRC error conditions (slow-channel messages are not
+// compared); the I2C address, data and address-and-data conditions (a frame's address and
+// direction, and its first data bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
 // against the pattern); and the I2S and TDM data conditions (each word against the pattern,
 // which fires at the word's start; the word-select and frame-sync conditions fire at every
 // word or frame). Every other condition of the protocol types fires at every frame start.
@@ -99,7 +99,21 @@ struct SimBusTriggerSettings {
     std::uint32_t id = 0;              // identifier value (29-bit numbers keep the base in 18..28)
     std::uint32_t id_mask = 0;         // bit 1 = don't care
     bool read = false;                 // I2C, I3C: the address compared is a read
-    std::uint8_t ccc = 0, ccc_mask = 0;  // I3C: the common command code and its mask
+    int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
+    int data_bytes = 0;                // bytes compared
+    std::array<std::uint8_t, 16> data{};       // compared bytes in bus order
+    std::array<std::uint8_t, 16> data_mask{};  // bit 1 = don't care
+    // SPI: the pattern's bit count; data/data_mask then hold the pattern field, bit i of the
+    // field (bit i % 8 of byte i / 8) being the i-th last bit of the compared words.
+    int pattern_bits = 0;
+    // FlexRay: the cycle count and its mask, and the first payload byte compared.
+    int cycle = 0, cycle_mask = 0, data_offset = 0;
+    // 1-Wire: the ROM command byte the condition names, the device command and the data byte
+    // with their masks; the ROM identifier is data/data_mask (family code first).
+    int rom_command = 0;
+    std::uint8_t device_command = 0, device_command_mask = 0, data_byte = 0, data_byte_mask = 0;
+    // I3C: the common command code and its mask.
+    std::uint8_t ccc = 0, ccc_mask = 0;
     // MIL-STD-1553B: the 16-bit word of the condition's kind and its mask (bit 1 = don't
     // care), the parity bit compared (-1: don't care) and the error kind.
     std::uint16_t mil_word = 0, mil_mask = 0xFFFF;
@@ -112,19 +126,6 @@ struct SimBusTriggerSettings {
     int sent_nibbles = 0;
     std::uint32_t sent_data = 0;
     std::uint8_t sent_status = 0, sent_status_mask = 0, sent_crc = 0, sent_crc_mask = 0;
-    int id_bits = 0;                   // LIN: identifier bits compared (8 with parity, 6 without)
-    // FlexRay: the cycle count and its mask, and the first payload byte compared.
-    int cycle = 0, cycle_mask = 0, data_offset = 0;
-    // 1-Wire: the ROM command byte the condition names, the device command and the data byte
-    // with their masks; the ROM identifier is data/data_mask (family code first).
-    int rom_command = 0;
-    std::uint8_t device_command = 0, device_command_mask = 0, data_byte = 0, data_byte_mask = 0;
-    int data_bytes = 0;                // bytes compared
-    std::array<std::uint8_t, 16> data{};       // compared bytes in bus order
-    std::array<std::uint8_t, 16> data_mask{};  // bit 1 = don't care
-    // SPI: the pattern's bit count; data/data_mask then hold the pattern field, bit i of the
-    // field (bit i % 8 of byte i / 8) being the i-th last bit of the compared words.
-    int pattern_bits = 0;
     // Audio: the word length, the pattern and mask aligned to the top of 32 bits, the
     // compared TDM channel and the audio channel of the data condition (0 any, 1 left, 2 right).
     // UART: word_bits data bits and the data byte in word. SPI: word_bits bits a word.

@@ -315,8 +315,9 @@ TEST_F(SerialTriggerSim, UartDataFiresAtTheStartBitOfMatchingCharacters) {
         int data;
         std::vector<std::int64_t> at;
     };
-    for (const Row& r : {Row{"'A'", 'A', {start_bits[0]}}, Row{"'C', in the second frame", 'C', {start_bits[2]}},
-                         Row{"no such character", 'Z', {}}}) {
+    for (const Row& r :
+         {Row{"'A'", 'A', {start_bits[0]}}, Row{"'C', in the second frame", 'C', {start_bits[2]}},
+          Row{"no such character", 'Z', {}}}) {
         tc->set_uart_condition(3, false);
         tc->set_uart_data(static_cast<std::uint8_t>(r.data), false);
         EXPECT_EQ(events(TRIG_TYPE_UART, 4), r.at) << r.name;
@@ -378,8 +379,10 @@ TEST_F(SerialTriggerSim, SpiDataComparesTheFramesFirstWords) {
     for (const Row& r : {Row{"0x12 0x34", 2, 0x1234, 0, {0}}, Row{"0x12 0x3X", 2, 0x1234, 0x000F, {0, 2}},
                          Row{"first word 0x56", 1, 0x56, 0, {1}}, Row{"first word 0x34", 1, 0x34, 0, {}}}) {
         tc->set_spi_frame_len(static_cast<std::uint8_t>(r.words), false);
-        unsigned char pattern[16] = {static_cast<unsigned char>(r.pattern), static_cast<unsigned char>(r.pattern >> 8)};
-        unsigned char mask[16] = {static_cast<unsigned char>(r.mask), static_cast<unsigned char>(r.mask >> 8)};
+        unsigned char pattern[16] = {static_cast<unsigned char>(r.pattern),
+                                     static_cast<unsigned char>(r.pattern >> 8)};
+        unsigned char mask[16] = {static_cast<unsigned char>(r.mask),
+                                  static_cast<unsigned char>(r.mask >> 8)};
         tc->set_spi_mosi_data(pattern, 16, false);
         tc->set_spi_mosi_data_mask(mask, 16, false);
         EXPECT_EQ(frame_indices(events(TRIG_TYPE_SPI, 7), s), r.frames) << r.name;
@@ -441,7 +444,8 @@ TEST_F(SerialTriggerSim, FlexRayIdentifierCycleAndDataPickTheirFrames) {
              Row{"identifier 5 with data 0x01", 6, 5, 0, 1, -1, {0x01}, {0}},
          }) {
         tc->set_flexray_condition(static_cast<std::uint8_t>(r.condition), false);
-        const unsigned char id[2] = {static_cast<unsigned char>(r.id), static_cast<unsigned char>(r.id >> 8)}, none[2] = {};
+        const unsigned char id[2] = {static_cast<unsigned char>(r.id), static_cast<unsigned char>(r.id >> 8)},
+                            none[2] = {};
         tc->set_flexray_id(id, 2, false);
         tc->set_flexray_id_mask(none, 2, false);
         tc->set_flexray_cycle_num(static_cast<std::uint8_t>(r.cycle), false);
@@ -521,7 +525,8 @@ TEST_F(SerialTriggerSim, I3cBroadcastCommandAddressAndDataPickTheirFrames) {
         tc->set_i3c_general_cmd_codes(&r.value, 1, false);
         tc->set_i3c_general_cmd_codes_mask(&r.mask, 1, false);
         tc->set_i3c_bytes_num(static_cast<std::uint16_t>(r.bytes), false, false);
-        const unsigned char data[4] = {static_cast<unsigned char>(r.data), static_cast<unsigned char>(r.data >> 8)},
+        const unsigned char data[4] = {static_cast<unsigned char>(r.data),
+                                       static_cast<unsigned char>(r.data >> 8)},
                             none[4] = {};
         tc->set_i3c_sdr_data(data, 4, false);
         tc->set_i3c_sdr_data_mask(none, 4, false);
@@ -563,7 +568,8 @@ TEST_F(SerialTriggerSim, Mil1553WordsOfTheConditionsKindPickTheirWords) {
         tc->set_mil1553_bit_cnt_mask(r.count_mask, false);
         tc->set_mil1553_parity(0, false);
         tc->set_mil1553_msg_error(r.msg_error, false);
-        const unsigned char data[2] = {static_cast<unsigned char>(r.data), static_cast<unsigned char>(r.data >> 8)};
+        const unsigned char data[2] = {static_cast<unsigned char>(r.data),
+                                       static_cast<unsigned char>(r.data >> 8)};
         const unsigned char mask[2] = {static_cast<unsigned char>(r.data_mask),
                                        static_cast<unsigned char>(r.data_mask >> 8)};
         tc->set_mil1553_data(data, 2, false);

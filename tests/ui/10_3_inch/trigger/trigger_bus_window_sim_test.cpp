@@ -52,8 +52,7 @@ struct Reg {
 };
 
 // One entry on a page and the register words it must give.
-template <class View>
-struct Row {
+template <class View> struct Row {
     const char* name;
     std::function<void(View&)> enter;
     std::vector<Reg> expect;
@@ -116,8 +115,7 @@ class BusWindowSim : public ::testing::Test {
         }
     }
     // The type set on the trigger, and the page the window then shows for it.
-    template <class View>
-    View* show(int type) {
+    template <class View> View* show(int type) {
         t->set_trigger_type(0, static_cast<std::uint8_t>(type), true);
         settle();
         return dynamic_cast<View*>(window->current_view);
@@ -139,8 +137,7 @@ class BusWindowSim : public ::testing::Test {
                 v = w.value;
         return v;
     }
-    template <class View>
-    void check(View& v, const std::vector<Row<View>>& rows) {
+    template <class View> void check(View& v, const std::vector<Row<View>>& rows) {
         for (const Row<View>& r : rows) {
             r.enter(v);
             const auto log = pass();
@@ -149,8 +146,7 @@ class BusWindowSim : public ::testing::Test {
         }
     }
     // The type register after the type was picked, and that page's controls built.
-    template <class View>
-    View& page(int type) {
+    template <class View> View& page(int type) {
         View* v = show<View>(type);
         EXPECT_NE(v, nullptr);
         const auto log = pass();
@@ -185,7 +181,8 @@ class BusWindowSim : public ::testing::Test {
         sw->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     }
     // A pattern typed into a hex field: value and don't-care mask, least significant byte first.
-    static void enter(kel_hex_box_title* field, std::vector<std::uint8_t> value, std::vector<std::uint8_t> mask) {
+    static void enter(kel_hex_box_title* field, std::vector<std::uint8_t> value,
+                      std::vector<std::uint8_t> mask) {
         value.resize(16);
         mask.resize(16);
         field->set_data(value.data(), mask.data());
@@ -203,7 +200,7 @@ TEST_F(BusWindowSim, CanFdPageProgramsTheCanFdRegisters) {
     t->set_trigger_src(0, 0, 0, true);
     auto& v = page<kel_trigger_can_fd>(TRIG_TYPE_CAN_FD);
     using V = kel_trigger_can_fd;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"extended FD identifier, 500 kbit/s and 2 Mbit/s, sample 80 %",
          [](V& p) {
              pick(p.bit_rate, 15);
@@ -258,14 +255,15 @@ TEST_F(BusWindowSim, CanFdPageProgramsTheCanFdRegisters) {
           {2658, 0xFFFF},
           {2636, 0xFFFF},
           {2668, 0xFFFF}}},
-    });
+    };
+    check(v, rows);
 }
 
 TEST_F(BusWindowSim, CanXlPageProgramsTheCanXlRegisters) {
     t->set_trigger_src(0, 0, 1, true);
     auto& v = page<kel_trigger_can_xl>(TRIG_TYPE_CAN_XL);
     using V = kel_trigger_can_xl;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"extended identifier of a classic frame, three rates, sample 80 %",
          [](V& p) {
              pick(p.bit_rate, 15);
@@ -304,7 +302,13 @@ TEST_F(BusWindowSim, CanXlPageProgramsTheCanXlRegisters) {
              enter(p.vcid, {0x3C}, {0x01});
              enter(p.af, {0x78, 0x56, 0x34, 0x12}, {0xFF, 0x00, 0x00, 0x00});
          },
-         {{2724, 7}, {2798, 0x0FA5}, {2866, 0x3C}, {2870, 0x01}, {2874, 0x5678}, {2876, 0x1234}, {2878, 0x00FF},
+         {{2724, 7},
+          {2798, 0x0FA5},
+          {2866, 0x3C},
+          {2870, 0x01},
+          {2874, 0x5678},
+          {2876, 0x1234},
+          {2878, 0x00FF},
           {2880, 0}}},
         {"standard identifier and two data bytes of an FD frame at byte 100",
          [](V& p) {
@@ -331,7 +335,8 @@ TEST_F(BusWindowSim, CanXlPageProgramsTheCanXlRegisters) {
           {2654, 0x000F},
           {2656, 0xFFFF},
           {2668, 0xFFFF}}},
-    });
+    };
+    check(v, rows);
 }
 
 TEST_F(BusWindowSim, I3cPageProgramsTheI3cRegisters) {
@@ -339,7 +344,7 @@ TEST_F(BusWindowSim, I3cPageProgramsTheI3cRegisters) {
     t->set_trigger_src(0, 1, 5, true);
     auto& v = page<kel_trigger_i3c>(TRIG_TYPE_I3C);
     using V = kel_trigger_i3c;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"SDR address and data, write",
          [](V& p) {
              choose(p.mode, 0);
@@ -382,14 +387,15 @@ TEST_F(BusWindowSim, I3cPageProgramsTheI3cRegisters) {
              pick(p.i2c_method, 3);
          },
          {{2704, 4 | 1 << 6 | 5 << 8}, {2614, 5}}},
-    });
+    };
+    check(v, rows);
 }
 
 TEST_F(BusWindowSim, FlexRayPageProgramsTheFlexRayRegisters) {
     t->set_trigger_src(0, 0, 2, true);
     auto& v = page<kel_trigger_flexray>(TRIG_TYPE_FLEXRAY);
     using V = kel_trigger_flexray;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"frame identifier on channel B at 10 Mbit/s",
          [](V& p) {
              pick(p.bit_rate, 2);
@@ -398,7 +404,11 @@ TEST_F(BusWindowSim, FlexRayPageProgramsTheFlexRayRegisters) {
              settle();
              enter(p.frame_id, {0x23, 0x01}, {0x0F, 0x00});
          },
-         {{2614, 2 << 10}, {2604, 16000}, {2606, 0}, {2824, 0x123 | 1 << 11 | 2 << 12}, {2826, 0x00F | 1 << 11},
+         {{2614, 2 << 10},
+          {2604, 16000},
+          {2606, 0},
+          {2824, 0x123 | 1 << 11 | 2 << 12},
+          {2826, 0x00F | 1 << 11},
           {2822, 1 << 14}}},
         {"header fields",
          [](V& p) {
@@ -443,14 +453,15 @@ TEST_F(BusWindowSim, FlexRayPageProgramsTheFlexRayRegisters) {
         {"end of frame in every segment",
          [](V& p) { pick(p.condition, 7); },
          {{2824, 0x123 | 1 << 11 | 7 << 12}, {2836, 0x2A << 3 | 3 << 9 | 1 << 12 | 2 << 13}}},
-    });
+    };
+    check(v, rows);
 }
 
 TEST_F(BusWindowSim, ManchesterPageProgramsTheManchesterRegisters) {
     t->set_trigger_src(0, 0, 0, true);
     auto& v = page<kel_trigger_manchester>(TRIG_TYPE_MANCHESTER);
     using V = kel_trigger_manchester;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"frame layout at 9600 bit/s, a word of 16 bits asked",
          [](V& p) {
              pick(p.bit_rate, 3);
@@ -499,14 +510,15 @@ TEST_F(BusWindowSim, ManchesterPageProgramsTheManchesterRegisters) {
              enter(p.ender, {0x55}, {0x01});
          },
          {{2864, 7 << 1 | 9 << 7 | 3 << 12}, {2882, 0x55}, {2884, 0}, {2886, 0xFF81}, {2888, 0xFFFF}}},
-    });
+    };
+    check(v, rows);
 }
 
 TEST_F(BusWindowSim, Mil1553PageProgramsTheMil1553Registers) {
     t->set_trigger_src(0, 0, 1, true);
     auto& v = page<kel_trigger_1553>(TRIG_TYPE_MIL1553);
     using V = kel_trigger_1553;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"command word: address, sub-address, word count, T/R and parity",
          [](V& p) {
              choose(p.polarity, 1);
@@ -554,14 +566,15 @@ TEST_F(BusWindowSim, Mil1553PageProgramsTheMil1553Registers) {
              pick(p.error_type, 3);
          },
          {{2842, 1 << 10 | 4 << 11}, {2844, 3 << 12}}},
-    });
+    };
+    check(v, rows);
 }
 
 TEST_F(BusWindowSim, OneWirePageProgramsTheOneWireRegisters) {
     t->set_trigger_src(0, 0, 6, true);
     auto& v = page<kel_trigger_1_wire>(TRIG_TYPE_1WIRE);
     using V = kel_trigger_1_wire;
-    check<V>(v, {
+    const std::vector<Row<V>> rows = {
         {"search ROM command at overdrive",
          [](V& p) {
              choose(p.speed, 1);
@@ -602,7 +615,8 @@ TEST_F(BusWindowSim, OneWirePageProgramsTheOneWireRegisters) {
           {2780, 0xF0},
           {2770, 0xCCBE},
           {2768, 3}}},
-    });
+    };
+    check(v, rows);
 }
 
 } // namespace
