@@ -50,8 +50,8 @@
 // of the word, TDM one frame-sync clock before each frame, 1-Wire standard-speed reset,
 // presence and time slots with "rate" taken as the slot rate, FlexRay channel A frames with
 // byte start sequences, both CRCs and the channel idle delimiter), and so are I3C,
-// MIL-STD-1553B, Manchester and SENT (each generator's own comment says how); their generators keep the field list the simulated decoder
-// reports for them. "rate" is the bit (or clock) rate in bit/s; "gap" the idle time between
+// MIL-STD-1553B, Manchester and SENT (each generator's own comment says how); their
+// generators keep the field list the simulated decoder reports for them. "rate" is the bit (or clock) rate in bit/s; "gap" the idle time between
 // characters (UART, in bits) and "frame_gap" between frames and after the last frame (in
 // bits). An analog input swings between "low" and "high" volts (0 and 3.3 by default), with
 // linear edges of "rise_ns" and "fall_ns" (steps by default). A scripted bus sends each

@@ -17,10 +17,11 @@
 // (the header, any data word or the end field against its pattern); the SENT fast-channel
 // status, data, CRC, combined and CRC error conditions (slow-channel messages are not
 // compared); the I2C address, data and address-and-data conditions (a frame's address and
-// direction, and its first data bytes, against value and mask); the SPI data condition (a frame's first words, bit by bit,
-// against the pattern); and the I2S and TDM data conditions (each word against the pattern,
-// which fires at the word's start; the word-select and frame-sync conditions fire at every
-// word or frame). Every other condition of the protocol types fires at every frame start.
+// direction, and its first data bytes, against value and mask); the SPI data condition (a
+// frame's first words, bit by bit, against the pattern); and the I2S and TDM data conditions
+// (each word against the pattern, which fires at the word's start; the word-select and
+// frame-sync conditions fire at every word or frame). Every other condition of the protocol
+// types fires at every frame start.
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -272,14 +272,16 @@ class SerialTriggerSim : public TriggerSyncTest {
                 {"ccc": 6, "data": [165]}, {"address": 35, "data": [165, 3]}]},
             {"protocol": "mil1553", "inputs": ["CH2"], "words": [
                 {"type": "command", "rt": 5, "tr": 1, "sub": 2, "count": 3}, {"type": "data", "value": 4660},
-                {"type": "status", "rt": 5, "bits": 1024}, {"type": "data", "value": 48879, "bad_parity": true},
+                {"type": "status", "rt": 5, "bits": 1024},
+                {"type": "data", "value": 48879, "bad_parity": true},
                 {"type": "command", "rt": 6, "tr": 0, "sub": 2, "count": 1}]},
             {"protocol": "manchester", "inputs": ["D15"], "rate": 9600, "header_bits": 8, "word_bits": 8,
              "end_bits": 4, "frames": [{"header": 165, "data": [1, 2], "end": 5},
                                        {"header": 90, "data": [165], "end": 10},
                                        {"header": 165, "data": [3], "end": 10}]},
             {"protocol": "sent", "inputs": ["CH3"], "frames": [{"status": 1, "data": [1, 2, 3, 4, 5, 6]},
-                {"status": 2, "data": [6, 5, 4, 3, 2, 1]}, {"status": 1, "data": [1, 2, 9, 9, 9, 9], "bad_crc": true}]}]})");
+                {"status": 2, "data": [6, 5, 4, 3, 2, 1]},
+                {"status": 1, "data": [1, 2, 9, 9, 9, 9], "bad_crc": true}]}]})");
         std::vector<std::string> errors;
         buses.parse(&board, errors);
         ASSERT_TRUE(errors.empty());
