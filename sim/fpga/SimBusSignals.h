@@ -51,12 +51,13 @@
 // presence and time slots with "rate" taken as the slot rate, FlexRay channel A frames with
 // byte start sequences, both CRCs and the channel idle delimiter), and so are I3C,
 // MIL-STD-1553B, Manchester and SENT (each generator's own comment says how); their
-// generators keep the field list the simulated decoder reports for them. "rate" is the bit (or clock) rate in bit/s; "gap" the idle time between
-// characters (UART, in bits) and "frame_gap" between frames and after the last frame (in
-// bits). An analog input swings between "low" and "high" volts (0 and 3.3 by default), with
-// linear edges of "rise_ns" and "fall_ns" (steps by default). A scripted bus sends each
-// field's value MSB first, one bit per bit time, and keeps its field list: the simulated
-// decoder reports those fields for the decoder codes it does not decode bit by bit.
+// generators keep the field list the simulated decoder reports for them. "rate" is the bit
+// (or clock) rate in bit/s; "gap" the idle time between characters (UART, in bits) and
+// "frame_gap" between frames and after the last frame (in bits). An analog input swings
+// between "low" and "high" volts (0 and 3.3 by default), with linear edges of "rise_ns" and
+// "fall_ns" (steps by default). A scripted bus sends each field's value MSB first, one bit
+// per bit time, and keeps its field list: the simulated decoder reports those fields for the
+// decoder codes it does not decode bit by bit.
 //
 // "digital": "probe" says whether a logic probe is plugged (true by default).
 // Without a "buses" section the board drives a UART stream on D0: 9600 bit/s, 8N1, "Hello".
