@@ -329,6 +329,28 @@ TEST_F(SerialTriggerSim, UartDataFiresAtTheStartBitOfMatchingCharacters) {
     EXPECT_EQ(events(TRIG_TYPE_UART, 4), s.frame_starts);
 }
 
+TEST_F(SerialTriggerSim, CaptureTriggersAtTheMatchingCharacter) {
+    set_rows(*tc, {4});
+    tc->set_uart_baud_rate(115200, false);
+    tc->set_uart_data_wide(3, false);
+    tc->set_uart_condition(3, false);
+    tc->set_uart_data('C', false);
+    events(TRIG_TYPE_UART, 4);
+    const osc::sim::SimBusStream& s = *buses.driving(4);
+    ASSERT_EQ(s.fields.size(), 3u);
+    const double start_bit = static_cast<double>(s.fields[2].start_ps) - 1e12 / 115200;
+    osc::sim::SimAcquisitionTrigger trig(hw_rig().fpga);
+    trig.set_buses(&buses);
+    trig.configure({2048, 2048, 2048, 2048});
+    ASSERT_TRUE(trig.searches());
+    // One sample every 100 ns over a whole pass of the stream, no analog channel fed.
+    const double period_ps = 1e5;
+    const auto n = static_cast<std::size_t>(static_cast<double>(s.period_ps) / period_ps) + 1;
+    osc::sim::SimTriggerHit hit;
+    ASSERT_TRUE(trig.feed({nullptr, nullptr, nullptr, nullptr}, n, period_ps, &hit, 0));
+    EXPECT_NEAR(static_cast<double>(hit.index) * period_ps, start_bit, period_ps) << "the start bit of 'C'";
+}
+
 TEST_F(SerialTriggerSim, I2cAddressAndDataPickTheirFrames) {
     set_rows(*tc, {5, 6});
     const osc::sim::SimBusStream& s = *buses.driving(6);
