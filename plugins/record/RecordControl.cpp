@@ -228,6 +228,7 @@ void RecordControl::start_stop_play() {
     if (s == RECORD_PLAYING) {
         set_record_state(RECORD_PAUSED, true);
         play_due_us_.store(-1);
+        step_pending_.store(false);
     } else {
         std::printf("record:  start play\r\n");
         set_record_state(RECORD_PLAYING, true);
@@ -282,11 +283,13 @@ void RecordControl::reset_on_run() {
     set_record_cur(0, true);
     set_record_end(0, true);
     play_due_us_.store(-1);
+    step_pending_.store(false);
 }
 
 // ---- acquisition thread -----------------------------------------------------------------------
 
 void RecordControl::record_hw() {
+    step_pending_.store(false);
     if (!model_ || !get_record_enable())
         return;
     hw_interface* h = hw();
@@ -375,12 +378,15 @@ void RecordControl::after_wave_read() {
     play_next_frame();
 }
 
+// The frame just read is the one shown: it stays the current frame for the play interval, and
+// the step to the next one comes when that pause ends (pace_playback). Stepping here as well
+// would ask the FPGA for the next frame at once: playback would run at the acquisition rate
+// whatever the interval, and the current frame would always be one ahead of the shown one.
 void RecordControl::play_next_frame() {
     if (get_record_state() != RECORD_PLAYING)
         return;
     if (hw_interface* h = hw())
         h->set_record_play_interval(play_interval_clocks(get_play_interval()));
-    play_step(get_play_order() == 1 ? -1 : 1);
 }
 
 void RecordControl::play_step(int step) {
@@ -417,24 +423,29 @@ void RecordControl::play_step(int step) {
 // ---- pacing -------------------------------------------------------------------------------------
 
 void RecordControl::arm_play_deadline(double interval_ns) {
+    // Below a microsecond there is no pause: the step is due at once.
     const auto us = static_cast<std::int64_t>(interval_ns / 1000.0);
-    if (us < 1) {
-        play_due_us_.store(-1);
-        push(kCmdAll);
-        return;
-    }
-    play_due_us_.store(now_us() + us);
+    play_due_us_.store(now_us() + (us < 1 ? 0 : us));
 }
 
 bool RecordControl::play_frame_due() const {
+    if (step_pending_.load())
+        return true;
     const std::int64_t due = play_due_us_.load();
     return due >= 0 && now_us() >= due;
 }
 
 void RecordControl::pace_playback() {
-    if (!play_frame_due())
+    const std::int64_t due = play_due_us_.load();
+    if (due < 0 || now_us() < due)
         return;
     play_due_us_.store(-1);
-    if (get_record_state() == RECORD_PLAYING)
-        push(kCmdAll);
+    if (get_record_state() != RECORD_PLAYING)
+        return;
+    // The step itself is the record synchronisation (slot 41; the all-slots command 39 does
+    // not reach it); 39 redraws with the new frame. The loop stays due until the
+    // synchronisation has run, so it does not sleep between this push and its execution.
+    step_pending_.store(true);
+    push(kCmdRecord);
+    push(kCmdAll);
 }

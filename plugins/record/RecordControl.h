@@ -76,9 +76,10 @@ public:
     void play_next_frame();
     void play_step(int step);
 
-    // Playback pacing: after a replayed frame was read, the next step is due PlayInterval
-    // later (at once below 1000 ns). play_frame_due answers whether that time has come;
-    // pace_playback pushes the step then (the acquisition thread's per-iteration look).
+    // Playback pacing, one step per shown frame: after a replayed frame was read, the step to
+    // the next frame is due PlayInterval later (at once below 1000 ns). pace_playback (the
+    // acquisition thread's per-iteration look) pushes the record synchronisation that steps
+    // then; play_frame_due answers whether the loop has a step to wait for or to run.
     void arm_play_deadline(double interval_ns);
     bool play_frame_due() const;
     void pace_playback();
@@ -140,6 +141,8 @@ private:
     bool starting_ = false;
     // The monotonic time (us) the next playback step is due; -1 none.
     std::atomic<std::int64_t> play_due_us_{-1};
+    // A playback step pushed and not yet run by record_hw.
+    std::atomic<bool> step_pending_{false};
 };
 
 // The program's record: the cells, its links to the acquisition core, timebase, trigger and

@@ -192,3 +192,58 @@ TEST_F(DecodeReadout, TheSimulatedDecoderDecodesTheAcquiredRecordAgainWhenStoppe
         again += static_cast<char>(r.data);
     EXPECT_NE(again, text);
 }
+
+TEST_F(DecodeReadout, DecodedCharactersLieOnTheirEdgesInTheRecord) {
+    // "Hi!" at 20 Mbit/s on CH1, 50 points a bit at 1 GSa/s. Wherever the read window starts
+    // and wherever the trigger point lies, a character's data field starts one bit after its
+    // start edge in the acquired record and ends where its stop bit begins.
+    osc::sim::SimDecoder decoder(hw_rig().fpga, hw_rig().reads);
+    osc::sim::SimBusStream s;
+    std::string error;
+    const nlohmann::json j = nlohmann::json::parse(
+        R"({"protocol":"uart","inputs":["CH1"],"rate":20000000,"text":"Hi!","frame_gap":60})");
+    ASSERT_TRUE(osc::sim::SimBusSignals::build(&j, &s, &error)) << error;
+    constexpr std::int64_t kBit = 50;
+    std::vector<std::uint16_t> codes(10000);
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        codes[k] = s.level(0, static_cast<std::int64_t>(k) * 1000 + 7000) ? 3000 : 1000;
+    auto start_edge_before = [&codes](std::int64_t at) {
+        for (std::int64_t k = std::min<std::int64_t>(at, static_cast<std::int64_t>(codes.size()) - 1); k > 0; --k)
+            if (codes[static_cast<std::size_t>(k - 1)] >= 2048 && codes[static_cast<std::size_t>(k)] < 2048)
+                return k;
+        return std::int64_t{-1};
+    };
+    struct Row {
+        const char* name;
+        std::int64_t left, trigger;
+    };
+    const Row rows[] = {
+        {"window from the record's start, trigger in the middle", 0, 5000},
+        {"window after the record's start", 1000, 5000},
+        {"filter border before the window, early trigger", 64, 1265},
+        {"late trigger", 0, 8735},
+    };
+    dc->set_uart_baudrate(0, 20000000, false);
+    dc->set_uart_data_bit(0, static_cast<eUartDataBits>(3), false);  // 8 data bits
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hw_rig().reads.set_record(0, codes, row.trigger);
+        ScopedCore core;
+        record.Left = row.left;
+        record.Trigger = row.trigger;
+        record.SampleTime = 1000;
+        core.core.sources[0] = record;
+        DecodeBusTiming t;
+        t.type = 0;
+        t.baud_rate = 20000000;
+        core.core.buses[0] = t;
+        hw_rig().reads.set_decoder_done(false);
+        ASSERT_GT(sys->read_decode_data(&store, 0), 3);
+        for (const DecodeRecord& r : *store.records(0)) {
+            const std::int64_t edge = start_edge_before(static_cast<std::int64_t>(r.start) - kBit / 2);
+            ASSERT_GE(edge, row.left) << "character at " << r.start;
+            EXPECT_NEAR(static_cast<double>(r.start), static_cast<double>(edge + kBit), 2.0);
+            EXPECT_NEAR(static_cast<double>(r.end) + 1, static_cast<double>(edge + 9 * kBit), 2.0);
+        }
+    }
+}

@@ -312,21 +312,27 @@ TEST_F(RecordTest, EnableResetsStateAndSameValueChangesNothing) {
 
 TEST_F(RecordTest, PlaybackPausesByDeadlineNotBySleeping) {
     rc.set_record_state(RECORD_PLAYING, false);
-    // Below a microsecond the next step is pushed at once.
+    // Below a microsecond there is no pause: the step is due at once.
     for (double ns : {1.0, 999.0}) {
         pushed.clear();
         rc.arm_play_deadline(ns);
-        EXPECT_EQ(pushed, std::vector<int>{39});
-        EXPECT_FALSE(rc.play_frame_due());
+        EXPECT_TRUE(pushed.empty());
+        EXPECT_TRUE(rc.play_frame_due());
+        rc.pace_playback();
+        EXPECT_EQ(pushed, (std::vector<int>{41, 39}));
+        rc.record_hw();
     }
     pushed.clear();
     rc.arm_play_deadline(1000);
-    EXPECT_TRUE(pushed.empty());
     EXPECT_FALSE(rc.play_frame_due());
     now += 1;
     EXPECT_TRUE(rc.play_frame_due());
     rc.pace_playback();
-    EXPECT_EQ(pushed, std::vector<int>{39});
+    // The step is the record synchronisation (41); the loop stays due until it has run.
+    EXPECT_EQ(pushed, (std::vector<int>{41, 39}));
+    EXPECT_TRUE(rc.play_frame_due());
+    rc.record_hw();
+    EXPECT_FALSE(rc.play_frame_due());
     // A 10 s pause: due only when the 10 s have passed, then once.
     pushed.clear();
     rc.arm_play_deadline(10000000000.0);
@@ -336,7 +342,8 @@ TEST_F(RecordTest, PlaybackPausesByDeadlineNotBySleeping) {
     now += 1;
     rc.pace_playback();
     rc.pace_playback();
-    EXPECT_EQ(pushed, std::vector<int>{39});
+    EXPECT_EQ(pushed, (std::vector<int>{41, 39}));
+    rc.record_hw();
     // Paused meanwhile: the due time passes without a step.
     pushed.clear();
     rc.arm_play_deadline(5000);
@@ -344,6 +351,22 @@ TEST_F(RecordTest, PlaybackPausesByDeadlineNotBySleeping) {
     now += 5;
     rc.pace_playback();
     EXPECT_TRUE(pushed.empty());
+    EXPECT_FALSE(rc.play_frame_due());
+}
+
+TEST_F(RecordTest, ReadOfAReplayedFrameKeepsItCurrent) {
+    // The read of a shown frame writes the play interval and leaves the range alone: the step
+    // waits for the end of the pause.
+    rc.set_record_state(RECORD_PLAYING, false);
+    rc.set_play_interval(64000, false);
+    hold(0, 10, 3);
+    rc.after_wave_read();
+    EXPECT_EQ(rc.get_record_cur(), 3u);
+    EXPECT_TRUE(ranges().empty());
+    EXPECT_EQ(values_of(306), std::vector<std::uint16_t>{10000});
+    rc.record_hw();
+    EXPECT_EQ(ranges(), (std::vector<Range>{{4, 4}}));
+    EXPECT_EQ(rc.get_record_cur(), 4u);
 }
 
 TEST_F(RecordTest, RunRequestResetsCountersButKeepsRecording) {

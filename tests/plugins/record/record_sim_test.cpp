@@ -1,7 +1,9 @@
 // Recording and replay on the simulated board: ten acquisitions become frames in the recording
 // memory, and each frame replayed through the read path is the acquisition it was, while the
 // acquisitions themselves differ (the noise on CH1 is a function of the board's time line).
+#include "AcqEngineLinks.h"
 #include "AcquireControl.h"
+#include "AcquireSystem.h"
 #include "RecordControl.h"
 #include "RecordLayers.h"
 #include "SimBoardSignals.h"
@@ -9,11 +11,14 @@
 #include "XLinks.h"
 #include "XControl.h"
 #include "acquire_enums.h"
+#include "hw_command_table.h"
 #include "sim_core_board.h"
 #include "x_scale_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -110,6 +115,101 @@ TEST_F(RecordSim, TenFramesRecordedReplayInOrderAndOnRequest) {
     ASSERT_EQ(rc.get_record_state(), RECORD_PLAYING);
     for (std::uint32_t k : {9u, 0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
         EXPECT_EQ(show(k), frames[k]) << "frame " << k;
+}
+
+// Whether executing a pushed hardware command runs the record synchronisation: its slot names
+// "record_hw", or it is the all-slots command and one of the slots it stands for does.
+bool runs_record_hw(int id) {
+    auto names = [](int slot) {
+        const HwCommandSlot& s = kHwCommandTable[slot];
+        for (std::size_t i = 0; i < s.count; ++i)
+            if (std::strcmp(s.callbacks[i], "record_hw") == 0)
+                return true;
+        return false;
+    };
+    if (id == kHwCmdAll) {
+        for (int slot = 0; slot < kHwCmdAll; ++slot)
+            if (names(slot))
+                return true;
+        return false;
+    }
+    return id >= 0 && id < kHwSlotCount && names(id);
+}
+
+TEST_F(RecordSim, PlaybackShowsEveryFrameInOrderEachForThePlayInterval) {
+    constexpr std::uint32_t kFrames = 6;
+    rc.set_record_target(kFrames, false);
+    ASSERT_EQ(rc.start_stop_record(), 1);
+    rc.record_hw();
+    std::vector<Record> frames;
+    for (std::uint32_t k = 0; k < kFrames + 2 && rc.get_record_state() == RECORD_RECORDING; ++k) {
+        frames.push_back(capture());
+        rc.after_wave_read();
+    }
+    ASSERT_EQ(rc.get_record_state(), RECORD_RECORDED);
+    ASSERT_EQ(frames.size(), kFrames);
+    auto index_of = [&frames](const Record& r) {
+        return static_cast<int>(std::find(frames.begin(), frames.end(), r) - frames.begin());
+    };
+
+    // The read path's pacing and the acquisition thread, as the program runs them: a replayed
+    // frame is read (the record's read hook, then the display-engine read that paces), the
+    // periodic look at the pause, and the pushed commands executed by their slots.
+    static WithRecordEngineLinks<AcqEngineLinks> engine;
+    AcqEngineLinks& before = acq_engine_links();
+    set_acq_engine_links(&engine);
+    AcquireSystem* sys = get_acquire_system();
+    ASSERT_TRUE(sys);
+    std::int64_t now = 0;
+    rc.links().now_us = [&now] { return now; };
+    rc.set_play_interval(1000000, false);  // 1 ms
+    rc.set_play_mode(0, false);
+    rc.set_play_order(0, false);
+
+    // A replay is asked for by a write of the play range's last half (one frame each time).
+    auto replay_asked = [this] {
+        const std::vector<osc::sim::RegWrite> log = b.fpga.write_log();
+        b.fpga.clear_logs();
+        return std::any_of(log.begin(), log.end(), [](const osc::sim::RegWrite& w) {
+            return w.addr == osc::sim::SimRecordEngine::kRegPlayEndH;
+        });
+    };
+    // The end of the recording shows its first frame.
+    ASSERT_TRUE(replay_asked());
+    EXPECT_EQ(index_of(capture()), 0);
+    EXPECT_EQ(rc.get_record_cur(), 0u);
+
+    std::vector<int> shown;
+    std::vector<std::int64_t> shown_at;
+    pushed.clear();
+    rc.start_stop_play();
+    for (int iteration = 0; iteration < 1000 && rc.get_record_state() == RECORD_PLAYING; ++iteration) {
+        std::vector<int> run;
+        run.swap(pushed);
+        if (std::any_of(run.begin(), run.end(), runs_record_hw))
+            rc.record_hw();
+        if (replay_asked()) {
+            const int k = index_of(capture());
+            shown.push_back(k);
+            shown_at.push_back(now);
+            // The frame read is the current one for as long as it is shown.
+            EXPECT_EQ(static_cast<int>(rc.get_record_cur()), k) << "read of frame " << k;
+            rc.after_wave_read();
+            sys->read_dpx_image(0);
+            EXPECT_EQ(static_cast<int>(rc.get_record_cur()), k) << "after the read of frame " << k;
+        } else {
+            now += 250;
+        }
+        rc.pace_playback();
+    }
+    set_acq_engine_links(&before);
+    rc.links().now_us = nullptr;
+
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(rc.get_record_state(), RECORD_PAUSED);
+    EXPECT_EQ(rc.get_record_cur(), kFrames - 1);
+    for (std::size_t i = 1; i < shown_at.size(); ++i)
+        EXPECT_GE(shown_at[i] - shown_at[i - 1], 1000) << "frame " << shown[i - 1] << " shown for less than 1 ms";
 }
 
 TEST_F(RecordSim, TimebaseChangesAreRefusedWhileRecording) {
