@@ -12,6 +12,7 @@
 #include "ref_wave_jobs.h"
 #include "save_jobs.h"
 #include "scpi_cmd_record_common.h"
+#include "scpi_app.h"
 #include "scpi_setup_block.h"
 #include "setup_jobs.h"
 #include "storage.h"
@@ -342,7 +343,8 @@ int load_ref(scpi_context_t* ctx, const std::string& name, const std::vector<udi
     return 1;
 }
 
-int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks,
+               scpi_main_lock& lk) {
     const int location = name_and_location(ctx);
     if (!location)
         return -1;
@@ -355,7 +357,15 @@ int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
         prompt(kPromptMissing);
         return -1;
     }
-    return load_setup_file(real) == 0 ? 1 : -1;
+    // A large setup takes seconds to load: it runs where the transport serves other clients
+    // meanwhile, taking "mtxMainThread" on its own thread.
+    lk.unlock();
+    return scpi_run_long_unit(ctx, [real] {
+        scpi_main_lock load_lock("scpi_file_load");
+        if (!load_lock.owns_lock())
+            return -1;
+        return load_setup_file(real) == 0 ? 1 : -1;
+    });
 }
 
 } // namespace
@@ -455,7 +465,7 @@ int scpi_file_load(scpi_context_t* ctx, int op, scpi_value_t*) {
     case kTypeDat:
         return load_ref(ctx, name, disks);
     case kTypeSet:
-        return load_setup(ctx, name, disks);
+        return load_setup(ctx, name, disks, lk);
     default:
         prompt(kPromptLoadFailed);
         return -1;
