@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "scpi_app.h"
 #include "scpi_error.h"
@@ -27,6 +28,43 @@ constexpr uint32_t kReplyBufferSize = SCPI_SEND_SIZE;
 constexpr uint32_t kReplyStart = kReplyBufferSize < 4096 ? kReplyBufferSize : 4096;
 constexpr uint32_t kReplyKeep = 64 * 1024;
 
+// Reply buffers up to kReplyKeep come from the heap; larger ones are mappings of their own, so
+// that the memory of a large reply goes back to the system when the buffer shrinks.
+bool mapped(size_t cap) { return cap > kReplyKeep; }
+
+// The buffer resized to new_cap with its first keep bytes, or NULL (the old one left as it was).
+char* resize_reply(char* buf, size_t cap, size_t keep, size_t new_cap) {
+    if (keep > new_cap)
+        keep = new_cap;
+    if (!mapped(new_cap)) {
+        if (!mapped(cap))
+            return static_cast<char*>(realloc(buf, new_cap));
+        char* p = static_cast<char*>(malloc(new_cap));
+        if (!p)
+            return nullptr;
+        memcpy(p, buf, keep);
+        munmap(buf, cap);
+        return p;
+    }
+    if (mapped(cap)) {
+        void* p = mremap(buf, cap, new_cap, MREMAP_MAYMOVE);
+        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    void* p = mmap(nullptr, new_cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    memcpy(p, buf, keep);
+    free(buf);
+    return static_cast<char*>(p);
+}
+
+void free_reply(char* buf, size_t cap) {
+    if (buf && mapped(cap))
+        munmap(buf, cap);
+    else
+        free(buf);
+}
+
 void log_memory_error() { fprintf(stderr, "\033[1;31mscpi_error: memory error \r\n\033[0m"); }
 
 } // namespace
@@ -41,7 +79,7 @@ void SCPI_Port::release() {
     scpi_factory_forget_session(ctx_);
     scpi_deinit(ctx_);
     free(ctx_->recv_buf);
-    free(ctx_->send_buf);
+    free_reply(ctx_->send_buf, ctx_->send_cap);
     free(ctx_->saved_cmd);
     free(ctx_->block_buf);
     free(ctx_);
@@ -86,7 +124,7 @@ int scpi_port_input(scpi_context_t* ctx, unsigned offset, const char* data, int 
     if (!ctx)
         return -1;
     if (ctx->send_buf && ctx->send_cap > kReplyKeep && offset < kReplyStart) {
-        if (char* p = static_cast<char*>(realloc(ctx->send_buf, kReplyStart))) {
+        if (char* p = resize_reply(ctx->send_buf, ctx->send_cap, offset, kReplyStart)) {
             ctx->send_buf = p;
             ctx->send_cap = kReplyStart;
         }
@@ -128,7 +166,7 @@ size_t scpi_reply_grow(scpi_context_t* ctx, size_t bytes) {
         cap = used + want + 1;
     if (cap > kReplyBufferSize)
         cap = kReplyBufferSize;
-    char* p = static_cast<char*>(realloc(ctx->send_buf, cap));
+    char* p = resize_reply(ctx->send_buf, ctx->send_cap, used, cap);
     if (!p)
         return scpi_reply_room(ctx);
     ctx->send_buf = p;
