@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include <cstdio>
@@ -324,12 +325,19 @@ int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* ar
         return work(arg);
     std::atomic<bool> done{false};
     int result = -1;
-    std::thread worker([&] {
-        result = work(arg);
-        done = true;
-        const std::uint64_t one = 1;
-        (void)!write(done_fd, &one, sizeof one);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            result = work(arg);
+            done = true;
+            const std::uint64_t one = 1;
+            (void)!write(done_fd, &one, sizeof one);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, holding up the others as before.
+        close(done_fd);
+        return work(arg);
+    }
     // The other connections are served until the work ends; the running message's
     // connection stays unread and calls on its link answer error 11 meanwhile. Once the server
     // stops, or polling fails, the work is only waited for.
