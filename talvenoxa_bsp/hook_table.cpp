@@ -252,6 +252,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
         scpi_file_links& s = get_scpi_file_links();
         osc::HookStruct<scpi_file_links> g(r, "scpi_file_links", s);
         OSC_HOOK(request_save);
+        OSC_HOOK(saves_settled);
     }
     {
         scpi_factory_services& s = get_scpi_factory_services();

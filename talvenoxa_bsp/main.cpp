@@ -383,6 +383,7 @@ int main(int argc, char** argv) {
         if (const auto& post = get_main_screen_parts().request_save)
             post(request);
     };
+    get_scpi_file_links().saves_settled = [] { return saves_settled(); };
     // A save acknowledged to a client is written before an orderly shutdown ends the program.
     set_work_finished_at_shutdown([](long wait_ms) {
         scpi_close_file_saves();

@@ -176,6 +176,9 @@ struct scpi_context_t {
     // Called between the units of a message, where a transport may serve other sessions
     // (NULL: none).
     void (*unit_done)(scpi_context_t* ctx);
+    // Runs work(arg), the long part of a unit (a setup load), where the transport can serve
+    // other sessions meanwhile, and answers its result (NULL: on the calling thread).
+    int (*run_long)(scpi_context_t* ctx, int (*work)(void* arg), void* arg);
 
     int64_t output_count;
     int64_t input_count;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "scpi_error.h"
+#include "scpi_port.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ size_t trailing_line_end(const char* end, uint32_t len) {
 }
 
 } // namespace
+
+int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work) {
+    if (!ctx || !ctx->run_long)
+        return work();
+    return ctx->run_long(
+        ctx, [](void* arg) { return (*static_cast<const std::function<int()>*>(arg))(); },
+        const_cast<std::function<int()>*>(&work));
+}
 
 void scpi_set_debug(bool on) { g_debug = on; }
 bool scpi_debug_enabled() { return g_debug; }
@@ -53,6 +62,8 @@ size_t scpi_write(scpi_context_t* ctx, const char* data, size_t len) {
         return len;
     uint32_t& sent = *ctx->send_len_ptr;
     const size_t strip = trailing_line_end(ctx->send_pos, sent);
+    if (len + 1 > strip)
+        scpi_reply_grow(ctx, len + 1 - strip);
     const size_t used = static_cast<size_t>(ctx->send_pos - ctx->send_buf) - strip;
     // Room for the item and the NUL kept behind the reply.
     if (used > ctx->send_cap || ctx->send_cap - used < len + 1) {

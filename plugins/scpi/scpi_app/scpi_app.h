@@ -3,6 +3,8 @@
 // reply writer that fills a session's reply buffer.
 #include "scpi_types.h"
 
+#include <functional>
+
 // The one callbacks record shared by every session.
 extern const scpi_session_callbacks scpi_session_callbacks_default;
 
@@ -18,3 +20,9 @@ size_t scpi_write(scpi_context_t* ctx, const char* data, size_t len);
 // Console lines of the session callbacks are debug output, off unless switched on.
 void scpi_set_debug(bool on);
 bool scpi_debug_enabled();
+
+// Runs the long part of a command (loading a setup file) through the session's transport:
+// over VXI-11 on a thread of its own while the server keeps serving the other connections,
+// the message that sent it waiting for the result as usual; elsewhere on the calling thread.
+// The work takes the locks it needs itself and does not touch the session.
+int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "scpi_app.h"
 #include "scpi_error.h"
@@ -13,14 +14,56 @@
 
 namespace {
 
-// The reply buffer of a session. The VXI-11 record fuzzer builds with a small one: under the
-// address sanitizer every 5 MB buffer is a fresh mapping with 640 KB of shadow to poison, and
-// with a link made and dropped per input that was nine tenths of the fuzzer's time.
+// The most a session's reply may hold. The VXI-11 record fuzzer builds with a small limit: under
+// the address sanitizer every 5 MB buffer is a fresh mapping with 640 KB of shadow to poison,
+// and with a link made and dropped per input that was nine tenths of the fuzzer's time.
 #ifdef OSC_FUZZ_REPLY_BUFFER
 constexpr uint32_t kReplyBufferSize = OSC_FUZZ_REPLY_BUFFER;
 #else
 constexpr uint32_t kReplyBufferSize = SCPI_SEND_SIZE;
 #endif
+// The reply buffer starts this small and grows as replies need (up to the limit); a buffer
+// grown beyond kReplyKeep goes back to the start size when the next message comes, so that a
+// session holds a large reply only until it is replaced.
+constexpr uint32_t kReplyStart = kReplyBufferSize < 4096 ? kReplyBufferSize : 4096;
+constexpr uint32_t kReplyKeep = 64 * 1024;
+
+// Reply buffers up to kReplyKeep come from the heap; larger ones are mappings of their own, so
+// that the memory of a large reply goes back to the system when the buffer shrinks.
+bool mapped(size_t cap) { return cap > kReplyKeep; }
+
+// The buffer resized to new_cap with its first keep bytes, or NULL (the old one left as it was).
+char* resize_reply(char* buf, size_t cap, size_t keep, size_t new_cap) {
+    if (keep > new_cap)
+        keep = new_cap;
+    if (!mapped(new_cap)) {
+        if (!mapped(cap))
+            return static_cast<char*>(realloc(buf, new_cap));
+        char* p = static_cast<char*>(malloc(new_cap));
+        if (!p)
+            return nullptr;
+        memcpy(p, buf, keep);
+        munmap(buf, cap);
+        return p;
+    }
+    if (mapped(cap)) {
+        void* p = mremap(buf, cap, new_cap, MREMAP_MAYMOVE);
+        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    void* p = mmap(nullptr, new_cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    memcpy(p, buf, keep);
+    free(buf);
+    return static_cast<char*>(p);
+}
+
+void free_reply(char* buf, size_t cap) {
+    if (buf && mapped(cap))
+        munmap(buf, cap);
+    else
+        free(buf);
+}
 
 void log_memory_error() { fprintf(stderr, "\033[1;31mscpi_error: memory error \r\n\033[0m"); }
 
@@ -36,7 +79,7 @@ void SCPI_Port::release() {
     scpi_factory_forget_session(ctx_);
     scpi_deinit(ctx_);
     free(ctx_->recv_buf);
-    free(ctx_->send_buf);
+    free_reply(ctx_->send_buf, ctx_->send_cap);
     free(ctx_->saved_cmd);
     free(ctx_->block_buf);
     free(ctx_);
@@ -58,9 +101,9 @@ int SCPI_Port::init_context(int port_type) {
     } else {
         log_memory_error();
     }
-    ctx_->send_buf = static_cast<char*>(malloc(kReplyBufferSize));
+    ctx_->send_buf = static_cast<char*>(malloc(kReplyStart));
     if (ctx_->send_buf) {
-        ctx_->send_cap = kReplyBufferSize;
+        ctx_->send_cap = kReplyStart;
         ctx_->send_len = 0;
         ctx_->send_buf[0] = '\0';
     } else {
@@ -80,6 +123,12 @@ int SCPI_Port::set_handlers(scpi_write_handler_t write_handler, scpi_read_handle
 int scpi_port_input(scpi_context_t* ctx, unsigned offset, const char* data, int length) {
     if (!ctx)
         return -1;
+    if (ctx->send_buf && ctx->send_cap > kReplyKeep && offset < kReplyStart) {
+        if (char* p = resize_reply(ctx->send_buf, ctx->send_cap, offset, kReplyStart)) {
+            ctx->send_buf = p;
+            ctx->send_cap = kReplyStart;
+        }
+    }
     ctx->send_pos = ctx->send_buf && offset < ctx->send_cap ? ctx->send_buf + offset : nullptr;
     ctx->send_len_ptr = &ctx->send_len;
     ctx->send_len = 0;
@@ -101,6 +150,31 @@ int scpi_block_header(char* dst, int length) {
     return snprintf(dst, scpi_block_header_len + 1, "#9%09d", length);
 }
 
+size_t scpi_reply_grow(scpi_context_t* ctx, size_t bytes) {
+    if (!ctx || !ctx->send_buf || !ctx->send_pos || !ctx->send_len_ptr)
+        return 0;
+    const size_t used = static_cast<size_t>(ctx->send_pos - ctx->send_buf);
+    if (used >= kReplyBufferSize)
+        return scpi_reply_room(ctx);
+    const size_t most = kReplyBufferSize - used - 1;
+    const size_t want = bytes < most ? bytes : most;
+    if (used + want + 1 <= ctx->send_cap)
+        return scpi_reply_room(ctx);
+    // Doubling keeps a reply written in many items from copying itself every time.
+    size_t cap = static_cast<size_t>(ctx->send_cap) * 2;
+    if (cap < used + want + 1)
+        cap = used + want + 1;
+    if (cap > kReplyBufferSize)
+        cap = kReplyBufferSize;
+    char* p = resize_reply(ctx->send_buf, ctx->send_cap, used, cap);
+    if (!p)
+        return scpi_reply_room(ctx);
+    ctx->send_buf = p;
+    ctx->send_pos = p + used;
+    ctx->send_cap = static_cast<uint32_t>(cap);
+    return scpi_reply_room(ctx);
+}
+
 size_t scpi_reply_room(const scpi_context_t* ctx) {
     if (!ctx || !ctx->send_buf || !ctx->send_pos || !ctx->send_len_ptr)
         return 0;
@@ -111,7 +185,7 @@ size_t scpi_reply_room(const scpi_context_t* ctx) {
 char* scpi_block_begin(scpi_context_t* ctx, size_t data_len) {
     if (!ctx)
         return nullptr;
-    if (data_len > 999999999 || scpi_reply_room(ctx) < scpi_block_header_len + data_len + 2) {
+    if (data_len > 999999999 || scpi_reply_grow(ctx, scpi_block_header_len + data_len + 2) < scpi_block_header_len + data_len + 2) {
         scpi_error_push_reply_full(ctx);
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include "scpi_session_buffers.h"
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,12 @@ std::atomic<Vxi11Server*> g_current{nullptr};
 void unit_done_hook(scpi_context_t*) {
     if (Vxi11Server* s = g_current.load())
         s->serve_between_units();
+}
+
+int long_unit_hook(scpi_context_t* ctx, int (*work)(void*), void* arg) {
+    if (Vxi11Server* s = g_current.load())
+        return s->run_long_unit(ctx, work, arg);
+    return work(arg);
 }
 
 // Connections of the TCP transport share one operations table; a copy of it whose destroy
@@ -229,8 +238,9 @@ bool Vxi11Server::serve_once(int timeout_ms) {
     return true;
 }
 
-bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd) {
+bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd, int extra_fd) {
     fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    const std::size_t served = fds.size();
     for (pollfd& p : fds) {
         if (p.fd >= 0 && p.fd == skip_fd)
             p.fd = -1;
@@ -240,16 +250,18 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int s
             p.events = POLLOUT;
     }
     fds.push_back(pollfd{wake_[0], POLLIN, 0});
+    if (extra_fd >= 0)
+        fds.push_back(pollfd{extra_fd, POLLIN, 0});
     if (!outbox_.empty() && (timeout_ms < 0 || timeout_ms > kOutboxPollMs))
         timeout_ms = kOutboxPollMs;
     const int r = poll(fds.data(), fds.size(), timeout_ms);
     if (r < 0)
         return errno == EINTR;
-    if (r == 0 || fds.back().revents)
+    if (r == 0 || fds[served].revents)
         return true;
     note_activity(fds);
     const std::uint64_t round = ++rounds_;
-    for (std::size_t i = 0; i + 1 < fds.size(); ++i) {
+    for (std::size_t i = 0; i < served; ++i) {
         pollfd p = fds[i];
         if (!p.revents)
             continue;
@@ -301,6 +313,47 @@ void Vxi11Server::serve_between_units() {
     poll_and_serve(nested_fds_, 0, busy_fd_);
     nested_ = false;
     last_yield_ms_ = osc::mono_ms();
+}
+
+int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg) {
+    auto busy = links_.find(busy_lid_);
+    if (nested_ || busy_fd_ < 0 || stopping_.load() || busy == links_.end() || !busy->second.session ||
+        busy->second.session->context() != ctx)
+        return work(arg);
+    const int done_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (done_fd < 0)
+        return work(arg);
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            result = work(arg);
+            done = true;
+            const std::uint64_t one = 1;
+            (void)!write(done_fd, &one, sizeof one);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, holding up the others as before.
+        close(done_fd);
+        return work(arg);
+    }
+    // The other connections are served until the work ends; the running message's
+    // connection stays unread and calls on its link answer error 11 meanwhile. Once the server
+    // stops, or polling fails, the work is only waited for.
+    while (!done.load() && !stopping_.load()) {
+        nested_ = true;
+        const bool polled = poll_and_serve(nested_fds_, -1, busy_fd_, done_fd);
+        nested_ = false;
+        if (!polled)
+            break;
+        drop_stalled_output();
+        track_connections();
+    }
+    worker.join();
+    close(done_fd);
+    last_yield_ms_ = osc::mono_ms();
+    return result;
 }
 
 bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
@@ -533,6 +586,7 @@ Vxi11Link* Vxi11Server::open_link(const char* device, SVCXPRT* xprt, int* error)
         return nullptr;
     }
     session->context()->unit_done = unit_done_hook;
+    session->context()->run_long = long_unit_hook;
     do {
         next_lid_ = next_lid_ >= 0x7fffffffL ? 1 : next_lid_ + 1;
     } while (links_.count(next_lid_) || next_lid_ == VXI11_REFUSED_LID);

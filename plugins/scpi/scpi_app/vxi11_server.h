@@ -22,10 +22,12 @@
 // Long messages: while a message runs, the calls of the other connections are served between
 // its units (every 10 ms at most), so that one long message does not hold up every other
 // client. The connection of the running message is not read meanwhile, and calls from other
-// connections on its link answer error 11 (device locked).
+// connections on its link answer error 11 (device locked). A single unit that takes long
+// (a setup load) runs its work on a thread of its own meanwhile, and the other connections
+// are served the same way until it ends.
 //
 // Threads: every procedure, the parser and the command handlers run on the thread that
-// calls run(); stop() may be called from any thread. One server exists per process at a time
+// calls run(), apart from the work of a long unit; stop() may be called from any thread. One server exists per process at a time
 // (the RPC library's dispatch state is global).
 #include <atomic>
 #include <cstddef>
@@ -40,6 +42,7 @@
 #include <poll.h>
 
 struct __rpc_svcxprt;
+struct scpi_context_t;
 class SCPI_LAN;
 
 // VXI-11 error codes used here.
@@ -138,13 +141,17 @@ public:
     // Between two units of the running message: serves the other connections' calls when the
     // message has run long enough since it started or since the last such round.
     void serve_between_units();
+    // The long part of a unit of the running message, on a thread of its own while the other
+    // connections are served; work's result. Anywhere else the work runs here.
+    int run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg);
     // The link's message is running under calls served between its units.
     bool is_busy(long lid) const { return nested_ && lid == busy_lid_; }
 
 private:
     void shutdown_transports();
     // Polls the sockets (skip_fd left out) and serves what is ready.
-    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd);
+    // extra_fd, when given, is polled too (a wake-up of its own).
+    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd, int extra_fd = -1);
     // Follows the connections the RPC library accepted and closed, and closes the quietest
     // beyond the cap.
     void track_connections();

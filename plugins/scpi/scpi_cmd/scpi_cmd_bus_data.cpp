@@ -429,6 +429,8 @@ int scpi_bus_data(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (!dc)
         return -1;
     // The header and the line end first; then each row only where it fits whole.
+    // Rows are written as far as the whole reply limit takes them.
+    scpi_reply_grow(ctx, SIZE_MAX);
     char* body = scpi_block_begin(ctx, 0);
     if (!body)
         return -1;

@@ -9,9 +9,11 @@
 #include "dialog_content.h"
 #include "kel_ref_control.h"
 #include "kel_storage_control.h"
+#include "mono_clock.h"
 #include "ref_wave_jobs.h"
 #include "save_jobs.h"
 #include "scpi_cmd_record_common.h"
+#include "scpi_app.h"
 #include "scpi_setup_block.h"
 #include "setup_jobs.h"
 #include "storage.h"
@@ -20,10 +22,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace scpi_record_cmd;
 
@@ -342,7 +346,8 @@ int load_ref(scpi_context_t* ctx, const std::string& name, const std::vector<udi
     return 1;
 }
 
-int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks,
+               scpi_main_lock& lk) {
     const int location = name_and_location(ctx);
     if (!location)
         return -1;
@@ -355,7 +360,15 @@ int load_setup(scpi_context_t* ctx, const std::string& name, const std::vector<u
         prompt(kPromptMissing);
         return -1;
     }
-    return load_setup_file(real) == 0 ? 1 : -1;
+    // A large setup takes seconds to load: it runs where the transport serves other clients
+    // meanwhile, taking "mtxMainThread" on its own thread.
+    lk.unlock();
+    return scpi_run_long_unit(ctx, [real] {
+        scpi_main_lock load_lock("scpi_file_load");
+        if (!load_lock.owns_lock())
+            return -1;
+        return load_setup_file(real) == 0 ? 1 : -1;
+    });
 }
 
 } // namespace
@@ -396,9 +409,39 @@ int scpi_management_config(scpi_context_t* ctx, int op, scpi_value_t* result) {
 
 namespace {
 std::atomic<bool> g_saves_open{true};
+
+// How long a save waits for the one before it to be taken and written.
+constexpr long kSaveQueueWaitMs = 30000;
+
+bool saves_settled() {
+    const auto& settled = get_scpi_file_links().saves_settled;
+    return !settled || settled();
+}
 } // namespace
 
 void scpi_close_file_saves() { g_saves_open = false; }
+
+namespace {
+
+// The save of a checked name, under "mtxMainThread".
+int save_file(scpi_context_t* ctx, const std::string& name, const std::vector<udisk_info_t>& disks) {
+    switch (const int type = file_type_from_name(name)) {
+    case kTypeCsv:
+    case kTypeBsv:
+    case kTypeDat:
+        return save_wave(ctx, name, type, disks);
+    case kTypeSet:
+        return save_setup(ctx, name, disks);
+    case kTypePng:
+    case kTypeBmp:
+    case kTypeJpg:
+        return save_picture(ctx, name, disks);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
 
 int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 1)
@@ -414,28 +457,36 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
         return -1;
     }
     const std::vector<udisk_info_t> disks = udisks();
-    scpi_main_lock lk(__func__);
-    if (!lk.owns_lock())
-        return -1;
-    // Checked under "mtxMainThread": the shutdown closes the saves, then takes that lock once,
-    // so every save acknowledged before has posted its request by then.
-    if (!g_saves_open) {
-        scpi_error_push(ctx, kErrExecution);
-        return -1;
-    }
-    switch (const int type = file_type_from_name(name)) {
-    case kTypeCsv:
-    case kTypeBsv:
-    case kTypeDat:
-        return save_wave(ctx, name, type, disks);
-    case kTypeSet:
-        return save_setup(ctx, name, disks);
-    case kTypePng:
-    case kTypeBmp:
-    case kTypeJpg:
-        return save_picture(ctx, name, disks);
-    default:
-        return -1;
+    // A save posted while the one before is still being taken or written would replace its
+    // request or find the writing job taken: it waits for that save (the transport serves other
+    // clients meanwhile, and the writer may need "mtxMainThread", so not under it), and fails
+    // when the save before does not end in time.
+    const std::int64_t give_up = osc::mono_ms() + kSaveQueueWaitMs;
+    for (;;) {
+        if (!saves_settled()) {
+            scpi_run_long_unit(ctx, [give_up] {
+                while (!saves_settled() && osc::mono_ms() < give_up)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return 1;
+            });
+        }
+        scpi_main_lock lk(__func__);
+        if (!lk.owns_lock())
+            return -1;
+        // Checked under "mtxMainThread": the shutdown closes the saves, then takes that lock
+        // once, so every save acknowledged before has posted its request by then.
+        if (!g_saves_open) {
+            scpi_error_push(ctx, kErrExecution);
+            return -1;
+        }
+        // Another client's save may have come in between.
+        if (!saves_settled()) {
+            if (osc::mono_ms() < give_up)
+                continue;
+            scpi_error_push(ctx, kErrExecution);
+            return -1;
+        }
+        return save_file(ctx, name, disks);
     }
 }
 
@@ -455,7 +506,7 @@ int scpi_file_load(scpi_context_t* ctx, int op, scpi_value_t*) {
     case kTypeDat:
         return load_ref(ctx, name, disks);
     case kTypeSet:
-        return load_setup(ctx, name, disks);
+        return load_setup(ctx, name, disks, lk);
     default:
         prompt(kPromptLoadFailed);
         return -1;

@@ -10,10 +10,13 @@
 #include "scpi_types.h"
 
 // What the file commands need of the storage windows: a save request (1 picture, 2 waveform,
-// 3 setup) posted with its hidden saver created when missing. Installed at start-up; empty,
-// the request cell is still set and a saver that exists performs it.
+// 3 setup) posted with its hidden saver created when missing, and whether every save posted
+// has been taken by its saver and none is being written (the request cell holds one request,
+// and the picture and waveform savers share one writing job). Installed at start-up; empty,
+// the request cell is still set and a saver that exists performs it, and no save is waited for.
 struct scpi_file_links {
     std::function<void(int request)> request_save;
+    std::function<bool()> saves_settled;
 };
 scpi_file_links& get_scpi_file_links();
 

@@ -499,6 +499,8 @@ int search_event_data(scpi_context_t* ctx, int op, scpi_value_t*) {
     search_mark* mark = search_mark::get_instance();
     if (!sc)
         return -1;
+    // Rows are written as far as the whole reply limit takes them.
+    scpi_reply_grow(ctx, SIZE_MAX);
     char* out = scpi_block_begin(ctx, 0);
     if (!out)
         return -1;

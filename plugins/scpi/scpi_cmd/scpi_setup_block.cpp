@@ -2,6 +2,7 @@
 
 #include "HW_TaskManager.h"
 #include "md5.h"
+#include "scpi_app.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
 #include "scpi_parser.h"
@@ -95,17 +96,28 @@ int scpi_setup_block_query(scpi_context_t* ctx, scpi_value_t* result, const char
 
 namespace {
 
-// Loads the setup text of a block that passed its checks (framed), under the main lock; -230
-// queued when the block is refused.
-int load_setup(scpi_context_t* ctx, bool framed, const char* data, std::size_t data_len) {
-    if (!framed || Storage_LoadSetParamBuff(data, static_cast<std::uint32_t>(data_len)) != 0) {
+// Loads the setup text of a block that passed its checks (framed); -230 queued when the block
+// is refused. The load takes seconds for a large setup: it runs where the transport serves
+// other clients meanwhile, under "mtxMainThread" taken there.
+int load_setup(scpi_context_t* ctx, bool framed, const char* data, std::size_t data_len, const char* lock_label) {
+    bool refused = !framed;
+    const int r = refused ? -1 : scpi_run_long_unit(ctx, [&] {
+        scpi_main_lock lk(lock_label);
+        if (!lk.owns_lock())
+            return -1;
+        if (Storage_LoadSetParamBuff(data, static_cast<std::uint32_t>(data_len)) != 0) {
+            refused = true;
+            return -1;
+        }
+        hw_push_command(kHwCmdSyncAll);
+        return 1;
+    });
+    if (refused) {
         // A block that arrived damaged, or that the import refuses, must not be answered as
         // loaded: the client hears of it through the error queue.
         scpi_error_push(ctx, kErrDataCorrupt);
-        return -1;
     }
-    hw_push_command(kHwCmdSyncAll);
-    return 1;
+    return r;
 }
 
 } // namespace
@@ -119,13 +131,10 @@ int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label) {
         if (scpi_param_block(ctx, &payload, &payload_len)) {
             // The block came as this message's parameter: it is loaded before the command
             // completes, and the next message is a message again.
-            scpi_main_lock lk(lock_label);
-            if (!lk.owns_lock())
-                return -1;
             const char* data = nullptr;
             std::size_t data_len = 0;
             const bool framed = scpi_setup_payload_check(payload, payload_len, &data, &data_len);
-            return load_setup(ctx, framed, data, data_len);
+            return load_setup(ctx, framed, data, data_len, lock_label);
         }
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
@@ -140,15 +149,10 @@ int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label) {
         end_block(ctx);
         return -1;
     }
-    scpi_main_lock lk(lock_label);
-    if (!lk.owns_lock()) {
-        end_block(ctx);
-        return -1;
-    }
     const char* data = nullptr;
     std::size_t data_len = 0;
     const bool framed = scpi_setup_block_check(p, t, &data, &data_len);
-    const int r = load_setup(ctx, framed, data, data_len);
+    const int r = load_setup(ctx, framed, data, data_len, lock_label);
     end_block(ctx);
     return r;
 }

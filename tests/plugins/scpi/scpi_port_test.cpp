@@ -79,6 +79,33 @@ TEST_F(PortTest, ReplyBufferIsNeverOverrun) {
     EXPECT_EQ(error_codes(), std::vector<int>{-225});
 }
 
+// A session holds a small reply buffer until a reply needs more: a large reply made of many
+// items and blocks comes out whole, the transport's header room stays untouched, and the next
+// message starts small again.
+TEST_F(PortTest, ReplyBufferGrowsAsRepliesNeedAndShrinksAfter) {
+    constexpr uint32_t kSmall = 64 * 1024;
+    EXPECT_LE(ctx()->send_cap, kSmall) << "a new session holds no large reply buffer";
+    memset(ctx()->send_buf, 'Z', 12);
+    rec().block = std::string(200000, 'b');
+    std::string msg;
+    for (int i = 0; i < 30; ++i)
+        msg += ":TEST:FILL? 10000;";
+    msg += ":TEST:BLOC?;:TEST:A?\n";
+    const std::string reply = send(msg, 12);
+    std::string expected;
+    for (int i = 0; i < 30; ++i)
+        expected += std::string(10000, 'x') + ";";
+    expected += "#9000200000" + rec().block + ";a\r\n";
+    EXPECT_EQ(reply.size(), expected.size());
+    EXPECT_TRUE(reply == expected) << "the grown reply holds every item in order";
+    EXPECT_EQ(std::string(ctx()->send_buf, 12), std::string(12, 'Z'));
+    EXPECT_TRUE(error_codes().empty());
+    EXPECT_GT(ctx()->send_cap, kSmall);
+
+    EXPECT_EQ(send(":TEST:A?\n"), "a\r\n");
+    EXPECT_LE(ctx()->send_cap, kSmall) << "the large buffer went with its reply";
+}
+
 TEST_F(PortTest, MissingContextOrBuffers) {
     EXPECT_EQ(scpi_port_input(nullptr, 0, "x\n", 2), -1);
     SCPI_Port bare;

@@ -340,6 +340,29 @@ TEST_F(SetupFileCmd, SaveAndLoadWithoutTheirFilesOrDisk) {
     get_scpi_file_links().request_save = nullptr;
 }
 
+// A save that comes while the one before is still being taken or written waits for it instead
+// of replacing its request: the request is posted once the savers have settled.
+TEST_F(SetupFileCmd, SaveWaitsForTheSaveBefore) {
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage/picture"));
+    int unsettled_answers = 3, posted = 0, settled_when_posted = -1;
+    get_scpi_file_links().saves_settled = [&] {
+        if (unsettled_answers == 0)
+            return true;
+        --unsettled_answers;
+        return false;
+    };
+    get_scpi_file_links().request_save = [&](int r) {
+        posted = r;
+        settled_when_posted = unsettled_answers;
+    };
+    EXPECT_EQ(send(":FILE:SAVe \"p.png\"\n"), "");
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(settled_when_posted, 0) << "posted only after the save before was done";
+    EXPECT_TRUE(errors().empty());
+    get_scpi_file_links().saves_settled = nullptr;
+    get_scpi_file_links().request_save = nullptr;
+}
+
 TEST_F(SetupFileCmd, BodeTableGoesToTheStickWithItsByteOrderMark) {
     bode_controller_init();
     std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage"));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "scpi_app.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_error.h"
 #include "scpi_parser.h"
@@ -25,6 +26,11 @@ int& block_calls() {
 std::atomic<int>& waits_done() {
     static std::atomic<int> n{0};
     return n;
+}
+
+LongUnit& long_unit() {
+    static LongUnit u;
+    return u;
 }
 
 namespace {
@@ -84,12 +90,27 @@ int wait(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     return 1;
 }
 
+// Stands for a command whose one unit takes long: its work holds until the test lets it go
+// (30 s at most) and fails when the test says so.
+int hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    LongUnit& u = long_unit();
+    return scpi_run_long_unit(ctx, [&u] {
+        u.started = true;
+        u.thread = std::this_thread::get_id();
+        for (int i = 0; i < 3000 && !u.release.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        u.ended = true;
+        return u.fail.load() ? -1 : 1;
+    });
+}
+
 const scpi_cmd_entry_t kTable[] = {
     {"*IDN?", idn, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:ECHO?", echo, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:BIG?", big, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:BLOCk", block, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":TEST:WAIT", wait, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {":TEST:HOLD", hold, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {":SYSTem:ERRor?", scpi_system_error_query, nullptr, 0, 0, nullptr, 0, nullptr, 0},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
 };

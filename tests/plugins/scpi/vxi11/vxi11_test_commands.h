@@ -3,9 +3,11 @@
 // identification, ":TEST:ECHO? <word>" echoes the word, ":TEST:BIG? <n>" answers n bytes
 // ("0123456789" repeated) and a line end, ":TEST:WAIT <ms>" takes that long, ":TEST:BLOCk
 // [limit]" is a block command that records the data it collects (taking at most limit bytes),
-// ":SYSTem:ERRor?" pops the error queue.
+// ":TEST:HOLD" is one unit whose long work (run as the transport runs long work) holds until
+// long_unit().release, ":SYSTem:ERRor?" pops the error queue.
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vxi11_test {
@@ -19,5 +21,17 @@ std::vector<std::string>& collected_blocks();
 int& block_calls();
 // How many ":TEST:WAIT" commands have ended.
 std::atomic<int>& waits_done();
+
+struct LongUnit {
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> release{false};
+    // The work fails (the command returns -1).
+    std::atomic<bool> fail{false};
+    // Thread the work ran on.
+    std::thread::id thread;
+};
+// State of ":TEST:HOLD"; the test resets it before use.
+LongUnit& long_unit();
 
 } // namespace vxi11_test

@@ -567,6 +567,42 @@ TEST_F(Vxi11ServerTest, LongMessageLeavesOtherClientsServedBetweenItsUnits) {
     EXPECT_EQ(busy.query(busy_lid, "*IDN?"), kIdn);
 }
 
+// One unit whose work takes long (a setup load): the work runs off the server's thread, so
+// another client is served while it holds, calls on its link answer error 11, and the
+// message goes on with the unit's result once the work ends; a failed work is reported in the
+// session's own error queue.
+TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
+    Client busy(port());
+    long busy_lid = 0;
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    busy.set_timeout(60);
+    Client other(port());
+    long lid = 0;
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failing work" : "work that succeeds");
+        vxi11_test::LongUnit& u = vxi11_test::long_unit();
+        u.started = u.ended = u.release = false;
+        u.fail = fail;
+        vxi11_test::WriteResult long_write;
+        std::thread writer([&] { long_write = busy.write(busy_lid, ":TEST:HOLD;:TEST:ECHO? done"); });
+        ASSERT_TRUE(eventually([&] { return u.started.load(); }));
+
+        EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+        EXPECT_EQ(other.query(lid, ":TEST:ECHO? beside"), "beside\r\n");
+        EXPECT_FALSE(u.ended.load()) << "the other client waited for the long unit";
+        EXPECT_EQ(other.write(busy_lid, "*IDN?").error, VXI11_DEVICE_LOCKED) << "the running message's link";
+        EXPECT_EQ(other.read(busy_lid).error, VXI11_DEVICE_LOCKED);
+        EXPECT_EQ(other.unlink(busy_lid), VXI11_DEVICE_LOCKED);
+        u.release = true;
+        writer.join();
+        EXPECT_EQ(long_write.error, 0);
+        EXPECT_EQ(busy.read(busy_lid).data, "done\r\n") << "the rest of the message ran";
+        const std::string err = busy.query(busy_lid, ":SYSTem:ERRor?");
+        EXPECT_EQ(err.rfind(fail ? "-200," : "0,", 0), 0u) << err;
+    }
+}
+
 // The connection that made a link closes while a message sent on that link over another
 // connection runs: the message ends whole, and the link with it.
 TEST_F(Vxi11ServerTest, LinkOfARunningMessageEndsWithTheMessage) {

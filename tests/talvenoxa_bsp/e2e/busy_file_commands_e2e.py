@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""File commands that keep the instrument busy, over VXI-11 against the running program:
+- a large setup file loaded with :FILE:LOAD (the instrument's own setup, grown with lines of
+  settings it does not know to a few hundred kilobytes) leaves a second client served while it
+  loads: its *IDN? queries are answered within seconds each, not after the whole load;
+- a waveform save followed at once by a picture save writes both files, or the client finds
+  the failure in its error queue; never an acknowledged save that is silently dropped.
+
+usage: busy_file_commands_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import glob
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import READY, open_vxi11, read, set_board_channels, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from e2e_checks import check, failures  # noqa: E402
+
+STORAGE = "run/media/mmcblk0p8/storage"
+# The longest a query of another client may wait while the load runs: a load takes seconds to
+# tens of seconds on a loaded machine, a query between its steps well under one.
+QUERY_CEILING_S = 2.0
+
+
+def error(inst):
+    return inst.query(":SYST:ERR?").strip()
+
+
+def saved(root, folder, pattern, seconds=120):
+    """The file a save wrote once its size stops changing, else None."""
+    def done():
+        files = glob.glob(os.path.join(root, STORAGE, folder, pattern))
+        if not files:
+            return False
+        size = os.path.getsize(files[0])
+        wait_for(lambda: False, 0.5)
+        return size > 0 and os.path.getsize(files[0]) == size
+    if not wait_for(done, seconds, step=0.5):
+        return None
+    return glob.glob(os.path.join(root, STORAGE, folder, pattern))[0]
+
+
+def check_long_load(inst, root):
+    inst.write(':FILE:SAVe "own.set"')
+    own = saved(root, "setting", "own*.set")
+    check(own is not None, "the instrument saved its setup")
+    if own is None:
+        return
+    # Unknown lines are read and passed over like the known ones: the file takes long to load
+    # and still loads without an error.
+    text = read(own)
+    filler = b"".join(b"UnknownSetting%05d:FFFFFFFF\n" % i for i in range(8000))
+    with open(os.path.join(root, STORAGE, "setting", "big.set"), "wb") as f:
+        f.write(text + filler)
+    error(inst)
+
+    other = open_vxi11(60, 60000)
+    check(other is not None, "a second client connects")
+    if other is None:
+        return
+    loading = threading.Event()
+    result = {}
+
+    def load():
+        start = time.monotonic()
+        loading.set()
+        try:
+            inst.write(':FILE:LOAD "big.set"')
+            result["error"] = error(inst)
+        except Exception as e:  # noqa: BLE001
+            result["error"] = "exception %r" % e
+        result["took"] = time.monotonic() - start
+        loading.clear()
+    t = threading.Thread(target=load)
+    t.start()
+    loading.wait(10)
+    waits = []
+    while loading.is_set():
+        start = time.monotonic()
+        answer = other.query("*IDN?").strip()
+        waits.append((time.monotonic() - start, answer != "", loading.is_set()))
+    t.join()
+    during = [w for w, ok, running in waits if running and ok]
+    print("load of %d bytes took %.1f s; %d queries answered during it, longest %.3f s" %
+          (len(text) + len(filler), result.get("took", -1), len(during), max([w for w, _, _ in waits] or [0])))
+    check(result.get("error", "").startswith("0,"), "the large setup loads without an error: %r" % result.get("error"))
+    check(all(ok for _, ok, _ in waits), "every query of the other client was answered")
+    worst = max([w for w, _, _ in waits] or [0])
+    check(worst < QUERY_CEILING_S, "no query of the other client waited for the load: longest %.3f s" % worst)
+    check(other.query("*IDN?").strip() != "" and inst.query("*IDN?").strip() != "",
+          "both clients are answered after the load")
+    other.close()
+
+
+def check_back_to_back_saves(inst, root):
+    for r in range(3):
+        error(inst)
+        inst.write(':FILE:SAVe "bb%d.csv",CHAN1' % r)
+        inst.write(':FILE:SAVe "bb%d.png"' % r)
+        err = error(inst)
+        wave = saved(root, "wave", "bb%d*.csv" % r)
+        picture = saved(root, "picture", "bb%d*.png" % r)
+        check((wave is not None and picture is not None) or not err.startswith("0,"),
+              "round %d: a waveform and a picture saved back to back are both written, or an error "
+              "is queued: csv %r, png %r, error %r" % (r, wave, picture, err))
+
+
+def main():
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-busy-files-")
+    proc = None
+    try:
+        def prepare(laid_out):
+            set_board_channels(laid_out, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
+            for sub in ("picture", "wave", "setting"):
+                os.makedirs(os.path.join(laid_out, STORAGE, sub), exist_ok=True)
+        proc = start_instrument(SRC, BUILD, root, prepare=prepare)
+        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
+        inst = open_vxi11(60, 120000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        inst.write(":CHANnel1:DISPlay ON")
+        error(inst)
+        check_long_load(inst, root)
+        inst.write(":CHANnel1:DISPlay ON")
+        check_back_to_back_saves(inst, root)
+        inst.close()
+    finally:
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        if failures:
+            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
