@@ -25,7 +25,8 @@ namespace {
 
 // Waits (bounded) for the server thread to act on a closed connection.
 bool eventually(const std::function<bool()>& cond) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (cond())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -448,7 +449,13 @@ TEST_F(Vxi11ServerTest, UdpLinkFloodLeavesTcpClientsTheirLinks) {
     ASSERT_TRUE(eventually([&] { return udp_made.load() > VXI11_MAX_LINKS; }));
     Client c(port());
     std::vector<int> refused;
-    for (int i = 0; i < 50; ++i) {
+    // At least 50 rounds, and on until the flood has taken over the UDP links twice more
+    // meanwhile (a loaded machine may run the flooder seldom).
+    const int flood_start = udp_made.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 50 || (udp_made.load() - flood_start <= 2 * VXI11_MAX_LINKS &&
+                               std::chrono::steady_clock::now() < deadline);
+         ++i) {
         std::vector<long> mine;
         for (int k = 0; k < 4; ++k) {
             long lid = 0;
@@ -466,7 +473,7 @@ TEST_F(Vxi11ServerTest, UdpLinkFloodLeavesTcpClientsTheirLinks) {
     flooding = false;
     flooder.join();
     EXPECT_TRUE(refused.empty()) << refused.size() << " refusals, first " << refused.front();
-    EXPECT_GT(udp_made.load(), 2 * VXI11_MAX_LINKS) << "the flood went on meanwhile";
+    EXPECT_GT(udp_made.load() - flood_start, 2 * VXI11_MAX_LINKS) << "the flood went on meanwhile";
 }
 
 // Clients that fill their receive window with replies they never read, and reconnect to do it
