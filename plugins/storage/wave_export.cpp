@@ -113,7 +113,7 @@ bool analog_records_valid(const std::vector<std::uint16_t>& channels) {
 }
 
 // How long a running acquisition may take to deliver the records a CSV export waits for.
-constexpr std::int64_t kRecordWaitMs = 10000;
+constexpr std::int64_t kRecordWaitMs = 20000;
 
 // Waits until the analog channels of the list hold their records (looking under
 // "mtxMainThread", which the acquisition thread holds while it reads). 0 when they do, 1 when

@@ -3,8 +3,9 @@
 acquisition's record as its header describes it: every data row follows CH1's 1 kHz sine of
 2 Vpp at the header's sample rate (amplitude within 2 %, frequency within 1 %), also when the
 save comes right after the time base changed and the acquisition restarted (the record the
-memory held then belonged to the old time base) and right after :STOP; the header shows CH1 in
-its own colour.
+memory held then belonged to the old time base) and right after :STOP; a :STOP that lands
+before the restarted acquisition's first record makes the save fail instead of writing rows of
+filler; the header shows CH1 in its own colour.
 
 usage: wave_csv_deep_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -18,7 +19,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import READY, open_vxi11, read, set_board_channels, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from osc_program import READY, launch, lay_out_root, open_vxi11, read, set_board_channels, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -76,9 +77,9 @@ def fit(volts, dt):
     return best[1], best[2], best[0]
 
 
-def check_sine(inst, root, name, what):
-    """A CSV of CH1 saved now shows CH1's sine as its header describes it."""
-    path = save(inst, root, name)
+def check_sine(inst, root, name, what, path=None):
+    """A CSV of CH1 saved now (or the one at path) shows CH1's sine as its header describes it."""
+    path = path or save(inst, root, name)
     check(path is not None, "%s: the CSV was written" % what)
     if path is None:
         return
@@ -112,10 +113,11 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-wave-csv-deep-")
     proc = None
     try:
-        def prepare(laid_out):
-            set_board_channels(laid_out, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
-            os.makedirs(os.path.join(laid_out, STORAGE, "wave"), exist_ok=True)
-        proc = start_instrument(SRC, BUILD, root, prepare=prepare)
+        lay_out_root(SRC, BUILD, root)
+        set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
+        os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
+        # On the console line, whose output (stdout.txt) shows when a save is complete.
+        proc = launch(BUILD, root)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         inst = open_vxi11(60, 60000)
         check(inst is not None, "the program answers over VXI-11")
@@ -135,10 +137,20 @@ def main():
         check(inst.query(":SYSTem:ERRor?").startswith("0,"), "the saves queued no error")
 
         # Saved right after :STOP: the stopped instrument keeps its last record.
-        inst.write(":RUN")
-        inst.query("*OPC?")
         inst.write(":STOP")
         check_sine(inst, root, "stopped", "saved right after :STOP")
+
+        # :STOP right after :RUN may land before the restarted acquisition's first record: the
+        # save then has no record to export and says so instead of writing rows of filler.
+        inst.write(":RUN")
+        inst.write(":STOP")
+        path = save(inst, root, "early")
+        if path is None:
+            check(SAVE_FAILED in read(os.path.join(root, "stdout.txt")) and
+                  not glob.glob(os.path.join(root, STORAGE, "wave", "early*.csv")),
+                  "stopped before a record: the save failed and left no file")
+        else:
+            check_sine(inst, root, "early", "stopped at once after :RUN", path)
         inst.close()
     finally:
         if proc is not None:
