@@ -396,6 +396,8 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     if (!analog_records_valid(channels)) {
         // Cleared between the header and the read: the memory no longer holds what the header says.
         std::printf("save_wave_csv: the record was cleared before it was read\n");
+        f.reset();
+        remove_regular_file(path);
         restart_acq();
         return -1;
     }
