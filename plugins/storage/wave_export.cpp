@@ -11,6 +11,7 @@
 #include "HW_TaskManager.h"
 #include "kel_file_system.h"
 #include "kel_storage_control.h"
+#include "mono_clock.h"
 #include "named_lock.h"
 #include "storage.h"
 #include "system_printf.h"
@@ -95,6 +96,48 @@ bool channel_on(int ch) {
     YControl* y = get_y_controller();
     YModel* m = y ? y->get_model(ch) : nullptr;
     return m && m->get_active();
+}
+
+// Every analog channel of the list that is on holds a record described by its data settings.
+// A run request (or a settings change that restarts the acquisition) clears the records: the
+// data settings then already follow the new time base while the memory still holds the
+// previous acquisition, or nothing.
+bool analog_records_valid(const std::vector<std::uint16_t>& channels) {
+    AcquireControl* c = acq_ctl();
+    if (!c)
+        return true;
+    for (std::uint16_t id : channels)
+        if (id <= 3 && channel_on(id) && !c->is_data_valid(id))
+            return false;
+    return true;
+}
+
+// How long a running acquisition may take to deliver the records a CSV export waits for.
+constexpr std::int64_t kRecordWaitMs = 20000;
+
+// Waits until the analog channels of the list hold their records (looking under
+// "mtxMainThread", which the acquisition thread holds while it reads). 0 when they do, 1 when
+// the keep-going flag was cleared, -1 when the acquisition is stopped without them or none came
+// within the ceiling.
+int wait_for_analog_records(const std::vector<std::uint16_t>& channels, const std::atomic<bool>* keep_going) {
+    const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
+    for (bool first = true;; first = false) {
+        {
+            named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_csv");
+            if (analog_records_valid(channels))
+                return 0;
+            AcquireControl* c = acq_ctl();
+            if (!c || c->get_acq_status() == 0 || osc::mono_ms() > until) {
+                std::printf("save_wave_csv: no record of the current settings to export\n");
+                return -1;
+            }
+        }
+        if (first)
+            std::printf("save_wave_csv: waiting for the acquisition's record\n");
+        if (keep_going && !keep_going->load())
+            return 1;
+        osc::sleep_ms(20);
+    }
 }
 
 std::string rate_text(double sample_time_ps) {
@@ -299,8 +342,10 @@ int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& cha
             else
                 n = (wave_math_type(id) == 2 ? ctl->get_main_disp_info(id) : ctl->get_main_data_info(id))->DataDepth;
             YModel* m = y ? y->get_model(id) : nullptr;
+            // Math and reference channels report their colour cell; the analog channels are
+            // shown in the fixed colour they were made with.
             if (m)
-                c = (id >= 4 && id <= 11) ? m->get_display_colour() : m->get_colour();
+                c = (id >= 4 && id <= 11) ? m->get_colour() : m->get_display_colour();
         }
         std::snprintf(buf, sizeof buf, "Color:%06x,", c);
         color += buf;
@@ -326,6 +371,9 @@ int csv_head_init(const std::string& path, const std::vector<std::uint16_t>& cha
 int save_wave_csv(const std::string& dir, const std::string& name, const std::vector<std::uint16_t>& channels,
                   std::atomic<bool>* keep_going) {
     const std::string path = join_path(dir, name);
+    // The header and the rows describe the record the memory holds: wait for it first.
+    if (const int w = wait_for_analog_records(channels, keep_going); w != 0)
+        return w;
     std::int64_t total = acquire_depth_for(ch1_xscale());
     int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
     double dt = 0, t0 = 0;
@@ -345,6 +393,14 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     AcquireControl* ctl = acq_ctl();
     named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_csv");
     stop_acq();
+    if (!analog_records_valid(channels)) {
+        // Cleared between the header and the read: the memory no longer holds what the header says.
+        std::printf("save_wave_csv: the record was cleared before it was read\n");
+        f.reset();
+        remove_regular_file(path);
+        restart_acq();
+        return -1;
+    }
 
     struct Col {
         int id;

@@ -202,7 +202,9 @@ void head_init(WaveFileHead& head, int channel, const DATA_ZOOM_INFO& r) {
         c.invert = m->get_invert() ? 1 : 0;
         c.probe = (channel <= 3 || channel == 16) ? m->get_probe() : 1.0f;
         c.unit = m->get_unit();
-        c.color = (channel >= 4 && channel <= 11) ? m->get_display_colour() : m->get_colour();
+        // Math and reference channels report their colour cell; the others the fixed colour
+        // they are shown in.
+        c.color = (channel >= 4 && channel <= 11) ? m->get_colour() : m->get_display_colour();
     }
     head.channels.push_back(c);
     head.display = DisplayParam{};

@@ -35,6 +35,7 @@ void BM_AnalogCsv4x1M(benchmark::State& state) {
         get_y_controller()->set_channel_active(c, true);
         ctl->get_model(c)->data.volt_per_div = 500;
         ctl->get_model(c)->data.probe = 1;
+        ctl->set_data_valid(c, true); // an acquired record: the export does not wait for one
     }
     constexpr std::int64_t kPoints = 1000000;
     auto& io = wave_export_io();

@@ -37,6 +37,7 @@ namespace {
 
 constexpr int kErrListLength = -226;
 constexpr int kErrDataOutOfRange = -222;
+constexpr int kErrDataStale = -230;
 
 constexpr int kMaxSource = 21;
 constexpr int kScreenPoints = 2000;
@@ -468,6 +469,18 @@ bool write_data(scpi_context_t* ctx) {
 
 void line_end(scpi_context_t* ctx) { scpi_result_raw(ctx, "\r\n", 2); }
 
+// Why a read of a source that is on sent nothing. The client's own window (a start at or past
+// its stop, as a raw read that walked to the end has) and the raw DWORD format carry nothing by
+// choice; otherwise the record was not there: a screen a restarted sweep has not filled yet, a
+// cleared record, a failed memory read. The client is told, so an empty reply never passes
+// for a record.
+// own_window_empty: the window as the client set it, before the read cut it to the record.
+bool record_missing(int src, bool own_window_empty) {
+    if (!source_on(src) || own_window_empty)
+        return false;
+    return !(src <= 3 && g.mode == kModeRaw && g.format == kDword);
+}
+
 // ---------------------------------------------------------------- handlers
 
 int check_count(scpi_context_t* ctx, int op) {
@@ -617,7 +630,13 @@ int scpi_waveform_data(scpi_context_t* ctx, int op, scpi_value_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    scpi_waveform_write_data_line(ctx);
+    std::lock_guard<std::mutex> st(g_mtx);
+    const bool own_window_empty = g.stop > 0 && g.start >= g.stop;
+    if (!write_data(ctx)) {
+        line_end(ctx);
+        if (record_missing(clamp_source(), own_window_empty))
+            scpi_error_push(ctx, kErrDataStale);
+    }
     return 2;
 }
 

@@ -10,8 +10,10 @@
 #include "YControl.h"
 #include "YLinks.h"
 #include "kel_storage_control.h"
+#include "global_mutexes.h"
 #include "md5.h"
 #include "mono_clock.h"
+#include "named_lock.h"
 #include "save_jobs.h"
 #include "stand_ins.h"
 #include "sys_param.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -87,6 +90,7 @@ struct WaveFiles : testing::Test {
         ctl->get_model(ch)->data.probe = 1;
         ctl->get_model(ch)->data.position = 0;
         *ctl->get_source_info(ch) = *r;
+        ctl->set_data_valid(ch, true);
     }
     std::string read(const std::string& name) {
         std::ifstream in(dir + "/" + name, std::ios::binary);
@@ -313,7 +317,7 @@ TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
     ASSERT_EQ(l.size(), 11u + depth);
     EXPECT_EQ(l[0], "yGrid:8,");
     EXPECT_EQ(l[3].substr(0, 6), "Color:");
-    EXPECT_NE(l[3].find("Color:000000,"), std::string::npos) << "the off channel";
+    EXPECT_EQ(l[3], "Color:ffff00,Color:000000,") << "CH1's own colour, then the off channel";
     EXPECT_NE(l[9].find("Data points:60000,Data points:0,"), std::string::npos);
     EXPECT_EQ(l[10], "Channel:1,Channel:2,");
     // Row 300: code 2098 -> +50 codes at 1 V/div = 0.1 V.
@@ -341,6 +345,39 @@ TEST_F(WaveFiles, AnalogCsvRowsHeaderAndCancel) {
     EXPECT_EQ(save_wave_csv(dir, "c.csv", {0}, &go), 1);
     EXPECT_EQ(lines(read("c.csv").substr(3)).size(), 11u + kExportChunk);
     EXPECT_EQ(restarts, 3);
+}
+
+TEST_F(WaveFiles, AnalogCsvWaitsForTheRecordOfTheCurrentSettings) {
+    // A run request cleared CH1's record: its data settings already follow the new time base
+    // while the memory holds the old acquisition, and reading the new depth there gave rows of
+    // filler. A stopped acquisition brings no new record: the export fails and reads nothing.
+    fill(0, std::vector<float>(10, 2048.0f), 1000);
+    ctl->set_data_valid(0, false);
+    ctl->set_acq_status(0, false);
+    wave_export_io().depth = [](int) { return 30000; };
+    int reads = 0;
+    wave_export_io().read_analog = [&](int, int count, std::int64_t, std::uint16_t* out) {
+        std::fill_n(out, count, 2548);
+        ++reads;
+        return count;
+    };
+    std::atomic<bool> go{true};
+    EXPECT_EQ(save_wave_csv(dir, "n.csv", {0}, &go), -1);
+    EXPECT_EQ(reads, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/n.csv"));
+
+    // Running: the export waits for the acquisition thread's next record, then writes it.
+    ctl->set_acq_status(1, false);
+    std::thread acquisition([this] {
+        osc::sleep_ms(50);
+        named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "test acquisition");
+        ctl->set_data_valid(0, true);
+    });
+    EXPECT_EQ(save_wave_csv(dir, "r.csv", {0}, &go), 0);
+    acquisition.join();
+    const auto l = lines(read("r.csv").substr(3));
+    ASSERT_EQ(l.size(), 11u + 30000);
+    EXPECT_EQ(l[11], "1.000000000e+00");
 }
 
 TEST_F(WaveFiles, MathAndSampleTexts) {

@@ -128,6 +128,20 @@ TEST_F(WaveformCmd, ANarrowWindowShrinksOnlyItsOwnRead) {
     }
 }
 
+// A screen without its record (a restarted sweep has drawn nothing yet) sends nothing, and the
+// client learns why from the error queue instead of taking the empty reply for a record.
+TEST_F(WaveformCmd, AReadWithoutARecordQueuesDataStale) {
+    errors();
+    DATA_ZOOM_INFO& d = get_acquire_controller()->get_model(0)->record(false).disp_info;
+    const DATA_ZOOM_INFO full = d;
+    d.Left = d.FromLeft = d.Right = d.FromRight = 0;
+    EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-230});
+    d = full;
+    EXPECT_EQ(block(send(":WAV:DATA?\n")).size(), 4000u);
+    EXPECT_EQ(errors(), std::vector<int>{});
+}
+
 TEST_F(WaveformCmd, ColumnsJoinUpWithTheNextAndMarkMissingData) {
     for (int i = 0; i < kColumns; ++i) {
         lows[i] = 100;
@@ -187,9 +201,14 @@ TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndOnly) {
 
     send(":WAV:MODE RAW\n");
     EXPECT_EQ(get_acquire_controller()->get_acq_status(), 0) << "raw reads stop the acquisition";
+    // A record of 1000 points in memory; the client's window ends before it starts.
+    AcquireControl* ctl = get_acquire_controller();
+    const auto depth = ctl->get_memory_pkg_depth();
+    ctl->set_memory_pkg_depth(1000, false);
     send(":WAV:STAR 100;:WAV:STOP 50\n");
     EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
     EXPECT_EQ(errors(), std::vector<int>{});
+    ctl->set_memory_pkg_depth(depth, false);
     send(":WAV:MODE NORM\n");
 }
 

@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""A CSV of CH1 saved with :FILE:SAVe at 200 us/div and the automatic memory depth holds the
+acquisition's record as its header describes it: every data row follows CH1's 1 kHz sine of
+2 Vpp at the header's sample rate (amplitude within 2 %, frequency within 1 %), also when the
+save comes right after the time base changed and the acquisition restarted (the record the
+memory held then belonged to the old time base) and right after :STOP; a :STOP that lands
+before the restarted acquisition's first record makes the save fail instead of writing rows of
+filler; the header shows CH1 in its own colour.
+
+usage: wave_csv_deep_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import glob
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import READY, launch, lay_out_root, open_vxi11, read, set_board_channels, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from e2e_checks import check, failures  # noqa: E402
+
+STORAGE = "run/media/mmcblk0p8/storage"
+PREFIX = {"": 1, "k": 1e3, "M": 1e6, "G": 1e9}
+SAVE_FAILED = b"no record of the current settings to export"
+
+
+def save(inst, root, name, seconds=240):
+    """Saves CH1 as name.csv; the file once the writer reported it complete, None when the
+    save failed or wrote nothing within the time."""
+    log = os.path.join(root, "stdout.txt")
+    # The writer logs its elapsed time twice once the file is complete and closed, and a line
+    # of its own when there is no record to export.
+    done, failed = read(log).count(b"save_wave_csv("), read(log).count(SAVE_FAILED)
+    inst.write(':FILE:SAVe "%s.csv",CHAN1' % name)
+    wait_for(lambda: read(log).count(b"save_wave_csv(") >= done + 2 or read(log).count(SAVE_FAILED) > failed,
+             seconds, step=0.5)
+    files = glob.glob(os.path.join(root, STORAGE, "wave", name + "*.csv"))
+    return files[0] if files and read(log).count(SAVE_FAILED) == failed else None
+
+
+def load(path):
+    """(header values by key, CH1's volts) of a CSV without a time column."""
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.reader(f))
+    head = {}
+    for r in rows[:11]:
+        if r and ":" in r[0]:
+            key, _, value = r[0].partition(":")
+            head[key] = value
+    import numpy
+    volts = numpy.array([float(r[0]) for r in rows[11:] if r and r[0]])
+    return head, volts
+
+
+def fit(volts, dt):
+    """(amplitude V, frequency Hz, RMS residual V) of the best sine through the values, the
+    frequency searched around 1 kHz by least squares."""
+    import numpy
+    step = max(1, len(volts) // 20000)
+    v = volts[::step]
+    t = numpy.arange(len(v)) * dt * step
+
+    def at(freq):
+        a = numpy.column_stack([numpy.sin(2 * numpy.pi * freq * t), numpy.cos(2 * numpy.pi * freq * t),
+                                numpy.ones(len(t))])
+        coef, *_ = numpy.linalg.lstsq(a, v, rcond=None)
+        resid = float(numpy.sqrt(numpy.mean((v - a @ coef) ** 2)))
+        return resid, float(numpy.hypot(coef[0], coef[1])), freq
+    best = min(at(f) for f in numpy.arange(500.0, 1500.0, 5.0))
+    lo = best[2]
+    for width in (5.0, 0.5, 0.05):
+        best = min(at(f) for f in numpy.arange(lo - width, lo + width, width / 10))
+        lo = best[2]
+    return best[1], best[2], best[0]
+
+
+def check_sine(inst, root, name, what, path=None):
+    """A CSV of CH1 saved now (or the one at path) shows CH1's sine as its header describes it."""
+    path = path or save(inst, root, name)
+    check(path is not None, "%s: the CSV was written" % what)
+    if path is None:
+        return
+    head, volts = load(path)
+    points = int(head.get("Data points", "0") or 0)
+    check(len(volts) == points == 2000000,
+          "%s: 2,000,000 rows as the header says: %d rows, header %d" % (what, len(volts), points))
+    check(head.get("Color") == "ffff00", "%s: CH1's colour in the header: %r" % (what, head.get("Color")))
+    m = re.match(r"([0-9.]+)([kMG]?)Sa/s", head.get("Sampling Rate", ""))
+    if not m or len(volts) < 1000:
+        check(False, "%s: a sample rate and rows to fit: %r" % (what, head))
+        return
+    rate = float(m.group(1)) * PREFIX[m.group(2)]
+    amp, freq, resid = fit(volts, 1.0 / rate)
+    check(abs(amp - 1.0) <= 0.02 and abs(freq - 1000.0) <= 10.0 and resid < 0.05,
+          "%s: the rows hold CH1's 1 kHz sine of 2 Vpp at %s: amplitude %.4f V, %.2f Hz, residual %.4f V, "
+          "span %.3f V" % (what, head.get("Sampling Rate"), amp, freq, resid, float(volts.max() - volts.min())))
+    os.remove(path)
+
+
+def main():
+    try:
+        import numpy  # noqa: F401
+    except ImportError:
+        print("skip: python3-numpy missing (scripts/install-deps.sh installs it)")
+        return 77
+    turn, missing = vxi11_turn(SRC)
+    if turn is None:
+        print("skip: %s" % missing)
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-wave-csv-deep-")
+    proc = None
+    try:
+        lay_out_root(SRC, BUILD, root)
+        set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
+        os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
+        # On the console line, whose output (stdout.txt) shows when a save is complete.
+        proc = launch(BUILD, root)
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
+        inst = open_vxi11(60, 60000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        for command in (":CHANnel1:DISPlay ON", ":CHANnel1:SCALe 0.5", ":ACQuire:MEMory:DEPTh AUTO"):
+            inst.write(command)
+
+        # The save right after the time base changed and the acquisition restarted: the memory
+        # still held the 1 us/div record while the depth already was the 200 us/div one.
+        inst.write(":TIMebase:SCALe 1e-6")
+        inst.write(":RUN")
+        inst.query("*OPC?")
+        inst.write(":TIMebase:SCALe 2e-4")
+        inst.write(":RUN")
+        check_sine(inst, root, "fresh", "saved at once after the change")
+        check(inst.query(":SYSTem:ERRor?").startswith("0,"), "the saves queued no error")
+
+        # Saved right after :STOP: the stopped instrument keeps its last record.
+        inst.write(":STOP")
+        check_sine(inst, root, "stopped", "saved right after :STOP")
+
+        # :STOP right after :RUN may land before the restarted acquisition's first record: the
+        # save then has no record to export and says so instead of writing rows of filler.
+        inst.write(":RUN")
+        inst.write(":STOP")
+        path = save(inst, root, "early")
+        if path is None:
+            check(SAVE_FAILED in read(os.path.join(root, "stdout.txt")) and
+                  not glob.glob(os.path.join(root, STORAGE, "wave", "early*.csv")),
+                  "stopped before a record: the save failed and left no file")
+        else:
+            check_sine(inst, root, "early", "stopped at once after :RUN", path)
+        inst.close()
+    finally:
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        if failures:
+            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])
+        shutil.rmtree(root, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Waveform reads over VXI-11 with stored settings: CH1 and CH2 on at 1 ms/div are stored, the
+program restarts with them, and every :WAVeform:DATA? then answers the current record or says
+why it cannot: at 200 us/div the screen read (WORD) holds CH1's 1 kHz sine, and raw reads
+(RAW, WORD) in a tight loop each send their samples; right after a change to 10 ms/div a
+read either sends a block or answers the bare line end with -230 "Data corrupt or stale" queued
+(the restarted sweep has not drawn yet), and once drawn it sends the full screen.
+
+usage: wave_read_stored_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import shutil
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import READY, launch, lay_out_root, open_vxi11, read, set_board_channels, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from e2e_checks import check, failures, sine_fit  # noqa: E402
+
+
+def start(root):
+    proc = launch(BUILD, root)
+    check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
+    return proc, open_vxi11(60, 30000)
+
+
+def data(inst):
+    """The :WAVeform:DATA? reply: (16-bit codes, None) for a block, ([], the queued error) for
+    the bare line end."""
+    inst.write(":WAVeform:DATA?")
+    raw = inst.read_raw()
+    if raw.startswith(b"#"):
+        digits = int(raw[1:2])
+        n = int(raw[2:2 + digits])
+        body = raw[2 + digits:2 + digits + n]
+        return [int.from_bytes(body[i:i + 2], "little") for i in range(0, len(body) - 1, 2)], None
+    return [], inst.query(":SYSTem:ERRor?").strip()
+
+
+def main():
+    try:
+        import numpy  # noqa: F401
+    except ImportError:
+        print("skip: python3-numpy missing (scripts/install-deps.sh installs it)")
+        return 77
+    turn, missing = vxi11_turn(SRC)
+    if turn is None:
+        print("skip: %s" % missing)
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-wave-read-stored-")
+    proc = None
+    try:
+        lay_out_root(SRC, BUILD, root)
+        set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
+        proc, inst = start(root)
+        if inst is None:
+            return 1
+        for command in (":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:SCALe 0.5", ":TIMebase:SCALe 1e-3",
+                        ":RUN"):
+            inst.write(command)
+        check(inst.query(":TIMebase:SCALe?").strip() == "1.000000e-03", "1 ms/div set")
+        inst.close()
+        stop(proc)
+        proc, inst = start(root)
+        if inst is None:
+            return 1
+        check(inst.query(":TIMebase:SCALe?").strip() == "1.000000e-03", "the restart keeps 1 ms/div")
+        inst.write(":WAVeform:SOURce CHAN1;:WAVeform:FORMat WORD;:WAVeform:MODE NORMal")
+
+        # At 200 us/div (two periods on the screen): 2000 codes once the sweep has drawn.
+        inst.write(":TIMebase:SCALe 2e-4")
+        replies = []
+
+        def screen():
+            codes, err = data(inst)
+            replies.append(len(codes) if err is None else err)
+            return len(codes) == 2000 and 65535 not in codes
+        check(wait_for(screen, 120, step=0.5), "200 us/div after the restart: 2000 screen codes (%r)" % replies[-5:])
+        check(all(isinstance(r, int) or r.startswith("-230,") for r in replies),
+              "every read sent a block or queued -230: %r" % sorted(set(map(str, replies))))
+        pre = inst.query(":WAVeform:PREamble?").strip().split(",")
+        codes, _ = data(inst)
+        if len(pre) == 10 and len(codes) == 2000:
+            xinc, yinc, yorg, yref = float(pre[4]), float(pre[7]), int(pre[8]), int(pre[9])
+            amp, _, resid = sine_fit([(c - yref - yorg) * yinc for c in codes], xinc, 1000.0)
+            check(abs(amp - 1.0) <= 0.02 and resid < 0.05,
+                  "the screen read is CH1's sine: amplitude %.4f V, residual %.4f V" % (amp, resid))
+
+        # Right after a change to 10 ms/div: a block, or the line end with -230 queued.
+        inst.write(":TIMebase:SCALe 1e-2")
+        replies = []
+        check(wait_for(screen, 180, step=0.5), "10 ms/div: the full screen once drawn (%r)" % replies[-5:])
+        check(all(isinstance(r, int) or r.startswith("-230,") for r in replies),
+              "every read before it sent a block or queued -230: %r" % sorted(set(map(str, replies))))
+
+        # Raw reads of the stopped record, one after another.
+        inst.write(":TIMebase:SCALe 2e-4")
+        check(wait_for(screen, 120, step=0.5), "200 us/div again: the full screen")
+        inst.write(":WAVeform:MODE RAW;:WAVeform:FORMat WORD")
+        sizes = []
+        for _ in range(40):
+            inst.write(":WAVeform:STARt 0;:WAVeform:POINts 2000")
+            codes, err = data(inst)
+            sizes.append(len(codes) if err is None else err)
+        check(sizes == [2000] * 40 and inst.query(":SYSTem:ERRor?").startswith("0,"),
+              "40 raw reads in a row each send 2000 samples: %r" % sorted(set(map(str, sizes))))
+        inst.write(":WAVeform:MODE NORMal")
+        inst.close()
+    finally:
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        if failures:
+            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])
+        shutil.rmtree(root, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
