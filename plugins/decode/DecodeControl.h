@@ -16,6 +16,7 @@
 #include "DecodeModel.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,6 +177,11 @@ private:
     PushFn push_;
     DecodeLinks links_;
     TriggerControl* trigger_ = nullptr;
+    // The probe factor at which each analog channel's stored threshold voltages were taken
+    // (0: not known, the one in use). A probe change keeps the positions, so the voltage a
+    // threshold shows, and keeps through a scale change, is the stored one times the ratio of
+    // the probe factors.
+    std::array<std::atomic<double>, 4> volts_probe_{};
     double zoom_start_ = 0;
     double zoom_end_ = 0;
 };
