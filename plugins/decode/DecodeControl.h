@@ -177,10 +177,10 @@ private:
     PushFn push_;
     DecodeLinks links_;
     TriggerControl* trigger_ = nullptr;
-    // The probe factor at which each analog channel's stored threshold voltages were taken
-    // (0: not known, the one in use). A probe change keeps the positions, so the voltage a
-    // threshold shows, and keeps through a scale change, is the stored one times the ratio of
-    // the probe factors.
+    // The probe factor each analog channel had when its threshold voltages were last stored
+    // (0 until then: taken as the present one). A probe change keeps the positions, so a
+    // threshold then shows its stored voltage times the ratio of the two factors, and a scale
+    // change keeps that voltage.
     std::array<std::atomic<double>, 4> volts_probe_{};
     double zoom_start_ = 0;
     double zoom_end_ = 0;
