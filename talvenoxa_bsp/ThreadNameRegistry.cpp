@@ -23,8 +23,11 @@ const char* ThreadNameRegistry::name() const {
 }
 
 ThreadNameRegistry& thread_name_registry() {
-    static ThreadNameRegistry registry;
-    return registry;
+    // Never destroyed: threads of objects that live for the process (the transform workers,
+    // the draw tasks) are not joined at exit and may still register or look up a name while
+    // the static destructors run.
+    static ThreadNameRegistry* const registry = new ThreadNameRegistry;
+    return *registry;
 }
 
 void register_thread_name(const char* name) { thread_name_registry().register_name(name); }

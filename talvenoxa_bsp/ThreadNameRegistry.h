@@ -1,6 +1,7 @@
 #pragma once
 // Readable names of threads for the console log. Names are not copied: pass texts that live
-// for the whole process. The first name registered for a thread id stays.
+// for the whole process. The first name registered for a thread id stays. The process's registry
+// (thread_name_registry) answers until the process is gone, static destruction included.
 #include <cstdint>
 #include <map>
 #include <shared_mutex>

@@ -22,6 +22,8 @@ DecodeChannelState read_channel(YControl* y, int id) {
     s.inverted = m->get_invert();
     s.zero = m->get_position();
     s.volts_per_div = y->get_scale_value(id);
+    const double probe = id < 4 ? m->get_probe() : 1.0;
+    s.probe = probe > 0 ? probe : 1.0;
     s.unit = y->get_unit(id, false);
     return s;
 }

@@ -17,6 +17,7 @@ struct DecodeChannelState {
     bool inverted = false;
     int zero = 0;              // zero-line position, 500 units per division
     double volts_per_div = 1;  // probe factor applied
+    double probe = 1;          // probe factor (1 for channels without a probe)
     int unit = 3;              // unit code of the channel (3: V)
 };
 

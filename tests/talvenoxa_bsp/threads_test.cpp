@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -88,6 +90,30 @@ TEST(ThreadNameRegistry, LookupsWhileOtherThreadsRegister) {
     reader.join();
     testing::internal::GetCapturedStdout();
     EXPECT_STREQ(reg.name(), "main");
+}
+
+// Threads that are never joined (the workers of objects that live for the process) may start
+// or log while the process exits. The exit handler below is registered before the process's
+// registry is first used, so it runs after every static destructor of the registry's time.
+void register_while_exiting() {
+    bool named = false;
+    std::thread late([&] {
+        register_thread_name("late");
+        named = std::strcmp(get_thread_name(), "late") == 0;
+    });
+    late.join();
+    std::_Exit(named && std::strcmp(get_thread_name(), "main") == 0 ? 0 : 3);
+}
+
+TEST(ThreadNameRegistryDeathTest, NamesAnswerWhileTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(register_while_exiting);
+            register_thread_name("main");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(RingQueue, FullQueueDropsAPushAndSelftestPopsInOrder) {

@@ -11,6 +11,7 @@
 #include "sys_param.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -131,6 +132,54 @@ TEST_F(DecodeTest, ThresholdKeepsItsVoltageThroughARealScaleChange) {
     EXPECT_DOUBLE_EQ(live->model().get_decode_level_volts(0, 1), -0.5);
     set_y_links(nullptr);
     live->set_links(DecodeLinks{});  // the vertical controller goes with this test
+}
+
+// The threshold a channel shows is in volts at the probe tip. A probe change keeps the position
+// (the voltage shown follows the factor); a scale change after it keeps the voltage shown.
+TEST_F(DecodeTest, ThresholdVoltsAtTheProbeTipThroughProbeAndScaleChanges) {
+    sys_param_init();
+    std::unique_ptr<YControl> y(new YControl());
+    WithDecodeYLinks<YLinks> ylinks;
+    set_y_links(&ylinks);
+    create_decode_control();
+    DecodeControl* live = DecodeControl::instance();
+    live->set_links(decode_core_links(y.get()));
+    struct Row {
+        float probe_set, probe_after;
+    } rows[] = {{1, 1}, {10, 10}, {1, 10}, {10, 1}, {0.5f, 100}, {1000, 0.25f}};
+    YModel* m = y->get_model(1);
+    m->set_active(true, false);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "probe " << r.probe_set << " then " << r.probe_after);
+        m->set_probe(r.probe_set, false);
+        m->set_scale(9, false);  // 1 V per division at the input
+        const double tip_per_div = r.probe_set;
+        ASSERT_DOUBLE_EQ(y->get_scale_value(1), tip_per_div);
+        live->set_bus_position(1, 0, 400, false);
+        live->set_bus_position(1, 1, -300, false);
+        double high = 0, low = 0;
+        live->bus_calc_voltage(1, 0, &high);
+        live->bus_calc_voltage(1, 1, &low);
+        EXPECT_NEAR(high, 0.8 * tip_per_div, 1e-6 * tip_per_div);
+
+        m->set_probe(r.probe_after, true);
+        const double k = static_cast<double>(r.probe_after) / r.probe_set;
+        EXPECT_EQ(live->get_decode_level(1, 0), 400) << "a probe change keeps the position";
+        double shown = 0;
+        live->bus_calc_voltage(1, 0, &shown);
+        EXPECT_NEAR(shown, high * k, 1e-6 * std::fabs(high * k));
+
+        ASSERT_TRUE(y->adjust_scale(1, -1));  // 0.5 V per division at the input
+        EXPECT_EQ(live->get_decode_level(1, 0), 800);
+        EXPECT_EQ(live->get_decode_level(1, 1), -600);
+        double high_after = 0, low_after = 0;
+        live->bus_calc_voltage(1, 0, &high_after);
+        live->bus_calc_voltage(1, 1, &low_after);
+        EXPECT_NEAR(high_after, high * k, 1e-5 * std::fabs(high * k));
+        EXPECT_NEAR(low_after, low * k, 1e-5 * std::fabs(low * k));
+    }
+    set_y_links(nullptr);
+    live->set_links(DecodeLinks{});
 }
 
 TEST_F(DecodeTest, CommandsMarkedBySetters) {

@@ -166,8 +166,11 @@ void kel_awg_set_contr::set_load(awg_ch_id_t ch, double ohms, bool notify) {
 
 void kel_awg_set_contr::apply_channel(awg_ch_id_t ch) {
     AWG_CONTR_LOCK("apply_channel");
+    // Programmed as set_frequency and set_offset do: a DC level has no amplitude (an amplitude
+    // would choose another output range and with it other offset codes).
+    const bool dc = cells(ch).base_wave->get() == AWG_WAVE_DC;
     reg().set_frequency(hw(ch), cells(ch).frequency->get());
-    apply_amp_offset(ch, cells(ch).amplitude->get(), cells(ch).offset->get());
+    apply_amp_offset(ch, dc ? 0.0 : cells(ch).amplitude->get(), cells(ch).offset->get());
     reg().apply_update();
 }
 

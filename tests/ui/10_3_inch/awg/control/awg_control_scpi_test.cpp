@@ -30,4 +30,49 @@ TEST_F(AwgApplyChannel, SyncCommandOneProgramsTheChannelFromItsCells) {
     EXPECT_EQ(awg_test::rig().awg.wide(1, ka_awg_reg::kFrequency, 3), ka_awg_reg::frequency_word(2500));
 }
 
+// What the calibration steps leave in the registers is undone for every base wave: the channel
+// ends as its own settings program it (noise at its table rate, a DC level without amplitude).
+TEST_F(AwgApplyChannel, SyncCommandOneRestoresWhatTheWaveItselfPrograms) {
+    struct Row {
+        const char* name;
+        awg_base_wave_t wave;
+    } rows[] = {{"sine", AWG_WAVE_SINE}, {"square", AWG_WAVE_SQUARE}, {"ramp", AWG_WAVE_RAMP},
+                {"pulse", AWG_WAVE_PULSE}, {"noise", AWG_WAVE_NOISE}, {"dc", AWG_WAVE_DC}};
+    osc::sim::SimAwg& awg = awg_test::rig().awg;
+    struct Snapshot {
+        std::uint64_t frequency;
+        std::uint16_t amp_scale;
+        int coarse, fine;
+        bool operator==(const Snapshot& o) const {
+            return frequency == o.frequency && amp_scale == o.amp_scale && coarse == o.coarse && fine == o.fine;
+        }
+    };
+    auto snapshot = [&] {
+        awg_test::drain();
+        return Snapshot{awg.wide(1, ka_awg_reg::kFrequency, 3), awg.reg(1, ka_awg_reg::kAmpScale),
+                        awg.offset_coarse(1), awg.offset_fine(1)};
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        awg_control_test::fresh();
+        kel_awg_set_contr& c = awg_control_test::contr();
+        c.set_base_wave(AWG_CH_2, r.wave, false);
+        c.set_frequency(AWG_CH_2, false, 2500);
+        c.set_amplitude(AWG_CH_2, false, 2.0);
+        c.set_offset(AWG_CH_2, false, 0.5);
+        const Snapshot programmed = snapshot();
+        send(":WP2:ADDR2 1000\n");
+        send(":WP2:ADDR51 0.3\n");
+        send(":WP2:ADDR99 1.5\n");
+        ASSERT_FALSE(snapshot() == programmed);
+        send(":SYNC2:CMD1\n");
+        EXPECT_TRUE(errors().empty());
+        const Snapshot after = snapshot();
+        EXPECT_EQ(after.frequency, programmed.frequency);
+        EXPECT_EQ(after.amp_scale, programmed.amp_scale);
+        EXPECT_EQ(after.coarse, programmed.coarse);
+        EXPECT_EQ(after.fine, programmed.fine);
+    }
+}
+
 } // namespace
