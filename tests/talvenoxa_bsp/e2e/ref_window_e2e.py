@@ -61,10 +61,12 @@ def waves_differ(a, b):
 
 
 def open_ref(screen):
-    screen.changes(lambda: screen.tap(*APPS))
-    screen.after(lambda: screen.tap(*APPS_REF))
-    screen.tap(*OUTSIDE)  # the launcher closes on a press outside it, where REF has not closed it
-    screen.settle()
+    screen.tap(*APPS)
+    time.sleep(1.5)
+    screen.tap(*APPS_REF)
+    time.sleep(1.5)
+    screen.tap(*OUTSIDE)  # the launcher closes on a press outside it
+    time.sleep(1.5)
 
 
 def main():
@@ -86,8 +88,8 @@ def main():
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
-        # CH1 starts off: a tap on its tile switches it on, and its trace is drawn.
-        screen.changes(lambda: screen.tap(*CH1_TILE), WAVE_LEFT)
+        screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on
+        time.sleep(2)
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
         check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
@@ -96,7 +98,8 @@ def main():
         opened = shot(screen, "1_ref")
         check(opened.differs(base, (145, 130, 880, 460)) > 2000, "the REF window opens from the launcher")
 
-        screen.after(lambda: screen.tap(*SAVE))
+        screen.tap(*SAVE)
+        time.sleep(2.5)
         filled = shot(screen, "2_saved")
         check(filled.differs(opened, REFA_TILE) > 50, "REFA's tile shows after Save")
 
@@ -105,15 +108,15 @@ def main():
         written = []
         for i in range(2):
             before_export = shot(screen)
-            screen.after(lambda: screen.tap(*EXPORT))
+            screen.tap(*EXPORT)
+            time.sleep(2)
             shot(screen, "3_export_%d" % i)
             screen.tap(*EXPORT_SAVE)
             check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 15, 0.5),
                   "export %d writes a file" % (i + 1))
             written += sorted(set(os.listdir(wave_dir)) - before - set(written))
-            wait_for(lambda: shot(screen).differs(before_export, EXPORT_TITLE) < 20, 60, 0.2)
+            time.sleep(2)
             check(shot(screen).differs(before_export, EXPORT_TITLE) < 20, "a written file closes REF_EXPORT")
-            screen.settle()
         check(len(written) == 2 and all(n.endswith(".dat") for n in written), "two .dat files: %s" % written)
         files = {}
         for name in written:
@@ -130,32 +133,41 @@ def main():
             check(h1["CHANNEL_PARAM"][0]["Channel"] == "1" and len(s1) > 0, "the file holds CH1's samples")
 
         # REFB, filled by Recall from the first file (the recall file's default names it).
-        screen.after(lambda: screen.tap(*SELECTOR[1]))
+        screen.tap(*SELECTOR[1])
+        time.sleep(1.5)
         before_recall = shot(screen)
-        screen.after(lambda: screen.tap(*RECALL))
+        screen.tap(*RECALL)
+        time.sleep(2)
         shot(screen, "4_recall")
         screen.tap(*RECALL_BTN)
-        wait_for(lambda: shot(screen).differs(before_recall, RECALL_TITLE) < 20, 60, 0.2)
-        screen.settle()
+        time.sleep(2.5)
         shot(screen, "5_recalled")
         check(shot(screen).differs(before_recall, RECALL_TITLE) < 20, "a loaded file closes REF_RECALL")
 
         # CH1 moved up (selected by a tap on its tile, then the position knob), so that the
         # references show beside it; then REFB alone (REFA switched off), REFA alone, neither.
-        screen.after(lambda: screen.tap(*CH1_TILE), seconds=20)
+        screen.tap(*CH1_TILE)
+        time.sleep(1)
         for _ in range(40):
             screen.press("Up")
-            time.sleep(0.05)  # a knob's pace, one step at a time
-        screen.settle()
-        screen.after(lambda: screen.tap(*SELECTOR[0]))
-        screen.after(lambda: screen.tap(*SWITCH))
+            time.sleep(0.05)
+        time.sleep(2)
+        screen.tap(*SELECTOR[0])
+        time.sleep(1.5)
+        screen.tap(*SWITCH)
+        time.sleep(2)
         b_only = shot(screen, "6_refb_only")
-        screen.after(lambda: screen.tap(*SWITCH))
-        screen.after(lambda: screen.tap(*SELECTOR[1]))
-        screen.after(lambda: screen.tap(*SWITCH))
+        screen.tap(*SWITCH)
+        time.sleep(1.5)
+        screen.tap(*SELECTOR[1])
+        time.sleep(1.5)
+        screen.tap(*SWITCH)
+        time.sleep(2)
         a_only = shot(screen, "7_refa_only")
-        screen.after(lambda: screen.tap(*SELECTOR[0]))
-        screen.after(lambda: screen.tap(*SWITCH))
+        screen.tap(*SELECTOR[0])
+        time.sleep(1.5)
+        screen.tap(*SWITCH)
+        time.sleep(2)
         neither = shot(screen, "8_neither")
         check(waves_differ(b_only, neither) > 20, "REFB is drawn after the recall")
         check(waves_differ(a_only, b_only) <= 2, "REFA and REFB draw the same trace (%d pixels differ)" %
