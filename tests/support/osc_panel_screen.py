@@ -93,6 +93,30 @@ class PanelScreen:
             time.sleep(0.1)
         return False
 
+    def changes(self, action, box=None, seconds=60):
+        """Does action (a tap, a key press) and waits until the picture in box (the whole screen
+        by default; the clock left out) differs from the one before it. False when it did not
+        within seconds (the action changed nothing there)."""
+        box = box or (0, 0, self.W, self.H)
+        raw, bpl = self.pixels()
+        before = self._still_part(raw, bpl, box) if bpl else b""
+        action()
+        end = time.monotonic() + seconds
+        while True:
+            raw, bpl = self.pixels()
+            if bpl and self._still_part(raw, bpl, box) != before:
+                return True
+            if time.monotonic() >= end:
+                return False
+            time.sleep(0.05)
+
+    def after(self, action, box=None, seconds=60, quiet=1.0):
+        """Does action and waits until the picture in box has changed and then held still for
+        quiet seconds: what the action opened or changed has finished drawing. Only for a
+        picture that holds still in box. False when nothing changed or it did not settle within
+        the ceilings."""
+        return self.changes(action, box, seconds) and self.settle(seconds, quiet, box)
+
     def press(self, key):
         code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(key.encode()))
         self.xtst.XTestFakeMotionEvent(self.dpy, -1, self.W // 2, self.H // 2, 0)  # focus follows the pointer

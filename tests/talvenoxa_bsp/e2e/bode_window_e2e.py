@@ -20,7 +20,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -49,6 +48,9 @@ TYPE_PDF = (342, 349)
 SAVE = (551, 361)
 GRID = (72, 76, 72)
 PLOT_HEIGHT = 360
+# The top bar and the launcher under it at the right.
+TOP_BAR = (0, 0, 1024, 44)
+LAUNCHER = (414, 48, 1024, 488)
 
 
 def close_button_shown(s):
@@ -144,54 +146,50 @@ def main():
         out_path = os.path.join(root, "stdout.txt")
         proc = launch(BUILD, root, screen=screen)
         check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up")
-        time.sleep(2)
+        screen.settle(box=TOP_BAR)
         base = shot(screen, "0_start")
 
-        screen.tap(*APPS)
-        time.sleep(1.5)
-        screen.tap(*APPS_BODE)
-        time.sleep(2)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER)
+        screen.after(lambda: screen.tap(*APPS_BODE), box=WINDOW)
         opened = shot(screen, "1_window")
         check(opened.differs(base, WINDOW) > 20000, "the launcher's Bode button opens the window")
 
-        screen.tap(*SWITCH)
-        time.sleep(2)
+        screen.changes(lambda: screen.tap(*SWITCH), box=CLOSE_BTN)
         running = shot(screen, "2_running")
         check(close_button_shown(opened) and not close_button_shown(running),
               "switched on, the window hides its close button")
         check(wait_for(lambda: close_button_shown(Shot(screen)), 240, 1),
               "the single sweep ends and the close button comes back")
-        time.sleep(2)
+        screen.settle(box=WINDOW)
         done = shot(screen, "3_done")
 
         # Export the CSV and the PDF from the result page.
-        screen.tap(*TABLE_SWITCH)
-        time.sleep(1.5)
+        screen.after(lambda: screen.tap(*TABLE_SWITCH), box=WINDOW)
         with_table = shot(screen, "4_table")
         check(with_table.differs(done, (540, 180, 922, 530)) > 5000, "the table switch shows the point table")
         storage = os.path.join(root, STORAGE)
-        screen.tap(*EXPORT)
-        time.sleep(1.5)
-        shot(screen, "5_export")
+        screen.after(lambda: screen.tap(*EXPORT), box=WINDOW)
+        export_shown = shot(screen, "5_export")
+
+        def export_closed():
+            return Shot(screen).differs(export_shown, EXPORT_WINDOW) > 1000
         screen.tap(*SAVE)
         check(wait_for(lambda: glob.glob(os.path.join(storage, "*.csv")), 20), "Save writes the CSV file")
-        time.sleep(1.5)
-        screen.tap(*EXPORT)
-        time.sleep(1.5)
+        wait_for(export_closed, 60)
+        screen.settle(box=WINDOW)
+        screen.after(lambda: screen.tap(*EXPORT), box=WINDOW)
         shot(screen, "6_export_again")
-        screen.tap(*TYPE_DROP)
-        time.sleep(1)
+        screen.after(lambda: screen.tap(*TYPE_DROP), box=WINDOW)
         shot(screen, "7_type_list")
-        screen.tap(*TYPE_PDF)
-        time.sleep(1)
+        screen.after(lambda: screen.tap(*TYPE_PDF), box=WINDOW)
         screen.tap(*SAVE)
         check(wait_for(lambda: glob.glob(os.path.join(storage, "*.pdf")), 30), "Save writes the PDF report")
-        time.sleep(2)
+        wait_for(export_closed, 60)
+        screen.settle(box=WINDOW)
         shot(screen, "8_after_export")
 
         # The gain trace on the plot (the table hidden again: the wide plot).
-        screen.tap(*TABLE_SWITCH)
-        time.sleep(1.5)
+        screen.after(lambda: screen.tap(*TABLE_SWITCH), box=WINDOW)
         wide = shot(screen, "9_plot")
         csv_files = glob.glob(os.path.join(storage, "*.csv"))
         settings, rows = read_csv(csv_files[0]) if csv_files else ({}, [])

@@ -123,7 +123,7 @@ def main():
         })
         proc = launch(BUILD, root, screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
-        time.sleep(4)
+        screen.settle()  # the first pictures drawn
 
         inst = open_vxi11()
         check(inst is not None, "the program answers over VXI-11")

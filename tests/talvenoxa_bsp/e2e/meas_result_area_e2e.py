@@ -75,10 +75,9 @@ def main():
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
-        time.sleep(4)
+        screen.settle()  # the first pictures drawn
 
-        screen.press("1")
-        time.sleep(2)
+        screen.changes(lambda: screen.press("1"))
         for _ in range(9):  # 1 us -> 1 ms per division: a few periods of the sine on screen
             screen.press("Left")
             time.sleep(0.4)

@@ -17,12 +17,11 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lay_out_root, lxi, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 WAVE_DIR = os.path.join("run", "media", "mmcblk0p8", "storage", "wave")
 
@@ -84,10 +83,9 @@ def main():
     proc = None
     try:
         lay_out_root(SRC, BUILD, root)
-        stdout_path = os.path.join(root, "stdout.txt")
+        # Started without "uart" its output stays quiet: the first reply tells it is up.
         proc = launch(BUILD, root, args=(), screen=screen)
-        wait_for(lambda: READY in read(stdout_path), 180)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
         screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on

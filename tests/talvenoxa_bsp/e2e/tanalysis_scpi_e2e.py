@@ -17,12 +17,11 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, launch, lay_out_root, lxi, open_vxi11, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-READY = b"Thread [ hotplug_check_thread ] initialized"
 XSCALE_20US = 22
 # Clock on CH1, MOSI on CH3, chip select (active high) on CH2: the analyzer's default lines.
 SPI_BUS = {"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"], "rate": 1000000, "bits": 8,
@@ -66,23 +65,12 @@ def main():
             cells["[%d]yScale" % ch] = bytes([9])
             cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
         set_eeprom_cells(root, cells)
-        stdout_path = os.path.join(root, "stdout.txt")
+        # Started without "uart" its output stays quiet: the link answering tells it is up.
         proc = launch(BUILD, root, args=())
-        wait_for(lambda: READY in read(stdout_path), 180)
-        rm = pyvisa.ResourceManager("@py")
-        opened = []
-
-        def connect():
-            try:
-                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
-                return True
-            except (OSError, pyvisa.errors.VisaIOError):
-                return False
-        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
-        if not opened:
+        inst = open_vxi11(240, timeout_ms=20000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
             return 1
-        inst = opened[0]
-        inst.timeout = 20000
 
         inst.write(":TAN:TYP I2C;:TAN:I2C:SPE STAN")
         table = block(inst, ":TAN:RES?")
@@ -128,7 +116,6 @@ def main():
         check("VIH.CS" in names and "VIH.SDO" not in names, "the rows follow the lines in use: %r" % names)
         inst.write(":TAN:ENAB 0")
         inst.close()
-        rm.close()
 
         rc, answer = lxi(":TAN:TYPe?")
         check(rc == 0 and answer == "SPI", "lxi reads :TAN:TYPe?: %r" % answer)

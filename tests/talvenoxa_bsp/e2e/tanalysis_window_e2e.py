@@ -17,16 +17,14 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, launch, lay_out_root, lxi, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 XSCALE_20US = 22
 SPI_BUS = {"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"], "rate": 1000000, "bits": 8,
@@ -39,6 +37,18 @@ REPORT_SAVE = (582, 340)
 # X cursor lines in the waveform window: 2 px wide, this colour from top to bottom.
 CURSOR_COLOUR = (255, 213, 79)
 WAVE_BOX = (12, 120, 506, 480)
+TOP_BAR = (0, 0, 1024, 44)
+# The ANALYZE window (612 x 144 on the screen's centre), its title; the timing-analysis
+# window's title; the report window's title (500 x 260, centred); the docked list's rows and
+# the row tapped.
+ANALYZE = (206, 228, 818, 372)
+ANALYZE_TITLE = (206, 230, 826, 262)
+TIMING_TITLE = (92, 25, 932, 60)
+TYPE_LIST = (232, 100, 332, 260)
+TYPE_SWITCH = (490, 100, 550, 132)
+REPORT_TITLE = (262, 170, 762, 200)
+LIST_ROWS = (560, 140, 1004, 480)
+TAPPED_ROW = (560, 405, 860, 433)
 
 
 # The row's span on the screen after the jump (1.48 us at about 65 px a microsecond).
@@ -98,31 +108,26 @@ def main():
         set_eeprom_cells(root, cells)
         # Reports as PDF (the type the report window shows and keeps).
         write_cell_files(root, {"result_type": "1"})
-        stdout_path = os.path.join(root, "stdout.txt")
+        # Started without "uart" its output stays quiet: the first reply tells it is up.
         proc = launch(BUILD, root, args=(), screen=screen)
-        wait_for(lambda: READY in read(stdout_path), 180)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
         # The analyzer's lines: SDO unused (a setting, not the analysis type, which is tapped).
         lxi(":TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE")
-        time.sleep(3)
+        screen.settle(30, box=TOP_BAR)
         base = shot(screen, "0_start")
 
         # ANALyze: the ANALYZE window, 612 x 144 on the screen's centre, its last button "Timing".
-        screen.press("n")
-        time.sleep(2)
+        # The trace runs behind the window: its title holds still once drawn.
+        screen.after(lambda: screen.press("n"), box=ANALYZE_TITLE, seconds=30)
         shot(screen, "1_analyze")
-        screen.tap(762, 318)
-        time.sleep(2)
+        screen.after(lambda: screen.tap(762, 318), box=TIMING_TITLE, seconds=30)
         opened = shot(screen, "2_timing")
         check(opened.changed_box(base, 92, 25, 932, 60) is not None, "the timing-analysis window opens")
         # The type list under its drop button: I2C, SPI, CAN, I2S, Reset; then the switch.
-        screen.tap(282, 117)
-        time.sleep(1.5)
-        screen.tap(282, 180)
-        time.sleep(1.5)
+        screen.after(lambda: screen.tap(282, 117), box=TYPE_LIST, seconds=30)
+        screen.after(lambda: screen.tap(282, 180), box=TYPE_LIST, seconds=30)
         shot(screen, "3_spi")
-        screen.tap(520, 116)
-        time.sleep(2)
+        screen.after(lambda: screen.tap(520, 116), box=TYPE_SWITCH, seconds=30)
         screen.tap(915, 43)  # the window's close button: the docked list, information and overlay stay
 
         def counted():
@@ -132,15 +137,21 @@ def main():
             except (ValueError, IndexError):
                 return False
         check(wait_for(counted, int(os.environ.get("OSC_WAIT", "150")), step=2), "SPI passes are counted")
-        time.sleep(2)
-        seen = shot(screen, "4_running")
-        seen.save(os.path.join(BUILD, "tanalysis_window_e2e.png"))
 
         def green(p):
             return p[1] > 170 and p[0] < 110 and p[2] < 110
 
         def red(p):
             return p[0] > 170 and p[1] < 90 and p[2] < 90
+
+        def verdicts_shown(s):
+            return (s.count(lambda p: green(p) or red(p), 880, 105, 1000, 132) > 20 and
+                    s.count(green, 960, 175, 1004, 470) > 20 and s.count(green, 40, 185, 260, 255) > 20 and
+                    s.count(green, 20, 410, 250, 485) > 20 and s.count(red, 20, 435, 250, 460) > 10)
+        # The counts reach the screen with the next pictures drawn.
+        wait_for(lambda: verdicts_shown(Shot(screen)), 60, 0.5)
+        seen = shot(screen, "4_running")
+        seen.save(os.path.join(BUILD, "tanalysis_window_e2e.png"))
         # The list docked right of the waveform: its verdict after "Result:", its status cells.
         check(seen.count(lambda p: green(p) or red(p), 880, 105, 1000, 132) > 20, "the list shows a verdict")
         check(seen.count(green, 960, 175, 1004, 470) > 20, "the list's status cells are coloured")
@@ -153,27 +164,32 @@ def main():
 
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
         check(wait_for(lambda: red(shot(screen).rgb(155, 20)), 15, 0.5), "the acquisition stops")
-        time.sleep(2)
+        screen.settle(30, box=ANALYZE_TITLE)
         stopped = shot(screen, "5_stopped")
 
         # The docked list leaves the panel keys to the screen: ANALyze opens ANALYZE again.
-        screen.press("n")
-        time.sleep(2)
+        screen.changes(lambda: screen.press("n"), box=ANALYZE_TITLE, seconds=30)
+        screen.settle(30, box=ANALYZE_TITLE)
         check(shot(screen, "6_analyze_again").changed_box(stopped, 206, 230, 826, 262) is not None,
               "with the result list docked the ANALyze key opens ANALYZE again")
-        screen.press("n")
-        time.sleep(2)
+        screen.after(lambda: screen.press("n"), box=ANALYZE, seconds=30)
 
         # A time row with a value further down the list, tSU.CS (CS to the first SCK edge,
         # about 1.48 us), double-tapped: the timebase fits the row and the two X cursors stand
         # on its edges.
-        screen.drag(760, 440, 760, 200)
-        time.sleep(2)
+        screen.changes(lambda: screen.drag(760, 440, 760, 200), box=LIST_ROWS, seconds=30)
+        screen.settle(30, box=TAPPED_ROW)  # the list has stopped scrolling
         listed = shot(screen, "7_list_moved")
         screen.double_tap(590, 419)
         check(wait_for(lambda: Shot(screen).changed_box(listed, 193, 0, 341, 44) is not None, 15, 0.5),
               "the time row sets the timebase")
-        time.sleep(3)
+
+        def cursors_on_the_row(s):
+            lines = cursor_lines(s)
+            return (len(lines) == 2 and SETUP_PX[0] <= lines[1] - lines[0] <= SETUP_PX[1] and
+                    sck_edge_at(s, lines[1]))
+        # The trace at the new timebase and the cursors drawn.
+        wait_for(lambda: cursors_on_the_row(Shot(screen)), 60, 0.5)
         jumped = shot(screen, "8_time_row")
         lines = cursor_lines(jumped)
         check(len(lines) == 2, "two X cursors stand in the waveform (%r)" % lines)
@@ -187,13 +203,10 @@ def main():
         # (a tapped row keeps them for the knob), then the timing-analysis window, "Save
         # result", and Save in the report window.
         screen.tap(120, 62)
-        time.sleep(1)
-        screen.press("n")
-        time.sleep(2)
-        screen.tap(762, 318)
-        time.sleep(2)
-        screen.tap(787, 523)
-        time.sleep(2)
+        screen.settle(30, box=TIMING_TITLE)
+        screen.after(lambda: screen.press("n"), box=ANALYZE_TITLE, seconds=30)
+        screen.after(lambda: screen.tap(762, 318), box=TIMING_TITLE, seconds=30)
+        screen.after(lambda: screen.tap(787, 523), box=REPORT_TITLE, seconds=30)
         shot(screen, "9_save")
         screen.tap(*REPORT_SAVE)
 
@@ -202,8 +215,10 @@ def main():
         check(wait_for(reports, 60, 1), "the report is saved as PDF")
         shot(screen, "10_saved")
         if reports():
-            time.sleep(2)
-            r = subprocess.run(["qpdf", "--check", reports()[0]], capture_output=True, text=True)
+            def qpdf():
+                return subprocess.run(["qpdf", "--check", reports()[0]], capture_output=True, text=True)
+            wait_for(lambda: qpdf().returncode == 0, 60, 1)  # until the report is written whole
+            r = qpdf()
             check(r.returncode == 0, "qpdf --check passes the report: %s" % (r.stdout + r.stderr).strip()[-300:])
     finally:
         if proc is not None and proc.poll() is None:

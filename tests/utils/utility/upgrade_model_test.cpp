@@ -135,8 +135,12 @@ TEST_F(UpgradeModel, ListsTheSticksPackagesFirstAndOnlyTopLevelFiles) {
 
 // The page has 255 rows and a one-byte count: more packages must not wrap onto the first rows.
 TEST_F(UpgradeModel, MoreThan255PackagesListTheFirst255) {
-    for (int i = 1; i <= 300; ++i)
-        EXPECT_TRUE(osc::test::write_ipk(root, std::string(kStorage) + "/p" + std::to_string(i) + ".ipk", "pkg", "1"));
+    // One real package, copied: the list goes by the files' names, and building each package
+    // afresh costs a tool start apiece.
+    const std::string first = std::string(kStorage) + "/p1.ipk";
+    ASSERT_TRUE(osc::test::write_ipk(root, first, "pkg", "1"));
+    for (int i = 2; i <= 300; ++i)
+        fs::copy_file(root.host(first), root.host(std::string(kStorage) + "/p" + std::to_string(i) + ".ipk"));
     model().refresh_package_list();
     const std::vector<std::string> names = model().package_names();
     ASSERT_EQ(names.size(), 255u);

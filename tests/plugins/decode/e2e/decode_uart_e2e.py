@@ -70,9 +70,8 @@ def main():
         proc = launch(BUILD, root, screen=screen)
         # Every thread up and the first pictures composed, then CH1 on.
         check(wait_for(lambda: b"Thread [ hotplug_check_thread ] initialized" in read(out_path), 60), "started")
-        time.sleep(3)
-        screen.press("1")
-        time.sleep(1)
+        screen.settle()
+        screen.changes(lambda: screen.press("1"))
         # A timebase that holds several characters: 1 us/div to 100 us/div.
         for _ in range(6):
             screen.press("Left")

@@ -10,7 +10,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -63,7 +62,7 @@ def main():
     proc = launch(BUILD, root, screen=screen, err=None)
     try:
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
-        time.sleep(3)
+        screen.settle()  # the first pictures drawn
         before, bpl = screen.pixels()
         dark = tile_fill(before, bpl)
         check(cyan_pixels(before, bpl) < 50, "CH2 is off at the start (no cyan trace)")

@@ -55,7 +55,7 @@ def start(root, screen):
     out_path = os.path.join(root, "stdout.txt")
     proc = launch(BUILD, root, screen=screen, err=None)
     check(wait_for(lambda: READY in read(out_path), 180), "the program started")
-    time.sleep(3)
+    screen.settle()  # the first pictures drawn
     return proc
 
 
