@@ -176,6 +176,27 @@ struct Checker {
 
     // clip: what the enclosing objects leave visible. An object wholly outside it (a tab page
     // or list entry scrolled away) is not seen, so nothing in it is a fault.
+    // A picture that carries a text (a button) and is smaller than its object: the toolkit
+    // repeats it over the object, so the button shows a seam and a second piece of picture.
+    void picture(const lv_obj_t* obj, const lv_area_t& whole) {
+        const auto* img = reinterpret_cast<const lv_img_t*>(obj);
+        if (!img->src || img->src_type == LV_IMG_SRC_SYMBOL || img->angle != 0 || img->w <= 0 || img->h <= 0)
+            return;
+        std::string text;
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj) && text.empty(); ++i) {
+            const lv_obj_t* c = lv_obj_get_child(obj, static_cast<int32_t>(i));
+            if (shown(c) && lv_obj_check_type(c, &lv_label_class))
+                text = first_text(c);
+        }
+        if (text.empty())
+            return;
+        lv_area_t content;
+        lv_obj_get_content_coords(obj, &content);
+        const int extra = std::max(lv_area_get_width(&content) - img->w, lv_area_get_height(&content) - img->h);
+        if (extra > 2)
+            add(lv_layout_fault_kind::repeated, obj, whole, text, static_cast<lv_coord_t>(extra));
+    }
+
     // reach: see label().
     void walk(const lv_obj_t* obj, const lv_area_t& clip, const lv_area_t& reach, bool parent_on_screen) {
         lv_area_t seen, whole;
@@ -190,6 +211,8 @@ struct Checker {
                 on_screen = false;  // its children go with it: report the outermost only
             }
         }
+        if (lv_obj_check_type(obj, &lv_img_class))
+            picture(obj, whole);
         if (lv_obj_check_type(obj, &lv_label_class))
             label(obj, reach);
         else if (on_screen && lv_obj_has_flag(obj, LV_OBJ_FLAG_CLICKABLE) && obj->parent && obj->parent->parent) {
@@ -220,6 +243,8 @@ const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
         return "covered";
     case lv_layout_fault_kind::offscreen:
         return "offscreen";
+    case lv_layout_fault_kind::repeated:
+        return "repeated";
     }
     return "?";
 }

@@ -56,6 +56,13 @@ WINDOWS = [
     ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap", OUTSIDE)], None),
     ("BODE", [("tap", APPS), ("tap", app(2, 2))], None),  # the launcher closes as Bode opens
     ("POWER", [("tap", APPS), ("tap", app(4, 1)), ("tap", OUTSIDE)], None),
+    ("EDIT TOOLBAR", [("tap", APPS), ("tap", (963, 421))], None),
+    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1)), ("tap", OUTSIDE)], None),
+    ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap", OUTSIDE)], None),
+    ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap", OUTSIDE)], None),
+    ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap", OUTSIDE)], None),
+    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap", OUTSIDE)], None),
+    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap", OUTSIDE)], None),
 ]
 
 
