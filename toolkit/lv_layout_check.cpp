@@ -5,6 +5,7 @@
 #include "lv_img.h"
 #include "lv_label.h"
 #include "lv_obj_pos.h"
+#include "lv_obj_scroll.h"
 #include "lv_obj_style.h"
 #include "lv_txt.h"
 
@@ -59,6 +60,32 @@ lv_coord_t overhang(const lv_area_t& inner, const lv_area_t& outer) {
         std::max({outer.x1 - inner.x1, inner.x2 - outer.x2, outer.y1 - inner.y1, inner.y2 - outer.y2, 0}));
 }
 
+// A list or page made to scroll along one axis: what lies beyond its box along that axis is
+// reached by scrolling, so it is not lost. An object left at the default (every direction) only
+// scrolls by accident, and what sticks out of it counts.
+lv_dir_t scroll_axis(const lv_obj_t* obj) {
+    if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLLABLE))
+        return LV_DIR_NONE;
+    const lv_dir_t dir = lv_obj_get_scroll_dir(obj);
+    if (dir & LV_DIR_HOR && dir & LV_DIR_VER)
+        return LV_DIR_NONE;
+    return dir & LV_DIR_HOR ? LV_DIR_HOR : dir & LV_DIR_VER ? LV_DIR_VER : LV_DIR_NONE;
+}
+
+// reach narrowed to what the scroller shows along its axis.
+lv_area_t scrolled_view(const lv_area_t& reach, const lv_obj_t* scroller) {
+    lv_area_t r = reach;
+    const lv_dir_t axis = scroll_axis(scroller);
+    if (axis == LV_DIR_HOR) {
+        r.x1 = std::max(r.x1, scroller->coords.x1);
+        r.x2 = std::min(r.x2, scroller->coords.x2);
+    } else if (axis == LV_DIR_VER) {
+        r.y1 = std::max(r.y1, scroller->coords.y1);
+        r.y2 = std::min(r.y2, scroller->coords.y2);
+    }
+    return r;
+}
+
 bool opaque_cover(const lv_obj_t* obj) {
     return lv_obj_check_type(obj, &lv_img_class) || lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) >= LV_OPA_90;
 }
@@ -72,7 +99,8 @@ struct Checker {
         faults.push_back({kind, obj, box, std::move(text), where_of(obj), by});
     }
 
-    void label(const lv_obj_t* obj) {
+    // reach: the part of the screen that the scrolling lists around obj show (see scrolled_view).
+    void label(const lv_obj_t* obj, const lv_area_t& reach) {
         const char* text = lv_label_get_text(obj);
         if (!text || !*text)
             return;
@@ -108,8 +136,8 @@ struct Checker {
                 flat(text), static_cast<lv_coord_t>(lost));
         }
         // What of the text the label draws, against every enclosing object (each clips its children).
-        lv_area_t drawn;
-        if (!_lv_area_intersect(&drawn, &box, &obj->coords))
+        lv_area_t drawn, in_label;
+        if (!_lv_area_intersect(&in_label, &box, &obj->coords) || !_lv_area_intersect(&drawn, &in_label, &reach))
             return;
         for (const lv_obj_t* p = obj->parent; p; p = p->parent) {
             const lv_coord_t by = overhang(drawn, p->coords);
@@ -148,28 +176,54 @@ struct Checker {
 
     // clip: what the enclosing objects leave visible. An object wholly outside it (a tab page
     // or list entry scrolled away) is not seen, so nothing in it is a fault.
-    void walk(const lv_obj_t* obj, const lv_area_t& clip, bool parent_on_screen) {
-        lv_area_t seen;
-        if (!shown(obj) || !_lv_area_intersect(&seen, &obj->coords, &clip))
+    // A picture that carries a text (a button) and is smaller than its object: the toolkit
+    // repeats it over the object, so the button shows a seam and a second piece of picture.
+    void picture(const lv_obj_t* obj, const lv_area_t& whole) {
+        const auto* img = reinterpret_cast<const lv_img_t*>(obj);
+        if (!img->src || img->src_type == LV_IMG_SRC_SYMBOL || img->angle != 0 || img->w <= 0 || img->h <= 0)
+            return;
+        std::string text;
+        for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj) && text.empty(); ++i) {
+            const lv_obj_t* c = lv_obj_get_child(obj, static_cast<int32_t>(i));
+            if (shown(c) && lv_obj_check_type(c, &lv_label_class))
+                text = first_text(c);
+        }
+        if (text.empty())
+            return;
+        lv_area_t content;
+        lv_obj_get_content_coords(obj, &content);
+        const int extra = std::max(lv_area_get_width(&content) - img->w, lv_area_get_height(&content) - img->h);
+        if (extra > 2)
+            add(lv_layout_fault_kind::repeated, obj, whole, text, static_cast<lv_coord_t>(extra));
+    }
+
+    // reach: see label().
+    void walk(const lv_obj_t* obj, const lv_area_t& clip, const lv_area_t& reach, bool parent_on_screen) {
+        lv_area_t seen, whole;
+        if (!shown(obj) || !_lv_area_intersect(&seen, &obj->coords, &clip) ||
+            !_lv_area_intersect(&whole, &obj->coords, &reach))
             return;
         bool on_screen = parent_on_screen;
         if (parent_on_screen) {
-            const lv_coord_t by = overhang(obj->coords, screen);
+            const lv_coord_t by = overhang(whole, screen);
             if (by > 0) {
                 add(lv_layout_fault_kind::offscreen, obj, obj->coords, first_text(obj), by);
                 on_screen = false;  // its children go with it: report the outermost only
             }
         }
+        if (lv_obj_check_type(obj, &lv_img_class))
+            picture(obj, whole);
         if (lv_obj_check_type(obj, &lv_label_class))
-            label(obj);
+            label(obj, reach);
         else if (on_screen && lv_obj_has_flag(obj, LV_OBJ_FLAG_CLICKABLE) && obj->parent && obj->parent->parent) {
             // A control cut by the objects it sits in.
-            const lv_coord_t by = overhang(obj->coords, clip);
+            const lv_coord_t by = overhang(whole, clip);
             if (by > 2)
                 add(lv_layout_fault_kind::clipped, obj, seen, first_text(obj), by);
         }
+        const lv_area_t inner = scrolled_view(reach, obj);
         for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i)
-            walk(lv_obj_get_child(obj, static_cast<int32_t>(i)), seen, on_screen);
+            walk(lv_obj_get_child(obj, static_cast<int32_t>(i)), seen, inner, on_screen);
     }
 };
 
@@ -189,6 +243,8 @@ const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
         return "covered";
     case lv_layout_fault_kind::offscreen:
         return "offscreen";
+    case lv_layout_fault_kind::repeated:
+        return "repeated";
     }
     return "?";
 }
@@ -196,7 +252,7 @@ const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
 std::vector<lv_layout_fault_t> lv_layout_check(const lv_obj_t* root, const lv_area_t& screen) {
     Checker c{screen, {}};
     if (root)
-        c.walk(root, screen, true);
+        c.walk(root, screen, {LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX}, true);
     return std::move(c.faults);
 }
 

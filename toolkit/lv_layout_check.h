@@ -12,6 +12,7 @@ enum class lv_layout_fault_kind {
     clipped,   // a label's text, or a control, reaches past the object it sits in, which cuts it off
     covered,   // an opaque object drawn after the label (a sibling) lies over its text
     offscreen, // a shown object reaches past the screen
+    repeated,  // a button's picture is smaller than the button, so it repeats behind its text
 };
 
 struct lv_layout_fault_t {

@@ -51,8 +51,9 @@ kel_bode_view::kel_bode_view(kel_obj* parent) : kel_window(parent, kWindowTitleH
     center();
     set_outside_close(true);
     const int n = fill_options(0);
-    tabview = new kel_tabview(get_background(), static_cast<int16_t>(kWidth - 10), static_cast<int16_t>(kHeight - 20), n,
-                              0);
+    // The tab view fills the body below the title bar, with a small margin at the bottom.
+    tabview = new kel_tabview(get_background(), static_cast<int16_t>(kWidth - 10),
+                              static_cast<int16_t>(kHeight - kWindowTitleHeight - 4), n, 0);
     tabview->set_btn_texts(n, option_texts);
     if (tabview->content && tabview->content->obj)
         lv_obj_clear_flag(tabview->content->obj, LV_OBJ_FLAG_SCROLLABLE);

@@ -109,6 +109,39 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_size(page, 300, 100);
              label(page, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line);
          }, ""},
+        {"a column made to scroll shows its next page in part; only what sticks out sideways is lost",
+         [](lv_obj_t* scr, lv_coord_t line) {
+             lv_obj_t* column = lv_obj_create(scr);
+             lv_obj_remove_style_all(column);
+             lv_obj_set_pos(column, 0, 500);
+             lv_obj_set_size(column, 300, 95);
+             lv_obj_set_scroll_dir(column, LV_DIR_VER);
+             for (int i = 0; i < 2; ++i) {
+                 lv_obj_t* page = lv_obj_create(column);
+                 lv_obj_remove_style_all(page);
+                 lv_obj_add_flag(page, LV_OBJ_FLAG_CLICKABLE);
+                 lv_obj_set_pos(page, 0, static_cast<lv_coord_t>(i * 80));
+                 lv_obj_set_size(page, 300, 80);
+                 lv_obj_set_x(label(page, "LAN", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 2);
+             }
+             lv_obj_set_x(label(column, "Square wave", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 280);
+         }, "clipped:Square wave"},
+        {"a button picture narrower than its button repeats; a fitting one and a textless tiling do not",
+         [](lv_obj_t* scr, lv_coord_t) {
+             static Picture pic(60, 30, LV_IMG_CF_TRUE_COLOR, 0xFF404040);
+             lv_obj_t* wide = lv_img_create(scr);
+             lv_img_set_src(wide, &pic.dsc);
+             lv_obj_set_size(wide, 110, 30);
+             lv_label_set_text(lv_label_create(wide), "Edit toolbar");
+             lv_obj_t* fits = lv_img_create(scr);
+             lv_img_set_src(fits, &pic.dsc);
+             lv_obj_set_y(fits, 50);
+             lv_label_set_text(lv_label_create(fits), "OK");
+             lv_obj_t* tiles = lv_img_create(scr);
+             lv_img_set_src(tiles, &pic.dsc);
+             lv_obj_set_pos(tiles, 0, 100);
+             lv_obj_set_size(tiles, 300, 90);
+         }, "repeated:Edit toolbar"},
         {"hidden objects and scrolling labels are left alone", [](lv_obj_t* scr, lv_coord_t line) {
              lv_obj_add_flag(label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line), LV_OBJ_FLAG_HIDDEN);
              label(scr, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 40, line);

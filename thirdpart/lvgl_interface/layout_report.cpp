@@ -10,6 +10,31 @@
 #include "lvgl.h"
 
 
+namespace {
+
+// Every shown label's visible text box, so that a check can find a control by its caption
+// (a key of a keyboard window, a box next to its caption) instead of by a fixed place.
+void list_labels(const lv_obj_t* obj, const lv_area_t& clip, std::string& out) {
+    lv_area_t seen;
+    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) || !_lv_area_intersect(&seen, &obj->coords, &clip))
+        return;
+    if (lv_obj_check_type(obj, &lv_label_class)) {
+        const char* t = lv_label_get_text(obj);
+        if (t && *t) {
+            std::string text = t;
+            for (char& c : text)
+                if (c == '\t' || c == '\n' || c == '\r')
+                    c = ' ';
+            out += "label\t" + std::to_string(seen.x1) + "," + std::to_string(seen.y1) + "," +
+                   std::to_string(seen.x2) + "," + std::to_string(seen.y2) + "\t" + text + "\n";
+        }
+    }
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i)
+        list_labels(lv_obj_get_child(obj, static_cast<int32_t>(i)), seen, out);
+}
+
+} // namespace
+
 std::string layout_report_text() {
     const lv_area_t screen{0, 0, static_cast<lv_coord_t>(lv_disp_get_hor_res(nullptr) - 1),
                            static_cast<lv_coord_t>(lv_disp_get_ver_res(nullptr) - 1)};
@@ -30,6 +55,9 @@ std::string layout_report_text() {
     for (const lv_obj_t* root : roots)
         for (const auto& f : lv_layout_check(root, screen))
             out += lv_layout_fault_line(f) + "\n";
+    for (const lv_obj_t* root : roots)
+        if (root)
+            list_labels(root, screen, out);
     return out;
 }
 

@@ -4,7 +4,8 @@
 // OSC_LAYOUT_REPORT=<file> in the environment, creating "<file>.request" makes the UI thread
 // write <file> (whole, by rename) and then remove the request. The report lists the shown
 // windows (the screen's and the layers' shown children) as "window\t<x1>,<y1>,<x2>,<y2>\t<text>"
-// and then every layout fault as lv_layout_fault_line writes it.
+// then every layout fault as lv_layout_fault_line writes it, then every shown label's visible
+// text box as "label\t<x1>,<y1>,<x2>,<y2>\t<text>".
 
 // Called by the UI cycle with "mtx_lvgl" held; looks for a request at most every 100 ms and
 // costs nothing without the variable.

@@ -44,6 +44,8 @@ kel_tabview::kel_tabview(kel_obj* parent, int16_t width, int16_t height, int tab
         lv_obj_set_size(page, LV_PCT(100), LV_PCT(99));
         lv_obj_clear_flag(page, LV_OBJ_FLAG_CLICK_FOCUSABLE);
         lv_obj_add_flag(page, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
+        // A swipe sideways changes the tab; a page taller than the view scrolls up and down.
+        lv_obj_set_scroll_dir(page, LV_DIR_VER);
         lv_obj_set_style_opa(page, 255, LV_PART_SCROLLBAR);
         lv_obj_set_style_bg_color(page, lv_color_hex(0x3399FF), LV_PART_SCROLLBAR);
         lv_obj_set_style_width(page, 4, LV_PART_SCROLLBAR);

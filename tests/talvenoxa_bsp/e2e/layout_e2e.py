@@ -16,6 +16,7 @@ import re
 import shutil
 import sys
 import tempfile
+from collections import Counter
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RECORD = "--record" in sys.argv[3:]
@@ -37,13 +38,15 @@ def app(col, row):
 
 
 # What opens a window: taps and keys, each waited for until the screen's windows change. A
-# window closes by its close button (top right of its frame), or by the steps given.
+# window closes by its close button (top right of its frame), or by the steps given. The fourth
+# field names parts of the main screen that the opening steps switch on for good (the
+# measurement menu's add button shows the result area, "Item"), which stay after the close.
 WINDOWS = [
     ("HORIZONTAL", [("tap", (266, 22))], None),
     ("TRIGGER", [("key", "t")], [("key", "t")]),
     ("DECODE", [("key", "b")], [("key", "b")]),
     ("MEASURE", [("key", "m")], [("key", "m")]),
-    ("MEASURE ADD", [("key", "m"), ("tap", (823, 326))], None),
+    ("MEASURE ADD", [("key", "m"), ("tap", (823, 326))], None, {"Item"}),
     ("CURSOR", [("key", "C")], [("key", "C")]),
     ("ANALYZE", [("key", "n")], [("key", "n")]),
     ("DEFAULT", [("key", "Home")], None),
@@ -53,6 +56,13 @@ WINDOWS = [
     ("SEARCH", [("tap", APPS), ("tap", app(7, 0)), ("tap", OUTSIDE)], None),
     ("BODE", [("tap", APPS), ("tap", app(2, 2))], None),  # the launcher closes as Bode opens
     ("POWER", [("tap", APPS), ("tap", app(4, 1)), ("tap", OUTSIDE)], None),
+    ("EDIT TOOLBAR", [("tap", APPS), ("tap", (963, 421))], None),
+    ("PASS FAIL", [("tap", APPS), ("tap", app(5, 1)), ("tap", OUTSIDE)], None),
+    ("NAVIGATION", [("tap", APPS), ("tap", app(0, 1)), ("tap", OUTSIDE)], None),
+    ("MARK", [("tap", APPS), ("tap", app(2, 1)), ("tap", OUTSIDE)], None),
+    ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap", OUTSIDE)], None),
+    ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap", OUTSIDE)], None),
+    ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap", OUTSIDE)], None),
 ]
 
 
@@ -100,21 +110,27 @@ def run_steps(screen, report, steps):
         wait_for(lambda: report.take()[0] != before, 10, 0.3)
 
 
-def close_windows(screen, report, base, closer):
+def names(windows, stays=()):
+    """The screen's windows by name, each as often as it shows; the parts in stays left out."""
+    return Counter(name for _box, name in windows or [] if name not in stays)
+
+
+def close_windows(screen, report, base, closer, stays=()):
     """Closes what opened, by its steps or by the close buttons of the new windows (the newest
-    first); True when the screen is back to base."""
+    first); True when the screen shows the windows of base again (the parts in stays aside,
+    places aside: a part switched on moves the others)."""
     if closer:
         run_steps(screen, report, closer)
     for _ in range(4):
         windows = report.take()[0]
-        if windows is None or windows == base:
+        if windows is None or names(windows, stays) == names(base, stays):
             break
-        new = [w for w in windows if w not in base]
+        new = [w for w in windows if w not in base and w[1] not in stays]
         if not new:
             break
         x1, y1, x2, _y2 = (int(v) for v in new[-1][0].split(","))
         run_steps(screen, report, [("tap", (x2 - 16, y1 + 18))])
-    return wait_for(lambda: report.take()[0] == base, 5, 0.3)
+    return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 5, 0.3)
 
 
 def main():
@@ -137,7 +153,8 @@ def main():
             return 1
         for f in faults:
             seen.setdefault(key_of("main screen", f), f)
-        for name, opener, closer in WINDOWS:
+        for name, opener, closer, *rest in WINDOWS:
+            stays = rest[0] if rest else set()
             run_steps(screen, report, opener)
             windows, faults = report.take()
             opened = windows is not None and windows != base
@@ -151,8 +168,10 @@ def main():
                 shutil.copy(report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
             for f in faults or []:
                 seen.setdefault(key_of(name, f), f)
-            if not close_windows(screen, report, base, closer):
-                print("note %s: not closed by its close button; the program starts again" % name)
+            if close_windows(screen, report, base, closer, stays):
+                base = report.take()[0] or base
+            else:
+                check(False, "%s closes by its close button (the program starts again for the rest)" % name)
                 stop(proc)
                 lay_out_root(SRC, BUILD, root)
                 proc = launch(BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})

@@ -86,12 +86,12 @@ kel_area_histo_set::kel_area_histo_set(kel_obj* parent)
 
     const int16_t buttons_y = below(edges[kel_histo_bodder::kBottom]);
     clear_btn = new kel_btn(bg);
-    clear_btn->set_width(120);
+    clear_btn->set_img_width(120);  // one picture 120 wide, not the default one repeated
     clear_btn->set_text(row_text(8));
     clear_btn->set_pos((int16_t)(half + 100), buttons_y);
     clear_btn->add_event(LV_EVENT_CLICKED, this, &kel_area_histo_set::on_clear);
     default_btn = new kel_btn(bg);
-    default_btn->set_width(120);
+    default_btn->set_img_width(120);
     default_btn->set_text(row_text(9));
     default_btn->set_pos(110, buttons_y);
     default_btn->add_event(LV_EVENT_CLICKED, this, &kel_area_histo_set::on_default);

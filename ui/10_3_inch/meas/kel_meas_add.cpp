@@ -186,7 +186,7 @@ void kel_meas_add::create() {
     set_btn = new kel_btn(bg);
     set_btn->set_text(row_text(kEntrySet));
     if (kel_label* l = set_btn->get_label())
-        set_btn->set_width(static_cast<int16_t>(l->get_text_width() + 20));
+        set_btn->set_img_width(static_cast<int16_t>(l->get_text_width() + 20));  // the picture, not a repeat
     if (set_btn->obj)
         lv_obj_align(set_btn->obj, LV_ALIGN_BOTTOM_RIGHT, -10, -12);
     set_btn->add_event(LV_EVENT_CLICKED, this, &kel_meas_add::cb_set);

@@ -87,6 +87,7 @@ kel_passfail_set::kel_passfail_set(kel_obj* parent) : kel_window(parent, 36, "PA
     enable_title_drag();
     windows().push_back(this);
     build();
+    fit_contents();
     refresh_enable();
     refresh_pulse_width();
     refresh_threshold();
@@ -94,6 +95,30 @@ kel_passfail_set::kel_passfail_set(kel_obj* parent) : kel_window(parent, 36, "PA
 }
 
 kel_passfail_set::~kel_passfail_set() { forget(); }
+
+void kel_passfail_set::fit_contents() {
+    // The tolerance boxes sit right of the template source and the screenshot switch on the last
+    // row: with this font they reach past 700 x 440, so the window grows to hold every control
+    // (with a 10 px margin) and moves to stay between the top and bottom bars.
+    constexpr int16_t kMargin = 10, kScreenW = 1024;
+    kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
+    bg->update_layout();
+    int16_t w = 700, h = 440;
+    for (kel_obj* c : controls) {
+        if (!c)
+            continue;
+        w = std::max<int16_t>(w, static_cast<int16_t>(c->get_x2() + 1 + kMargin));
+        h = std::max<int16_t>(h, static_cast<int16_t>(c->get_y2() + 1 + kMargin + 36));
+    }
+    if (w == 700 && h == 440)
+        return;
+    set_size(w, h);
+    // Between the top bar (to row 45) and the bottom bar (from row 509).
+    constexpr int16_t kTop = 46, kBottom = 508;
+    const int16_t x = get_x() + w > kScreenW ? static_cast<int16_t>((kScreenW - w) / 2) : get_x();
+    const int16_t y = get_y() + h - 1 > kBottom ? std::max<int16_t>(kTop, static_cast<int16_t>(kBottom + 1 - h)) : get_y();
+    set_pos(x, y);
+}
 
 void kel_passfail_set::forget() {
     auto& v = windows();

@@ -24,6 +24,8 @@ public:
     ~kel_passfail_set() override;
     void on_help() override;
 
+    // Grows the window to hold every control (see the definition).
+    void fit_contents();
     kel_obj* control(int row) { return row >= 0 && row < kRows ? controls[row] : nullptr; }
     bool looks_disabled(int row) const;
 

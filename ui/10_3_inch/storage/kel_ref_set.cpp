@@ -18,6 +18,8 @@
 #include "kel_ref_control.h"
 #include "kel_ref_export_view.h"
 #include "kel_ref_recall_view.h"
+#include "kel_label.h"
+#include "kel_text_edit.h"
 #include "lvgl.h"
 #include "ref_wave_jobs.h"
 #include "window_services.h"
@@ -152,7 +154,8 @@ void kel_ref_set::rebuild_page() {
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     page = new kel_page(bg, "REF");
     page->set_pos(x, y);
-    page->set_size(kWidth, static_cast<int16_t>(kHeight - kWindowTitleHeight - y));
+    // As wide as the window leaves right of the page, with the same margin on both sides.
+    page->set_size(static_cast<int16_t>(kWidth - 2 * x), static_cast<int16_t>(kHeight - kWindowTitleHeight - y));
     build_page();
     bind_channel();
     update_enable();
@@ -202,7 +205,24 @@ void kel_ref_set::build_page() {
     label->set_pos(kWidth / 2, label_en->get_y());
     label->update_layout();
     color = new kel_ch_color(page, ch);
-    color->set_pos(static_cast<int16_t>(label->get_x2() + 20), label_en->get_y());
+    place_color_button();
+}
+
+void kel_ref_set::place_color_button() {
+    // The colour button sits 20 px right of the label box, as wide as its caption needs. When
+    // the page has not that much room left, the label box gives up what is missing (a channel
+    // label is a few characters), so the button is never cut at the window's edge.
+    constexpr int16_t kGap = 20, kRightMargin = 5;
+    const int16_t need = std::max<int16_t>(color->get_width(), static_cast<int16_t>(color->get_text_width() + 20));
+    const int16_t room = static_cast<int16_t>(page->get_width() - kRightMargin - (label->get_x2() + kGap));
+    if (need > room && label->edit) {
+        label->edit->set_width(static_cast<int16_t>(label->edit->get_width() - (need - room)));
+        label->update_layout();
+    }
+    color->set_img_width(need);
+    if (color->get_label())
+        color->get_label()->center();
+    color->set_pos(static_cast<int16_t>(label->get_x2() + kGap), label_en->get_y());
 }
 
 void kel_ref_set::update_enable() {

@@ -33,6 +33,7 @@ public:
     void set_channel(int channel);
     void rebuild_page();
     void build_page();
+    void place_color_button();
     void update_enable();
     void sync_source();
     // The Save button: the source channel's waveform into this reference, on the acquisition

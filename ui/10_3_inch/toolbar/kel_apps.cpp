@@ -5,6 +5,7 @@
 #include "kel_btn.h"
 #include "kel_app_btn.h"
 #include "kel_obj_sample.h"
+#include "kel_label.h"
 #include "kel_toolbar_edit_win.h"
 #include "kas_event.h"
 #include "kel_img.h"
@@ -54,6 +55,12 @@ kel_apps::kel_apps(kel_obj* parent) : kel_window(parent, 4, "APPS", true, false,
     set_title("");
     edit_btn = new kel_btn(background);
     edit_btn->set_text(row_text(0));
+    // The picture stretched as wide as the caption needs, the caption centred on it.
+    const int16_t need = static_cast<int16_t>(edit_btn->get_text_width() + 20);
+    edit_btn->update_layout();
+    edit_btn->set_img_width(std::max(need, edit_btn->get_width()));
+    if (edit_btn->get_label())
+        edit_btn->get_label()->center();
     if (edit_btn->obj)
         lv_obj_align(edit_btn->obj, LV_ALIGN_BOTTOM_RIGHT, -20, -20);
     edit_btn->add_event(LV_EVENT_CLICKED, this, &kel_apps::cb_edit);

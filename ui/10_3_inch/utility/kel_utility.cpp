@@ -29,6 +29,9 @@ kel_utility::kel_utility(kel_obj* parent, const char* name, int16_t height, int1
     title_img = new kel_img(this, pic("2/title_bg.png").c_str());
     title_img->set_pos(0, 4);
     build_title();
+    // The background picture stretched to the page, not repeated over it.
+    set_img_width(width);
+    set_img_height(height);
     set_size(width, height);
     bind_scroll();
 }
@@ -51,7 +54,8 @@ void kel_utility::build_title() {
     const int16_t w = (int16_t)(title_label->get_text_width() + 20);
     title_label->set_width(w);
     title_img->set_width(w);
-    title_img->stretch_width(w);
+    // Kept for the selected and normal pictures that replace this one.
+    title_img->set_img_width(w);
 }
 
 const char* kel_utility::section_title() const {

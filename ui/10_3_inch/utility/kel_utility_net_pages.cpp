@@ -32,7 +32,7 @@ void place_below(kel_obj* o, kel_obj* above) { o->set_pos(above->get_x(), (int16
 kel_btn* text_button(kel_obj* parent, const char* text) {
     auto* b = new kel_btn(parent);
     b->set_text(text);
-    b->set_width((int16_t)(b->get_text_width() + 20));
+    b->set_img_width((int16_t)(b->get_text_width() + 20));  // the picture stretched, not repeated
     return b;
 }
 
@@ -230,7 +230,7 @@ void kel_utility_frp_set::build() {
     }
     apply = new kel_btn(this);
     apply->set_text(entry_text(4));
-    apply->set_width((int16_t)(apply->get_text_width() + 20));
+    apply->set_img_width((int16_t)(apply->get_text_width() + 20));
     place_below(apply, above);
     apply->add_event(LV_EVENT_CLICKED, this, &kel_utility_frp_set::cb_apply);
 }

@@ -107,13 +107,17 @@ int kel_utility_set::scroll_position(const std::vector<int>& heights, int y) {
 }
 
 namespace {
-// The window, and below its title the menu column and the page column side by side: the page
-// column fills the rest of the body, so no page shows past the window's frame.
-constexpr int16_t kWinW = 680;
+// The window, and below its title the menu column and the page column side by side. Every page
+// is 600 wide, so the window is as wide as the menu, the column and a margin as wide as the
+// menu's (680 would cut 28 px off the right of each page); the column fills the rest of the
+// body, so no page shows past the window's frame.
+constexpr int16_t kPageW = 600;
+constexpr int16_t kColumnX = 108;
+constexpr int16_t kMargin = 4;
+constexpr int16_t kWinW = kColumnX + kPageW + kMargin;
 constexpr int16_t kWinH = 450;
 constexpr int16_t kBodyH = kWinH - kWindowTitleHeight;
-constexpr int16_t kColumnX = 108;
-constexpr int16_t kColumnW = kWinW - kColumnX;
+constexpr int16_t kColumnW = kPageW;
 } // namespace
 
 kel_utility_set::kel_utility_set(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, "UTILITY", true, true, true) {
