@@ -273,6 +273,7 @@ struct UserSetup {
     int math_type = 0, math_op = 0, math_src1 = 0, math_src2 = 0;
     std::uint8_t roll = 0;
     int acq_mode = 0, acq_depth = 0;
+    std::uint32_t memory_depth = 0;
     std::uint8_t trigger_type = 0, trigger_coupling = 0, sweep = 0, trigger_src = 0, polarity = 0;
     std::int32_t level_position = 0;
     std::vector<Item> items;  // the measurement items 0..55, in list order
@@ -320,6 +321,7 @@ struct UserSetup {
         running = a->get_acq_status() != 0;
         acq_mode = static_cast<int>(a->get_acq_mode());
         acq_depth = static_cast<int>(a->get_acq_depth());
+        memory_depth = a->get_memory_depth();
         trigger_type = t->get_trigger_type(0);
         trigger_coupling = t->get_trigger_coupling(0);
         sweep = t->get_trigger_mode(0);
@@ -389,6 +391,8 @@ struct UserSetup {
             a->set_acq_mode(acq_mode, true);
         if (static_cast<int>(a->get_acq_depth()) != acq_depth)
             a->set_acq_depth(acq_depth, true);
+        if (a->get_memory_depth() != memory_depth)
+            a->set_memory_depth(memory_depth, true);
         if (t->get_trigger_type(0) != trigger_type)
             t->set_trigger_type(0, trigger_type, true);
         if (t->get_trigger_src(0, 0) != trigger_src)

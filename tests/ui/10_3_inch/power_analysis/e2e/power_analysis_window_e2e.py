@@ -22,6 +22,7 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -37,6 +38,10 @@ APPS_POWER = (414 + 4 * 64 + 10 + 28, 48 + 4 + 80 + 10 + 28)
 # switch.
 ANALYSIS_SWITCH = (267, 195)
 TABLE_SWITCH = (267, 464)
+# Parts of the screen that hold still once drawn (the windows let the traces show through
+# elsewhere): the launcher's power-analysis icon, and the settings window's analysis switch.
+LAUNCHER_BOX = (APPS_POWER[0] - 28, APPS_POWER[1] - 28, APPS_POWER[0] + 28, APPS_POWER[1] + 28)
+SWITCH_BOX = (ANALYSIS_SWITCH[0] - 35, ANALYSIS_SWITCH[1] - 13, ANALYSIS_SWITCH[0] + 35, ANALYSIS_SWITCH[1] + 13)
 
 SQRT2 = math.sqrt(2.0)
 EXPECTED = {  # remote item name: (table row name, value)
@@ -50,7 +55,7 @@ NO_VALUE = 3.0e38
 
 # The settings the analysis may take over, as queried.
 SETUP_QUERIES = (":CHAN1:DISP?", ":CHAN2:DISP?", ":CHAN3:DISP?", ":CHAN1:SCAL?", ":CHAN2:SCAL?", ":CHAN1:BWL?",
-                 ":CHAN2:BWL?", ":CHAN1:COUP?", ":CHAN2:COUP?", ":TIM:SCAL?", ":ACQ:TYPE?", ":TRIG:SWE?",
+                 ":CHAN2:BWL?", ":CHAN1:COUP?", ":CHAN2:COUP?", ":TIM:SCAL?", ":ACQ:TYPE?", ":ACQ:MEM:DEPT?", ":TRIG:SWE?",
                  ":MATH1:DISP?", ":MEAS:STAT:DISP?")
 
 
@@ -65,6 +70,18 @@ def number(text):
 def last_row(out, name):
     rows = re.findall(rb"power quality row " + re.escape(name.encode()) + rb": ([^\r\n]*)", out)
     return rows[-1].decode("utf-8", "replace") if rows else None
+
+
+def tap_and_wait(screen, xy, box):
+    """Taps, then waits until the picture in box has changed and holds still again."""
+    def part():
+        return screen.image().crop(box).tobytes()
+    start = time.monotonic()
+    before = part()
+    screen.tap(*xy)
+    changed = wait_for(lambda: part() != before, 30, step=0.2)
+    still = screen.settle(60, box=box)
+    print("tap %s: changed %s, still %s after %.1f s" % (xy, changed, still, time.monotonic() - start))
 
 
 def near(value, expected, share=0.02):
@@ -105,23 +122,21 @@ def main():
         def settled(name):
             return lambda: ask(name) != ""
 
-        # The user's set-up: both channels over ten periods.
-        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.001"):
+        # The user's set-up: both channels over ten periods, a record of 250k points.
+        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.001",
+                        ":ACQ:MEM:DEPT 250K"):
             inst.write(command)
-        check(wait_for(lambda: ask(":TIM:SCAL?").startswith("1.0") and ask(":CHAN2:DISP?") == "1", 30),
+        check(wait_for(lambda: ask(":TIM:SCAL?").startswith("1.0") and ask(":ACQ:MEM:DEPT?").upper() == "250K", 30),
               "the user's set-up took")
         check(ask(":POW:ENAB?") == "0" and ask(":POW:TYP?").upper().startswith("QUAL"),
               "the analysis is off, power quality selected")
         before = {q: ask(q) for q in SETUP_QUERIES}
 
         # As a user: the settings window, the analysis on, the result table on.
-        screen.tap(*APPS)
-        screen.settle()
-        screen.tap(*APPS_POWER)
-        screen.settle()
-        screen.tap(*ANALYSIS_SWITCH)
+        tap_and_wait(screen, APPS, LAUNCHER_BOX)
+        tap_and_wait(screen, APPS_POWER, SWITCH_BOX)
+        tap_and_wait(screen, ANALYSIS_SWITCH, SWITCH_BOX)
         check(wait_for(lambda: ask(":POW:ENAB?") == "1", 30), "the window's switch turned the analysis on")
-        screen.settle()
         screen.tap(*TABLE_SWITCH)
 
         def table_reads():
