@@ -72,16 +72,20 @@ def last_row(out, name):
     return rows[-1].decode("utf-8", "replace") if rows else None
 
 
-def tap_and_wait(screen, xy, box):
-    """Taps, then waits until the picture in box has changed and holds still again."""
-    def part():
-        return screen.image().crop(box).tobytes()
-    start = time.monotonic()
-    before = part()
-    screen.tap(*xy)
-    changed = wait_for(lambda: part() != before, 30, step=0.2)
-    still = screen.settle(60, box=box)
-    print("tap %s: changed %s, still %s after %.1f s" % (xy, changed, still, time.monotonic() - start))
+def box_of(screen, box):
+    return screen.image().crop(box).tobytes()
+
+
+def tap_until(screen, xy, done, seconds=60, tries=3):
+    """Taps until done() holds: on a loaded machine a tap may land before what it is meant for
+    can take it, so one without effect within seconds is made again."""
+    for attempt in range(tries):
+        start = time.monotonic()
+        screen.tap(*xy)
+        if wait_for(done, seconds, step=0.3):
+            print("tap %s took effect after %.1f s (attempt %d)" % (xy, time.monotonic() - start, attempt + 1))
+            return True
+    return False
 
 
 def near(value, expected, share=0.02):
@@ -133,11 +137,16 @@ def main():
         before = {q: ask(q) for q in SETUP_QUERIES}
 
         # As a user: the settings window, the analysis on, the result table on.
-        tap_and_wait(screen, APPS, LAUNCHER_BOX)
-        tap_and_wait(screen, APPS_POWER, SWITCH_BOX)
-        tap_and_wait(screen, ANALYSIS_SWITCH, SWITCH_BOX)
-        check(wait_for(lambda: ask(":POW:ENAB?") == "1", 30), "the window's switch turned the analysis on")
-        screen.tap(*TABLE_SWITCH)
+        shown = box_of(screen, LAUNCHER_BOX)
+        check(tap_until(screen, APPS, lambda: box_of(screen, LAUNCHER_BOX) != shown), "the launcher opened")
+        screen.settle(60, box=LAUNCHER_BOX)
+        shown = box_of(screen, SWITCH_BOX)
+        check(tap_until(screen, APPS_POWER, lambda: box_of(screen, SWITCH_BOX) != shown), "the settings window opened")
+        screen.settle(60, box=SWITCH_BOX)
+        check(tap_until(screen, ANALYSIS_SWITCH, lambda: ask(":POW:ENAB?") == "1"),
+              "the window's switch turned the analysis on")
+        check(tap_until(screen, TABLE_SWITCH, lambda: b"power quality row" in read(out_path)),
+              "the result table opened")
 
         def table_reads():
             out = read(out_path)
@@ -152,8 +161,8 @@ def main():
         screen.image().save(os.path.join(BUILD, "power_analysis_window_e2e.png"))
 
         # Off again from the window: the set-up as the user had it.
-        screen.tap(*ANALYSIS_SWITCH)
-        check(wait_for(lambda: ask(":POW:ENAB?") == "0", 30), "the window's switch turned the analysis off")
+        check(tap_until(screen, ANALYSIS_SWITCH, lambda: ask(":POW:ENAB?") == "0"),
+              "the window's switch turned the analysis off")
         after = {}
         check(wait_for(lambda: after.update({q: ask(q) for q in SETUP_QUERIES}) or after == before, 30),
               "after the power quality the set-up is as before: %s" %
