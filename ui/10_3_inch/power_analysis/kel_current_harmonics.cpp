@@ -166,7 +166,7 @@ void kel_current_harmonics::on_hist_changed(kas_event_t*) {
 
 void kel_current_harmonics::on_hist_update(kas_event_t*) { hist_switch->set_checked(control().get_cur_harmonics_hist()); }
 
-void kel_current_harmonics::on_auto(kas_event_t*) { control().auto_setup(kHarmonicsType); }
+void kel_current_harmonics::on_auto(kas_event_t*) { control().request_auto_setup(kHarmonicsType); }
 
 void kel_current_harmonics::on_export(kas_event_t*) { toggle_pa_export_win(gScreen(), kHarmonicsType); }
 

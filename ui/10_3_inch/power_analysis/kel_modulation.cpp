@@ -98,7 +98,7 @@ void kel_modulation::on_trend_changed(kas_event_t*) {
     refresh();
 }
 
-void kel_modulation::on_auto(kas_event_t*) { control().auto_setup(kModulationType); }
+void kel_modulation::on_auto(kas_event_t*) { control().request_auto_setup(kModulationType); }
 
 void kel_modulation::on_apply(kas_event_t*) { control().apply_analysis_setup(kModulationType); }
 

@@ -145,6 +145,9 @@ int kel_power_analysis_control::unbind_cell(const char* name, kel_obj* obj) {
 void kel_power_analysis_control::set_analysis_switch(bool on, bool notify) {
     if (!model_)
         return;
+    const bool was_on = model_->analysis_switch_cell()->get() != 0;
+    if (on && !was_on)
+        keep_user_setup();
     model_->analysis_switch_cell()->set(on ? 1 : 0, notify);
     pa_call(links_.remove_items_of_kind, 3);
     update_analysis_set_info();
@@ -162,6 +165,35 @@ void kel_power_analysis_control::set_analysis_switch(bool on, bool notify) {
     set_analysis_meas_count(0, true);
     set_modulation_trend(false, true);
     set_turn_onoff_op_steps(-2, true);
+    // After the reset took the analysis's items and windows away.
+    if (was_on)
+        restore_user_setup(!on);
+}
+
+void kel_power_analysis_control::switch_off_keeping_setup() {
+    {
+        PA_DATA_LOCK("switch_off_keeping_setup");
+        user_setup_ = nullptr;
+    }
+    set_analysis_switch(false, true);
+}
+
+void kel_power_analysis_control::keep_user_setup() {
+    std::function<void()> restore = pa_ask(links_.keep_user_setup, std::function<void()>{});
+    PA_DATA_LOCK("keep_user_setup");
+    user_setup_ = std::move(restore);
+}
+
+void kel_power_analysis_control::restore_user_setup(bool forget) {
+    std::function<void()> restore;
+    {
+        PA_DATA_LOCK("restore_user_setup");
+        restore = forget ? std::move(user_setup_) : user_setup_;
+        if (forget)
+            user_setup_ = nullptr;
+    }
+    if (restore)
+        restore();
 }
 
 void kel_power_analysis_control::set_analysis_type(std::uint8_t type, bool notify) {

@@ -163,8 +163,13 @@ public:
     int unbind_cell(const char* name, kel_obj* obj);
 
     // ---- Setters with rules --------------------------------------------------------------
-    // Sets the switch, then resets the feature.
+    // Sets the switch, then resets the feature. Switching on notes the user's set-up; a reset
+    // while the analysis was on (switching off, another type) puts it back, and switching off
+    // forgets it.
     void set_analysis_switch(bool on, bool notify);
+    // Switches off without putting the user's set-up back: for a caller that has just set the
+    // instrument up for its own work (the Bode sweep).
+    void switch_off_keeping_setup();
     // Another type resets the feature first, keeping the switch.
     void set_analysis_type(std::uint8_t type, bool notify);
     // Choosing a source another role holds exchanges the two roles.
@@ -206,6 +211,10 @@ public:
     void setup_power_diagram(bool on, bool notify);
     void apply_analysis_setup(int type);
     void auto_setup(int type);
+    // The settings window's auto set: on the acquisition thread (the auto set takes
+    // "mtxMainThread", which the UI thread must not take under "mtx_lvgl"), followed by the
+    // analysis's set-up, so the analysis goes on giving results.
+    void request_auto_setup(int type);
     // A state, or -1 for the next step.
     void set_inrush_op_steps(std::int8_t step, bool notify);
     void set_turn_onoff_op_steps(std::int8_t step, bool notify);
@@ -253,6 +262,9 @@ private:
     void measure_step(int item);
     void set_math1(int op);
     double clamp_volts_per_div(int ch, double volts);
+    void keep_user_setup();
+    // Puts the noted set-up back (and forgets it when forget is true).
+    void restore_user_setup(bool forget);
     int channel_of(std::uint8_t src) const { return kSourceChannel[src <= 4 ? src : 0]; }
 
     kel_power_analysis_model* model_ = nullptr;  // lives for the process
@@ -263,6 +275,9 @@ private:
     std::vector<soa_mask_point> current_mask_;
     soa_statistics soa_{};
     harmonics_record harmonics_{};  // under meas_engine_mutex
+    // Puts back the set-up the user had before the analysis was switched on (under
+    // "pa_data_mtx"; called outside it).
+    std::function<void()> user_setup_;
 };
 
 // True when segment p1-q1 crosses p2-q2 (touching at a shared end point does not count).

@@ -199,6 +199,18 @@ void kel_power_analysis_control::auto_setup(int type) {
         pa_call(links_.set_bandwidth_limit, ch, setting);
 }
 
+void kel_power_analysis_control::request_auto_setup(int type) {
+    auto work = [this, type] {
+        auto_setup(type);
+        apply_analysis_setup(type);
+    };
+    if (!links_.run_on_acquisition) {
+        work();
+        return;
+    }
+    links_.run_on_acquisition(work);
+}
+
 void kel_power_analysis_control::measure_step(int item) {
     if (pa_ask(links_.acq_status, 0) != 0) {
         prompt(kPromptNoTrigger);

@@ -101,16 +101,27 @@ void kel_power_analysis_set::build() {
     rebuild_page();
 }
 
+// Switched on here, the selected analysis is set up at once, as its page's apply button does:
+// an analysis switched on without its measurement items would show nothing.
 void kel_power_analysis_set::on_switch_changed(kas_event_t*) {
-    control().set_analysis_switch(analysis_switch->is_checked(), true);
+    kel_power_analysis_control& c = control();
+    const bool on = analysis_switch->is_checked();
+    c.set_analysis_switch(on, true);
+    if (on)
+        c.apply_analysis_setup(c.get_analysis_type());
 }
 
 void kel_power_analysis_set::on_switch_update(kas_event_t*) {
     analysis_switch->set_checked(control().get_analysis_switch() != 0);
 }
 
+// Another analysis chosen while the analysis is on is set up at once (nothing while it is off).
 void kel_power_analysis_set::on_type_changed(kas_event_t*) {
-    control().set_analysis_type(static_cast<std::uint8_t>(type_btn->get_selected()), true);
+    kel_power_analysis_control& c = control();
+    const std::uint8_t previous = c.get_analysis_type();
+    c.set_analysis_type(static_cast<std::uint8_t>(type_btn->get_selected()), true);
+    if (c.get_analysis_type() != previous)
+        c.apply_analysis_setup(c.get_analysis_type());
 }
 
 void kel_power_analysis_set::rebuild_page() {

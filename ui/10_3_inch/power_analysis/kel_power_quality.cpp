@@ -102,7 +102,7 @@ void kel_power_quality::on_periods_update(kas_event_t*) {
     periods->set_text(text);
 }
 
-void kel_power_quality::on_auto(kas_event_t*) { control().auto_setup(kPowerQualityType); }
+void kel_power_quality::on_auto(kas_event_t*) { control().request_auto_setup(kPowerQualityType); }
 
 void kel_power_quality::on_table_changed(kas_event_t*) {
     kel_power_analysis_control& c = control();

@@ -190,7 +190,7 @@ void pa_settings_page::on_update(kas_event_t* e) {
         show(*b);
 }
 
-void pa_settings_page::on_auto(kas_event_t*) { control().auto_setup(type_); }
+void pa_settings_page::on_auto(kas_event_t*) { control().request_auto_setup(type_); }
 void pa_settings_page::on_apply(kas_event_t*) { control().apply_analysis_setup(type_); }
 
 void pa_settings_page::on_wiring(kas_event_t*) {

@@ -79,4 +79,13 @@ struct PowerAnalysisLinks {
     // ---- Prompt and buzzer ---------------------------------------------------------------
     std::function<void(int id)> prompt;  // 2 s, level from the key, priority 5
     std::function<void(int hz, int ms)> beep;
+
+    // ---- The user's set-up ------------------------------------------------------------------
+    // Notes what the set-ups take over (channels, timebase, acquisition, trigger, the math
+    // channels, the measurement list and its switches) as the user has it now; the answer puts
+    // that back and may be called again. Empty answer: nothing to put back.
+    std::function<std::function<void()>()> keep_user_setup;
+    // Work that takes "mtxMainThread" (the auto set), handed from the UI thread, which holds
+    // "mtx_lvgl", to the acquisition thread; false when it was refused. Empty: run at once.
+    std::function<bool(std::function<void()> work)> run_on_acquisition;
 };

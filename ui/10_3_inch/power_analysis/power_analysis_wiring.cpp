@@ -4,6 +4,7 @@
 #include "AutoSetControl.h"
 #include "BuzzerControl.h"
 #include "DataCellIO.h"
+#include "DeferredActions.h"
 #include "FFTControl.h"
 #include "HW_TaskManager.h"
 #include "MathControl.h"
@@ -23,6 +24,8 @@
 #include "x_scale_table.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -238,6 +241,220 @@ void connect_trigger_math_autoset(PowerAnalysisLinks& l) {
     l.beep = [](int hz, int ms) { BuzzerControl::beep(static_cast<std::uint32_t>(hz), ms); };
 }
 
+// What the analysis's set-ups, its auto set and its guided procedures may change, as the user
+// had it when the analysis was switched on.
+struct UserSetup {
+    static constexpr int kAnalog = 4;
+    static constexpr int kChannels = 16;
+    static constexpr int kMath1 = 4;
+    static constexpr int kCmdChannel = 5;
+    static constexpr int kCmdChannelState = 26;
+    struct Analog {
+        std::int8_t scale = 0;
+        std::uint8_t coarse_en = 0;
+        std::int16_t fine = 0;
+        std::uint8_t bandwidth = 0;
+        std::uint8_t coupling = 0;
+        std::uint8_t unit = 0;
+        std::int16_t position = 0;
+        std::int8_t time_scale = 0;
+        bool time_fine = false;
+        std::int64_t depth = 0;
+    };
+    struct Item {
+        std::uint8_t item, src1, src2;
+        bool operator==(const Item& o) const { return item == o.item && src1 == o.src1 && src2 == o.src2; }
+    };
+    static constexpr int kRunRequest = 6;
+    bool has_math = false, has_meas = false;
+    bool running = false;  // the acquisition ran (a guided step leaves it stopped on SINGLE)
+    bool active[kChannels] = {};
+    Analog analog[kAnalog];
+    int math_type = 0, math_op = 0, math_src1 = 0, math_src2 = 0;
+    std::uint8_t roll = 0;
+    int acq_mode = 0, acq_depth = 0;
+    std::uint32_t memory_depth = 0;
+    std::uint8_t trigger_type = 0, trigger_coupling = 0, sweep = 0, trigger_src = 0, polarity = 0;
+    std::int32_t level_position = 0;
+    std::vector<Item> items;  // the measurement items 0..55, in list order
+    bool meas_on = false, stati_on = false, snap_on = false, trend_on = false;
+    std::uint8_t trend_item = 0, trend_src1 = 0, trend_src2 = 0;
+
+    static std::vector<Item> displayed_items() {
+        std::vector<Item> out;
+        for (const auto& p : kel_meas_control::instance().get_item_list())
+            if (p && p->item < kel_power_analysis_control::kFirstItem)
+                out.push_back({p->item, p->src1, p->src2});
+        return out;
+    }
+
+    // False when a controller is missing: then nothing is noted and nothing put back.
+    bool take() {
+        YControl* y = get_y_controller();
+        XControl* x = get_x_controller();
+        AcquireControl* a = get_acquire_controller();
+        TriggerControl* t = get_trigger_controller();
+        MathControl* mc = get_math_controller();
+        kel_meas_control& m = kel_meas_control::instance();
+        if (!y || !x || !a || !t)
+            return false;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            YModel* c = y->get_model(ch);
+            active[ch] = c && c->get_active();
+            if (ch >= kAnalog)
+                continue;
+            if (!c)
+                return false;
+            analog[ch] = {c->get_scale(),        c->get_coarse_en(), c->get_fine(),
+                          c->get_bandwidth(),    c->get_coupling(),  c->get_unit(),
+                          c->get_position(),     x->get_scale_index(ch, false),
+                          x->get_fine_tuning(ch, false), x->get_depth(ch, false)};
+        }
+        has_math = mc != nullptr;
+        if (mc) {
+            math_type = mc->get_math_type(kMath1);
+            math_op = mc->get_base_opt(kMath1);
+            math_src1 = mc->get_src1(kMath1);
+            math_src2 = mc->get_src2(kMath1);
+        }
+        roll = x->get_roll_en();
+        running = a->get_acq_status() != 0;
+        acq_mode = static_cast<int>(a->get_acq_mode());
+        acq_depth = static_cast<int>(a->get_acq_depth());
+        memory_depth = a->get_memory_depth();
+        trigger_type = t->get_trigger_type(0);
+        trigger_coupling = t->get_trigger_coupling(0);
+        sweep = t->get_trigger_mode(0);
+        trigger_src = t->get_trigger_src(0, 0);
+        polarity = t->get_polarity(0, 0);
+        level_position = t->get_position0(0, 0);
+        has_meas = m.model() != nullptr;
+        if (!has_meas)
+            return true;
+        items = displayed_items();
+        meas_on = m.get_meas_is_on();
+        stati_on = m.get_stati_is_on();
+        snap_on = m.get_snap_is_on();
+        trend_on = m.get_trend_is_on(MEAS_TREND_SLOT);
+        trend_item = m.get_trend_param_index(MEAS_TREND_SLOT);
+        trend_src1 = m.get_trend_src1_index(MEAS_TREND_SLOT);
+        trend_src2 = m.get_trend_src2_index(MEAS_TREND_SLOT);
+        return true;
+    }
+
+    // Only what differs is written, so a setting the analysis left alone sees no change.
+    void put_back() const {
+        YControl* y = get_y_controller();
+        XControl* x = get_x_controller();
+        AcquireControl* a = get_acquire_controller();
+        TriggerControl* t = get_trigger_controller();
+        MathControl* mc = has_math ? get_math_controller() : nullptr;
+        kel_meas_control& m = kel_meas_control::instance();
+        if (!y || !x || !a || !t)
+            return;
+        for (int ch = 0; ch < kAnalog; ++ch) {
+            YModel* c = y->get_model(ch);
+            if (!c)
+                continue;
+            const Analog& s = analog[ch];
+            if (c->get_active() != active[ch])
+                y->apply_channel_active(ch, active[ch], true);
+            if (c->get_bandwidth() != s.bandwidth)
+                y->set_bandwidth_limit(ch, s.bandwidth, true);
+            bool changed = false;
+            if (c->get_coarse_en() != s.coarse_en)
+                changed |= c->set_coarse_en(s.coarse_en, true);
+            if (c->get_fine() != s.fine)
+                changed |= c->set_fine(s.fine, true);
+            if (c->get_scale() != s.scale)
+                changed |= c->set_scale(s.scale, true);
+            if (c->get_coupling() != s.coupling)
+                changed |= c->set_coupling(s.coupling, true);
+            if (c->get_position() != s.position)
+                changed |= c->set_position(s.position, true);
+            if (c->get_unit() != s.unit)
+                c->set_unit(s.unit, true);
+            if (changed) {
+                hw_push_command(kCmdChannel);
+                hw_push_command(kCmdChannelState);
+            }
+            if (x->get_fine_tuning(ch, false) != s.time_fine)
+                x->set_fine_tuning(ch, s.time_fine, false, true);
+            if (x->get_scale_index(ch, false) != s.time_scale)
+                x->set_scale_index(ch, s.time_scale, false, true);
+            if (x->get_depth(ch, false) != s.depth)
+                x->set_depth(ch, s.depth, false, true);
+        }
+        if (x->get_roll_en() != roll)
+            x->set_roll_en(roll, true);
+        if (static_cast<int>(a->get_acq_mode()) != acq_mode)
+            a->set_acq_mode(acq_mode, true);
+        if (static_cast<int>(a->get_acq_depth()) != acq_depth)
+            a->set_acq_depth(acq_depth, true);
+        if (a->get_memory_depth() != memory_depth)
+            a->set_memory_depth(memory_depth, true);
+        if (t->get_trigger_type(0) != trigger_type)
+            t->set_trigger_type(0, trigger_type, true);
+        if (t->get_trigger_src(0, 0) != trigger_src)
+            t->set_trigger_src(0, 0, trigger_src, true);
+        if (t->get_trigger_coupling(0) != trigger_coupling)
+            t->set_trigger_coupling(0, trigger_coupling, true);
+        if (t->get_polarity(0, 0) != polarity)
+            t->set_polarity(0, 0, polarity, true);
+        if (t->get_position0(0, 0) != level_position)
+            t->set_position0(0, 0, level_position, true);
+        if (t->get_trigger_mode(0) != sweep)
+            t->set_trigger_mode(0, sweep, true);
+        if (mc && mc->get_math_type(kMath1) != math_type)
+            mc->set_math_type(kMath1, math_type, true);
+        if (mc && mc->get_base_opt(kMath1) != math_op)
+            mc->set_base_opt(kMath1, math_op, true);
+        if (mc && mc->get_src1(kMath1) != math_src1)
+            mc->set_src1(kMath1, math_src1, true);
+        if (mc && mc->get_src2(kMath1) != math_src2)
+            mc->set_src2(kMath1, math_src2, true);
+        for (int ch = kAnalog; ch < kChannels; ++ch) {
+            YModel* c = y->get_model(ch);
+            if (c && c->get_active() != active[ch])
+                y->apply_channel_active(ch, active[ch], true);
+        }
+        if (running && a->get_acq_status() == 0)
+            a->run(kRunRequest);
+        if (!has_meas || !m.model())
+            return;
+        if (displayed_items() != items) {
+            m.remove_items_of_kind(2);
+            for (const Item& i : items)
+                if (!m.is_item_in_list(i.item, i.src1, i.src2))
+                    m.add_item(i.item, i.src1, i.src2);
+        }
+        if (m.get_snap_is_on() != snap_on)
+            m.set_snap_is_on(snap_on, true);
+        if (m.get_stati_is_on() != stati_on)
+            m.set_stati_is_on(stati_on, true);
+        if (m.get_meas_is_on() != meas_on)
+            m.set_meas_is_on(meas_on, true);
+        if (m.get_trend_param_index(MEAS_TREND_SLOT) != trend_item ||
+            m.get_trend_src1_index(MEAS_TREND_SLOT) != trend_src1 ||
+            m.get_trend_src2_index(MEAS_TREND_SLOT) != trend_src2)
+            m.set_trend_item(MEAS_TREND_SLOT, trend_item, trend_src1, trend_src2);
+        if (m.get_trend_is_on(MEAS_TREND_SLOT) != trend_on)
+            m.set_trend_is_on(MEAS_TREND_SLOT, trend_on, true);
+    }
+};
+
+void connect_user_setup(PowerAnalysisLinks& l) {
+    l.keep_user_setup = [] {
+        auto kept = std::make_shared<UserSetup>();
+        if (!kept->take())
+            return std::function<void()>{};
+        return std::function<void()>([kept] { kept->put_back(); });
+    };
+    l.run_on_acquisition = [](std::function<void()> work) {
+        return post_deferred_action(std::move(work), "power_analysis_auto_setup");
+    };
+}
+
 void connect_engine_and_measurement_control() {
     MeasEngineLinks& e = meas_engine_links();
     e.power_run_analysis = [](bool power_items) { pa().run_analysis(power_items); };
@@ -307,6 +524,7 @@ void connect_power_analysis() {
     connect_channels(l);
     connect_timebase_and_acquisition(l);
     connect_trigger_math_autoset(l);
+    connect_user_setup(l);
     connect_engine_and_measurement_control();
     connect_soa_view();
     // The default setup makes the default mask current again (and stores it).
@@ -314,9 +532,11 @@ void connect_power_analysis() {
         if (pa().has_model())
             pa().save_soa_mask(pa().get_soa_mask_points(true));
     };
-    // Starting a Bode sweep switches the analysis off.
+    // Starting a Bode sweep switches the analysis off. The sweep has just set the instrument up
+    // (and noted the set-up it found, which it puts back when it ends): the analysis must not
+    // put its own older one back over it.
     get_bode_close_links().power_analysis_off = [] {
         if (pa().has_model() && pa().get_analysis_switch() != 0)
-            pa().set_analysis_switch(false, true);
+            pa().switch_off_keeping_setup();
     };
 }

@@ -58,18 +58,24 @@ TEST_F(PaSetWindow, TheSwitchAndTypeWriteTheControlAndARemoteTypeReplacesThePage
     EXPECT_EQ(w->get_page()->get_y(), w->get_separator()->get_y2() + 20);
     EXPECT_EQ(w->get_type_btn()->get_x(), (620 - 10) / 2);
 
+    // Switched on here, the selected analysis is set up at once (power quality: its diagram).
     w->get_switch()->btn->set_checked(true);
     w->get_switch()->send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(pa.get_analysis_switch(), 1);
+    EXPECT_TRUE(pa.get_pwr_quality_power_diagram());
 
-    pa.set_analysis_type(1, true);  // as a remote command writes it
+    pa.set_analysis_type(1, true);  // as a remote command writes it: no set-up
     deliver();
     EXPECT_EQ(w->get_type_btn()->get_selected(), 1);
     EXPECT_NE(w->get_page(), nullptr);
     EXPECT_EQ(dynamic_cast<kel_power_quality*>(w->get_page()), nullptr);
+    EXPECT_FALSE(pa.get_cur_harmonics_table());
+    EXPECT_FALSE(pa.get_pwr_quality_power_diagram());
 
+    // Another type chosen here while the analysis is on is set up as well.
     choose(w->get_type_btn(), 0);
     EXPECT_EQ(pa.get_analysis_type(), 0);
+    EXPECT_TRUE(pa.get_pwr_quality_power_diagram());
     deliver();
     EXPECT_NE(dynamic_cast<kel_power_quality*>(w->get_page()), nullptr);
 

@@ -102,6 +102,60 @@ TEST_F(PaSetup, AutoSetOfRippleUsesTheDurationAndAcCoupling) {
     EXPECT_TRUE(rec.called("coupling 1 0"));
 }
 
+// The user's set-up is noted when the analysis goes on and put back after the reset that ends
+// it or changes its type; a Bode sweep that switches it off keeps its own set-up.
+TEST_F(PaSetup, TheUsersSetUpIsNotedOnAndPutBackWhenTheAnalysisEnds) {
+    int kept = 0, put_back = 0;
+    c->links().keep_user_setup = [&] {
+        ++kept;
+        return std::function<void()>([&] {
+            ++put_back;
+            rec.add("put_back");
+        });
+    };
+    c->set_analysis_type(0, true);
+    c->set_analysis_switch(true, true);
+    c->set_analysis_switch(true, true);
+    EXPECT_EQ(kept, 1) << "noted once, when it went on";
+    EXPECT_EQ(put_back, 1) << "a reset while on puts it back";
+    c->apply_analysis_setup(0);
+    rec.calls.clear();
+    c->set_analysis_type(3, true);
+    EXPECT_EQ(put_back, 2) << "another type";
+    ASSERT_FALSE(rec.calls.empty());
+    EXPECT_EQ(rec.calls.back(), "put_back") << "after the reset removed the items";
+    EXPECT_LT(std::find(rec.calls.begin(), rec.calls.end(), std::string("remove_kind 3")) - rec.calls.begin(),
+              static_cast<long>(rec.calls.size()) - 1);
+    c->set_analysis_switch(false, true);
+    EXPECT_EQ(put_back, 3);
+    c->set_analysis_switch(false, true);
+    EXPECT_EQ(put_back, 3) << "forgotten once put back at switching off";
+
+    c->set_analysis_switch(true, true);
+    EXPECT_EQ(kept, 2);
+    c->switch_off_keeping_setup();
+    EXPECT_EQ(put_back, 3);
+    EXPECT_EQ(c->get_analysis_switch(), 0);
+}
+
+// The pages' auto set takes "mtxMainThread": it is handed to the acquisition thread, and the
+// analysis is set up again after it.
+TEST_F(PaSetup, ThePagesAutoSetRunsOnTheAcquisitionThreadAndSetsTheAnalysisUp) {
+    std::function<void()> posted;
+    c->links().run_on_acquisition = [&](std::function<void()> work) {
+        posted = std::move(work);
+        return true;
+    };
+    switch_on(0);
+    c->request_auto_setup(0);
+    EXPECT_EQ(rec.count("autoset_power"), 0) << "nothing on the calling thread";
+    ASSERT_TRUE(posted);
+    posted();
+    EXPECT_TRUE(rec.called("autoset_power 0 0 1 10 0"));
+    EXPECT_EQ(rec.count("add_item"), 12);
+    EXPECT_TRUE(c->get_pwr_quality_power_diagram());
+}
+
 TEST_F(PaSetup, PowerQualityWithoutRoomAddsNothingButShowsTheDiagram) {
     switch_on(0);
     rec.room = false;

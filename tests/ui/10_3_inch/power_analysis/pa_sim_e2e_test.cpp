@@ -188,4 +188,126 @@ TEST_F(PowerAnalysisSim, SoaViewCountsCapturedPairsAgainstTheDefaultMask) {
     EXPECT_LE(BuzzerControl::remaining_ms(), 100);
 }
 
+TEST_F(PowerAnalysisSim, SoaViewScalesTheCurrentByItsProbe) {
+    // 0.7 V at CH2 through a 10x current probe is 7 A: with 2 V at CH1 the pair lies in the
+    // default mask's forbidden band above 5 A, where (2 V, 0.7 A) would lie in its open corner.
+    load_board_file(b, R"({"type":"dc","offset":2})", R"({"type":"dc","offset":0.7})");
+    show_ch1_and_ch2(10);
+    YModel* current = get_y_controller()->get_model(1);
+    const float probe = current->get_probe();
+    current->set_probe(10.0f, true);
+    pa.set_analysis_input_vol_src(0, true);
+    pa.set_analysis_input_cur_src(1, true);
+    pa.set_analysis_type(6, true);
+    pa.set_analysis_switch(true, true);
+    pa.save_soa_mask(pa.get_soa_mask_points(true));
+    pa.set_soa_mask_type(1, true);
+    pa.set_soa_x_min(0, true);
+    pa.set_soa_x_max(10, true);
+    pa.set_soa_y_min(0, true);
+    pa.set_soa_y_max(10, true);
+    pa.set_soa_failed_op(0, true);
+    pa.reset_soa_statistics();
+    ctl->run(6);
+    for (int i = 0; i < 40 && pa.get_soa_statistics().tests < 2; ++i) {
+        iterate();
+        draw_soa(*b.window);
+    }
+    const soa_statistics s = pa.get_soa_statistics();
+    current->set_probe(probe, true);
+    EXPECT_GE(s.tests, 2u);
+    EXPECT_EQ(s.passes, 0u);
+    EXPECT_EQ(s.failures, s.tests);
+}
+
+// What the analysis's set-ups and guided steps took over comes back when it is switched off.
+TEST_F(PowerAnalysisSim, SwitchingOffPutsTheUsersSetUpBack) {
+    load_board_file(b, R"({"type":"sine","frequency":1000,"amplitude":2})",
+                    R"({"type":"square","frequency":1000,"amplitude":2})");
+    show_ch1_and_ch2(8);
+    YControl* y = get_y_controller();
+    XControl* x = get_x_controller();
+    TriggerControl* t = get_trigger_controller();
+    constexpr std::uint8_t kFreq = 24, kMax = 0;
+    meas.add_item(kMax, 0, 0);
+    meas.set_meas_is_on(false, true);
+    meas.set_stati_is_on(false, true);
+    struct Setup {
+        bool active[8];
+        int scale[2], bandwidth[2], unit[2], coarse[2], time_scale, acq_mode, acq_depth, sweep, trigger_src;
+        bool meas_on, stati_on;
+        std::vector<int> items;
+    };
+    auto note = [&] {
+        Setup n{};
+        for (int ch = 0; ch < 8; ++ch)
+            n.active[ch] = y->get_model(ch)->get_active();
+        for (int ch = 0; ch < 2; ++ch) {
+            YModel* m = y->get_model(ch);
+            n.scale[ch] = m->get_scale();
+            n.bandwidth[ch] = m->get_bandwidth();
+            n.unit[ch] = m->get_unit();
+            n.coarse[ch] = m->get_coarse_en();
+        }
+        n.time_scale = x->get_scale_index(0, false);
+        n.acq_mode = static_cast<int>(ctl->get_acq_mode());
+        n.acq_depth = static_cast<int>(ctl->get_acq_depth());
+        n.sweep = t->get_trigger_mode(0);
+        n.trigger_src = t->get_trigger_src(0, 0);
+        n.meas_on = meas.get_meas_is_on();
+        n.stati_on = meas.get_stati_is_on();
+        for (const auto& p : meas.get_item_list())
+            n.items.push_back(p->item * 256 + p->src1);
+        return n;
+    };
+    auto expect_same = [](const Setup& a, const Setup& b, const char* when) {
+        for (int ch = 0; ch < 8; ++ch)
+            EXPECT_EQ(a.active[ch], b.active[ch]) << when << " channel " << ch;
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(a.scale[ch], b.scale[ch]) << when;
+            EXPECT_EQ(a.bandwidth[ch], b.bandwidth[ch]) << when;
+            EXPECT_EQ(a.unit[ch], b.unit[ch]) << when;
+            EXPECT_EQ(a.coarse[ch], b.coarse[ch]) << when;
+        }
+        EXPECT_EQ(a.time_scale, b.time_scale) << when;
+        EXPECT_EQ(a.acq_mode, b.acq_mode) << when;
+        EXPECT_EQ(a.acq_depth, b.acq_depth) << when;
+        EXPECT_EQ(a.sweep, b.sweep) << when;
+        EXPECT_EQ(a.trigger_src, b.trigger_src) << when;
+        EXPECT_EQ(a.meas_on, b.meas_on) << when;
+        EXPECT_EQ(a.stati_on, b.stati_on) << when;
+        EXPECT_EQ(a.items, b.items) << when;
+    };
+    const Setup before = note();
+    pa.set_analysis_input_vol_src(0, true);
+    pa.set_analysis_input_cur_src(1, true);
+
+    // Power quality: the FREQ item, the measurement display and statistics.
+    pa.set_analysis_type(0, true);
+    pa.set_analysis_switch(true, true);
+    pa.apply_analysis_setup(0);
+    EXPECT_TRUE(meas.is_item_in_list(kFreq, 0, 0));
+    EXPECT_TRUE(meas.get_stati_is_on());
+    pa.set_analysis_switch(false, true);
+    expect_same(before, note(), "after power quality");
+
+    // Inrush: its set-up step takes over channels, scales, timebase, acquisition and trigger;
+    // choosing another type puts the set-up back as well.
+    pa.set_analysis_switch(true, true);
+    pa.set_analysis_type(2, true);
+    pa.apply_analysis_setup(2);
+    pa.set_inrush_op_steps(-1, true);
+    ASSERT_EQ(pa.get_inrush_op_steps(), 1);
+    EXPECT_EQ(y->get_model(0)->get_bandwidth(), 1);
+    EXPECT_NE(static_cast<int>(ctl->get_acq_mode()), before.acq_mode);
+    pa.set_analysis_type(0, true);
+    expect_same(before, note(), "after another type");
+    pa.set_analysis_type(2, true);
+    pa.apply_analysis_setup(2);
+    pa.set_inrush_op_steps(-1, true);
+    pa.set_analysis_switch(false, true);
+    expect_same(before, note(), "after inrush");
+    meas.remove_item(kMax, 0, 0);
+}
+
 } // namespace
