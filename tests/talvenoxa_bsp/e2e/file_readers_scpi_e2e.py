@@ -234,8 +234,8 @@ def main():
             set_board_channels(laid_out, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
             for sub in ("picture", "wave", "setting"):
                 os.makedirs(os.path.join(laid_out, STORAGE, sub), exist_ok=True)
-        proc = start_instrument(SRC, BUILD, root, prepare=prepare)
-        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)  # "uart": the start-up log
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         inst = open_vxi11(60, 30000)
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:
