@@ -22,3 +22,22 @@ def sine_fit(volts, dt, freq):
     coef, *_ = numpy.linalg.lstsq(a, numpy.asarray(volts), rcond=None)
     resid = numpy.asarray(volts) - a @ coef
     return float(numpy.hypot(coef[0], coef[1])), float(coef[2]), float(numpy.sqrt(numpy.mean(resid ** 2)))
+
+
+def saved_file(folder, pattern, seconds=60):
+    """The file a save wrote into folder (a glob pattern), once it is there and its size holds
+    still over half a second; None when none appears in the time."""
+    import glob
+    import os
+    import time
+
+    def done():
+        files = glob.glob(os.path.join(folder, pattern))
+        if not files:
+            return False
+        size = os.path.getsize(files[0])
+        time.sleep(0.5)  # the size must hold over an interval: this is the interval
+        return size > 0 and os.path.getsize(files[0]) == size
+    if not wait_for(done, seconds, step=0.5):
+        return None
+    return glob.glob(os.path.join(folder, pattern))[0]

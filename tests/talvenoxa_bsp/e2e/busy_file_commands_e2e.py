@@ -8,7 +8,6 @@
 
 usage: busy_file_commands_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import glob
 import os
 import shutil
 import sys
@@ -19,7 +18,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import READY, open_vxi11, read, set_board_channels, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
-from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import check, failures, saved_file  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
 # The longest a query of another client may wait while the load runs: a load takes seconds to
@@ -32,17 +31,8 @@ def error(inst):
 
 
 def saved(root, folder, pattern, seconds=120):
-    """The file a save wrote once its size stops changing, else None."""
-    def done():
-        files = glob.glob(os.path.join(root, STORAGE, folder, pattern))
-        if not files:
-            return False
-        size = os.path.getsize(files[0])
-        wait_for(lambda: False, 0.5)
-        return size > 0 and os.path.getsize(files[0]) == size
-    if not wait_for(done, seconds, step=0.5):
-        return None
-    return glob.glob(os.path.join(root, STORAGE, folder, pattern))[0]
+    """The file a save wrote into a storage folder once its size stops changing, else None."""
+    return saved_file(os.path.join(root, STORAGE, folder), pattern, seconds)
 
 
 def check_long_load(inst, root):

@@ -22,7 +22,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, set_board_channels, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
-from e2e_checks import check, failures, sine_fit  # noqa: E402
+from e2e_checks import check, failures, saved_file, sine_fit  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -37,17 +37,8 @@ def error(inst):
 
 
 def saved(root, folder, pattern, seconds=60):
-    """The file the save wrote, once its size stops changing (None when none appears)."""
-    def done():
-        files = glob.glob(os.path.join(root, STORAGE, folder, pattern))
-        if not files:
-            return False
-        size = os.path.getsize(files[0])
-        wait_for(lambda: False, 0.5)
-        return size > 0 and os.path.getsize(files[0]) == size
-    if not wait_for(done, seconds, step=0.5):
-        return None
-    return glob.glob(os.path.join(root, STORAGE, folder, pattern))[0]
+    """The file a save wrote into a storage folder once its size stops changing, else None."""
+    return saved_file(os.path.join(root, STORAGE, folder), pattern, seconds)
 
 
 def check_pictures(inst, root):
