@@ -183,14 +183,14 @@ def first_start(build, root, seconds=120):
     return laid_out(root)
 
 
-def start_instrument(src, build, root, args=(), prepare=None):
-    """Lays out the runtime root and starts the program there headless; its output goes to
-    stdout.txt and stderr.txt in the root. prepare, when given, runs on the laid-out root before
-    the start (sticks, cables, files)."""
+def start_instrument(src, build, root, args=(), prepare=None, screen=None):
+    """Lays out the runtime root and starts the program there, headless or on the panel screen
+    when one is given; its output goes to stdout.txt and stderr.txt in the root. prepare, when
+    given, runs on the laid-out root before the start (sticks, cables, files)."""
     lay_out_root(src, build, root)
     if prepare:
         prepare(root)
-    return launch(build, root, args)
+    return launch(build, root, args, screen=screen)
 
 
 def attach_stick(root, host, dev, mount, port):

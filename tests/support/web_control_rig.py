@@ -78,6 +78,51 @@ def start_program(build, root):
     return launch(build, root, ("uart", "no_fpga"), err=None), os.path.join(root, "stdout.txt")
 
 
+def start_browser(tmp):
+    """Headless Chromium through selenium's chromedriver, with a profile of its own under tmp."""
+    import tempfile
+    from selenium import webdriver
+    opts = webdriver.ChromeOptions()
+    for a in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+              "--disable-background-networking", "--disable-component-update", "--disable-sync",
+              "--user-data-dir=" + tempfile.mkdtemp(dir=tmp)):
+        opts.add_argument(a)
+    return webdriver.Chrome(options=opts)
+
+
+def non_loopback_address():
+    """The machine's first IPv4 address other than loopback, None when it has none."""
+    out = subprocess.run(["ip", "-4", "-o", "addr", "show", "scope", "global"], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        parts = line.split()
+        if "inet" in parts:
+            return parts[parts.index("inet") + 1].split("/")[0]
+    return None
+
+
+def own_network_address():
+    """In a network namespace of the test's own, which only has loopback: an interface of its
+    own (a veth pair, or a dummy where the kernel has no veth) with a documentation address
+    (TEST-NET-2), so the page is opened by an address that is not loopback, as from another
+    machine. None when there is no such namespace or no interface can be made in it."""
+    if not private_net():
+        return None
+    addr = "198.51.100.1"
+
+    def run(*cmd):
+        r = subprocess.run(list(cmd), capture_output=True, text=True)
+        if r.returncode != 0:
+            print("%s: %s" % (" ".join(cmd), r.stderr.strip()))
+        return r.returncode == 0
+    veth = run("ip", "link", "add", "osc-web0", "type", "veth", "peer", "name", "osc-web1") and \
+        run("ip", "link", "set", "osc-web1", "up")
+    if not veth and not run("ip", "link", "add", "osc-web0", "type", "dummy"):
+        return None
+    if not (run("ip", "addr", "add", addr + "/24", "dev", "osc-web0") and run("ip", "link", "set", "osc-web0", "up")):
+        return None
+    return addr if non_loopback_address() == addr else None
+
+
 def start_page_server(src, port, ctrl, pic, host=None):
     """The simulated board's web page (sim/web/page_server.py) on port, speaking to the
     program's command and picture ports; the process (end it with osc_program.stop)."""

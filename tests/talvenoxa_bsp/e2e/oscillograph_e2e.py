@@ -15,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import launch, lxi, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -161,31 +161,26 @@ def check_frames(inst):
 
 
 def main():
-    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
-        print("lxi-tools or rpcbind missing")
-        return 77
-    try:
-        import pyvisa
-    except ImportError:
-        print("pyvisa-py missing")
+    if shutil.which("lxi") is None:
+        print("lxi-tools missing")
         return 77
     # The program registers VXI-11 (a turn at the portmapper where the test has no network of its own).
-    turn = take_portmapper_turn(SRC)
+    turn, missing = vxi11_turn(SRC)
     if turn is None:
-        print("no portmapper")
+        print(missing)
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-e2e-")
     try:
-        lay_out_root(SRC, BUILD, root)
-        staged = os.path.join(root, "run/media/mmcblk0p7/update/boot_updater")
-        os.makedirs(staged, exist_ok=True)
-        with open(os.path.join(staged, "upgrade.ini"), "w") as f:
-            f.write("[upgrade]\n")
+        def stage_update(laid_out):
+            staged = os.path.join(laid_out, "run/media/mmcblk0p7/update/boot_updater")
+            os.makedirs(staged, exist_ok=True)
+            with open(os.path.join(staged, "upgrade.ini"), "w") as f:
+                f.write("[upgrade]\n")
         out_path, err_path = os.path.join(root, "stdout.txt"), os.path.join(root, "stderr.txt")
 
         # First instance, with console output and without the FPGA switch's default.
-        first = launch(BUILD, root, ["uart", "no_fpga"])
+        first = start_instrument(SRC, BUILD, root, ["uart", "no_fpga"], prepare=stage_update)
         last_line = b"Thread [ hotplug_check_thread ] initialized"
         started = wait_for(lambda: last_line in read(out_path), 40)
         check(started, "all ordered threads initialised")
@@ -226,9 +221,11 @@ def main():
         # Remote control.
         code, idn = lxi("*IDN?")
         check(code == 0 and idn.count(",") == 3, "lxi *IDN?: %r" % idn)
-        rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 10000
+        inst = open_vxi11()
+        check(inst is not None, "pyvisa-py opens the instrument")
+        if inst is None:
+            stop(first)
+            return 1
         idn = inst.query("*IDN?").strip()
         check(idn.count(",") == 3, "pyvisa *IDN?: %s" % idn)
 
@@ -244,7 +241,6 @@ def main():
         inst.write(":RUN")
         check(wait_for(lambda: status() not in (0, -1), 10), ":RUN runs it again")
         inst.close()
-        rm.close()
 
         # SIGTERM ends it in order; a new start then takes the lock.
         rc = stop(first)
@@ -271,8 +267,7 @@ def main():
             fresh = tempfile.mkdtemp(prefix="osc-e2e-screen-")
             screen = PanelScreen()
             try:
-                lay_out_root(SRC, BUILD, fresh)
-                shown = launch(BUILD, fresh, args=(), screen=screen)
+                shown = start_instrument(SRC, BUILD, fresh, screen=screen)
                 try:
                     check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window shows the waveform area")
                     # Under load a flat line in CH1's colour can show for a few seconds of the

@@ -21,15 +21,6 @@ import web_control_rig as rig  # noqa: E402
 PASSWORD = "page-secret"
 
 
-def browser(tmp):
-    from selenium import webdriver
-    opts = webdriver.ChromeOptions()
-    for a in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(dir=tmp)):
-        opts.add_argument(a)
-    return webdriver.Chrome(options=opts)
-
-
 def log_in(drv, url):
     drv.get(url)
     check(wait_for(lambda: drv.execute_script("return document.body.dataset.ready") == "1", 20), "page loaded")
@@ -64,7 +55,7 @@ def main():
         page = rig.start_page_server(SRC, http, ctrl, pic)
         check(wait_for(lambda: b"webCtrl start" in read(out_path), 60), "web control started")
         url = "http://127.0.0.1:%d/" % http
-        drv = browser(root)
+        drv = rig.start_browser(root)
         log_in(drv, url)
         check(wait_for(lambda: drv.execute_script("return document.body.dataset.login") == "success", 20), "page logs in")
         check(wait_for(lambda: int(drv.execute_script("return document.body.dataset.pongs || 0")) >= 2, 10), "page pings")
@@ -75,7 +66,7 @@ def main():
         frame = lzo.decompress(raw, False, 1843200)
         check(len(frame) == 1843200 and mine == frame, "the page's own decoding equals python-lzo's (%d)" % len(mine))
 
-        drv2 = browser(root)
+        drv2 = rig.start_browser(root)
         log_in(drv2, url)
         check(wait_for(lambda: drv2.execute_script("return document.body.dataset.ctrlClose") == "3000", 20),
               "second page's login closed with 3000")

@@ -17,14 +17,13 @@ import base64
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
 
@@ -32,49 +31,6 @@ WEB = "run/media/mmcblk0p7/oscillograph/webServer"
 WRONG_TRIES = 20
 # The login delay: 100 ms after the first failure, doubling up to 1 s.
 DELAYS_MS = [min(100 * 2 ** (f - 1), 1000) for f in range(1, WRONG_TRIES)]
-
-
-def browser(tmp):
-    from selenium import webdriver
-    opts = webdriver.ChromeOptions()
-    for a in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-              "--disable-background-networking", "--disable-component-update", "--disable-sync",
-              "--user-data-dir=" + tempfile.mkdtemp(dir=tmp)):
-        opts.add_argument(a)
-    return webdriver.Chrome(options=opts)
-
-
-def non_loopback_address():
-    """The machine's first IPv4 address other than loopback, None when it has none."""
-    out = subprocess.run(["ip", "-4", "-o", "addr", "show", "scope", "global"], capture_output=True, text=True).stdout
-    for line in out.splitlines():
-        parts = line.split()
-        if "inet" in parts:
-            return parts[parts.index("inet") + 1].split("/")[0]
-    return None
-
-
-def own_network_address():
-    """In a network namespace of the test's own, which only has loopback: an interface of its
-    own (a veth pair, or a dummy where the kernel has no veth) with a documentation address
-    (TEST-NET-2), so the page is opened by an address that is not loopback, as from another
-    machine. None when there is no such namespace or no interface can be made in it."""
-    if not rig.private_net():
-        return None
-    addr = "198.51.100.1"
-
-    def run(*cmd):
-        r = subprocess.run(list(cmd), capture_output=True, text=True)
-        if r.returncode != 0:
-            print("%s: %s" % (" ".join(cmd), r.stderr.strip()))
-        return r.returncode == 0
-    veth = run("ip", "link", "add", "osc-web0", "type", "veth", "peer", "name", "osc-web1") and \
-        run("ip", "link", "set", "osc-web1", "up")
-    if not veth and not run("ip", "link", "add", "osc-web0", "type", "dummy"):
-        return None
-    if not (run("ip", "addr", "add", addr + "/24", "dev", "osc-web0") and run("ip", "link", "set", "osc-web0", "up")):
-        return None
-    return addr if non_loopback_address() == addr else None
 
 
 async def serial_number(url):
@@ -175,17 +131,19 @@ def page_query(drv, cmd):
 def scenario(host, root, tag):
     from osc_panel_screen import PanelScreen
     from selenium.webdriver.common.by import By
-    lay_out_root(SRC, BUILD, root)
     ctrl, pic = 9001, 9002
     if not rig.private_net():
         # On the machine's own network the standard ports may be taken by another program.
         ctrl, pic = rig.free_port(), rig.free_port()
-        with open(os.path.join(root, WEB, "web_control.ini"), "w") as f:
-            f.write("[web]\nctrl_port = %d\npic_port = %d\n" % (ctrl, pic))
+
+    def web_ports(laid_out):
+        if not rig.private_net():
+            with open(os.path.join(laid_out, WEB, "web_control.ini"), "w") as f:
+                f.write("[web]\nctrl_port = %d\npic_port = %d\n" % (ctrl, pic))
     screen = PanelScreen()
     proc = page = drv = None
     try:
-        proc = launch(BUILD, root, ("uart",), screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ("uart",), prepare=web_ports, screen=screen)
         out_path = os.path.join(root, "stdout.txt")
         http = rig.free_port()
         page = rig.start_page_server(SRC, http, ctrl, pic, host)
@@ -198,7 +156,7 @@ def scenario(host, root, tag):
         serial = asyncio.run(serial_number("ws://%s:%d" % (host, ctrl)))
         default = base64.b64encode(serial.encode()).decode()
 
-        drv = browser(root)
+        drv = rig.start_browser(root)
         drv.get("http://%s:%d/" % (host, http))
         check(wait_for(lambda: dataset(drv, "ready") == "1", 30), "%s: page loaded" % tag)
 
@@ -299,7 +257,7 @@ def main():
             rc = main()
         if rc != 0:
             return rc
-        addr = non_loopback_address() or own_network_address()
+        addr = rig.non_loopback_address() or rig.own_network_address()
         if addr is None:
             print("SKIPPED the half opened by a non-loopback address: the machine has none, and no "
                   "network of our own to give one in")
