@@ -193,6 +193,17 @@ def start_instrument(src, build, root, args=(), prepare=None, screen=None):
     return launch(build, root, args, screen=screen)
 
 
+def start_remote(src, build, root, prepare=None, timeout_ms=10000, seconds=180):
+    """start_instrument with the start-up log, waited for until the start-up ends, and the
+    program's VXI-11 instrument opened: (process, instrument or None when the start or the
+    connection did not come within the time)."""
+    import os
+    proc = start_instrument(src, build, root, ["uart"], prepare=prepare)
+    if not wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), seconds):
+        return proc, None
+    return proc, open_vxi11(60, timeout_ms)
+
+
 def attach_stick(root, host, dev, mount, port):
     """A stick in a USB port of a laid-out root before the start, as the simulated hot-plug layer
     lists one: usb-storage host, device node, volume label, USB port path and mount entries."""

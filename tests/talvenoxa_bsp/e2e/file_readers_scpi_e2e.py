@@ -21,11 +21,10 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import open_vxi11, read, set_board_channels, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
+from osc_program import read, set_board_channels, start_remote, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures, saved_file, sine_fit  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
 STORAGE = "run/media/mmcblk0p8/storage"
 # The readers come from scripts/install-deps.sh; a machine without them skips.
 TOOLS = ("rpcinfo", "pngcheck", "djpeg")
@@ -225,10 +224,8 @@ def main():
             set_board_channels(laid_out, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
             for sub in ("picture", "wave", "setting"):
                 os.makedirs(os.path.join(laid_out, STORAGE, sub), exist_ok=True)
-        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)  # "uart": the start-up log
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
-        inst = open_vxi11(60, 30000)
-        check(inst is not None, "the program answers over VXI-11")
+        proc, inst = start_remote(SRC, BUILD, root, prepare, 30000)
+        check(inst is not None, "the program started and answers over VXI-11")
         if inst is None:
             return 1
         inst.write(":CHANnel1:DISPlay ON")
