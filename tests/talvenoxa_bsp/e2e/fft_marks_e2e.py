@@ -44,6 +44,12 @@ def marks(inst):
     return rows
 
 
+def widest_stop(inst):
+    """The FFT's Nyquist frequency at its present rate: the stop it keeps of an out-of-range one."""
+    inst.write(":FFT1:FREQ:STOP 1E12")
+    return float(inst.query(":FFT1:FREQ:STOP?"))
+
+
 def strongest(inst, unit, before):
     """The strongest mark once the table is a new one (not `before`) in the unit (dB levels lie
     below 0 here, Vrms levels above) with a mark near the line; else the last one seen."""
@@ -76,12 +82,19 @@ def main():
             return 1
         inst.timeout = 30000
         for command in (":CHAN1:DISP ON", ":CHAN1:SCAL 0.5", ":FFT1:SOUR CHAN1", ":FFT1:DISP ON", ":FFT1:WIND HANN",
-                        ":FFT1:FREQ:MOD RANG", ":FFT1:FREQ:STAR 0", ":FFT1:FREQ:STOP 10000",
-                        ":FFT1:MARK:TYPE AUTO", ":FFT1:MARK:POIN 1", ":FFT1:MARK:EVEN ON"):
+                        ":FFT1:FREQ:MOD RANG", ":FFT1:MARK:TYPE AUTO", ":FFT1:MARK:POIN 1", ":FFT1:MARK:EVEN ON"):
             inst.write(command)
         for timebase, points in CASES:
             inst.write(":FFT1:POIN %dK" % (points // 1024))
             inst.write(":TIM:SCAL %g" % timebase)
+            # The FFT fits its window to the rate of the records it reads: at least 20 bins wide,
+            # and a points change re-fits it on the next records. A 10 kHz window is less than one
+            # bin at the start's 1 us/div, so it is chosen, as a user would, once the FFT runs at
+            # the new time base's rate (its widest stop then lies far below the old rate's).
+            check(wait_for(lambda: widest_stop(inst) < 1e4 / timebase, 60, step=0.5),
+                  "%g s/div: the FFT runs at the time base's rate" % timebase)
+            inst.write(":FFT1:FREQ:STAR 0")
+            inst.write(":FFT1:FREQ:STOP 10000")
             readings = {}
             for unit in ("DBRMS", "VRMS"):
                 before = marks(inst)
@@ -94,8 +107,7 @@ def main():
                 readings[unit] = amp
                 # One bin is the sample rate over the points: the FFT's Nyquist frequency (its
                 # widest stop) over half the points.
-                inst.write(":FFT1:FREQ:STOP 1E12")
-                bin_hz = float(inst.query(":FFT1:FREQ:STOP?")) / (points / 2)
+                bin_hz = widest_stop(inst) / (points / 2)
                 inst.write(":FFT1:FREQ:STOP 10000")
                 check(abs(freq - LINE_HZ) <= max(bin_hz, 0.01 * LINE_HZ),
                       "%g s/div %dK %s: the peak lies at 1 kHz within a bin of %.1f Hz: %g Hz" % (timebase, points // 1024, unit, bin_hz, freq))
