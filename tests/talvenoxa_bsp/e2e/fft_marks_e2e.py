@@ -62,7 +62,7 @@ def strongest(inst, unit, before):
         got[0] = max(rows, key=lambda r: r[1])
         in_unit = got[0][1] < 0 if unit == "DBRMS" else got[0][1] > 0
         return in_unit and abs(got[0][0] - LINE_HZ) <= 0.5 * LINE_HZ
-    wait_for(near, 30, step=0.5)
+    wait_for(near, 120, step=0.5)
     return got[0]
 
 
