@@ -1,6 +1,7 @@
 #include "lv_layout_check.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lv_img.h"
 #include "lv_label.h"
@@ -165,6 +166,13 @@ struct Checker {
             if (s->coords.x1 <= parent->coords.x1 && s->coords.y1 <= parent->coords.y1 &&
                 s->coords.x2 >= parent->coords.x2 && s->coords.y2 >= parent->coords.y2)
                 continue;
+            // A label laid over the text to show it again with more (a value with its unit
+            // added) stands in for it on purpose.
+            if (lv_obj_check_type(s, &lv_label_class)) {
+                const char* over = lv_label_get_text(s);
+                if (over && std::strncmp(over, text, std::strlen(text)) == 0)
+                    continue;
+            }
             const lv_coord_t w = lv_area_get_width(&common);
             const lv_coord_t h = lv_area_get_height(&common);
             if (w > 2 && h > 2) {

@@ -90,6 +90,17 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_style_bg_opa(cover, LV_OPA_COVER, 0);
              lv_obj_set_size(cover, 120, 40);
          }, ""},
+        {"a label laid over a field's text to show it with its unit stands in for it",
+         [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "200m", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_t* over = label(scr, "200mV", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_set_style_bg_opa(over, LV_OPA_COVER, 0);
+             lv_obj_t* other = label(scr, "0.00V", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_set_y(other, 60);
+             lv_obj_t* hiding = label(scr, "Auto", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_set_style_bg_opa(hiding, LV_OPA_COVER, 0);
+             lv_obj_set_y(hiding, 60);
+         }, "covered:0.00V"},
         {"a window past the bottom of the screen, reported once", [](lv_obj_t* scr, lv_coord_t) {
              lv_obj_t* win = lv_obj_create(scr);
              lv_obj_remove_style_all(win);

@@ -30,6 +30,8 @@ KNOWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout_known_f
 SHOTS = os.environ.get("OSC_SHOTS")
 APPS = (996, 22)                    # the launcher's button at the top right
 OUTSIDE = (60, 120)                 # a press outside the launcher closes it
+CURSORS_SWITCH = (290, 212)         # the CURSOR window's Cursors switch
+CURSORS_CLOSE = (763, 146)          # the CURSOR window's close button
 
 
 def app(col, row):
@@ -63,6 +65,15 @@ WINDOWS = [
     ("STORAGE", [("tap", APPS), ("tap", app(6, 1)), ("tap", OUTSIDE)], None),
     ("DISPLAY", [("tap", APPS), ("tap", app(7, 1)), ("tap", OUTSIDE)], None),
     ("HISTOGRAM", [("tap", APPS), ("tap", app(6, 0)), ("tap", OUTSIDE)], None),
+    # The cursor readout (its title bar carries the setting and help buttons) shows while the
+    # cursors are on: switched on in the CURSOR window, and off again to close it.
+    ("CURSOR READOUT", [("key", "C"), ("tap", CURSORS_SWITCH), ("tap", CURSORS_CLOSE)],
+     [("key", "C"), ("tap", CURSORS_SWITCH), ("tap", CURSORS_CLOSE)]),
+    ("TIMING ANALYSIS", [("key", "n"), ("tap", (762, 318))], None),  # ANALYZE's timing entry
+    ("WAVE RECORD", [("tap", APPS), ("tap", app(1, 1))], None),  # the launcher closes as they open
+    ("MATH", [("tap", APPS), ("tap", app(4, 0))], None),
+    ("FFT", [("tap", APPS), ("tap", app(3, 1))], None),
+    ("DIGITAL", [("tap", (750, 550))], None),  # the bottom bar's Digital tile
 ]
 
 

@@ -4,8 +4,10 @@ opens its keyboard window, the keys typed there reach the setting, and the setti
 VXI-11 is the typed value. Boxes and keys are found by their texts in the program's layout
 report (OSC_LAYOUT_REPORT), not by fixed places.
 
-Cases: a number with a unit (the HORIZONTAL window's Timebase, typed in µs) and an address (the
-UTILITY window's LAN page, IP address, stored by the page's Apply).
+Cases: a number with a unit (the HORIZONTAL window's Timebase, typed in µs; the TRIGGER window's
+Level, typed in mV, the first value typed into a new level box), a bit pattern (the I2C trigger's
+Address, typed on the hex keyboard) and an address (the UTILITY window's LAN page, IP address,
+stored by the page's Apply).
 
 usage: value_entry_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -73,17 +75,18 @@ class Labels:
         return wait_for(lambda: self.find(text) is not None, seconds, 0.3)
 
 
-def type_value(screen, labels, caption, keys):
+def type_value(screen, labels, caption, keys, commit="Enter"):
     """Double-taps the value box right of caption, then taps keys on the keyboard window that
-    opens; True when every key was there to tap and the keyboard window closed after the last
-    (Enter, or a unit key, which enters the value in that unit)."""
+    opens (known by its commit key: "Enter" on the value keyboards, "Ok" on the hex keyboard);
+    True when every key was there to tap and the keyboard window closed after the last (the
+    commit key, or a multiplier key, which enters the value with that multiplier)."""
     at = labels.box_of(caption)
     box = labels.find(None, after=at) if at else None
     if box is None:
         print("no value box right of %r" % caption)
         return False
     screen.double_tap(*box)
-    if not labels.wait("Enter"):
+    if not labels.wait(commit):
         print("no keyboard window after a double tap on %r at %s" % (caption, box))
         return False
     typed = ""
@@ -93,11 +96,37 @@ def type_value(screen, labels, caption, keys):
             print("no key %r" % k)
             return False
         screen.tap(*spot)
-        if k not in ("Clear", "Enter") and len(k) == 1 and (k.isdigit() or k == "."):
+        if commit == "Enter" and len(k) == 1 and (k.isdigit() or k == "."):
             typed += k
             # The keyboard's entry shows what is typed so far before the next key goes in.
             wait_for(lambda: labels.find(typed) is not None, 10, 0.2)
-    return wait_for(lambda: labels.find("Enter") is None, 10, 0.3)
+        else:
+            screen.settle(seconds=10, quiet=0.3)
+    return wait_for(lambda: labels.find(commit) is None, 10, 0.3)
+
+
+def pick(screen, labels, shown, item):
+    """Opens the drop-down button showing shown and picks item from its list."""
+    spot = labels.find(shown)
+    if spot is None:
+        print("no drop-down button showing %r" % shown)
+        return False
+    screen.tap(*spot)
+    if not labels.wait(item):
+        print("no item %r in the list of %r" % (item, shown))
+        return False
+    screen.settle(seconds=10, quiet=0.3)
+    screen.tap(*labels.find(item))
+    return wait_for(lambda: labels.find(item) is not None and labels.find(shown) is None, 10, 0.3)
+
+
+def answer_is(inst, command, good, seen):
+    """True when command's answer over VXI-11 passes good; the last answer is kept in seen."""
+    seen[:] = [query(inst, command)]
+    try:
+        return good(seen[0])
+    except ValueError:
+        return False
 
 
 def query(inst, command):
@@ -145,6 +174,32 @@ def main():
         check(wait_for(scale_is_typed, 20, 0.5), "the time base over VXI-11 is the typed 2 µs (%s)" % scale)
         screen.tap(*TIMEBASE_SUMMARY)
         check(wait_for(lambda: labels.find("Timebase") is None, 20, 0.3), "the HORIZONTAL window closes")
+
+        # The trigger level, the first value typed into the new box: 150 mV typed as "150" and "m".
+        screen.press("t")
+        check(labels.wait("Level"), "the TRIGGER window shows its Level")
+        screen.settle(seconds=10, quiet=0.5)
+        check(type_value(screen, labels, "Level", ["Clear", "1", "5", "0", "m"]),
+              "the Level box takes 150 m through its keyboard")
+        level = []
+        check(wait_for(lambda: answer_is(inst, ":TRIGger:EDGe:LEVel?", lambda a: abs(float(a) - 0.15) < 0.01,
+                                         level), 20, 0.5),
+              "the trigger level over VXI-11 is the typed 150 mV (%s)" % level)
+        check(labels.find("150mV") is not None, "the Level box shows 150mV")
+
+        # A bit pattern: the I2C trigger's 7-bit address, typed as 3 and A on the hex keyboard.
+        check(pick(screen, labels, "Edge", "I2C"), "the trigger type becomes I2C")
+        check(pick(screen, labels, "Start", "Address"), "the I2C condition becomes Address")
+        check(labels.wait("00"), "the Address box shows its pattern")
+        check(type_value(screen, labels, "Address", ["3", "A", "Ok"], commit="Ok"),
+              "the Address box takes 3A through its hex keyboard")
+        check(labels.wait("3A"), "the Address box shows 3A")
+        address = []
+        check(wait_for(lambda: answer_is(inst, ":TRIGger:I2C:ADDRess?", lambda a: a.strip('"') == "0111010",
+                                         address), 20, 0.5),
+              "the I2C address over VXI-11 is the typed 3A (%s)" % address)
+        screen.press("t")
+        check(wait_for(lambda: labels.find("Condition") is None, 20, 0.3), "the TRIGGER window closes")
 
         # An address: the LAN page's IP address.
         for how in (APPS, UTILITY_APP, OUTSIDE):

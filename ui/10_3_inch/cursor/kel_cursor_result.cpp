@@ -9,6 +9,7 @@
 #include "kel_custom_events.h"
 #include "kel_dock_cont.h"
 #include "kel_img.h"
+#include "kel_label.h"
 #include "kel_obj_sample.h"
 #include "lvgl.h"
 #include "window_services.h"
@@ -19,6 +20,8 @@ std::vector<kel_cursor_result*>& windows() {
     return v;
 }
 constexpr int16_t kEmptyW = 161, kEmptyH = 84, kEmptyHolderH = 48, kMaxH = 600;
+// The title's left margin, its gap to the buttons, and the two title buttons (setting, help).
+constexpr int kTitleLeft = 10, kTitleGap = 8, kTitleButtonsW = 88;
 } // namespace
 
 const std::vector<kel_cursor_result*>& kel_cursor_result::open_windows() { return windows(); }
@@ -102,13 +105,21 @@ void kel_cursor_result::update_size() {
         h = panel->get_height() + 56;
         w = panel->get_width();
     }
+    // The title bar holds the title and, right of it, the setting and help buttons: the window
+    // is at least that wide, whatever the readouts' width.
+    int title_w = kEmptyW;
+    if (kel_label* t = get_title_label(); t && t->obj) {
+        lv_obj_update_layout(t->obj);
+        title_w = std::max<int>(title_w, kTitleLeft + lv_obj_get_width(t->obj) + kTitleGap + kTitleButtonsW);
+    }
     if (h != 56 && w != 0) {
         h = std::min<int>(h, kMaxH);
-        set_size((int16_t)(w + 20), (int16_t)h);
-        holder->set_size((int16_t)(w + 20), (int16_t)(h - 36));
+        w = std::max(w + 20, title_w);
+        set_size((int16_t)w, (int16_t)h);
+        holder->set_size((int16_t)w, (int16_t)(h - 36));
     } else {
-        set_size(kEmptyW, kEmptyH);
-        holder->set_size(kEmptyW, kEmptyHolderH);
+        set_size((int16_t)title_w, kEmptyH);
+        holder->set_size((int16_t)title_w, kEmptyHolderH);
     }
 }
 

@@ -30,6 +30,8 @@ void style_scrolling_page(kel_page* page, kel_obj* parent) {
     if (!page->obj)
         return;
     page->bind_scroll();
+    // The page scrolls up and down only: its rows are as wide as the page.
+    lv_obj_set_scroll_dir(page->obj, LV_DIR_VER);
     page->add_flag(LV_OBJ_FLAG_CLICKABLE);
     if (parent)
         page->set_size((int16_t)(parent->get_width() - kTabColumn), (int16_t)(parent->get_height() - kVerticalMargin));

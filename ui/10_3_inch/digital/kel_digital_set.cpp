@@ -60,8 +60,10 @@ kel_digital_set::kel_digital_set(kel_obj* parent)
     tabs = new kel_one_check_btns(content, kTabs, 0, false);
     tabs->add_text(option_texts, n < kTabs ? n : kTabs);
     tabs->set_btn_width(kTabWidth);
-    tabs->set_all_btn_images(tab_set("btn_on_nor.png", "btn_on_hold.png", "btn_on_hov.png"),
-                             tab_set("btn_off_nor.png", "btn_off_hold.png", "btn_off_hov.png"));
+    // The selected page's entry is lit: in this picture set the lit (blue) pictures are the
+    // "off" ones, as in the UTILITY window's menu.
+    tabs->set_all_btn_images(tab_set("btn_off_nor.png", "btn_off_hold.png", "btn_off_hov.png"),
+                             tab_set("btn_on_nor.png", "btn_on_hold.png", "btn_on_hov.png"));
     tabs->set_pos(5, 0);
     tabs->set_selected(basic);
     tabs->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_digital_set::cb_tab);

@@ -20,6 +20,8 @@
 #include "window_services.h"
 
 namespace {
+// Room left under the tab view inside the body.
+constexpr int16_t kBottomMargin = 4;
 std::vector<kel_fft_set*>& windows() {
     static std::vector<kel_fft_set*> v;
     return v;
@@ -153,9 +155,12 @@ void kel_fft_set::build_controls() {
     YModel* m = y->get_model(channel);
     fft_switch->set_checked(m && m->get_active());
 
-    page = new kel_math_fft(bg, channel);
+    // The tab view takes the body's height below the switch row, no more (its pages scroll).
+    const int16_t top = static_cast<int16_t>(fft_switch->get_y2() + 20);
+    const int16_t room = static_cast<int16_t>(bg->get_height() - top - kBottomMargin);
+    page = new kel_math_fft(bg, channel, std::min(kel_math_fft::kViewHeight, room));
     content->update_layout();
-    page->set_pos(0, static_cast<int16_t>(fft_switch->get_y2() + 20));
+    page->set_pos(0, top);
 }
 
 void kel_fft_set::update_enable_state() {

@@ -33,10 +33,11 @@ constexpr uint32_t kBusyPollMs = 10;
 constexpr int kStepStart = 0, kStepEnd = 1, kStepCentre = 2, kStepSpan = 3;
 } // namespace
 
-kel_math_fft::kel_math_fft(kel_obj* parent, uint8_t ch)
+kel_math_fft::kel_math_fft(kel_obj* parent, uint8_t ch, int16_t height)
     : kel_page(parent, "MATH_FFT"), close_list([ch] { kel_marklist_result::close_for_channel(ch); }) {
     text_buf = new char[50]();
     channel = ch;
+    view_height = height;
     fft = fft_controller_exists() ? get_fft_controller() : nullptr;
     if (!fft)
         return;
@@ -55,7 +56,7 @@ kel_math_fft::~kel_math_fft() {
 
 void kel_math_fft::build() {
     const int16_t w = get_width();
-    tabview = new kel_tabview(this, w, 370, 2, 0);
+    tabview = new kel_tabview(this, w, view_height, 2, 0);
     const char* const names[2] = {page_row_caption(this, 0), page_row_caption(this, 1)};
     tabview->set_btn_texts(2, names);
     tabview->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_math_fft::cb_tab);

@@ -25,7 +25,10 @@ public:
     // How long a length change waits for a busy engine before applying anyway.
     static constexpr int kBusyWaitMs = 5000;
 
-    kel_math_fft(kel_obj* parent, uint8_t channel);
+    // view_height: the tab view's height; the owner gives what its body has room for (the
+    // pages scroll up and down).
+    static constexpr int16_t kViewHeight = 370;
+    kel_math_fft(kel_obj* parent, uint8_t channel, int16_t view_height = kViewHeight);
     ~kel_math_fft() override;
 
     void build();
@@ -42,6 +45,7 @@ public:
     bool points_change_pending() const { return busy_timer != nullptr; }
 
     uint8_t channel = 12;
+    int16_t view_height = kViewHeight;
     FFTControl* fft = nullptr;
     char* text_buf = nullptr;
     kel_tabview* tabview = nullptr;

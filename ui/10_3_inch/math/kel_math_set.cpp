@@ -28,6 +28,7 @@ std::vector<kel_math_set*>& windows() {
 }
 bool math_channel(int ch) { return ch >= 4 && ch <= 7; }
 constexpr int16_t kWidth = 750, kHeight = 440;
+constexpr int16_t kRightMargin = 10;
 const char* const kHelpPages[3] = {"MATH", "ADVANCE", "FILTER"};
 
 kel_img_set ref_set(const char* state) {
@@ -163,7 +164,9 @@ void kel_math_set::build_controls() {
     label_en->update_layout();
     label->set_pos(static_cast<int16_t>(kWidth / 2 - 110), label_en->get_y());
     auto* colour = new kel_ch_color(content, channel);
-    colour->set_pos(static_cast<int16_t>(kWidth / 2 + 290), label_en->get_y());
+    // The colour button keeps to the window's right edge, whatever its caption's width.
+    colour->update_layout();
+    colour->set_pos(static_cast<int16_t>(kWidth - kRightMargin - colour->get_width()), label_en->get_y());
 }
 
 void kel_math_set::on_type(kas_event_t*) {

@@ -40,6 +40,8 @@ kel_trigger_level::kel_trigger_level(kel_obj* parent, const char* caption, int r
     limits.type = kVoltKeyboard;
     limits.title = caption;
     limits.def_value = 0;
+    // The range goes into the limits record first: enabling the keyboard takes the record's
+    // range, and a record left at [0, 0] clamps the first typed level to 0.
     cb_update(nullptr);
     enable_keyboard_input(limits, result_buf, 20);
 }
@@ -109,13 +111,18 @@ void kel_trigger_level::update_range(int src) {
         if (!y)
             return;
         const double s = y->get_scale_text(src);
-        set_input_range(t->get_level_pos_max(src) * s / 500.0, t->get_level_pos_min(src) * s / 500.0);
+        limits.max_value = t->get_level_pos_max(src) * s / 500.0;
+        limits.min_value = t->get_level_pos_min(src) * s / 500.0;
         set_unit((uint16_t)y->get_unit(src, false));
     } else if (src == kExt) {
         double lo = 0, hi = 0;
         t->get_level_range(src, &lo, &hi);
-        set_input_range(hi, lo);
+        limits.max_value = hi;
+        limits.min_value = lo;
+    } else {
+        return;
     }
+    set_input_range(limits.max_value, limits.min_value);
 }
 
 void kel_trigger_level::point_level_knob(int src) {

@@ -79,7 +79,10 @@ int kel_utility_basic_set::real_lang() {
     for (int i = 0; i < 10; ++i) {
         if (!table[i].valid || table[i].name[0] == '\0')
             continue;
-        item_texts[n++] = table[i].name;
+        std::string& shown = language_names[n];
+        shown = table[i].name;
+        shown.erase(shown.find_last_not_of("\r\n") + 1);
+        item_texts[n++] = shown.c_str();
         DEBUG_PRINT("real_lang: name = %s, path = %s\r\n", table[i].name, table[i].path);
     }
     return n;

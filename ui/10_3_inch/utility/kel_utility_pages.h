@@ -25,7 +25,8 @@ private:
 class kel_utility_basic_set : public kel_utility {
 public:
     explicit kel_utility_basic_set(kel_obj* parent);
-    // Puts the names of the installed language packages into item_texts; their count.
+    // Puts the names of the installed language packages into item_texts; their count. A name
+    // is the first line of its package's name file: the line end is no part of what is shown.
     int real_lang();
 
     kel_drop_btn_title* language = nullptr;
@@ -36,6 +37,7 @@ public:
 
 private:
     void build();
+    std::string language_names[10];
     void cb_language(kas_event_t*);
     void on_language_update(kas_event_t*);
     void cb_restore(kas_event_t*);

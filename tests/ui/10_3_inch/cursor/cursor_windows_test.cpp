@@ -1,5 +1,7 @@
 // The cursor line, the result window with its panels and monitor, and the settings window with
 // its pages, on the memory display over the simulated board's core.
+#include <algorithm>
+
 #include "board_assets.h"
 #include "cursor_rig.h"
 #include "kel_checkbox.h"
@@ -104,9 +106,14 @@ TEST_F(CursorWindows, TheWindowSizeFollowsThePanelWithAFixedEmptySizeAndA600Pixe
     // Cursors off: the YT panel stays empty.
     kel_cursor_result::open(gScreen());
     kel_cursor_result* w = kel_cursor_result::open_windows().front();
-    EXPECT_EQ(w->get_width(), 161);
+    // Never narrower than the title bar's row: title (10 from the left), 8 of gap, then the
+    // setting and help buttons (44 each).
+    lv_obj_update_layout(w->get_title_label()->obj);
+    const int title_row = 10 + lv_obj_get_width(w->get_title_label()->obj) + 8 + 88;
+    ASSERT_GT(title_row, 161) << "the readout's title with its two buttons is wider than the empty size";
+    EXPECT_EQ(w->get_width(), title_row);
     EXPECT_EQ(w->get_height(), 84);
-    EXPECT_EQ(w->get_holder()->get_width(), 161);
+    EXPECT_EQ(w->get_holder()->get_width(), title_row);
     EXPECT_EQ(w->get_holder()->get_height(), 48);
 
     // The four channels' rows, then a list taller than 544 pixels.
@@ -125,7 +132,7 @@ TEST_F(CursorWindows, TheWindowSizeFollowsThePanelWithAFixedEmptySizeAndA600Pixe
     ASSERT_GT(yt->get_height() + 56, 600);
     EXPECT_EQ(w->get_height(), 600);
     EXPECT_EQ(w->get_holder()->get_height(), 600 - 36);
-    EXPECT_EQ(w->get_width(), yt->get_width() + 20);
+    EXPECT_EQ(w->get_width(), std::max(yt->get_width() + 20, title_row));
     lv_obj_scroll_to_y(w->get_holder()->obj, 10000, LV_ANIM_OFF);
     EXPECT_GT(lv_obj_get_scroll_y(w->get_holder()->obj), 0) << "the list scrolls inside";
 }

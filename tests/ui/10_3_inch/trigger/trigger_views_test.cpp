@@ -60,7 +60,15 @@ protected:
 
 TEST_F(TriggerViewTest, LevelBoxFollowsItsRowsSourceAndPointsTheLevelKnob) {
     auto& m = t->model();
+    t->set_trigger_src(0, 0, 0, true);
+    settle();
     auto* box = new kel_trigger_level(band, "Level", 0, 0);
+    // A new box's keyboard already takes the source's range (a first typed level is not
+    // clamped to 0).
+    keyboard_limits typed;
+    box->edit->get_input_limits(&typed);
+    EXPECT_GT(typed.max_value, 0);
+    EXPECT_LT(typed.min_value, 0);
     struct Case {
         uint8_t src;
         bool shown;
