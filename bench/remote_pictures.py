@@ -70,7 +70,13 @@ def measure(build, reads, rows):
         for command in WAVE_SETUP:
             inst.write(command)
         inst.query("*OPC?")
-        time.sleep(2)
+        # The channel has a whole record to send once it has acquired one.
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            inst.write(":WAV:DATA?")
+            if len(inst.read_raw()) == 50013:
+                break
+            time.sleep(0.2)
         wave_s, wave_size = timed_reads(inst, ":WAV:DATA?", reads)
         if wave_size != 50013:
             print("%s: the waveform reply has %d bytes, not 50,013" % (build, wave_size))
