@@ -46,6 +46,8 @@ constexpr std::uint32_t kUdpReadLimit = 3800;
 // be taken anyway. Setting it also makes the library read records without blocking.
 constexpr int kMaxRecord = 1 << 20;
 static_assert(VXI11_MAX_RECV_SIZE + 1024 <= kMaxRecord, "an advertised write and its call fields fit one record");
+// Reply records up to this size leave the memory file's pages in place for the next one.
+constexpr off_t kSpoolKeep = 64 * 1024;
 // How often the loop looks at stalled reply queues while any exists.
 constexpr int kOutboxPollMs = 250;
 // How long a message runs before the other connections are served between its units.
@@ -365,12 +367,22 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
         return g_conn_ops->xp_reply(xprt, msg);
     // The library writes the encoded record into the memory file instead of the socket, which
     // never blocks; the record then goes to the connection's queue.
-    if (ftruncate(spool_fd_, 0) != 0 || lseek(spool_fd_, 0, SEEK_SET) != 0)
+    // The file is written over from its start, only the record's own length read back: small
+    // replies reuse its pages, and a large one gives them back once it is taken.
+    if (lseek(spool_fd_, 0, SEEK_SET) != 0)
         return g_conn_ops->xp_reply(xprt, msg);
     xprt->xp_fd = spool_fd_;
     const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
     xprt->xp_fd = fd;
     const off_t n = lseek(spool_fd_, 0, SEEK_CUR);
+    struct Shrink {
+        int fd;
+        off_t size;
+        ~Shrink() {
+            if (size > kSpoolKeep)
+                (void)!ftruncate(fd, 0);
+        }
+    } shrink{spool_fd_, n};
     if (!ok || n <= 0)
         return ok;
     while (queued_bytes_ + static_cast<std::size_t>(n) > VXI11_MAX_QUEUED_BYTES) {
