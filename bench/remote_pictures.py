@@ -15,7 +15,7 @@ import time
 
 import program_bench as pb
 
-WAVE_SETUP = [":CHAN1:DISP ON", ":WAV:SOUR CHAN1", ":WAV:MODE RAW", ":WAV:FORM WORD", ":WAV:POIN 25000"]
+WAVE_SETUP = [":CHAN1:DISP ON", ":ACQ:MEM:DEPT 25K", ":WAV:SOUR CHAN1", ":WAV:MODE RAW", ":WAV:FORM WORD", ":WAV:POIN 25000"]
 
 
 def tcp_seconds(size, reads):
@@ -50,14 +50,19 @@ def tcp_seconds(size, reads):
     return spent
 
 
-def timed_reads(inst, query, reads):
-    """(seconds per reply, reply size)."""
+def timed_reads(inst, query, reads, rewind=None):
+    """(seconds per reply, reply size). rewind, when given, is written (untimed) before each
+    query."""
     size = 0
-    t0 = time.monotonic()
+    spent = 0.0
     for _ in range(reads):
+        if rewind:
+            inst.write(rewind)
+        t0 = time.monotonic()
         inst.write(query)
         size = len(inst.read_raw())
-    return (time.monotonic() - t0) / reads, size
+        spent += time.monotonic() - t0
+    return spent / reads, size
 
 
 def measure(build, reads, rows):
@@ -69,9 +74,19 @@ def measure(build, reads, rows):
             return
         for command in WAVE_SETUP:
             inst.write(command)
+            inst.query("*OPC?")
         inst.query("*OPC?")
-        time.sleep(2)
-        wave_s, wave_size = timed_reads(inst, ":WAV:DATA?", reads)
+        # A raw read walks on through the record: each one starts again at its beginning.
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            inst.write(":WAV:STAR 0")
+            inst.write(":WAV:DATA?")
+            if len(inst.read_raw()) == 50013:
+                break
+            time.sleep(0.2)
+            # The record in memory may be one taken before the depth was set: take another.
+            inst.write(":WAV:MODE RAW")
+        wave_s, wave_size = timed_reads(inst, ":WAV:DATA?", reads, ":WAV:STAR 0")
         if wave_size != 50013:
             print("%s: the waveform reply has %d bytes, not 50,013" % (build, wave_size))
         rows["waveform 50,013 B: pyvisa-py speed / plain TCP speed"].append(tcp_seconds(wave_size, reads) / wave_s)

@@ -1,6 +1,7 @@
 // *IDN? round trips over VXI-11 (device_write + device_read on one link, libtirpc client on
 // loopback TCP) against a bare RPC null call on the same server: what the SCPI session and
-// the two procedures add to the RPC transport itself.
+// the two procedures add to the RPC transport itself. A query is two calls (device_write, then
+// device_read), so two null calls in a row are the like-for-like floor.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -47,5 +48,19 @@ void BM_RpcNullCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RpcNullCall)->UseRealTime();
+
+void BM_RpcTwoNullCalls(benchmark::State& state) {
+    if (!server().ok) {
+        state.SkipWithError("server did not start");
+        return;
+    }
+    vxi11_test::Client c(server().server.tcp_port());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(c.null_call());
+        benchmark::DoNotOptimize(c.null_call());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RpcTwoNullCalls)->UseRealTime();
 
 } // namespace

@@ -217,6 +217,9 @@ struct scpi_context_t {
     uint32_t block_state; // 0 idle, 1 waits for data, 2 partly received, 3 complete
     // Most data bytes the waiting block command takes (0: the input limit), set with block_pending.
     uint32_t block_limit;
+    // The awaited data is a definite-length block ("#" digit length data): it is whole once
+    // the length its header declares is in, whether or not the write carrying it has END.
+    uint8_t block_sized;
 
     uint32_t recv_cap;
     uint32_t recv_size;

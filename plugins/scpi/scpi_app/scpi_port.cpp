@@ -138,6 +138,7 @@ int scpi_port_input(scpi_context_t* ctx, unsigned offset, const char* data, int 
         ctx->block_pending = 0;
         ctx->block_state = SCPI_BLOCK_IDLE;
         ctx->block_len = 0;
+        ctx->block_sized = 0;
     } else {
         ok = scpi_input(ctx, data, length > 0 && data ? static_cast<size_t>(length) : 0);
     }

@@ -45,6 +45,9 @@ constexpr std::uint32_t kUdpReadLimit = 3800;
 // Largest RPC record a connection may send: a write beyond the parser's input limit could not
 // be taken anyway. Setting it also makes the library read records without blocking.
 constexpr int kMaxRecord = 1 << 20;
+static_assert(VXI11_MAX_RECV_SIZE + 1024 <= kMaxRecord, "an advertised write and its call fields fit one record");
+// Reply records up to this size leave the memory file's pages in place for the next one.
+constexpr off_t kSpoolKeep = 64 * 1024;
 // How often the loop looks at stalled reply queues while any exists.
 constexpr int kOutboxPollMs = 250;
 // How long a message runs before the other connections are served between its units.
@@ -364,12 +367,22 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
         return g_conn_ops->xp_reply(xprt, msg);
     // The library writes the encoded record into the memory file instead of the socket, which
     // never blocks; the record then goes to the connection's queue.
-    if (ftruncate(spool_fd_, 0) != 0 || lseek(spool_fd_, 0, SEEK_SET) != 0)
+    // The file is written over from its start, only the record's own length read back: small
+    // replies reuse its pages, and a large one gives them back once it is taken.
+    if (lseek(spool_fd_, 0, SEEK_SET) != 0)
         return g_conn_ops->xp_reply(xprt, msg);
     xprt->xp_fd = spool_fd_;
     const bool_t ok = g_conn_ops->xp_reply(xprt, msg);
     xprt->xp_fd = fd;
     const off_t n = lseek(spool_fd_, 0, SEEK_CUR);
+    struct Shrink {
+        int fd;
+        off_t size;
+        ~Shrink() {
+            if (size > kSpoolKeep)
+                (void)!ftruncate(fd, 0);
+        }
+    } shrink{spool_fd_, n};
     if (!ok || n <= 0)
         return ok;
     while (queued_bytes_ + static_cast<std::size_t>(n) > VXI11_MAX_QUEUED_BYTES) {
@@ -664,6 +677,16 @@ Vxi11Link* link_of(long lid) {
     return s ? s->find_link(lid) : nullptr;
 }
 
+// Some clients (pyvisa-py 0.5) set END only on a piece of at most 1,024 bytes and cut a
+// message into pieces of the advertised size, so the last piece of a longer message comes
+// without END. A piece of that shape (over 1,024 bytes, shorter than the advertised size,
+// ending with a line feed) is therefore taken as the message's end. Clients cutting at the
+// advertised size send a short piece only last; pieces of 1,024 bytes and less (the size
+// advertised before) keep waiting for END.
+bool ends_message(const char* data, uint32_t n, bool end) {
+    return end || (n > 1024 && n < VXI11_MAX_RECV_SIZE && data[n - 1] == '\n');
+}
+
 using scpi_buffers::block_limit;
 using scpi_buffers::clear_block;
 using scpi_buffers::reserve;
@@ -699,6 +722,7 @@ void clear_link(Vxi11Link* link) {
 
 void write_block_data(Vxi11Link* link, const char* data, uint32_t n, bool end, Device_WriteResp* r) {
     scpi_context_t* ctx = link->session->context();
+    end = ends_message(data, n, end);
     r->size = n;
     if (static_cast<uint64_t>(ctx->block_len) + n > block_limit(ctx)) {
         // More than the waiting command could ever take: drop what was collected and the
@@ -722,6 +746,11 @@ void write_block_data(Vxi11Link* link, const char* data, uint32_t n, bool end, D
     if (n)
         memcpy(ctx->block_buf + ctx->block_len, data, n);
     ctx->block_len += n;
+    // A definite-length block ends where its header says. Some clients send the last piece of a
+    // message without END when it is longer than 1,024 bytes: the block still takes effect
+    // before the write is answered, instead of waiting for the next message.
+    if (!end && ctx->block_sized && scpi_buffers::sized_block_whole(ctx->block_buf, ctx->block_len))
+        end = true;
     if (!end) {
         ctx->block_state = SCPI_BLOCK_PARTIAL;
         return;
@@ -744,6 +773,7 @@ void write_message(Vxi11Link* link, const char* data, uint32_t n, bool end, Devi
         }
         return;
     }
+    end = ends_message(data, n, end);
     const char* text = data;
     uint32_t fed = n;
     if (end && data[n - 1] != '\n') {
@@ -802,7 +832,7 @@ Create_LinkResp* create_link_1_svc(Create_LinkParms* args, struct svc_req* rq) {
     }
     r.lid = link->lid;
     r.abortPort = s->tcp_port();
-    r.maxRecvSize = VXI11_MAX_RECV_SIZE;
+    r.maxRecvSize = s->is_udp(rq->rq_xprt) ? VXI11_UDP_MAX_RECV_SIZE : VXI11_MAX_RECV_SIZE;
     return &r;
 }
 

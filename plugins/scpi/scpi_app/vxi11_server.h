@@ -70,7 +70,13 @@ constexpr int VXI11_MAX_UDP_LINKS = 4;
 constexpr std::int64_t VXI11_SEND_STALL_MS = 10000;
 // All reply queues together hold at most this much.
 constexpr std::size_t VXI11_MAX_QUEUED_BYTES = 64u << 20;
-constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 1024;
+// What create_link advertises over TCP: the largest write one call carries, which clients also
+// take as the size of their reads, so a reply of up to this size comes back in one read. Calls
+// of 64 KiB and more, which a client's RPC library sends as a record of several fragments, do
+// not get through the connection reader: the size stays below that.
+constexpr std::uint32_t VXI11_MAX_RECV_SIZE = 60 * 1024;
+// Over UDP a call has to fit one datagram of the transport's buffer.
+constexpr std::uint32_t VXI11_UDP_MAX_RECV_SIZE = 1024;
 // Link id answered when create_link refuses the device name.
 constexpr long VXI11_REFUSED_LID = 8888888;
 

@@ -139,6 +139,7 @@ int scpi_setup_block_receive(scpi_context_t* ctx, const char* lock_label) {
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
         ctx->block_limit = kReceiveLimit;
+        ctx->block_sized = 1;
         return 1;
     }
     if (ctx->block_len == 0 || !ctx->block_buf)

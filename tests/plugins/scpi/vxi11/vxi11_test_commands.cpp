@@ -66,13 +66,16 @@ int big(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
 
 int block(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     ++block_calls();
-    // An optional parameter is the most data the command takes.
+    // An optional parameter is the most data the command takes, or SIZED: the data is a
+    // definite-length block.
     scpi_token_t t;
-    const bool limited = scpi_next_param(ctx, &t, false);
+    const bool given = scpi_next_param(ctx, &t, false);
     if (!ctx->block_pending) {
         ctx->block_pending = 1;
         ctx->block_state = SCPI_BLOCK_WAITING;
-        if (limited)
+        if (given && std::string(t.text, t.len) == "SIZED")
+            ctx->block_sized = 1;
+        else if (given)
             ctx->block_limit = static_cast<uint32_t>(strtoul(std::string(t.text, t.len).c_str(), nullptr, 10));
         return 1;
     }

@@ -49,7 +49,7 @@ TEST_F(Vxi11ServerTest, CreateLinkNamesTheDeviceAndCountsLinks) {
     long first = 0, second = 0;
     EXPECT_EQ(c.link("inst0", &first, &abort_port, &max_recv), 0);
     EXPECT_EQ(abort_port, port()) << "the abort port is the TCP port that serves DEVICE_ASYNC";
-    EXPECT_EQ(max_recv, 1024u);
+    EXPECT_EQ(max_recv, VXI11_MAX_RECV_SIZE);
     EXPECT_EQ(c.link("inst0", &second), 0);
     EXPECT_NE(first, second);
     EXPECT_EQ(server_.link_count(), 2u);
@@ -202,6 +202,91 @@ TEST_F(Vxi11ServerTest, BlockDataIsCollectedUntilEnd) {
     ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u);
     EXPECT_EQ(vxi11_test::collected_blocks()[0], p1 + p2 + p3);
     EXPECT_EQ(c.query(lid, ":TEST:ECHO? idle"), "idle\r\n") << "the session is idle again";
+}
+
+// A definite-length block is whole once its declared length is in: a client that sends its
+// last piece without END (as pyvisa-py does for a piece over 1,024 bytes) has the block taken
+// before the write is answered, and its next message is a message again.
+TEST_F(Vxi11ServerTest, SizedBlockEndsAtItsDeclaredLengthWithoutEnd) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    const std::string data(40000, 'd');
+    const std::string block = "#540000" + data;
+    for (const std::string& tail : {std::string(), std::string("\n")}) {
+        vxi11_test::collected_blocks().clear();
+        ASSERT_EQ(c.write(lid, ":TEST:BLOCk SIZED").error, 0);
+        const auto w = c.write(lid, block + tail, false);
+        EXPECT_EQ(w.error, 0);
+        EXPECT_EQ(w.size, block.size() + tail.size());
+        ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u) << "taken before the write was answered";
+        EXPECT_EQ(vxi11_test::collected_blocks()[0], block + tail);
+        EXPECT_EQ(c.query(lid, ":TEST:ECHO? next"), "next\r\n") << "the next message is parsed";
+    }
+    // In pieces, the block waits for the piece that completes it; without SIZED, for END.
+    vxi11_test::collected_blocks().clear();
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk SIZED").error, 0);
+    ASSERT_EQ(c.write(lid, block.substr(0, 30000), false).error, 0);
+    EXPECT_TRUE(vxi11_test::collected_blocks().empty());
+    ASSERT_EQ(c.write(lid, block.substr(30000), false).error, 0);
+    EXPECT_EQ(vxi11_test::collected_blocks().size(), 1u);
+    vxi11_test::collected_blocks().clear();
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk").error, 0);
+    ASSERT_EQ(c.write(lid, block, false).error, 0);
+    EXPECT_TRUE(vxi11_test::collected_blocks().empty()) << "data of no declared length waits for END";
+    ASSERT_EQ(c.write(lid, "", true).error, 0);
+    EXPECT_EQ(vxi11_test::collected_blocks().size(), 1u);
+}
+
+// pyvisa-py 0.5 sends the last piece of a message over 1,024 bytes without END: a piece of
+// that shape ending with a line feed ends the message; pieces of up to 1,024 bytes still wait.
+TEST_F(Vxi11ServerTest, ShortLastPieceWithLineEndEndsTheMessage) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    const std::string text = std::string(3000, 't') + "\n";
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk").error, 0);
+    ASSERT_EQ(c.write(lid, text, false).error, 0);
+    ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u) << "taken before the write was answered";
+    EXPECT_EQ(vxi11_test::collected_blocks()[0], text);
+    EXPECT_EQ(c.query(lid, ":TEST:ECHO? next"), "next\r\n");
+
+    vxi11_test::collected_blocks().clear();
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk").error, 0);
+    const std::string piece = std::string(1023, 'p') + "\n";
+    ASSERT_EQ(c.write(lid, piece, false).error, 0);
+    ASSERT_EQ(c.write(lid, piece, false).error, 0);
+    EXPECT_TRUE(vxi11_test::collected_blocks().empty()) << "1,024-byte pieces wait for END";
+    ASSERT_EQ(c.write(lid, "end", true).error, 0);
+    ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u);
+    EXPECT_EQ(vxi11_test::collected_blocks()[0], piece + piece + "end");
+}
+
+// What create_link advertises holds both ways: a write of that size is taken in one call,
+// and a reply of that size comes back whole from one read of that size.
+TEST_F(Vxi11ServerTest, AdvertisedSizeIsOneWriteAndOneRead) {
+    Client c(port());
+    long lid = 0;
+    std::uint32_t max_recv = 0;
+    ASSERT_EQ(c.link("inst0", &lid, nullptr, &max_recv), 0);
+    ASSERT_GE(max_recv, 50013u) << "a 25,000-point WORD waveform goes in one read";
+    ASSERT_EQ(c.write(lid, ":TEST:BLOCk " + std::to_string(max_recv)).error, 0);
+    const std::string data(max_recv, 'w');
+    const auto w = c.write(lid, data, true);
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(w.size, max_recv);
+    ASSERT_EQ(vxi11_test::collected_blocks().size(), 1u);
+    EXPECT_EQ(vxi11_test::collected_blocks()[0].size(), max_recv);
+
+    ASSERT_EQ(c.write(lid, ":TEST:BIG? " + std::to_string(max_recv - 2)).error, 0);
+    const auto r = c.read(lid, max_recv);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.reason, VXI11_REASON_END);
+    EXPECT_EQ(r.data.size(), max_recv);
+
+    Client u(server_.udp_port(), true);
+    ASSERT_EQ(u.link("inst0", &lid, nullptr, &max_recv), 0);
+    EXPECT_EQ(max_recv, VXI11_UDP_MAX_RECV_SIZE) << "a UDP call fits one datagram";
 }
 
 TEST_F(Vxi11ServerTest, OtherProceduresAnswerWithoutEffect) {
