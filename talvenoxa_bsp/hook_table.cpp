@@ -543,6 +543,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(clear_meas_items);
         OSC_HOOK(update_counter_precision);
         OSC_HOOK(reset_soa_mask);
+        OSC_HOOK(forget_power_setup);
         OSC_HOOK(place_cursors);
         OSC_HOOK(reset_fft_channels);
         OSC_HOOK(reset_pass_fail);

@@ -101,44 +101,51 @@ bool channel_on(int ch) {
 // Every analog channel of the list that is on holds a record described by its data settings.
 // A run request (or a settings change that restarts the acquisition) clears the records: the
 // data settings then already follow the new time base while the memory still holds the
-// previous acquisition, or nothing.
-bool analog_records_valid(const std::vector<std::uint16_t>& channels) {
+// previous acquisition, or nothing. The digital channels (16) keep no validity of their own:
+// their record comes with the same acquisition as the analog channels that are on.
+bool records_valid(const std::vector<std::uint16_t>& channels) {
     AcquireControl* c = acq_ctl();
     if (!c)
         return true;
-    for (std::uint16_t id : channels)
-        if (id <= 3 && channel_on(id) && !c->is_data_valid(id))
+    for (std::uint16_t id : channels) {
+        if (id == 16) {
+            if (!records_valid({0, 1, 2, 3}))
+                return false;
+        } else if (id <= 3 && channel_on(id) && !c->is_data_valid(id)) {
             return false;
+        }
+    }
     return true;
 }
 
-// How long a running acquisition may take to deliver the records a CSV export waits for.
+// How long a running acquisition may take to deliver the records a save waits for.
 constexpr std::int64_t kRecordWaitMs = 20000;
 
-// Waits until the analog channels of the list hold their records (looking under
-// "mtxMainThread", which the acquisition thread holds while it reads). 0 when they do, 1 when
-// the keep-going flag was cleared, -1 when the acquisition is stopped without them or none came
-// within the ceiling.
-int wait_for_analog_records(const std::vector<std::uint16_t>& channels, const std::atomic<bool>* keep_going) {
+} // namespace
+
+int wait_for_records(const std::vector<std::uint16_t>& channels, const std::atomic<bool>* keep_going,
+                     const char* writer) {
     const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
     for (bool first = true;; first = false) {
         {
-            named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_csv");
-            if (analog_records_valid(channels))
+            named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", writer);
+            if (records_valid(channels))
                 return 0;
             AcquireControl* c = acq_ctl();
             if (!c || c->get_acq_status() == 0 || osc::mono_ms() > until) {
-                std::printf("save_wave_csv: no record of the current settings to export\n");
+                std::printf("%s: no record of the current settings to export\n", writer);
                 return -1;
             }
         }
         if (first)
-            std::printf("save_wave_csv: waiting for the acquisition's record\n");
+            std::printf("%s: waiting for the acquisition's record\n", writer);
         if (keep_going && !keep_going->load())
             return 1;
         osc::sleep_ms(20);
     }
 }
+
+namespace {
 
 std::string rate_text(double sample_time_ps) {
     double v = 1e12 / sample_time_ps;
@@ -206,6 +213,8 @@ std::string bsv_head_text(const float* samples, int count, int channel, double v
 int save_wave_bsv(const std::string& dir, const std::string& name, int channel) {
     if (!FileSystem::file_exists(dir))
         return -3;
+    if (wait_for_records({static_cast<std::uint16_t>(channel)}, nullptr, "save_wave_bsv") != 0)
+        return -1;
     const std::string path = join_path(dir, name);
     File f(FileSystem::open_for_write(path, "wb"));
     if (!f)
@@ -372,7 +381,7 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
                   std::atomic<bool>* keep_going) {
     const std::string path = join_path(dir, name);
     // The header and the rows describe the record the memory holds: wait for it first.
-    if (const int w = wait_for_analog_records(channels, keep_going); w != 0)
+    if (const int w = wait_for_records(channels, keep_going, "save_wave_csv"); w != 0)
         return w;
     std::int64_t total = acquire_depth_for(ch1_xscale());
     int r = FileSystem::WriteDataToFile(path, kBom, 3, false);
@@ -393,7 +402,7 @@ int save_wave_csv(const std::string& dir, const std::string& name, const std::ve
     AcquireControl* ctl = acq_ctl();
     named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_wave_csv");
     stop_acq();
-    if (!analog_records_valid(channels)) {
+    if (!records_valid(channels)) {
         // Cleared between the header and the read: the memory no longer holds what the header says.
         std::printf("save_wave_csv: the record was cleared before it was read\n");
         f.reset();
@@ -568,8 +577,16 @@ int save_digital_csv(const std::string& dir, const std::string& name, std::atomi
     if (!FileSystem::file_exists(dir))
         return -3;
     const std::string path = join_path(dir, name);
+    if (const int w = wait_for_records({16}, keep_going, "save_digital_csv"); w != 0)
+        return w;
     named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "save_digital_csv");
     stop_acq();
+    if (!records_valid({16})) {
+        // Cleared between the wait and the lock: nothing of the current settings to read.
+        std::printf("save_digital_csv: the record was cleared before it was read\n");
+        restart_acq();
+        return -1;
+    }
     // Replaces an older file of the same name: appending would double it.
     File f(FileSystem::open_for_write(path, "wb"));
     if (!f) {

@@ -35,6 +35,14 @@ WaveExportIo& wave_export_io();
 
 inline constexpr int kExportChunk = 25000;
 
+// Waits until the channels a writer reads hold the record of the current settings (ids 0..3
+// analog, 16 digital; others hold their own), looking under "mtxMainThread", which the
+// acquisition thread holds while it reads. 0 when they do, 1 when the keep-going flag was
+// cleared, -1 when the acquisition is stopped without them or none came within 20 s. writer
+// names the save in the log.
+int wait_for_records(const std::vector<std::uint16_t>& channels, const std::atomic<bool>* keep_going,
+                     const char* writer);
+
 int save_wave_bsv(const std::string& dir, const std::string& name, int channel);
 // The .bsv head and point block of count codes; what save_wave_bsv writes. volts_per_div is
 // the channel's scale; min and max come from the samples.

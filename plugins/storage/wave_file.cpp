@@ -12,6 +12,7 @@
 #include "md5.h"
 #include "named_lock.h"
 #include "storage.h"
+#include "wave_export.h"
 #include "wave_source.h"
 #include "y_scale_table.h"
 
@@ -267,6 +268,10 @@ int save_wave_dat(const std::string& dir, const std::string& name, int channel) 
         file.pop_back();
     if (!is_legal_file_name(file) || file == "." || file == "..")
         return -1;
+    // The head and the points describe the record the memory holds: wait for it first.
+    if (wait_for_records({static_cast<std::uint16_t>(channel)}, nullptr, "save_wave_dat") != 0)
+        return -1;
+    src.pick(channel);
     const DATA_ZOOM_INFO rec = src.record;
     if (rec.Left >= rec.Right)
         return -1;

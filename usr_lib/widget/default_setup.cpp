@@ -50,6 +50,7 @@ void default_setup(bool factory, bool end_process, bool leave_factory) {
     run(s.clear_meas_items);
     run(s.update_counter_precision);
     run(s.reset_soa_mask);
+    run(s.forget_power_setup);
     run(s.place_cursors);
     run(s.reset_fft_channels);
     run(s.reset_pass_fail);

@@ -12,6 +12,7 @@ struct default_setup_steps {
     std::function<void()> clear_meas_items;          // displayed measurement items released
     std::function<void()> update_counter_precision;  // counter readout precision again
     std::function<void()> reset_soa_mask;            // power analysis: the default SOA mask
+    std::function<void()> forget_power_setup;        // power analysis: the noted user set-up dropped
     std::function<void()> place_cursors;             // cursors of the waveform windows re-placed
     std::function<void()> reset_fft_channels;        // FFT channels to their defaults
     std::function<void()> reset_pass_fail;           // pass/fail test reset

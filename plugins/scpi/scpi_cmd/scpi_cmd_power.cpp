@@ -34,6 +34,7 @@ using PA = kel_power_analysis_control;
 
 constexpr int kErrListLength = -226;
 constexpr int kErrDataOutOfRange = -222;
+constexpr int kErrIllegalParameter = -224;
 constexpr int kErrSettingsConflict = -221;
 constexpr int kErrMassStorage = -250;
 constexpr int kErrFileNotFound = -256;
@@ -437,8 +438,11 @@ int item_value(scpi_context_t* ctx, int, scpi_value_t* value) {
         return -1;
     int id = 0;
     if (!scpi_param_get_enum(ctx, 0, &id) || !is_item(id)) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
+        // No result item (a statistic's name, or none known): the client still gets its line,
+        // the no-value marker, and the queue says why.
+        scpi_error_push(ctx, kErrIllegalParameter);
+        scpi_value_set_double(value, kNoValue, 0);
+        return 1;
     }
     stMeasureCustomParam c(static_cast<std::uint8_t>(id), 0, 0, false, 1);
     scpi_value_set_double(value, displayed_item(id, &c) && c.valid ? c.value : kNoValue, 0);
@@ -450,8 +454,9 @@ int statistic_item(scpi_context_t* ctx, int, scpi_value_t* value) {
         return -1;
     int stat = 0, id = 0;
     if (!scpi_param_get_enum(ctx, 0, &stat) || !scpi_param_get_enum(ctx, 1, &id) || !is_item(id)) {
-        scpi_error_push(ctx, kErrDataOutOfRange);
-        return -1;
+        scpi_error_push(ctx, kErrIllegalParameter);
+        scpi_value_set_double(value, kNoValue, 0);
+        return 1;
     }
     stMeasureCustomParam c(static_cast<std::uint8_t>(id), 0, 0, false, 1);
     float v = kNoValue;

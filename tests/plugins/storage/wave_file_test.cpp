@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -380,6 +381,56 @@ TEST_F(WaveFiles, AnalogCsvWaitsForTheRecordOfTheCurrentSettings) {
     EXPECT_EQ(l[11], "1.000000000e+00");
 }
 
+TEST_F(WaveFiles, DatBsvAndDigitalCsvWaitForTheRecordOfTheCurrentSettings) {
+    // The same gap as the analog CSV: after a run request the memory still holds the old
+    // acquisition (or nothing) while the data settings follow the new one. The digital
+    // record comes with the acquisition that gives the analog channels theirs.
+    wave_export_io().depth = [](int) { return 3; };
+    wave_export_io().digital_bytes = [](bool* lo, bool* hi) { *lo = *hi = true; };
+    int digital_reads = 0;
+    wave_export_io().read_digital = [&](std::uint32_t* out, int n) {
+        std::fill_n(out, n, 0x0001u);
+        ++digital_reads;
+        return true;
+    };
+    std::atomic<bool> go{true};
+    struct Writer {
+        const char* name;
+        std::function<int(const std::string&)> save;
+    };
+    const Writer writers[] = {
+        {"w.dat", [&](const std::string& n) { return save_wave_dat(dir, n, 0); }},
+        {"w.bsv", [&](const std::string& n) { return save_wave_bsv(dir, n, 0); }},
+        {"d.csv", [&](const std::string& n) { return save_digital_csv(dir, n, &go); }},
+    };
+    for (const Writer& w : writers) {
+        fill(0, std::vector<float>(1000, 2548.0f), 1000);
+        ctl->set_data_valid(0, false);
+        ctl->set_acq_status(0, false);
+        digital_reads = 0;
+        EXPECT_EQ(w.save(std::string("stopped-") + w.name), -1) << w.name;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/stopped-" + w.name)) << w.name;
+        EXPECT_EQ(digital_reads, 0) << w.name;
+
+        // Running: the writer waits for the acquisition thread's next record, then writes it.
+        ctl->set_acq_status(1, false);
+        std::atomic<bool> landed{false};
+        std::thread acquisition([&] {
+            osc::sleep_ms(50);
+            named_lock<timed_recursive_mutex> lk(mtxMainThread, "mtxMainThread", "test acquisition");
+            ctl->set_data_valid(0, true);
+            landed = true;
+        });
+        EXPECT_EQ(w.save(std::string("run-") + w.name), 0) << w.name;
+        EXPECT_TRUE(landed.load()) << w.name << ": written before the record was there";
+        acquisition.join();
+        EXPECT_TRUE(std::filesystem::exists(dir + "/run-" + w.name)) << w.name;
+    }
+    const std::string bsv = read("run-w.bsv");
+    EXPECT_NE(bsv.find("[DATA]:1000\r\n"), std::string::npos);
+    EXPECT_EQ(lines(read("run-d.csv").substr(3)).size(), 4u);
+}
+
 TEST_F(WaveFiles, MathAndSampleTexts) {
     links.type[0] = 2;
     get_y_controller()->set_channel_active(4, true);
@@ -398,6 +449,7 @@ TEST_F(WaveFiles, MathAndSampleTexts) {
 }
 
 TEST_F(WaveFiles, DigitalCsvHighByteOnlyAndOverwrite) {
+    ctl->set_data_valid(0, true); // the acquisition's record is there
     wave_export_io().depth = [](int) { return 3; };
     wave_export_io().digital_bytes = [](bool* lo, bool* hi) {
         *lo = false;

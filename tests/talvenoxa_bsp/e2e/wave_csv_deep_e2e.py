@@ -5,7 +5,8 @@ acquisition's record as its header describes it: every data row follows CH1's 1 
 save comes right after the time base changed and the acquisition restarted (the record the
 memory held then belonged to the old time base) and right after :STOP; a :STOP that lands
 before the restarted acquisition's first record makes the save fail instead of writing rows of
-filler; the header shows CH1 in its own colour.
+filler; the header shows CH1 in its own colour. The .dat and .bsv files saved after :STOP hold
+the record, and those saved when :STOP lands before a record fail the same way.
 
 usage: wave_csv_deep_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -14,6 +15,7 @@ import glob
 import os
 import re
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -21,6 +23,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import READY, launch, lay_out_root, open_vxi11, read, set_board_channels, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
+from osc_dat_file import DatError, read_dat  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
 PREFIX = {"": 1, "k": 1e3, "M": 1e6, "G": 1e9}
@@ -100,6 +103,43 @@ def check_sine(inst, root, name, what, path=None):
     os.remove(path)
 
 
+def codes_of(path):
+    """The sample codes of a complete .dat or .bsv file; None while it is incomplete."""
+    try:
+        if path.endswith(".dat"):
+            return read_dat(path)[2]
+        with open(path, "rb") as f:
+            raw = f.read()
+        at = raw.index(b"[DATA]:")
+        end = raw.index(b"\r\n", at) + 2
+        n = int(raw[at + 7:end - 2])
+        if len(raw) != end + 2 * n:
+            return None
+        return list(struct.unpack("<%dH" % n, raw[end:]))
+    except (OSError, ValueError, DatError):
+        return None
+
+
+def save_codes(inst, root, name):
+    """Saves CH1 as name (.dat or .bsv): its codes once complete, None when the save failed."""
+    log = os.path.join(root, "stdout.txt")
+    failed = read(log).count(SAVE_FAILED)
+    path = os.path.join(root, STORAGE, "wave", name)
+    inst.write(':FILE:SAVe "%s",CHAN1' % name)
+    wait_for(lambda: codes_of(path) is not None or read(log).count(SAVE_FAILED) > failed, 120, step=0.5)
+    if read(log).count(SAVE_FAILED) > failed:
+        check(not os.path.exists(path), "%s: a failed save leaves no file" % name)
+        return None
+    return codes_of(path)
+
+
+def check_record_codes(codes, what):
+    """The codes of a .dat or .bsv hold CH1's sine: many distinct values, not one filler."""
+    check(codes is not None and len(codes) >= 1000 and max(codes) - min(codes) > 100,
+          "%s: the file holds the record, not filler: %s" %
+          (what, None if codes is None else (len(codes), min(codes), max(codes))))
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -139,6 +179,8 @@ def main():
         # Saved right after :STOP: the stopped instrument keeps its last record.
         inst.write(":STOP")
         check_sine(inst, root, "stopped", "saved right after :STOP")
+        for name in ("stopped.dat", "stopped.bsv"):
+            check_record_codes(save_codes(inst, root, name), name + " after :STOP")
 
         # :STOP right after :RUN may land before the restarted acquisition's first record: the
         # save then has no record to export and says so instead of writing rows of filler.
@@ -151,6 +193,13 @@ def main():
                   "stopped before a record: the save failed and left no file")
         else:
             check_sine(inst, root, "early", "stopped at once after :RUN", path)
+        # The .dat and .bsv writers wrote the cleared memory there (codes of 65535 and 0).
+        for k, ext in enumerate(("dat", "bsv", "dat", "bsv")):
+            inst.write(":RUN")
+            inst.write(":STOP")
+            codes = save_codes(inst, root, "early%d.%s" % (k, ext))
+            if codes is not None:
+                check_record_codes(codes, "early%d.%s stopped at once after :RUN" % (k, ext))
         inst.close()
     finally:
         if proc is not None:

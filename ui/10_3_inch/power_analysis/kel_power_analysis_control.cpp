@@ -171,11 +171,13 @@ void kel_power_analysis_control::set_analysis_switch(bool on, bool notify) {
 }
 
 void kel_power_analysis_control::switch_off_keeping_setup() {
-    {
-        PA_DATA_LOCK("switch_off_keeping_setup");
-        user_setup_ = nullptr;
-    }
+    forget_user_setup();
     set_analysis_switch(false, true);
+}
+
+void kel_power_analysis_control::forget_user_setup() {
+    PA_DATA_LOCK("forget_user_setup");
+    user_setup_ = nullptr;
 }
 
 void kel_power_analysis_control::keep_user_setup() {

@@ -170,6 +170,8 @@ public:
     // Switches off without putting the user's set-up back: for a caller that has just set the
     // instrument up for its own work (the Bode sweep).
     void switch_off_keeping_setup();
+    // Drops the noted set-up without putting it back (the default setup replaced it).
+    void forget_user_setup();
     // Another type resets the feature first, keeping the switch.
     void set_analysis_type(std::uint8_t type, bool notify);
     // Choosing a source another role holds exchanges the two roles.

@@ -532,6 +532,12 @@ void connect_power_analysis() {
         if (pa().has_model())
             pa().save_soa_mask(pa().get_soa_mask_points(true));
     };
+    // The default setup switches the analysis off with the other settings: the set-up noted
+    // when it went on is older than the defaults and must not come back later.
+    get_default_setup_steps().forget_power_setup = [] {
+        if (pa().has_model())
+            pa().forget_user_setup();
+    };
     // Starting a Bode sweep switches the analysis off. The sweep has just set the instrument up
     // (and noted the set-up it found, which it puts back when it ends): the analysis must not
     // put its own older one back over it.

@@ -123,8 +123,15 @@ TEST_F(PowerCmd, ResultsBeforeAnyRun) {
     EXPECT_EQ(send(":POW:STAT:ITEM? VRMS,VRMS\n"), "3.402823e+38\r\n") << "an item named as the statistic";
     EXPECT_EQ(send(":POW:STAT:ITEM? MAX,VRMS\n"), "3.402823e+38\r\n");
     EXPECT_TRUE(errors().empty());
-    EXPECT_EQ(send(":POW:ITEM? CURR\n"), "");
-    EXPECT_EQ(errors(), std::vector<int>{-222});
+}
+
+TEST_F(PowerCmd, AQueryForNoResultItemStillGetsItsLine) {
+    // A client reads up to the line end: a name of the list that is no result item (a
+    // statistic's) answers the no-value marker, and the queue says why.
+    for (const char* q : {":POW:ITEM? CURR\n", ":POW:ITEM? DEV\n", ":POW:STAT:ITEM? AVER,CURR\n"}) {
+        EXPECT_EQ(send(q), "3.402823e+38\r\n") << q;
+        EXPECT_EQ(errors(), std::vector<int>{-224}) << q;
+    }
 }
 
 TEST_F(PowerCmd, CustomMaskIsCheckedStoredAndReadBack) {

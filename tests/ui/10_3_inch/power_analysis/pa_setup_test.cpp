@@ -136,6 +136,14 @@ TEST_F(PaSetup, TheUsersSetUpIsNotedOnAndPutBackWhenTheAnalysisEnds) {
     c->switch_off_keeping_setup();
     EXPECT_EQ(put_back, 3);
     EXPECT_EQ(c->get_analysis_switch(), 0);
+
+    // A default setup drops the note (the defaults replaced that set-up): a reset after it
+    // puts nothing back.
+    c->set_analysis_switch(true, true);
+    EXPECT_EQ(kept, 3);
+    c->forget_user_setup();
+    c->set_analysis_switch(false, true);
+    EXPECT_EQ(put_back, 3);
 }
 
 // The pages' auto set takes "mtxMainThread": it is handed to the acquisition thread, and the

@@ -204,6 +204,7 @@ TEST_F(RefWindows, ExportRefusesTypedNamesThatLeaveTheFolderAndClosesWhenWritten
     r->Start = r->Left = 0;
     r->End = r->Right = 1000;
     *ctl->get_source_info(0) = *r;
+    ctl->set_data_valid(0, true);
 
     kel_ref_export_view* v = nullptr;
     {
