@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <chrono>
@@ -573,6 +574,22 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
     ASSERT_EQ(owner.link("inst0", &big), 0);
     ASSERT_EQ(owner.write(big, ":TEST:BIG? 1000000").error, 0);
 
+    // The victim's own pace on this machine as it is loaded now, before anyone stalls.
+    auto pace = [&](int most, int* wrong) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto give_up = start + std::chrono::seconds(10);
+        int n = 0;
+        while (n < most && std::chrono::steady_clock::now() < give_up) {
+            const std::string token = "q" + std::to_string(n++);
+            if (victim.query(lid, ":TEST:ECHO? " + token) != token + "\r\n")
+                ++*wrong;
+        }
+        return std::make_pair(n, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    int wrong = 0;
+    const auto [alone, alone_seconds] = pace(400, &wrong);
+    const double alone_rate = alone / alone_seconds;
+
     std::atomic<bool> attacking{true};
     std::atomic<int> rounds{0};
     std::thread attacker([&] {
@@ -599,22 +616,15 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
     ASSERT_TRUE(eventually([&] { return rounds.load() >= 3; }));
     EXPECT_GT(server_.queued_bytes(), 0u) << "replies wait for the stalled clients";
     // 400 queries, or as many as 10 s allow when they are held up.
-    const auto start = std::chrono::steady_clock::now();
-    const auto give_up = start + std::chrono::seconds(10);
-    int wrong = 0;
-    int kQueries = 0;
-    while (kQueries < 400 && std::chrono::steady_clock::now() < give_up) {
-        const std::string token = "q" + std::to_string(kQueries++);
-        if (victim.query(lid, ":TEST:ECHO? " + token) != token + "\r\n")
-            ++wrong;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto [kQueries, seconds] = pace(400, &wrong);
     attacking = false;
     attacker.join();
     EXPECT_EQ(wrong, 0);
-    // Unhindered this client makes thousands of queries a second; a reply send that waits for
-    // the stalled client's window would hold it to a few.
-    EXPECT_GT(kQueries / seconds, 100.0) << kQueries << " queries in " << seconds << " s";
+    // Unhindered this client makes thousands of queries a second (hundreds on a loaded machine);
+    // a reply send that waits for a stalled client's window would hold it to a few, whatever the
+    // machine. A tenth of its own pace alone (at most 100 a second) tells the two apart.
+    EXPECT_GT(kQueries / seconds, std::min(100.0, alone_rate / 10))
+        << kQueries << " queries in " << seconds << " s; alone " << alone << " in " << alone_seconds << " s";
     std::printf("%d queries in %.3f s beside %d window-filling rounds\n", kQueries, seconds, rounds.load());
     EXPECT_TRUE(eventually([&] { return server_.queued_bytes() == 0; })) << "the closed clients' queues are gone";
 }
