@@ -235,18 +235,19 @@ def block_ok(reply):
 
 
 def damaged_setup(good, rnd):
-    """A setup file broken as a careless client or a bad disk breaks one."""
+    """A setup file broken as a careless client or a bad disk breaks one: (what, bytes)."""
     kind = rnd.randrange(5)
     if kind == 0:
-        return good[:rnd.randrange(1, max(2, len(good) // 2))].rstrip(b"\n")  # cut in a line
+        cut = rnd.randrange(1, max(2, len(good) // 2))
+        return "cut at byte %d" % cut, good[:cut].rstrip(b"\n")
     if kind == 1:
-        return bytes(rnd.getrandbits(8) for _ in range(rnd.randint(1, 4096)))
+        return "random bytes", bytes(rnd.getrandbits(8) for _ in range(rnd.randint(1, 4096)))
     if kind == 2:
-        return b"\0" * rnd.randint(1, 4096)
+        return "NUL bytes", b"\0" * rnd.randint(1, 4096)
     if kind == 3:
-        return good.replace(b"\n", b" ")  # no line ends
+        return "no line ends", good.replace(b"\n", b" ")
     at = rnd.randrange(len(good))
-    return good[:at] + b"\0" + good[at + 1:]
+    return "a NUL at byte %d" % at, good[:at] + b"\0" + good[at + 1:]
 
 
 def file_client(port, root, deadline, seed, totals):
@@ -314,12 +315,14 @@ def file_client(port, root, deadline, seed, totals):
                     os.remove(path)
                 elif good:
                     # A damaged setup must fail to load and say so.
+                    what, broken = damaged_setup(good, rnd)
                     with open(os.path.join(folder, "broken.set"), "wb") as f:
-                        f.write(damaged_setup(good, rnd))
+                        f.write(broken)
                     c.write(lid, b':FILE:LOAD "broken.set"')
                     err = c.query(lid, ":SYST:ERR?")
                     if err.startswith(b"0,"):
-                        totals.add(wrong=1, note="a damaged setup loaded with %r" % err)
+                        totals.add(wrong=1, note="a damaged setup (%s, %d bytes) loaded with %r: %r" %
+                                   (what, len(broken), err, broken[-60:]))
                     else:
                         totals.add(damaged_refused=1)
             c.unlink(lid)
