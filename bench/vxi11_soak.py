@@ -1,16 +1,31 @@
 #!/usr/bin/python3
-"""Soak of the remote control: the real program on the simulated board (best the build made
-with -DOSC_SANITIZE=ON), driven for a number of minutes by four VXI-11 clients that send
-random SCPI and keep making and dropping links and connections.
+"""Soak of the remote control: the real program on the simulated board (best a build with the
+sanitizers, -DOSC_SANITIZE=address), started through tests/support and driven for a number of
+minutes by remote clients at once:
+- VXI-11 clients that send random SCPI (also refused and random bytes) and keep making and
+  dropping links and connections;
+- a VXI-11 file client that reads waveforms and screen pictures, saves and loads setups, and
+  loads damaged setup files (each must fail, never answer "No error");
+- a web client logged in over the command port that sends SCPI and reads pictures, beside
+  connections that try requests without the login (ambiguous member names, broken JSON).
 
 Each client checks what it can: a message of k "*IDN?" units must be answered with exactly k
-identifications, and a query followed by "*IDN?" must be answered by a reply ending in the
-identification; a reply that belongs to another message counts as crossed. At the end the script reports the messages sent, crossed replies,
-failed calls, the program's resident memory after warm-up and at the end, and the sanitizer
-reports the program wrote (into its runtime root).
+identifications, a query followed by "*IDN?" by a reply ending in the identification (else the
+reply counts as crossed), a block reply must hold the length its header gives, a save or load
+of a good setup must leave the error queue empty and a load of a damaged one must not, and a
+request without the login must get no answer. At the end the script reports the work done, the
+wrong answers, failed calls, the program's resident memory after warm-up and at the end, and the
+sanitizer reports the program wrote (into its runtime root).
 
-usage: vxi11_soak.py [build dir, default build-asan] [minutes, default 10] [clients, default 4]"""
-import fcntl
+The soak runs in a network of its own when the machine allows it (tests/support/private_net.py:
+its own loopback and portmapper); elsewhere it takes the portmapper turn.
+
+usage: vxi11_soak.py [build dir, default build-address] [minutes, default 10] [VXI-11 clients, default 3]
+Exit 0 when the program lived, answered right and the sanitizers reported nothing."""
+import asyncio
+import base64
+import glob
+import json
 import os
 import random
 import shutil
@@ -23,20 +38,20 @@ import threading
 import time
 
 SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SRC, "build-asan"))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SRC, "build-address"))
 MINUTES = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-CLIENTS = int(sys.argv[3]) if len(sys.argv) > 3 else 4
+CLIENTS = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import stop, wait_for  # noqa: E402
+SUPPORT = os.path.join(SRC, "tests", "support")
+sys.path.insert(0, SUPPORT)
+from osc_program import READY, read, set_board_channels, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
+import web_control_rig as rig  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
-# The portmapper holds one registration per program for the machine: registering and
-# unregistering take turns with the suites that do the same.
-PORTMAPPER_LOCK = "/tmp/osc-vxi11-portmapper.lock"
 DEVICE_CORE = 395183
 CREATE_LINK, DEVICE_WRITE, DEVICE_READ, DEVICE_CLEAR, DESTROY_LINK = 10, 11, 12, 15, 23
 END = 8
+STORAGE = "run/media/mmcblk0p8/storage"
+PASSWORD = "soak-secret"
 
 # Queries of the instrument that change nothing, and messages it must refuse.
 QUERIES = ["*OPC?", "IDN?", ":PROC?", ":CHSEL?", ":TEMPerature? LOCAL", ":TRIGger1:POSition?",
@@ -64,19 +79,19 @@ class Vxi11:
         self.sock.close()
 
     def _recv(self, n):
-        out = b""
+        out = bytearray()
         while len(out) < n:
             part = self.sock.recv(n - len(out))
             if not part:
                 raise RpcError("connection closed")
             out += part
-        return out
+        return bytes(out)
 
     def call(self, proc, args, prog=DEVICE_CORE, vers=1):
         self.xid = (self.xid + 1) & 0x7FFFFFFF
         body = struct.pack(">IIIIII", self.xid, 0, 2, prog, vers, proc) + b"\0" * 16 + args
         self.sock.sendall(struct.pack(">I", 0x80000000 | len(body)) + body)
-        rec, last = b"", False
+        rec, last = bytearray(), False
         while not last:
             (mark,) = struct.unpack(">I", self._recv(4))
             last = mark & 0x80000000
@@ -86,7 +101,7 @@ class Vxi11:
         (accept,) = struct.unpack(">I", rec[off:off + 4])
         if xid != self.xid or mtype != 1 or stat != 0 or accept != 0:
             raise RpcError("call %d refused" % proc)
-        return rec[off + 4:]
+        return bytes(rec[off + 4:])
 
     def link(self):
         r = self.call(CREATE_LINK, struct.pack(">iiI", random.getrandbits(16), 0, 0) + opaque(b"inst0"))
@@ -108,6 +123,10 @@ class Vxi11:
             if reason & 4:
                 return data
 
+    def query(self, lid, text):
+        self.write(lid, text.encode())
+        return self.read(lid)
+
     def clear(self, lid):
         return struct.unpack(">i", self.call(DEVICE_CLEAR, struct.pack(">iiII", lid, 0, 0, 0))[:4])[0]
 
@@ -116,11 +135,16 @@ class Vxi11:
 
 
 def core_port():
-    """The TCP port of DEVICE_CORE, asked of the portmapper."""
-    pm = Vxi11(111, 5.0)
+    """The TCP port of DEVICE_CORE, asked of the portmapper (0 while not registered)."""
+    try:
+        pm = Vxi11(111, 5.0)
+    except OSError:
+        return 0
     try:
         r = pm.call(3, struct.pack(">IIII", DEVICE_CORE, 1, socket.IPPROTO_TCP, 0), prog=100000, vers=2)
         return struct.unpack(">I", r[:4])[0]
+    except (OSError, RpcError):
+        return 0
     finally:
         pm.close()
 
@@ -128,16 +152,22 @@ def core_port():
 class Totals:
     def __init__(self):
         self.lock = threading.Lock()
-        self.messages = self.crossed = self.failed = self.links = 0
-        self.samples = []
+        self.counts = {}
+        self.notes = []
 
-    def add(self, **kw):
+    def add(self, note=None, **kw):
         with self.lock:
             for k, v in kw.items():
-                setattr(self, k, getattr(self, k) + v)
+                self.counts[k] = self.counts.get(k, 0) + v
+            if note and len(self.notes) < 20:
+                self.notes.append(note)
+
+    def get(self, k):
+        return self.counts.get(k, 0)
 
 
-def client(port, deadline, seed, idn, totals):
+def churn_client(port, deadline, seed, idn, totals):
+    """Random SCPI with link and connection churn."""
     rnd = random.Random(seed)
     while time.monotonic() < deadline:
         try:
@@ -159,17 +189,16 @@ def client(port, deadline, seed, idn, totals):
                 what = rnd.random()
                 if what < 0.5:
                     k = rnd.randint(1, 8)
-                    c.write(lid, ";".join(["*IDN?"] * k).encode())
-                    reply = c.read(lid)
+                    reply = c.query(lid, ";".join(["*IDN?"] * k))
                     if reply != (";".join([idn] * k) + "\r\n").encode():
-                        totals.add(crossed=1)
+                        totals.add(crossed=1, note="%d x *IDN? answered %r" % (k, reply[:80]))
                 elif what < 0.8:
                     # Some replies end without a line end: the identification behind the
                     # query marks where this message's reply ends.
-                    c.write(lid, (rnd.choice(QUERIES) + ";*IDN?").encode())
-                    reply = c.read(lid)
+                    q = rnd.choice(QUERIES)
+                    reply = c.query(lid, q + ";*IDN?")
                     if not reply.endswith((idn + "\r\n").encode()):
-                        totals.add(crossed=1)
+                        totals.add(crossed=1, note="%s;*IDN? answered %r" % (q, reply[:80]))
                 elif what < 0.9:
                     # Refused messages, then a device clear as a client does after an error:
                     # what they left unfinished must not swallow the next message.
@@ -195,11 +224,202 @@ def client(port, deadline, seed, idn, totals):
             c.close()
 
 
+def block_ok(reply):
+    """Whether a reply is a definite-length block holding the bytes its header gives."""
+    if len(reply) < 2 or reply[:1] != b"#" or not reply[1:2].isdigit() or reply[1:2] == b"0":
+        return False
+    n = int(reply[1:2])
+    if not reply[2:2 + n].isdigit():
+        return False
+    return len(reply) >= 2 + n + int(reply[2:2 + n])
+
+
+def damaged_setup(good, rnd):
+    """A setup file broken as a careless client or a bad disk breaks one: (what, bytes)."""
+    kind = rnd.randrange(5)
+    if kind == 0:
+        cut = rnd.randrange(1, max(2, len(good) // 2))
+        return "cut at byte %d" % cut, good[:cut].rstrip(b"\n")
+    if kind == 1:
+        return "random bytes", bytes(rnd.getrandbits(8) for _ in range(rnd.randint(1, 4096)))
+    if kind == 2:
+        return "NUL bytes", b"\0" * rnd.randint(1, 4096)
+    if kind == 3:
+        return "no line ends", good.replace(b"\n", b" ")
+    at = rnd.randrange(len(good))
+    return "a NUL at byte %d" % at, good[:at] + b"\0" + good[at + 1:]
+
+
+def file_client(port, root, deadline, seed, totals):
+    """Waveform and screen picture reads, setup saves and loads, damaged setup loads."""
+    rnd = random.Random(seed)
+    folder = os.path.join(root, STORAGE, "setting")
+    good = None
+    while time.monotonic() < deadline:
+        try:
+            c = Vxi11(port, 180.0)
+        except OSError:
+            totals.add(failed=1)
+            time.sleep(0.5)
+            continue
+        try:
+            lid = c.link()
+            if lid is None:
+                totals.add(failed=1)
+                time.sleep(0.5)
+                continue
+            for command in (":CHANnel1:DISPlay ON", ":WAV:SOUR CHAN1", ":WAV:FORM WORD"):
+                c.write(lid, command.encode())
+            c.query(lid, ":SYST:ERR?")
+            for _ in range(rnd.randint(5, 30)):
+                if time.monotonic() >= deadline:
+                    break
+                what = rnd.random()
+                if what < 0.35:
+                    reply = c.query(lid, ":WAV:DATA?")
+                    # No record yet (a restarted sweep) is a bare line end with -230 queued.
+                    if reply.strip() == b"":
+                        c.query(lid, ":SYST:ERR?")
+                        totals.add(waveforms_stale=1)
+                    elif block_ok(reply):
+                        totals.add(waveforms=1)
+                    else:
+                        totals.add(wrong=1, note=":WAV:DATA? answered %r" % reply[:40])
+                elif what < 0.5:
+                    reply = c.query(lid, rnd.choice([":DISP:DATA? PNG", ":DISP:DATA? JPG", ":DISP:DATA?"]))
+                    if block_ok(reply):
+                        totals.add(pictures=1)
+                    else:
+                        totals.add(wrong=1, note=":DISP:DATA? answered %r" % reply[:40])
+                elif what < 0.8:
+                    # A setup saved under a name of its own, loaded back, then removed.
+                    name = "soak%d" % rnd.randrange(1000000)
+                    c.write(lid, (':FILE:SAVe "%s.set"' % name).encode())
+                    err = c.query(lid, ":SYST:ERR?")
+                    # An acknowledged save is written by the storage's own job: it lands soon.
+                    saved = []
+                    wait_for(lambda: saved.extend(glob.glob(os.path.join(folder, name + "*.set"))) or saved,
+                             60, step=0.05)
+                    if not err.startswith(b"0,") or not saved:
+                        totals.add(wrong=1, note="setup save: %r, files %r" % (err, saved))
+                        continue
+                    path = saved[0]
+                    wait_for(lambda: os.path.getsize(path) > 0, 30)
+                    c.write(lid, (':FILE:LOAD "%s"' % os.path.basename(path)).encode())
+                    err = c.query(lid, ":SYST:ERR?")
+                    if err.startswith(b"0,"):
+                        totals.add(setups=1)
+                        good = read(path)
+                    else:
+                        totals.add(wrong=1, note="setup load: %r" % err)
+                    os.remove(path)
+                elif good:
+                    # A damaged setup must fail to load and say so.
+                    what, broken = damaged_setup(good, rnd)
+                    with open(os.path.join(folder, "broken.set"), "wb") as f:
+                        f.write(broken)
+                    c.write(lid, b':FILE:LOAD "broken.set"')
+                    err = c.query(lid, ":SYST:ERR?")
+                    if err.startswith(b"0,"):
+                        totals.add(wrong=1, note="a damaged setup (%s, %d bytes) loaded with %r: %r" %
+                                   (what, len(broken), err, broken[-60:]))
+                    else:
+                        totals.add(damaged_refused=1)
+            c.unlink(lid)
+        except (OSError, RpcError, struct.error) as e:
+            totals.add(failed=1, note="file client: %r" % e)
+        finally:
+            c.close()
+
+
+async def web_session(ctrl, pic, deadline, seed, idn, totals):
+    import websockets
+    rnd = random.Random(seed)
+    url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
+    uuid = "soak-web"
+
+    async def reply_of(ws, reply_type, seconds=60):
+        end = time.monotonic() + seconds
+        while True:
+            r = json.loads(await asyncio.wait_for(ws.recv(), max(0.01, end - time.monotonic())))
+            if r.get("reply_type") == reply_type:
+                return r
+
+    async with websockets.connect(url, max_size=None) as a, \
+            websockets.connect(purl, max_size=None) as p:
+        await a.send(json.dumps({"req_type": "login", "uuid": uuid, "user_name": "admin", "password": PASSWORD}))
+        r = await reply_of(a, "login_res")
+        if r.get("status") != "success":
+            totals.add(wrong=1, note="web login: %r" % r)
+            return
+
+        async def keep_alive():
+            while True:
+                await a.send(json.dumps({"req_type": "ping", "uuid": uuid}))
+                await asyncio.sleep(1)
+        pinger = asyncio.ensure_future(keep_alive())
+        try:
+            n = 0
+            while time.monotonic() < deadline:
+                what = rnd.random()
+                n += 1
+                if what < 0.5:
+                    await a.send(json.dumps({"req_type": "scpi_cmd", "uuid": uuid, "cmd": "*IDN?",
+                                             "messageId": str(n)}))
+                    r = await reply_of(a, "scpi_ret")
+                    got = base64.b64decode(r.get("ret_str", "")).decode("latin-1").strip()
+                    if got != idn or r.get("messageId") != str(n):
+                        totals.add(wrong=1, note="web *IDN? answered %r" % r)
+                    else:
+                        totals.add(web_queries=1)
+                elif what < 0.8:
+                    await p.send(json.dumps({"req_type": "pic", "uuid": uuid}))
+                    raw = await asyncio.wait_for(p.recv(), 60)
+                    if isinstance(raw, bytes) and raw:
+                        totals.add(web_pictures=1)
+                    else:
+                        totals.add(wrong=1, note="web picture: %r" % raw[:40])
+                else:
+                    # Requests without the login, each on a connection of its own: no answer.
+                    bad = rnd.choice([
+                        '{"REQ_TYPE":"scpi_cmd","req_type":"info","uuid":"x","cmd":"*IDN?"}',
+                        '{"req_type":"scpi_cmd","req_type":"info","uuid":"x","cmd":"*IDN?"}',
+                        '{"req_type":"scpi_cmd","uuid":"intruder","cmd":"*IDN?"}',
+                        '{"req_type":"scpi_cmd","uuid":"x","cmd":',
+                        '{"req_type":"key_press","uuid":"x","keyValue":"1"}',
+                        '[1,2,3]', '\x00\x01', '{"req_type":"' + "A" * 5000 + '"}'])
+                    try:
+                        async with websockets.connect(url) as x:
+                            await x.send(bad)
+                            try:
+                                m = await asyncio.wait_for(x.recv(), 1)
+                                if b"scpi_ret" in (m if isinstance(m, bytes) else m.encode()):
+                                    totals.add(wrong=1, note="answered without the login: %r" % bad)
+                            except (asyncio.TimeoutError, websockets.exceptions.ConnectionClosed):
+                                pass
+                        totals.add(web_refused=1)
+                    except (OSError, websockets.exceptions.WebSocketException):
+                        totals.add(failed=1)
+        finally:
+            pinger.cancel()
+
+
+def web_client(ctrl, pic, deadline, seed, idn, totals):
+    import websockets
+    while time.monotonic() < deadline:
+        try:
+            asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals))
+        except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException) as e:
+            totals.add(failed=1, note="web client: %r" % e)
+            # A dropped login ends after its last ping: the next one waits for that.
+            time.sleep(8)
+        seed += 1
+
+
 def rss_kb(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
+    for line in read("/proc/%d/status" % pid).decode().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
     return 0
 
 
@@ -207,39 +427,59 @@ def sanitizer_reports(root):
     found = []
     for name in os.listdir(root):
         if name.startswith("sanitizer."):
-            text = open(os.path.join(root, name), errors="replace").read()
+            text = read(os.path.join(root, name)).decode("latin-1")
             found += [line for line in text.splitlines()
                       if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line
                       or "runtime error:" in line]
     return found
 
 
+def in_private_net():
+    """Runs this script again in a network of its own (its exit status) when it is not in one
+    and the machine allows it; None to go on here."""
+    if os.environ.get("OSC_PRIVATE_NET") == "1":
+        return None
+    import private_net
+    if not private_net.namespaces_allowed():
+        return None
+    return subprocess.run([sys.executable, os.path.join(SUPPORT, "private_net.py"), sys.executable,
+                           os.path.abspath(__file__)] + sys.argv[1:]).returncode
+
+
 def main():
     if not os.access(PROGRAM, os.X_OK):
-        print("no program at %s: build it first (cmake -B build-asan -DOSC_SANITIZE=ON)" % PROGRAM)
+        print("no program at %s: build it first (cmake -B build-address -DOSC_SANITIZE=address)" % PROGRAM)
+        return 1
+    try:
+        import websockets  # noqa: F401
+    except ImportError:
+        print("python3-websockets missing")
+        return 1
+    again = in_private_net()
+    if again is not None:
+        return again
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("no portmapper")
         return 1
     root = tempfile.mkdtemp(prefix="osc-soak-")
-    subprocess.run(["bash", os.path.join(SRC, "scripts", "layout-root.sh"), root, BUILD], check=True,
-                   stdout=subprocess.DEVNULL)
-    env = dict(os.environ, OSC_ROOT=root)
-    env.pop("DISPLAY", None)
-    env["ASAN_OPTIONS"] = "log_path=%s/sanitizer:detect_leaks=1" % root
-    env["UBSAN_OPTIONS"] = "log_path=%s/sanitizer:print_stacktrace=1" % root
-    log_path = os.path.join(root, "soak-stdout.txt")
-    lock = open(PORTMAPPER_LOCK, "a")
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    with open(log_path, "wb") as out:
-        proc = subprocess.Popen([PROGRAM, "uart"], cwd=root, env=env, stdout=out, stderr=subprocess.STDOUT)
+    os.environ["ASAN_OPTIONS"] = "log_path=%s/sanitizer:detect_leaks=1" % root
+    os.environ["UBSAN_OPTIONS"] = "log_path=%s/sanitizer:print_stacktrace=1" % root
+    ports = {}
+
+    def prepare(laid_out):
+        ports["ctrl"], ports["pic"] = rig.prepare_root(SRC, BUILD, laid_out, PASSWORD)
+        set_board_channels(laid_out, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
+        os.makedirs(os.path.join(laid_out, STORAGE, "setting"), exist_ok=True)
+    proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
+    out = os.path.join(root, "stdout.txt")
     reports = []
     try:
-        if not wait_for(lambda: READY in open(log_path, "rb").read(), 180):
-            print("the program did not start (see %s)" % log_path)
+        if not wait_for(lambda: READY in read(out) and core_port() != 0, 600, step=1):
+            print("the program did not start (see %s)" % out)
             return 1
-        port = 0
-        wait_for(lambda: core_port() != 0, 30)
         port = core_port()
-        fcntl.flock(lock, fcntl.LOCK_UN)
-        probe = Vxi11(port)
+        probe = Vxi11(port, 60.0)
         lid = probe.link()
         probe.write(lid, b"*IDN?")
         idn = probe.read(lid).decode().rstrip("\r\n")
@@ -249,16 +489,20 @@ def main():
         start = time.monotonic()
         deadline = start + MINUTES * 60
         warm_at = start + min(60.0, MINUTES * 6)
-        threads = [threading.Thread(target=client, args=(port, deadline, i, idn, totals)) for i in range(CLIENTS)]
+        threads = [threading.Thread(target=churn_client, args=(port, deadline, i, idn, totals))
+                   for i in range(CLIENTS)]
+        threads.append(threading.Thread(target=file_client, args=(port, root, deadline, 100, totals)))
+        threads.append(threading.Thread(target=web_client,
+                                        args=(ports["ctrl"], ports["pic"], deadline, 200, idn, totals)))
         for t in threads:
             t.start()
-        warm = None
+        warm, samples = None, []
         while any(t.is_alive() for t in threads):
             time.sleep(5)
             if proc.poll() is not None:
                 break
             kb = rss_kb(proc.pid)
-            totals.samples.append((time.monotonic() - start, kb))
+            samples.append((time.monotonic() - start, kb))
             if warm is None and time.monotonic() >= warm_at:
                 warm = kb
         for t in threads:
@@ -266,30 +510,41 @@ def main():
         secs = time.monotonic() - start
         end_kb = rss_kb(proc.pid) if proc.poll() is None else 0
         alive = proc.poll() is None
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        status = stop(proc, 60)
+        status = stop(proc, 120)
         reports = sanitizer_reports(root)
-        print("soak: %.0f s, %d clients, %d messages (%.0f/s), %d links made" %
-              (secs, CLIENTS, totals.messages, totals.messages / secs, totals.links))
-        print("crossed replies: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
-              (totals.crossed, totals.failed, "yes" if alive else "NO", status))
+        g = totals.get
+        print("soak: %.0f s, %d VXI-11 clients + a file client + a web client" % (secs, CLIENTS))
+        print("VXI-11: %d messages (%.0f/s), %d links made, %d crossed replies" %
+              (g("messages"), g("messages") / secs, g("links"), g("crossed")))
+        print("files: %d waveforms (%d without a record yet), %d screen pictures, %d setups saved and "
+              "loaded, %d damaged setups refused" %
+              (g("waveforms"), g("waveforms_stale"), g("pictures"), g("setups"), g("damaged_refused")))
+        print("web: %d queries, %d pictures, %d requests without the login refused" %
+              (g("web_queries"), g("web_pictures"), g("web_refused")))
+        print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
+              (g("wrong"), g("failed"), "yes" if alive else "NO", status))
+        for note in totals.notes:
+            print("  " + note)
         if warm:
             print("RSS: %.1f MB after warm-up, %.1f MB at the end (%+.1f MB)" %
                   (warm / 1024, end_kb / 1024, (end_kb - warm) / 1024))
-        print("RSS samples (s, MB): " + ", ".join("%.0f:%.1f" % (t, kb / 1024) for t, kb in totals.samples[::12]))
+        print("RSS samples (s, MB): " + ", ".join("%.0f:%.1f" % (t, kb / 1024) for t, kb in samples[::12]))
         print("sanitizer reports: %d" % len(reports))
         for line in reports[:20]:
             print("  " + line)
-        if reports:
-            print("the reports are kept in %s" % root)
-        return 0 if alive and not totals.crossed and not reports else 1
+        passed = alive and status == 0 and not g("crossed") and not g("wrong") and not reports
+        if not passed:
+            keep = tempfile.mkdtemp(prefix="osc-soak-kept-")
+            for name in os.listdir(root):
+                if name.startswith("sanitizer.") or name in ("stdout.txt", "stderr.txt"):
+                    shutil.copy(os.path.join(root, name), keep)
+            print("the program's output and sanitizer reports are kept in %s" % keep)
+        return 0 if passed else 1
     finally:
         if proc.poll() is None:
-            fcntl.flock(lock, fcntl.LOCK_EX)
-            stop(proc, 60)
-        lock.close()
-        if not reports:
-            shutil.rmtree(root, ignore_errors=True)
+            stop(proc, 120)
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "md5.h"
 #include "console_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -118,6 +119,16 @@ void eeprom_startup_load() {
     }
     if (read_failed)
         return;
+    // A blank chip (erased or zeroed) is a first start. Any other record that does not match
+    // is an image of another layout (an older program) or a damaged one: its bytes cannot be
+    // trusted, so the settings start from their defaults, and the log says so.
+    std::uint8_t stored[EEPROM_DIGEST_LEN] = {};
+    const bool readable = eeprom_cell_read(EEPROM_DIGEST_ADDR, stored, EEPROM_DIGEST_LEN);
+    const bool blank = std::all_of(stored, stored + EEPROM_DIGEST_LEN, [](std::uint8_t b) { return b == 0; }) ||
+                       std::all_of(stored, stored + EEPROM_DIGEST_LEN, [](std::uint8_t b) { return b == 0xFF; });
+    if (readable && !blank)
+        ERROR_PRINT("EEPROM settings do not match this program's layout (an older or damaged image): "
+                    "every EEPROM setting starts from its default\r\n");
     // A new layout: every EEPROM cell's bytes are rewritten (with its default) before the
     // digest says the layout is valid, so no cell ever loads another layout's bytes.
     bool all_written = true;

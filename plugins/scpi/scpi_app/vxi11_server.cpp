@@ -55,6 +55,14 @@ constexpr std::int64_t kServeBetweenUnitsMs = 10;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
+// Whether the RPC library still polls the descriptor (a transport of its own holds it).
+bool polled_by_library(int fd) {
+    for (int i = 0; i < svc_max_pollfd; ++i)
+        if (svc_pollfd[i].fd == fd)
+            return true;
+    return false;
+}
+
 void unit_done_hook(scpi_context_t*) {
     if (Vxi11Server* s = g_current.load())
         s->serve_between_units();
@@ -282,6 +290,11 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int s
                 continue;
             p = again;
         }
+        // A connection that ended meanwhile (the library destroyed it and closed its socket)
+        // polls as an invalid descriptor: the library would look up its connection, find none
+        // and abort the program.
+        if ((p.revents & POLLNVAL) && !polled_by_library(p.fd))
+            continue;
         svc_getreq_poll(&p, 1);
     }
     return true;

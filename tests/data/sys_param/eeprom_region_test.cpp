@@ -147,6 +147,39 @@ TEST_F(EepromTest, LayoutChangeWritesDefaultsBeforeTheDigest) {
     EXPECT_STREQ(m->label, "");
 }
 
+// A damaged image (its layout record overwritten) starts from the defaults with a log line;
+// a blank chip (the first start) and a matching image start without one.
+TEST_F(EepromTest, DamagedImageStartsFromDefaultsWithALogLine) {
+    auto m = std::make_unique<EeModel>();
+    testing::internal::CaptureStdout();
+    sys_param_init();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("do not match"), std::string::npos) << "a blank chip is a first start: " << out;
+    m->change();
+    power_cycle();
+    m.reset();
+    m = std::make_unique<EeModel>();
+    testing::internal::CaptureStdout();
+    sys_param_init();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m->count, 42);
+    EXPECT_EQ(out.find("do not match"), std::string::npos) << out;
+
+    power_cycle();
+    m.reset();
+    std::vector<std::uint8_t> record = eeprom_bytes(EEPROM_DIGEST_ADDR, EEPROM_DIGEST_LEN);
+    for (std::uint8_t& b : record)
+        b ^= 0x5A;
+    ASSERT_TRUE(eeprom_cell_write(EEPROM_DIGEST_ADDR, record.data(), EEPROM_DIGEST_LEN));
+    m = std::make_unique<EeModel>();
+    testing::internal::CaptureStdout();
+    sys_param_init();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m->count, 1) << "the damaged image's values are not taken";
+    EXPECT_EQ(m->level, 0.5);
+    EXPECT_NE(out.find("EEPROM settings do not match this program's layout"), std::string::npos) << out;
+}
+
 TEST_F(EepromTest, ZeroDigestNeverMatches) {
     sim_i2c().eeprom().fill(0);
     auto m = std::make_unique<EeModel>();

@@ -1,6 +1,7 @@
 // The VXI-11 procedures as a client sees them over TCP and UDP: links and their sessions,
 // write framing, reads in pieces, block collection and parallel clients.
 #include <malloc.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -779,4 +780,57 @@ TEST_F(Vxi11ServerTest, SecondQueryBeforeTheFirstReplyIsReadInterruptsIt) {
     EXPECT_EQ(c.read(lid).data, "second\r\n");
     EXPECT_EQ(c.query(lid, ":SYST:ERR?"), "-410,\"Query INTERRUPTED\"\r\n");
     EXPECT_EQ(c.query(lid, ":SYST:ERR?").substr(0, 2), "0,") << "a read reply interrupts nothing";
+}
+
+// A connection that ends while the others are served between the units of a running message,
+// after the round that serves that message saw the connection ready: the round must not serve
+// its closed socket afterwards (the RPC library aborted the program on it). The server is
+// served on the test's thread here, so that both connections are ready in one round.
+TEST(Vxi11ServerLoop, ConnectionEndedDuringAMessageIsNotServedAfterIt) {
+    vxi11_test::register_test_commands();
+    Vxi11Server server;
+    ASSERT_TRUE(server.start(false));
+    auto serve_until = [&server](const std::function<bool()>& cond) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!cond() && std::chrono::steady_clock::now() < deadline)
+            server.serve_once(10);
+        return cond();
+    };
+    // The running message's connection first, so the round serves it before the other.
+    Client sender(server.tcp_port());
+    sender.set_timeout(60);
+    long lid = 0;
+    std::atomic<bool> linked{false};
+    std::thread linking([&] {
+        sender.link("inst0", &lid);
+        linked = true;
+    });
+    ASSERT_TRUE(serve_until([&] { return linked.load(); }));
+    linking.join();
+    auto leaving = std::make_unique<RawSocket>(server.tcp_port());
+    ASSERT_TRUE(serve_until([&] { return server.connection_count() == 2; }));
+
+    // The message arrives and the other client hangs up, before the next round.
+    vxi11_test::waits_done() = 0;
+    vxi11_test::WriteResult long_write;
+    std::thread writer([&] { long_write = sender.write(lid, ":TEST:WAIT 20;:TEST:WAIT 20;:TEST:WAIT 20"); });
+    leaving.reset();
+    auto ready = [] {
+        std::vector<pollfd> fds(svc_pollfd, svc_pollfd + svc_max_pollfd);
+        return poll(fds.data(), fds.size(), 0) >= 2;
+    };
+    ASSERT_TRUE(eventually(ready));
+    ASSERT_TRUE(server.serve_once(0));
+
+    std::thread serving([&server] { server.run(); });
+    writer.join();
+    EXPECT_EQ(long_write.error, 0);
+    EXPECT_EQ(vxi11_test::waits_done().load(), 3);
+    EXPECT_TRUE(eventually([&] { return server.connection_count() == 1; })) << server.connection_count();
+    Client next(server.tcp_port());
+    long next_lid = 0;
+    ASSERT_EQ(next.link("inst0", &next_lid), 0);
+    EXPECT_EQ(next.query(next_lid, "*IDN?"), kIdn);
+    server.stop();
+    serving.join();
 }
