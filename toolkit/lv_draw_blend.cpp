@@ -175,12 +175,14 @@ void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_c
     for (int32_t y = a.y1; y <= a.y2; y++) {
         if (y >= mid.y1 && y <= mid.y2)
             continue;
-        // Only the corner columns need coverage; the span between them is plain.
-        RowCoverage rc(area, r, y);
+        // Only the corner columns need coverage, read straight from the corner table's row
+        // (mirrored on the right); the span between them is plain.
+        const uint8_t* corner =
+            corner_table(r) + (size_t)(y < area->y1 + r ? y - area->y1 : area->y2 - y) * (size_t)r;
         lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
         int32_t left_end = LV_MIN(a.x2, area->x1 + r - 1);
         for (int32_t x = a.x1; x <= left_end; x++) {
-            uint32_t cov = rc.at(x);
+            uint32_t cov = corner[x - area->x1];
             if (cov)
                 blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
         }
@@ -188,7 +190,7 @@ void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_c
                           (lv_coord_t)y};
         fill_area(&span, &a, color, opa);
         for (int32_t x = LV_MAX(a.x1, area->x2 - r + 1); x <= a.x2; x++) {
-            uint32_t cov = rc.at(x);
+            uint32_t cov = corner[area->x2 - x];
             if (cov)
                 blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
         }

@@ -7,6 +7,7 @@
 #include "lv_draw.h"
 #include "lv_log.h"
 #include "lv_obj_pos.h"
+#include "lv_obj_style.h"
 
 namespace {
 lv_disp_t* g_refreshing = nullptr;
@@ -80,8 +81,16 @@ void wait_flush(lv_disp_drv_t* drv) {
     }
 }
 
+// True when the screen paints every pixel of clip opaquely with its own background (a plain
+// rectangle at full opacity): the display's background under it would only be painted over.
+bool screen_covers(lv_obj_t* scr, const lv_area_t* clip) {
+    return scr && !lv_obj_has_flag(scr, LV_OBJ_FLAG_HIDDEN) && _lv_area_is_in(clip, &scr->coords, 0) &&
+           lv_obj_get_style_radius(scr, LV_PART_MAIN) == 0 && lv_obj_get_style_opa(scr, LV_PART_MAIN) == LV_OPA_COVER &&
+           lv_obj_get_style_bg_opa(scr, LV_PART_MAIN) == LV_OPA_COVER;
+}
+
 void draw_layers(lv_disp_t* disp, const lv_area_t* clip) {
-    if (disp->driver->screen_transp == 0) {
+    if (disp->driver->screen_transp == 0 && !(disp->prev_scr == nullptr && screen_covers(disp->act_scr, clip))) {
         tk_draw_target_t t = *tk_draw_get_target();
         lv_draw_rect_dsc_t d;
         lv_draw_rect_dsc_init(&d);

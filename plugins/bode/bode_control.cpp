@@ -12,6 +12,7 @@
 #include "YModel.h"
 #include "awg_model.h"
 #include "awg_types.h"
+#include "cell_lock.h"
 #include "console_log.h"
 #include "ka_awg_reg.h"
 #include "kel_awg_config.h"
@@ -290,10 +291,15 @@ void bode_control::get_data() {
     if (step_count_ <= 2)
         return;
     const int next = idx + 1;
-    model_.set_scan_index(next, true);
-    const int finish = model_.get_scan_mode() ? next : std::max(next, model_.get_finish_point());
-    model_.set_finish_point(finish, true);
-    apply_auto_scale();
+    {
+        // The point's index, count and display scales reach the UI together: its update queue
+        // is drained under the cells' lock, so the plot sees all of them in one pass.
+        CELL_LOCK("bode_get_data");
+        model_.set_scan_index(next, true);
+        const int finish = model_.get_scan_mode() ? next : std::max(next, model_.get_finish_point());
+        model_.set_finish_point(finish, true);
+        apply_auto_scale();
+    }
     // A point count raised during the pass ends it at the points its table was built for.
     if (next < std::min(model_.get_scan_point(), built_))
         return;

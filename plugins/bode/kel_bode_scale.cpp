@@ -103,6 +103,7 @@ kel_bode_scale::kel_bode_scale(kel_obj* parent) : kel_drawing_board(parent, kBoa
     }
 
     disp_btn_step_ = std::make_unique<kel_deferred>(this, [this] { disp_btn->set_disabled(model().get_bode_apply_raw()); });
+    redraw_step_ = std::make_unique<kel_deferred>(this, [this] { redraw(); });
     disp_btn = new kel_btn(this);
     disp_btn->set_text(disp_set_title().c_str());
     disp_btn->set_img_width(static_cast<int16_t>(disp_btn->get_text_width() + 20));
@@ -211,7 +212,12 @@ void kel_bode_scale::span(double* ls, double* le) const {
     *le = std::log10(fe);
 }
 
+void kel_bode_scale::up_board(kas_event_t*) { redraw_step_->request(); }
+
 void kel_bode_scale::redraw() {
+    ++redraws_;
+    if (redraw_step_)
+        redraw_step_->cancel(); // drawn now from the current cells
     clear();
     draw_scales();
     draw_freq_axis();

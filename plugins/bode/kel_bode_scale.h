@@ -35,6 +35,8 @@ public:
     void set_plot_width(int width);
     // Clears the board and draws grid, scales, frequency axis and traces.
     void redraw();
+    // Redraws so far (each clears and draws the whole board).
+    int redraw_count() const { return redraws_; }
     void update_cursor1();
     void update_cursor2();
     // The point nearest to px pixels right of the plot's left edge, for the selected cursor.
@@ -92,7 +94,9 @@ private:
     void place_side_texts(int width);
     bool phase_hidden();
 
-    void up_board(kas_event_t*) { redraw(); }
+    // A sweep point changes up to seven bound cells at once: they make one redraw, on the next
+    // UI pass, from the cells as they then stand.
+    void up_board(kas_event_t*);
     void up_cursor1(kas_event_t*) { update_cursor1(); }
     void up_cursor2(kas_event_t*) { update_cursor2(); }
     void up_cursor_look(kas_event_t*);
@@ -111,6 +115,8 @@ private:
     // Enabling a button closes its overlay, which a cell notification must not do: the button
     // follows "bode_apply" on the next UI pass.
     std::unique_ptr<kel_deferred> disp_btn_step_;
+    std::unique_ptr<kel_deferred> redraw_step_;
+    int redraws_ = 0;
 };
 
 // The read-out of point i: ":gain,phase@frequency", or ":gain@frequency" for a gain-only

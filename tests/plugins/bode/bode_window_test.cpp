@@ -358,6 +358,23 @@ TEST_F(BodeWindow, CursorsStayOnDrawnPoints) {
     EXPECT_EQ(text_of(s->readout1), bode_point_text(2, true));
 }
 
+// A new point moves the index, the count and six display scales, every one bound to the
+// plot: the board is cleared and drawn once for them, from the cells as they end up.
+TEST_F(BodeWindow, ANewPointRedrawsThePlotOnce) {
+    kel_bode_scale* s = open()->result->plot;
+    low_pass(5);
+    cycle();
+    const int before = s->redraw_count();
+    bode().apply_auto_scale();
+    m().set_scan_index(5, true);
+    m().set_finish_point(5, true);
+    cycle();
+    EXPECT_EQ(s->redraw_count(), before + 1);
+    EXPECT_EQ(m().get_cursor_select2(), 4) << "drawn with the newest point";
+    cycle();
+    EXPECT_EQ(s->redraw_count(), before + 1) << "nothing left over for a later pass";
+}
+
 TEST_F(BodeWindow, DraggingPicksTheNearerPointAndTheLaterOneHalfWay) {
     kel_bode_scale* s = open()->result->plot;
     m().set_start_rate_disp_hz(100, true);
