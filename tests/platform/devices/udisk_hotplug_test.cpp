@@ -117,6 +117,7 @@ TEST_F(HotplugFixture, AListedStickStaysListedWhileTheMonitorRescans) {
             if (n == 0 || !u.get_udisk_info(info, 4))
                 ++missing;
             ++reads;
+            std::this_thread::yield();
         }
     });
     EXPECT_TRUE(hc.check_udisk());  // the first poll: 1 + 10 scans
