@@ -2,7 +2,8 @@
 """The pass/fail and power-analysis commands against the running instrument over VXI-11
 (pyvisa-py and lxi-tools): the harmonics, histogram and SOA point blocks read as definite-length
 blocks, a created SOA mask rewrites soa_mask.csv, a saved template has the 8036-byte layout and
-loads back, a save to "Udisk:/" lands on the attached stick, and lxi reads :POW:TYPe?.
+loads back, a save to "Udisk:/" lands on the stick in the port from power-on (the first one right
+after the start-up), and lxi reads :POW:TYPe?.
 
 usage: pf_power_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
