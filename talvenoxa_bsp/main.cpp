@@ -413,6 +413,9 @@ int main(int argc, char** argv) {
     osc::hooks_filled_by("composition");
     sim_board_run();
     osc::hooks_filled_by("simulated board run");
+    // A stick in at power-on is a save target from the first remote command and the first
+    // window on, not only after the hot-plug monitor's first pass.
+    HotplugCheck::instance().list_udisks_at_start();
     check_hooks(argc, argv);
 
     pthread_t handles[kThreadCount] = {};

@@ -151,6 +151,12 @@ bool HotplugCheck::check_udisk() {
     return true;
 }
 
+void HotplugCheck::list_udisks_at_start() {
+    auto& u = UdiskCheck::instance();
+    if (u.insert_check())
+        u.scan(true);
+}
+
 bool HotplugCheck::check_hid(std::uint8_t& pending, int& state) {
     auto& h = HidDevCheck::instance();
     h.scan();

@@ -32,6 +32,10 @@ public:
 
     bool check_network();
     bool check_udisk();
+    // The disks of sticks already in at power-on, listed once by the start-up before the remote
+    // links and the windows serve: the monitor thread starts last and its first detection takes
+    // seconds. Publishing and announcing them stays the monitor's first pass.
+    void list_udisks_at_start();
     bool check_usb_device();
     bool check_hid(std::uint8_t& pending, int& state);
     // The logic probe's detect line (GPIO 4, low or unreadable: attached); a change is

@@ -79,18 +79,24 @@ int UdiskCheck::get_host_count() {
 }
 
 bool UdiskCheck::scan(bool expected) {
-    {
+    // The new list is built aside and put in place whole: a reader sees the disks of the last
+    // scan or of this one, never a list emptied for the rebuild while the stick stays in (the
+    // monitor rescans up to eleven times in one poll, a save to a stick could land in between).
+    auto empty_list = [this] {
         std::lock_guard<std::mutex> lk(mtx_);
         list_.clear();
-    }
-    if (expected != insert_check())
         return false;
-    if (!expected)
+    };
+    if (expected != insert_check())
+        return empty_list();
+    if (!expected) {
+        empty_list();
         return true;
+    }
     FILE* mt = ::setmntent(osc::sys_path("/etc/mtab").c_str(), "r");
     if (!mt) {
         std::fprintf(stderr, "set mount entry error\n");
-        return false;
+        return empty_list();
     }
     std::vector<UdiskRecord> list;
     int num = 0;
@@ -111,7 +117,7 @@ bool UdiskCheck::scan(bool expected) {
     }
     ::endmntent(mt);
     if (list.empty())
-        return false;
+        return empty_list();
     bool ok = read_labels_into(list);
     std::lock_guard<std::mutex> lk(mtx_);
     list_ = std::move(list);

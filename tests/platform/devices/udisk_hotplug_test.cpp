@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,6 +98,50 @@ TEST_F(HotplugFixture, DiskArrivalRetriesAndLastRemovalIsReported) {
     EXPECT_TRUE(hc.check_udisk());
     EXPECT_FALSE(hc.get_udisk_status());
     EXPECT_EQ(prompts, (std::vector<int>{2, 3}));
+}
+
+// A listed stick stays listed while the monitor rescans it (up to eleven scans in a poll, each
+// running the label command): a reader in between, a save to the stick, finds it every time.
+TEST_F(HotplugFixture, AListedStickStaysListedWhileTheMonitorRescans) {
+    auto& u = UdiskCheck::instance();
+    root.write("/proc/scsi/usb-storage/0", "");
+    stick("sda1", "/mnt/a", "LABEL=\"DATA\"");
+    ASSERT_TRUE(u.scan(true));
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, missing{0};
+    std::thread reader([&] {
+        // The count alone: the records' copy prints two diagnostic lines a call.
+        while (!done) {
+            if (u.get_udisk_count() == 0)
+                ++missing;
+            ++reads;
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(u.scan(true));
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(missing.load(), 0);
+}
+
+// A stick in at power-on is listed by the start-up before any reader runs, without publishing or
+// announcing it: that stays the monitor's first pass. Without a stick nothing is listed.
+TEST_F(HotplugFixture, AStickInAtPowerOnIsListedBeforeTheMonitorRuns) {
+    auto& hc = HotplugCheck::instance();
+    root.write("/proc/scsi/usb-storage/0", "");
+    stick("sda1", "/mnt/a", "LABEL=\"DATA\"");
+    hc.list_udisks_at_start();
+    ASSERT_EQ(infos().size(), 1u);
+    EXPECT_STREQ(infos()[0].path, "/mnt/a");
+    EXPECT_FALSE(hc.get_udisk_status());
+    EXPECT_TRUE(prompts.empty());
+    root.write("/etc/mtab", "");
+    std::remove(root.host("/proc/scsi/usb-storage/0").c_str());
+    UdiskCheck::instance().scan(false);
+    hc.list_udisks_at_start();
+    EXPECT_EQ(UdiskCheck::instance().get_udisk_count(), 0u);
 }
 
 constexpr const char* kDevices =

@@ -172,8 +172,13 @@ def trace_row(cols):
 
 
 def settle(screen):
-    """Waits until the waveform area is drawn and the picture stops changing."""
-    wait_for(lambda: any(screen.pixels()[0][300 * screen.pixels()[1] + 4 * x] for x in range(12, 1000, 50)), 120, 0.5)
+    """Waits until the waveform area is drawn (its grid: anything but black there) and the
+    picture stops changing."""
+    def area_drawn():
+        raw, bpl = screen.pixels()
+        return bpl and any(raw[y * bpl + 4 * x:y * bpl + 4 * x + 3] != b"\0\0\0"
+                           for y in range(AREA_TOP, AREA_BOTTOM, 2) for x in range(12, 1008, 4))
+    wait_for(area_drawn, 120, 0.5)
     screen.settle(60, quiet=1.5)
 
 
@@ -223,11 +228,12 @@ def zero_volts_at_the_marker(screen):
                 check(abs(trace - marker) <= 1, "CH%d at 0 V lies at its zero marker (trace row %s, marker row %s)"
                       % (n, trace, marker))
             screen.press(str(n))  # off again: the next channel is seen alone
-            time.sleep(1.5)
+            wait_for(lambda: len(changed_rows(before, screen.pixels()[0], bpl, 100, 900)) < 700, 20)
 
         # A vertical drag on the waveform area moves the selected channel with the finger.
+        before, bpl = screen.pixels()
         screen.press("3")
-        time.sleep(1.5)
+        wait_for(lambda: len(changed_rows(before, screen.pixels()[0], bpl, 100, 900)) >= 700, 20)
         before, bpl = screen.pixels()
         screen.drag(500, 300, 500, 200)
         moved = [None]
@@ -251,7 +257,7 @@ def timebase_changes(screen):
     try:
         settle(screen)
         screen.press("1")
-        time.sleep(1)
+        wait_for(lambda: any(y is not None for y in trace_profile(*screen.pixels())), 20, 0.3)
         for _ in range(8):  # 1 us/div to 500 us/div
             screen.press("Left")
             time.sleep(0.3)
@@ -282,10 +288,11 @@ def timebase_changes(screen):
         screen.press("Left")  # back to 500 us/div, running
         check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 20),
               "running, back at 500 us/div")
+        first_colour = level_label_colour(*screen.pixels())
         screen.press("3")  # CH3 on and selected
-        time.sleep(1.5)
+        wait_for(lambda: level_label_colour(*screen.pixels()) != first_colour, 20, 0.3)
         check(stop_acquisition(), ":STOP stops the acquisition")
-        time.sleep(1)
+        screen.settle(30, quiet=1.0)  # stopped: the picture holds still
         raw, bpl = screen.pixels()
         colour = level_label_colour(raw, bpl)
         screen.press("Right")  # 200 us/div from the stored record

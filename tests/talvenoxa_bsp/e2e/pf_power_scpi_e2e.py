@@ -2,7 +2,8 @@
 """The pass/fail and power-analysis commands against the running instrument over VXI-11
 (pyvisa-py and lxi-tools): the harmonics, histogram and SOA point blocks read as definite-length
 blocks, a created SOA mask rewrites soa_mask.csv, a saved template has the 8036-byte layout and
-loads back, a save to "Udisk:/" lands on the attached stick, and lxi reads :POW:TYPe?.
+loads back, a save to "Udisk:/" lands on the stick in the port from power-on (the first one right
+after the start-up), and lxi reads :POW:TYPe?.
 
 usage: pf_power_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -16,29 +17,11 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import attach_stick, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
 STORAGE = "run/media/mmcblk0p8/storage"
 STICK = "mnt/usb0"
-
-
-def write(root, path, text, append=False):
-    full = os.path.join(root, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "a" if append else "w") as f:
-        f.write(text)
-
-
-def attach_stick(root):
-    """A stick in the first USB port before start, as the simulated hot-plug layer lists one."""
-    write(root, "proc/scsi/usb-storage/0", "Host scsi0\n")
-    write(root, "dev/sda1", "")
-    os.makedirs(os.path.join(root, STICK), exist_ok=True)
-    write(root, "sim-state/blkid/sda1", 'LABEL="STICK"')
-    write(root, "etc/mtab", "/dev/sda1 /%s vfat rw 0 0\n" % STICK, append=True)
-    write(root, "proc/mounts", "/dev/sda1 /%s vfat rw 0 0\n" % STICK, append=True)
 
 
 def block(inst, command):
@@ -46,43 +29,31 @@ def block(inst, command):
 
 
 def main():
-    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
-        print("lxi-tools or rpcbind missing")
+    if shutil.which("lxi") is None:
+        print("lxi-tools missing")
         return 77
-    try:
-        import pyvisa
-    except ImportError:
-        print("pyvisa-py missing")
-        return 77
-    turn = take_portmapper_turn(SRC)
+    turn, missing = vxi11_turn(SRC)
     if turn is None:
-        print("no portmapper")
+        print(missing)
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-pf-power-scpi-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        os.makedirs(os.path.join(root, STORAGE), exist_ok=True)
-        attach_stick(root)
-        stdout_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root, args=())
-        # The hot-plug thread reports later with a stick in the port: the link answering is enough.
-        wait_for(lambda: READY in read(stdout_path), 180)
-        rm = pyvisa.ResourceManager("@py")
-        opened = []
-
-        def connect():
-            try:
-                opened.append(rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR"))
-                return True
-            except (OSError, pyvisa.errors.VisaIOError):
-                return False
-        check(wait_for(connect, 60, step=1), "the program answers over VXI-11")
-        if not opened:
+        def prepare(laid_out):
+            os.makedirs(os.path.join(laid_out, STORAGE), exist_ok=True)
+            attach_stick(laid_out, 0, "sda1", STICK, "1.1")
+        # A stick in the port from power-on: a save to it right after the start-up must land.
+        proc, inst = start_remote(SRC, BUILD, root, prepare=prepare)
+        check(inst is not None, "the program starts and answers over VXI-11")
+        if inst is None:
+            print(open(os.path.join(root, "stdout.txt"), "rb").read().decode("latin-1")[-3000:])
             return 1
-        inst = opened[0]
-        inst.timeout = 10000
+        inst.write(':PF:TEMP:SAVe "Udisk:/t0.tmp"')
+        err = inst.query(":SYST:ERR?").strip()
+        check(err.startswith("0,"), "a save to the stick right after the start-up reported no error: %s" % err)
+        t0 = os.path.join(root, STICK, "t0.tmp")
+        check(os.path.exists(t0) and os.path.getsize(t0) == 8036, "the first save landed on the stick")
 
         harm = block(inst, ":POW:HARM:DATA?").decode()
         check(harm.startswith("HARMONICS,"), "the harmonics block starts with its head: %r" % harm[:40])
@@ -148,7 +119,6 @@ def main():
         t2 = os.path.join(root, STICK, "t2.tmp")
         check(os.path.exists(t2) and os.path.getsize(t2) == 8036, "the template landed on the stick")
         inst.close()
-        rm.close()
 
         lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":POW:TYPe?"], capture_output=True,
                              timeout=20)

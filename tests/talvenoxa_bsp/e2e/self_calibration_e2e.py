@@ -13,7 +13,6 @@ import shutil
 import struct
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -99,7 +98,7 @@ def main():
             p = launch(BUILD, root, screen=screen, out=name + ".txt", err=name + "_err.txt")
             # Up once every ordered thread has started and the screen has settled.
             wait_for(lambda: READY in read(path), 120, step=1)
-            time.sleep(5)
+            screen.settle()  # the inputs rest and every channel is off: the picture holds still
             return p, path
 
         def tap_until_changed(point, box, what):
@@ -108,7 +107,7 @@ def main():
             for _ in range(3):
                 screen.tap(*point)
                 if wait_for(lambda: Shot(screen).changed_box(before, *box) is not None, 6, 0.5):
-                    time.sleep(1)
+                    screen.settle(30, quiet=0.5)  # what the tap opened has drawn
                     return True
             check(False, what)
             return False

@@ -9,7 +9,6 @@ interface test with two sticks and the LAN cable in.
 usage: setup_system_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import csv
-import glob
 import hashlib
 import os
 import shutil
@@ -18,10 +17,9 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import attach_stick, lxi, open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402,E501
-from e2e_checks import check, failures  # noqa: E402
+from osc_program import attach_stick, lxi, start_remote, stop, vxi11_turn  # noqa: E402
+from e2e_checks import check, failures, saved_file  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
 STORAGE = "run/media/mmcblk0p8/storage"
 
 
@@ -30,17 +28,12 @@ def error(inst):
 
 
 def main():
-    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
-        print("lxi-tools or rpcbind missing")
+    if shutil.which("lxi") is None:
+        print("lxi-tools missing")
         return 77
-    try:
-        import pyvisa  # noqa: F401
-    except ImportError:
-        print("pyvisa-py missing")
-        return 77
-    turn = take_portmapper_turn(SRC)
+    turn, missing = vxi11_turn(SRC)
     if turn is None:
-        print("no portmapper")
+        print(missing)
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-setup-system-scpi-")
@@ -53,10 +46,8 @@ def main():
             os.makedirs(os.path.join(laid_out, "sys/class/net/eth0"), exist_ok=True)
             with open(os.path.join(laid_out, "sys/class/net/eth0/carrier"), "w") as f:
                 f.write("1\n")
-        proc = start_instrument(SRC, BUILD, root, prepare=prepare)
-        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
-        inst = open_vxi11(60, 20000)
-        check(inst is not None, "the program answers over VXI-11")
+        proc, inst = start_remote(SRC, BUILD, root, prepare=prepare, timeout_ms=20000)
+        check(inst is not None, "the program starts and answers over VXI-11")
         if inst is None:
             return 1
 
@@ -119,14 +110,11 @@ def main():
         # A channel saved as CSV under the client's name, into the internal wave folder.
         inst.write(':FILE:SAVe "wave1.csv",CHAN2')
         check(error(inst).startswith("0,"), "the save was accepted")
-        pattern = os.path.join(root, STORAGE, "wave", "wave1*.csv")
-        check(wait_for(lambda: glob.glob(pattern) and os.path.getsize(glob.glob(pattern)[0]) > 0, 30),
-              "a CSV named wave1 appeared in the wave folder: %r" %
+        saved = saved_file(os.path.join(root, STORAGE, "wave"), "wave1*.csv")
+        check(saved is not None, "a CSV named wave1 appeared in the wave folder: %r" %
               os.listdir(os.path.join(root, STORAGE, "wave")))
-        files = glob.glob(pattern)
-        if files:
-            wait_for(lambda: False, 1)
-            with open(files[0], newline="", encoding="utf-8-sig", errors="replace") as f:
+        if saved:
+            with open(saved, newline="", encoding="utf-8-sig", errors="replace") as f:
                 rows = [r for r in csv.reader(f) if r]
             check(len(rows) > 10, "python's csv reads the rows of the file: %d rows" % len(rows))
         inst.write(':FILE:SAVe "../escape.csv",CHAN2')

@@ -16,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -58,9 +57,11 @@ def red_in_plot(shot, box):
                if px[x, y] == VIOLATION and not (x < x0 + INFO_W and y < y0 + INFO_H))
 
 
-def run_phase(root, screen, out_path, volts, ch2_scale):
+def run_phase(root, screen, out_path, volts, ch2_scale, shown):
     """Starts the program on the board with CH1 and CH2 at volts, sets up the SOA test
-    over VXI-11 and lets it count; returns (screenshot, (passes, failures, tests)) or None."""
+    over VXI-11 and lets it count; returns (screenshot, (passes, failures, tests)) or None. The
+    screenshot is the first that holds what shown(screenshot) looks for (the last one taken when
+    none does within the time)."""
     global PROC
     set_board_channels(root, {
         "CH1": {"type": "dc", "offset": volts},
@@ -71,7 +72,6 @@ def run_phase(root, screen, out_path, volts, ch2_scale):
     PROC = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
     try:
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
-        time.sleep(4)
         inst = open_vxi11()
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:
@@ -82,15 +82,22 @@ def run_phase(root, screen, out_path, volts, ch2_scale):
                         ":POW:SOA:VOLT:MAX 10", ":POW:SOA:CURR:MIN 0", ":POW:SOA:CURR:MAX 10", ":POW:SOA:APPL",
                         ":POW:SOA:RES"):
             inst.write(command)
-            time.sleep(0.5)
+            inst.query("*OPC?")  # done before the next one is sent
         check(inst.query(":POW:TYP?").strip().upper().startswith("SOA"), "the analysis is SOA")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
         check(wait_for(lambda: counts(inst)[2] >= 3, 40, step=1), "tests are counted: %r" % (counts(inst),))
         first = counts(inst)
-        time.sleep(3)
+        later = first
+        rising = wait_for(lambda: counts(inst)[2] > first[2], 30, step=0.5)
         later = counts(inst)
-        check(later[2] > first[2], "the count rises with the acquisitions: %r -> %r" % (first, later))
-        return screen.image().convert("RGB"), later
+        check(rising, "the count rises with the acquisitions: %r -> %r" % (first, later))
+        shots = [None]
+
+        def drawn():
+            shots[0] = screen.image().convert("RGB")
+            return shown(shots[0])
+        wait_for(drawn, 30, step=0.5)
+        return shots[0], later
     finally:
         stop(PROC)
         PROC = None
@@ -118,7 +125,7 @@ def main():
     out_path = os.path.join(root, "stdout.txt")
     try:
         lay_out_root(SRC, BUILD, root)
-        first_shot = run_phase(root, screen, out_path, 2.0, 2)
+        first_shot = run_phase(root, screen, out_path, 2.0, 2, lambda shot: box_of(shot, MASK) is not None)
         if first_shot is None:
             return 1
         shot, inside = first_shot
@@ -128,7 +135,10 @@ def main():
         check(inside[0] > 0 and inside[1] == 0, "passes only inside the mask: %r" % (inside,))
 
         # Both raised to (7 V, 7 A), in the mask's cut corner.
-        second = run_phase(root, screen, out_path, 7.0, 2)
+        def beyond_drawn(shot):
+            box = box_of(shot, MASK) or mask
+            return box is not None and red_in_plot(shot, box) > 0
+        second = run_phase(root, screen, out_path, 7.0, 2, beyond_drawn)
         if second is None:
             return 1
         shot, beyond = second

@@ -13,7 +13,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -90,12 +89,17 @@ def main():
         second = os.path.join(root, "second.txt")
         proc = launch(BUILD, root, screen=screen, out="second.txt", err=None)
         check(wait_for(lambda: READY in read(second), 180), "second start")
-        time.sleep(3)
+        check(screen.settle(), "the first pictures are drawn")
         raw, bpl = screen.pixels()
         before = lit(raw, bpl, D0_ROW)
 
-        screen.tap(*INDICATOR)
-        time.sleep(2)
+        # The window is up when its title bar shows; the tap is taken again when the screen
+        # did not answer it. It has drawn once the picture holds still.
+        for _ in range(3):
+            screen.tap(*INDICATOR)
+            if wait_for(lambda: close_to(px(*screen.pixels(), *TITLE_BAR), TITLE_COLOUR), 15, 0.3):
+                break
+        screen.settle(30, quiet=0.5)
         raw, bpl = screen.pixels()
         title = px(raw, bpl, *TITLE_BAR)
         check(close_to(title, TITLE_COLOUR), "a tap on the indicator opens the window (title %s)" % (title,))
@@ -104,7 +108,7 @@ def main():
         check(not close_to(basic, UNCHECKED_COLOUR), "the basic tab is the checked one (%s)" % (basic,))
 
         screen.tap(*D0_BUTTON)
-        time.sleep(3)
+        wait_for(lambda: lit(*screen.pixels(), D0_ROW) > before + 20, 30, step=0.3)
         raw, bpl = screen.pixels()
         shot = os.path.join(BUILD, "digital_e2e", "digital_set.png")
         check(save_window(raw, bpl, shot), "the window's picture is kept (%s)" % shot)

@@ -10,17 +10,18 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from e2e_checks import saved_file  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 APPS = (996, 22)                      # the launcher's button at the top right
 LAUNCHER_W, LAUNCHER_H = 610, 440
+LAUNCHER = (414, 48, 414 + LAUNCHER_W, 48 + LAUNCHER_H)  # where it opens
 STORAGE_APP = (6 * 64 + 10 + 30, 4 + 80 + 10 + 38)  # application 15 in the launcher's grid
 WINDOW = (220, 50, 220 + 576, 50 + 450)
 # The image page scrolled to its end: the Save button's centre.
@@ -71,13 +72,16 @@ def main():
 
         def launcher():
             nonlocal box
-            box = ImageChops.difference(before, image(screen, Image)).getbbox()
+            # Its own place only: the rest of the screen may redraw meanwhile.
+            box = ImageChops.difference(before.crop(LAUNCHER), image(screen, Image).crop(LAUNCHER)).getbbox()
             # Its lowest rows may match the screen below: not all of its height changes.
             return box is not None and box[2] - box[0] >= LAUNCHER_W - 4 and box[3] - box[1] >= LAUNCHER_H // 2
-        check(wait_for(launcher, 15, 0.5), "the launcher opens: %s" % (box,))
+        check(wait_for(launcher, 30, 0.5), "the launcher opens: %s" % (box,))
         if box:
-            screen.tap(box[0] + STORAGE_APP[0], box[1] + STORAGE_APP[1])
-        time.sleep(2)
+            screen.tap(LAUNCHER[0] + STORAGE_APP[0], LAUNCHER[1] + STORAGE_APP[1])
+            # The window is up, then has drawn once the picture holds still.
+            wait_for(lambda: region_diff(before, image(screen, Image), ImageChops, ImageStat) > 10, 30, 0.3)
+            screen.settle(60)
         shown = image(screen, Image)
         opened = region_diff(before, shown, ImageChops, ImageStat)
         check(opened > 10, "the storage window is on the screen (difference %.1f)" % opened)
@@ -85,16 +89,17 @@ def main():
 
         # The image page is longer than its scrolled area: drag it to its end, then Save.
         x = WINDOW[2] - 30  # beside the rows
-        screen.drag(x, 390, x, 150, steps=30, pause=0.03)
-        time.sleep(1.5)
+        # A drag the screen did not answer is made again.
+        scrolled = any(screen.changes(lambda: screen.drag(x, 390, x, 150, steps=30, pause=0.03), seconds=15)
+                       for _ in range(3))
+        check(scrolled and screen.settle(60), "the image page scrolls")
         image(screen, Image).save(os.path.join(BUILD, "storage_window_scrolled_e2e.png"))
         screen.tap(*SAVE)
         pictures = os.path.join(root, "run/media/mmcblk0p8/storage/picture")
-        check(wait_for(lambda: glob.glob(os.path.join(pictures, "*.png")), 20, 0.5), "a PNG is written")
-        files = glob.glob(os.path.join(pictures, "*.png"))
-        if files:
-            time.sleep(1)
-            png = Image.open(files[0])
+        written = saved_file(pictures, "*.png", 20)
+        check(written is not None, "a PNG is written")
+        if written:
+            png = Image.open(written)
             png.load()
             check(png.size == (1024, 600), "the picture is the whole screen: %s" % (png.size,))
             to_before, to_window = region_diff(png, before, ImageChops, ImageStat), region_diff(png, shown, ImageChops,

@@ -10,7 +10,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -66,18 +65,22 @@ def main():
         lay_out_root(SRC, BUILD, root)
         proc = launch(BUILD, root, screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
-        time.sleep(3)
+        check(screen.settle(), "the first pictures are drawn")
         # CH1 shown (its key), zone drawing on.
         if lxi(":TRIGger:AREa:A:ENABle?")[1] not in ("OFF", "0"):
             lxi(":TRIGger:AREa:A:ENABle OFF")
         screen.press("1")
-        time.sleep(1)
+        check(wait_for(lambda: lxi(":CHANnel1:DISPlay?")[1] in ("ON", "1"), 30, step=0.5), "CH1 on by its key")
         rc, _ = lxi(":TRIGger:AREa ON")
         check(rc == 0 and lxi(":TRIGger:AREa?")[1] in ("ON", "1"), "zone drawing switched on")
-        time.sleep(1)
 
         screen.drag(X0, Y0, X1, Y1, steps=20)
-        time.sleep(1.5)
+
+        def outlined():
+            img = image(screen, Image)
+            return (outline_share(img, range(X0 + 10, X1 - 10, 6), [Y0]) > 0.8 and
+                    outline_share(img, [X0], range(Y0 + 10, Y1 - 10, 6)) > 0.8)
+        wait_for(outlined, 30, step=0.3)
         shown = image(screen, Image)
         shown.save(os.path.join(BUILD, "area_zone_e2e.png"))
         # The outline runs along the dragged rectangle (its right edge 3 further, where the
@@ -101,7 +104,6 @@ def main():
         check(ImageChops.difference(shown, after).getbbox() is not None, "the panel closed, the zone is drawn")
         after.save(os.path.join(BUILD, "area_zone_e2e_zone.png"))
         lxi(":TRIGger:AREa OFF")
-        time.sleep(1)
         rc = stop(proc)
         check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
         # The register writes of the area command, printed as they go (read once the program
