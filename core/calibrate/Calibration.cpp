@@ -372,7 +372,12 @@ int Calibration::prepare_cali_state(int x_scale, int bandwidth, int acq_mode, st
     tc->set_polarity(0, 0, 0, true);
     tc->set_trigger_mode(0, 0, true);
     tc->set_trigger_hold_count(0, 0, true);
-    x->set_scale_index(0, x_scale, false, true);
+    // The procedures ask for the fastest time base (the phase run for 1 ns/div, below what
+    // the instrument offers); the time base refuses an index outside its limits and would
+    // keep the one left by the last procedure, whose decimated record no lane fit can read.
+    int index = x_scale, fine = 0;
+    x->check_scale(0, &index, &fine, false);
+    x->set_scale_index(0, index, false, true);
     x->set_time(0, false, true, 0.0);
     a->set_acq_mode(acq_mode, true);
     a->set_acq_depth(1, true);

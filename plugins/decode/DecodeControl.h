@@ -177,11 +177,6 @@ private:
     PushFn push_;
     DecodeLinks links_;
     TriggerControl* trigger_ = nullptr;
-    // The probe factor each analog channel had when its threshold voltages were last stored
-    // (0 until then: taken as the present one). A probe change keeps the positions, so a
-    // threshold then shows its stored voltage times the ratio of the two factors, and a scale
-    // change keeps that voltage.
-    std::array<std::atomic<double>, 4> volts_probe_{};
     double zoom_start_ = 0;
     double zoom_end_ = 0;
 };

@@ -82,6 +82,11 @@ DecodeModel::DecodeModel()
         create_bus(b);
     for (int ch = 0; ch < DECODE_CHANNEL_COUNT; ++ch)
         create_level(ch);
+    // Created after every other cell: the ones before keep their places.
+    for (int ch = 0; ch < DECODE_CHANNEL_COUNT; ++ch)
+        level_probe_[ch] = keep(newDataCellIO<double>(DCD_FILE, indexed_name("[%d]decode_level_probe", ch).c_str(),
+                                                      &level_probe_values_[ch], 0.0, 0.0, 1e9,
+                                                      clamp_to_limits<double>));
 }
 
 DecodeModel::~DecodeModel() = default;
@@ -314,4 +319,12 @@ int DecodeModel::bind_decode_level(int ch, kel_obj* obj) {
 }
 int DecodeModel::unbind_decode_level(int ch, kel_obj* obj) {
     return channel_ok(ch) ? level_[ch]->unbind(obj) : -1;
+}
+
+double DecodeModel::get_decode_level_probe(int ch) const {
+    return channel_ok(ch) ? level_probe_[ch]->get() : 0.0;
+}
+
+bool DecodeModel::set_decode_level_probe(int ch, double factor, bool notify) {
+    return channel_ok(ch) && level_probe_[ch]->set(factor, notify);
 }

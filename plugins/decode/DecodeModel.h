@@ -34,7 +34,7 @@ constexpr int DECODE_LINE_RECORD = 20;  // bytes per line record; byte 0 is the 
 constexpr std::uint32_t DECODE_SRC_BYTES = DECODE_LINE_COUNT * DECODE_LINE_RECORD;
 constexpr std::uint32_t DECODE_LEVEL_BYTES = 16;  // two records {int16 position; 2 spare; float volts}
 constexpr std::uint32_t DECODE_TEXT_BYTES = 256;  // 255 characters and the terminator
-constexpr int DECODE_MODEL_CELL_COUNT = 579;
+constexpr int DECODE_MODEL_CELL_COUNT = 583;
 // Registered name of the event-list save location.
 constexpr const char* DECODE_SAVE_LOCATION_CELL = "event_list_save_location";
 
@@ -115,6 +115,10 @@ public:
     bool set_decode_level_volts(int ch, int which, float volts, bool notify);
     int bind_decode_level(int ch, kel_obj* obj);
     int unbind_decode_level(int ch, kel_obj* obj);
+    // The probe factor of the channel when its threshold voltages were last stored (0: not
+    // known, as in a store from before it was kept).
+    double get_decode_level_probe(int ch) const;
+    bool set_decode_level_probe(int ch, double factor, bool notify);
 
     // Every cell in creation order.
     const std::vector<DataCellBase*>& cells() const { return created_; }
@@ -179,10 +183,12 @@ private:
     GlobalCells global_;
     EntryCells entry_[DECODE_ENTRY_COUNT];
     DataCellIO<std::uint8_t>* level_[DECODE_CHANNEL_COUNT] = {};
+    DataCellIO<double>* level_probe_[DECODE_CHANNEL_COUNT] = {};
     std::unique_ptr<BusValues[]> bus_values_;
     std::unique_ptr<GlobalValues> global_values_;
     std::unique_ptr<EntryValues[]> entry_values_;
     std::uint8_t level_values_[DECODE_CHANNEL_COUNT][DECODE_LEVEL_BYTES] = {};
+    double level_probe_values_[DECODE_CHANNEL_COUNT] = {};
     std::vector<std::unique_ptr<DataCellBase>> owned_;
     std::vector<DataCellBase*> created_;
 };

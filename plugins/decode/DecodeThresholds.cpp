@@ -57,8 +57,7 @@ bool DecodeControl::set_bus_position(int ch, int level, int position, bool notif
     const bool ok = model_->set_decode_level_code(ch, level, p, notify);
     model_->set_decode_level_volts(ch, 0, static_cast<float>(get_dcd_voltage(ch, 0, nullptr)), true);
     model_->set_decode_level_volts(ch, 1, static_cast<float>(get_dcd_voltage(ch, 1, nullptr)), true);
-    if (ch < static_cast<int>(volts_probe_.size()))
-        volts_probe_[ch].store(channel(ch).probe);
+    model_->set_decode_level_probe(ch, channel(ch).probe, false);
     push(DECODE_CMD_PARAM);
     return ok;
 }
@@ -89,9 +88,10 @@ void DecodeControl::update_level_by_scale(int ch) {
         return;
     // Both voltages are read before either position moves: moving level 0 rewrites the
     // level-1 voltage from its old position at the new scale. Voltages stored before a probe
-    // change are taken at the probe tip of the probe now fitted, as the threshold shows them.
+    // change are taken at the probe tip of the probe now fitted, as the threshold shows them;
+    // the factor they were stored at is kept with them, through a restart too.
     const double probe = channel(ch).probe;
-    const double taken_at = volts_probe_[ch].load();
+    const double taken_at = model_->get_decode_level_probe(ch);
     const double k = taken_at > 0 && probe > 0 ? probe / taken_at : 1.0;
     const double volts[2] = {model_->get_decode_level_volts(ch, 0) * k,
                              model_->get_decode_level_volts(ch, 1) * k};

@@ -126,6 +126,8 @@ protected:
         return out;
     }
 
+    void expect_phase_calibration_measures_lane_skews();
+
     CoreInitSimRig* rig_ = nullptr;
     Calibration* cal_ = nullptr;
     std::vector<int> prompts_;
@@ -133,9 +135,8 @@ protected:
 };
 
 // The 300 MHz sine at the input of a board whose lanes sample a little early or late: the
-// phase calibration measures each lane's timing against lane 0 and saves the image. (First:
-// after a self-calibration the simulated capture does not yet give this sine's lane timing.)
-TEST_F(CalibrationSim, PhaseCalibrationMeasuresTheLaneSkews) {
+// phase calibration measures each lane's timing against lane 0 and saves the image.
+void CalibrationSim::expect_phase_calibration_measures_lane_skews() {
     const std::array<double, 8> skew = {4e-12, 12e-12, -8e-12, 20e-12, 5e-12, -15e-12, 0, 30e-12};
     rig_->codes.set_lane_skews(skew);
     osc::sim::SimBoardSignals s = rig_->acq.signals();
@@ -157,6 +158,17 @@ TEST_F(CalibrationSim, PhaseCalibrationMeasuresTheLaneSkews) {
     EXPECT_EQ(cal_->get_cal_state(), 3);
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR(cal_->last_lane_offsets()[k], skew[static_cast<std::size_t>(k)] - skew[0], 0.5e-12) << "lane " << k;
+}
+
+TEST_F(CalibrationSim, PhaseCalibrationMeasuresTheLaneSkews) { expect_phase_calibration_measures_lane_skews(); }
+
+// A self-calibration leaves the acquisition as its finish sets it; a phase calibration started
+// next in the same run of the instrument measures the same lane timings.
+TEST_F(CalibrationSim, PhaseCalibrationAfterASelfCalibrationMeasuresTheLaneSkews) {
+    ASSERT_EQ(cal_->request_auto_cali(5), 1);
+    run_dispatcher();
+    ASSERT_EQ(prompts_, std::vector<int>{kPromptAutoCalFinish});
+    expect_phase_calibration_measures_lane_skews();
 }
 
 TEST_F(CalibrationSim, RequestsAreOneAtATimeAndModesEightAndNineDoNothing) {

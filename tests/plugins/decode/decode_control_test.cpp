@@ -182,6 +182,44 @@ TEST_F(DecodeTest, ThresholdVoltsAtTheProbeTipThroughProbeAndScaleChanges) {
     live->set_links(DecodeLinks{});
 }
 
+// A restart between the probe change and the scale change: the factor the voltages were
+// stored at comes back with them, so the scale change still keeps the voltage shown.
+TEST_F(DecodeTest, ThresholdVoltsAtTheProbeTipThroughARestartAfterAProbeChange) {
+    struct Row {
+        double probe_set, probe_after;
+    } rows[] = {{1, 10}, {10, 1}, {2.5, 2.5}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "probe " << r.probe_set << " then " << r.probe_after);
+        sys_param_init();
+        channels[1].probe = r.probe_set;
+        channels[1].volts_per_div = r.probe_set;  // 1 V per division at the input
+        dc->set_bus_position(1, 0, 400, false);
+        dc->set_bus_position(1, 1, -300, false);
+        channels[1].probe = r.probe_after;  // the probe change keeps the positions
+        channels[1].volts_per_div = r.probe_after;
+        double high = 0, low = 0;
+        dc->bus_calc_voltage(1, 0, &high);
+        dc->bus_calc_voltage(1, 1, &low);
+
+        dc.reset();
+        restart();
+        make_control();
+        sys_param_init();
+        channels[1].volts_per_div = r.probe_after / 2;  // 0.5 V per division at the input
+        dc->update_level_by_scale(1);
+        EXPECT_EQ(dc->get_decode_level(1, 0), 800);
+        EXPECT_EQ(dc->get_decode_level(1, 1), -600);
+        double high_after = 0, low_after = 0;
+        dc->bus_calc_voltage(1, 0, &high_after);
+        dc->bus_calc_voltage(1, 1, &low_after);
+        EXPECT_NEAR(high_after, high, 1e-5 * std::fabs(high));
+        EXPECT_NEAR(low_after, low, 1e-5 * std::fabs(low));
+        dc.reset();
+        restart();
+        make_control();
+    }
+}
+
 TEST_F(DecodeTest, CommandsMarkedBySetters) {
     sys_param_init();
     EXPECT_TRUE(dc->set_decode_type(0, DECODE_TYPE_CAN, true));
