@@ -35,8 +35,10 @@ def builds(args):
 
 
 def fresh_root(build):
+    """A root laid out as for a first start: never a copy of the tests' template root, which has
+    already been started once."""
     root = tempfile.mkdtemp(prefix="osc-bench-")
-    lay_out_root(source_of(build), build, root)
+    lay_out_root(source_of(build), build, root, fresh=True)
     return root
 
 

@@ -177,10 +177,8 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
                 mean_.fill(2048);
                 max_.fill(2048);
                 min_.fill(2048);
-                for (int ch = 0; ch < 4; ++ch) {
-                    records_[static_cast<std::size_t>(ch)].clear();
+                for (int ch = 0; ch < 4; ++ch)
                     read_path_.set_record(ch, {}, 0);
-                }
                 ++generation_;
             }
             break;
@@ -294,8 +292,12 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         read_path_.set_interp_offset_unit(settings.adc_rate / 156250000.0 * 0.25);
         read_path_.set_digital_record(std::move(out.digital), settings.trigger_index);
         read_path_.set_record_timing(out.first_point_ps, settings.point_ps());
+        sink = sink_;
         for (std::size_t ch = 0; ch < 4; ++ch) {
-            records_[ch] = out.records[ch];
+            // The display engine's copy; the read path keeps the record itself (a record is
+            // megabytes at slow time bases: no other copy is made).
+            if (sink && (settings.channel_mask & recorded & (1u << ch)))
+                shown[ch] = out.records[ch];
             read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
             if (settings.channel_mask & recorded & (1u << ch)) {
                 mean_[ch] = out.mean[ch];
@@ -310,13 +312,8 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         fine_pos_ = out.info.fine_position;
         ++completions_;
         last_ = out.info;
-        sink = sink_;
         if (!replay)
             listener = capture_listener_;
-        if (sink)
-            for (std::size_t ch = 0; ch < 4; ++ch)
-                if (settings.channel_mask & recorded & (1u << ch))
-                    shown[ch] = records_[ch];
     }
     if (sink)
         sink(settings, shown);
@@ -412,7 +409,8 @@ SimCaptureInfo SimAcquisition::last_capture() const {
 
 std::vector<std::uint16_t> SimAcquisition::record(int ch) const {
     std::lock_guard<std::mutex> lk(mtx_);
-    return ch >= 0 && ch < 4 ? records_[static_cast<std::size_t>(ch)] : std::vector<std::uint16_t>{};
+    std::int64_t origin = 0;
+    return ch >= 0 && ch < 4 ? read_path_.record(ch, &origin) : std::vector<std::uint16_t>{};
 }
 
 std::vector<std::uint16_t> SimAcquisition::fir_taps() const {

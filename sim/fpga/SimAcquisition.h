@@ -171,9 +171,9 @@ public:
     // Who else on the board sees each completed capture (the display engine draws it): the
     // settings it ran with and the DDR record of every sampled channel (other channels'
     // records are empty). Called once per completion, before the interrupt, with no lock
-    // of the engine held.
+    // of the engine held; the records are the sink's own copies (it may move them away).
     using RecordSink = std::function<void(const SimCaptureSettings& settings,
-                                          const std::array<std::vector<std::uint16_t>, 4>& records)>;
+                                          std::array<std::vector<std::uint16_t>, 4>& records)>;
     void set_record_sink(RecordSink sink);
     // Where a capture began on the board's time line and the trigger before it (the holdoff
     // runs on from that): enough to run the same capture again.
@@ -236,7 +236,6 @@ private:
     std::array<std::uint16_t, 4> mean_{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> max_{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> min_{2048, 2048, 2048, 2048};
-    std::array<std::vector<std::uint16_t>, 4> records_;
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;

@@ -29,11 +29,11 @@ double scan_input_rate(SimFpga& fpga, const SimAcquisition& engine) {
 void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo& fifo, SimDisplayEngine& display,
                               SimPassFail* pass_fail) {
     engine.set_record_sink([&display, pass_fail](const SimCaptureSettings& s,
-                                                 const std::array<std::vector<std::uint16_t>, 4>& records) {
+                                                 std::array<std::vector<std::uint16_t>, 4>& records) {
         for (int ch = 0; ch < 4; ++ch) {
             if (!(s.channel_mask & (1u << ch)))
                 continue;
-            std::vector<std::uint16_t> codes = records[static_cast<std::size_t>(ch)];
+            std::vector<std::uint16_t> codes = std::move(records[static_cast<std::size_t>(ch)]);
             if (s.fir)
                 for (std::uint16_t& c : codes)
                     c = static_cast<std::uint16_t>(c >> 4);

@@ -120,8 +120,9 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
     return w;
 }
 
+template <class T>
 void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
-                                   std::vector<std::int64_t>& out) const {
+                                   T* out) const {
     const auto d = static_cast<std::int64_t>(s_.decimation);
     const std::int64_t t = s_.trigger_index;
     // Samples looked at per block: all of them while the budget allows.
@@ -129,8 +130,6 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
     const std::int64_t spread = d / per_block;
     const std::int64_t origin = trigger_sample + (first - t) * d;
-    out.clear();
-    out.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         // A long record is the slow part of a capture: a control write must not wait for it.
         if ((k & 0xFFF) == 0 && k != 0 && cancelled())
@@ -142,7 +141,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
             std::int64_t sum = 0;
             for (std::int64_t j = 0; j < per_block; ++j)
                 sum += code(ch, block + j * spread, origin);
-            out.push_back((2 * sum + per_block) / (2 * per_block));
+            out[k] = static_cast<T>((2 * sum + per_block) / (2 * per_block));
             break;
         }
         case 4: {  // peak: min and max of the two blocks of a pair, paired from the trigger point
@@ -154,11 +153,11 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
                 lo = std::min(lo, c);
                 hi = std::max(hi, c);
             }
-            out.push_back(i == pair_first ? lo : hi);
+            out[k] = static_cast<T>(i == pair_first ? lo : hi);
             break;
         }
         default:
-            out.push_back(code(ch, block, origin));
+            out[k] = static_cast<T>(code(ch, block, origin));
             break;
         }
     }
@@ -210,6 +209,9 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     const std::int64_t first = lead - half;
     const auto span = static_cast<std::size_t>(len + 2 * half);
 
+    // A single unfiltered capture is stored as it is made: its points are codes already
+    // (0..4095), and a record of millions of points is then written once, not summed first.
+    const bool direct = captures == 1 && !filtered;
     std::array<std::vector<std::int64_t>, 4> acc;
     std::vector<std::int64_t> pts;
     std::uint32_t taken = 0;
@@ -237,11 +239,19 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
             if (!(s_.channel_mask & record_mask & (1u << ch)))
                 continue;
             auto& a = acc[static_cast<std::size_t>(ch)];
-            if (taken == 0) {
-                capture_points(ch, w.sample, first, span, a);
+            if (taken == 0 && direct) {
+                auto& rec = o.records[static_cast<std::size_t>(ch)];
+                rec.resize(span);
+                capture_points(ch, w.sample, first, span, rec.data());
                 continue;
             }
-            capture_points(ch, w.sample, first, span, pts);
+            if (taken == 0) {
+                a.resize(span);
+                capture_points(ch, w.sample, first, span, a.data());
+                continue;
+            }
+            pts.resize(span);
+            capture_points(ch, w.sample, first, span, pts.data());
             for (std::size_t k = 0; k < span; ++k)
                 a[k] += pts[k];
         }
@@ -282,13 +292,15 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     }
     for (int ch = 0; ch < 4; ++ch) {
         auto& a = acc[static_cast<std::size_t>(ch)];
-        if (a.empty())
+        auto& rec = o.records[static_cast<std::size_t>(ch)];
+        if (direct ? rec.empty() : a.empty())
             continue;
         if (taken > 1)
             for (auto& v : a)
                 v = (2 * v + taken) / (2 * static_cast<std::int64_t>(taken));
-        auto& rec = o.records[static_cast<std::size_t>(ch)];
-        if (filtered) {
+        if (direct) {
+            // Stored as made.
+        } else if (filtered) {
             rec = fir(a, static_cast<std::size_t>(len), taps_);
         } else {
             rec.resize(static_cast<std::size_t>(len));

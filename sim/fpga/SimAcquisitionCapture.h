@@ -60,10 +60,11 @@ private:
     // stored record (the engine stores whole words of eight lanes, lane 0 first).
     int code(int ch, std::int64_t sample, std::int64_t lane_origin = 0) const;
     Wait wait_for_trigger(std::int64_t first, std::int64_t count);
-    // Undecimated-point values (sum over the block, or the sample, or min/max) of one
-    // capture, for points first .. first + n - 1 relative to the record's start.
-    void capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
-                        std::vector<std::int64_t>& out) const;
+    // Point values (the block's rounded mean, or the sample, or min/max) of one capture, for
+    // points first .. first + n - 1 relative to the record's start, into out[0 .. n - 1]; a
+    // cancelled capture stops early and leaves the rest as it was.
+    template <class T>
+    void capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n, T* out) const;
     bool cancelled() const { return cancelled_ && cancelled_(); }
 
     const SimCaptureSettings& s_;
