@@ -30,10 +30,10 @@ WINDOW = (162, 80, 862, 520)  # the centred 700 x 440 window
 D0_BUTTON = (502, 342)        # row 0 of the channel matrix reads D3 D2 D1 D0
 # Where D0's trace and name show left of the window, at the top of the waveform area.
 D0_ROW = (10, 82, 160, 96)
-# Expected colours inside the window (the generated pictures' fills): the title bar and an
-# unchecked tab; the checked tab (basic) is not drawn as unchecked.
+# Expected colours inside the window (the generated pictures' fills): the title bar and the
+# lit entry of the tab column, which is the checked tab (basic) alone.
 TITLE_BAR, TITLE_COLOUR = (300, 98), (0x2C, 0x30, 0x38)
-UNCHECKED_TAB, UNCHECKED_COLOUR = (180, 155), (0x1E, 0x5A, 0x96)
+UNCHECKED_TAB, LIT_COLOUR = (180, 155), (0x1E, 0x5A, 0x96)
 CHECKED_TAB = (180, 124)
 
 
@@ -103,9 +103,10 @@ def main():
         raw, bpl = screen.pixels()
         title = px(raw, bpl, *TITLE_BAR)
         check(close_to(title, TITLE_COLOUR), "a tap on the indicator opens the window (title %s)" % (title,))
-        check(close_to(px(raw, bpl, *UNCHECKED_TAB), UNCHECKED_COLOUR), "the group tab is unchecked")
+        group = px(raw, bpl, *UNCHECKED_TAB)
+        check(not close_to(group, LIT_COLOUR), "the group tab is unchecked (%s)" % (group,))
         basic = px(raw, bpl, *CHECKED_TAB)
-        check(not close_to(basic, UNCHECKED_COLOUR), "the basic tab is the checked one (%s)" % (basic,))
+        check(close_to(basic, LIT_COLOUR), "the basic tab is the checked one, lit (%s)" % (basic,))
 
         screen.tap(*D0_BUTTON)
         wait_for(lambda: lit(*screen.pixels(), D0_ROW) > before + 20, 30, step=0.3)
