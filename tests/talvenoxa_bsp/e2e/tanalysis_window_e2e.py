@@ -66,9 +66,10 @@ def sck_edge_at(s, x):
 
 
 def cursor_lines(s):
-    """Left columns of the X cursor lines in the waveform window."""
+    """Left columns of the X cursor lines in the waveform window (a line can run under the
+    cursor readout and the analysis windows for most of its height)."""
     x0, y0, x1, y1 = WAVE_BOX
-    cols = [x for x in range(x0, x1) if s.count(lambda p: p == CURSOR_COLOUR, x, y0, x + 1, y1) > (y1 - y0) // 2]
+    cols = [x for x in range(x0, x1) if s.count(lambda p: p == CURSOR_COLOUR, x, y0, x + 1, y1) > (y1 - y0) // 8]
     return [x for i, x in enumerate(cols) if i == 0 or cols[i - 1] != x - 1]
 
 
