@@ -193,6 +193,13 @@ def start_instrument(src, build, root, args=(), prepare=None, screen=None):
     return launch(build, root, args, screen=screen)
 
 
+def restart_instrument(build, root, args=(), screen=None, out="stdout.txt", err="stderr.txt"):
+    """Starts the program again in a root an earlier start laid out, with what that start stored
+    (settings, lock, files) kept: a restart, a second instance beside a running one, or a start
+    after a test changed the stored settings. Output as for launch."""
+    return launch(build, root, args, screen=screen, out=out, err=err)
+
+
 def start_remote(src, build, root, prepare=None, timeout_ms=10000, seconds=180):
     """start_instrument with the start-up log, waited for until the start-up ends, and the
     program's VXI-11 instrument opened: (process, instrument or None when the start or the

@@ -15,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lxi, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -209,7 +209,7 @@ def main():
         check(read(os.path.join(pwm, "enable")) == b"1\n", "PWM enabled")
 
         # A second instance while the first runs.
-        second = launch(BUILD, root, args=(), out="second_stdout.txt", err="second_stderr.txt")
+        second = restart_instrument(BUILD, root, out="second_stdout.txt", err="second_stderr.txt")
         try:
             second.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -245,7 +245,7 @@ def main():
         # SIGTERM ends it in order; a new start then takes the lock.
         rc = stop(first)
         check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
-        again = launch(BUILD, root, [])
+        again = restart_instrument(BUILD, root)
         check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),
               "a new start takes the lock")
         # The banner ends with "main start"; the switches are read right after it. A loaded
@@ -298,7 +298,7 @@ def main():
                 # sine apart (the trace's own crossings of the centre line give the period).
                 patched = enable_freq_indicator(os.path.join(fresh, "sim/eeprom.bin"))
                 check(patched, "the measurement cells are in the stored EEPROM image")
-                shown = launch(BUILD, fresh, args=(), screen=screen)
+                shown = restart_instrument(BUILD, fresh, screen=screen)
                 try:
                     check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window is back")
                     if not wait_for(trace_shown, 5):
@@ -322,7 +322,7 @@ def main():
 
                 # Autoset, asked for remotely and then by the AUTO key: both board signals (CH1's
                 # sine, CH2's square) are found and drawn across the waveform area.
-                shown = launch(BUILD, fresh, args=(), screen=screen)
+                shown = restart_instrument(BUILD, fresh, screen=screen)
                 try:
                     check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window is back again")
                     seen = [(0, 0)]
