@@ -244,6 +244,74 @@ void draw_rect(const lv_area_t* coords, const lv_area_t* clip, const lv_draw_rec
     }
 }
 
+// Lines: each pixel takes the best coverage of any segment, one segment at a time over the
+// segment's whole bounding box.
+struct Seg {
+    float ax, ay, bx, by;
+};
+
+float seg_cov(const Seg& s, float hw, bool round, float px, float py) {
+    float dx = s.bx - s.ax, dy = s.by - s.ay;
+    float len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((px - s.ax) * dx + (py - s.ay) * dy) / len2 : 0.f;
+    float dist;
+    if (round || len2 == 0) {
+        float tc = t < 0 ? 0 : (t > 1 ? 1 : t);
+        float qx = s.ax + tc * dx - px, qy = s.ay + tc * dy - py;
+        dist = std::sqrt(qx * qx + qy * qy);
+    } else {
+        float len = std::sqrt(len2);
+        float along = t * len;
+        float out = along < 0 ? -along : (along > len ? along - len : 0);
+        float perp = std::fabs((px - s.ax) * dy - (py - s.ay) * dx) / len;
+        float c1 = hw - perp + 0.5f;
+        float c2 = 0.5f - out + 0.5f;
+        c1 = c1 < 0 ? 0 : (c1 > 1 ? 1 : c1);
+        c2 = c2 < 0 ? 0 : (c2 > 1 ? 1 : c2);
+        return c1 * c2;
+    }
+    float c = hw - dist + 0.5f;
+    return c < 0 ? 0 : (c > 1 ? 1 : c);
+}
+
+void polyline(const lv_point_t* pts, uint32_t n, const lv_area_t* clip, const lv_draw_line_dsc_t* dsc) {
+    if (n < 2 || dsc->width <= 0 || dsc->opa < LV_OPA_MIN)
+        return;
+    float hw = (float)dsc->width / 2.0f;
+    bool round = dsc->round_start || dsc->round_end;
+    std::vector<Seg> segs;
+    for (uint32_t i = 0; i + 1 < n; i++)
+        segs.push_back({pts[i].x + 0.5f, pts[i].y + 0.5f, pts[i + 1].x + 0.5f, pts[i + 1].y + 0.5f});
+    lv_area_t c;
+    if (!_lv_area_intersect(&c, clip, &g_t->area))
+        return;
+    std::vector<uint8_t> cov(g_t->px.size(), 0);
+    int32_t w = lv_area_get_width(&g_t->area);
+    for (const Seg& s : segs) {
+        lv_area_t sb = {(lv_coord_t)std::floor(std::fmin(s.ax, s.bx) - hw - 1),
+                        (lv_coord_t)std::floor(std::fmin(s.ay, s.by) - hw - 1),
+                        (lv_coord_t)std::ceil(std::fmax(s.ax, s.bx) + hw + 1),
+                        (lv_coord_t)std::ceil(std::fmax(s.ay, s.by) + hw + 1)};
+        lv_area_t sa;
+        if (!_lv_area_intersect(&sa, &sb, &c))
+            continue;
+        for (int32_t y = sa.y1; y <= sa.y2; y++) {
+            for (int32_t x = sa.x1; x <= sa.x2; x++) {
+                float cv = seg_cov(s, hw, round, (float)x + 0.5f, (float)y + 0.5f);
+                if (cv <= 0)
+                    continue;
+                uint8_t v = (uint8_t)(cv * 255.0f + 0.5f);
+                uint8_t& slot = cov[(size_t)(y - g_t->area.y1) * w + (x - g_t->area.x1)];
+                if (v > slot)
+                    slot = v;
+            }
+        }
+    }
+    for (size_t i = 0; i < cov.size(); i++)
+        if (cov[i])
+            blend(&g_t->px[i], dsc->color, mul_opa(dsc->opa, cov[i]));
+}
+
 } // namespace shape_model
 
 namespace {
@@ -422,6 +490,59 @@ TEST(ShapeSpans, RectanglesBordersOutlinesAndShadowsMatchThePixelModel) {
         if (!diff.empty()) {
             ADD_FAILURE() << "case " << i << ": " << describe(cases[i]) << ": " << diff;
             failures++;
+        }
+    }
+}
+
+// Polylines of every slope, width and end, cut by clips and target slices.
+TEST(ShapeSpans, PolylinesMatchThePixelModel) {
+    Rng g{777};
+    int failures = 0;
+    for (int i = 0; i < 1500 && failures < 5; i++) {
+        lv_area_t target = {0, 0, 119, 89};
+        if (g.next() % 3 == 0)
+            target = {(lv_coord_t)g.range(0, 40), (lv_coord_t)g.range(0, 40), 119, 89};
+        lv_area_t clip = {-50, -50, 200, 200};
+        if (g.next() % 2)
+            clip = {(lv_coord_t)g.range(0, 60), (lv_coord_t)g.range(0, 45), (lv_coord_t)g.range(60, 119),
+                    (lv_coord_t)g.range(45, 89)};
+        lv_point_t pts[6];
+        uint32_t n = (uint32_t)g.range(2, 6);
+        for (uint32_t k = 0; k < n; k++) {
+            // Mostly short steps (a trace), sometimes a long run at any slope, a repeated point.
+            if (k > 0 && g.next() % 4 == 0) {
+                pts[k] = pts[k - 1];
+            } else if (k > 0 && g.next() % 2) {
+                pts[k] = {(lv_coord_t)(pts[k - 1].x + g.range(-6, 6)), (lv_coord_t)(pts[k - 1].y + g.range(-20, 20))};
+            } else {
+                pts[k] = {(lv_coord_t)g.range(-20, 140), (lv_coord_t)g.range(-20, 110)};
+            }
+        }
+        lv_draw_line_dsc_t dsc;
+        lv_draw_line_dsc_init(&dsc);
+        dsc.width = (lv_coord_t)g.pick({1, 1, 2, 2, 3, 4, 7, 12});
+        dsc.round_start = dsc.round_end = g.next() % 3 == 0;
+        dsc.opa = kOpas[g.next() % 8];
+        dsc.color = lv_color_hex(g.next() & 0xFFFFFF);
+        int32_t w = lv_area_get_width(&target), h = lv_area_get_height(&target);
+        std::vector<lv_color_t> drawn((size_t)w * h);
+        paint_background(drawn, (uint32_t)i);
+        shape_model::Target model{target, drawn};
+        tk_draw_target_t t = {drawn.data(), target};
+        tk_draw_set_target(&t);
+        lv_draw_polyline(pts, n, &clip, &dsc);
+        tk_draw_set_target(nullptr);
+        shape_model::g_t = &model;
+        shape_model::polyline(pts, n, &clip, &dsc);
+        shape_model::g_t = nullptr;
+        for (size_t p = 0; p < drawn.size(); p++) {
+            if (drawn[p].full != model.px[p].full) {
+                ADD_FAILURE() << "polyline " << i << " (" << n << " points from " << pts[0].x << "," << pts[0].y
+                              << ", width " << dsc.width << (dsc.round_start ? ", round" : "") << "): pixel "
+                              << target.x1 + (int32_t)(p % w) << "," << target.y1 + (int32_t)(p / w);
+                failures++;
+                break;
+            }
         }
     }
 }
