@@ -377,10 +377,18 @@ void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc) {
 
 namespace {
 // Signed distance of (px, py) from a rounded rectangle (negative inside).
+// (The larger and smaller of two finite numbers, inline: a zero's sign does not reach the
+// distance.)
+inline float max_of(float a, float b) {
+    return a > b ? a : b;
+}
+inline float min_of(float a, float b) {
+    return a < b ? a : b;
+}
 float rrect_distance(float px, float py, float cx, float cy, float hx, float hy, float r) {
     float qx = std::fabs(px - cx) - (hx - r), qy = std::fabs(py - cy) - (hy - r);
-    float ox = std::fmax(qx, 0.0f), oy = std::fmax(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - r;
+    float ox = max_of(qx, 0.0f), oy = max_of(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + min_of(max_of(qx, qy), 0.0f) - r;
 }
 
 // The shadow fades linearly across its width, centred on the edge of the (moved, spread)
@@ -413,10 +421,11 @@ void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, c
     Shape under_shape(coords, r);
     // The column nearest the middle: strengths rise up to it and fall after it.
     int32_t xc = LV_MIN(LV_MAX((int32_t)std::floor(cx), (int32_t)a.x1), (int32_t)a.x2);
+    std::vector<uint8_t> deep_row;
     for (int32_t y = a.y1; y <= a.y2; y++) {
         Row row(&a, y);
         // Strength of pixel x (0..255) before the object's own coverage is taken off.
-        auto strength = [&](int32_t x) -> uint32_t {
+        auto eval = [&](int32_t x) -> uint32_t {
             float d = rrect_distance(x + 0.5f, y + 0.5f, cx, cy, hx, hy, rr);
             float k = half > 0 ? 0.5f - d / (2.0f * half) : (d <= 0 ? 1.0f : 0.0f);
             if (k <= 0)
@@ -425,6 +434,17 @@ void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, c
                 k = 1;
             return (uint32_t)(k * 255.0f + 0.5f);
         };
+        // Rows far enough inside the shape's straight part, vertically, are all alike: where a
+        // pixel's distance would depend on the row, the pixel lies deeper than the blur and is
+        // at full strength anyway. Their strengths are taken once and looked up.
+        float qy = std::fabs(y + 0.5f - cy) - (hy - rr);
+        bool deep = qy <= 0 && qy <= rr - half;
+        if (deep && deep_row.empty()) {
+            deep_row.resize((size_t)(a.x2 - a.x1 + 1));
+            for (int32_t x = a.x1; x <= a.x2; x++)
+                deep_row[(size_t)(x - a.x1)] = (uint8_t)eval(x);
+        }
+        auto strength = [&](int32_t x) -> uint32_t { return deep ? deep_row[(size_t)(x - a.x1)] : eval(x); };
         uint32_t top = strength(xc);
         if (top == 0)
             continue; // nothing on this row
