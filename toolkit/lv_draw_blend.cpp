@@ -53,8 +53,18 @@ class RunMixer {
 #endif
     }
 
-    // Pixels d[0] .. d[n - 1].
+    // Pixels d[0] .. d[n - 1]; the few pixels of a border's side are stored in place.
     void run(lv_color_t* d, int32_t n) const {
+        if (a_ >= 255 && n <= 4) {
+            for (int32_t i = 0; i < n; i++)
+                d[i].full = opaque_;
+            return;
+        }
+        run_long(d, n);
+    }
+
+  private:
+    __attribute__((noinline)) void run_long(lv_color_t* d, int32_t n) const {
         if (n <= 0 || a_ == 0)
             return;
         if (a_ >= 255) {
@@ -91,7 +101,6 @@ class RunMixer {
             mix(d + x);
     }
 
-  private:
     void mix(lv_color_t* d) const {
         if (d->ch.alpha == 0xFF) {
             const uint64_t lanes = 0x00FF00FF00FFull;
