@@ -94,7 +94,8 @@ class RunMixer {
             __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), v_ia_), v_share_);
             lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
             hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_packus_epi16(lo, hi), v_alpha));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), v_alpha));
         }
 #endif
         for (; x < n; x++)
@@ -160,9 +161,9 @@ namespace {
 // their own coverage.
 struct CornerTable {
     int32_t r = 0;
-    std::vector<uint8_t> cov;    // r rows of r
-    std::vector<int32_t> lit;    // per row: leading columns of no coverage
-    std::vector<int32_t> full;   // per row: the first column from which the row is fully covered
+    std::vector<uint8_t> cov;  // r rows of r
+    std::vector<int32_t> lit;  // per row: leading columns of no coverage
+    std::vector<int32_t> full; // per row: the first column from which the row is fully covered
 };
 
 const CornerTable* corner_table(lv_coord_t r) {
@@ -221,7 +222,8 @@ struct Shape {
     int32_t r;
     const CornerTable* t;
 
-    Shape(const lv_area_t* area, lv_coord_t radius) : a(area), r(radius > 0 ? radius : 0), t(corner_table(r)) {}
+    Shape(const lv_area_t* area, lv_coord_t radius)
+        : a(area), r(radius > 0 ? radius : 0), t(corner_table(r)) {}
 
     bool corner_row(int32_t y) const { return r > 0 && (y < a->y1 + r || y > a->y2 - r); }
 
@@ -265,8 +267,8 @@ inline void edge_px(const Row& row, int32_t from, int32_t to, lv_color_t color, 
 
 // One row of a rounded rectangle: the corner columns blend their coverage (fully covered
 // ones at the opacity itself, `edge`), the columns between them are a plain fill (`plain`).
-void shape_row(const Row& row, const Shape& s, int32_t y, lv_color_t color, lv_opa_t opa, const RunMixer& edge,
-               const RunMixer& plain) {
+void shape_row(const Row& row, const Shape& s, int32_t y, lv_color_t color, lv_opa_t opa,
+               const RunMixer& edge, const RunMixer& plain) {
     ShapeRow sr = s.row(y);
     const lv_area_t* a = s.a;
     auto cov = [&sr](int32_t x) { return sr.at(x); };
@@ -322,7 +324,8 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
     int32_t mid = LV_MAX(outer->x1 + r_out - 1, inner->x1 + r_in - 1);
     bool split = inner_cols && mid < LV_MIN(outer->x2 - r_out + 1, inner->x2 - r_in + 1);
     // Rows where neither shape has a corner are two plain bands beside the inner shape.
-    int32_t band_y1 = LV_MAX(outer->y1 + r_out, inner->y1 + r_in), band_y2 = LV_MIN(outer->y2 - r_out, inner->y2 - r_in);
+    int32_t band_y1 = LV_MAX(outer->y1 + r_out, inner->y1 + r_in),
+            band_y2 = LV_MIN(outer->y2 - r_out, inner->y2 - r_in);
     for (int32_t y = a.y1; y <= a.y2; y++) {
         Row row(&a, y);
         if (y >= band_y1 && y <= band_y2 && inner_cols) {
@@ -407,16 +410,18 @@ float rrect_distance(float px, float py, float cx, float cy, float hx, float hy,
 // rises past it, so each row has one stretch of its strongest value (the inside of the shape,
 // or the part of a row above or below it that no corner rounds). That stretch is found by
 // halving and blended as runs; only the fading rims take a distance each.
-void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, const lv_draw_rect_dsc_t* dsc) {
+void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r,
+                 const lv_draw_rect_dsc_t* dsc) {
     lv_coord_t sp = dsc->shadow_spread;
-    lv_area_t shape = {(lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp), (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
-                       (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp), (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
+    lv_area_t shape = {
+        (lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp), (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
+        (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp), (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
     if (shape.x1 > shape.x2 || shape.y1 > shape.y2)
         return;
     float half = (float)dsc->shadow_width / 2.0f;
     lv_coord_t reach = (lv_coord_t)(dsc->shadow_width / 2 + 1);
-    lv_area_t ext = {(lv_coord_t)(shape.x1 - reach), (lv_coord_t)(shape.y1 - reach), (lv_coord_t)(shape.x2 + reach),
-                     (lv_coord_t)(shape.y2 + reach)};
+    lv_area_t ext = {(lv_coord_t)(shape.x1 - reach), (lv_coord_t)(shape.y1 - reach),
+                     (lv_coord_t)(shape.x2 + reach), (lv_coord_t)(shape.y2 + reach)};
     lv_area_t c, a;
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, &ext, &c))
         return;

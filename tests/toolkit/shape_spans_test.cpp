@@ -170,12 +170,12 @@ float rrect_distance(float px, float py, float cx, float cy, float hx, float hy,
     return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - r;
 }
 
-void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, const lv_draw_rect_dsc_t* dsc) {
+void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r,
+                 const lv_draw_rect_dsc_t* dsc) {
     lv_coord_t sp = dsc->shadow_spread;
-    lv_area_t shape = {(lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp),
-                       (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
-                       (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp),
-                       (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
+    lv_area_t shape = {
+        (lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp), (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
+        (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp), (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
     if (shape.x1 > shape.x2 || shape.y1 > shape.y2)
         return;
     float half = (float)dsc->shadow_width / 2.0f;
@@ -350,14 +350,15 @@ struct Case {
 
 std::string describe(const Case& c) {
     char s[400];
-    snprintf(s, sizeof s,
-             "target %d,%d..%d,%d coords %d,%d..%d,%d clip %d,%d..%d,%d radius %d bg_opa %d border %d side %d "
-             "opa %d outline %d pad %d opa %d shadow %d ofs %d,%d spread %d opa %d",
-             c.target.x1, c.target.y1, c.target.x2, c.target.y2, c.coords.x1, c.coords.y1, c.coords.x2,
-             c.coords.y2, c.clip.x1, c.clip.y1, c.clip.x2, c.clip.y2, c.dsc.radius, c.dsc.bg_opa,
-             c.dsc.border_width, c.dsc.border_side, c.dsc.border_opa, c.dsc.outline_width, c.dsc.outline_pad,
-             c.dsc.outline_opa, c.dsc.shadow_width, c.dsc.shadow_ofs_x, c.dsc.shadow_ofs_y, c.dsc.shadow_spread,
-             c.dsc.shadow_opa);
+    snprintf(
+        s, sizeof s,
+        "target %d,%d..%d,%d coords %d,%d..%d,%d clip %d,%d..%d,%d radius %d bg_opa %d border %d side %d "
+        "opa %d outline %d pad %d opa %d shadow %d ofs %d,%d spread %d opa %d",
+        c.target.x1, c.target.y1, c.target.x2, c.target.y2, c.coords.x1, c.coords.y1, c.coords.x2,
+        c.coords.y2, c.clip.x1, c.clip.y1, c.clip.x2, c.clip.y2, c.dsc.radius, c.dsc.bg_opa,
+        c.dsc.border_width, c.dsc.border_side, c.dsc.border_opa, c.dsc.outline_width, c.dsc.outline_pad,
+        c.dsc.outline_opa, c.dsc.shadow_width, c.dsc.shadow_ofs_x, c.dsc.shadow_ofs_y, c.dsc.shadow_spread,
+        c.dsc.shadow_opa);
     return s;
 }
 
@@ -380,8 +381,8 @@ std::string compare(const Case& c, uint32_t seed) {
             size_t i = (size_t)y * w + x;
             if (drawn[i].full != model.px[i].full) {
                 char s[120];
-                snprintf(s, sizeof s, "pixel %d,%d: drawn %08X, expected %08X", c.target.x1 + x, c.target.y1 + y,
-                         drawn[i].full, model.px[i].full);
+                snprintf(s, sizeof s, "pixel %d,%d: drawn %08X, expected %08X", c.target.x1 + x,
+                         c.target.y1 + y, drawn[i].full, model.px[i].full);
                 return s;
             }
         }
@@ -431,11 +432,10 @@ Case random_case(Rng& g) {
         c.dsc.border_width = (lv_coord_t)g.pick({1, 1, 2, 2, 3, 5, 12, 40});
         c.dsc.border_color = lv_color_hex(g.next() & 0xFFFFFF);
         c.dsc.border_opa = kOpas[g.next() % 8];
-        c.dsc.border_side = (lv_border_side_t)g.pick({LV_BORDER_SIDE_FULL, LV_BORDER_SIDE_FULL,
-                                                      LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_LEFT,
-                                                      LV_BORDER_SIDE_BOTTOM, LV_BORDER_SIDE_LEFT,
-                                                      LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_BOTTOM,
-                                                      LV_BORDER_SIDE_RIGHT | LV_BORDER_SIDE_BOTTOM, 0});
+        c.dsc.border_side = (lv_border_side_t)g.pick(
+            {LV_BORDER_SIDE_FULL, LV_BORDER_SIDE_FULL, LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_LEFT,
+             LV_BORDER_SIDE_BOTTOM, LV_BORDER_SIDE_LEFT, LV_BORDER_SIDE_TOP | LV_BORDER_SIDE_BOTTOM,
+             LV_BORDER_SIDE_RIGHT | LV_BORDER_SIDE_BOTTOM, 0});
     }
     if (g.next() % 3 == 0) {
         c.dsc.outline_width = (lv_coord_t)g.pick({1, 2, 3, 6});
@@ -457,8 +457,8 @@ Case random_case(Rng& g) {
 // Shapes the toolkit's own widgets and the instrument's windows use, then a broad random table.
 TEST(ShapeSpans, RectanglesBordersOutlinesAndShadowsMatchThePixelModel) {
     std::vector<Case> cases;
-    auto add = [&](lv_area_t coords, lv_coord_t radius, lv_coord_t border, lv_opa_t bg_opa, lv_opa_t border_opa,
-                   lv_area_t clip) {
+    auto add = [&](lv_area_t coords, lv_coord_t radius, lv_coord_t border, lv_opa_t bg_opa,
+                   lv_opa_t border_opa, lv_area_t clip) {
         Case c;
         c.target = {0, 0, 119, 89};
         c.coords = coords;
@@ -473,14 +473,14 @@ TEST(ShapeSpans, RectanglesBordersOutlinesAndShadowsMatchThePixelModel) {
         cases.push_back(c);
     };
     const lv_area_t all = {0, 0, 119, 89};
-    add({10, 10, 57, 65}, 12, 2, 255, 255, all);                    // a card
-    add({10, 10, 57, 65}, 6, 1, 200, 255, all);                     // a translucent panel
-    add({10, 10, 57, 65}, 6, 1, 255, 255, {20, 5, 30, 80});          // cut through top and bottom
-    add({10, 10, 57, 65}, 12, 2, 255, 128, {0, 12, 119, 20});        // cut through the corners
-    add({5, 5, 104, 44}, LV_RADIUS_CIRCLE, 3, 255, 254, all);       // a pill at nearly full opacity
-    add({5, 5, 14, 14}, LV_RADIUS_CIRCLE, 5, LV_OPA_50, 255, all);   // border wider than half
-    add({30, 30, 30, 30}, 0, 1, 255, 255, all);                      // a single pixel
-    add({-20, -20, 140, 100}, 20, 4, 255, 255, all);                 // larger than the target
+    add({10, 10, 57, 65}, 12, 2, 255, 255, all);                   // a card
+    add({10, 10, 57, 65}, 6, 1, 200, 255, all);                    // a translucent panel
+    add({10, 10, 57, 65}, 6, 1, 255, 255, {20, 5, 30, 80});        // cut through top and bottom
+    add({10, 10, 57, 65}, 12, 2, 255, 128, {0, 12, 119, 20});      // cut through the corners
+    add({5, 5, 104, 44}, LV_RADIUS_CIRCLE, 3, 255, 254, all);      // a pill at nearly full opacity
+    add({5, 5, 14, 14}, LV_RADIUS_CIRCLE, 5, LV_OPA_50, 255, all); // border wider than half
+    add({30, 30, 30, 30}, 0, 1, 255, 255, all);                    // a single pixel
+    add({-20, -20, 140, 100}, 20, 4, 255, 255, all);               // larger than the target
     Rng g{12345};
     for (int i = 0; i < 3000; i++)
         cases.push_back(random_case(g));
@@ -513,7 +513,8 @@ TEST(ShapeSpans, PolylinesMatchThePixelModel) {
             if (k > 0 && g.next() % 4 == 0) {
                 pts[k] = pts[k - 1];
             } else if (k > 0 && g.next() % 2) {
-                pts[k] = {(lv_coord_t)(pts[k - 1].x + g.range(-6, 6)), (lv_coord_t)(pts[k - 1].y + g.range(-20, 20))};
+                pts[k] = {(lv_coord_t)(pts[k - 1].x + g.range(-6, 6)),
+                          (lv_coord_t)(pts[k - 1].y + g.range(-20, 20))};
             } else {
                 pts[k] = {(lv_coord_t)g.range(-20, 140), (lv_coord_t)g.range(-20, 110)};
             }
@@ -537,9 +538,10 @@ TEST(ShapeSpans, PolylinesMatchThePixelModel) {
         shape_model::g_t = nullptr;
         for (size_t p = 0; p < drawn.size(); p++) {
             if (drawn[p].full != model.px[p].full) {
-                ADD_FAILURE() << "polyline " << i << " (" << n << " points from " << pts[0].x << "," << pts[0].y
-                              << ", width " << dsc.width << (dsc.round_start ? ", round" : "") << "): pixel "
-                              << target.x1 + (int32_t)(p % w) << "," << target.y1 + (int32_t)(p / w);
+                ADD_FAILURE() << "polyline " << i << " (" << n << " points from " << pts[0].x << ","
+                              << pts[0].y << ", width " << dsc.width << (dsc.round_start ? ", round" : "")
+                              << "): pixel " << target.x1 + (int32_t)(p % w) << ","
+                              << target.y1 + (int32_t)(p / w);
                 failures++;
                 break;
             }
