@@ -1,7 +1,12 @@
 // Render target, fills, rounded rectangles and rectangle drawing.
+//
+// Shapes are drawn row by row in runs: a run of one colour at one alpha is mixed (or, when
+// it covers, stored) in one go; only the few pixels at a rounded edge or a blurred rim take
+// their own coverage.
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -27,6 +32,112 @@ namespace {
 inline uint64_t spread_channels(uint32_t px) {
     return (px & 0xFFu) | ((uint64_t)(px & 0xFF00u) << 8) | ((uint64_t)(px & 0xFF0000u) << 16);
 }
+
+// Mixes one colour at one alpha into runs of pixels, with the same result as blend_px on
+// each pixel.
+//
+// Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
+// red are mixed side by side in 16-bit lanes: every lane stays below 65536, where
+// (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
+class RunMixer {
+  public:
+    RunMixer(lv_color_t color, uint32_t a) : color_(color), a_(a) {
+        color_.ch.alpha = 0xFF;
+        opaque_ = color_.full;
+        ia_ = 255u - (a > 255 ? 255 : a);
+        share_ = spread_channels(color.full) * (a > 255 ? 255 : a) + 0x007F007F007Full + 0x000100010001ull;
+#if defined(__SSE2__)
+        v_share_ = _mm_set_epi16(0, (short)(share_ >> 32), (short)(share_ >> 16), (short)share_, 0,
+                                 (short)(share_ >> 32), (short)(share_ >> 16), (short)share_);
+        v_ia_ = _mm_set1_epi16((short)ia_);
+#endif
+    }
+
+    // Pixels d[0] .. d[n - 1]; the few pixels of a border's side are stored in place.
+    void run(lv_color_t* d, int32_t n) const {
+        if (a_ >= 255 && n <= 4) {
+            for (int32_t i = 0; i < n; i++)
+                d[i].full = opaque_;
+            return;
+        }
+        run_long(d, n);
+    }
+
+  private:
+    __attribute__((noinline)) void run_long(lv_color_t* d, int32_t n) const {
+        if (n <= 0 || a_ == 0)
+            return;
+        if (a_ >= 255) {
+            // Covering runs are filled by the C library's wide-character fill, which stores
+            // whole vector registers per step.
+            if (n < 8) {
+                for (int32_t i = 0; i < n; i++)
+                    d[i].full = opaque_;
+            } else {
+                wmemset(reinterpret_cast<wchar_t*>(d), (wchar_t)opaque_, (size_t)n);
+            }
+            return;
+        }
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time (SSE2 is part of every x86-64).
+        const __m128i v_alpha = _mm_set1_epi32((int)0xFF000000u);
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= n; x += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, v_alpha), v_alpha)) != 0xFFFF) {
+                for (int k = 0; k < 4; k++)
+                    mix(d + x + k);
+                continue;
+            }
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), v_ia_), v_share_);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), v_ia_), v_share_);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), v_alpha));
+        }
+#endif
+        for (; x < n; x++)
+            mix(d + x);
+    }
+
+    void mix(lv_color_t* d) const {
+        if (d->ch.alpha == 0xFF) {
+            const uint64_t lanes = 0x00FF00FF00FFull;
+            uint64_t t = share_ + spread_channels(d->full) * ia_;
+            uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
+            d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
+        } else {
+            blend_px(d, color_, a_);
+        }
+    }
+
+    lv_color_t color_;
+    uint32_t a_;
+    uint32_t opaque_;
+    uint64_t ia_;
+    uint64_t share_;
+#if defined(__SSE2__)
+    __m128i v_share_, v_ia_;
+#endif
+};
+
+// One row of the draw target, addressed by screen column, cut to the columns [x1, x2].
+struct Row {
+    lv_color_t* first; // the pixel of column x1
+    int32_t x1, x2;
+
+    Row(const lv_area_t* a, int32_t y) : first(px_at(a->x1, (lv_coord_t)y)), x1(a->x1), x2(a->x2) {}
+
+    lv_color_t* at(int32_t x) const { return first + (x - x1); }
+    void run(int32_t from, int32_t to, const RunMixer& m) const {
+        from = LV_MAX(from, x1);
+        to = LV_MIN(to, x2);
+        if (from <= to)
+            m.run(at(from), to - from + 1);
+    }
+};
 } // namespace
 
 void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, lv_opa_t opa) {
@@ -35,128 +146,143 @@ void fill_area(const lv_area_t* area, const lv_area_t* clip, lv_color_t color, l
     lv_area_t c, a;
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, area, &c))
         return;
+    // A plain fill covers outright above LV_OPA_MAX.
+    RunMixer m(color, opa > LV_OPA_MAX ? 255u : opa);
     int32_t w = lv_area_get_width(&a);
-    if (opa > LV_OPA_MAX) {
-        // Opaque spans are filled by the C library's wide-character fill, which stores whole
-        // vector registers per step where a plain loop stores one pixel.
-        color.ch.alpha = 0xFF;
-        for (int32_t y = a.y1; y <= a.y2; y++)
-            wmemset(reinterpret_cast<wchar_t*>(px_at(a.x1, (lv_coord_t)y)), (wchar_t)color.full, (size_t)w);
-        return;
-    }
-    // Over opaque pixels (the usual case) the colour's share is precomputed and blue, green and
-    // red are mixed side by side in 16-bit lanes: every lane stays below 65536, where
-    // (v + 1 + ((v + 1) >> 8)) >> 8 equals v / 255, so no lane carries into the next.
-    const uint64_t lanes = 0x00FF00FF00FFull;
-    uint64_t ia = 255u - opa;
-    uint64_t share = spread_channels(color.full) * opa + 0x007F007F007Full + 0x000100010001ull;
-    auto mix = [&](lv_color_t* d) {
-        if (d->ch.alpha == 0xFF) {
-            uint64_t t = share + spread_channels(d->full) * ia;
-            uint64_t q = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
-            d->full = 0xFF000000u | (uint32_t)((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
-        } else {
-            blend_px(d, color, opa);
-        }
-    };
-#if defined(__SSE2__)
-    // The same lanes, four pixels at a time (SSE2 is part of every x86-64).
-    const __m128i v_share = _mm_set_epi16(0, (short)(share >> 32), (short)(share >> 16), (short)share, 0,
-                                          (short)(share >> 32), (short)(share >> 16), (short)share);
-    const __m128i v_ia = _mm_set1_epi16((short)ia);
-    const __m128i v_alpha = _mm_set1_epi32((int)0xFF000000u);
-    const __m128i zero = _mm_setzero_si128();
-#endif
-    for (int32_t y = a.y1; y <= a.y2; y++) {
-        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        int32_t x = 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= w; x += 4) {
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, v_alpha), v_alpha)) != 0xFFFF) {
-                for (int k = 0; k < 4; k++)
-                    mix(row + x + k);
-                continue;
-            }
-            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), v_ia), v_share);
-            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), v_ia), v_share);
-            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), v_alpha));
-        }
-#endif
-        for (; x < w; x++)
-            mix(row + x);
-    }
+    for (int32_t y = a.y1; y <= a.y2; y++)
+        m.run(px_at(a.x1, (lv_coord_t)y), w);
 }
 
 namespace {
 // Coverage of the pixels of one corner square of radius r (the top-left one; the others are
 // its mirror images), kept per radius: rounded rectangles are drawn with few distinct radii.
-const uint8_t* corner_table(lv_coord_t r) {
-    static std::vector<std::vector<uint8_t>> tables;
+// Along a table row coverage grows towards the middle; per row the table keeps where the
+// lit part starts and where the fully covered part starts, so only the columns between take
+// their own coverage.
+struct CornerTable {
+    int32_t r = 0;
+    std::vector<uint8_t> cov;  // r rows of r
+    std::vector<int32_t> lit;  // per row: leading columns of no coverage
+    std::vector<int32_t> full; // per row: the first column from which the row is fully covered
+};
+
+const CornerTable* corner_table(lv_coord_t r) {
+    static std::vector<std::unique_ptr<CornerTable>> tables;
+    if (r <= 0)
+        return nullptr;
     if ((size_t)r >= tables.size())
         tables.resize((size_t)r + 1);
-    std::vector<uint8_t>& t = tables[(size_t)r];
-    if (t.empty()) {
-        t.resize((size_t)r * r);
+    std::unique_ptr<CornerTable>& t = tables[(size_t)r];
+    if (!t) {
+        t = std::make_unique<CornerTable>();
+        t->r = r;
+        t->cov.resize((size_t)r * r);
+        t->lit.resize((size_t)r);
+        t->full.resize((size_t)r);
         for (int32_t j = 0; j < r; j++) {
+            uint8_t* row = &t->cov[(size_t)j * r];
             for (int32_t i = 0; i < r; i++) {
                 float dx = (float)i + 0.5f - r, dy = (float)j + 0.5f - r;
                 float cov = (float)r - std::sqrt(dx * dx + dy * dy) + 0.5f;
-                t[(size_t)j * r + i] = cov <= 0 ? 0 : cov >= 1 ? 255 : (uint8_t)(cov * 255.0f + 0.5f);
+                row[i] = cov <= 0 ? 0 : cov >= 1 ? 255 : (uint8_t)(cov * 255.0f + 0.5f);
             }
+            int32_t lit = 0;
+            while (lit < r && row[lit] == 0)
+                lit++;
+            int32_t full = r;
+            while (full > 0 && row[full - 1] == 255)
+                full--;
+            t->lit[(size_t)j] = lit;
+            t->full[(size_t)j] = LV_MAX(full, lit);
         }
     }
-    return t.data();
+    return t.get();
 }
-} // namespace
 
-namespace {
-// Coverage along one row of a rounded rectangle: the corner table row is looked up once per
-// row, so a pixel costs a compare and a load.
-struct RowCoverage {
-    int32_t x1 = 1, x2 = 0; // empty when the row misses the shape
-    int32_t r = 0;
-    const uint8_t* corner = nullptr; // table row of this row's corners; null between them
+// One row of a rounded rectangle: no coverage outside [lo, hi], full coverage in [fl, fr],
+// and between them the corner table's coverage (mirrored on the right).
+struct ShapeRow {
+    int32_t x1 = 0, x2 = -1; // the shape's columns
+    int32_t lo = 1, fl = 1, fr = 0, hi = 0;
+    const uint8_t* corner = nullptr;
 
-    RowCoverage(const lv_area_t* a, lv_coord_t radius, int32_t y) {
-        if (y < a->y1 || y > a->y2)
-            return;
-        x1 = a->x1;
-        x2 = a->x2;
-        if (radius <= 0)
-            return;
-        r = radius;
-        if (y < a->y1 + r)
-            corner = corner_table(radius) + (size_t)(y - a->y1) * r;
-        else if (y > a->y2 - r)
-            corner = corner_table(radius) + (size_t)(a->y2 - y) * r;
-    }
+    bool empty() const { return lo > hi; }
     uint32_t at(int32_t x) const {
-        if (x < x1 || x > x2)
+        if (x < lo || x > hi)
             return 0;
-        if (!corner)
+        if (x >= fl && x <= fr)
             return 255;
-        if (x < x1 + r)
-            return corner[x - x1];
-        if (x > x2 - r)
-            return corner[x2 - x];
-        return 255;
+        return x < fl ? corner[x - x1] : corner[x2 - x];
     }
 };
-} // namespace
 
-uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
-    return RowCoverage(a, r, y).at(x);
-}
+// A rounded rectangle with its radius already fitted to it.
+struct Shape {
+    const lv_area_t* a;
+    int32_t r;
+    const CornerTable* t;
 
-namespace {
+    Shape(const lv_area_t* area, lv_coord_t radius)
+        : a(area), r(radius > 0 ? radius : 0), t(corner_table(r)) {}
+
+    bool corner_row(int32_t y) const { return r > 0 && (y < a->y1 + r || y > a->y2 - r); }
+
+    ShapeRow row(int32_t y) const {
+        ShapeRow s;
+        if (y < a->y1 || y > a->y2)
+            return s;
+        s.x1 = a->x1;
+        s.x2 = a->x2;
+        if (!corner_row(y)) {
+            s.lo = s.fl = a->x1;
+            s.fr = s.hi = a->x2;
+            return s;
+        }
+        int32_t j = y < a->y1 + r ? y - a->y1 : a->y2 - y;
+        s.corner = &t->cov[(size_t)j * r];
+        s.lo = a->x1 + t->lit[(size_t)j];
+        s.fl = a->x1 + t->full[(size_t)j];
+        s.fr = a->x2 - t->full[(size_t)j];
+        s.hi = a->x2 - t->lit[(size_t)j];
+        return s;
+    }
+};
+
 lv_coord_t clamp_radius(const lv_area_t* a, lv_coord_t r) {
     lv_coord_t m = (lv_coord_t)(LV_MIN(lv_area_get_width(a), lv_area_get_height(a)) / 2);
     return r > m ? m : (r < 0 ? 0 : r);
 }
+
+// Pixels [from, to] of a row, each at its own coverage cov(x).
+template <typename Cov>
+inline void edge_px(const Row& row, int32_t from, int32_t to, lv_color_t color, lv_opa_t opa, Cov cov) {
+    from = LV_MAX(from, row.x1);
+    to = LV_MIN(to, row.x2);
+    for (int32_t x = from; x <= to; x++) {
+        uint32_t c = cov(x);
+        if (c)
+            blend_px(row.at(x), color, mul_opa(opa, c));
+    }
+}
+
+// One row of a rounded rectangle: the corner columns blend their coverage (fully covered
+// ones at the opacity itself, `edge`), the columns between them are a plain fill (`plain`).
+void shape_row(const Row& row, const Shape& s, int32_t y, lv_color_t color, lv_opa_t opa,
+               const RunMixer& edge, const RunMixer& plain) {
+    ShapeRow sr = s.row(y);
+    const lv_area_t* a = s.a;
+    auto cov = [&sr](int32_t x) { return sr.at(x); };
+    edge_px(row, sr.lo, sr.fl - 1, color, opa, cov);
+    row.run(sr.fl, a->x1 + s.r - 1, edge);
+    row.run(a->x1 + s.r, a->x2 - s.r, plain);
+    row.run(a->x2 - s.r + 1, sr.fr, edge);
+    edge_px(row, sr.fr + 1, sr.hi, color, opa, cov);
+}
 } // namespace
+
+uint32_t rrect_cov(const lv_area_t* a, lv_coord_t r, int32_t x, int32_t y) {
+    return Shape(a, r).row(y).at(x);
+}
 
 void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_color_t color, lv_opa_t opa) {
     if (opa < LV_OPA_MIN)
@@ -169,31 +295,14 @@ void fill_rrect(const lv_area_t* area, const lv_area_t* clip, lv_coord_t r, lv_c
     lv_area_t c, a;
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, area, &c))
         return;
-    // Rows between the corners are plain spans.
-    lv_area_t mid = {area->x1, (lv_coord_t)(area->y1 + r), area->x2, (lv_coord_t)(area->y2 - r)};
-    fill_area(&mid, &a, color, opa);
+    Shape s(area, r);
+    RunMixer edge(color, opa), plain(color, opa > LV_OPA_MAX ? 255u : opa);
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        if (y >= mid.y1 && y <= mid.y2)
-            continue;
-        // Only the corner columns need coverage, read straight from the corner table's row
-        // (mirrored on the right); the span between them is plain.
-        const uint8_t* corner =
-            corner_table(r) + (size_t)(y < area->y1 + r ? y - area->y1 : area->y2 - y) * (size_t)r;
-        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        int32_t left_end = LV_MIN(a.x2, area->x1 + r - 1);
-        for (int32_t x = a.x1; x <= left_end; x++) {
-            uint32_t cov = corner[x - area->x1];
-            if (cov)
-                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
-        }
-        lv_area_t span = {(lv_coord_t)(area->x1 + r), (lv_coord_t)y, (lv_coord_t)(area->x2 - r),
-                          (lv_coord_t)y};
-        fill_area(&span, &a, color, opa);
-        for (int32_t x = LV_MAX(a.x1, area->x2 - r + 1); x <= a.x2; x++) {
-            uint32_t cov = corner[area->x2 - x];
-            if (cov)
-                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
-        }
+        Row row(&a, y);
+        if (!s.corner_row(y))
+            row.run(a.x1, a.x2, plain); // rows between the corners are plain spans
+        else
+            shape_row(row, s, y, color, opa, edge, plain);
     }
 }
 
@@ -201,48 +310,52 @@ void fill_ring(const lv_area_t* outer, lv_coord_t r_out, const lv_area_t* inner,
                const lv_area_t* clip, lv_color_t color, lv_opa_t opa) {
     if (opa < LV_OPA_MIN)
         return;
-    r_out = clamp_radius(outer, r_out);
-    r_in = clamp_radius(inner, r_in);
+    // (An inner shape turned inside out, narrower than nothing, has no corners and covers nothing.)
+    r_out = LV_MAX(clamp_radius(outer, r_out), 0);
+    r_in = LV_MAX(clamp_radius(inner, r_in), 0);
     lv_area_t c, a;
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, outer, &c))
         return;
+    Shape so(outer, r_out), si(inner, r_in);
+    bool inner_cols = inner->x1 <= inner->x2;
+    RunMixer edge(color, opa), plain(color, opa > LV_OPA_MAX ? 255u : opa);
+    // Beside the inner shape a row falls into a left and a right piece, split at `mid`: the
+    // outer and inner left corner columns lie at or before it, the right ones after it.
+    int32_t mid = LV_MAX(outer->x1 + r_out - 1, inner->x1 + r_in - 1);
+    bool split = inner_cols && mid < LV_MIN(outer->x2 - r_out + 1, inner->x2 - r_in + 1);
+    // Rows where neither shape has a corner are two plain bands beside the inner shape.
+    int32_t band_y1 = LV_MAX(outer->y1 + r_out, inner->y1 + r_in),
+            band_y2 = LV_MIN(outer->y2 - r_out, inner->y2 - r_in);
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        RowCoverage rc_out(outer, r_out, y), rc_in(inner, r_in, y);
-        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        // Where the inner shape fully covers a row's middle, only its two ends are drawn.
-        int32_t skip_from = INT32_MAX, skip_to = INT32_MIN;
-        if (y >= inner->y1 + r_in && y <= inner->y2 - r_in) {
-            skip_from = inner->x1;
-            skip_to = inner->x2;
-        } else if (y >= inner->y1 && y <= inner->y2) {
-            skip_from = inner->x1 + r_in;
-            skip_to = inner->x2 - r_in;
+        Row row(&a, y);
+        if (y >= band_y1 && y <= band_y2 && inner_cols) {
+            row.run(outer->x1, LV_MIN(outer->x2, inner->x1 - 1), edge);
+            row.run(LV_MAX(outer->x1, inner->x2 + 1), outer->x2, edge);
+            continue;
         }
-        // Rows above or below the inner shape are solid between the outer corners.
-        int32_t solid_from = INT32_MAX, solid_to = INT32_MIN;
         if (y < inner->y1 || y > inner->y2) {
-            solid_from = outer->x1 + r_out;
-            solid_to = outer->x2 - r_out;
+            // Rows above and below the inner shape: the outer shape's row.
+            shape_row(row, so, y, color, opa, edge, plain);
+            continue;
         }
-        for (int32_t x = a.x1; x <= a.x2; x++) {
-            if (x >= skip_from && x <= skip_to) {
-                x = skip_to;
-                continue;
-            }
-            if (x >= solid_from && x <= solid_to) {
-                lv_area_t span = {(lv_coord_t)x, (lv_coord_t)y, (lv_coord_t)LV_MIN(solid_to, a.x2),
-                                  (lv_coord_t)y};
-                fill_area(&span, &a, color, opa);
-                x = span.x2;
-                continue;
-            }
-            uint32_t co = rc_out.at(x);
-            if (!co)
-                continue;
-            uint32_t cov = co * (255 - rc_in.at(x)) / 255;
-            if (cov)
-                blend_px(row + (x - a.x1), color, mul_opa(opa, cov));
+        ShapeRow ro = so.row(y), ri = si.row(y);
+        auto ring = [&ro, &ri](int32_t x) { return ro.at(x) * (255 - ri.at(x)) / 255; };
+        if (!split) {
+            edge_px(row, ro.lo, ro.hi, color, opa, ring);
+            continue;
         }
+        // Left piece, up to where the inner shape covers fully: the outer rim, the run where
+        // only the ring is, the inner rim.
+        int32_t s = ro.lo, e = LV_MIN(ri.fl - 1, mid);
+        edge_px(row, s, LV_MIN(e, ro.fl - 1), color, opa, ring);
+        row.run(LV_MAX(s, ro.fl), LV_MIN(e, ri.lo - 1), edge);
+        edge_px(row, LV_MAX(LV_MAX(s, ro.fl), ri.lo), e, color, opa, ring);
+        // Right piece, from where the inner shape stops covering fully: its mirror image.
+        s = LV_MAX(ri.fr + 1, mid + 1);
+        e = ro.hi;
+        edge_px(row, s, LV_MIN(e, ri.hi), color, opa, ring);
+        row.run(LV_MAX(s, ri.hi + 1), LV_MIN(e, ro.fr), edge);
+        edge_px(row, LV_MAX(LV_MAX(s, ri.hi + 1), ro.fr + 1), e, color, opa, ring);
     }
 }
 } // namespace tk_sw
@@ -276,24 +389,39 @@ void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc) {
 
 namespace {
 // Signed distance of (px, py) from a rounded rectangle (negative inside).
+// (The larger and smaller of two finite numbers, inline: a zero's sign does not reach the
+// distance.)
+inline float max_of(float a, float b) {
+    return a > b ? a : b;
+}
+inline float min_of(float a, float b) {
+    return a < b ? a : b;
+}
 float rrect_distance(float px, float py, float cx, float cy, float hx, float hy, float r) {
     float qx = std::fabs(px - cx) - (hx - r), qy = std::fabs(py - cy) - (hy - r);
-    float ox = std::fmax(qx, 0.0f), oy = std::fmax(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - r;
+    float ox = max_of(qx, 0.0f), oy = max_of(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + min_of(max_of(qx, qy), 0.0f) - r;
 }
 
 // The shadow fades linearly across its width, centred on the edge of the (moved, spread)
 // shape; what lies under the object itself is left for the object to cover.
-void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, const lv_draw_rect_dsc_t* dsc) {
+//
+// Along a row the shadow's strength never falls towards the shape's middle column and never
+// rises past it, so each row has one stretch of its strongest value (the inside of the shape,
+// or the part of a row above or below it that no corner rounds). That stretch is found by
+// halving and blended as runs; only the fading rims take a distance each.
+void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r,
+                 const lv_draw_rect_dsc_t* dsc) {
     lv_coord_t sp = dsc->shadow_spread;
-    lv_area_t shape = {(lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp), (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
-                       (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp), (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
+    lv_area_t shape = {
+        (lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - sp), (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - sp),
+        (lv_coord_t)(coords->x2 + dsc->shadow_ofs_x + sp), (lv_coord_t)(coords->y2 + dsc->shadow_ofs_y + sp)};
     if (shape.x1 > shape.x2 || shape.y1 > shape.y2)
         return;
     float half = (float)dsc->shadow_width / 2.0f;
     lv_coord_t reach = (lv_coord_t)(dsc->shadow_width / 2 + 1);
-    lv_area_t ext = {(lv_coord_t)(shape.x1 - reach), (lv_coord_t)(shape.y1 - reach), (lv_coord_t)(shape.x2 + reach),
-                     (lv_coord_t)(shape.y2 + reach)};
+    lv_area_t ext = {(lv_coord_t)(shape.x1 - reach), (lv_coord_t)(shape.y1 - reach),
+                     (lv_coord_t)(shape.x2 + reach), (lv_coord_t)(shape.y2 + reach)};
     lv_area_t c, a;
     if (!clip_to_target(clip, &c) || !_lv_area_intersect(&a, &ext, &c))
         return;
@@ -302,25 +430,89 @@ void draw_shadow(const lv_area_t* coords, const lv_area_t* clip, lv_coord_t r, c
     float rr = std::fmin((float)(r + sp), std::fmin(hx, hy));
     if (rr < 0)
         rr = 0;
+    const lv_color_t color = dsc->shadow_color;
+    const lv_opa_t opa = dsc->shadow_opa;
+    Shape under_shape(coords, r);
+    // The column nearest the middle: strengths rise up to it and fall after it.
+    int32_t xc = LV_MIN(LV_MAX((int32_t)std::floor(cx), (int32_t)a.x1), (int32_t)a.x2);
+    std::vector<uint8_t> deep_row;
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        lv_color_t* row = px_at(a.x1, (lv_coord_t)y);
-        for (int32_t x = a.x1; x <= a.x2; x++) {
-            uint32_t under = rrect_cov(coords, r, x, y);
-            if (under == 255) {
-                // Straight on through the object's middle: jump to its right corner columns.
-                if (y >= coords->y1 + r && y <= coords->y2 - r && x < coords->x2 - r)
-                    x = LV_MIN(a.x2, coords->x2 - r);
-                continue;
-            }
+        Row row(&a, y);
+        // Strength of pixel x (0..255) before the object's own coverage is taken off.
+        auto eval = [&](int32_t x) -> uint32_t {
             float d = rrect_distance(x + 0.5f, y + 0.5f, cx, cy, hx, hy, rr);
             float k = half > 0 ? 0.5f - d / (2.0f * half) : (d <= 0 ? 1.0f : 0.0f);
             if (k <= 0)
-                continue;
+                return 0;
             if (k > 1)
                 k = 1;
-            uint32_t cov = (uint32_t)(k * 255.0f + 0.5f) * (255 - under) / 255;
-            if (cov)
-                blend_px(row + (x - a.x1), dsc->shadow_color, mul_opa(dsc->shadow_opa, cov));
+            return (uint32_t)(k * 255.0f + 0.5f);
+        };
+        // Rows far enough inside the shape's straight part, vertically, are all alike: where a
+        // pixel's distance would depend on the row, the pixel lies deeper than the blur and is
+        // at full strength anyway. Their strengths are taken once and looked up.
+        float qy = std::fabs(y + 0.5f - cy) - (hy - rr);
+        bool deep = qy <= 0 && qy <= rr - half;
+        if (deep && deep_row.empty()) {
+            deep_row.resize((size_t)(a.x2 - a.x1 + 1));
+            for (int32_t x = a.x1; x <= a.x2; x++)
+                deep_row[(size_t)(x - a.x1)] = (uint8_t)eval(x);
+        }
+        auto strength = [&](int32_t x) -> uint32_t { return deep ? deep_row[(size_t)(x - a.x1)] : eval(x); };
+        uint32_t top = strength(xc);
+        if (top == 0)
+            continue; // nothing on this row
+        // The stretch [p1, p2] around xc where the strength is `top`.
+        int32_t lo = a.x1, hi = xc;
+        while (lo < hi) {
+            int32_t m = lo + (hi - lo) / 2;
+            if (strength(m) >= top)
+                hi = m;
+            else
+                lo = m + 1;
+        }
+        int32_t p1 = lo;
+        lo = xc;
+        hi = a.x2;
+        while (lo < hi) {
+            int32_t m = hi - (hi - lo) / 2;
+            if (strength(m) >= top)
+                lo = m;
+            else
+                hi = m - 1;
+        }
+        int32_t p2 = lo;
+        ShapeRow under = under_shape.row(y);
+        auto px_cov = [&](int32_t x) -> uint32_t {
+            uint32_t u = under.at(x);
+            if (u == 255)
+                return 0;
+            return strength(x) * (255 - u) / 255;
+        };
+        // The rims, pixel by pixel (none where the object covers fully).
+        auto rim = [&](int32_t from, int32_t to) {
+            if (!under.empty()) {
+                edge_px(row, from, LV_MIN(to, under.fl - 1), color, opa, px_cov);
+                edge_px(row, LV_MAX(from, under.fr + 1), to, color, opa, px_cov);
+            } else {
+                edge_px(row, from, to, color, opa, px_cov);
+            }
+        };
+        rim(a.x1, p1 - 1);
+        rim(p2 + 1, a.x2);
+        // The stretch: a run where the object is not, its own coverage at the object's rim.
+        auto under_cov = [&](int32_t x) -> uint32_t {
+            uint32_t u = under.at(x);
+            return u == 255 ? 0 : top * (255 - u) / 255;
+        };
+        RunMixer m(color, mul_opa(opa, top));
+        if (under.empty()) {
+            row.run(p1, p2, m);
+        } else {
+            row.run(p1, LV_MIN(p2, under.lo - 1), m);
+            edge_px(row, LV_MAX(p1, under.lo), LV_MIN(p2, under.fl - 1), color, opa, under_cov);
+            edge_px(row, LV_MAX(p1, under.fr + 1), LV_MIN(p2, under.hi), color, opa, under_cov);
+            row.run(LV_MAX(p1, under.hi + 1), p2, m);
         }
     }
 }

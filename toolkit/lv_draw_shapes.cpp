@@ -1,5 +1,6 @@
 // Lines, polylines and arcs with anti-aliased edges.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "lv_draw_sw.h"
@@ -69,8 +70,25 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
         lv_area_t sa;
         if (!_lv_area_intersect(&sa, &sb, &a))
             continue;
+        // A pixel is lit only where its centre lies within hw + 0.5 of the segment's line; a
+        // row is searched only over that stretch (widened by a pixel and a half each way, so
+        // rounding in the bound can never leave out a lit pixel).
+        float dx = s.bx - s.ax, dy = s.by - s.ay;
+        float len = std::sqrt(dx * dx + dy * dy);
+        float reach = (hw + 1.5f) * len;
         for (int32_t y = sa.y1; y <= sa.y2; y++) {
-            for (int32_t x = sa.x1; x <= sa.x2; x++) {
+            int32_t xa = sa.x1, xb = sa.x2;
+            if (dy != 0) {
+                float base = ((float)y + 0.5f - s.ay) * dx;
+                float u1 = s.ax + (base - reach) / dy, u2 = s.ax + (base + reach) / dy;
+                if (u1 > u2)
+                    std::swap(u1, u2);
+                u1 = std::fmax(u1, (float)sa.x1 - 2.0f);
+                u2 = std::fmin(u2, (float)sa.x2 + 2.0f);
+                xa = LV_MAX(xa, (int32_t)std::floor(u1 - 0.5f) - 1);
+                xb = LV_MIN(xb, (int32_t)std::ceil(u2 - 0.5f) + 1);
+            }
+            for (int32_t x = xa; x <= xb; x++) {
                 float cv = seg_cov(s, hw, round, (float)x + 0.5f, (float)y + 0.5f);
                 if (cv <= 0)
                     continue;

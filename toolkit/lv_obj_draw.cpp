@@ -225,9 +225,11 @@ void _lv_obj_draw_event(const lv_obj_class_t*, lv_event_t* e) {
             lv_draw_rect_dsc_t d;
             lv_draw_rect_dsc_init(&d);
             lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &d);
+            // Only the border: the shadow, background and outline were drawn with DRAW_MAIN.
             d.bg_opa = LV_OPA_TRANSP;
             d.outline_opa = LV_OPA_TRANSP;
             d.bg_img_opa = LV_OPA_TRANSP;
+            d.shadow_opa = LV_OPA_TRANSP;
             lv_draw_rect(&obj->coords, clip, &d);
         }
     } else if (e->code == LV_EVENT_REFR_EXT_DRAW_SIZE) {

@@ -94,6 +94,33 @@ void BM_SmallAreaRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallAreaRefresh)->Unit(benchmark::kMicrosecond);
 
+// 40 translucent rounded panels with soft shadows, the way pop-up windows and cards look.
+void BM_ShadowedPanels(benchmark::State& state) {
+    lv_deinit();
+    auto mem = std::make_unique<osc::toolkit::MemDisplay>(1024, 600, true, 1024 * 600);
+    lv_obj_t* scr = lv_disp_get_scr_act(mem->disp());
+    for (int i = 0; i < 40; i++) {
+        lv_obj_t* o = lv_obj_create(scr);
+        lv_obj_set_scrollbar_mode(o, LV_SCROLLBAR_MODE_OFF);
+        lv_obj_set_pos(o, (lv_coord_t)(20 + (i % 8) * 125), (lv_coord_t)(20 + (i / 8) * 115));
+        lv_obj_set_size(o, 96, 80);
+        lv_obj_set_style_radius(o, 8, 0);
+        lv_obj_set_style_bg_opa(o, i % 2 ? 255 : 180, 0);
+        lv_obj_set_style_border_post(o, false, 0);
+        lv_obj_set_style_shadow_width(o, 20, 0);
+        lv_obj_set_style_shadow_ofs_y(o, 4, 0);
+        lv_obj_set_style_shadow_spread(o, 2, 0);
+        lv_obj_set_style_shadow_opa(o, LV_OPA_50, 0);
+        lv_obj_refresh_ext_draw_size(o);
+    }
+    mem->refresh_all();
+    for (auto _ : state)
+        mem->refresh_all();
+    mem.reset();
+    lv_deinit();
+}
+BENCHMARK(BM_ShadowedPanels)->Unit(benchmark::kMicrosecond);
+
 void BM_MemsetFrame(benchmark::State& state) {
     std::vector<lv_color_t> frame(1024 * 600);
     for (auto _ : state) {

@@ -40,6 +40,31 @@ TEST_F(RenderTest, RoundedRectWithTopLeftBorderAndOutline) {
     EXPECT_GT(edge.ch.alpha, 0);
 }
 
+// A border drawn after the children takes only the border along: the shadow is laid once, the
+// same as with the border drawn with the background.
+TEST_F(RenderTest, BorderDrawnAfterChildrenDoesNotLayTheShadowTwice) {
+    std::vector<uint32_t> frames[2];
+    for (int post = 0; post < 2; post++) {
+        make_display(200, 100, false, 0);
+        lv_obj_t* o = rect(scr_, 60, 30, 60, 30, 0xFF0000);
+        lv_obj_set_style_border_width(o, 2, 0);
+        lv_obj_set_style_border_post(o, post == 1, 0);
+        lv_obj_set_style_shadow_width(o, 12, 0);
+        lv_obj_set_style_shadow_opa(o, LV_OPA_50, 0);
+        lv_obj_set_style_shadow_ofs_x(o, 4, 0);
+        lv_obj_set_style_shadow_ofs_y(o, 4, 0);
+        lv_obj_refresh_ext_draw_size(o);
+        refresh();
+        for (lv_coord_t y = 0; y < 100; y++)
+            for (lv_coord_t x = 0; x < 200; x++)
+                frames[post].push_back(px(x, y).full);
+    }
+    // The shadow shows beside the object, at half opacity or less, not darkened twice.
+    EXPECT_GT(frames[0][(size_t)(62 * 200 + 100)] >> 24, 0u);
+    EXPECT_LE(frames[1][(size_t)(62 * 200 + 100)] >> 24, 128u);
+    EXPECT_TRUE(frames[0] == frames[1]);
+}
+
 TEST_F(RenderTest, HalfRedOverTransparentScreenKeepsColourAndAlpha) {
     lv_obj_t* o = rect(scr_, 0, 0, 10, 10, 0xFF0000);
     lv_obj_set_style_bg_opa(o, 128, 0);
