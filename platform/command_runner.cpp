@@ -101,7 +101,11 @@ CommandResult spawn_and_read(const std::string& program, const std::vector<std::
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
 
-    std::fflush(nullptr);  // our buffered output must not come after the command's
+    // Our buffered console output must not come after the command's. Only standard output:
+    // flushing every stream would wait for each stream's lock, and a thread reading another
+    // command's output holds its stream's lock until that command ends, so commands started
+    // by different threads would run one after another.
+    std::fflush(stdout);
     pid_t pid = -1;
     int err = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.ptrs.data());
     posix_spawn_file_actions_destroy(&fa);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,6 +147,24 @@ TEST_F(CommandRunner, EchoHookSeesCommandAndOutput) {
     runSystemCMD::set_echo(nullptr);
     runSystemCMD::runSystemsCMD("echo quiet", out, 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"cmd =echo hi\n", "hi\n", "cmd =echo a b\n", "hi\na b\n"}));
+}
+
+// A thread reading a long-running command's output must not hold up a command that another
+// thread starts meanwhile: the waiter gives up after 30 s unless the second command runs first.
+TEST_F(CommandRunner, CommandsOfDifferentThreadsRunSideBySide) {
+    osc::test::add_stand_in(root, "waiter",
+                            "echo started; touch \"$OSC_ROOT/started\"; i=0\n"
+                            "while [ ! -e \"$OSC_ROOT/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                            "if [ -e \"$OSC_ROOT/go\" ]; then echo seen; else echo gave up; fi");
+    std::string out;
+    std::thread reader([&] { osc::run_shell("waiter", &out); });
+    const std::int64_t end = osc::mono_ms() + 60'000;
+    while (!root.exists("/started") && osc::mono_ms() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    osc::CommandResult r = osc::run_shell("touch " + R("/go"), nullptr);
+    reader.join();
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(out, "started\nseen\n");
 }
 
 TEST_F(CommandRunner, SystemPrintfResults) {
