@@ -2,6 +2,7 @@
 #include "command_runner.h"
 #include "mono_clock.h"
 #include "runSystemCMD.h"
+#include "shell_quote.h"
 #include "stand_ins.h"
 #include "sys_path.h"
 #include "system_printf.h"
@@ -165,6 +166,39 @@ TEST_F(CommandRunner, CommandsOfDifferentThreadsRunSideBySide) {
     reader.join();
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(out, "started\nseen\n");
+}
+
+// Device-file settings ("echo WORD > FILE") leave what the shell leaves, whether the board
+// writes them itself or not: the file emptied first, a relative name inside the root, a
+// missing folder reported as the shell's failure.
+TEST_F(CommandRunner, EchoIntoAFileEndsAsTheShellLeavesIt) {
+    struct Case {
+        std::string line;
+        std::string file;
+        int status;
+        std::string text;
+    } cases[] = {
+        {"echo 7 > " + osc::shell_quoted(R("/sys/gpio/value")), "/sys/gpio/value", 0, "7\n"},
+        {"echo normal > " + R("/sys/pwm/polarity"), "/sys/pwm/polarity", 0, "normal\n"},
+        {"echo 20000 > fan_period", "/fan_period", 0, "20000\n"},
+        {"echo -n 5 > " + R("/sys/gpio/n"), "/sys/gpio/n", 0, "5"},
+        {"echo 1 2 > " + R("/sys/gpio/two"), "/sys/gpio/two", 0, "1 2\n"},
+        {"echo 8 >> " + R("/sys/gpio/value"), "/sys/gpio/value", 0, "7\n8\n"},
+        {"echo 9 > " + R("/no/such/folder"), "/no/such/folder", 2, ""},
+    };
+    root.write("/sys/gpio/value", "123456\n");
+    root.write("/sys/pwm/keep", "");
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        osc::CommandResult r = osc::run_shell(c.line, nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.rc, 0) << c.line;
+        EXPECT_EQ(r.exit_status, c.status) << c.line;
+        if (c.status == 0)
+            EXPECT_EQ(root.read(c.file), c.text) << c.line;
+        else
+            EXPECT_FALSE(root.exists(c.file)) << c.line;
+    }
 }
 
 TEST_F(CommandRunner, SystemPrintfResults) {
