@@ -75,10 +75,14 @@ def open_instrument(seconds=60, timeout_ms=20000):
     return None
 
 
-def cpu_seconds(pid):
+def cpu_seconds(pid, children=False):
+    """CPU seconds the process used; with children, those of the ended commands it waited for too."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    ticks = int(fields[11]) + int(fields[12])
+    if children:
+        ticks += int(fields[13]) + int(fields[14])
+    return ticks / os.sysconf("SC_CLK_TCK")
 
 
 def status_kb(pid, key):

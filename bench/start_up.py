@@ -12,14 +12,18 @@ import program_bench as pb
 
 
 def timed_start(build, root):
+    """(wall seconds, CPU seconds of the program and of the commands it ran and waited for)
+    from exec to the first *IDN? answer; (None, None) without an answer. The CPU figure
+    depends far less on the machine's load than the wall time."""
     t0 = time.monotonic()
     proc = pb.start(build, root)
     try:
         inst = pb.open_instrument(120)
         took = time.monotonic() - t0 if inst is not None else None
+        cpu = pb.cpu_seconds(proc.pid, children=True) if inst is not None else None
         if inst is not None:
             inst.close()
-        return took
+        return took, cpu
     finally:
         pb.stop(proc)
 
@@ -32,18 +36,21 @@ def main():
     if turn is None:
         print("no portmapper: VXI-11 cannot be reached")
         return 1
-    fresh = {b: [] for b in builds}
-    laid = {b: [] for b in builds}
+    rows = {k: {b: [] for b in builds} for k in ("fresh", "fresh cpu", "laid", "laid cpu")}
     for _ in range(rounds):
         for b in builds:
             root = pb.fresh_root(b)
             try:
-                fresh[b].append(timed_start(b, root))
-                laid[b].append(timed_start(b, root))
+                for kind in ("fresh", "laid"):
+                    wall, cpu = timed_start(b, root)
+                    rows[kind][b].append(wall)
+                    rows[kind + " cpu"][b].append(cpu)
             finally:
                 shutil.rmtree(root, ignore_errors=True)
-    pb.report("exec to first *IDN? answer, fresh root (s, min / median / max)", fresh)
-    pb.report("exec to first *IDN? answer, root already laid out and run (s)", laid)
+    pb.report("exec to first *IDN? answer, fresh root (s, min / median / max)", rows["fresh"])
+    pb.report("  CPU seconds until then, program and its commands", rows["fresh cpu"])
+    pb.report("exec to first *IDN? answer, root already laid out and run (s)", rows["laid"])
+    pb.report("  CPU seconds until then, program and its commands", rows["laid cpu"])
     return 0
 
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,7 +102,11 @@ CommandResult spawn_and_read(const std::string& program, const std::vector<std::
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
 
-    std::fflush(nullptr);  // our buffered output must not come after the command's
+    // Our buffered console output must not come after the command's. Only standard output:
+    // flushing every stream would wait for each stream's lock, and a thread reading another
+    // command's output holds its stream's lock until that command ends, so commands started
+    // by different threads would run one after another.
+    std::fflush(stdout);
     pid_t pid = -1;
     int err = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.ptrs.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -146,6 +151,36 @@ CommandResult spawn_and_read(const std::string& program, const std::vector<std::
     return res;
 }
 
+// The simulated board writes a line of the form "echo WORD > FILE" (a setting of a device
+// file: a GPIO line, the PWM channel, the fan) itself, as the shell would: WORD and a line
+// end into FILE, created or emptied first. A start runs a few dozen of them; a shell for each
+// costs more than all the rest of their work. False for any other line, which the shell runs.
+bool write_like_echo(const std::string& line, CommandResult& res) {
+    static const std::regex kEchoLine(R"(echo ([A-Za-z0-9_.:+][A-Za-z0-9_.:+-]*) > (?:'([^']+)'|([A-Za-z0-9_./:+-]+)))");
+    std::smatch m;
+    if (!std::regex_match(line, m, kEchoLine))
+        return false;
+    std::string path = m[2].matched ? m[2].str() : m[3].str();
+    if (path.front() != '/')
+        path = sys_root() + "/" + path;  // the commands run inside the root
+    const std::string text = m[1].str() + "\n";
+    std::fflush(stdout);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "sh: 1: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        res.rc = 0;
+        res.exit_status = 2;
+        return true;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (!written)
+        std::fprintf(stderr, "sh: 1: echo: I/O error\n");
+    ::close(fd);
+    res.rc = 0;
+    res.exit_status = written ? 0 : 1;
+    return true;
+}
+
 CommandResult refuse(const std::string& why, const std::string& shown, std::string* output) {
     log_command_refusal(why, shown);
     if (output)
@@ -162,6 +197,9 @@ CommandResult run_shell(const std::string& line, std::string* output, const Comm
         std::string why = check_shell_line(line);
         if (!why.empty())
             return refuse(why, line, output);
+        CommandResult direct;
+        if (write_like_echo(line, direct))
+            return direct;
     }
     return spawn_and_read("/bin/sh", {"sh", "-c", line}, output, opt);
 }

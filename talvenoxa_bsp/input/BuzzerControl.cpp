@@ -5,6 +5,7 @@
 #include "console_log.h"
 #include "input_device_transport.h"
 #include "mono_clock.h"
+#include "wake_signal.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,15 @@ std::atomic<std::int32_t> g_duration{0};
 std::atomic<BuzzerControl*> g_buzzer{nullptr};
 std::mutex g_thread_mtx;
 std::thread g_thread;
+
+// Rung by every request and by the stop: the idle thread sleeps on it instead of looking
+// every 10 ms, so a request is picked up at once.
+osc::WakeSignal& request_signal() {
+    static osc::WakeSignal* s = new osc::WakeSignal();  // lives for the process
+    return *s;
+}
+// Longest idle sleep: a look now and then costs nothing and bounds any missed wake-up.
+constexpr std::int64_t kIdleLookMs = 1000;
 
 // One EV_SND/SND_TONE event; the stamp is the monotonic time (the device ignores it).
 struct SoundEvent {
@@ -42,6 +52,20 @@ void write_tone(int fd, std::uint32_t tone) {
 void BuzzerControl::beep(std::uint32_t tone_hz, std::int32_t duration_ms) {
     g_tone.store(tone_hz);
     g_duration.store(duration_ms);
+    request_signal().notify();
+}
+
+bool BuzzerControl::wait_for_request(std::int64_t ms) {
+    const std::int64_t end = osc::mono_ms() + ms;
+    for (;;) {
+        // A request of no length (or a negative one) sounds nothing worth waking for.
+        if (g_duration.load() > 0)
+            return true;
+        const std::int64_t left = end - osc::mono_ms();
+        if (left <= 0 || !run_flag().load())
+            return false;
+        request_signal().wait_ms(left);
+    }
 }
 
 std::uint32_t BuzzerControl::requested_tone() { return g_tone.load(); }
@@ -95,7 +119,7 @@ void* buzzer_execute_thread(void* start_index) {
         wait_thread_turn(start_index, "buzzer_execute_thread");
     while (BuzzerControl::run_flag().load()) {
         BuzzerControl::run_pass();
-        osc::sleep_ms(10);
+        BuzzerControl::wait_for_request(kIdleLookMs);
     }
     return nullptr;
 }
@@ -116,6 +140,7 @@ BuzzerControl* create_buzzer_controller() {
 void stop_buzzer_thread() {
     std::lock_guard<std::mutex> lk(g_thread_mtx);
     BuzzerControl::run_flag().store(false);
+    request_signal().notify();
     if (g_thread.joinable())
         g_thread.join();
 }

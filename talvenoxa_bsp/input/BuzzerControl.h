@@ -15,6 +15,9 @@ public:
     // when the device could not be opened (the request is dropped; the next one tries again).
     static bool run_pass();
     static std::atomic<bool>& run_flag();
+    // Sleeps until a beep is requested (true at once when one is pending), the thread is told
+    // to stop, or ms milliseconds passed; true when a request is pending.
+    static bool wait_for_request(std::int64_t ms);
     // The request not yet sounded or still sounding (tone, remaining ms).
     static std::uint32_t requested_tone();
     static std::int32_t remaining_ms();

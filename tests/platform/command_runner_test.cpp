@@ -2,6 +2,7 @@
 #include "command_runner.h"
 #include "mono_clock.h"
 #include "runSystemCMD.h"
+#include "shell_quote.h"
 #include "stand_ins.h"
 #include "sys_path.h"
 #include "system_printf.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,6 +148,57 @@ TEST_F(CommandRunner, EchoHookSeesCommandAndOutput) {
     runSystemCMD::set_echo(nullptr);
     runSystemCMD::runSystemsCMD("echo quiet", out, 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"cmd =echo hi\n", "hi\n", "cmd =echo a b\n", "hi\na b\n"}));
+}
+
+// A thread reading a long-running command's output must not hold up a command that another
+// thread starts meanwhile: the waiter gives up after 30 s unless the second command runs first.
+TEST_F(CommandRunner, CommandsOfDifferentThreadsRunSideBySide) {
+    osc::test::add_stand_in(root, "waiter",
+                            "echo started; touch \"$OSC_ROOT/started\"; i=0\n"
+                            "while [ ! -e \"$OSC_ROOT/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                            "if [ -e \"$OSC_ROOT/go\" ]; then echo seen; else echo gave up; fi");
+    std::string out;
+    std::thread reader([&] { osc::run_shell("waiter", &out); });
+    const std::int64_t end = osc::mono_ms() + 60'000;
+    while (!root.exists("/started") && osc::mono_ms() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    osc::CommandResult r = osc::run_shell("touch " + R("/go"), nullptr);
+    reader.join();
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(out, "started\nseen\n");
+}
+
+// Device-file settings ("echo WORD > FILE") leave what the shell leaves, whether the board
+// writes them itself or not: the file emptied first, a relative name inside the root, a
+// missing folder reported as the shell's failure.
+TEST_F(CommandRunner, EchoIntoAFileEndsAsTheShellLeavesIt) {
+    struct Case {
+        std::string line;
+        std::string file;
+        int status;
+        std::string text;
+    } cases[] = {
+        {"echo 7 > " + osc::shell_quoted(R("/sys/gpio/value")), "/sys/gpio/value", 0, "7\n"},
+        {"echo normal > " + R("/sys/pwm/polarity"), "/sys/pwm/polarity", 0, "normal\n"},
+        {"echo 20000 > fan_period", "/fan_period", 0, "20000\n"},
+        {"echo -n 5 > " + R("/sys/gpio/n"), "/sys/gpio/n", 0, "5"},
+        {"echo 1 2 > " + R("/sys/gpio/two"), "/sys/gpio/two", 0, "1 2\n"},
+        {"echo 8 >> " + R("/sys/gpio/value"), "/sys/gpio/value", 0, "7\n8\n"},
+        {"echo 9 > " + R("/no/such/folder"), "/no/such/folder", 2, ""},
+    };
+    root.write("/sys/gpio/value", "123456\n");
+    root.write("/sys/pwm/keep", "");
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        osc::CommandResult r = osc::run_shell(c.line, nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.rc, 0) << c.line;
+        EXPECT_EQ(r.exit_status, c.status) << c.line;
+        if (c.status == 0)
+            EXPECT_EQ(root.read(c.file), c.text) << c.line;
+        else
+            EXPECT_FALSE(root.exists(c.file)) << c.line;
+    }
 }
 
 TEST_F(CommandRunner, SystemPrintfResults) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,6 +102,23 @@ TEST_F(Buzzer, AMissingNodeDropsTheBeepAndTheNextRequestTriesAgain) {
     EXPECT_TRUE(BuzzerControl::run_pass());
     ASSERT_EQ(rec.tones.size(), 2u);
     EXPECT_EQ(rec.tones[0].second, 6000);
+}
+
+// The idle buzzer thread sleeps until a request arrives instead of looking every 10 ms: a beep
+// from another thread ends the wait, well before its ceiling.
+TEST(BuzzerWait, ABeepFromAnotherThreadEndsTheIdleWait) {
+    BuzzerControl::beep(0, 0);
+    EXPECT_FALSE(BuzzerControl::wait_for_request(0));
+    const std::int64_t t0 = osc::mono_ms();
+    std::thread requester([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        BuzzerControl::beep(1500, 10);
+    });
+    EXPECT_TRUE(BuzzerControl::wait_for_request(60'000));
+    requester.join();
+    EXPECT_LT(osc::mono_ms() - t0, 30'000);
+    EXPECT_EQ(BuzzerControl::remaining_ms(), 10);
+    BuzzerControl::beep(0, 0);
 }
 
 TEST_F(Buzzer, TheControllerIsNullBeforeCreation) {
