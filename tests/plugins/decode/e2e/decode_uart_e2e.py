@@ -9,7 +9,6 @@ characters.
 
 usage: decode_uart_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
-import fcntl
 import json
 import os
 import re
@@ -21,13 +20,12 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import read, start_instrument, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The program registers VXI-11 with the machine's one portmapper: take turns with the other
-# suites that start it.
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
+# The program registers VXI-11 with the machine's one portmapper: outside a network of its own,
+# take turns with the other suites that start it.
+_turn = take_portmapper_turn(SRC) if shutil.which("rpcinfo") else None
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 TEXT = "Hello"
 
