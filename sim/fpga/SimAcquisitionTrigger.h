@@ -9,12 +9,13 @@
 // The video, extremum and serial-bus types fire where a frame starts: at the frame starts of
 // the bus generator that drives the trigger source that the protocol registers select
 // (SimBusTrigger: an identifier, address, command or data condition of the CAN family, LIN,
-// FlexRay, 1-Wire, I2C, I3C, SPI, MIL-STD-1553B, Manchester or the SENT fast channel only on
-// the frames (1553: the words) that match, a UART data condition only on the matching
-// characters, an I2S data condition only on the matching words), and on a source no generator
-// drives at each rising crossing of the source's level (the cheapest stand-in; the video and
-// extremum types, and ARINC 429, which the board has no generator for, always come to it). The
-// digital inputs reach the trigger as one word per sample from the bus generators.
+// FlexRay, 1-Wire, I2C, I3C, SPI, MIL-STD-1553B, Manchester, SENT or ARINC 429 only on the
+// frames (1553: the words; SENT slow channel: the serial messages; ARINC 429: the words,
+// whose end condition fires at the word's end) that match, a UART data condition only on the
+// matching characters, an I2S data condition only on the matching words), and on a source no
+// generator drives at each rising crossing of the source's level (the cheapest stand-in; the
+// video and extremum types always come to it). The digital inputs reach the trigger as one
+// word per sample from the bus generators.
 #include "SimBusTrigger.h"
 #include "SimTrigger.h"
 

@@ -27,6 +27,17 @@ public:
         }
     }
     void idle_level(std::size_t line, bool v) { cur_[line] = idle_[line] = v; }
+    // A return-to-zero line: it starts at its null level; set_null moves it there and away.
+    void three_level() {
+        null_cur_.assign(cur_.size(), true);
+        null_edges_.assign(cur_.size(), {});
+    }
+    void set_null(std::size_t line, bool v) {
+        if (null_cur_[line] != v) {
+            null_edges_[line].push_back(std::llround(t_));
+            null_cur_[line] = v;
+        }
+    }
     void wait(double ps) { t_ += ps; }
     double now() const { return t_; }
     void frame() { starts_.push_back(std::llround(t_)); }
@@ -39,10 +50,15 @@ public:
         s->period_ps = std::max<std::int64_t>(1, std::llround(t_));
         s->frame_starts = std::move(starts_);
         s->fields = std::move(fields_);
+        if (!null_edges_.empty()) {
+            s->null_edges = std::move(null_edges_);
+            s->null_idle.assign(cur_.size(), true);
+        }
     }
 
 private:
-    std::vector<bool> cur_, idle_;
+    std::vector<bool> cur_, idle_, null_cur_;
+    std::vector<std::vector<std::int64_t>> null_edges_;
     std::vector<std::vector<std::int64_t>> edges_;
     std::vector<std::int64_t> starts_;
     std::vector<SimBusField> fields_;
@@ -930,13 +946,80 @@ bool build_manchester(const json& j, SimBusStream* s, std::string*) {
 
 // Fast-channel frames in clock ticks of "tick_ns" (3000 by default): a 56-tick sync pulse,
 // the status nibble, the data nibbles and the CRC nibble, each nibble 12 + its value ticks
-// long, and with "pause": true a 12-tick pause pulse. Every pulse starts with the line held
-// low for 4 ticks; the line idles high. The CRC is CRC-4 (x^4 + x^3 + x^2 + 1, seed 5) over
-// the data nibbles and a trailing zero nibble; "bad_crc" sends it with its low bit flipped.
+// long, and with "pause": true a pause pulse of "pause_ticks" (12 by default). Every pulse
+// starts with the line held low for 4 ticks; the line idles high. The CRC is sent_crc4 over
+// the data nibbles; "bad_crc" sends it with its low bit flipped, "bad_pulse" sends the frame's
+// first data nibble 30 ticks long, beyond the longest nibble (27 ticks).
+//
+// After the frames, each of "messages" is sent as a serial message in the status nibbles of
+// frames of its own (data nibbles "frame_data", six zeros by default; status bits 0 and 1
+// zero). A short message ("kind": "short") takes 16 frames: bit 3 is set in the first frame
+// only and bit 2 carries the 4-bit ID, the 8-bit data and the 4-bit CRC (sent_crc4 over the ID
+// and the data nibbles), most significant bit first. An enhanced message ("kind": "enhanced")
+// takes 18 frames: bit 3 carries 1 1 1 1 1 1 0, the configuration bit (0 for "id_bits": 8,
+// 1 for 4), four bits, 0, four bits, 0; bit 2 carries the 6-bit CRC and 12 data bits. With an
+// 8-bit ID the two groups of four are the ID and the data has 12 bits; with a 4-bit ID the
+// first group is the ID, the second the data's top four of 16 bits. "bad_crc" flips the CRC's
+// low bit.
+namespace {
+struct SentMessage {
+    std::vector<std::uint32_t> status;  // the frames' status nibbles
+    std::vector<std::uint32_t> data;    // the frames' data nibbles
+};
+
+SentMessage sent_message(const json& m) {
+    SentMessage out;
+    out.data = m.contains("frame_data") ? words(m, "frame_data") : std::vector<std::uint32_t>(6, 0);
+    const bool bad = flag(m, "bad_crc", false);
+    std::vector<bool> bit2, bit3;
+    auto put = [](std::vector<bool>& v, std::uint32_t x, int bits) {
+        for (int k = bits - 1; k >= 0; --k)
+            v.push_back(((x >> k) & 1u) != 0);
+    };
+    if (m.value("kind", std::string("short")) == "enhanced") {
+        const bool four = u32(m, "id_bits", 8) == 4;
+        const std::uint32_t id = u32(m, "id", 0) & (four ? 0xFu : 0xFFu);
+        const std::uint32_t data = u32(m, "data", 0) & (four ? 0xFFFFu : 0xFFFu);
+        std::vector<bool> b3 = {true, true, true, true, true, true, false, four};
+        put(b3, four ? id : id >> 4, 4);
+        b3.push_back(false);
+        put(b3, four ? data >> 12 : id & 0xF, 4);
+        b3.push_back(false);
+        std::vector<bool> data_bits;
+        put(data_bits, data & 0xFFF, 12);
+        std::vector<bool> covered;
+        for (std::size_t k = 0; k < 12; ++k) {
+            covered.push_back(data_bits[k]);
+            covered.push_back(b3[6 + k]);
+        }
+        std::uint32_t crc = sent_crc6(covered);
+        if (bad)
+            crc ^= 1u;
+        put(bit2, crc, 6);
+        bit2.insert(bit2.end(), data_bits.begin(), data_bits.end());
+        bit3 = b3;
+    } else {
+        const std::uint32_t id = u32(m, "id", 0) & 0xF, data = u32(m, "data", 0) & 0xFF;
+        std::uint32_t crc = sent_crc4({id, data >> 4, data & 0xF});
+        if (bad)
+            crc ^= 1u;
+        put(bit2, id, 4);
+        put(bit2, data, 8);
+        put(bit2, crc, 4);
+        bit3.assign(16, false);
+        bit3[0] = true;
+    }
+    for (std::size_t k = 0; k < bit2.size(); ++k)
+        out.status.push_back((bit3[k] ? 8u : 0u) | (bit2[k] ? 4u : 0u));
+    return out;
+}
+} // namespace
+
 bool build_sent(const json& j, SimBusStream* s, std::string*) {
     const double tick = num(j, "tick_ns", 3000) * 1000;
     s->rate = 1e12 / tick;
     const bool pause = flag(j, "pause", false);
+    const int pause_ticks = static_cast<int>(std::clamp<std::uint32_t>(u32(j, "pause_ticks", 12), 5, 1000));
     Wave w(1, true);
     auto pulse = [&](int ticks) {
         w.set(0, false);
@@ -949,36 +1032,111 @@ bool build_sent(const json& j, SimBusStream* s, std::string*) {
         pulse(12 + static_cast<int>(v & 0xF));
         w.field(code, v & 0xF, from, w.now() - 1, bad);
     };
+    auto frame = [&](std::uint32_t status, const std::vector<std::uint32_t>& data, bool bad_crc, bool bad_pulse) {
+        std::vector<std::uint32_t> nibbles;
+        for (std::uint32_t d : data)
+            nibbles.push_back(d & 0xF);
+        const std::uint32_t crc = sent_crc4(nibbles);
+        w.frame();
+        pulse(56);
+        nibble(kSentStatus, status);
+        for (std::size_t k = 0; k < data.size(); ++k) {
+            if (k == 0 && bad_pulse) {
+                const double from = w.now();
+                pulse(30);
+                w.field(kSentPulseError, 18, from, w.now() - 1, true);
+                continue;
+            }
+            nibble(kSentData, data[k]);
+        }
+        nibble(kSentCrc, bad_crc ? crc ^ 1u : crc, bad_crc);
+        if (pause)
+            pulse(pause_ticks);
+    };
     w.wait(20 * tick);
     if (j.contains("frames") && j["frames"].is_array())
-        for (const json& fr : j["frames"]) {
-            const auto data = words(fr, "data");
-            std::uint32_t crc = 5;
-            auto crc_nibble = [&](std::uint32_t n) {
-                for (int k = 3; k >= 0; --k) {
-                    const bool top = ((crc >> 3) & 1u) != ((n >> k) & 1u);
-                    crc = (crc << 1) & 0xF;
-                    if (top)
-                        crc ^= 0xD;
-                }
-            };
-            for (std::uint32_t d : data)
-                crc_nibble(d & 0xF);
-            crc_nibble(0);
-            const bool bad = flag(fr, "bad_crc", false);
-            w.frame();
-            pulse(56);
-            nibble(kSentStatus, u32(fr, "status", 0));
-            for (std::uint32_t d : data)
-                nibble(kSentData, d);
-            nibble(kSentCrc, bad ? crc ^ 1u : crc, bad);
-            if (pause)
-                pulse(12);
+        for (const json& fr : j["frames"])
+            frame(u32(fr, "status", 0), words(fr, "data"), flag(fr, "bad_crc", false), flag(fr, "bad_pulse", false));
+    if (j.contains("messages") && j["messages"].is_array())
+        for (const json& m : j["messages"]) {
+            const SentMessage msg = sent_message(m);
+            for (std::uint32_t status : msg.status)
+                frame(status, msg.data, false, false);
         }
     w.set(0, false); // the last pulse's falling edge closes the last nibble
     w.wait(4 * tick);
     w.set(0, true);
     w.wait(20 * tick);
+    w.finish(s);
+    return true;
+}
+
+// ------------------------------------------------------------------ ARINC 429
+
+// 32-bit words at "rate" (100,000 bit/s by default) in bipolar return-to-zero coding: a 1 is
+// high for the first half of its bit time, a 0 low, and the line returns to its null level
+// for the second half and rests there between words ("gap" bit times after a word, 4 by
+// default, at least the 4 the bus asks). A word is a frame: bits 1 to 8 the label, most
+// significant bit first, then the SDI (bits 9 and 10), the 19 data bits (11 to 29) and the
+// SSM (30 and 31), each least significant bit first, and bit 32 the odd parity bit
+// ("bad_parity" sends it wrong). "bits" below 32 ends the word early (a word with a bit
+// missing). The line swings between "low" and "high" (-5 and 5 V by default) around a null
+// level at "null" volts (their middle by default).
+bool build_arinc429(const json& j, SimBusStream* s, std::string*) {
+    if (!j.contains("rate"))
+        s->rate = 100000;
+    if (!j.contains("low"))
+        s->low_v = -5;
+    if (!j.contains("high"))
+        s->high_v = 5;
+    s->null_v = num(j, "null", (s->low_v + s->high_v) / 2);
+    const double bit = 1e12 / s->rate;
+    Wave w(1, false);
+    w.three_level();
+    w.wait(4 * bit);
+    if (j.contains("words") && j["words"].is_array())
+        for (const json& wd : j["words"]) {
+            const std::uint32_t label = u32(wd, "label", 0) & 0xFF, sdi = u32(wd, "sdi", 0) & 3,
+                                data = u32(wd, "data", 0) & 0x7FFFF, ssm = u32(wd, "ssm", 0) & 3;
+            const int count = static_cast<int>(std::clamp<std::uint32_t>(u32(wd, "bits", 32), 1, 32));
+            std::vector<bool> b;
+            for (int k = 7; k >= 0; --k)
+                b.push_back(((label >> k) & 1u) != 0);
+            auto lsb_first = [&](std::uint32_t v, int n) {
+                for (int k = 0; k < n; ++k)
+                    b.push_back(((v >> k) & 1u) != 0);
+            };
+            lsb_first(sdi, 2);
+            lsb_first(data, 19);
+            lsb_first(ssm, 2);
+            const auto ones = std::count(b.begin(), b.end(), true);
+            const bool bad_parity = flag(wd, "bad_parity", false);
+            b.push_back((ones % 2 == 0) != bad_parity);
+            w.frame();
+            const double from = w.now();
+            for (int k = 0; k < count; ++k) {
+                w.set(0, b[static_cast<std::size_t>(k)]);
+                w.set_null(0, false);
+                w.wait(bit / 2);
+                w.set_null(0, true);
+                w.wait(bit / 2);
+            }
+            // The fields the word carries whole: label, SDI, data, SSM, parity.
+            struct Span {
+                std::uint8_t code;
+                int first, n;
+                std::uint32_t value;
+            };
+            for (const Span& f : {Span{kArincLabel, 0, 8, label}, Span{kArincSdi, 8, 2, sdi},
+                                  Span{kArincData, 10, 19, data}, Span{kArincSsm, 29, 2, ssm},
+                                  Span{kArincParity, 31, 1, bad_parity ? 1u : 0u}})
+                if (f.first + f.n <= count)
+                    w.field(f.code, f.value, from + f.first * bit, from + (f.first + f.n) * bit - 1,
+                            f.code == kArincParity && bad_parity);
+            if (count < 32)
+                w.field(kArincError, static_cast<std::uint32_t>(count), from, w.now() - 1, true);
+            w.wait(num(wd, "gap", num(j, "gap", 4)) * bit);
+        }
     w.finish(s);
     return true;
 }
@@ -992,7 +1150,7 @@ constexpr Builder kBuilders[] = {
     {"can", build_can},   {"lin", build_lin},         {"i2s", build_i2s},
     {"tdm", build_tdm},   {"onewire", build_onewire}, {"flexray", build_flexray},
     {"i3c", build_i3c},   {"mil1553", build_mil1553}, {"manchester", build_manchester},
-    {"sent", build_sent}, {"script", build_script},
+    {"sent", build_sent}, {"arinc429", build_arinc429}, {"script", build_script},
 };
 
 json default_bus() {
@@ -1001,12 +1159,56 @@ json default_bus() {
 
 } // namespace
 
+namespace {
+// Whether a return-to-zero line sits at its null level at t (within a pass).
+bool at_null(const SimBusStream& s, std::size_t line, std::int64_t t) {
+    if (line >= s.null_edges.size())
+        return false;
+    const auto& e = s.null_edges[line];
+    const auto toggles = std::upper_bound(e.begin(), e.end(), t) - e.begin();
+    return s.null_idle[line] != ((toggles & 1) != 0);
+}
+} // namespace
+
+std::uint8_t sent_crc4(const std::vector<std::uint32_t>& nibbles) {
+    std::uint32_t crc = 5;
+    auto step = [&](std::uint32_t n) {
+        for (int k = 3; k >= 0; --k) {
+            const bool top = ((crc >> 3) & 1u) != ((n >> k) & 1u);
+            crc = (crc << 1) & 0xF;
+            if (top)
+                crc ^= 0xD;
+        }
+    };
+    for (std::uint32_t n : nibbles)
+        step(n & 0xF);
+    step(0);
+    return static_cast<std::uint8_t>(crc);
+}
+
+std::uint8_t sent_crc6(const std::vector<bool>& bits) {
+    std::uint32_t crc = 0x15;
+    auto step = [&](bool b) {
+        const bool top = ((crc >> 5) & 1u) != (b ? 1u : 0u);
+        crc = (crc << 1) & 0x3F;
+        if (top)
+            crc ^= 0x19;
+    };
+    for (bool b : bits)
+        step(b);
+    for (int k = 0; k < 6; ++k)
+        step(false);
+    return static_cast<std::uint8_t>(crc);
+}
+
 bool SimBusStream::level(std::size_t line, std::int64_t t_ps) const {
     if (line >= edges.size())
         return false;
     std::int64_t t = t_ps % period_ps;
     if (t < 0)
         t += period_ps;
+    if (at_null(*this, line, t))
+        return false;
     const auto& e = edges[line];
     const auto toggles = std::upper_bound(e.begin(), e.end(), t) - e.begin();
     return idle[line] != ((toggles & 1) != 0);
@@ -1170,6 +1372,8 @@ double SimBusStream::volts(std::size_t line, std::int64_t t_ps) const {
     std::int64_t t = t_ps % period_ps;
     if (t < 0)
         t += period_ps;
+    if (at_null(*this, line, t))
+        return null_v;
     const auto& e = edges[line];
     const auto toggles = std::upper_bound(e.begin(), e.end(), t) - e.begin();
     const bool now = idle[line] != ((toggles & 1) != 0);

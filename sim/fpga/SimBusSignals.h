@@ -36,7 +36,12 @@
 //       "start_bits": 1, "sync_bits": 0, "header_bits": 8, "word_bits": 8, "end_bits": 0,
 //       "frame_space": 8, "frames": [ {"header": 165, "data": [1, 2], "end": 0} ] },
 //     { "protocol": "sent", "inputs": ["CH3"], "tick_ns": 3000, "pause": false,
-//       "frames": [ {"status": 0, "data": [1, 2, 3, 4, 5, 6], "bad_crc": false} ] },
+//       "frames": [ {"status": 0, "data": [1, 2, 3, 4, 5, 6], "bad_crc": false, "bad_pulse": false} ],
+//       "messages": [ {"kind": "short", "id": 3, "data": 165, "bad_crc": false},
+//                     {"kind": "enhanced", "id": 90, "data": 1234, "id_bits": 8} ] },
+//     { "protocol": "arinc429", "inputs": ["CH4"], "rate": 100000, "low": -5, "high": 5,
+//       "words": [ {"label": 131, "sdi": 1, "data": 4660, "ssm": 3, "bad_parity": false,
+//                   "bits": 32, "gap": 4} ] },
 //     { "protocol": "flexray", "inputs": ["D12"], "rate": 10000000,
 //       "frames": [ {"id": 5, "cycle": 3, "data": [1, 2], "sync": false, "startup": false,
 //                    "bad_header_crc": false, "bad_crc": false} ] },
@@ -44,13 +49,13 @@
 //       "fields": [ {"code": 35, "value": 4660, "bits": 16, "flag": false} ] } ]
 //
 // Lines of a bus, in the order of "inputs": UART, CAN, LIN, 1-Wire, FlexRay, MIL-STD-1553B,
-// Manchester, SENT and scripted buses one (the data); I2C and I3C SCL then SDA; SPI clock,
+// Manchester, SENT, ARINC 429 and scripted buses one (the data); I2C and I3C SCL then SDA; SPI clock,
 // MOSI, chip select; I2S clock, word select, data; TDM clock, frame sync, data. I2S, TDM,
 // 1-Wire and FlexRay are driven with their real line coding (I2S word select one bit ahead
 // of the word, TDM one frame-sync clock before each frame, 1-Wire standard-speed reset,
 // presence and time slots with "rate" taken as the slot rate, FlexRay channel A frames with
 // byte start sequences, both CRCs and the channel idle delimiter), and so are I3C,
-// MIL-STD-1553B, Manchester and SENT (each generator's own comment says how); their
+// MIL-STD-1553B, Manchester, SENT and ARINC 429 (each generator's own comment says how); their
 // generators keep the field list the simulated decoder reports for them. "rate" is the bit
 // (or clock) rate in bit/s; "gap" the idle time between characters (UART, in bits) and
 // "frame_gap" between frames and after the last frame (in bits). An analog input swings
@@ -84,7 +89,9 @@ constexpr std::uint8_t kFrId = 10, kFrData = 2, kFrCycle = 21;
 constexpr std::uint8_t kI3cAddrWrite = 0, kI3cAddrRead = 1, kI3cData = 2, kI3cCcc = 4;
 constexpr std::uint8_t kMil1553Command = 1, kMil1553Status = 2, kMil1553Data = 3;
 constexpr std::uint8_t kManHeader = 1, kManData = 2, kManEnd = 3;
-constexpr std::uint8_t kSentStatus = 1, kSentData = 2, kSentCrc = 3;
+constexpr std::uint8_t kSentStatus = 1, kSentData = 2, kSentCrc = 3, kSentPulseError = 4;
+constexpr std::uint8_t kArincLabel = 1, kArincSdi = 2, kArincData = 3, kArincSsm = 4, kArincParity = 5,
+                       kArincError = 6;
 constexpr std::uint8_t kI2sLeft = 32, kI2sRight = 33;
 constexpr std::uint8_t kTdmFirstCode = 34;
 } // namespace bus_field
@@ -120,10 +127,24 @@ struct SimBusStream {
     // Analog inputs: linear edges of these durations ("rise_ns", "fall_ns"; 0 a step) and runts.
     double rise_ps = 0, fall_ps = 0;
     std::vector<SimBusRunt> runts;
+    // Return-to-zero lines (ARINC 429) have a third level between low and high: per line, the
+    // times at which the line reaches or leaves it (empty: a two-level line) and whether it
+    // rests there at the pass's start. At its null level a line sits at null_v volts (steps,
+    // not ramps) and reads low on a digital input.
+    std::vector<std::vector<std::int64_t>> null_edges;
+    std::vector<bool> null_idle;
+    double null_v = 0.0;
 
     bool level(std::size_t line, std::int64_t t_ps) const;
     double volts(std::size_t line, std::int64_t t_ps) const;
 };
+
+// The SENT CRCs the generator sends and the trigger block checks: CRC-4 (x^4 + x^3 + x^2 + 1,
+// seed 5) over nibbles and a trailing zero nibble (the fast channel and short serial
+// messages), and CRC-6 (x^6 + x^4 + x^3 + 1, seed 0x15) over bits and six trailing zero bits
+// (enhanced serial messages: bit 2 then bit 3 of the status nibbles of frames 7 to 18).
+std::uint8_t sent_crc4(const std::vector<std::uint32_t>& nibbles);
+std::uint8_t sent_crc6(const std::vector<bool>& bits);
 
 class SimBusSignals {
 public:

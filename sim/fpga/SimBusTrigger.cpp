@@ -230,12 +230,37 @@ SimBusTriggerSettings decode_bus_trigger(const SimFpga& f) {
         s.sent_crc_mask = static_cast<std::uint8_t>(f.peek(2894) >> 4 & 0xF);
         break;
     }
-    case bus_type::kSentSlow:
+    case bus_type::kSentSlow: {
         s.condition = f.peek(2902) & 0xF;
+        const std::uint16_t sid = f.peek(2904), sid_mask = f.peek(2910);
+        s.short_id = sid & 0xFu;
+        s.short_data = sid >> 4 & 0xFFu;
+        s.short_crc = sid >> 12 & 0xFu;
+        s.short_id_mask = sid_mask & 0xFu;
+        s.short_data_mask = sid_mask >> 4 & 0xFFu;
+        s.short_crc_mask = sid_mask >> 12 & 0xFu;
+        s.long_id = f.peek(2906) & 0xFFu;
+        s.long_crc = f.peek(2906) >> 8 & 0x3Fu;
+        s.long_data = f.peek(2908);
+        s.long_id_mask = f.peek(2912) & 0xFFu;
+        s.long_crc_mask = f.peek(2912) >> 8 & 0x3Fu;
+        s.long_four_bit_id = (f.peek(2912) >> 14 & 1) != 0;
+        s.long_data_mask = f.peek(2914);
         break;
-    case bus_type::kArinc429:
-        s.condition = f.peek(2934) & 0xFF;
+    }
+    case bus_type::kArinc429: {
+        const std::uint16_t mode = f.peek(2934);
+        s.condition = mode & 0xFF;
+        s.sdi = mode >> 8 & 3u;
+        s.sdi_mask = mode >> 10 & 3u;
+        s.ssm = mode >> 12 & 3u;
+        s.ssm_mask = mode >> 14 & 3u;
+        s.label = f.peek(2936) & 0xFFu;
+        s.label_mask = f.peek(2936) >> 8 & 0xFFu;
+        s.arinc_data = f.peek(2938) | static_cast<std::uint32_t>(f.peek(2942) & 7) << 16;
+        s.arinc_data_mask = f.peek(2940) | static_cast<std::uint32_t>(f.peek(2942) >> 3 & 7) << 16;
         break;
+    }
     case bus_type::kManchester:
         s.condition = f.peek(2864) >> 12 & 0xF;
         s.id = u32(f, 2874, 2876);
@@ -543,6 +568,12 @@ std::vector<std::int64_t> sent_events(const SimBusTriggerSettings& s, const SimB
                 out.push_back(from);
             return;
         }
+        if (s.condition == sent_mode::kPulseError) {
+            if (std::any_of(fields.begin(), fields.end(),
+                            [](const SimBusField* fd) { return fd->code == bus_field::kSentPulseError; }))
+                out.push_back(from);
+            return;
+        }
         if (by_status && (!status || ((status->value ^ s.sent_status) & ~s.sent_status_mask & 0xFu) != 0))
             return;
         if (by_crc && (!crc || ((crc->value ^ s.sent_crc) & ~s.sent_crc_mask & 0xFu) != 0))
@@ -559,6 +590,174 @@ std::vector<std::int64_t> sent_events(const SimBusTriggerSettings& s, const SimB
         }
         out.push_back(from);
     });
+    return out;
+}
+
+// A serial message of the SENT slow channel, read back from the status nibbles.
+struct SentSerial {
+    std::int64_t from = 0; // the start of its first frame
+    bool enhanced = false, four_bit_id = false, crc_ok = true;
+    std::uint32_t id = 0, data = 0, crc = 0;
+};
+
+// The messages bits 2 and 3 of the frames' status nibbles carry: an enhanced message where
+// six frames with bit 3 set are followed by one with it clear, a short one where a frame with
+// bit 3 set is followed by fifteen with it clear.
+std::vector<SentSerial> sent_serial_messages(const SimBusStream& stream) {
+    std::vector<std::int64_t> at;
+    std::vector<std::uint32_t> status;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        for (const SimBusField* fd : fields)
+            if (fd->code == bus_field::kSentStatus) {
+                at.push_back(from);
+                status.push_back(fd->value & 0xF);
+                return;
+            }
+    });
+    const auto b2 = [&](std::size_t k) { return (status[k] >> 2 & 1u) != 0; };
+    const auto b3 = [&](std::size_t k) { return (status[k] >> 3 & 1u) != 0; };
+    const auto bits = [&](std::size_t first, std::size_t n, bool third) {
+        std::uint32_t v = 0;
+        for (std::size_t k = first; k < first + n; ++k)
+            v = v << 1 | ((third ? b3(k) : b2(k)) ? 1u : 0u);
+        return v;
+    };
+    std::vector<SentSerial> out;
+    std::size_t k = 0;
+    while (k < status.size()) {
+        std::size_t ones = 0;
+        while (k + ones < status.size() && b3(k + ones))
+            ++ones;
+        if (ones >= 6 && k + ones - 6 + 18 <= status.size()) {
+            const std::size_t m = k + ones - 6;
+            SentSerial e;
+            e.from = at[m];
+            e.enhanced = true;
+            e.four_bit_id = b3(m + 7);
+            const std::uint32_t a = bits(m + 8, 4, true), b = bits(m + 13, 4, true);
+            e.id = e.four_bit_id ? a : a << 4 | b;
+            e.data = (e.four_bit_id ? b << 12 : 0u) | bits(m + 6, 12, false);
+            e.crc = bits(m, 6, false);
+            std::vector<bool> covered;
+            for (std::size_t i = m + 6; i < m + 18; ++i) {
+                covered.push_back(b2(i));
+                covered.push_back(b3(i));
+            }
+            e.crc_ok = sent_crc6(covered) == e.crc;
+            out.push_back(e);
+            k = m + 18;
+            continue;
+        }
+        if (ones == 1 && k + 16 <= status.size() && std::none_of(status.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                                                                 status.begin() + static_cast<std::ptrdiff_t>(k + 16),
+                                                                 [](std::uint32_t v) { return (v >> 3 & 1u) != 0; })) {
+            SentSerial sm;
+            sm.from = at[k];
+            sm.id = bits(k, 4, false);
+            sm.data = bits(k + 4, 8, false);
+            sm.crc = bits(k + 12, 4, false);
+            sm.crc_ok = sent_crc4({sm.id, sm.data >> 4, sm.data & 0xF}) == sm.crc;
+            out.push_back(sm);
+            k += 16;
+            continue;
+        }
+        k += std::max<std::size_t>(ones, 1);
+    }
+    return out;
+}
+
+std::vector<std::int64_t> sent_slow_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    using namespace sent_slow_mode;
+    const int c = s.condition;
+    const bool enhanced = c >= kId && c <= kIdData;
+    const bool by_id = c == kId || c == kIdData || c == kShortId || c == kShortIdData;
+    const bool by_data = c == kData || c == kIdData || c == kShortData || c == kShortIdData;
+    const bool by_crc = c == kCrc || c == kShortCrc;
+    std::vector<std::int64_t> out;
+    for (const SentSerial& m : sent_serial_messages(stream)) {
+        bool hit = true;
+        if (c == kCrcError) {
+            hit = !m.crc_ok;
+        } else if (c != kSync) {
+            const auto same = [](std::uint32_t a, std::uint32_t b, std::uint32_t mask, std::uint32_t width) {
+                return ((a ^ b) & ~mask & width) == 0;
+            };
+            hit = m.enhanced == enhanced && (!enhanced || m.four_bit_id == s.long_four_bit_id);
+            if (hit && by_id)
+                hit = enhanced ? same(m.id, s.long_id, s.long_id_mask, 0xFF)
+                               : same(m.id, s.short_id, s.short_id_mask, 0xF);
+            if (hit && by_data)
+                hit = enhanced ? same(m.data, s.long_data, s.long_data_mask, 0xFFFF)
+                               : same(m.data, s.short_data, s.short_data_mask, 0xFF);
+            if (hit && by_crc)
+                hit = enhanced ? same(m.crc, s.long_crc, s.long_crc_mask, 0x3F)
+                               : same(m.crc, s.short_crc, s.short_crc_mask, 0xF);
+        }
+        if (hit)
+            out.push_back(m.from);
+    }
+    return out;
+}
+
+// ARINC 429 words (each a frame): their starts or ends, the words whose fields match, or the
+// words in error (a wrong parity bit, fewer than 32 bits, or fewer than four bit times of null
+// level since the word before, the last word of the pass before for the first).
+std::vector<std::int64_t> arinc429_events(const SimBusTriggerSettings& s, const SimBusStream& stream) {
+    using namespace arinc_mode;
+    struct Word {
+        std::int64_t from = 0, to = 0;
+        const SimBusField *label = nullptr, *sdi = nullptr, *data = nullptr, *ssm = nullptr;
+        bool parity_error = false, bit_error = false;
+    };
+    std::vector<Word> words;
+    for_each_frame(stream, [&](std::int64_t from, const std::vector<const SimBusField*>& fields) {
+        Word w;
+        w.from = w.to = from;
+        for (const SimBusField* fd : fields) {
+            w.to = std::max(w.to, fd->end_ps + 1);
+            switch (fd->code) {
+            case bus_field::kArincLabel: w.label = fd; break;
+            case bus_field::kArincSdi: w.sdi = fd; break;
+            case bus_field::kArincData: w.data = fd; break;
+            case bus_field::kArincSsm: w.ssm = fd; break;
+            case bus_field::kArincParity: w.parity_error = fd->value != 0; break;
+            case bus_field::kArincError: w.bit_error = true; break;
+            default: break;
+            }
+        }
+        words.push_back(w);
+    });
+    const auto bit = static_cast<std::int64_t>(std::llround(1e12 / stream.rate));
+    const auto same = [](const SimBusField* f, std::uint32_t v, std::uint32_t mask, std::uint32_t width) {
+        return f && ((f->value ^ v) & ~mask & width) == 0;
+    };
+    std::vector<std::int64_t> out;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& w = words[k];
+        const Word& before = words[k == 0 ? words.size() - 1 : k - 1];
+        const std::int64_t gap = w.from - before.to + (k == 0 ? stream.period_ps : 0);
+        const bool gap_error = gap < 4 * bit;
+        const bool label = same(w.label, s.label, s.label_mask, 0xFF);
+        const bool sdi = same(w.sdi, s.sdi, s.sdi_mask, 3);
+        const bool data = same(w.data, s.arinc_data, s.arinc_data_mask, 0x7FFFF);
+        const bool ssm = same(w.ssm, s.ssm, s.ssm_mask, 3);
+        bool hit = false;
+        switch (s.condition) {
+        case kLabel: hit = label; break;
+        case kSdi: hit = sdi; break;
+        case kData: hit = data; break;
+        case kSsm: hit = ssm; break;
+        case kLabelBits: hit = label && sdi && data && ssm; break;
+        case kParityError: hit = w.parity_error; break;
+        case kBitError: hit = w.bit_error; break;
+        case kGapError: hit = gap_error; break;
+        case kAnyError: hit = w.parity_error || w.bit_error || gap_error; break;
+        default: hit = true; break;
+        }
+        if (hit)
+            out.push_back(s.condition == kWordEnd ? w.to : w.from);
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -620,8 +819,13 @@ std::vector<std::int64_t> bus_trigger_events(const SimBusTriggerSettings& s, con
         s.condition >= manchester_mode::kHeader && s.condition <= manchester_mode::kEnd)
         return manchester_events(s, stream);
     if (s.type_code == bus_type::kSentFast && stream.protocol == "sent" &&
-        s.condition >= sent_mode::kStatus && s.condition <= sent_mode::kCrcError)
+        s.condition >= sent_mode::kStatus && s.condition <= sent_mode::kPulseError)
         return sent_events(s, stream);
+    if (s.type_code == bus_type::kSentSlow && stream.protocol == "sent")
+        return sent_slow_events(s, stream);
+    if (s.type_code == bus_type::kArinc429 && stream.protocol == "arinc429" &&
+        s.condition >= arinc_mode::kWordStart && s.condition <= arinc_mode::kAnyError)
+        return arinc429_events(s, stream);
     if (s.type_code == bus_type::kLin && stream.protocol == "lin" && s.condition >= lin_mode::kId &&
         s.condition <= lin_mode::kIdData)
         return lin_events(s, stream);

@@ -15,8 +15,11 @@
 // command, status and data word conditions (the word's fields and parity bit) and the parity
 // error condition, firing at the word's sync; the Manchester header, data and end conditions
 // (the header, any data word or the end field against its pattern); the SENT fast-channel
-// status, data, CRC, combined and CRC error conditions (slow-channel messages are not
-// compared); the I2C address, data and address-and-data conditions (a frame's address and
+// status, data, CRC, combined, CRC error and pulse error conditions, and its slow-channel
+// conditions on the serial messages the status nibbles carry (firing at the message's first
+// frame: short and enhanced ID, data and CRC, the CRC error, and the sync at every message);
+// the ARINC 429 word start and end, label, SDI, data, SSM and label-and-bits conditions and
+// its parity, bit-count and gap errors (a word is a frame); the I2C address, data and address-and-data conditions (a frame's address and
 // direction, and its first data bytes, against value and mask); the SPI data condition (a
 // frame's first words, bit by bit, against the pattern); and the I2S and TDM data conditions
 // (each word against the pattern, which fires at the word's start; the word-select and
@@ -79,8 +82,19 @@ constexpr int kHeader = 1, kData = 2, kEnd = 3;
 } // namespace manchester_mode
 // Fast-channel conditions of the SENT trigger (register 2890 bits 5..8) that compare frames.
 namespace sent_mode {
-constexpr int kStatus = 1, kData = 2, kCrc = 3, kStatusData = 4, kStatusDataCrc = 5, kCrcError = 6;
+constexpr int kStatus = 1, kData = 2, kCrc = 3, kStatusData = 4, kStatusDataCrc = 5, kCrcError = 6,
+              kPulseError = 7;
 } // namespace sent_mode
+// Slow-channel conditions of the SENT trigger (register 2902 bits 0..3).
+namespace sent_slow_mode {
+constexpr int kSync = 0, kId = 1, kData = 2, kCrc = 3, kIdData = 4, kShortId = 5, kShortData = 6, kShortCrc = 7,
+              kShortIdData = 8, kCrcError = 9;
+} // namespace sent_slow_mode
+// Conditions of the ARINC 429 trigger (register 2934 bits 0..7).
+namespace arinc_mode {
+constexpr int kWordStart = 0, kWordEnd = 1, kLabel = 2, kSdi = 3, kData = 4, kSsm = 5, kLabelBits = 6,
+              kParityError = 7, kBitError = 8, kGapError = 9, kAnyError = 10;
+} // namespace arinc_mode
 // Conditions of the LIN trigger (register 2796 bits 10..12) that compare frame contents.
 namespace lin_mode {
 constexpr int kId = 1, kData = 2, kIdData = 3;
@@ -127,6 +141,16 @@ struct SimBusTriggerSettings {
     int sent_nibbles = 0;
     std::uint32_t sent_data = 0;
     std::uint8_t sent_status = 0, sent_status_mask = 0, sent_crc = 0, sent_crc_mask = 0;
+    // SENT slow channel: the short message's ID, data and CRC, the enhanced message's ID, data
+    // and CRC, each with its mask, and the enhanced format compared (true: 4-bit ID).
+    std::uint32_t short_id = 0, short_id_mask = 0, short_data = 0, short_data_mask = 0, short_crc = 0,
+                  short_crc_mask = 0;
+    std::uint32_t long_id = 0, long_id_mask = 0, long_data = 0, long_data_mask = 0, long_crc = 0,
+                  long_crc_mask = 0;
+    bool long_four_bit_id = false;
+    // ARINC 429: the label, SDI, data and SSM patterns with their masks.
+    std::uint32_t label = 0, label_mask = 0, sdi = 0, sdi_mask = 0, ssm = 0, ssm_mask = 0, arinc_data = 0,
+                  arinc_data_mask = 0;
     // Audio: the word length, the pattern and mask aligned to the top of 32 bits, the
     // compared TDM channel and the audio channel of the data condition (0 any, 1 left, 2 right).
     // UART: word_bits data bits and the data byte in word. SPI: word_bits bits a word.

@@ -244,8 +244,9 @@ namespace {
 
 // UART characters on D0, I2C frames on D1 (SCL) and D2 (SDA), SPI frames on D3 (clock), D4
 // (MOSI) and D5 (chip select), LIN frames on D6, 1-Wire frames on D11, FlexRay frames on D12
-// I3C frames on D13 (SCL) and D14 (SDA), MIL-STD-1553B words on CH2, Manchester frames on D15
-// and SENT fast-channel frames on CH3: the contents the serial triggers compare.
+// I3C frames on D13 (SCL) and D14 (SDA), MIL-STD-1553B words on CH2, Manchester frames on D15,
+// SENT fast-channel frames on CH3, SENT serial messages on CH1 and ARINC 429 words on CH4: the
+// contents the serial triggers compare.
 class SerialTriggerSim : public TriggerSyncTest {
   protected:
     void SetUp() override {
@@ -281,7 +282,18 @@ class SerialTriggerSim : public TriggerSyncTest {
                                        {"header": 165, "data": [3], "end": 10}]},
             {"protocol": "sent", "inputs": ["CH3"], "frames": [{"status": 1, "data": [1, 2, 3, 4, 5, 6]},
                 {"status": 2, "data": [6, 5, 4, 3, 2, 1]},
-                {"status": 1, "data": [1, 2, 9, 9, 9, 9], "bad_crc": true}]}]})");
+                {"status": 1, "data": [1, 2, 9, 9, 9, 9], "bad_crc": true}]},
+            {"protocol": "sent", "inputs": ["CH1"], "pause": true, "frames": [
+                {"status": 0, "data": [1, 2, 3, 4, 5, 6]}, {"status": 0, "data": [1, 2, 3, 4, 5, 6], "bad_pulse": true}],
+             "messages": [{"kind": "short", "id": 3, "data": 165}, {"kind": "short", "id": 5, "data": 90, "bad_crc": true},
+                {"kind": "enhanced", "id": 90, "data": 291}, {"kind": "enhanced", "id_bits": 4, "id": 7, "data": 48879},
+                {"kind": "enhanced", "id": 17, "data": 1110, "bad_crc": true}]},
+            {"protocol": "arinc429", "inputs": ["CH4"], "words": [
+                {"label": 131, "sdi": 1, "data": 4660, "ssm": 3},
+                {"label": 132, "sdi": 2, "data": 4660, "ssm": 0, "bad_parity": true},
+                {"label": 131, "sdi": 1, "data": 86, "ssm": 3, "bits": 20, "gap": 2},
+                {"label": 200, "sdi": 0, "data": 524287, "ssm": 1},
+                {"label": 131, "sdi": 1, "data": 4660, "ssm": 2}]}]})");
         std::vector<std::string> errors;
         buses.parse(&board, errors);
         ASSERT_TRUE(errors.empty());
@@ -668,6 +680,141 @@ TEST_F(SerialTriggerSim, SentFastChannelStatusDataAndCrcErrorPickTheirFrames) {
         tc->set_sent_state_mask(r.status_mask, false);
         EXPECT_EQ(frame_indices(events(TRIG_TYPE_SENT, 2), s), r.frames) << r.name;
     }
+}
+
+TEST_F(SerialTriggerSim, SentPulseErrorPicksTheFrameWithTheOverlongNibble) {
+    set_rows(*tc, {0});
+    tc->set_sent_trg_select(0, false);
+    tc->set_sent_stop_mode(1, false);
+    tc->set_sent_type(7, false);
+    const osc::sim::SimBusStream& s = *buses.driving(0);
+    EXPECT_EQ(frame_indices(events(TRIG_TYPE_SENT, 0), s), (std::vector<int>{1}));
+}
+
+// Two short messages (the second with a wrong CRC) in frames 2-17 and 18-33, then enhanced
+// messages in frames 34-51 (8-bit ID 0x5A, data 0x123), 52-69 (4-bit ID 7, data 0xBEEF) and
+// 70-87 (8-bit ID 0x11, data 0x456, wrong CRC).
+TEST_F(SerialTriggerSim, SentSlowChannelConditionsPickTheirMessages) {
+    set_rows(*tc, {0});
+    tc->set_sent_trg_select(1, false);
+    tc->set_sent_stop_mode(1, false);
+    const osc::sim::SimBusStream& s = *buses.driving(0);
+    ASSERT_EQ(s.frame_starts.size(), 88u);
+    const auto crc4 = [](std::uint32_t id, std::uint32_t data) { return osc::sim::sent_crc4({id, data >> 4, data & 0xF}); };
+    struct Row {
+        const char* name;
+        int condition, frame_type;
+        std::uint32_t id, id_mask, data, data_mask, crc, crc_mask;
+        std::vector<int> frames;
+    };
+    for (const Row& r : {
+             Row{"sync: every message", 0, 0, 0, 0, 0, 0, 0, 0, {2, 18, 34, 52, 70}},
+             Row{"enhanced ID 0x5A", 1, 0, 0x5A, 0, 0, 0, 0, 0, {34}},
+             Row{"enhanced ID 0x1X", 1, 0, 0x10, 0x0F, 0, 0, 0, 0, {70}},
+             Row{"enhanced ID 7, 4-bit", 1, 1, 7, 0, 0, 0, 0, 0, {52}},
+             Row{"enhanced data 0xBEEF, 4-bit ID", 2, 1, 0, 0, 0xBEEF, 0, 0, 0, {52}},
+             Row{"enhanced data 0x123", 2, 0, 0, 0, 0x123, 0xF000, 0, 0, {34}},
+             Row{"enhanced ID 0x5A with data 0x456", 4, 0, 0x5A, 0, 0x456, 0xF000, 0, 0, {}},
+             Row{"enhanced ID 0x11 with data 0x456", 4, 0, 0x11, 0, 0x456, 0xF000, 0, 0, {70}},
+             Row{"short ID 3", 5, 0, 3, 0, 0, 0, 0, 0, {2}},
+             Row{"short ID X", 5, 0, 0, 0xF, 0, 0, 0, 0, {2, 18}},
+             Row{"short data 0x5A", 6, 0, 0, 0, 0x5A, 0, 0, 0, {18}},
+             Row{"short CRC of ID 3, data 0xA5", 7, 0, 0, 0, 0, 0, crc4(3, 0xA5), 0, {2}},
+             Row{"short ID 5 with data 0xA5", 8, 0, 5, 0, 0xA5, 0, 0, 0, {}},
+             Row{"short ID 3 with data 0xA5", 8, 0, 3, 0, 0xA5, 0, 0, 0, {2}},
+             Row{"CRC error", 9, 0, 0, 0, 0, 0, 0, 0, {18, 70}},
+         }) {
+        tc->set_sent_type_slow(static_cast<std::uint8_t>(r.condition), false);
+        tc->set_sent_frame_type(static_cast<std::uint8_t>(r.frame_type), false);
+        tc->set_sent_id_short(static_cast<std::uint8_t>(r.id), false);
+        tc->set_sent_id_short_mask(static_cast<std::uint8_t>(r.id_mask), false);
+        tc->set_sent_data_short(r.data, false);
+        tc->set_sent_data_short_mask(r.data_mask, false);
+        tc->set_sent_crc_short(static_cast<std::uint8_t>(r.crc), false);
+        tc->set_sent_crc_short_mask(static_cast<std::uint8_t>(r.crc_mask), false);
+        tc->set_sent_id_long(static_cast<std::uint8_t>(r.id), false);
+        tc->set_sent_id_long_mask(static_cast<std::uint8_t>(r.id_mask), false);
+        tc->set_sent_data_long(r.data, false);
+        tc->set_sent_data_long_mask(r.data_mask, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_SENT, 0), s), r.frames) << r.name;
+    }
+    // The enhanced CRC compares the six bits the message sent.
+    tc->set_sent_type_slow(3, false);
+    tc->set_sent_frame_type(0, false);
+    tc->set_sent_crc_long(0, false);
+    tc->set_sent_crc_long_mask(0x3F, false);
+    EXPECT_EQ(frame_indices(events(TRIG_TYPE_SENT, 0), s), (std::vector<int>{34, 70}));
+}
+
+TEST_F(SerialTriggerSim, Arinc429WordsIdleAtTheNullLevelBetweenBits) {
+    const osc::sim::SimBusStream& s = *buses.driving(3);
+    ASSERT_EQ(s.frame_starts.size(), 5u);
+    const double bit = 1e12 / 100000;
+    const std::int64_t w0 = s.frame_starts[0];
+    // Label 131 = 0b10000011 goes first, most significant bit first: high, low, ..., high.
+    const auto mid_first = [&](int k) { return w0 + static_cast<std::int64_t>((k + 0.25) * bit); };
+    const auto mid_second = [&](int k) { return w0 + static_cast<std::int64_t>((k + 0.75) * bit); };
+    EXPECT_DOUBLE_EQ(s.volts(0, mid_first(0)), 5.0);
+    EXPECT_DOUBLE_EQ(s.volts(0, mid_first(1)), -5.0);
+    EXPECT_DOUBLE_EQ(s.volts(0, mid_first(7)), 5.0);
+    for (int k : {0, 1, 7, 31})
+        EXPECT_DOUBLE_EQ(s.volts(0, mid_second(k)), 0.0) << "bit " << k + 1;
+    EXPECT_DOUBLE_EQ(s.volts(0, w0 - static_cast<std::int64_t>(bit)), 0.0);
+    // Parity: 131 (3 ones), SDI 1, data 0x1234 (5 ones), SSM 3: 11 ones, so bit 32 is 0.
+    EXPECT_DOUBLE_EQ(s.volts(0, mid_first(31)), -5.0);
+}
+
+// Words on CH4: 0 label 131, SDI 1, data 0x1234, SSM 3; 1 label 132, SDI 2, SSM 0, wrong
+// parity; 2 label 131 cut after 20 bits; 3 label 200, data 0x7FFFF, SSM 1, two bit times after
+// the word before it ended early; 4 label 131, SDI 1, data 0x1234, SSM 2.
+TEST_F(SerialTriggerSim, Arinc429ConditionsPickTheirWords) {
+    set_rows(*tc, {3});
+    tc->set_arinc429_speed(100000, false);
+    const osc::sim::SimBusStream& s = *buses.driving(3);
+    struct Row {
+        const char* name;
+        int condition;
+        std::uint32_t label, label_mask, data, data_mask;
+        std::uint8_t sdi, sdi_mask, ssm, ssm_mask;
+        std::vector<int> words;
+    };
+    for (const Row& r : {
+             Row{"word start", 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 1, 2, 3, 4}},
+             Row{"label 131", 2, 131, 0, 0, 0, 0, 0, 0, 0, {0, 2, 4}},
+             Row{"label 1000010X", 2, 132, 1, 0, 0, 0, 0, 0, 0, {1}},
+             Row{"label none", 2, 7, 0, 0, 0, 0, 0, 0, 0, {}},
+             Row{"SDI 2", 3, 0, 0, 0, 0, 2, 0, 0, 0, {1}},
+             Row{"data 0x1234", 4, 0, 0, 0x1234, 0, 0, 0, 0, 0, {0, 1, 4}},
+             Row{"data 0x7FFFF: bit 18 compared", 4, 0, 0, 0x7FFFF, 0, 0, 0, 0, 0, {3}},
+             Row{"data 0x3FFFF: bit 18 compared", 4, 0, 0, 0x3FFFF, 0, 0, 0, 0, 0, {}},
+             Row{"SSM 3", 5, 0, 0, 0, 0, 0, 0, 3, 0, {0}},
+             Row{"SSM 1X", 5, 0, 0, 0, 0, 0, 0, 2, 1, {0, 4}},
+             Row{"label and bits, SSM 2", 6, 131, 0, 0x1234, 0, 1, 0, 2, 0, {4}},
+             Row{"label and bits, SDI 2", 6, 131, 0, 0x1234, 0, 2, 0, 2, 0, {}},
+             Row{"parity error", 7, 0, 0, 0, 0, 0, 0, 0, 0, {1}},
+             Row{"bit error", 8, 0, 0, 0, 0, 0, 0, 0, 0, {2}},
+             Row{"gap error", 9, 0, 0, 0, 0, 0, 0, 0, 0, {3}},
+             Row{"any error", 10, 0, 0, 0, 0, 0, 0, 0, 0, {1, 2, 3}},
+         }) {
+        tc->set_arinc429_type(static_cast<std::uint8_t>(r.condition), false);
+        tc->set_arinc429_label_mask(r.label_mask, false);
+        tc->set_arinc429_label(r.label, false);
+        tc->set_arinc429_data_mask(r.data_mask, false);
+        tc->set_arinc429_data(r.data, false);
+        tc->set_arinc429_sdi_mask(r.sdi_mask, false);
+        tc->set_arinc429_sdi(r.sdi, false);
+        tc->set_arinc429_ssm_mask(r.ssm_mask, false);
+        tc->set_arinc429_ssm(r.ssm, false);
+        EXPECT_EQ(frame_indices(events(TRIG_TYPE_ARINC429, 3), s), r.words) << r.name;
+    }
+    // The word end fires after each word's last bit: 32 bit times after its start, 20 for the
+    // word cut short.
+    tc->set_arinc429_type(1, false);
+    const auto ends = events(TRIG_TYPE_ARINC429, 3);
+    ASSERT_EQ(ends.size(), 5u);
+    const auto bit = static_cast<std::int64_t>(std::llround(1e12 / 100000));
+    for (std::size_t k = 0; k < ends.size(); ++k)
+        EXPECT_EQ(ends[k], s.frame_starts[k] + (k == 2 ? 20 : 32) * bit) << "word " << k;
 }
 
 } // namespace

@@ -19,17 +19,13 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 STARTED = b"Thread [ hotplug_check_thread ] initialized"
 TEXT = "Hello"
-
-
-def start(root, out_path, display=None):
-    return launch(BUILD, root, screen=display, out=os.path.basename(out_path), err=None)
 
 
 def quietly(pred):
@@ -66,11 +62,12 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-bus-data-")
     screen = proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
-                                "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
-        first = os.path.join(root, "first.txt")
-        proc = start(root, first)
+        def prepare(laid_out):
+            write_cell_files(laid_out, {"[0]bus_switch": "1", "[0]decode_type": "0",
+                                        "[0]decode_uart_baudrate": "9600", "[0]decode_uart_data_bit": "3",
+                                        "[0]decode_src": "04" + "00" * 399})
+        first = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
         check(wait_for(lambda: STARTED in read(first), 180), "first start")
         check(stop(proc) == 0, "first start ends in order")
         set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01",
@@ -78,7 +75,7 @@ def main():
 
         screen = PanelScreen()
         second = os.path.join(root, "second.txt")
-        proc = start(root, second, screen.name)
+        proc = restart_instrument(BUILD, root, ["uart"], screen=screen.name, out=os.path.basename(second), err=None)
         check(wait_for(lambda: STARTED in read(second), 180), "second start")
         time.sleep(2)
         for _ in range(10):  # 1 us/div to 2 ms/div

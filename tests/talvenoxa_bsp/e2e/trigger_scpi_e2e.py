@@ -15,36 +15,27 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
-
-READY = b"Thread [ hotplug_check_thread ] initialized"
 
 
 def main():
-    if shutil.which("rpcinfo") is None or shutil.which("lxi") is None:
-        print("lxi-tools or rpcbind missing")
+    if shutil.which("lxi") is None:
+        print("lxi-tools missing")
         return 77
-    try:
-        import pyvisa
-    except ImportError:
-        print("pyvisa-py missing")
-        return 77
-    turn = take_portmapper_turn(SRC)
+    turn, missing = vxi11_turn(SRC)
     if turn is None:
-        print("no portmapper")
+        print(missing)
         return 77
 
     root = tempfile.mkdtemp(prefix="osc-trigger-scpi-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
-
-        rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 10000
+        proc, inst = start_remote(SRC, BUILD, root)
+        check(inst is not None, "the program started and answers over VXI-11")
+        if inst is None:
+            print(read(os.path.join(root, "stdout.txt")).decode("latin-1")[-3000:])
+            return 1
         # The pulse-width lower limit: 1 us is 625 counts of 1.6 ns.
         inst.write(":TRIG:MODE PULS")
         check(inst.query(":TRIG:MODE?").strip() == "PULSe", "the type is the pulse width")
@@ -62,7 +53,6 @@ def main():
         inst.write(":TRIG:SWE 7")
         check(inst.query(":SYST:ERR?").strip().startswith("-101,"), ":SYST:ERR? reads -101 after :TRIG:SWE 7")
         inst.close()
-        rm.close()
 
         lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":TRIG:SWE?"], capture_output=True,
                              timeout=20)

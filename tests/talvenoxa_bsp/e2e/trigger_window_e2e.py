@@ -5,7 +5,6 @@ closes it again.
 
 usage: trigger_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import shutil
 import subprocess
@@ -15,7 +14,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 WIN_W, WIN_H = 800, 460
@@ -47,15 +46,14 @@ def main():
     except ImportError:
         print("python3-pil missing")
         return 77
-    # The program registers VXI-11: suites that do take turns at the portmapper.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
+    # The program registers VXI-11: outside a network of its own the suites that do take turns
+    # at the portmapper (the window check needs no VXI-11 link, so it runs without one too).
+    turn = take_portmapper_turn(SRC) if shutil.which("rpcinfo") else None  # noqa: F841  (held to the end)
     root = tempfile.mkdtemp(prefix="osc-trigger-window-")
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         # The first pictures drawn; every channel is off, so the screen holds still.
         check(screen.settle(), "the panel window is drawn")

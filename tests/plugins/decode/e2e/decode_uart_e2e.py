@@ -9,7 +9,6 @@ characters.
 
 usage: decode_uart_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
-import fcntl
 import json
 import os
 import re
@@ -21,13 +20,12 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-# The program registers VXI-11 with the machine's one portmapper: take turns with the other
-# suites that start it.
-_turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-fcntl.flock(_turn, fcntl.LOCK_EX)
+# The program registers VXI-11 with the machine's one portmapper: outside a network of its own,
+# take turns with the other suites that start it.
+_turn = take_portmapper_turn(SRC) if shutil.which("rpcinfo") else None
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 TEXT = "Hello"
 
@@ -51,23 +49,23 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-decode-e2e-")
     screen = PanelScreen()
     try:
-        lay_out_root(SRC, BUILD, root)
-        board = os.path.join(root, "sim", "board.json")
-        with open(board) as f:
-            cfg = json.load(f)
-        cfg["buses"] = [{"protocol": "uart", "inputs": ["CH1"], "rate": 115200, "text": TEXT,
-                         "low": -1.5, "high": 1.5, "frame_gap": 20}]
-        with open(board, "w") as f:
-            json.dump(cfg, f)
-        cells = os.path.join(root, "run/media/mmcblk0p7/run_param_test")
-        os.makedirs(cells, exist_ok=True)
-        for name, value in (("[0]bus_switch", 1), ("[0]decode_type", 0), ("[0]decode_uart_baudrate", 115200),
-                            ("[0]decode_uart_data_bit", 3)):
-            with open(os.path.join(cells, name), "w") as f:
-                f.write("%s:%d;\n" % (name, value))
+        def prepare(laid_out):
+            board = os.path.join(laid_out, "sim", "board.json")
+            with open(board) as f:
+                cfg = json.load(f)
+            cfg["buses"] = [{"protocol": "uart", "inputs": ["CH1"], "rate": 115200, "text": TEXT,
+                             "low": -1.5, "high": 1.5, "frame_gap": 20}]
+            with open(board, "w") as f:
+                json.dump(cfg, f)
+            cells = os.path.join(laid_out, "run/media/mmcblk0p7/run_param_test")
+            os.makedirs(cells, exist_ok=True)
+            for name, value in (("[0]bus_switch", 1), ("[0]decode_type", 0), ("[0]decode_uart_baudrate", 115200),
+                                ("[0]decode_uart_data_bit", 3)):
+                with open(os.path.join(cells, name), "w") as f:
+                    f.write("%s:%d;\n" % (name, value))
 
         out_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         # Every thread up and the first pictures composed, then CH1 on.
         check(wait_for(lambda: b"Thread [ hotplug_check_thread ] initialized" in read(out_path), 60), "started")
         screen.settle()
