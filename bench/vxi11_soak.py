@@ -235,19 +235,22 @@ def block_ok(reply):
 
 
 def damaged_setup(good, rnd):
-    """A setup file broken as a careless client or a bad disk breaks one: (what, bytes)."""
+    """A setup file broken as a careless client or a bad disk breaks one: (what, bytes, loads).
+    A setup file is lines "name:value;" in any order, and its last line counts without its line
+    feed: a cut where a line ends leaves a shorter setup of whole lines, which loads."""
     kind = rnd.randrange(5)
     if kind == 0:
         cut = rnd.randrange(1, max(2, len(good) // 2))
-        return "cut at byte %d" % cut, good[:cut].rstrip(b"\n")
+        broken = good[:cut].rstrip(b"\n")
+        return "cut at byte %d" % cut, broken, broken.endswith(b";")
     if kind == 1:
-        return "random bytes", bytes(rnd.getrandbits(8) for _ in range(rnd.randint(1, 4096)))
+        return "random bytes", bytes(rnd.getrandbits(8) for _ in range(rnd.randint(1, 4096))), False
     if kind == 2:
-        return "NUL bytes", b"\0" * rnd.randint(1, 4096)
+        return "NUL bytes", b"\0" * rnd.randint(1, 4096), False
     if kind == 3:
-        return "no line ends", good.replace(b"\n", b" ")
+        return "no line ends", good.replace(b"\n", b" "), False
     at = rnd.randrange(len(good))
-    return "a NUL at byte %d" % at, good[:at] + b"\0" + good[at + 1:]
+    return "a NUL at byte %d" % at, good[:at] + b"\0" + good[at + 1:], False
 
 
 def file_client(port, root, deadline, seed, totals):
@@ -314,13 +317,22 @@ def file_client(port, root, deadline, seed, totals):
                         totals.add(wrong=1, note="setup load: %r" % err)
                     os.remove(path)
                 elif good:
-                    # A damaged setup must fail to load and say so.
-                    what, broken = damaged_setup(good, rnd)
+                    # A damaged setup must fail to load and say so; one cut where a line ends
+                    # is a shorter setup and loads.
+                    what, broken, loads = damaged_setup(good, rnd)
                     with open(os.path.join(folder, "broken.set"), "wb") as f:
                         f.write(broken)
                     c.write(lid, b':FILE:LOAD "broken.set"')
                     err = c.query(lid, ":SYST:ERR?")
-                    if err.startswith(b"0,"):
+                    kind = "cut after a whole line" if loads else what.split(" at byte")[0]
+                    totals.add(**{"%s setup: %s" % ("loaded" if err.startswith(b"0,") else "refused", kind): 1})
+                    if loads:
+                        if err.startswith(b"0,"):
+                            totals.add(shorter_loaded=1)
+                        else:
+                            totals.add(wrong=1, note="a setup of whole lines (%s, %d bytes) failed with %r: %r" %
+                                       (what, len(broken), err, broken[-60:]))
+                    elif err.startswith(b"0,"):
                         totals.add(wrong=1, note="a damaged setup (%s, %d bytes) loaded with %r: %r" %
                                    (what, len(broken), err, broken[-60:]))
                     else:
@@ -517,8 +529,11 @@ def main():
         print("VXI-11: %d messages (%.0f/s), %d links made, %d crossed replies" %
               (g("messages"), g("messages") / secs, g("links"), g("crossed")))
         print("files: %d waveforms (%d without a record yet), %d screen pictures, %d setups saved and "
-              "loaded, %d damaged setups refused" %
-              (g("waveforms"), g("waveforms_stale"), g("pictures"), g("setups"), g("damaged_refused")))
+              "loaded, %d damaged setups refused, %d cut after a whole line loaded" %
+              (g("waveforms"), g("waveforms_stale"), g("pictures"), g("setups"), g("damaged_refused"),
+               g("shorter_loaded")))
+        print("damaged setup loads by kind: " + ", ".join(
+            "%s %d" % (k, v) for k, v in sorted(totals.counts.items()) if k.startswith(("loaded setup:", "refused setup:"))))
         print("web: %d queries, %d pictures, %d requests without the login refused" %
               (g("web_queries"), g("web_pictures"), g("web_refused")))
         print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %

@@ -417,6 +417,18 @@ bool saves_settled() {
     const auto& settled = get_scpi_file_links().saves_settled;
     return !settled || settled();
 }
+
+// Waits, not under "mtxMainThread" and with the transport serving other clients, until the
+// saves posted so far are taken and written, or until give_up.
+void wait_for_saves(scpi_context_t* ctx, std::int64_t give_up) {
+    if (saves_settled())
+        return;
+    scpi_run_long_unit(ctx, [give_up] {
+        while (!saves_settled() && osc::mono_ms() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return 1;
+    });
+}
 } // namespace
 
 void scpi_close_file_saves() { g_saves_open = false; }
@@ -463,13 +475,7 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
     // when the save before does not end in time.
     const std::int64_t give_up = osc::mono_ms() + kSaveQueueWaitMs;
     for (;;) {
-        if (!saves_settled()) {
-            scpi_run_long_unit(ctx, [give_up] {
-                while (!saves_settled() && osc::mono_ms() < give_up)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return 1;
-            });
-        }
+        wait_for_saves(ctx, give_up);
         scpi_main_lock lk(__func__);
         if (!lk.owns_lock())
             return -1;
@@ -497,6 +503,9 @@ int scpi_file_load(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (!read_file_name(ctx, &name))
         return -1;
     const std::vector<udisk_info_t> disks = udisks();
+    // A file an acknowledged save is still writing would load half written (a setup is refused
+    // then): the load waits for the saves before it, as a save does.
+    wait_for_saves(ctx, osc::mono_ms() + kSaveQueueWaitMs);
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;

@@ -14,7 +14,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -23,10 +23,21 @@ MARKER = "run/media/mmcblk0p7/oscillograph/lic/factory.lic"
 APP_LOG = "sim-state/factory_app.log"
 
 
-def run_once(root, tag):
-    """Starts the program, waits until it is up, ends it; (started, exit status)."""
-    out_path = os.path.join(root, "stdout-%s.txt" % tag)
-    proc = launch(BUILD, root, out="stdout-%s.txt" % tag, err="stderr-%s.txt" % tag)
+def install_app(root):
+    """The factory application where the start-up looks for it (the marker's folder made too)."""
+    os.makedirs(os.path.dirname(os.path.join(root, MARKER)), exist_ok=True)
+    shutil.copy2(os.path.join(root, "sim-bin", "factory_app"), os.path.join(root, APP))
+
+
+def run_once(root, tag, first=False):
+    """Starts the program, waits until it is up, ends it; (started, exit status). The first start
+    lays the root out with the factory application in it; the others start on that root again."""
+    if first:
+        out_path = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=install_app)
+    else:
+        out_path = os.path.join(root, "stdout-%s.txt" % tag)
+        proc = restart_instrument(BUILD, root, ["uart"], out="stdout-%s.txt" % tag, err="stderr-%s.txt" % tag)
     try:
         up = wait_for(lambda: READY in read(out_path), 180)
     finally:
@@ -41,11 +52,7 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-factory-mode-")
     turn = take_portmapper_turn(SRC)
     try:
-        lay_out_root(SRC, BUILD, root)
-        os.makedirs(os.path.dirname(os.path.join(root, MARKER)), exist_ok=True)
-        shutil.copy2(os.path.join(root, "sim-bin", "factory_app"), os.path.join(root, APP))
-
-        up, status = run_once(root, "plain")
+        up, status = run_once(root, "plain", first=True)
         check(up and status == 0, "starts and ends with status 0 with the application but no marker")
         check(read(os.path.join(root, APP_LOG)) == b"", "without the marker the application does not run")
 

@@ -18,12 +18,11 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, lxi, start_remote, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-READY = b"Thread [ hotplug_check_thread ] initialized"
 
 
 def main():
@@ -31,7 +30,7 @@ def main():
         print("lxi-tools or rpcbind missing")
         return 77
     try:
-        import pyvisa
+        import pyvisa  # noqa: F401
     except ImportError:
         print("pyvisa-py missing")
         return 77
@@ -43,17 +42,15 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-record-scpi-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # CH1 stored on, as a user leaves it.
-        check(first_start(BUILD, root), "the first start laid out the settings")
-        set_eeprom_cells(root, {"[0]Active": b"\x01"})
-        stdout_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root)
-        check(wait_for(lambda: READY in read(stdout_path), 180), "the program started")
-
-        rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 15000
+        def prepare(root):
+            # CH1 stored on, as a user leaves it.
+            check(first_start(BUILD, root), "the first start laid out the settings")
+            set_eeprom_cells(root, {"[0]Active": b"\x01"})
+        # Started, and its VXI-11 instrument opened once it answers.
+        proc, inst = start_remote(SRC, BUILD, root, prepare=prepare, timeout_ms=15000)
+        check(inst is not None, "the program started and answers over VXI-11")
+        if inst is None:
+            return 1
 
         # Recording switched off: the start is refused and says why.
         inst.write(":REC:STAR ON")
@@ -119,7 +116,6 @@ def main():
         inst.write(":MARK:IND 7")
         check(inst.query(":MARK:IND?").strip() == "3", ":MARK:INDex 7 with three marks stores 3")
         inst.close()
-        rm.close()
 
         status, answer = lxi(":NAV:MOD?")
         check(status == 0 and answer == "TIMe", "lxi reads :NAV:MODe?: %r" % answer)

@@ -15,7 +15,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 9
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import READY, launch, lay_out_root, open_vxi11, read, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from osc_program import READY, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -48,13 +48,21 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="osc-save-shutdown-")
     try:
-        lay_out_root(SRC, BUILD, root)
         for r in range(ROUNDS):
             folder, command, pattern, whole = KINDS[r % len(KINDS)]
-            os.makedirs(os.path.join(root, STORAGE, folder), exist_ok=True)
-            proc = launch(BUILD, root, out="stdout%d.txt" % r)
+
+            def make_folder(root, folder=folder):
+                os.makedirs(os.path.join(root, STORAGE, folder), exist_ok=True)
+            # The first round lays the root out; the others start again on what it stored.
+            if r == 0:
+                out = "stdout.txt"
+                proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=make_folder)
+            else:
+                out = "stdout%d.txt" % r
+                make_folder(root)
+                proc = restart_instrument(BUILD, root, ["uart"], out=out)
             try:
-                ready = wait_for(lambda: READY in read(os.path.join(root, "stdout%d.txt" % r)), 180)
+                ready = wait_for(lambda: READY in read(os.path.join(root, out)), 180)
                 inst = open_vxi11(60, 20000) if ready else None
                 check(inst is not None, "round %d: the program answers over VXI-11" % r)
                 if inst is None:

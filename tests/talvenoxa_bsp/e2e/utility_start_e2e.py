@@ -17,7 +17,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -33,12 +33,12 @@ def main():
         return 77
     root = tempfile.mkdtemp(prefix="osc-utility-start-")
     try:
-        lay_out_root(SRC, BUILD, root)
         flag = os.path.join(root, "mcu_bin", "keyboard_runflag")
-        os.makedirs(os.path.dirname(flag), exist_ok=True)
-        open(flag, "w").close()
 
-        proc = launch(BUILD, root)
+        def leave_flag(root):
+            os.makedirs(os.path.dirname(flag), exist_ok=True)
+            open(flag, "w").close()
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=leave_flag)
         try:
             started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
             check(started, "every ordered thread initialised")

@@ -21,7 +21,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import READY, launch, lay_out_root, open_vxi11, read, set_board_channels, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from osc_program import READY, open_vxi11, read, set_board_channels, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 
@@ -153,11 +153,11 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-wave-csv-deep-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
-        os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
+        def prepare(root):
+            set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
+            os.makedirs(os.path.join(root, STORAGE, "wave"), exist_ok=True)
         # On the console line, whose output (stdout.txt) shows when a save is complete.
-        proc = launch(BUILD, root)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         inst = open_vxi11(60, 60000)
         check(inst is not None, "the program answers over VXI-11")

@@ -15,12 +15,18 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import READY, launch, lay_out_root, open_vxi11, read, set_board_channels, stop, vxi11_turn, wait_for  # noqa: E402,E501
+from osc_program import READY, open_vxi11, read, restart_instrument, set_board_channels, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402,E501
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 
 
-def start(root):
-    proc = launch(BUILD, root)
+def start(root, again=False):
+    """The first start lays the root out (CH1's sine on the board); a second one starts on what the
+    first stored."""
+    if again:
+        proc = restart_instrument(BUILD, root, ["uart"])
+    else:
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=lambda r: set_board_channels(
+            r, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}}))
     check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
     return proc, open_vxi11(60, 30000)
 
@@ -51,8 +57,6 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-wave-read-stored-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        set_board_channels(root, {"CH1": {"type": "sine", "frequency": 1000.0, "amplitude": 2.0}})
         proc, inst = start(root)
         if inst is None:
             return 1
@@ -62,7 +66,7 @@ def main():
         check(inst.query(":TIMebase:SCALe?").strip() == "1.000000e-03", "1 ms/div set")
         inst.close()
         stop(proc)
-        proc, inst = start(root)
+        proc, inst = start(root, again=True)
         if inst is None:
             return 1
         check(inst.query(":TIMebase:SCALe?").strip() == "1.000000e-03", "the restart keeps 1 ms/div")

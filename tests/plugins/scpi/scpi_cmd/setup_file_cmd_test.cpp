@@ -363,6 +363,27 @@ TEST_F(SetupFileCmd, SaveWaitsForTheSaveBefore) {
     get_scpi_file_links().request_save = nullptr;
 }
 
+// A load right after an acknowledged save finds the file whole: it waits until the saves posted
+// before it are written.
+TEST_F(SetupFileCmd, LoadWaitsForTheSavesBefore) {
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage/setting"));
+    int unsettled_answers = 3;
+    get_scpi_file_links().saves_settled = [&] {
+        if (unsettled_answers == 0)
+            return true;
+        if (--unsettled_answers == 0) // the writer finishes the file
+            root.write("/run/media/mmcblk0p8/storage/setting/s.set", "[1]Active:false;\n");
+        return false;
+    };
+    root.write("/run/media/mmcblk0p8/storage/setting/s.set", "[1]Active:fa");
+    get_y_controller()->set_channel_active(1, true);
+    EXPECT_EQ(send(":FILE:LOAD \"s.set\"\n"), "");
+    EXPECT_EQ(unsettled_answers, 0) << "loaded once the saves were settled";
+    EXPECT_TRUE(errors().empty());
+    EXPECT_FALSE(ch2_on());
+    get_scpi_file_links().saves_settled = nullptr;
+}
+
 TEST_F(SetupFileCmd, BodeTableGoesToTheStickWithItsByteOrderMark) {
     bode_controller_init();
     std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage"));

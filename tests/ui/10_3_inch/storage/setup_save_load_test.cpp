@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "main_screen_parts.h"
 #include "setup_jobs.h"
 #include "storage.h"
+#include "sys_param.h"
 
 namespace osc::test {
 namespace {
@@ -158,6 +160,102 @@ TEST_F(SetupFiles, LoadRunsAsADeferredActionAndBringsBackTheChannels) {
     EXPECT_FALSE(y->get_model(1)->get_active());
     EXPECT_EQ(order, (std::vector<std::string>{"clear", "fft", "indicator", "counter"}));
     EXPECT_EQ(take_prompt(), prompt_text("MSG_NORMAL_LOAD_SUCCESS"));
+    y->set_channel_active(1, true);
+}
+
+// Setup files damaged as a careless client or a bad medium damages them, made from a saved setup
+// under many seeds. A file is lines "name:value;" in any order, and a last line without its line
+// feed still counts: one cut where a line ends is a shorter setup of whole lines and loads. Every
+// other damage leaves no setup file; its load fails and changes no setting (all of them are
+// compared through an export before and after).
+TEST_F(SetupFiles, DamagedSetupFilesFailToLoadAndChangeNothing) {
+    YControl* y = get_y_controller();
+    ASSERT_NE(y, nullptr);
+    auto& sc = kel_storage_control::instance();
+    y->set_channel_active(1, false);
+    request(kel_storage_control::REQ_SETUP_SAVE);
+    ASSERT_EQ(files(), std::vector<std::string>{"setup.set"});
+    // The lines a half-applied load would change first: the settings below differ from them and
+    // every cut keeps them.
+    std::string front, rest;
+    {
+        std::istringstream in(read("setup.set"));
+        for (std::string line; std::getline(in, line);) {
+            const bool first = line.rfind("[1]Active:", 0) == 0 || line.rfind("setting_name_suffix:", 0) == 0;
+            (first ? front : rest) += line + "\n";
+        }
+    }
+    ASSERT_EQ(std::count(front.begin(), front.end(), '\n'), 2) << front;
+    const std::string good = front + rest;
+    ASSERT_GT(good.size(), 10000u);
+    auto settle_changes = [&] {
+        y->set_channel_active(1, true);
+        sc.set_setting_name_suffix(1, false);
+    };
+    const std::string check_dir = std::string(STORAGE_LOCAL_ROOT) + "/check";
+    auto snapshot = [&](const char* name) {
+        EXPECT_EQ(export_data_file(check_dir.c_str(), name), 0);
+        return root.read(check_dir + "/" + name);
+    };
+    auto ends_a_line = [&](std::size_t at) { return good[at - 1] == ';' || good[at - 1] == '\n'; };
+
+    enum Kind { CutInsideALine, CutAfterALine, RandomBytes, Nuls, NoLineEnds, NulAtAByte, Kinds };
+    const char* const kind_names[] = {"cut inside a line", "cut after a whole line", "random bytes",
+                                      "NUL bytes", "no line ends", "a NUL at a byte"};
+    for (int kind = 0; kind < Kinds; ++kind) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(std::string(kind_names[kind]) + ", seed " + std::to_string(seed));
+            std::mt19937 gen(seed * 7919u + static_cast<unsigned>(kind));
+            auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(gen); };
+            std::string broken;
+            switch (kind) {
+            case CutInsideALine: {
+                std::size_t at = 1 + below(good.size() / 2);
+                while (ends_a_line(at))
+                    --at;
+                broken = good.substr(0, at);
+                break;
+            }
+            case CutAfterALine: {
+                std::size_t at = good.find('\n', 1 + below(good.size() / 2));
+                broken = good.substr(0, seed % 2 ? at : at + 1); // with or without its line feed
+                break;
+            }
+            case RandomBytes:
+                broken.resize(1 + below(4096));
+                for (char& c : broken)
+                    c = static_cast<char>(below(256));
+                break;
+            case Nuls:
+                broken.assign(1 + below(4096), '\0');
+                break;
+            case NoLineEnds:
+                broken = good;
+                std::replace(broken.begin(), broken.end(), '\n', ' ');
+                break;
+            case NulAtAByte:
+                broken = good;
+                broken[below(good.size())] = '\0';
+                break;
+            }
+            root.write(kSettingDir + "/broken.set", broken);
+            // (A loaded setup names the file it was loaded from.)
+            set_text(&kel_storage_control::set_setting_load_file, "Local:/setting/broken.set");
+            settle_changes();
+            const std::string before = snapshot("before.set");
+            drain_prompts();
+            request(kel_storage_control::REQ_SETUP_LOAD);
+            ASSERT_EQ(deferred_actions().run_pending(), 1u);
+            if (kind == CutAfterALine) {
+                EXPECT_EQ(take_prompt(), prompt_text("MSG_NORMAL_LOAD_SUCCESS"));
+                EXPECT_FALSE(y->get_model(1)->get_active()) << "the file's lines are loaded";
+                EXPECT_EQ(sc.get_setting_name_suffix(), 0);
+            } else {
+                EXPECT_EQ(take_prompt(), prompt_text("MSG_ERROR_LOAD_FAIL"));
+                EXPECT_EQ(snapshot("after.set"), before) << "no setting changed";
+            }
+        }
+    }
     y->set_channel_active(1, true);
 }
 

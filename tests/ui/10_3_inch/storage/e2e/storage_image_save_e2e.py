@@ -14,7 +14,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import saved_file  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -60,8 +60,7 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         # The first pictures drawn; every channel is off, so the screen holds still.
         check(screen.settle(), "the panel window is drawn")

@@ -16,7 +16,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 sys.path.insert(0, os.path.join(SRC, "sim", "packages"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import attach_stick, launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import attach_stick, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 import make_ipk  # noqa: E402
 
@@ -70,13 +70,14 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        attach_stick(root, 0, "sda1", STICK, "1-1")
-        for folder, name in ((STICK, "talvenoxa_app_2.0_arm.ipk"), (STORAGE, "talvenoxa_app_2.1_arm.ipk")):
-            os.makedirs(os.path.join(root, folder), exist_ok=True)
-            with open(os.path.join(root, folder, name), "wb") as f:
-                f.write(make_ipk.build("talvenoxa_app", name.split("_")[2], [("/tmp/readme", b"sample\n")]))
-        proc = launch(BUILD, root, screen=screen)
+        def packages(root):
+            """A stick with an older package in its port, a newer one in the internal storage."""
+            attach_stick(root, 0, "sda1", STICK, "1-1")
+            for folder, name in ((STICK, "talvenoxa_app_2.0_arm.ipk"), (STORAGE, "talvenoxa_app_2.1_arm.ipk")):
+                os.makedirs(os.path.join(root, folder), exist_ok=True)
+                with open(os.path.join(root, folder, name), "wb") as f:
+                    f.write(make_ipk.build("talvenoxa_app", name.split("_")[2], [("/tmp/readme", b"sample\n")]))
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=packages, screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180, step=1), "the program started")
         # The first pictures drawn (every input at rest: the screen holds still).
         check(screen.settle(), "the panel window is drawn")
