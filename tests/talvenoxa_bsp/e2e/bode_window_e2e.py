@@ -24,7 +24,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -131,20 +131,21 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
         # The sample board file the README names for frequency-response sweeps: G1 straight
         # into CH1 and through a low-pass of FC_HZ into CH2.
         sample = os.path.join(SRC, "assets", "sim", "board-bode.json")
         board = json.load(open(sample))
         check(board["channels"]["CH2"]["dut"]["fc"] == FC_HZ, "the sample board's low-pass is at %g Hz" % FC_HZ)
-        shutil.copy(sample, os.path.join(root, "sim", "board.json"))
-        # The sweep as an earlier session left it: single, 1 kHz to 100 kHz, 11 points, 1 V into
-        # high impedance.
-        write_cell_files(root, {"bode_start_rate_hz": str(START_HZ), "bode_end_rate_hz": str(END_HZ),
-                                "bode_scan_point": str(POINTS), "bode_scan_mode": "true",
-                                "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"})
+
+        def prepare(laid_out):
+            shutil.copy(sample, os.path.join(laid_out, "sim", "board.json"))
+            # The sweep as an earlier session left it: single, 1 kHz to 100 kHz, 11 points, 1 V
+            # into high impedance.
+            write_cell_files(laid_out, {"bode_start_rate_hz": str(START_HZ), "bode_end_rate_hz": str(END_HZ),
+                                        "bode_scan_point": str(POINTS), "bode_scan_mode": "true",
+                                        "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"})
         out_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up")
         screen.settle(box=TOP_BAR)
         base = shot(screen, "0_start")

@@ -9,7 +9,6 @@ the build folder.
 
 usage: meas_result_area_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import re
 import shutil
@@ -21,7 +20,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -65,15 +64,13 @@ def main():
         print("python3-pil missing")
         return 77
     # The program registers VXI-11: suites that do take turns at the portmapper.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
+    turn = take_portmapper_turn(SRC)
     root = tempfile.mkdtemp(prefix="osc-meas-area-")
     screen = PanelScreen()
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()  # the first pictures drawn
 
@@ -119,6 +116,8 @@ def main():
         if proc is not None and proc.poll() is None:
             stop(proc)
         screen.close()
+        if turn is not None:
+            turn.close()
         shutil.rmtree(root, ignore_errors=True)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0

@@ -22,7 +22,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import (launch, lay_out_root, open_vxi11, read, set_board_channels, stop,  # noqa: E402
+from osc_program import (open_vxi11, read, set_board_channels, start_instrument, stop,  # noqa: E402
                          take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
@@ -85,13 +85,13 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        # The current lags the voltage by 30 degrees: power factor cos 30 = 0.866.
-        set_board_channels(root, {
-            "CH1": {"type": "sine", "frequency": 1000, "amplitude": 2.0, "offset": 0.0},
-            "CH2": {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0, "phase": -30},
-        })
-        proc = launch(BUILD, root, screen=screen)
+        def prepare(laid_out):
+            # The current lags the voltage by 30 degrees: power factor cos 30 = 0.866.
+            set_board_channels(laid_out, {
+                "CH1": {"type": "sine", "frequency": 1000, "amplitude": 2.0, "offset": 0.0},
+                "CH2": {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0, "phase": -30},
+            })
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()  # the first pictures drawn
 

@@ -17,11 +17,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 SHOTS = os.environ.get("OSC_SHOTS")
 WAVE_DIR = os.path.join("run", "media", "mmcblk0p8", "storage", "wave")
 
@@ -82,9 +81,8 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
         # Started without "uart" its output stays quiet: the first reply tells it is up.
-        proc = launch(BUILD, root, args=(), screen=screen)
+        proc = start_instrument(SRC, BUILD, root, screen=screen)
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
