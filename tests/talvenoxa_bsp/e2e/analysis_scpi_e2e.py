@@ -86,7 +86,11 @@ def main():
 
         def ai_read():
             nonlocal volts
-            text = bytes(inst.query_binary_values(":AI:DATA:LIST?", datatype="B", container=bytes)).decode()
+            try:
+                # Before the first trace the answer holds no block yet (a bare line end).
+                text = bytes(inst.query_binary_values(":AI:DATA:LIST?", datatype="B", container=bytes)).decode()
+            except ValueError:
+                return False
             try:
                 volts = [float(x) for x in text.split(",")]
             except ValueError:

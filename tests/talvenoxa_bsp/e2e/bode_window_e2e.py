@@ -64,6 +64,13 @@ def shot(screen, name):
     return s
 
 
+def picture(s):
+    """A Shot as a PIL RGB image (from memory: tests running side by side share the build folder's
+    screenshot names)."""
+    from PIL import Image
+    return Image.frombuffer("RGB", (s.w, s.h), s.raw, "raw", "BGRX", s.bpl, 1)
+
+
 def teal(p):
     r, g, b = p
     return r < 70 and g > 90 and b > 90 and abs(g - b) < 40
@@ -179,7 +186,7 @@ def main():
         wait_for(export_closed, 60)
         screen.settle(box=WINDOW)
         screen.after(lambda: screen.tap(*EXPORT), box=WINDOW)
-        shot(screen, "6_export_again")
+        export_again = shot(screen, "6_export_again")
         screen.after(lambda: screen.tap(*TYPE_DROP), box=WINDOW)
         shot(screen, "7_type_list")
         screen.after(lambda: screen.tap(*TYPE_PDF), box=WINDOW)
@@ -187,7 +194,7 @@ def main():
         check(wait_for(lambda: glob.glob(os.path.join(storage, "*.pdf")), 30), "Save writes the PDF report")
         wait_for(export_closed, 60)
         screen.settle(box=WINDOW)
-        shot(screen, "8_after_export")
+        after_export = shot(screen, "8_after_export")
 
         # The gain trace on the plot (the table hidden again: the wide plot).
         screen.after(lambda: screen.tap(*TABLE_SWITCH), box=WINDOW)
@@ -254,8 +261,7 @@ def main():
             if images:
                 pic = Image.open(images[0]).convert("RGB").resize((screen.W, screen.H))
                 pic.save(os.path.join(BUILD, "bode_window_e2e_report_picture.png"))
-                shown = Image.open(os.path.join(BUILD, "bode_window_e2e_6_export_again.png")).convert("RGB")
-                clean = Image.open(os.path.join(BUILD, "bode_window_e2e_8_after_export.png")).convert("RGB")
+                shown, clean = picture(export_again), picture(after_export)
 
                 def distance(a, b):
                     d = ImageChops.difference(a.crop(EXPORT_WINDOW), b.crop(EXPORT_WINDOW)).convert("L")

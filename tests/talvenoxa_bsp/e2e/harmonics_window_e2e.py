@@ -18,7 +18,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -41,6 +40,16 @@ HIST_SWITCH = (266, 389)
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
 RATIOS = {3: 0.30, 5: 0.15}
+
+
+def around(xy, dx=35, dy=13):
+    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
+
+
+# Parts of the screen that hold still once drawn while the traces run: the launcher's
+# power-analysis icon, and the settings window's analysis switch (its first row).
+LAUNCHER_ICON = around(APPS_POWER, 28, 28)
+ANALYSIS_SWITCH = around((267, 195))
 
 
 def close_to(a, b, tol=3):
@@ -133,24 +142,22 @@ def main():
                         ":POW:ENAB ON", ":POW:TYP HARM", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:HARM:LFREQ 50Hz", ":POW:HARM:IEC:CLA A", ":POW:HARM:APPL"):
             inst.write(command)
-            time.sleep(0.5)
+            inst.query("*OPC?")
         check(inst.query(":POW:TYP?").strip().upper().startswith("HARM"), "the analysis is current harmonics")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
-        time.sleep(2)
+        # The apply opens the table, which logs its rows.
+        wait_for(lambda: b"harmonics row" in read(out_path), 60)
 
-        screen.tap(*APPS)
-        time.sleep(2)
-        screen.tap(*APPS_POWER)
-        time.sleep(2)
-        screen.drag(*PAGE_DRAG)
-        time.sleep(1.5)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH)
+        screen.after(lambda: screen.drag(*PAGE_DRAG), box=around(HIST_SWITCH))
         screen.tap(*HIST_SWITCH)
 
         def settled():
             out = read(out_path)
             b = bars(out)
             return ratios_hold({k: v[1] for k, v in b.items()}) and ratios_hold(rows(out))
-        check(wait_for(settled, 60, step=1), "both windows settle after a few measurement cycles")
+        check(wait_for(settled, 120, step=1), "both windows settle after a few measurement cycles")
         out = read(out_path)
         b, r = bars(out), rows(out)
         check(ratios_hold({k: v[1] for k, v in b.items()}), "bars 3 and 5 stand at 30 %% and 15 %%: %r" % b)
@@ -161,11 +168,15 @@ def main():
         check(all(k in r and k in b and abs(r[k] - b[k][1]) <= 1e-6 * max(1.0, r[k]) for k in (1, 3, 5)),
               "the table's orders carry the bars' values: %r %r" % (r, b))
 
-        screen.tap(*TABLE_SWITCH)
-        time.sleep(1)
-        for _ in range(2):
-            screen.tap(*APPS)
-            time.sleep(2)
+        screen.after(lambda: screen.tap(*TABLE_SWITCH), box=around(TABLE_SWITCH))
+        # The launcher closes the settings window; APPS again closes the launcher.
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+
+        def side_by_side(shot):
+            return (title_share(shot, 530, 990) >= 0.7 and colour_count(shot, 512, 1024, is_bar) > 150
+                    and colour_count(shot, 0, 505, is_bar) == 0 and colour_count(shot, 0, 505, is_trace) > 100)
+        wait_for(lambda: side_by_side(screen.image()), 60, step=0.5)
         shot = screen.image()
         path = os.path.join(BUILD, "harmonics_window_e2e.png")
         shot.save(path)

@@ -15,7 +15,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -36,6 +35,14 @@ ADD_CLOSE = (808, 68)
 AREA_TOP, AREA_H = 600 - 90 - 58, 58
 TILE_X0 = 4 + 80 + 2
 TILE_BG = (0x25, 0x29, 0x2F)
+# Parts of the screen a key or tap changes and that then hold still while the trace runs: the
+# timebase label in the top bar, the menu's Add button, the add window's Horizontal tab and its
+# FREQ item, and the add window's close button.
+TIMEBASE_LABEL = (195, 2, 340, 42)
+
+
+def around(xy, dx=40, dy=14):
+    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
 
 
 def image(screen, Image):
@@ -75,25 +82,29 @@ def main():
         screen.settle()  # the first pictures drawn
 
         screen.changes(lambda: screen.press("1"))
+        steps = 0
         for _ in range(9):  # 1 us -> 1 ms per division: a few periods of the sine on screen
-            screen.press("Left")
-            time.sleep(0.4)
-        time.sleep(2)
-        screen.press("m")
-        time.sleep(2)
-        for where in (ADD_BUTTON, HORIZONTAL_TAB, FREQ_ITEM):
-            screen.tap(*where)
-            time.sleep(1.5)
+            steps += screen.after(lambda: screen.press("Left"), box=TIMEBASE_LABEL)
+        print("the timebase label changed after %d of the 9 Left keys" % steps)
+        screen.after(lambda: screen.press("m"), box=around(ADD_BUTTON))
+        screen.after(lambda: screen.tap(*ADD_BUTTON), box=around(HORIZONTAL_TAB))
+        screen.after(lambda: screen.tap(*HORIZONTAL_TAB), box=around(FREQ_ITEM))
+        screen.tap(*FREQ_ITEM)
 
         tile_line = re.compile(rb"meas tile FREQ C1: ([0-9.]+)kHz")
-        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 20), "a FREQ tile of CH1 shows a value")
+        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 60), "a FREQ tile of CH1 shows a value")
         found = tile_line.findall(read(out_path))
         if found:
             khz = float(found[-1])
             check(abs(khz - 1.0) <= 0.001, "the tile reads 1 kHz: %.4f kHz" % khz)
-        screen.tap(*ADD_CLOSE)  # the add window closes; the area stays
-        time.sleep(2)
+        # The add window closes; the area stays.
+        screen.changes(lambda: screen.tap(*ADD_CLOSE), box=around(ADD_CLOSE, 12, 12))
 
+        def tile_drawn():
+            # The add window goes in more than one picture: its last part has the tile's colour.
+            cols = tile_columns(image(screen, Image))
+            return cols is not None and abs(cols[0] - TILE_X0) <= 4 and abs(cols[1] - (TILE_X0 + 119)) <= 4
+        wait_for(tile_drawn, 60)
         shot = image(screen, Image)
         path = os.path.join(BUILD, "meas_result_area_e2e.png")
         shot.save(path)

@@ -17,7 +17,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -38,6 +37,16 @@ TABLE_SWITCH = (267, 464)
 # The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
+
+
+def around(xy, dx=35, dy=13):
+    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
+
+
+# Parts of the screen that hold still once drawn while the traces run: the launcher's
+# power-analysis icon, and the settings window's analysis switch (its first row).
+LAUNCHER_ICON = around(APPS_POWER, 28, 28)
+ANALYSIS_SWITCH = around((267, 195))
 
 
 def close_to(a, b, tol=3):
@@ -104,15 +113,12 @@ def main():
                         ":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:QUAL:APPL"):
             inst.write(command)
-            time.sleep(0.5)
+            inst.query("*OPC?")
         check(inst.query(":POW:TYP?").strip().upper().startswith("QUAL"), "the analysis is power quality")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
-        time.sleep(2)
 
-        screen.tap(*APPS)
-        time.sleep(2)
-        screen.tap(*APPS_POWER)
-        time.sleep(2)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH)
         screen.tap(*TABLE_SWITCH)
 
         def settled():
@@ -120,16 +126,18 @@ def main():
             if not pf or not phase or number(pf) is None or number(phase) is None:
                 return False
             return abs(number(pf) - 0.866) <= 0.01 and abs(number(phase) - 30.0) <= 1.0
-        check(wait_for(settled, 40, step=1), "the table's rows settle after a few measurement cycles")
+        check(wait_for(settled, 120, step=1), "the table's rows settle after a few measurement cycles")
         out = read(out_path)
         pf, phase = last_row(out, "Power factor"), last_row(out, "Phase angle")
         check(pf is not None and number(pf) is not None and abs(number(pf) - 0.866) <= 0.01,
               "the power factor reads 0.866: %r" % pf)
         check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 0.1, "the phase angle reads 30.0 degrees: %r" % phase)
 
-        for _ in range(2):
-            screen.tap(*APPS)
-            time.sleep(2)
+        # The launcher closes the settings window; APPS again closes the launcher.
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        wait_for(lambda: title_share(screen.image(), 530, 990) >= 0.8 and title_share(screen.image(), 30, 490) < 0.5,
+                 60, step=0.5)
         shot = screen.image()
         path = os.path.join(BUILD, "power_quality_window_e2e.png")
         shot.save(path)

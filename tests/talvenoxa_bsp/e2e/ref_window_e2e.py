@@ -47,6 +47,8 @@ WAVE_LEFT = (40, 85, 144, 500)
 WAVE_UNDER = (145, 462, 1000, 500)
 # The first reference tile, in the bottom strip after C4.
 REFA_TILE = (697, 515, 755, 595)
+# The launcher's part right of the REF window.
+LAUNCHER_EDGE = (884, 140, 1020, 450)
 
 def shot(screen, name=None):
     s = Shot(screen)
@@ -59,13 +61,19 @@ def waves_differ(a, b):
     return a.differs(b, WAVE_LEFT) + a.differs(b, WAVE_UNDER)
 
 
-def open_ref(screen):
-    screen.tap(*APPS)
-    time.sleep(1.5)
-    screen.tap(*APPS_REF)
-    time.sleep(1.5)
-    screen.tap(*OUTSIDE)  # the launcher closes on a press outside it
-    time.sleep(1.5)
+def tap(screen, xy, box=None):
+    """A tap, and the wait until what it changes on the screen (the whole screen, or box) has
+    been drawn and holds still: the acquisition is stopped, so nothing else moves."""
+    return screen.after(lambda: screen.tap(*xy), box=box)
+
+
+def open_ref(screen, base):
+    tap(screen, APPS)
+    tap(screen, APPS_REF)
+    # Opening an application closes the launcher; one still shown right of the window closes
+    # on a press outside it.
+    if shot(screen).differs(base, LAUNCHER_EDGE) > 50:
+        tap(screen, OUTSIDE)
 
 
 def main():
@@ -86,18 +94,18 @@ def main():
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
-        screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on
-        time.sleep(2)
+        # CH1 starts off: a tap on its tile switches it on, and its trace is drawn.
+        check(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT), "CH1's trace shows")
         check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
         check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
 
-        open_ref(screen)
+        open_ref(screen, base)
         opened = shot(screen, "1_ref")
         check(opened.differs(base, (145, 130, 880, 460)) > 2000, "the REF window opens from the launcher")
 
-        screen.tap(*SAVE)
-        time.sleep(2.5)
+        tap(screen, SAVE, box=REFA_TILE)
+        screen.settle()
         filled = shot(screen, "2_saved")
         check(filled.differs(opened, REFA_TILE) > 50, "REFA's tile shows after Save")
 
@@ -106,14 +114,14 @@ def main():
         written = []
         for i in range(2):
             before_export = shot(screen)
-            screen.tap(*EXPORT)
-            time.sleep(2)
+            tap(screen, EXPORT)
             shot(screen, "3_export_%d" % i)
             screen.tap(*EXPORT_SAVE)
-            check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 15, 0.5),
+            check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 60, 0.5),
                   "export %d writes a file" % (i + 1))
             written += sorted(set(os.listdir(wave_dir)) - before - set(written))
-            time.sleep(2)
+            wait_for(lambda: shot(screen).differs(before_export, EXPORT_TITLE) < 20, 60)
+            screen.settle()
             check(shot(screen).differs(before_export, EXPORT_TITLE) < 20, "a written file closes REF_EXPORT")
         check(len(written) == 2 and all(n.endswith(".dat") for n in written), "two .dat files: %s" % written)
         files = {}
@@ -131,58 +139,55 @@ def main():
             check(h1["CHANNEL_PARAM"][0]["Channel"] == "1" and len(s1) > 0, "the file holds CH1's samples")
 
         # REFB, filled by Recall from the first file (the recall file's default names it).
-        screen.tap(*SELECTOR[1])
-        time.sleep(1.5)
+        tap(screen, SELECTOR[1])
         before_recall = shot(screen)
-        screen.tap(*RECALL)
-        time.sleep(2)
+        tap(screen, RECALL)
         shot(screen, "4_recall")
         screen.tap(*RECALL_BTN)
-        time.sleep(2.5)
+        wait_for(lambda: shot(screen).differs(before_recall, RECALL_TITLE) < 20, 60)
+        screen.settle()
         shot(screen, "5_recalled")
         check(shot(screen).differs(before_recall, RECALL_TITLE) < 20, "a loaded file closes REF_RECALL")
 
         # CH1 moved up (selected by a tap on its tile, then the position knob), so that the
         # references show beside it; then REFB alone (REFA switched off), REFA alone, neither.
-        screen.tap(*CH1_TILE)
-        time.sleep(1)
-        for _ in range(40):
-            screen.press("Up")
-            time.sleep(0.05)
-        time.sleep(2)
-        screen.tap(*SELECTOR[0])
-        time.sleep(1.5)
-        screen.tap(*SWITCH)
-        time.sleep(2)
+        tap(screen, CH1_TILE)
+
+        def up_presses():
+            for _ in range(40):
+                screen.press("Up")
+                time.sleep(0.05)  # a knob's steps, not a wait
+        screen.after(up_presses)
+        tap(screen, SELECTOR[0])
+        tap(screen, SWITCH)
         b_only = shot(screen, "6_refb_only")
-        screen.tap(*SWITCH)
-        time.sleep(1.5)
-        screen.tap(*SELECTOR[1])
-        time.sleep(1.5)
-        screen.tap(*SWITCH)
-        time.sleep(2)
+        tap(screen, SWITCH)
+        tap(screen, SELECTOR[1])
+        tap(screen, SWITCH)
         a_only = shot(screen, "7_refa_only")
-        screen.tap(*SELECTOR[0])
-        time.sleep(1.5)
-        screen.tap(*SWITCH)
-        time.sleep(2)
+        tap(screen, SELECTOR[0])
+        tap(screen, SWITCH)
         neither = shot(screen, "8_neither")
         check(waves_differ(b_only, neither) > 20, "REFB is drawn after the recall")
         check(waves_differ(a_only, b_only) <= 2, "REFA and REFB draw the same trace (%d pixels differ)" %
               waves_differ(a_only, b_only))
 
         # Export and recall open, then REF closed: all three go.
-        screen.tap(*EXPORT)
-        time.sleep(1.5)
-        screen.tap(*RECALL)
-        time.sleep(1.5)
+        tap(screen, EXPORT)
+        tap(screen, RECALL)
         three = shot(screen, "9_three")
         check(three.differs(neither, RECALL_TITLE) > 500, "REF_RECALL open over REF_EXPORT")
+        # The three windows go one after the other.
+        def all_closed():
+            s = shot(screen)
+            return s.differs(base, EXPORT_TITLE) < 20 and s.differs(base, REF_TITLE) < 20
         screen.tap(*REF_CLOSE)
-        time.sleep(2)
+        wait_for(all_closed, 60, 0.5)
+        screen.settle()
         closed = shot(screen, "10_closed")
         check(closed.differs(base, EXPORT_TITLE) < 20 and closed.differs(base, REF_TITLE) < 20,
-              "closing REF closes REF_EXPORT and REF_RECALL")
+              "closing REF closes REF_EXPORT and REF_RECALL (%d, %d pixels differ)"
+              % (closed.differs(base, EXPORT_TITLE), closed.differs(base, REF_TITLE)))
     finally:
         if proc is not None and proc.poll() is None:
             stop(proc)
