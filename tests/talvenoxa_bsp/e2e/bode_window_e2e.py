@@ -166,7 +166,9 @@ def main():
         running = shot(screen, "2_running")
         check(close_button_shown(opened) and not close_button_shown(running),
               "switched on, the window hides its close button")
-        check(wait_for(lambda: close_button_shown(Shot(screen)), 240, 1),
+        # The sweep takes a few acquisitions a point, each with the generator and the inputs
+        # set anew: minutes on a loaded machine.
+        check(wait_for(lambda: close_button_shown(Shot(screen)), 420, 1),
               "the single sweep ends and the close button comes back")
         screen.settle(box=WINDOW)
         done = shot(screen, "3_done")

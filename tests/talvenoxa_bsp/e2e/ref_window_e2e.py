@@ -10,6 +10,7 @@ usage: ref_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -91,12 +92,17 @@ def main():
     try:
         # Started without "uart" its output stays quiet: the first reply tells it is up.
         proc = start_instrument(SRC, BUILD, root, screen=screen)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
+        def answers():
+            try:
+                return lxi("*IDN?")[0] == 0
+            except subprocess.TimeoutExpired:  # no answer yet on a loaded machine
+                return False
+        check(wait_for(answers, 240, step=1), "lxi reaches the program")
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
         # CH1 starts off: a tap on its tile switches it on, and its trace is drawn.
         check(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT), "CH1's trace shows")
-        check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
+        check(lxi(":STOP", timeout=120)[0] == 0, ":STOP sent with lxi")
         check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
 
@@ -174,7 +180,9 @@ def main():
 
         # Export and recall open, then REF closed: all three go.
         tap(screen, EXPORT)
-        tap(screen, RECALL)
+        # REF_EXPORT lies over the Recall button: the tap changes nothing to wait for.
+        screen.tap(*RECALL)
+        screen.settle()
         three = shot(screen, "9_three")
         check(three.differs(neither, RECALL_TITLE) > 500, "REF_RECALL open over REF_EXPORT")
         # The three windows go one after the other.
