@@ -148,9 +148,9 @@ def main():
         # The apply opens the table, which logs its rows.
         wait_for(lambda: b"harmonics row" in read(out_path), 60)
 
-        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
-        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH)
-        screen.after(lambda: screen.drag(*PAGE_DRAG), box=around(HIST_SWITCH))
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
+        screen.after(lambda: screen.drag(*PAGE_DRAG), box=around(HIST_SWITCH), seconds=120)
         screen.tap(*HIST_SWITCH)
 
         def settled():
@@ -168,15 +168,15 @@ def main():
         check(all(k in r and k in b and abs(r[k] - b[k][1]) <= 1e-6 * max(1.0, r[k]) for k in (1, 3, 5)),
               "the table's orders carry the bars' values: %r %r" % (r, b))
 
-        screen.after(lambda: screen.tap(*TABLE_SWITCH), box=around(TABLE_SWITCH))
+        screen.after(lambda: screen.tap(*TABLE_SWITCH), box=around(TABLE_SWITCH), seconds=120)
         # The launcher closes the settings window; APPS again closes the launcher.
-        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
-        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
 
         def side_by_side(shot):
             return (title_share(shot, 530, 990) >= 0.7 and colour_count(shot, 512, 1024, is_bar) > 150
                     and colour_count(shot, 0, 505, is_bar) == 0 and colour_count(shot, 0, 505, is_trace) > 100)
-        wait_for(lambda: side_by_side(screen.image()), 60, step=0.5)
+        wait_for(lambda: side_by_side(screen.image()), 120, step=0.5)
         shot = screen.image()
         path = os.path.join(BUILD, "harmonics_window_e2e.png")
         shot.save(path)

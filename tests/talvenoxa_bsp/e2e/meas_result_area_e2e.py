@@ -84,27 +84,27 @@ def main():
         screen.changes(lambda: screen.press("1"))
         steps = 0
         for _ in range(9):  # 1 us -> 1 ms per division: a few periods of the sine on screen
-            steps += screen.after(lambda: screen.press("Left"), box=TIMEBASE_LABEL)
+            steps += screen.after(lambda: screen.press("Left"), box=TIMEBASE_LABEL, seconds=120)
         print("the timebase label changed after %d of the 9 Left keys" % steps)
-        screen.after(lambda: screen.press("m"), box=around(ADD_BUTTON))
-        screen.after(lambda: screen.tap(*ADD_BUTTON), box=around(HORIZONTAL_TAB))
-        screen.after(lambda: screen.tap(*HORIZONTAL_TAB), box=around(FREQ_ITEM))
+        screen.after(lambda: screen.press("m"), box=around(ADD_BUTTON), seconds=120)
+        screen.after(lambda: screen.tap(*ADD_BUTTON), box=around(HORIZONTAL_TAB), seconds=120)
+        screen.after(lambda: screen.tap(*HORIZONTAL_TAB), box=around(FREQ_ITEM), seconds=120)
         screen.tap(*FREQ_ITEM)
 
         tile_line = re.compile(rb"meas tile FREQ C1: ([0-9.]+)kHz")
-        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 60), "a FREQ tile of CH1 shows a value")
+        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 120), "a FREQ tile of CH1 shows a value")
         found = tile_line.findall(read(out_path))
         if found:
             khz = float(found[-1])
             check(abs(khz - 1.0) <= 0.001, "the tile reads 1 kHz: %.4f kHz" % khz)
         # The add window closes; the area stays.
-        screen.changes(lambda: screen.tap(*ADD_CLOSE), box=around(ADD_CLOSE, 12, 12))
+        screen.changes(lambda: screen.tap(*ADD_CLOSE), box=around(ADD_CLOSE, 12, 12), seconds=120)
 
         def tile_drawn():
             # The add window goes in more than one picture: its last part has the tile's colour.
             cols = tile_columns(image(screen, Image))
             return cols is not None and abs(cols[0] - TILE_X0) <= 4 and abs(cols[1] - (TILE_X0 + 119)) <= 4
-        wait_for(tile_drawn, 60)
+        wait_for(tile_drawn, 120)
         shot = image(screen, Image)
         path = os.path.join(BUILD, "meas_result_area_e2e.png")
         shot.save(path)

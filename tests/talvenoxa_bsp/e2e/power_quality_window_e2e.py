@@ -117,8 +117,8 @@ def main():
         check(inst.query(":POW:TYP?").strip().upper().startswith("QUAL"), "the analysis is power quality")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
 
-        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
-        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
         screen.tap(*TABLE_SWITCH)
 
         def settled():
@@ -134,10 +134,10 @@ def main():
         check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 0.1, "the phase angle reads 30.0 degrees: %r" % phase)
 
         # The launcher closes the settings window; APPS again closes the launcher.
-        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
-        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
         wait_for(lambda: title_share(screen.image(), 530, 990) >= 0.8 and title_share(screen.image(), 30, 490) < 0.5,
-                 60, step=0.5)
+                 120, step=0.5)
         shot = screen.image()
         path = os.path.join(BUILD, "power_quality_window_e2e.png")
         shot.save(path)

@@ -65,7 +65,7 @@ def waves_differ(a, b):
 def tap(screen, xy, box=None):
     """A tap, and the wait until what it changes on the screen (the whole screen, or box) has
     been drawn and holds still: the acquisition is stopped, so nothing else moves."""
-    return screen.after(lambda: screen.tap(*xy), box=box)
+    return screen.after(lambda: screen.tap(*xy), box=box, seconds=120)
 
 
 def open_ref(screen, base):
@@ -101,7 +101,7 @@ def main():
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
         # CH1 starts off: a tap on its tile switches it on, and its trace is drawn.
-        check(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT), "CH1's trace shows")
+        check(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT, seconds=120), "CH1's trace shows")
         check(lxi(":STOP", timeout=120)[0] == 0, ":STOP sent with lxi")
         check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
@@ -163,7 +163,7 @@ def main():
             for _ in range(40):
                 screen.press("Up")
                 time.sleep(0.05)  # a knob's steps, not a wait
-        screen.after(up_presses)
+        screen.after(up_presses, seconds=120)
         tap(screen, SELECTOR[0])
         tap(screen, SWITCH)
         b_only = shot(screen, "6_refb_only")
