@@ -75,7 +75,10 @@ def main():
 
         def screen_read():
             nonlocal codes
-            codes = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
+            try:
+                codes = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
+            except ValueError:  # before the first trace the answer holds no block yet (a bare line end)
+                return False
             valid = [c for c in codes if c != 65535]
             return len(codes) == 2000 and len(valid) == 2000 and max(valid) > min(valid) + 1000
         check(wait_for(screen_read, 60, step=0.5), "2000 screen codes of a live trace: %d" % len(codes))
