@@ -151,6 +151,10 @@ def main():
         screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
         screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
         screen.after(lambda: screen.drag(*PAGE_DRAG), box=around(HIST_SWITCH), seconds=120)
+        # On a loaded machine a drag may throw the page short of its end, where the switches lie
+        # elsewhere: a second drag takes it to the end (or changes nothing there).
+        screen.drag(*PAGE_DRAG)
+        screen.settle(120, quiet=2.0, box=around(HIST_SWITCH))
         screen.tap(*HIST_SWITCH)
 
         def settled():

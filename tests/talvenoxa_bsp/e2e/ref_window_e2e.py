@@ -62,6 +62,15 @@ def waves_differ(a, b):
     return a.differs(b, WAVE_LEFT) + a.differs(b, WAVE_UNDER)
 
 
+def offset():
+    """CH1's offset in volts, as lxi reads it; None without an answer."""
+    try:
+        status, answer = lxi(":CHAN1:OFFS?")
+        return float(answer) if status == 0 else None
+    except (subprocess.TimeoutExpired, ValueError):
+        return None
+
+
 def tap(screen, xy, box=None):
     """A tap, and the wait until what it changes on the screen (the whole screen, or box) has
     been drawn and holds still: the acquisition is stopped, so nothing else moves."""
@@ -158,12 +167,19 @@ def main():
         # CH1 moved up (selected by a tap on its tile, then the position knob), so that the
         # references show beside it; then REFB alone (REFA switched off), REFA alone, neither.
         tap(screen, CH1_TILE)
-
-        def up_presses():
-            for _ in range(40):
-                screen.press("Up")
-                time.sleep(0.05)  # a knob's steps, not a wait
-        screen.after(up_presses, seconds=120)
+        # Forty steps of the knob: one step first, to learn its size from CH1's offset, then the
+        # rest, until the offset has moved by all forty (the picture may pause between steps on a
+        # loaded machine, so its holding still does not tell).
+        start = offset()
+        screen.press("Up")
+        wait_for(lambda: offset() not in (None, start), 120, 0.5)
+        step = (offset() or 0.0) - (start or 0.0)
+        for _ in range(39):
+            screen.press("Up")
+            time.sleep(0.05)  # a knob's steps, not a wait
+        if start is not None and step:
+            wait_for(lambda: abs((offset() or 0.0) - (start + 40 * step)) < abs(step) / 2, 120, 0.5)
+        screen.settle(120)
         tap(screen, SELECTOR[0])
         tap(screen, SWITCH)
         b_only = shot(screen, "6_refb_only")
