@@ -49,6 +49,7 @@ def around(xy, dx=35, dy=13):
 # Parts of the screen that hold still once drawn while the traces run: the launcher's
 # power-analysis icon, and the settings window's analysis switch (its first row).
 LAUNCHER_ICON = around(APPS_POWER, 28, 28)
+TIMEBASE_LABEL = (195, 2, 340, 42)
 ANALYSIS_SWITCH = around((267, 195))
 
 
@@ -138,8 +139,14 @@ def main():
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:
             return 1
-        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.01",
-                        ":POW:ENAB ON", ":POW:TYP HARM", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+        # The channels and the timebase first, until the panel shows the new timebase (the
+        # analysis takes what the acquisition has then); then the analysis.
+        def display_setup():
+            for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.01"):
+                inst.write(command)
+                inst.query("*OPC?")
+        screen.after(display_setup, box=TIMEBASE_LABEL, seconds=120)
+        for command in (":POW:ENAB ON", ":POW:TYP HARM", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:HARM:LFREQ 50Hz", ":POW:HARM:IEC:CLA A", ":POW:HARM:APPL"):
             inst.write(command)
             inst.query("*OPC?")

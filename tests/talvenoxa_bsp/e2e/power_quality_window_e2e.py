@@ -46,6 +46,7 @@ def around(xy, dx=35, dy=13):
 # Parts of the screen that hold still once drawn while the traces run: the launcher's
 # power-analysis icon, and the settings window's analysis switch (its first row).
 LAUNCHER_ICON = around(APPS_POWER, 28, 28)
+TIMEBASE_LABEL = (195, 2, 340, 42)
 ANALYSIS_SWITCH = around((267, 195))
 
 
@@ -109,8 +110,14 @@ def main():
         if inst is None:
             return 1
         # Both sines whole on screen over a few periods, then the analysis and its items.
-        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005",
-                        ":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+        # The channels and the timebase first, until the panel shows the new timebase (the
+        # analysis takes what the acquisition has then); then the analysis.
+        def display_setup():
+            for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005"):
+                inst.write(command)
+                inst.query("*OPC?")
+        screen.after(display_setup, box=TIMEBASE_LABEL, seconds=120)
+        for command in (":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:QUAL:APPL"):
             inst.write(command)
             inst.query("*OPC?")
