@@ -167,29 +167,18 @@ def main():
         # CH1 moved up (selected by a tap on its tile, then the position knob), so that the
         # references show beside it; then REFB alone (REFA switched off), REFA alone, neither.
         tap(screen, CH1_TILE)
-        # Forty steps of the knob, waited for on CH1's offset (the picture may pause between steps
-        # on a loaded machine, so its holding still does not tell): one step first, to learn its
-        # size, then the rest, until the offset has moved by forty of those or has come to rest
-        # (the steps are not all of one size).
-        start = offset()
-        screen.press("Up")
-        wait_for(lambda: offset() not in (None, start), 120, 0.5)
-        step = (offset() or 0.0) - (start or 0.0)
-        for _ in range(39):
+        # Forty single steps of the position knob, each waited for on CH1's offset. Steps closer
+        # than a quarter second count as a faster turn (several steps each), which on a loaded
+        # machine would move CH1 by a different amount every run: the next step goes a third of a
+        # second after the last one took effect (the knob's rule, not a wait for the program).
+        start = now = offset()
+        for _ in range(40):
+            before = now
             screen.press("Up")
-            time.sleep(0.05)  # a knob's steps, not a wait
-        seen = {"value": None, "since": time.monotonic()}
-
-        def moved_all():
+            wait_for(lambda: offset() not in (None, before), 60, 0.2)
             now = offset()
-            if now != seen["value"]:
-                seen.update(value=now, since=time.monotonic())
-            # All forty steps taken; or the offset stopped at a limit (the same for 5 s).
-            return (now is not None and abs(now - (start + 40 * step)) < abs(step) / 2) or \
-                (now not in (None, start) and time.monotonic() - seen["since"] >= 5)
-        if start is not None and step:
-            wait_for(moved_all, 120, 0.5)
-        print("CH1 offset %r, one step %r, after forty %r" % (start, step, offset()))
+            time.sleep(0.35)
+        print("CH1 offset %r, after forty steps %r" % (start, now))
         screen.settle(120)
         tap(screen, SELECTOR[0])
         tap(screen, SWITCH)
