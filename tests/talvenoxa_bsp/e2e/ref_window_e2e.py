@@ -175,7 +175,9 @@ def main():
         for _ in range(40):
             before = now
             screen.press("Up")
-            wait_for(lambda: offset() not in (None, before), 60, 0.2)
+            # A step may leave the offset as read unchanged (its size is not always one digit of
+            # the answer): a step not seen within a quarter minute is taken as done.
+            wait_for(lambda: offset() not in (None, before), 15, 0.2)
             now = offset()
             time.sleep(0.35)
         print("CH1 offset %r, after forty steps %r" % (start, now))
