@@ -101,6 +101,7 @@ def main():
     try:
         # Started without "uart" its output stays quiet: the first reply tells it is up.
         proc = start_instrument(SRC, BUILD, root, screen=screen)
+
         def answers():
             try:
                 return lxi("*IDN?")[0] == 0
