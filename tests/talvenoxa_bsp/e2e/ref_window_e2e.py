@@ -78,7 +78,8 @@ def tap(screen, xy, box=None):
 
 
 def open_ref(screen, base):
-    tap(screen, APPS)
+    # The launcher: its REF icon drawn and holding still (elsewhere it may not hold still).
+    tap(screen, APPS, box=(APPS_REF[0] - 28, APPS_REF[1] - 28, APPS_REF[0] + 28, APPS_REF[1] + 28))
     tap(screen, APPS_REF)
     # Opening an application closes the launcher; one still shown right of the window closes
     # on a press outside it.
