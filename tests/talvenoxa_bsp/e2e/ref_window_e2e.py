@@ -112,7 +112,9 @@ def main():
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
         # CH1 starts off: a tap on its tile switches it on, and its trace is drawn.
-        check(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT, seconds=120), "CH1's trace shows")
+        # A tap that lands before the panel takes touches is made again.
+        check(any(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT, seconds=40) for _ in range(3)),
+              "CH1's trace shows")
         check(lxi(":STOP", timeout=120)[0] == 0, ":STOP sent with lxi")
         check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
