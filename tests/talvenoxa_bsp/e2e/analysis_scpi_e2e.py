@@ -12,12 +12,12 @@ import re
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (first_start, lxi, open_vxi11, read, start_instrument, stop, take_portmapper_turn,  # noqa: E402
+                         wait_for)
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
@@ -28,6 +28,7 @@ FREQ = 1000.0
 FFT_BIN_HZ = 25000 / 20e-3 / 8192
 # Where the main prompt box shows: centred, three quarters down the waveform area.
 PROMPT_X, PROMPT_Y = range(262, 762), range(380, 500)
+PROMPT_BOX = (PROMPT_X.start, PROMPT_Y.start, PROMPT_X.stop, PROMPT_Y.stop)
 
 
 def prompt_difference(before, after):
@@ -62,18 +63,13 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # A first start lays out the EEPROM image; CH1 is then stored on at 500 mV/div, so the
-        # 2 Vpp sine spans four divisions of the screen.
-        for start in ("first", "second"):
-            out_path = os.path.join(root, start + ".txt")
-            proc = launch(BUILD, root, screen=screen, out=start + ".txt")
-            check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 120),
-                  "the program started (%s start)" % start)
-            if start == "first":
-                stop(proc)
-                proc = None
-                set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
+        def prepare(laid_out):
+            # CH1 stored on at 500 mV/div, so the 2 Vpp sine spans four divisions of the screen.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            set_eeprom_cells(laid_out, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
+        out_path = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
+        check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 120), "the program started")
 
         # Remote control answers once the program has registered with the portmapper.
         inst = open_vxi11(120, timeout_ms=20000)
@@ -90,7 +86,11 @@ def main():
 
         def ai_read():
             nonlocal volts
-            text = bytes(inst.query_binary_values(":AI:DATA:LIST?", datatype="B", container=bytes)).decode()
+            try:
+                # Before the first trace the answer holds no block yet (a bare line end).
+                text = bytes(inst.query_binary_values(":AI:DATA:LIST?", datatype="B", container=bytes)).decode()
+            except ValueError:
+                return False
             try:
                 volts = [float(x) for x in text.split(",")]
             except ValueError:
@@ -150,7 +150,8 @@ def main():
         # A screen message: the prompt area changes (the trace held still by a stop).
         inst.write(":FFT1:DISP OFF")
         inst.write(":STOP")
-        time.sleep(1.5)
+        inst.query("*OPC?")
+        check(screen.settle(60, box=PROMPT_BOX), "the stopped picture holds still in the prompt area")
         before = screen.pixels()
         inst.write(':AI:MESS 10,"hello"')
         diff = [0]

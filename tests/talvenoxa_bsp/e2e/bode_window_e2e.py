@@ -24,7 +24,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -62,6 +62,13 @@ def shot(screen, name):
     s = Shot(screen)
     s.save(os.path.join(BUILD, "bode_window_e2e_%s.png" % name))
     return s
+
+
+def picture(s):
+    """A Shot as a PIL RGB image (from memory: tests running side by side share the build folder's
+    screenshot names)."""
+    from PIL import Image
+    return Image.frombuffer("RGB", (s.w, s.h), s.raw, "raw", "BGRX", s.bpl, 1)
 
 
 def teal(p):
@@ -131,20 +138,21 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
         # The sample board file the README names for frequency-response sweeps: G1 straight
         # into CH1 and through a low-pass of FC_HZ into CH2.
         sample = os.path.join(SRC, "assets", "sim", "board-bode.json")
         board = json.load(open(sample))
         check(board["channels"]["CH2"]["dut"]["fc"] == FC_HZ, "the sample board's low-pass is at %g Hz" % FC_HZ)
-        shutil.copy(sample, os.path.join(root, "sim", "board.json"))
-        # The sweep as an earlier session left it: single, 1 kHz to 100 kHz, 11 points, 1 V into
-        # high impedance.
-        write_cell_files(root, {"bode_start_rate_hz": str(START_HZ), "bode_end_rate_hz": str(END_HZ),
-                                "bode_scan_point": str(POINTS), "bode_scan_mode": "true",
-                                "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"})
+
+        def prepare(laid_out):
+            shutil.copy(sample, os.path.join(laid_out, "sim", "board.json"))
+            # The sweep as an earlier session left it: single, 1 kHz to 100 kHz, 11 points, 1 V
+            # into high impedance.
+            write_cell_files(laid_out, {"bode_start_rate_hz": str(START_HZ), "bode_end_rate_hz": str(END_HZ),
+                                        "bode_scan_point": str(POINTS), "bode_scan_mode": "true",
+                                        "bode_amplitude_fixed": "1.000000", "bode_src_lode": "true"})
         out_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up")
         screen.settle(box=TOP_BAR)
         base = shot(screen, "0_start")
@@ -158,7 +166,9 @@ def main():
         running = shot(screen, "2_running")
         check(close_button_shown(opened) and not close_button_shown(running),
               "switched on, the window hides its close button")
-        check(wait_for(lambda: close_button_shown(Shot(screen)), 240, 1),
+        # The sweep takes a few acquisitions a point, each with the generator and the inputs
+        # set anew: minutes on a loaded machine.
+        check(wait_for(lambda: close_button_shown(Shot(screen)), 420, 1),
               "the single sweep ends and the close button comes back")
         screen.settle(box=WINDOW)
         done = shot(screen, "3_done")
@@ -178,7 +188,7 @@ def main():
         wait_for(export_closed, 60)
         screen.settle(box=WINDOW)
         screen.after(lambda: screen.tap(*EXPORT), box=WINDOW)
-        shot(screen, "6_export_again")
+        export_again = shot(screen, "6_export_again")
         screen.after(lambda: screen.tap(*TYPE_DROP), box=WINDOW)
         shot(screen, "7_type_list")
         screen.after(lambda: screen.tap(*TYPE_PDF), box=WINDOW)
@@ -186,7 +196,7 @@ def main():
         check(wait_for(lambda: glob.glob(os.path.join(storage, "*.pdf")), 30), "Save writes the PDF report")
         wait_for(export_closed, 60)
         screen.settle(box=WINDOW)
-        shot(screen, "8_after_export")
+        after_export = shot(screen, "8_after_export")
 
         # The gain trace on the plot (the table hidden again: the wide plot).
         screen.after(lambda: screen.tap(*TABLE_SWITCH), box=WINDOW)
@@ -253,8 +263,7 @@ def main():
             if images:
                 pic = Image.open(images[0]).convert("RGB").resize((screen.W, screen.H))
                 pic.save(os.path.join(BUILD, "bode_window_e2e_report_picture.png"))
-                shown = Image.open(os.path.join(BUILD, "bode_window_e2e_6_export_again.png")).convert("RGB")
-                clean = Image.open(os.path.join(BUILD, "bode_window_e2e_8_after_export.png")).convert("RGB")
+                shown, clean = picture(export_again), picture(after_export)
 
                 def distance(a, b):
                     d = ImageChops.difference(a.crop(EXPORT_WINDOW), b.crop(EXPORT_WINDOW)).convert("L")

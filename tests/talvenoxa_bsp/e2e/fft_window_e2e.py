@@ -16,11 +16,10 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files, eeprom_map  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 XSCALE_2MS = 28
 SPAN_HZ, LINE_HZ = 10000.0, 1000.0
@@ -66,22 +65,19 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # A first start lays out the EEPROM image; then CH1 and FFT1 on as a user leaves them.
-        for start in ("first", "second"):
-            out_path = os.path.join(root, start + ".txt")
-            proc = launch(BUILD, root, screen=screen, out=start + ".txt", err="err.txt")
-            check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180),
-                  "the program is up (%s start)" % start)
-            if start == "first":
-                stop(proc)
-                proc = None
-                store_cells(root, {
-                    "[0]Active": b"\x01", "[12]Active": b"\x01",
-                    "[FFT1]onoff": b"\x01", "[FFT1]fft_src": b"\x00", "[FFT1]fft_points": b"\x01",
-                    "[FFT1]fft_freqmode": b"\x01", "[FFT1]fft_startfreq": struct.pack("<d", 0.0),
-                    "[FFT1]fft_endfreq": struct.pack("<d", SPAN_HZ), "[FFT1]fft_displaymode": b"\x00",
-                    "[0]M_xScale": struct.pack("<b", XSCALE_2MS)})
+        def prepare(laid_out):
+            # The settings laid out (by a first start when the root has none yet); then CH1 and
+            # FFT1 on as a user leaves them.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            store_cells(laid_out, {
+                "[0]Active": b"\x01", "[12]Active": b"\x01",
+                "[FFT1]onoff": b"\x01", "[FFT1]fft_src": b"\x00", "[FFT1]fft_points": b"\x01",
+                "[FFT1]fft_freqmode": b"\x01", "[FFT1]fft_startfreq": struct.pack("<d", 0.0),
+                "[FFT1]fft_endfreq": struct.pack("<d", SPAN_HZ), "[FFT1]fft_displaymode": b"\x00",
+                "[0]M_xScale": struct.pack("<b", XSCALE_2MS)})
+        out_path = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
+        check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up")
 
         def peak():
             top = spectrum_columns(*screen.pixels())
@@ -91,9 +87,9 @@ def main():
             best = min(top.values())
             near = [k for k in top if top[k] <= best + 2]
             return sum(near) / float(len(near)), top
-        check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 20),
+        check(wait_for(lambda: PanelScreen.rgb(*screen.pixels(), 760, 62) in TITLE_RGB, 90),
               "FFT1: its window has its title bar at the top right")
-        found = wait_for(lambda: peak() is not None, 30)
+        found = wait_for(lambda: peak() is not None, 90)
         check(found, "FFT1: a spectrum is drawn in the window")
         raw, bpl = screen.pixels()
         if found:

@@ -18,12 +18,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import (launch, lay_out_root, open_vxi11, read, set_board_channels, stop,  # noqa: E402
+from osc_program import (open_vxi11, read, set_board_channels, start_instrument, stop,  # noqa: E402
                          take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
@@ -41,6 +40,17 @@ HIST_SWITCH = (266, 389)
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
 RATIOS = {3: 0.30, 5: 0.15}
+
+
+def around(xy, dx=35, dy=13):
+    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
+
+
+# Parts of the screen that hold still once drawn while the traces run: the launcher's
+# power-analysis icon, and the settings window's analysis switch (its first row).
+LAUNCHER_ICON = around(APPS_POWER, 28, 28)
+TIMEBASE_LABEL = (195, 2, 340, 42)
+ANALYSIS_SWITCH = around((267, 195))
 
 
 def close_to(a, b, tol=3):
@@ -96,6 +106,17 @@ def ratios_hold(values):
     return all(k in values and abs(values[k] / values[1] - r) <= 0.02 * r for k, r in RATIOS.items())
 
 
+def tap_until(screen, xy, out_path, line, seconds=60, tries=3):
+    """Taps until the program logs line after the tap: on a loaded machine a tap may land before
+    what it is meant for can take it, so one without effect within seconds is made again."""
+    for _ in range(tries):
+        mark = len(read(out_path))
+        screen.tap(*xy)
+        if wait_for(lambda: line in read(out_path)[mark:], seconds, step=0.5):
+            return True
+    return False
+
+
 def main():
     if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
         print("Xvfb, pngcheck or rpcbind missing")
@@ -115,13 +136,13 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        set_board_channels(root, {
-            "CH1": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0},
-            "CH2": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0,
-                    "harmonics": [[3, 0.6], [5, 0.3]]},
-        })
-        proc = launch(BUILD, root, screen=screen)
+        def prepare(laid_out):
+            set_board_channels(laid_out, {
+                "CH1": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0},
+                "CH2": {"type": "sine", "frequency": 50, "amplitude": 2.0, "offset": 0.0,
+                        "harmonics": [[3, 0.6], [5, 0.3]]},
+            })
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()  # the first pictures drawn
 
@@ -129,28 +150,36 @@ def main():
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:
             return 1
-        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.01",
-                        ":POW:ENAB ON", ":POW:TYP HARM", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+        # The channels and the timebase first, until the panel shows the new timebase (the
+        # analysis takes what the acquisition has then); then the analysis.
+        def display_setup():
+            for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 0.5", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.01"):
+                inst.write(command)
+                inst.query("*OPC?")
+        screen.after(display_setup, box=TIMEBASE_LABEL, seconds=120)
+        for command in (":POW:ENAB ON", ":POW:TYP HARM", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:HARM:LFREQ 50Hz", ":POW:HARM:IEC:CLA A", ":POW:HARM:APPL"):
             inst.write(command)
-            time.sleep(0.5)
+            inst.query("*OPC?")
         check(inst.query(":POW:TYP?").strip().upper().startswith("HARM"), "the analysis is current harmonics")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
-        time.sleep(2)
+        # The apply opens the table, which logs its rows.
+        wait_for(lambda: b"harmonics row" in read(out_path), 60)
 
-        screen.tap(*APPS)
-        time.sleep(2)
-        screen.tap(*APPS_POWER)
-        time.sleep(2)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
+        screen.after(lambda: screen.drag(*PAGE_DRAG), box=around(HIST_SWITCH), seconds=120)
+        # On a loaded machine a drag may throw the page short of its end, where the switches lie
+        # elsewhere: a second drag takes it to the end (or changes nothing there).
         screen.drag(*PAGE_DRAG)
-        time.sleep(1.5)
-        screen.tap(*HIST_SWITCH)
+        screen.settle(120, quiet=2.0, box=around(HIST_SWITCH))
+        tap_until(screen, HIST_SWITCH, out_path, b'harmonics bar')
 
         def settled():
             out = read(out_path)
             b = bars(out)
             return ratios_hold({k: v[1] for k, v in b.items()}) and ratios_hold(rows(out))
-        check(wait_for(settled, 60, step=1), "both windows settle after a few measurement cycles")
+        check(wait_for(settled, 120, step=1), "both windows settle after a few measurement cycles")
         out = read(out_path)
         b, r = bars(out), rows(out)
         check(ratios_hold({k: v[1] for k, v in b.items()}), "bars 3 and 5 stand at 30 %% and 15 %%: %r" % b)
@@ -161,11 +190,15 @@ def main():
         check(all(k in r and k in b and abs(r[k] - b[k][1]) <= 1e-6 * max(1.0, r[k]) for k in (1, 3, 5)),
               "the table's orders carry the bars' values: %r %r" % (r, b))
 
-        screen.tap(*TABLE_SWITCH)
-        time.sleep(1)
-        for _ in range(2):
-            screen.tap(*APPS)
-            time.sleep(2)
+        screen.after(lambda: screen.tap(*TABLE_SWITCH), box=around(TABLE_SWITCH), seconds=120)
+        # The launcher closes the settings window; APPS again closes the launcher.
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+
+        def side_by_side(shot):
+            return (title_share(shot, 530, 990) >= 0.7 and colour_count(shot, 512, 1024, is_bar) > 150
+                    and colour_count(shot, 0, 505, is_bar) == 0 and colour_count(shot, 0, 505, is_trace) > 100)
+        wait_for(lambda: side_by_side(screen.image()), 120, step=0.5)
         shot = screen.image()
         path = os.path.join(BUILD, "harmonics_window_e2e.png")
         shot.save(path)

@@ -9,19 +9,17 @@ the build folder.
 
 usage: meas_result_area_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import fcntl
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -37,6 +35,14 @@ ADD_CLOSE = (808, 68)
 AREA_TOP, AREA_H = 600 - 90 - 58, 58
 TILE_X0 = 4 + 80 + 2
 TILE_BG = (0x25, 0x29, 0x2F)
+# Parts of the screen a key or tap changes and that then hold still while the trace runs: the
+# timebase label in the top bar, the menu's Add button, the add window's Horizontal tab and its
+# FREQ item, and the add window's close button.
+TIMEBASE_LABEL = (195, 2, 340, 42)
+
+
+def around(xy, dx=40, dy=14):
+    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
 
 
 def image(screen, Image):
@@ -65,38 +71,40 @@ def main():
         print("python3-pil missing")
         return 77
     # The program registers VXI-11: suites that do take turns at the portmapper.
-    turn = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    fcntl.flock(turn, fcntl.LOCK_EX)
+    turn = take_portmapper_turn(SRC)
     root = tempfile.mkdtemp(prefix="osc-meas-area-")
     screen = PanelScreen()
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()  # the first pictures drawn
 
         screen.changes(lambda: screen.press("1"))
+        steps = 0
         for _ in range(9):  # 1 us -> 1 ms per division: a few periods of the sine on screen
-            screen.press("Left")
-            time.sleep(0.4)
-        time.sleep(2)
-        screen.press("m")
-        time.sleep(2)
-        for where in (ADD_BUTTON, HORIZONTAL_TAB, FREQ_ITEM):
-            screen.tap(*where)
-            time.sleep(1.5)
+            steps += screen.after(lambda: screen.press("Left"), box=TIMEBASE_LABEL, seconds=120)
+        print("the timebase label changed after %d of the 9 Left keys" % steps)
+        screen.after(lambda: screen.press("m"), box=around(ADD_BUTTON), seconds=120)
+        screen.after(lambda: screen.tap(*ADD_BUTTON), box=around(HORIZONTAL_TAB), seconds=120)
+        screen.after(lambda: screen.tap(*HORIZONTAL_TAB), box=around(FREQ_ITEM), seconds=120)
+        screen.tap(*FREQ_ITEM)
 
         tile_line = re.compile(rb"meas tile FREQ C1: ([0-9.]+)kHz")
-        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 20), "a FREQ tile of CH1 shows a value")
+        check(wait_for(lambda: tile_line.search(read(out_path)) is not None, 120), "a FREQ tile of CH1 shows a value")
         found = tile_line.findall(read(out_path))
         if found:
             khz = float(found[-1])
             check(abs(khz - 1.0) <= 0.001, "the tile reads 1 kHz: %.4f kHz" % khz)
-        screen.tap(*ADD_CLOSE)  # the add window closes; the area stays
-        time.sleep(2)
+        # The add window closes; the area stays.
+        screen.changes(lambda: screen.tap(*ADD_CLOSE), box=around(ADD_CLOSE, 12, 12), seconds=120)
 
+        def tile_drawn():
+            # The add window goes in more than one picture: its last part has the tile's colour.
+            cols = tile_columns(image(screen, Image))
+            return cols is not None and abs(cols[0] - TILE_X0) <= 4 and abs(cols[1] - (TILE_X0 + 119)) <= 4
+        wait_for(tile_drawn, 120)
         shot = image(screen, Image)
         path = os.path.join(BUILD, "meas_result_area_e2e.png")
         shot.save(path)
@@ -119,6 +127,8 @@ def main():
         if proc is not None and proc.poll() is None:
             stop(proc)
         screen.close()
+        if turn is not None:
+            turn.close()
         shutil.rmtree(root, ignore_errors=True)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0

@@ -16,11 +16,10 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, lxi, open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
 NO_VALUE = 3.402823e+38
 PEAK = 1.0  # the default CH1 sine: 2 Vpp around 0 V
@@ -39,7 +38,7 @@ def main():
         print("lxi-tools or rpcbind missing")
         return 77
     try:
-        import pyvisa
+        import pyvisa  # noqa: F401
     except ImportError:
         print("pyvisa-py missing")
         return 77
@@ -51,17 +50,18 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-meas-scpi-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # CH1 stored on, as a user leaves it.
-        check(first_start(BUILD, root), "the first start laid out the settings")
-        set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})  # 500 mV/div
+        def prepare(laid_out):
+            # CH1 stored on, as a user leaves it.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            set_eeprom_cells(laid_out, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})  # 500 mV/div
         stdout_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
         check(wait_for(lambda: READY in read(stdout_path), 180), "the program started")
 
-        rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 15000
+        inst = open_vxi11(60, 15000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
         inst.write(":RUN")
 
         def write_ok(command):

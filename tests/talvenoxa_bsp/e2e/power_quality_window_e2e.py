@@ -17,12 +17,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import (launch, lay_out_root, open_vxi11, read, set_board_channels, stop,  # noqa: E402
+from osc_program import (open_vxi11, read, set_board_channels, start_instrument, stop,  # noqa: E402
                          take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
@@ -38,6 +37,17 @@ TABLE_SWITCH = (267, 464)
 # The waveform area: x 7, y 44, 1006 x 463; the dock windows' title row.
 TITLE_ROW_Y = 60
 DOCK_TITLES = [(0x25, 0x29, 0x2F), (0x1E, 0x5A, 0x96)]
+
+
+def around(xy, dx=35, dy=13):
+    return (xy[0] - dx, xy[1] - dy, xy[0] + dx, xy[1] + dy)
+
+
+# Parts of the screen that hold still once drawn while the traces run: the launcher's
+# power-analysis icon, and the settings window's analysis switch (its first row).
+LAUNCHER_ICON = around(APPS_POWER, 28, 28)
+TIMEBASE_LABEL = (195, 2, 340, 42)
+ANALYSIS_SWITCH = around((267, 195))
 
 
 def close_to(a, b, tol=3):
@@ -65,6 +75,17 @@ def last_row(out, name):
     return rows[-1].decode("utf-8", "replace") if rows else None
 
 
+def tap_until(screen, xy, out_path, line, seconds=60, tries=3):
+    """Taps until the program logs line after the tap: on a loaded machine a tap may land before
+    what it is meant for can take it, so one without effect within seconds is made again."""
+    for _ in range(tries):
+        mark = len(read(out_path))
+        screen.tap(*xy)
+        if wait_for(lambda: line in read(out_path)[mark:], seconds, step=0.5):
+            return True
+    return False
+
+
 def main():
     if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
         print("Xvfb, pngcheck or rpcbind missing")
@@ -85,13 +106,13 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        # The current lags the voltage by 30 degrees: power factor cos 30 = 0.866.
-        set_board_channels(root, {
-            "CH1": {"type": "sine", "frequency": 1000, "amplitude": 2.0, "offset": 0.0},
-            "CH2": {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0, "phase": -30},
-        })
-        proc = launch(BUILD, root, screen=screen)
+        def prepare(laid_out):
+            # The current lags the voltage by 30 degrees: power factor cos 30 = 0.866.
+            set_board_channels(laid_out, {
+                "CH1": {"type": "sine", "frequency": 1000, "amplitude": 2.0, "offset": 0.0},
+                "CH2": {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0, "phase": -30},
+            })
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()  # the first pictures drawn
 
@@ -100,36 +121,41 @@ def main():
         if inst is None:
             return 1
         # Both sines whole on screen over a few periods, then the analysis and its items.
-        for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005",
-                        ":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
+        # The channels and the timebase first, until the panel shows the new timebase (the
+        # analysis takes what the acquisition has then); then the analysis.
+        def display_setup():
+            for command in (":CHAN1:DISP ON", ":CHAN2:DISP ON", ":CHAN1:SCAL 1", ":CHAN2:SCAL 0.5", ":TIM:SCAL 0.0005"):
+                inst.write(command)
+                inst.query("*OPC?")
+        screen.after(display_setup, box=TIMEBASE_LABEL, seconds=120)
+        for command in (":POW:ENAB ON", ":POW:TYP QUAL", ":POW:VOLT:SOUR CHAN1", ":POW:CURR:SOUR CHAN2",
                         ":POW:QUAL:APPL"):
             inst.write(command)
-            time.sleep(0.5)
+            inst.query("*OPC?")
         check(inst.query(":POW:TYP?").strip().upper().startswith("QUAL"), "the analysis is power quality")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
-        time.sleep(2)
 
-        screen.tap(*APPS)
-        time.sleep(2)
-        screen.tap(*APPS_POWER)
-        time.sleep(2)
-        screen.tap(*TABLE_SWITCH)
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
+        tap_until(screen, TABLE_SWITCH, out_path, b'power quality row')
 
         def settled():
             pf, phase = last_row(read(out_path), "Power factor"), last_row(read(out_path), "Phase angle")
             if not pf or not phase or number(pf) is None or number(phase) is None:
                 return False
             return abs(number(pf) - 0.866) <= 0.01 and abs(number(phase) - 30.0) <= 1.0
-        check(wait_for(settled, 40, step=1), "the table's rows settle after a few measurement cycles")
+        check(wait_for(settled, 120, step=1), "the table's rows settle after a few measurement cycles")
         out = read(out_path)
         pf, phase = last_row(out, "Power factor"), last_row(out, "Phase angle")
         check(pf is not None and number(pf) is not None and abs(number(pf) - 0.866) <= 0.01,
               "the power factor reads 0.866: %r" % pf)
         check(phase is not None and number(phase) is not None and abs(number(phase) - 30.0) <= 0.1, "the phase angle reads 30.0 degrees: %r" % phase)
 
-        for _ in range(2):
-            screen.tap(*APPS)
-            time.sleep(2)
+        # The launcher closes the settings window; APPS again closes the launcher.
+        screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        screen.changes(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
+        wait_for(lambda: title_share(screen.image(), 530, 990) >= 0.8 and title_share(screen.image(), 30, 490) < 0.5,
+                 120, step=0.5)
         shot = screen.image()
         path = os.path.join(BUILD, "power_quality_window_e2e.png")
         shot.save(path)

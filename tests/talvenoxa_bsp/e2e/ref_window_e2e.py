@@ -10,6 +10,7 @@ usage: ref_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -17,11 +18,10 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_dat_file import DatError, read_dat  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 SHOTS = os.environ.get("OSC_SHOTS")
 WAVE_DIR = os.path.join("run", "media", "mmcblk0p8", "storage", "wave")
 
@@ -48,6 +48,8 @@ WAVE_LEFT = (40, 85, 144, 500)
 WAVE_UNDER = (145, 462, 1000, 500)
 # The first reference tile, in the bottom strip after C4.
 REFA_TILE = (697, 515, 755, 595)
+# The launcher's part right of the REF window.
+LAUNCHER_EDGE = (884, 140, 1020, 450)
 
 def shot(screen, name=None):
     s = Shot(screen)
@@ -60,13 +62,29 @@ def waves_differ(a, b):
     return a.differs(b, WAVE_LEFT) + a.differs(b, WAVE_UNDER)
 
 
-def open_ref(screen):
-    screen.tap(*APPS)
-    time.sleep(1.5)
-    screen.tap(*APPS_REF)
-    time.sleep(1.5)
-    screen.tap(*OUTSIDE)  # the launcher closes on a press outside it
-    time.sleep(1.5)
+def offset():
+    """CH1's offset in volts, as lxi reads it; None without an answer."""
+    try:
+        status, answer = lxi(":CHAN1:OFFS?")
+        return float(answer) if status == 0 else None
+    except (subprocess.TimeoutExpired, ValueError):
+        return None
+
+
+def tap(screen, xy, box=None):
+    """A tap, and the wait until what it changes on the screen (the whole screen, or box) has
+    been drawn and holds still: the acquisition is stopped, so nothing else moves."""
+    return screen.after(lambda: screen.tap(*xy), box=box, seconds=120)
+
+
+def open_ref(screen, base):
+    # The launcher: its REF icon drawn and holding still (elsewhere it may not hold still).
+    tap(screen, APPS, box=(APPS_REF[0] - 28, APPS_REF[1] - 28, APPS_REF[0] + 28, APPS_REF[1] + 28))
+    tap(screen, APPS_REF)
+    # Opening an application closes the launcher; one still shown right of the window closes
+    # on a press outside it.
+    if shot(screen).differs(base, LAUNCHER_EDGE) > 50:
+        tap(screen, OUTSIDE)
 
 
 def main():
@@ -82,24 +100,31 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
         # Started without "uart" its output stays quiet: the first reply tells it is up.
-        proc = launch(BUILD, root, args=(), screen=screen)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
+        proc = start_instrument(SRC, BUILD, root, screen=screen)
+
+        def answers():
+            try:
+                return lxi("*IDN?")[0] == 0
+            except subprocess.TimeoutExpired:  # no answer yet on a loaded machine
+                return False
+        check(wait_for(answers, 240, step=1), "lxi reaches the program")
         # Every channel is off at the start: the first pictures drawn, the screen holds still.
         check(screen.settle(), "the panel window is drawn")
-        screen.tap(*CH1_TILE)  # CH1 starts off: a tap on its tile switches it on
-        time.sleep(2)
-        check(lxi(":STOP")[0] == 0, ":STOP sent with lxi")
+        # CH1 starts off: a tap on its tile switches it on, and its trace is drawn.
+        # A tap that lands before the panel takes touches is made again.
+        check(any(screen.changes(lambda: screen.tap(*CH1_TILE), box=WAVE_LEFT, seconds=40) for _ in range(3)),
+              "CH1's trace shows")
+        check(lxi(":STOP", timeout=120)[0] == 0, ":STOP sent with lxi")
         check(screen.settle(), "the stopped trace holds still")
         base = shot(screen, "0_start")
 
-        open_ref(screen)
+        open_ref(screen, base)
         opened = shot(screen, "1_ref")
         check(opened.differs(base, (145, 130, 880, 460)) > 2000, "the REF window opens from the launcher")
 
-        screen.tap(*SAVE)
-        time.sleep(2.5)
+        tap(screen, SAVE, box=REFA_TILE)
+        screen.settle()
         filled = shot(screen, "2_saved")
         check(filled.differs(opened, REFA_TILE) > 50, "REFA's tile shows after Save")
 
@@ -108,14 +133,14 @@ def main():
         written = []
         for i in range(2):
             before_export = shot(screen)
-            screen.tap(*EXPORT)
-            time.sleep(2)
+            tap(screen, EXPORT)
             shot(screen, "3_export_%d" % i)
             screen.tap(*EXPORT_SAVE)
-            check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 15, 0.5),
+            check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 60, 0.5),
                   "export %d writes a file" % (i + 1))
             written += sorted(set(os.listdir(wave_dir)) - before - set(written))
-            time.sleep(2)
+            wait_for(lambda: shot(screen).differs(before_export, EXPORT_TITLE) < 20, 60)
+            screen.settle()
             check(shot(screen).differs(before_export, EXPORT_TITLE) < 20, "a written file closes REF_EXPORT")
         check(len(written) == 2 and all(n.endswith(".dat") for n in written), "two .dat files: %s" % written)
         files = {}
@@ -133,58 +158,66 @@ def main():
             check(h1["CHANNEL_PARAM"][0]["Channel"] == "1" and len(s1) > 0, "the file holds CH1's samples")
 
         # REFB, filled by Recall from the first file (the recall file's default names it).
-        screen.tap(*SELECTOR[1])
-        time.sleep(1.5)
+        tap(screen, SELECTOR[1])
         before_recall = shot(screen)
-        screen.tap(*RECALL)
-        time.sleep(2)
+        tap(screen, RECALL)
         shot(screen, "4_recall")
         screen.tap(*RECALL_BTN)
-        time.sleep(2.5)
+        wait_for(lambda: shot(screen).differs(before_recall, RECALL_TITLE) < 20, 60)
+        screen.settle()
         shot(screen, "5_recalled")
         check(shot(screen).differs(before_recall, RECALL_TITLE) < 20, "a loaded file closes REF_RECALL")
 
         # CH1 moved up (selected by a tap on its tile, then the position knob), so that the
         # references show beside it; then REFB alone (REFA switched off), REFA alone, neither.
-        screen.tap(*CH1_TILE)
-        time.sleep(1)
+        tap(screen, CH1_TILE)
+        # Forty single steps of the position knob, each waited for on CH1's offset. Steps closer
+        # than a quarter second count as a faster turn (several steps each), which on a loaded
+        # machine would move CH1 by a different amount every run: the next step goes a third of a
+        # second after the last one took effect (the knob's rule, not a wait for the program).
+        start = now = offset()
         for _ in range(40):
+            before = now
             screen.press("Up")
-            time.sleep(0.05)
-        time.sleep(2)
-        screen.tap(*SELECTOR[0])
-        time.sleep(1.5)
-        screen.tap(*SWITCH)
-        time.sleep(2)
+            # A step may leave the offset as read unchanged (its size is not always one digit of
+            # the answer): a step not seen within a quarter minute is taken as done.
+            wait_for(lambda: offset() not in (None, before), 15, 0.2)
+            now = offset()
+            time.sleep(0.35)
+        print("CH1 offset %r, after forty steps %r" % (start, now))
+        screen.settle(120)
+        tap(screen, SELECTOR[0])
+        tap(screen, SWITCH)
         b_only = shot(screen, "6_refb_only")
-        screen.tap(*SWITCH)
-        time.sleep(1.5)
-        screen.tap(*SELECTOR[1])
-        time.sleep(1.5)
-        screen.tap(*SWITCH)
-        time.sleep(2)
+        tap(screen, SWITCH)
+        tap(screen, SELECTOR[1])
+        tap(screen, SWITCH)
         a_only = shot(screen, "7_refa_only")
-        screen.tap(*SELECTOR[0])
-        time.sleep(1.5)
-        screen.tap(*SWITCH)
-        time.sleep(2)
+        tap(screen, SELECTOR[0])
+        tap(screen, SWITCH)
         neither = shot(screen, "8_neither")
         check(waves_differ(b_only, neither) > 20, "REFB is drawn after the recall")
         check(waves_differ(a_only, b_only) <= 2, "REFA and REFB draw the same trace (%d pixels differ)" %
               waves_differ(a_only, b_only))
 
         # Export and recall open, then REF closed: all three go.
-        screen.tap(*EXPORT)
-        time.sleep(1.5)
+        tap(screen, EXPORT)
+        # REF_EXPORT lies over the Recall button: the tap changes nothing to wait for.
         screen.tap(*RECALL)
-        time.sleep(1.5)
+        screen.settle()
         three = shot(screen, "9_three")
         check(three.differs(neither, RECALL_TITLE) > 500, "REF_RECALL open over REF_EXPORT")
+        # The three windows go one after the other.
+        def all_closed():
+            s = shot(screen)
+            return s.differs(base, EXPORT_TITLE) < 20 and s.differs(base, REF_TITLE) < 20
         screen.tap(*REF_CLOSE)
-        time.sleep(2)
+        wait_for(all_closed, 60, 0.5)
+        screen.settle()
         closed = shot(screen, "10_closed")
         check(closed.differs(base, EXPORT_TITLE) < 20 and closed.differs(base, REF_TITLE) < 20,
-              "closing REF closes REF_EXPORT and REF_RECALL")
+              "closing REF closes REF_EXPORT and REF_RECALL (%d, %d pixels differ)"
+              % (closed.differs(base, EXPORT_TITLE), closed.differs(base, REF_TITLE)))
     finally:
         if proc is not None and proc.poll() is None:
             stop(proc)

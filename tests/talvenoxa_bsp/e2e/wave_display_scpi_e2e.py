@@ -17,7 +17,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import (first_start, launch, lay_out_root, lxi, open_vxi11, read, stop,  # noqa: E402
+from osc_program import (first_start, lxi, open_vxi11, read, start_instrument, stop,  # noqa: E402
                          take_portmapper_turn, wait_for)
 from e2e_checks import check, failures, sine_fit  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
@@ -53,12 +53,12 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-wave-display-scpi-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # CH1 stored on at 500 mV/div, so the 2 Vpp sine spans four divisions of the screen.
-        check(first_start(BUILD, root), "the first start laid out the settings")
-        set_eeprom_cells(root, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
+        def prepare(laid_out):
+            # CH1 stored on at 500 mV/div, so the 2 Vpp sine spans four divisions of the screen.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            set_eeprom_cells(laid_out, {"[0]Active": b"\x01", "[0]yScale": b"\x08"})
         stdout_path = os.path.join(root, "stdout.txt")
-        proc = launch(BUILD, root)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
         check(wait_for(lambda: READY in read(stdout_path), 120), "the program started")
 
         inst = open_vxi11(60, 20000)
@@ -75,7 +75,10 @@ def main():
 
         def screen_read():
             nonlocal codes
-            codes = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
+            try:
+                codes = inst.query_binary_values(":WAV:DATA?", datatype="H", container=list)
+            except ValueError:  # before the first trace the answer holds no block yet (a bare line end)
+                return False
             valid = [c for c in codes if c != 65535]
             return len(codes) == 2000 and len(valid) == 2000 and max(valid) > min(valid) + 1000
         check(wait_for(screen_read, 60, step=0.5), "2000 screen codes of a live trace: %d" % len(codes))

@@ -27,7 +27,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import READY, launch, lay_out_root, open_vxi11, read, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import READY, open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 # The toolbar's APPS button opens the launcher; icon 13 (power analysis) sits in its second
@@ -105,8 +105,7 @@ def main():
     proc = None
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         screen.settle()
         inst = open_vxi11()
