@@ -131,6 +131,13 @@ void SimCaptureRun::sample_codes(int ch, std::int64_t sample0, std::int64_t step
         level_offset = std::max(level_offset, std::fabs(tr.lane_offset[l]));
     }
     const double codes_per_volt = tr.volts_per_div > 0 ? 500.0 / tr.volts_per_div * gain : 0.0;
+    if (tr.dead || !tr.live) {
+        // Every code is the same whatever the input: 4095 from a broken input, mid scale
+        // while the range or pre-offset was never set.
+        const int c = SimAdcCodeModel::code(tr, 0.0, 0.0, 0);
+        std::fill(out, out + n, static_cast<T>(c));
+        return;
+    }
     const std::int64_t lane_step = ((step % 8) + 8) % 8;
     constexpr std::size_t kRun = 1024;
     double volts[kRun];
@@ -140,8 +147,7 @@ void SimCaptureRun::sample_codes(int ch, std::int64_t sample0, std::int64_t step
         const std::size_t len = std::min(kRun, n - k0);
         const std::int64_t s0 = sample0 + static_cast<std::int64_t>(k0) * step;
         double error = 0.0;
-        if (!tr.live || tr.dead ||
-            !signals_.plain_run(ch, s0, step, s0 - lane_origin, sample_ps_, tr.lane_skew_s, len, volts, &error)) {
+        if (!signals_.plain_run(ch, s0, step, s0 - lane_origin, sample_ps_, tr.lane_skew_s, len, volts, &error)) {
             for (std::size_t j = 0; j < len; ++j)
                 out[k0 + j] = static_cast<T>(code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin));
             continue;
