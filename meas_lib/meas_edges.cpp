@@ -30,7 +30,40 @@ struct EdgeWriter {
 class EdgeScan {
 public:
     EdgeScan(const float* d, long start, long end, double w, double up, double down)
-        : d_(d), start_(start), end_(end), w_(w), up_(up), down_(down) {}
+        : d_(d), start_(start), end_(end), w_(w), up_(up), down_(down), w_up_(float_at_or_above(w)),
+          w_down_(float_at_or_below(w)) {}
+
+    // The first usable sample at or after i that reaches the middle level from below
+    // (x >= w), or end. Eight samples are tested at once while none does.
+    long reach_up(long i) const {
+        for (; end_ - i >= 8; i += 8) {
+            const float* p = d_ + i;
+            int hit = 0;
+            for (int j = 0; j < 8; ++j)
+                hit |= int(p[j] >= w_up_) & int(p[j] < FLT_MAX);
+            if (hit)
+                break;
+        }
+        for (; i < end_; ++i)
+            if (d_[i] >= w_up_ && d_[i] < FLT_MAX)
+                break;
+        return i;
+    }
+    // ... from above (x <= w).
+    long reach_down(long i) const {
+        for (; end_ - i >= 8; i += 8) {
+            const float* p = d_ + i;
+            int hit = 0;
+            for (int j = 0; j < 8; ++j)
+                hit |= int(p[j] <= w_down_) & int(p[j] >= -FLT_MAX) & int(p[j] < FLT_MAX);
+            if (hit)
+                break;
+        }
+        for (; i < end_; ++i)
+            if (d_[i] <= w_down_ && d_[i] >= -FLT_MAX && d_[i] < FLT_MAX)
+                break;
+        return i;
+    }
 
     // Index of the first usable sample at or after i, or end.
     long next(long i) const {
@@ -49,13 +82,7 @@ public:
     // Comparisons are written so that a missing sample (FLT_MAX, infinite or not a number)
     // is only looked at when it would end a loop, keeping the common path to one compare.
     long rising(long i, EdgeWriter& out) const {
-        long q = i;
-        for (; q < end_; ++q) {
-            const float x = d_[q];
-            if (x < w_ || meas_sample_missing(x))
-                continue;
-            break;
-        }
+        long q = reach_up(i);
         if (q >= end_)
             return -1;
         const long after = next(q + 1);
@@ -76,13 +103,7 @@ public:
     }
 
     long falling(long i, EdgeWriter& out) const {
-        long q = i;
-        for (; q < end_; ++q) {
-            const float x = d_[q];
-            if (x > w_ || meas_sample_missing(x))
-                continue;
-            break;
-        }
+        long q = reach_down(i);
         if (q >= end_)
             return -1;
         const long after = next(q + 1);
@@ -145,9 +166,25 @@ public:
     }
 
 private:
+    // For a float x: x >= v exactly when x >= float_at_or_above(v), and x <= v exactly when
+    // x <= float_at_or_below(v).
+    static float float_at_or_above(double v) {
+        float f = float(v);
+        if (double(f) < v)
+            f = std::nextafter(f, HUGE_VALF);
+        return f;
+    }
+    static float float_at_or_below(double v) {
+        float f = float(v);
+        if (double(f) > v)
+            f = std::nextafter(f, -HUGE_VALF);
+        return f;
+    }
+
     const float* d_;
     long start_, end_;
     double w_, up_, down_;
+    float w_up_, w_down_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -199,33 +200,93 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     const uint32_t straddle_a = zfloor >= 0.0 && zfloor < limit ? uint32_t(zfloor) : UINT32_MAX;
     const uint32_t straddle_b = zv < 1.0 ? 0u : UINT32_MAX;
     double pos = 0.0, neg = 0.0;
-    bool refused = false;
-    for (uint32_t i = first; i < end; ++i) {
+    auto straddle = [&](float x) {
+        const double d = double(x) - zv;
+        if (d > 0.0)
+            pos += d;
+        else
+            neg += d;
+    };
+    // Each code's sum is its code times its count plus the sum of its samples' fractions
+    // (x - code, exact for a float). From code 1 up every partial sum of a code is exact in
+    // double (the code's samples share one binade, and a record holds far fewer than 2^29
+    // of them), so the order of the additions does not matter; code 0's fractions are its
+    // samples themselves, added lane by lane in sample order as ever.
+    // Any sample, one at a time; false when it refuses the record (a sample above the codes).
+    auto general = [&](uint32_t i) {
         const float x = data[i];
         uint32_t code;
         if (x >= 0.0f && x < limit) {
             code = uint32_t(x);
         } else {
             if (meas_sample_missing(x))
-                continue;
+                return true;
             if (x >= limit) {
                 MEAS_ERROR("ch = %d, Curr_ADC[%d] = %.2f, ADC = %d", s, int(i), double(x), int(c.max_adc));
-                refused = true;
-                break;
+                return false;
             }
             code = sample_code(x);
         }
         const size_t lane = size_t(i % lanes) * codes;
         lc[lane + code] += 1;
-        ls[lane + code] += x;
-        if (code == straddle_a || code == straddle_b) {
-            const double d = double(x) - zv;
-            if (d > 0.0)
-                pos += d;
-            else
-                neg += d;
+        const float fraction = x - float(code);
+        if (fraction != 0.0f)
+            ls[lane + code] += fraction;
+        if (code == straddle_a || code == straddle_b)
+            straddle(x);
+        return true;
+    };
+    // A record of ADC codes holds whole codes (0 .. max_adc - 1) only, and mostly none of the
+    // straddling code: such samples are only counted, eight at a time. A group holding
+    // anything else goes through the general steps; after many such groups the record is
+    // taken as one of fractions, and the rest goes through them without the test. The lane
+    // of a count does not matter: counts add up exactly in any order.
+    typedef float F4 __attribute__((vector_size(16)));
+    typedef int32_t I4 __attribute__((vector_size(16)));
+    const F4 zero4 = {0.0f, 0.0f, 0.0f, 0.0f};
+    const F4 limit4 = {limit, limit, limit, limit};
+    // Codes 0 .. max_adc - 1 hold at most one straddling code: the zero-volt code's, or
+    // code 0 when that lies below 1.
+    const int32_t straddling = straddle_a != UINT32_MAX ? int32_t(straddle_a)
+                               : straddle_b != UINT32_MAX ? int32_t(straddle_b) : -1;
+    const I4 straddling4 = {straddling, straddling, straddling, straddling};
+    auto plain_codes = [&](const float* p, I4& k) {
+        F4 x;
+        std::memcpy(&x, p, sizeof x);
+        const I4 in = (x >= zero4) & (x < limit4);
+        k = __builtin_convertvector(in ? x : zero4, I4);
+        return in & (__builtin_convertvector(k, F4) == x) & (k != straddling4);
+    };
+    int32_t* lc0 = lc;
+    int32_t* lc1 = lc + codes;
+    int32_t* lc2 = lc + 2 * codes;
+    int32_t* lc3 = lc + 3 * codes;
+    bool refused = false;
+    uint32_t i = first;
+    for (int misses = 0; end - i >= 8 && misses < 64; i += 8) {
+        I4 ka, kb;
+        const I4 ok = plain_codes(data + i, ka) & plain_codes(data + i + 4, kb);
+        uint64_t halves[2];
+        std::memcpy(halves, &ok, sizeof halves);
+        if ((halves[0] & halves[1]) == ~uint64_t(0)) {
+            lc0[ka[0]] += 1;
+            lc1[ka[1]] += 1;
+            lc2[ka[2]] += 1;
+            lc3[ka[3]] += 1;
+            lc0[kb[0]] += 1;
+            lc1[kb[1]] += 1;
+            lc2[kb[2]] += 1;
+            lc3[kb[3]] += 1;
+            continue;
         }
+        ++misses;
+        for (uint32_t j = 0; j < 8 && !refused; ++j)
+            refused = !general(i + j);
+        if (refused)
+            break;
     }
+    for (; i < end && !refused; ++i)
+        refused = !general(i);
     // Within the sorted part every code lies between its extremes; a longer record may
     // reach any code.
     size_t k_lo = 0, k_hi = codes - 1;
@@ -233,15 +294,18 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
         k_lo = size_t(w.min);
         k_hi = size_t(w.max);
     }
-    for (int l = 0; l < lanes; ++l) {
-        int32_t* cnt = lc + size_t(l) * codes;
-        double* sum = ls + size_t(l) * codes;
-        for (size_t k = k_lo; k <= k_hi; ++k) {
-            w.code_count[k] += cnt[k];
-            w.code_sum[k] += sum[k];
-            cnt[k] = 0;
-            sum[k] = 0.0;
+    for (size_t k = k_lo; k <= k_hi; ++k) {
+        int32_t n = 0;
+        for (int l = 0; l < lanes; ++l) {
+            int32_t& cnt = lc[size_t(l) * codes + k];
+            double& sum = ls[size_t(l) * codes + k];
+            n += cnt;
+            w.code_sum[k] += sum;
+            cnt = 0;
+            sum = 0.0;
         }
+        w.code_count[k] += n;
+        w.code_sum[k] += double(k) * double(n);
     }
     if (refused) {
         meas_clear_work_area(s);

@@ -51,6 +51,15 @@ public:
     // The same, from a transfer taken with transfer(ch).
     SimAdcTransfer transfer(int ch) const;
     static int code(const SimAdcTransfer& t, double volts, double dc_volts, std::int64_t index);
+    // What code() rounds for a live lane that delivers (lane 0..7): its unrounded level.
+    static double level(const SimAdcTransfer& t, double volts, double dc_volts, std::size_t lane) {
+        const double v = t.ac ? volts : volts + dc_volts;
+        const double ideal = t.zero_codes + v * 500.0 / t.volts_per_div;
+        return 2048.0 + ideal * t.lane_gain[lane] + t.lane_offset[lane];
+    }
+    // The code of a level known to within `guard` codes of the true one (0: exact), as
+    // code() rounds and clamps the true one; false when the guard leaves the code open.
+    static bool round_level(double level, double guard, int* code);
     // A record; its mean is the DC part.
     std::vector<std::uint16_t> codes(int ch, const std::vector<double>& volts, std::int64_t first_index) const;
 

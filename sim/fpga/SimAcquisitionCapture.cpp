@@ -121,6 +121,64 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
 }
 
 template <class T>
+void SimCaptureRun::sample_codes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin,
+                                 std::size_t n, T* out) const {
+    const SimAdcTransfer& tr = transfer_[static_cast<std::size_t>(ch)];
+    const double m = mean_v_[static_cast<std::size_t>(ch)];
+    double gain = 0.0, level_offset = 0.0;
+    for (std::size_t l = 0; l < 8; ++l) {
+        gain = std::max(gain, std::fabs(tr.lane_gain[l]));
+        level_offset = std::max(level_offset, std::fabs(tr.lane_offset[l]));
+    }
+    const double codes_per_volt = tr.volts_per_div > 0 ? 500.0 / tr.volts_per_div * gain : 0.0;
+    if (tr.dead || !tr.live) {
+        // Every code is the same whatever the input: 4095 from a broken input, mid scale
+        // while the range or pre-offset was never set.
+        const int c = SimAdcCodeModel::code(tr, 0.0, 0.0, 0);
+        std::fill(out, out + n, static_cast<T>(c));
+        return;
+    }
+    const std::int64_t lane_step = ((step % 8) + 8) % 8;
+    constexpr std::size_t kRun = 1024;
+    double volts[kRun];
+    for (std::size_t k0 = 0; k0 < n; k0 += kRun) {
+        if ((k0 & 0xFFF) == 0 && k0 != 0 && cancelled())
+            return;
+        const std::size_t len = std::min(kRun, n - k0);
+        const std::int64_t s0 = sample0 + static_cast<std::int64_t>(k0) * step;
+        double error = 0.0;
+        if (!signals_.plain_run(ch, s0, step, s0 - lane_origin, sample_ps_, tr.lane_skew_s, len, volts, &error)) {
+            for (std::size_t j = 0; j < len; ++j)
+                out[k0 + j] = static_cast<T>(code(ch, s0 + static_cast<std::int64_t>(j) * step, lane_origin));
+            continue;
+        }
+        // A sine's values are near, not at, volts()'s: a level within the guard of a rounding
+        // boundary is worked out sample by sample. The guard is the sine's error in codes and,
+        // far above the rounding of the level's few sums, a billionth of their largest term.
+        double guard = 0.0;
+        if (error > 0.0) {
+            double peak = 0.0;
+            for (std::size_t j = 0; j < len; ++j)
+                peak = std::max(peak, std::fabs(volts[j]));
+            const double largest = 2048.0 + std::fabs(tr.zero_codes) * gain +
+                                   (peak + error + 2.0 * std::fabs(m)) * codes_per_volt + level_offset;
+            guard = 2.0 * error * codes_per_volt + 1e-9 * largest;
+        }
+        std::int64_t lane = (((s0 - lane_origin) % 8) + 8) % 8;
+        for (std::size_t j = 0; j < len; ++j, lane = (lane + lane_step) & 7) {
+            const auto l = static_cast<std::size_t>(lane);
+            const std::int64_t sample = s0 + static_cast<std::int64_t>(j) * step;
+            int c;
+            if (!tr.lane_ok[l])
+                c = SimAdcCodeModel::code(tr, 0.0, m, sample - lane_origin);
+            else if (!SimAdcCodeModel::round_level(SimAdcCodeModel::level(tr, volts[j] - m, m, l), guard, &c))
+                c = code(ch, sample, lane_origin);
+            out[k0 + j] = static_cast<T>(c);
+        }
+    }
+}
+
+template <class T>
 void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
                                    T* out) const {
     const auto d = static_cast<std::int64_t>(s_.decimation);
@@ -130,6 +188,11 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
     const std::int64_t spread = d / per_block;
     const std::int64_t origin = trigger_sample + (first - t) * d;
+    if (s_.mode != 1 && s_.mode != 4) {
+        // One sample a point, d apart from the record's first.
+        sample_codes(ch, origin, d, origin, n, out);
+        return;
+    }
     for (std::size_t k = 0; k < n; ++k) {
         // A long record is the slow part of a capture: a control write must not wait for it.
         if ((k & 0xFFF) == 0 && k != 0 && cancelled())

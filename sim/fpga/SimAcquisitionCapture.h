@@ -65,6 +65,11 @@ private:
     // cancelled capture stops early and leaves the rest as it was.
     template <class T>
     void capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n, T* out) const;
+    // code(ch, sample0 + k * step, lane_origin) for k < n into out[k], a plain wave's samples
+    // worked out in runs; a cancelled capture stops early as capture_points does.
+    template <class T>
+    void sample_codes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin, std::size_t n,
+                      T* out) const;
     bool cancelled() const { return cancelled_ && cancelled_(); }
 
     const SimCaptureSettings& s_;

@@ -31,14 +31,73 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// Fraction of a period elapsed at t0_ps + dt_s, kept precise for long runs.
+// std::floor without the library call: the same value for every double.
+inline double exact_floor(double x) {
+    if (!(x > -4e18 && x < 4e18))
+        return std::floor(x);
+    const double t = static_cast<double>(static_cast<std::int64_t>(x));
+    if (t == x)
+        return x;
+    return t > x ? t - 1.0 : t;
+}
+
+constexpr std::int64_t kPsPerSecond = 1000000000000LL;
+
+// The fraction of a period elapsed at t0_ps + dt_s, kept precise for long runs. The whole
+// seconds' part is kept from the previous call, so a run of samples works it out once a second.
+class CycleClock {
+public:
+    CycleClock(double f, double phase_deg) : f_(f), phase_turns_(phase_deg / 360.0) {}
+    double at(std::int64_t t0_ps, double dt_s) {
+        const std::int64_t whole_s = t0_ps / kPsPerSecond;
+        const std::int64_t rem_ps = t0_ps % kPsPerSecond;
+        if (!have_ || whole_s != whole_s_) {
+            double c = f_ * static_cast<double>(whole_s);
+            c -= exact_floor(c);
+            whole_c_ = c;
+            whole_s_ = whole_s;
+            have_ = true;
+        }
+        double c = whole_c_;
+        c += f_ * (static_cast<double>(rem_ps) * 1e-12 + dt_s) + phase_turns_;
+        return c - exact_floor(c);
+    }
+
+private:
+    double f_;
+    double phase_turns_;
+    bool have_ = false;
+    std::int64_t whole_s_ = 0;
+    double whole_c_ = 0.0;
+};
+
 double cycle_fraction(double f, std::int64_t t0_ps, double dt_s, double phase_deg) {
-    const std::int64_t whole_s = t0_ps / 1000000000000LL;
-    const std::int64_t rem_ps = t0_ps % 1000000000000LL;
-    double c = f * static_cast<double>(whole_s);
-    c -= std::floor(c);
-    c += f * (static_cast<double>(rem_ps) * 1e-12 + dt_s) + phase_deg / 360.0;
-    return c - std::floor(c);
+    return CycleClock(f, phase_deg).at(t0_ps, dt_s);
+}
+
+// sin(2 pi c) for c in [0, 1] from Taylor polynomials on the nearest quarter period; within
+// 1e-15 of the library's sin(2 pi c) (each polynomial's first left-out term is below 1e-16
+// on |x| <= pi / 4).
+inline double sin_turns(double c) {
+    const double q = exact_floor(4.0 * c + 0.5);
+    const double x = 2 * kPi * (c - 0.25 * q);
+    const double x2 = x * x;
+    const double s =
+        x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 +
+        x2 * (-1.0 / 39916800 + x2 * (1.0 / 6227020800.0 + x2 * (-1.0 / 1307674368000.0))))))));
+    const double k =
+        1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800 +
+        x2 * (1.0 / 479001600.0 + x2 * (-1.0 / 87178291200.0 + x2 * (1.0 / 20922789888000.0))))))));
+    switch (static_cast<int>(q) & 3) {
+    case 0:
+        return s;
+    case 1:
+        return k;
+    case 2:
+        return -s;
+    default:
+        return -k;
+    }
 }
 
 // Reads one numeric key when present; false (with an error) when it is not a finite number
@@ -345,6 +404,58 @@ double SimBoardSignals::volts(int ch, std::int64_t t0_ps, double dt_s, std::uint
     if (s.kind == SignalKind::noise)
         v += noise(ch, sample, s.amplitude_v);
     return v + noise(ch, sample ^ 0x5A5A5A5A5A5A5A5Aull, s.noise_rms_v);
+}
+
+bool SimBoardSignals::plain_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0,
+                                std::int64_t sample_ps, const std::array<double, 8>& lane_skew_s, std::size_t n,
+                                double* out, double* error) const {
+    const SignalSpec& s = channel(ch);
+    if (buses_->drives_analog(ch) || s.kind == SignalKind::generator || s.kind == SignalKind::noise ||
+        !(s.noise_rms_v <= 0) || (s.kind == SignalKind::sine && !s.harmonics.empty()))
+        return false;
+    // As volts() adds the noise it draws: none here.
+    constexpr double kNoNoise = 0.0;
+    const double a = s.amplitude_v;
+    *error = 0.0;
+    if (s.kind != SignalKind::sine && s.kind != SignalKind::square && s.kind != SignalKind::pulse &&
+        s.kind != SignalKind::triangle) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = s.offset_v + kNoNoise;
+        return true;
+    }
+    CycleClock clock(s.frequency_hz, s.phase_deg);
+    const double duty = s.duty_pct / 100.0;
+    std::int64_t sample = sample0;
+    std::int64_t lane = ((lane0 % 8) + 8) % 8;
+    const std::int64_t lane_step = ((step % 8) + 8) % 8;
+    switch (s.kind) {
+    case SignalKind::sine:
+        *error = std::fabs(a / 2) * 1e-14;
+        for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
+            const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
+            out[k] = s.offset_v + a / 2 * sin_turns(c) + kNoNoise;
+        }
+        break;
+    case SignalKind::square:
+        for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
+            const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
+            out[k] = s.offset_v + (c < duty ? a / 2 : -a / 2) + kNoNoise;
+        }
+        break;
+    case SignalKind::pulse:
+        for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
+            const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
+            out[k] = s.offset_v + (c < duty ? a : 0.0) + kNoNoise;
+        }
+        break;
+    default:  // triangle
+        for (std::size_t k = 0; k < n; ++k, sample += step, lane = (lane + lane_step) & 7) {
+            const double c = clock.at(sample * sample_ps, lane_skew_s[static_cast<std::size_t>(lane)]);
+            out[k] = s.offset_v + a * (c < 0.5 ? 2 * c - 0.5 : 1.5 - 2 * c) + kNoNoise;
+        }
+        break;
+    }
+    return true;
 }
 
 double SimBoardSignals::mean_volts(int ch) const {

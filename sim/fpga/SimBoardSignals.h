@@ -108,6 +108,17 @@ public:
     // The signal's mean (its DC part, which AC coupling removes).
     double mean_volts(int ch) const;
 
+    // volts() of a run of samples sample0 + k * step (k < n) without the per-sample dispatch,
+    // for a channel that carries a plain wave (sine without harmonics, square, pulse,
+    // triangle, dc; no noise, no bus, no generator). Sample k lies at (sample0 + k * step) x
+    // sample_ps with its lane's skew: lane (lane0 + k * step) mod 8. Every kind but the sine
+    // gives exactly what volts() gives; a sine's values may differ from it by up to *error
+    // volts (its sine is summed from a polynomial), so a caller that needs volts()'s exact
+    // result decides near a boundary with volts() itself. False (nothing written) when the
+    // channel carries anything else.
+    bool plain_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0, std::int64_t sample_ps,
+                   const std::array<double, 8>& lane_skew_s, std::size_t n, double* out, double* error) const;
+
     static const char* kind_name(SignalKind k);
 
 private:

@@ -295,6 +295,98 @@ TEST(SimAcquisition, DecimationModesOnARamp) {
     }
 }
 
+// A record of one sample a point is worked out in runs (a sine from a polynomial, with the
+// samples next to a rounding boundary taken one by one): every code must be the one the
+// per-sample model gives, for each kind of wave, with lanes sampling at their own times.
+TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
+    auto wave = [](SignalKind kind, double hz, double vpp, double offset, double phase, double duty) {
+        SignalSpec s;
+        s.kind = kind;
+        s.frequency_hz = hz;
+        s.amplitude_v = vpp;
+        s.offset_v = offset;
+        s.phase_deg = phase;
+        s.duty_pct = duty;
+        return s;
+    };
+    SignalSpec noisy = sine(1000, 2.0);
+    noisy.noise_rms_v = 0.01;
+    SignalSpec clipped = sine(2500, 9.0);
+    clipped.offset_v = 1.5;
+    const struct {
+        const char* name;
+        SignalSpec spec;
+        std::uint16_t flow;
+    } cases[] = {
+        {"sine", sine(1000, 2.0), 256},
+        {"fast sine, offset and phase", wave(SignalKind::sine, 123456.7, 1.7, 0.3, 33.0, 50), 32},
+        {"sine clipped at both ends", clipped, 32},
+        {"square, 25 % duty", wave(SignalKind::square, 3000, 2.0, -0.2, 10.0, 25), 32},
+        {"pulse", wave(SignalKind::pulse, 20000, 1.0, -0.5, 0.0, 10), 32},
+        {"triangle", wave(SignalKind::triangle, 7000, 2.2, 0.1, 90.0, 50), 32},
+        {"dc", wave(SignalKind::dc, 1000, 0.0, 0.7, 0.0, 50), 32},
+        {"sine with noise (sample by sample)", noisy, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+        b.signals(c.spec);
+        b.record(20000, 62, c.flow, 1);
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        const std::vector<std::uint16_t> rec = b.acq.record(0);
+        ASSERT_EQ(rec.size(), 20000u);
+        const SimCaptureInfo info = b.acq.last_capture();
+        const auto d = static_cast<std::int64_t>(info.settings.decimation);
+        const std::int64_t sample_ps = std::max<std::int64_t>(1, std::llround(1e12 / info.settings.adc_rate));
+        const SimBoardSignals signals = b.acq.signals();
+        SimAdcTransfer transfer = b.codes.transfer(0);
+        ASSERT_TRUE(transfer.live);
+        const double m = signals.mean_volts(0);
+        const std::int64_t origin = info.trigger_sample - info.settings.trigger_index * d;
+        int differ = 0;
+        for (std::size_t i = 0; i < rec.size(); ++i) {
+            const std::int64_t lane = static_cast<std::int64_t>(i) * d;
+            const std::int64_t sample = origin + lane;
+            const double v = signals.volts(0, sample * sample_ps, transfer.lane_skew_s[static_cast<std::size_t>(lane % 8)],
+                                           static_cast<std::uint64_t>(sample));
+            const int want = SimAdcCodeModel::code(transfer, v - m, m, lane);
+            if (rec[i] != want && ++differ <= 5)
+                ADD_FAILURE() << "point " << i << ": " << rec[i] << ", the model gives " << want;
+        }
+        EXPECT_EQ(differ, 0);
+        const auto [lo, hi] = std::minmax_element(rec.begin(), rec.end());
+        EXPECT_LT(*lo, *hi + (c.spec.kind == SignalKind::dc ? 1 : 0)) << "the record shows the wave";
+    }
+}
+
+// Near a rounding boundary the level of a run decides nothing: the code is left to the
+// sample's own level.
+TEST(SimAdcCodeModel, RoundingALevelKnownWithinAGuard) {
+    const struct {
+        double level, guard;
+        bool decided;
+        int code;
+    } cases[] = {
+        {1000.2, 0.0, true, 1000},   {1000.5, 0.0, true, 1001},    {1000.7, 1e-6, true, 1001},
+        {1000.5, 1e-6, false, 0},    {1000.4999999, 1e-6, false, 0}, {-3.0, 1e-6, true, 0},
+        {0.4999, 1e-6, true, 0},     {0.5, 0.0, true, 1},          {4094.5, 1e-6, false, 0},
+        {4094.6, 1e-6, true, 4095},  {1e9, 1e-3, true, 4095},      {1000.1, 0.3, false, 0},
+        {std::nan(""), 0.0, false, 0},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        EXPECT_EQ(SimAdcCodeModel::round_level(c.level, c.guard, &code), c.decided) << c.level << " " << c.guard;
+        if (c.decided) {
+            EXPECT_EQ(code, c.code) << c.level;
+            if (c.guard == 0.0) {
+                const double r = std::round(c.level);
+                EXPECT_EQ(code, static_cast<int>(r < 0 ? 0 : (r > 4095 ? 4095 : r))) << "as code() rounds";
+            }
+        }
+    }
+}
+
 TEST(SimAcquisition, AveragingTakesTheMeanOfItsCaptures) {
     // 0 V with 20 mV of noise: 20 codes RMS a capture, a quarter of that over 16.
     auto rms_of = [](std::uint16_t mode) {
