@@ -47,6 +47,21 @@ uint32_t below_bit(uint32_t x, int bits) { return bits >= 32 ? x : x & ((1u << b
 
 kel_trigger_conf_base* make_trigger_sent(kel_obj* parent) { return new kel_trigger_sent(parent); }
 
+
+namespace {
+// The slow condition list names the short-message conditions first (positions 1-4) and the
+// enhanced ones after them (5-8), while the condition cell, the register and the remote
+// commands number the enhanced ones 1-4 and the short ones 5-8. Swapping the two blocks maps
+// either way; sync (0), CRC error (9) and values beyond stay where they are.
+int slow_list_position(int v) {
+    if (v >= 1 && v <= 4)
+        return v + 4;
+    if (v >= 5 && v <= 8)
+        return v - 4;
+    return v;
+}
+}  // namespace
+
 kel_trigger_sent::kel_trigger_sent(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_SENT") {
     TriggerControl* t = get_trigger_controller();
     if (!obj || !t)
@@ -241,7 +256,7 @@ void kel_trigger_sent::update_layout() {
         place(slow_condition, 10, row);
         kel_obj* first = nullptr;
         kel_obj* second = nullptr;
-        const int c = t->get_sent_type_slow();
+        const int c = slow_list_position(t->get_sent_type_slow());
         switch (c) {
         case 1: first = short_id; break;
         case 2: first = short_data; break;
@@ -456,11 +471,11 @@ void kel_trigger_sent::cb_data_display_refresh(kas_event_t*) {
 
 void kel_trigger_sent::cb_slow_condition(kas_event_t*) {
     if (TriggerControl* t = get_trigger_controller(); t && slow_condition->get_selected() >= 0)
-        t->set_sent_type_slow((uint8_t)slow_condition->get_selected(), true);
+        t->set_sent_type_slow((uint8_t)slow_list_position(slow_condition->get_selected()), true);
 }
 void kel_trigger_sent::cb_slow_condition_refresh(kas_event_t*) {
     if (TriggerControl* t = get_trigger_controller())
-        slow_condition->set_selected(t->get_sent_type_slow());
+        slow_condition->set_selected(slow_list_position(t->get_sent_type_slow()));
     update_layout();
 }
 

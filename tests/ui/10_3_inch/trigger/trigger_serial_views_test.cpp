@@ -73,7 +73,7 @@ protected:
 
 TEST_F(TriggerSerialViewTest, SentEnhancedWidthsForceOnlyTheBitsOutsideThem) {
     t->set_sent_trg_select(1, false);
-    t->set_sent_type_slow(8, false);
+    t->set_sent_type_slow(4, false); // enhanced ID and data
     t->set_sent_frame_type(1, false);
     t->set_sent_id_long_mask(0x03, false);     // two don't-care bits inside the 4-bit ID
     t->set_sent_data_long_mask(0x00F0, false); // an X digit inside the data
@@ -103,6 +103,30 @@ TEST_F(TriggerSerialViewTest, SentEnhancedWidthsForceOnlyTheBitsOutsideThem) {
                            (kel_obj*)v->frame_type})
             EXPECT_TRUE(hidden(o)) << "slow condition " << c;
     }
+    v->close();
+}
+
+// The list shows the short-message conditions before the enhanced ones; the cell (and the
+// register and the remote commands behind it) numbers the enhanced ones first.
+TEST_F(TriggerSerialViewTest, SentSlowListPositionsNameTheConditionTheCellHolds) {
+    t->set_sent_trg_select(1, false);
+    t->set_sent_type_slow(0, false);
+    auto* v = new kel_trigger_sent(band);
+    settle();
+    const struct { int position, cell; bool short_id_shown, long_id_shown; } rows[] = {
+        {1, 5, true, false}, {4, 8, true, false}, {5, 1, false, true}, {8, 4, false, true}, {9, 9, false, false},
+    };
+    for (const auto& r : rows) {
+        pick(v->slow_condition, r.position);
+        settle();
+        EXPECT_EQ(t->get_sent_type_slow(), r.cell) << "list position " << r.position;
+        EXPECT_EQ(!hidden(v->short_id), r.short_id_shown) << "list position " << r.position;
+        EXPECT_EQ(!hidden(v->long_id), r.long_id_shown) << "list position " << r.position;
+    }
+    t->set_sent_type_slow(6, true); // short data, as a remote command sets it
+    settle();
+    EXPECT_EQ(v->slow_condition->get_selected(), 2);
+    EXPECT_FALSE(hidden(v->short_data));
     v->close();
 }
 
