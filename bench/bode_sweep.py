@@ -79,6 +79,9 @@ def main():
     if shutil.which("Xvfb") is None:
         print("Xvfb missing")
         return 1
+    again = pb.in_private_net(__file__)
+    if again is not None:
+        return again
     pb.take_portmapper_turn(pb.SRC)
     wall = {b: [] for b in builds}
     cpu = {b: [] for b in builds}

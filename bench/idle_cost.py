@@ -94,6 +94,9 @@ def main():
     seconds = float(args.pop(0)) if args and args[0].replace(".", "", 1).isdigit() else 20.0
     rounds = int(args.pop(0)) if args and args[0].isdigit() else 3
     builds = pb.builds(args)
+    again = pb.in_private_net(__file__)
+    if again is not None:
+        return again
     turn = pb.take_portmapper_turn(pb.SRC)
     if turn is None:
         print("no portmapper: the channels cannot be switched on over VXI-11")

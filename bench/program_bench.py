@@ -16,6 +16,21 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import lay_out_root, stop, take_portmapper_turn, wait_for  # noqa: E402,F401
 
 
+def in_private_net(script):
+    """Runs script again, with this process's arguments, in a network of its own (tests/support/
+    private_net.py) when it is not in one yet and the machine allows it, so no other instrument
+    on the machine's portmapper answers for the one measured: its exit status, or None to go on
+    here."""
+    if os.environ.get("OSC_PRIVATE_NET") == "1":
+        return None
+    import private_net
+    if not private_net.namespaces_allowed():
+        return None
+    support = os.path.join(SRC, "tests", "support")
+    return subprocess.run([sys.executable, os.path.join(support, "private_net.py"), sys.executable,
+                           os.path.abspath(script)] + sys.argv[1:]).returncode
+
+
 def source_of(build):
     """The checkout a build folder was configured from."""
     with open(os.path.join(build, "CMakeCache.txt")) as f:

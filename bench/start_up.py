@@ -32,6 +32,9 @@ def main():
     args = sys.argv[1:]
     rounds = int(args.pop(0)) if args and args[0].isdigit() else 3
     builds = pb.builds(args)
+    again = pb.in_private_net(__file__)
+    if again is not None:
+        return again
     turn = pb.take_portmapper_turn(pb.SRC)
     if turn is None:
         print("no portmapper: VXI-11 cannot be reached")
