@@ -241,8 +241,11 @@ constexpr Picture kPictures[] = {
     // minimize buttons (their normal face is the hover face), and the two bars' track and fill.
     OSC_ICON_SET("record/", "start", 42, 36, Glyph::shaft_right),
     OSC_ICON_SET("record/", "pause", 42, 36, Glyph::minus),
-    OSC_ICON_SET("record/", "end_promt_on", 42, 36, Glyph::up),
-    OSC_ICON_SET("record/", "end_promt_off", 42, 36, Glyph::down),
+    // The end-prompt button carries its state's word ("Off", "On"): no sign, lit when on.
+    {"record/end_promt_on.png", 56, 36, Shape::round_rect, 0xFF1E88E5, 0xFF64B5F6, 4},
+    {"record/end_promt_on_hold.png", 56, 36, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"record/end_promt_on_hov.png", 56, 36, Shape::round_rect, 0xFF2196F3, 0xFFBBDEFB, 4},
+    OSC_ICON_SET("record/", "end_promt_off", 56, 36, Glyph::none),
     OSC_ICON_SET("record/", "mode_cycle", 42, 36, Glyph::back),
     OSC_ICON_SET("record/", "mode_single", 42, 36, Glyph::right),
     OSC_ICON_SET("record/", "reverse", 42, 36, Glyph::shaft_left),
