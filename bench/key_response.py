@@ -11,14 +11,16 @@ press shows:
 - channel key (3 on a closed CH3: it opens; 3 again: the selected CH3 closes): CH3's trace (a
   flat line, its own colour) shows, or is gone.
 Each figure is the time from the key's release to the first capture that shows it; a capture
-of the whole screen takes some milliseconds of its own (printed), which the figures include.
+(only the part of the screen looked at) takes some milliseconds of its own (printed), which the
+figures include. The load average is printed with them: on a busy machine they say little.
 
 usage: key_response.py [presses per key, default 10] [build dir ...]
 (builds are measured in turns, press by press)"""
-import os
 import shutil
 import sys
 import time
+
+import numpy as np
 
 import program_bench as pb
 from osc_panel_screen import PanelScreen
@@ -27,76 +29,71 @@ READOUT = (190, 0, 345, 44)   # the timebase summary of the top bar
 AREA = (8, 48, 1012, 500)     # the waveform area
 
 
-def is_yellow(r, g, b):
-    return r > 180 and g > 180 and b < 90
-
-
-def is_green(r, g, b):
-    return g > 170 and r < 110 and b < 110
-
-
-def columns(raw, bpl, pred, box=AREA, step=2):
-    """For every step-th column of box, the mean row of the pixels that pred picks (None: none)."""
+def grab(screen, box):
+    """box (x0, y0, x1, y1) of the screen as a (rows, columns, 3) array of red, green, blue: a
+    capture of that part only, so that a capture costs little beside what it measures."""
+    import ctypes
     x0, y0, x1, y1 = box
-    out = []
-    for x in range(x0, x1, step):
-        ys = [y for y in range(y0, y1, 2) if pred(raw[y * bpl + 4 * x + 2], raw[y * bpl + 4 * x + 1],
-                                                      raw[y * bpl + 4 * x])]
-        out.append(sum(ys) / len(ys) if ys else None)
-    return out
+    x = screen.x11
+    img = x.XGetImage(screen.dpy, x.XDefaultRootWindow(screen.dpy), x0, y0, x1 - x0, y1 - y0, 0xFFFFFFFF, 2)
+    if not img:
+        return None
+    bpl, h = img.contents.bytes_per_line, img.contents.height
+    raw = ctypes.string_at(img.contents.data, bpl * h)
+    x.XFree(img.contents.data)
+    x.XFree(img)
+    a = np.frombuffer(raw, np.uint8).reshape(h, bpl // 4, 4)[:, :x1 - x0, :3]
+    return a[:, :, ::-1]
 
 
-def crossings(raw, bpl):
-    """How often the CH1 trace crosses the middle of its own swing."""
-    cols = [c for c in columns(raw, bpl, is_yellow) if c is not None]
-    if len(cols) < 50:
+def yellow(a):
+    return (a[:, :, 0] > 180) & (a[:, :, 1] > 180) & (a[:, :, 2] < 90)
+
+
+def green(a):
+    return (a[:, :, 1] > 170) & (a[:, :, 0] < 110) & (a[:, :, 2] < 110)
+
+
+def crossings(a):
+    """How often the CH1 trace crosses the middle of its own swing, column by column."""
+    m = yellow(a)
+    have = m.any(axis=0)
+    if have.sum() < 50:
         return 0
-    mid = (min(cols) + max(cols)) / 2
-    return sum(1 for a, b in zip(cols, cols[1:]) if (a - mid) * (b - mid) < 0)
+    rows = np.arange(m.shape[0])[:, None]
+    mean = (m * rows).sum(axis=0)[have] / m.sum(axis=0)[have]
+    side = np.sign(mean - (mean.min() + mean.max()) / 2)
+    return int((side[1:] * side[:-1] < 0).sum())
 
 
-def count(raw, bpl, pred, box=AREA, step=3):
-    x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
-               if pred(raw[y * bpl + 4 * x + 2], raw[y * bpl + 4 * x + 1], raw[y * bpl + 4 * x]))
-
-
-def part(raw, bpl, box):
-    x0, y0, x1, y1 = box
-    return b"".join(raw[y * bpl + 4 * x0:y * bpl + 4 * x1] for y in range(y0, y1))
-
-
-def until(screen, shows, seconds=10.0):
-    """Seconds from now to the first capture for which shows(raw, bpl) holds, or None."""
+def until(screen, box, shows, seconds=10.0):
+    """Seconds from now to the first capture of box for which shows(array) holds, or None."""
     t0 = time.monotonic()
     while time.monotonic() - t0 < seconds:
-        raw, bpl = screen.pixels()
-        if bpl and shows(raw, bpl):
+        a = grab(screen, box)
+        if a is not None and shows(a):
             return time.monotonic() - t0
     return None
 
 
 def timebase_press(screen, key):
     """(seconds to the readout, seconds to the redrawn trace) of one timebase key."""
-    raw, bpl = screen.pixels()
-    readout, before = part(raw, bpl, READOUT), crossings(raw, bpl)
+    readout, before = grab(screen, READOUT), crossings(grab(screen, AREA))
     screen.press(key)
     t0 = time.monotonic()
     t_readout = t_trace = None
     while time.monotonic() - t0 < 10 and (t_readout is None or t_trace is None):
-        raw, bpl = screen.pixels()
-        now = time.monotonic() - t0
-        if t_readout is None and part(raw, bpl, READOUT) != readout:
-            t_readout = now
-        if t_trace is None and abs(crossings(raw, bpl) - before) > max(2, before // 4):
-            t_trace = now
+        if t_readout is None and not np.array_equal(grab(screen, READOUT), readout):
+            t_readout = time.monotonic() - t0
+        if t_trace is None and abs(crossings(grab(screen, AREA)) - before) > max(2, before // 4):
+            t_trace = time.monotonic() - t0
     return t_readout, t_trace
 
 
 def channel_press(screen, on):
     """Seconds from the channel key to the frame that shows CH3's trace (on) or no longer does."""
     screen.press("3")
-    return until(screen, lambda raw, bpl: (count(raw, bpl, is_green) > 150) == on)
+    return until(screen, AREA, lambda a: (int(green(a).sum()) > 400) == on)
 
 
 def measure(build, presses, rows):
@@ -117,8 +114,8 @@ def measure(build, presses, rows):
         time.sleep(3)
         t0 = time.monotonic()
         for _ in range(10):
-            screen.pixels()
-        rows["one capture of the screen (s)"].append((time.monotonic() - t0) / 10)
+            crossings(grab(screen, AREA))
+        rows["one capture of the waveform area, analysed (s)"].append((time.monotonic() - t0) / 10)
         for i in range(presses):
             for key in ("Right", "Left"):
                 readout, trace = timebase_press(screen, key)
@@ -140,7 +137,7 @@ def main():
     presses = int(args.pop(0)) if args and args[0].isdigit() else 10
     found = pb.builds(args)
     turn = pb.take_portmapper_turn(pb.SRC)
-    names = ["one capture of the screen (s)", "timebase key -> top-bar readout (s)",
+    names = ["one capture of the waveform area, analysed (s)", "timebase key -> top-bar readout (s)",
              "timebase key -> trace redrawn (s)", "channel key -> CH3 trace shown (s)",
              "channel key -> CH3 trace gone (s)"]
     results = {n: {b: [] for b in found} for n in names}

@@ -25,7 +25,8 @@ enum class Shape {
     bars, axes, threshold
 };
 // A white sign drawn over the shape (keyboard keys).
-enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier };
+// stop and play: a filled square and a filled right-pointing triangle (the run/stop state).
+enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 // wiring: a supply, the device under test and the probes between them (the power-analysis
 // wiring diagrams; the radius field picks the variant: 0 voltage and current, 1 current only,
@@ -442,15 +443,15 @@ constexpr Picture kPictures[] = {
     {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
     {"trigger/setuphold/setuphold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::plus},
     // The top bar's run/stop pictures and timebase button.
-    {"main_ui/auto/stop.png", 72, 40, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 6},
-    {"main_ui/auto/armed.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
-    {"main_ui/auto/ready.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
-    {"main_ui/auto/triged.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
-    {"main_ui/auto/auto.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
-    {"main_ui/auto/scan.png", 72, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6},
-    {"main_ui/auto/roll.png", 72, 40, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6},
+    {"main_ui/auto/stop.png", 72, 40, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 6, Glyph::stop},
+    {"main_ui/auto/armed.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/ready.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/triged.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/auto.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/scan.png", 72, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/roll.png", 72, 40, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::play},
     {"main_ui/auto/reset.png", 72, 40, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 6},
-    {"main_ui/auto/play.png", 72, 40, Shape::round_rect, 0xFF8E24AA, 0xFFFFFFFF, 6},
+    {"main_ui/auto/play.png", 72, 40, Shape::round_rect, 0xFF8E24AA, 0xFFFFFFFF, 6, Glyph::play},
     {"main_ui/auto/image.png", 72, 40, Shape::round_rect, 0xFF00897B, 0xFFFFFFFF, 6},
     {"main_ui/auto/record.png", 72, 40, Shape::round_rect, 0xFFD81B60, 0xFFFFFFFF, 6},
     {"main_ui/H_/h_off.png", 150, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
@@ -983,6 +984,19 @@ void draw_glyph(const Picture& p, Canvas& c) {
         [[fallthrough]];
     case Glyph::minus:
         draw_thick_line(c, cx - a, cy, cx + a, cy, lw, white);
+        break;
+    case Glyph::stop:
+        for (int y = static_cast<int>(cy - a); y < static_cast<int>(cy + a); y++)
+            for (int x = static_cast<int>(cx - a); x < static_cast<int>(cx + a); x++)
+                c.blend(x, y, white, 1);
+        break;
+    case Glyph::play:
+        // Its left edge at cx - a, its tip at cx + a + 2, as tall as the square.
+        for (int y = static_cast<int>(cy - a); y < static_cast<int>(cy + a); y++) {
+            const double half = a - std::abs(y + 0.5 - cy);
+            for (int x = static_cast<int>(cx - a); x < static_cast<int>(cx - a + 2 * half + 2); x++)
+                c.blend(x, y, white, 1);
+        }
         break;
     case Glyph::magnifier: {
         // A ring with its handle to the lower right.

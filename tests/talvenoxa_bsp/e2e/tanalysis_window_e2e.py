@@ -111,7 +111,12 @@ def main():
             write_cell_files(laid_out, {"result_type": "1"})
         # Started without "uart" its output stays quiet: the first reply tells it is up.
         proc = start_instrument(SRC, BUILD, root, args=(), prepare=prepare, screen=screen)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
+        def answers():
+            try:
+                return lxi("*IDN?")[0] == 0
+            except subprocess.TimeoutExpired:  # a link still starting may hold lxi past its wait
+                return False
+        check(wait_for(answers, 240, step=1), "lxi reaches the program")
         # The analyzer's lines: SDO unused (a setting, not the analysis type, which is tapped).
         lxi(":TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE")
         screen.settle(30, box=TOP_BAR)
