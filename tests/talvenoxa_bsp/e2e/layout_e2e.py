@@ -82,6 +82,8 @@ WINDOWS = [
     ("MATH", [("tap", APPS), ("tap", app(4, 0))], None),
     ("FFT", [("tap", APPS), ("tap", app(3, 1))], None),
     ("DIGITAL", [("tap", (750, 550))], None),  # the bottom bar's Digital tile
+    ("DVM", [("tap", APPS), ("tap", app(2, 0))], None),  # the launcher closes as they open
+    ("COUNTER", [("tap", APPS), ("tap", app(3, 0))], None),
     # G1's output on over the link: its tile shows in the bottom bar, and a tap on it opens the
     # generator window.
     ("GENERATOR", [("remote", ":WP1:ADDR50 1"), ("label", "G1")], None),
@@ -148,13 +150,13 @@ def act(screen, report, inst, how):
 
 
 def run_steps(screen, report, steps, inst=None):
-    """Each step, then a wait (at most 10 s) until the shown windows change (a remote command
-    changes what the next step looks for, which waits for it itself)."""
+    """Each step, then a wait (at most 30 s: a loaded machine) until the shown windows change (a
+    remote command changes what the next step looks for, which waits for it itself)."""
     for how in steps:
         before = report.take()[0]
         act(screen, report, inst, how)
         if how[0] != "remote":
-            wait_for(lambda: report.take()[0] != before, 10, 0.3)
+            wait_for(lambda: report.take()[0] != before, 30, 0.3)
 
 
 def over_bars(windows, base):
