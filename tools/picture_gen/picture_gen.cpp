@@ -25,7 +25,7 @@ enum class Shape {
     bars, axes, threshold
 };
 // A white sign drawn over the shape (keyboard keys).
-// stop and play: a filled square and a filled right-pointing triangle (the run/stop state).
+// stop and play: the outline of a square and of a right-pointing triangle (the run/stop state).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 // wiring: a supply, the device under test and the probes between them (the power-analysis
@@ -986,17 +986,16 @@ void draw_glyph(const Picture& p, Canvas& c) {
         draw_thick_line(c, cx - a, cy, cx + a, cy, lw, white);
         break;
     case Glyph::stop:
-        for (int y = static_cast<int>(cy - a); y < static_cast<int>(cy + a); y++)
-            for (int x = static_cast<int>(cx - a); x < static_cast<int>(cx + a); x++)
-                c.blend(x, y, white, 1);
+        // Outlines only: the picture's own colour stays in its middle.
+        draw_thick_line(c, cx - a, cy - a, cx + a, cy - a, lw, white);
+        draw_thick_line(c, cx + a, cy - a, cx + a, cy + a, lw, white);
+        draw_thick_line(c, cx + a, cy + a, cx - a, cy + a, lw, white);
+        draw_thick_line(c, cx - a, cy + a, cx - a, cy - a, lw, white);
         break;
     case Glyph::play:
-        // Its left edge at cx - a, its tip at cx + a + 2, as tall as the square.
-        for (int y = static_cast<int>(cy - a); y < static_cast<int>(cy + a); y++) {
-            const double half = a - std::abs(y + 0.5 - cy);
-            for (int x = static_cast<int>(cx - a); x < static_cast<int>(cx - a + 2 * half + 2); x++)
-                c.blend(x, y, white, 1);
-        }
+        draw_thick_line(c, cx - a, cy - a, cx + a + 2, cy, lw, white);
+        draw_thick_line(c, cx + a + 2, cy, cx - a, cy + a, lw, white);
+        draw_thick_line(c, cx - a, cy + a, cx - a, cy - a, lw, white);
         break;
     case Glyph::magnifier: {
         // A ring with its handle to the lower right.
