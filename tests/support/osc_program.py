@@ -183,29 +183,31 @@ def first_start(build, root, seconds=120):
     return laid_out(root)
 
 
-def start_instrument(src, build, root, args=(), prepare=None, screen=None):
+def start_instrument(src, build, root, args=(), prepare=None, screen=None, out="stdout.txt", err="stderr.txt",
+                     env=None):
     """Lays out the runtime root and starts the program there, headless or on the panel screen
-    when one is given; its output goes to stdout.txt and stderr.txt in the root. prepare, when
-    given, runs on the laid-out root before the start (sticks, cables, files)."""
+    when one is given; its output goes to stdout.txt and stderr.txt in the root (out and err as
+    for launch). prepare, when given, runs on the laid-out root before the start (sticks, cables,
+    files, stored settings). env adds variables (a report the program writes on request...)."""
     lay_out_root(src, build, root)
     if prepare:
         prepare(root)
-    return launch(build, root, args, screen=screen)
+    return launch(build, root, args, screen=screen, out=out, err=err, env=env)
 
 
-def restart_instrument(build, root, args=(), screen=None, out="stdout.txt", err="stderr.txt"):
+def restart_instrument(build, root, args=(), screen=None, out="stdout.txt", err="stderr.txt", env=None):
     """Starts the program again in a root an earlier start laid out, with what that start stored
     (settings, lock, files) kept: a restart, a second instance beside a running one, or a start
     after a test changed the stored settings. Output as for launch."""
-    return launch(build, root, args, screen=screen, out=out, err=err)
+    return launch(build, root, args, screen=screen, out=out, err=err, env=env)
 
 
-def start_remote(src, build, root, prepare=None, timeout_ms=10000, seconds=180):
+def start_remote(src, build, root, prepare=None, timeout_ms=10000, seconds=180, screen=None, env=None):
     """start_instrument with the start-up log, waited for until the start-up ends, and the
     program's VXI-11 instrument opened: (process, instrument or None when the start or the
-    connection did not come within the time)."""
+    connection did not come within the time). screen and env as for start_instrument."""
     import os
-    proc = start_instrument(src, build, root, ["uart"], prepare=prepare)
+    proc = start_instrument(src, build, root, ["uart"], prepare=prepare, screen=screen, env=env)
     if not wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), seconds):
         return proc, None
     return proc, open_vxi11(60, timeout_ms)

@@ -25,7 +25,8 @@ enum class Shape {
     bars, axes, threshold
 };
 // A white sign drawn over the shape (keyboard keys).
-enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier };
+// stop and play: the outline of a square and of a right-pointing triangle (the run/stop state).
+enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 // wiring: a supply, the device under test and the probes between them (the power-analysis
 // wiring diagrams; the radius field picks the variant: 0 voltage and current, 1 current only,
@@ -241,8 +242,11 @@ constexpr Picture kPictures[] = {
     // minimize buttons (their normal face is the hover face), and the two bars' track and fill.
     OSC_ICON_SET("record/", "start", 42, 36, Glyph::shaft_right),
     OSC_ICON_SET("record/", "pause", 42, 36, Glyph::minus),
-    OSC_ICON_SET("record/", "end_promt_on", 42, 36, Glyph::up),
-    OSC_ICON_SET("record/", "end_promt_off", 42, 36, Glyph::down),
+    // The end-prompt button carries its state's word ("Off", "On"): no sign, lit when on.
+    {"record/end_promt_on.png", 56, 36, Shape::round_rect, 0xFF1E88E5, 0xFF64B5F6, 4},
+    {"record/end_promt_on_hold.png", 56, 36, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
+    {"record/end_promt_on_hov.png", 56, 36, Shape::round_rect, 0xFF2196F3, 0xFFBBDEFB, 4},
+    OSC_ICON_SET("record/", "end_promt_off", 56, 36, Glyph::none),
     OSC_ICON_SET("record/", "mode_cycle", 42, 36, Glyph::back),
     OSC_ICON_SET("record/", "mode_single", 42, 36, Glyph::right),
     OSC_ICON_SET("record/", "reverse", 42, 36, Glyph::shaft_left),
@@ -439,15 +443,15 @@ constexpr Picture kPictures[] = {
     {"trigger/setuphold/hold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::shaft_right},
     {"trigger/setuphold/setuphold.png", 160, 60, Shape::round_rect, 0xFF1A1D22, 0xFFFFB300, 6, Glyph::plus},
     // The top bar's run/stop pictures and timebase button.
-    {"main_ui/auto/stop.png", 72, 40, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 6},
-    {"main_ui/auto/armed.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
-    {"main_ui/auto/ready.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
-    {"main_ui/auto/triged.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
-    {"main_ui/auto/auto.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
-    {"main_ui/auto/scan.png", 72, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6},
-    {"main_ui/auto/roll.png", 72, 40, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6},
+    {"main_ui/auto/stop.png", 72, 40, Shape::round_rect, 0xFFE53935, 0xFFFFFFFF, 6, Glyph::stop},
+    {"main_ui/auto/armed.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/ready.png", 72, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/triged.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/auto.png", 72, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/scan.png", 72, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::play},
+    {"main_ui/auto/roll.png", 72, 40, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::play},
     {"main_ui/auto/reset.png", 72, 40, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 6},
-    {"main_ui/auto/play.png", 72, 40, Shape::round_rect, 0xFF8E24AA, 0xFFFFFFFF, 6},
+    {"main_ui/auto/play.png", 72, 40, Shape::round_rect, 0xFF8E24AA, 0xFFFFFFFF, 6, Glyph::play},
     {"main_ui/auto/image.png", 72, 40, Shape::round_rect, 0xFF00897B, 0xFFFFFFFF, 6},
     {"main_ui/auto/record.png", 72, 40, Shape::round_rect, 0xFFD81B60, 0xFFFFFFFF, 6},
     {"main_ui/H_/h_off.png", 150, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
@@ -980,6 +984,18 @@ void draw_glyph(const Picture& p, Canvas& c) {
         [[fallthrough]];
     case Glyph::minus:
         draw_thick_line(c, cx - a, cy, cx + a, cy, lw, white);
+        break;
+    case Glyph::stop:
+        // Outlines only: the picture's own colour stays in its middle.
+        draw_thick_line(c, cx - a, cy - a, cx + a, cy - a, lw, white);
+        draw_thick_line(c, cx + a, cy - a, cx + a, cy + a, lw, white);
+        draw_thick_line(c, cx + a, cy + a, cx - a, cy + a, lw, white);
+        draw_thick_line(c, cx - a, cy + a, cx - a, cy - a, lw, white);
+        break;
+    case Glyph::play:
+        draw_thick_line(c, cx - a, cy - a, cx + a + 2, cy, lw, white);
+        draw_thick_line(c, cx + a + 2, cy, cx - a, cy + a, lw, white);
+        draw_thick_line(c, cx - a, cy + a, cx - a, cy - a, lw, white);
         break;
     case Glyph::magnifier: {
         // A ring with its handle to the lower right.

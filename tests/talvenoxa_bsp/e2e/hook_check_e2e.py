@@ -17,7 +17,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures  # noqa: E402
-from osc_program import launch, lay_out_root, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 SUMMARY = re.compile(rb"hook check: (\d+) hooks, (\d+) problems")
@@ -63,9 +63,15 @@ def report(root, err):
     return SUMMARY.search(text), text
 
 
-def check_start(root, screen, label):
+def check_start(root, screen, label, first=False):
+    """One start with the hook report; the first lays the root out, the next starts again there."""
     err = label + "-stderr.txt"
-    proc = launch(BUILD, root, args=("uart", "hook_report"), screen=screen, out=label + "-stdout.txt", err=err)
+    if first:
+        proc = start_instrument(SRC, BUILD, root, args=("uart", "hook_report"), screen=screen,
+                                out=label + "-stdout.txt", err=err)
+    else:
+        proc = restart_instrument(BUILD, root, args=("uart", "hook_report"), screen=screen,
+                                  out=label + "-stdout.txt", err=err)
     try:
         got = wait_for(lambda: report(root, err)[0] is not None, 120)
         check(got, "%s: the hook report ends the start-up" % label)
@@ -117,8 +123,7 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-hook-check-")
     screen = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = check_start(root, None, "headless")
+        proc = check_start(root, None, "headless", first=True)
         try:
             inst = open_vxi11()
             check(inst is not None, "the instrument answers over VXI-11")

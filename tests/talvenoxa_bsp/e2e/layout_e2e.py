@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The screen's layout as the toolkit lays it out, on the real program in its panel window under
 Xvfb: the main screen and each window a panel key or a top-bar tap opens is checked for texts
-that are cut, shortened, clipped by their parent or covered, and for objects past the
-1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed from the object
-tree, not from pictures).
+that are cut, shortened, clipped by their parent or covered, for objects past the 1024 x 600
+screen (the program's layout report, OSC_LAYOUT_REPORT: computed from the object tree, not from
+pictures), and for windows over the top or bottom bar where their own size does not make them
+so. The generator window opens from G1's tile, which shows once G1's output is switched on over
+the VXI-11 link (left out, with a note, where no portmapper runs).
 
 Faults still known are listed in layout_known_faults.txt beside this script (window, kind, text;
 digits read as '#'); a fault not in that list fails the check, and a listed fault no longer
@@ -22,7 +24,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RECORD = "--record" in sys.argv[3:]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -32,6 +34,12 @@ APPS = (996, 22)                    # the launcher's button at the top right
 OUTSIDE = (60, 120)                 # a press outside the launcher closes it
 CURSORS_SWITCH = (290, 212)         # the CURSOR window's Cursors switch
 CURSORS_CLOSE = (763, 146)          # the CURSOR window's close button
+# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511.
+TOP_BAR_END, BOTTOM_BAR_TOP = 45, 511
+# A window reaches over a bar only where its own place says so: most windows are centred on the
+# screen (a tall one then lies over the bars by its size); any other window stays between them
+# unless it is named here with the place that puts it over a bar.
+OVER_BARS = {}
 
 
 def app(col, row):
@@ -74,13 +82,18 @@ WINDOWS = [
     ("MATH", [("tap", APPS), ("tap", app(4, 0))], None),
     ("FFT", [("tap", APPS), ("tap", app(3, 1))], None),
     ("DIGITAL", [("tap", (750, 550))], None),  # the bottom bar's Digital tile
+    ("DVM", [("tap", APPS), ("tap", app(2, 0))], None),  # the launcher closes as they open
+    ("COUNTER", [("tap", APPS), ("tap", app(3, 0))], None),
+    # G1's output on over the link: its tile shows in the bottom bar, and a tap on it opens the
+    # generator window.
+    ("GENERATOR", [("remote", ":WP1:ADDR50 1"), ("label", "G1")], None),
 ]
 
 
 class Report:
     def __init__(self, root):
         self.path = os.path.join(root, "layout-report.txt")
-        self.serial = 0
+        self.labels = []
 
     def take(self):
         """Asks the UI thread for a report and waits until it is written: (windows, faults)."""
@@ -90,14 +103,24 @@ class Report:
             pass
         if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"), 30):
             return None, None
-        windows, faults = [], []
+        windows, faults, labels = [], [], []
         for line in read(self.path).decode("utf-8", "replace").splitlines():
             cells = line.split("\t")
             if cells[0] == "window":
                 windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
+            elif cells[0] == "label" and len(cells) == 3:
+                labels.append((tuple(int(v) for v in cells[1].split(",")), cells[2]))
             elif len(cells) >= 4:
                 faults.append(cells)
+        self.labels = labels
         return windows, faults
+
+    def label_at(self, text):
+        """The centre of the shown label that reads text, or None."""
+        for (x1, y1, x2, y2), t in self.labels:
+            if t == text:
+                return (x1 + x2) // 2, (y1 + y2) // 2
+        return None
 
 
 def key_of(window, fault):
@@ -105,20 +128,49 @@ def key_of(window, fault):
     return "%s\t%s\t%s" % (window, kind, re.sub(r"\d", "#", text.strip()))
 
 
-def act(screen, how):
+def act(screen, report, inst, how):
     kind, what = how
     if kind == "key":
         screen.press(what)
+    elif kind == "remote":
+        check(inst is not None, "the VXI-11 link is open for %s" % what)
+        if inst is not None:
+            inst.write(what)
+    elif kind == "label":
+        def shown():
+            report.take()
+            return report.label_at(what)
+        wait_for(shown, 15, 0.3)
+        at = report.label_at(what)
+        check(at is not None, "%r shows" % what)
+        if at:
+            screen.tap(*at)
     else:
         screen.tap(*what)
 
 
-def run_steps(screen, report, steps):
-    """Each step, then a wait (at most 10 s) until the shown windows change."""
+def run_steps(screen, report, steps, inst=None):
+    """Each step, then a wait (at most 30 s: a loaded machine) until the shown windows change (a
+    remote command changes what the next step looks for, which waits for it itself)."""
     for how in steps:
         before = report.take()[0]
-        act(screen, how)
-        wait_for(lambda: report.take()[0] != before, 10, 0.3)
+        act(screen, report, inst, how)
+        if how[0] != "remote":
+            wait_for(lambda: report.take()[0] != before, 30, 0.3)
+
+
+def over_bars(windows, base):
+    """The boxes of the new windows that reach over the top or the bottom bar and are not
+    centred on the screen."""
+    out = []
+    for box, name in windows or []:
+        if (box, name) in (base or []):
+            continue
+        x1, y1, x2, y2 = (int(v) for v in box.split(","))
+        centred = abs(x1 + x2 + 1 - PanelScreen.W) <= 3 and abs(y1 + y2 + 1 - PanelScreen.H) <= 3
+        if (y1 < TOP_BAR_END - 1 or y2 >= BOTTOM_BAR_TOP) and not centred:
+            out.append(box)
+    return out
 
 
 def names(windows, stays=()):
@@ -149,13 +201,22 @@ def main():
         print("Xvfb missing")
         return 77
     root = tempfile.mkdtemp(prefix="osc-layout-")
+    turn, missing = vxi11_turn(SRC)
     screen = PanelScreen()
-    proc = None
+    proc = inst = None
     seen = {}
+    windows_to_check = WINDOWS
     try:
-        lay_out_root(SRC, BUILD, root)
         report = Report(root)
-        proc = launch(BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
+        env = {"OSC_LAYOUT_REPORT": report.path}
+        if turn is not None:
+            proc, inst = start_remote(SRC, BUILD, root, screen=screen, env=env)
+            check(inst is not None, "the program answers over VXI-11")
+        else:
+            proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, env=env)
+        if inst is None:
+            print("%s: the generator window is left out" % (missing or "no VXI-11 link"))
+            windows_to_check = [w for w in WINDOWS if not any(kind == "remote" for kind, _ in w[1])]
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
         check(screen.settle(), "the panel window is drawn")
         base, faults = report.take()
@@ -164,9 +225,9 @@ def main():
             return 1
         for f in faults:
             seen.setdefault(key_of("main screen", f), f)
-        for name, opener, closer, *rest in WINDOWS:
+        for name, opener, closer, *rest in windows_to_check:
             stays = rest[0] if rest else set()
-            run_steps(screen, report, opener)
+            run_steps(screen, report, opener, inst)
             windows, faults = report.take()
             opened = windows is not None and windows != base
             check(opened, "%s opens" % name)
@@ -179,22 +240,30 @@ def main():
                 shutil.copy(report.path, os.path.join(SHOTS, "layout_%s.txt" % name))
             for f in faults or []:
                 seen.setdefault(key_of(name, f), f)
+            over = over_bars(windows, base)
+            check(not over or name in OVER_BARS,
+                  "%s stays between the top and the bottom bar or is centred on the screen (%s)" % (name, over))
             if close_windows(screen, report, base, closer, stays):
                 base = report.take()[0] or base
             else:
                 check(False, "%s closes by its close button (the program starts again for the rest)" % name)
                 stop(proc)
-                lay_out_root(SRC, BUILD, root)
-                proc = launch(BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
+                proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, env=env)
+                if inst is not None:
+                    inst = open_vxi11()  # the ended program's link is gone with it
                 check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1),
                       "the program starts again after %s" % name)
                 screen.settle()
                 base = report.take()[0] or base
         check(proc.poll() is None, "the program lives")
     finally:
+        if inst is not None:
+            inst.close()
         if proc is not None:
             stop(proc)
         screen.close()
+        if turn is not None:
+            turn.close()
         shutil.rmtree(root, ignore_errors=True)
 
     known = set()

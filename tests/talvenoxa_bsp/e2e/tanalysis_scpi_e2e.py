@@ -17,7 +17,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, launch, lay_out_root, lxi, open_vxi11, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, lxi, open_vxi11, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -50,23 +50,23 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-tanalysis-scpi-")
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        board_path = os.path.join(root, "sim", "board.json")
-        board = json.load(open(board_path)) if os.path.exists(board_path) else {}
-        board["buses"] = [SPI_BUS]
-        with open(board_path, "w") as f:
-            json.dump(board, f)
-        # The bus's three channels stored on in the laid-out settings.
-        check(first_start(BUILD, root), "the first start laid out the settings")
-        # 1 V/div with 0 V 1.5 divisions below the centre: the 3.3 V swing fits; 20 us/div.
-        cells = {"[0]M_xScale": bytes([XSCALE_20US])}
-        for ch in range(3):
-            cells["[%d]Active" % ch] = b"\x01"
-            cells["[%d]yScale" % ch] = bytes([9])
-            cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
-        set_eeprom_cells(root, cells)
+        def prepare(laid_out):
+            board_path = os.path.join(laid_out, "sim", "board.json")
+            board = json.load(open(board_path)) if os.path.exists(board_path) else {}
+            board["buses"] = [SPI_BUS]
+            with open(board_path, "w") as f:
+                json.dump(board, f)
+            # The bus's three channels stored on in the laid-out settings.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            # 1 V/div with 0 V 1.5 divisions below the centre: the 3.3 V swing fits; 20 us/div.
+            cells = {"[0]M_xScale": bytes([XSCALE_20US])}
+            for ch in range(3):
+                cells["[%d]Active" % ch] = b"\x01"
+                cells["[%d]yScale" % ch] = bytes([9])
+                cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
+            set_eeprom_cells(laid_out, cells)
         # Started without "uart" its output stays quiet: the link answering tells it is up.
-        proc = launch(BUILD, root, args=())
+        proc = start_instrument(SRC, BUILD, root, args=(), prepare=prepare)
         inst = open_vxi11(240, timeout_ms=20000)
         check(inst is not None, "the program answers over VXI-11")
         if inst is None:

@@ -21,7 +21,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import first_start, launch, lay_out_root, lxi, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, lxi, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -93,25 +93,30 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        board_path = os.path.join(root, "sim", "board.json")
-        board = json.load(open(board_path)) if os.path.exists(board_path) else {}
-        board["buses"] = [SPI_BUS]
-        with open(board_path, "w") as f:
-            json.dump(board, f)
-        # The bus's three channels stored on in the laid-out settings.
-        check(first_start(BUILD, root), "the first start laid out the settings")
-        cells = {"[0]M_xScale": bytes([XSCALE_20US])}
-        for ch in range(3):
-            cells["[%d]Active" % ch] = b"\x01"
-            cells["[%d]yScale" % ch] = bytes([9])
-            cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
-        set_eeprom_cells(root, cells)
-        # Reports as PDF (the type the report window shows and keeps).
-        write_cell_files(root, {"result_type": "1"})
+        def prepare(laid_out):
+            board_path = os.path.join(laid_out, "sim", "board.json")
+            board = json.load(open(board_path)) if os.path.exists(board_path) else {}
+            board["buses"] = [SPI_BUS]
+            with open(board_path, "w") as f:
+                json.dump(board, f)
+            # The bus's three channels stored on in the laid-out settings.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            cells = {"[0]M_xScale": bytes([XSCALE_20US])}
+            for ch in range(3):
+                cells["[%d]Active" % ch] = b"\x01"
+                cells["[%d]yScale" % ch] = bytes([9])
+                cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
+            set_eeprom_cells(laid_out, cells)
+            # Reports as PDF (the type the report window shows and keeps).
+            write_cell_files(laid_out, {"result_type": "1"})
         # Started without "uart" its output stays quiet: the first reply tells it is up.
-        proc = launch(BUILD, root, args=(), screen=screen)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 240, step=1), "lxi reaches the program")
+        proc = start_instrument(SRC, BUILD, root, args=(), prepare=prepare, screen=screen)
+        def answers():
+            try:
+                return lxi("*IDN?")[0] == 0
+            except subprocess.TimeoutExpired:  # a link still starting may hold lxi past its wait
+                return False
+        check(wait_for(answers, 240, step=1), "lxi reaches the program")
         # The analyzer's lines: SDO unused (a setting, not the analysis type, which is tapped).
         lxi(":TAN:SPI:SCK CHAN1;:TAN:SPI:CS CHAN2;:TAN:SPI:SDI CHAN3;:TAN:SPI:SDO NONE")
         screen.settle(30, box=TOP_BAR)

@@ -19,7 +19,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, open_vxi11, read, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -148,9 +148,8 @@ def main():
     screen = PanelScreen()
     proc = inst = None
     try:
-        lay_out_root(SRC, BUILD, root)
         labels = Labels(root)
-        proc = launch(BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": labels.path})
+        proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, env={"OSC_LAYOUT_REPORT": labels.path})
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
         check(screen.settle(), "the panel window is drawn")
         inst = open_vxi11()

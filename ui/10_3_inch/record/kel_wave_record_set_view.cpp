@@ -263,7 +263,7 @@ void kel_wave_record_set_view::refresh_all() {
     update_max_frames();
     update_target();
     record_interval_box->set_time_seconds(rc().get_record_interval() / kNsPerSecond);
-    end_prompt_btn->set_checked(rc().get_end_prompt());
+    show_end_prompt();
     update_current_box();
     play_interval_box->set_time_seconds(rc().get_play_interval() / kNsPerSecond);
     update_play_bar();
@@ -354,7 +354,16 @@ void kel_wave_record_set_view::up_record_interval(kas_event_t*) {
     record_interval_box->set_time_seconds(rc().get_record_interval() / kNsPerSecond);
 }
 
-void kel_wave_record_set_view::up_end_prompt(kas_event_t*) { end_prompt_btn->set_checked(rc().get_end_prompt()); }
+void kel_wave_record_set_view::up_end_prompt(kas_event_t*) { show_end_prompt(); }
+
+// The button's picture alone does not tell the beep's state: it carries the state's word ("Off",
+// "On") from the menu row's options.
+void kel_wave_record_set_view::show_end_prompt() {
+    const bool on = rc().get_end_prompt();
+    end_prompt_btn->set_checked(on);
+    const int n = fill_options(6);
+    end_prompt_btn->set_text(option_texts[on && n > 1 ? 1 : 0]);
+}
 
 void kel_wave_record_set_view::update_current_box() {
     current_box->set_value_limit(static_cast<int>(rc().get_record_end()), static_cast<int>(rc().get_record_start() + 1));
@@ -414,7 +423,10 @@ void kel_wave_record_set_view::cb_record_interval(kas_event_t*) {
     rc().set_record_interval(record_interval_box->get_time_seconds() * kNsPerSecond, true);
 }
 
-void kel_wave_record_set_view::cb_end_prompt(kas_event_t*) { rc().set_end_prompt(end_prompt_btn->is_checked(), true); }
+void kel_wave_record_set_view::cb_end_prompt(kas_event_t*) {
+    rc().set_end_prompt(end_prompt_btn->is_checked(), true);
+    show_end_prompt();
+}
 
 void kel_wave_record_set_view::cb_play_interval(kas_event_t*) {
     rc().set_play_interval(play_interval_box->get_time_seconds() * kNsPerSecond, true);

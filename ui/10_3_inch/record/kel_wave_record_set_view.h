@@ -85,6 +85,7 @@ private:
     void up_max(kas_event_t*) { update_max_frames(); }
     void up_record_interval(kas_event_t*);
     void up_end_prompt(kas_event_t*);
+    void show_end_prompt();
     void up_current(kas_event_t*) { update_current_box(); }
     void up_play_interval(kas_event_t*);
     void up_play_bar(kas_event_t*) { update_play_bar(); }

@@ -6,6 +6,7 @@
 #include "channel_ui_rig.h"
 #include "kel_bar.h"
 #include "kel_btn.h"
+#include "kel_btn_title.h"
 #include "kel_knob_box_num.h"
 #include "kel_label.h"
 #include "kel_wave_record_minimize.h"
@@ -204,6 +205,26 @@ TEST_F(RecordWindows, ATimebaseChangeLowersTheTarget) {
     EXPECT_EQ(r.get_record_target(), 2000u);
     EXPECT_EQ(w->max_box->get_value(), 2000);
     EXPECT_EQ(w->target_box->get_value(), 2000);
+}
+
+// The end-prompt button says whether a recording's end beeps, from the cell, whoever sets it.
+TEST_F(RecordWindows, EndPromptButtonReadsItsState) {
+    r.set_end_prompt(false, false);
+    kel_wave_record_set_view* w = toggle_window();
+    ASSERT_NE(w, nullptr);
+    const auto shown = [w] {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        return std::string(w->end_prompt_btn->get_text() ? w->end_prompt_btn->get_text() : "");
+    };
+    EXPECT_EQ(shown(), "Off");
+    r.set_end_prompt(true, true); // as the remote command sets it
+    settle_ui();
+    EXPECT_EQ(shown(), "On");
+    EXPECT_TRUE(w->end_prompt_btn->is_checked());
+    click(w->end_prompt_btn->btn); // a tap toggles the checkable button first
+    settle_ui();
+    EXPECT_FALSE(r.get_end_prompt());
+    EXPECT_EQ(shown(), "Off");
 }
 
 TEST_F(RecordWindows, ReplayLabelShowsFrameOfRange) {

@@ -13,7 +13,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -40,13 +40,15 @@ def main():
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-default-setup-")
-    lay_out_root(SRC, BUILD, root)
+
+    def prepare(laid_out):
+        app = os.path.join(laid_out, APP_DIR)
+        os.makedirs(os.path.join(app, "core.folder"), exist_ok=True)
+        with open(os.path.join(app, "core.4711"), "w") as f:
+            f.write("dump")
     app = os.path.join(root, APP_DIR)
-    os.makedirs(os.path.join(app, "core.folder"), exist_ok=True)
-    with open(os.path.join(app, "core.4711"), "w") as f:
-        f.write("dump")
     out_path = os.path.join(root, "stdout.txt")
-    proc = launch(BUILD, root, err=None)
+    proc = start_instrument(SRC, BUILD, root, args=("uart",), prepare=prepare, err=None)
     try:
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         default = level()

@@ -16,7 +16,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_screen_text import read_text, system_font  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
@@ -102,7 +102,11 @@ def cell_text(text, size):
 
 
 def start(root, screen, name):
-    proc = launch(BUILD, root, screen=screen, out=name + ".txt", err=name + "-err.txt")
+    """The first start lays the root out; the later ones start again with what it stored."""
+    if name == "first":
+        proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, out=name + ".txt", err=name + "-err.txt")
+    else:
+        proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, out=name + ".txt", err=name + "-err.txt")
     return proc, os.path.join(root, name + ".txt")
 
 
@@ -121,11 +125,10 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        font = system_font(root)
         # A first start lays out the EEPROM image; then CH1, CH2 and MATH2 = CH1 + CH2 on, with math
         # in windows of its own, as a user leaves them.
         proc, out_path = start(root, screen, "first")
+        font = system_font(root)
         check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180), "the program is up (first start)")
         stop(proc)
         proc = None

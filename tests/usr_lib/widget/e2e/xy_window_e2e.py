@@ -17,7 +17,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -79,22 +79,26 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # 1 Vpp sines on CH1 and CH2 (2.5 divisions at 200 mV/div, inside the screen), CH2 a
-        # quarter period later: X against Y is a circle around the centre.
-        board = os.path.join(root, "sim", "board.json")
-        with open(board) as f:
-            cfg = json.load(f)
-        for name, phase in (("CH1", 0), ("CH2", 90)):
-            cfg["channels"][name] = {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0,
-                                     "phase": phase}
-        with open(board, "w") as f:
-            json.dump(cfg, f)
+        def sines(laid_out):
+            """1 Vpp sines on CH1 and CH2 (2.5 divisions at 200 mV/div, inside the screen), CH2 a
+            quarter period later: X against Y is a circle around the centre."""
+            board = os.path.join(laid_out, "sim", "board.json")
+            with open(board) as f:
+                cfg = json.load(f)
+            for name, phase in (("CH1", 0), ("CH2", 90)):
+                cfg["channels"][name] = {"type": "sine", "frequency": 1000, "amplitude": 1.0, "offset": 0.0,
+                                         "phase": phase}
+            with open(board, "w") as f:
+                json.dump(cfg, f)
         # A first start lays out the EEPROM image; then CH1 and CH2 on and the timebase in XY mode,
         # as a user leaves them.
         for start in ("first", "second"):
             out_path = os.path.join(root, start + ".txt")
-            proc = launch(BUILD, root, screen=screen, out=start + ".txt", err="err.txt")
+            if start == "first":
+                proc = start_instrument(SRC, BUILD, root, args=("uart",), prepare=sines, screen=screen, out=start + ".txt",
+                                        err="err.txt")
+            else:
+                proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, out=start + ".txt", err="err.txt")
             check(wait_for(lambda: READY in read(out_path) and screen.pixels()[1] > 0, 180),
                   "the program is up (%s start)" % start)
             if start == "first":

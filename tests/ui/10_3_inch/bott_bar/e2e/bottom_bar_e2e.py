@@ -14,7 +14,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, wait_for  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -57,9 +57,8 @@ def main():
             return 77
     host_zone = os.path.realpath("/etc/localtime") if os.path.exists("/etc/localtime") else None
     root = tempfile.mkdtemp(prefix="osc-bottom-bar-")
-    lay_out_root(SRC, BUILD, root)
     screen = PanelScreen()
-    proc = launch(BUILD, root, screen=screen, err=None)
+    proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, err=None)
     try:
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         screen.settle()  # the first pictures drawn

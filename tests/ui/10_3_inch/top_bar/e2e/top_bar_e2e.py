@@ -15,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -51,9 +51,13 @@ def bar_background(r, g, b):
 
 
 
-def start(root, screen):
+def start(root, screen, again=False):
+    """The first start lays the root out; again starts it once more with what it stored."""
     out_path = os.path.join(root, "stdout.txt")
-    proc = launch(BUILD, root, screen=screen, err=None)
+    if again:
+        proc = restart_instrument(BUILD, root, args=("uart",), screen=screen, err=None)
+    else:
+        proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, err=None)
     check(wait_for(lambda: READY in read(out_path), 180), "the program started")
     screen.settle()  # the first pictures drawn
     return proc
@@ -69,7 +73,6 @@ def main():
         print("no portmapper")
         return 77
     root = tempfile.mkdtemp(prefix="osc-top-bar-")
-    lay_out_root(SRC, BUILD, root)
     screen = PanelScreen()
     proc = None
     try:
@@ -120,7 +123,7 @@ def main():
                 break
         check(wait_for(cleared, 10), "the cleared toolbar is stored: %r" % read(path)[:80])
         check(stop(proc) == 0, "the program ends in order")
-        proc = start(root, screen)
+        proc = start(root, screen, again=True)
         raw, bpl = screen.pixels()
         left = count(raw, bpl, TOOLBAR, lambda r, g, b: not bar_background(r, g, b))
         check(left < 200, "after the restart the toolbar is still empty (%d pixels)" % left)
