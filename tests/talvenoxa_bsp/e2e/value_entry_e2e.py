@@ -85,9 +85,15 @@ def type_value(screen, labels, caption, keys, commit="Enter"):
     if box is None:
         print("no value box right of %r" % caption)
         return False
-    screen.double_tap(*box)
-    if not labels.wait(commit):
-        print("no keyboard window after a double tap on %r at %s" % (caption, box))
+    # On a loaded machine the program can take the two taps of a double tap too far apart
+    # (then it saw one tap, which only selects the box): a box without its keyboard gets the
+    # double tap again.
+    for _ in range(3):
+        screen.double_tap(*box)
+        if labels.wait(commit):
+            break
+    else:
+        print("no keyboard window after three double taps on %r at %s" % (caption, box))
         return False
     typed = ""
     for k in keys:
