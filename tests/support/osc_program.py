@@ -183,11 +183,12 @@ def first_start(build, root, seconds=120):
     return laid_out(root)
 
 
-def start_instrument(src, build, root, args=(), prepare=None, screen=None):
+def start_instrument(src, build, root, args=(), prepare=None, screen=None, fresh=False):
     """Lays out the runtime root and starts the program there, headless or on the panel screen
     when one is given; its output goes to stdout.txt and stderr.txt in the root. prepare, when
-    given, runs on the laid-out root before the start (sticks, cables, files)."""
-    lay_out_root(src, build, root)
+    given, runs on the laid-out root before the start (sticks, cables, files). fresh: a root no
+    start has used (not the template's copy), for a check of the first start itself."""
+    lay_out_root(src, build, root, fresh=fresh)
     if prepare:
         prepare(root)
     return launch(build, root, args, screen=screen)
