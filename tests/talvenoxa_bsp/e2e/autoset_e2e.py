@@ -45,7 +45,8 @@ def autoset_found_both(inst, how):
             return abs(float(inst.query(":TIM:SCAL?")) - TIMEBASE) < 1e-9
         except Exception:  # noqa: BLE001  (the query waits behind the autoset)
             return False
-    check(wait_for(settled, 150, step=0.5), "%s: timebase %g s/div: %s" % (how, TIMEBASE, inst.query(":TIM:SCAL?").strip()))
+    check(wait_for(settled, 150, step=0.5),
+          "%s: timebase %g s/div: %s" % (how, TIMEBASE, inst.query(":TIM:SCAL?").strip()))
     for ch in (1, 2):
         shown = inst.query(":CHAN%d:DISP?" % ch).strip()
         check(shown in ("1", "ON"), "%s: CH%d stays on: %r" % (how, ch, shown))

@@ -8,7 +8,8 @@ on again (it comes back). With the window closed, CH1 switched on by its key (th
 stored at 200 us/div) shows G1's sine, measured at about 1 kHz and 1 Vpp.
 
 usage: awg_window_e2e.py <source dir> <build dir>
-OSC_SHOTS=<dir> keeps a screenshot of each step. Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+OSC_SHOTS=<dir> keeps a screenshot of each step. Exit 0 when every check held, 77 when a tool it
+needs is missing, 1 otherwise."""
 import json
 import os
 import shutil

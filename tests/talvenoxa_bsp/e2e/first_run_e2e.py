@@ -92,7 +92,7 @@ def unexpected_lines(text):
 
 # ------------------------------------------------------------------ what the window shows
 AREA_TOP, AREA_BOTTOM = 82, 484  # rows of the waveform area above the time labels
-LABELS = (100, 486, 950, 502)  # the time labels under the waveform area
+TIMEBASE_SUMMARY = (196, 2, 338, 22)  # the timebase summary in the top bar
 ZERO_ROW = 292
 
 
@@ -311,10 +311,10 @@ def timebase_changes(screen):
 
 
 def step_timebase(screen, key):
-    """One step of the timebase by its key, done once the time labels show the new one; a press
-    the loaded machine lost (the labels as they were) is made once more."""
+    """One step of the timebase by its key, done once the top bar's timebase summary shows the
+    new one; a press the loaded machine lost (the summary as it was) is made once more."""
     for _ in range(2):
-        if screen.changes(lambda: screen.press(key), LABELS, 45):
+        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
             return True
     return False
 

@@ -43,8 +43,8 @@ MAIN_AREA = (10, 84, 505, 500)
 LIST_AREA = (515, 84, 1010, 500)
 LIST_ROW = (600, 150)
 COUNT_AREA = (10, 400, 260, 505)
-# The time labels under the waveform area.
-LABELS = (100, 486, 950, 502)
+# The timebase summary in the top bar.
+TIMEBASE_SUMMARY = (196, 2, 338, 22)
 TWO_MS = 2e-3
 
 
@@ -69,18 +69,12 @@ def timebase():
         return None
 
 
-def timebase_by_keys(screen, target):
-    """Turns the timebase to target by its keys as a user does, each press waited for until the
-    instrument reports the new timebase; a press the loaded machine lost (the timebase as it
-    was) is made again, one that went a step too far is taken back."""
-    for _ in range(30):
-        now = timebase()
-        if now is None:
-            continue
-        if abs(now - target) < target * 1e-6:
+def step_timebase(screen, key):
+    """One step of the timebase by its key, done once the top bar's timebase summary shows the
+    new one; a press the loaded machine lost (the summary as it was) is made once more."""
+    for _ in range(2):
+        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
             return True
-        screen.press("Left" if now < target else "Right")
-        wait_for(lambda: timebase() not in (now, None), 30, step=0.3)
     return False
 
 
@@ -152,10 +146,9 @@ def main():
 
         proc = restart_instrument(BUILD, root, ["uart", "lock_check"], screen=screen, out="second.txt")
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
-        check(timebase_by_keys(screen, TWO_MS), "the timebase keys turn 1 us/div to 2 ms/div")
-        # The labels show the new timebase, and a picture is drawn after them.
-        screen.settle(60, quiet=1.0, box=LABELS)
-        screen.changes(lambda: None, MAIN_AREA, 60)
+        steps = all(step_timebase(screen, "Left") for _ in range(10))  # 1 us/div to 2 ms/div
+        check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
+        screen.changes(lambda: None, MAIN_AREA, 60)  # a picture drawn at the new timebase
         base = shot(screen, "0_start")
 
         check(ask(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;"
