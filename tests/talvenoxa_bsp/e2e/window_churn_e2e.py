@@ -25,7 +25,6 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 # Where the panel window shows them (1024 x 600).
 TIMEBASE_SUMMARY = (266, 22)      # the timebase summary button of the top bar
-HORIZONTAL_BOX = (200, 90, 780, 450)
 MODE_YT = (619, 175)              # the HORIZONTAL window's Mode choices
 MODE_XY = (680, 175)
 HORIZONTAL_CLOSE = (764, 108)
