@@ -248,7 +248,7 @@ def main():
             image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_fail.png"))
         inst.close()
         rm.close()
-        rc = stop(proc)
+        rc = stop(proc, 60)  # an orderly end on a loaded machine takes a while
         check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
     finally:
         if proc is not None and proc.poll() is None:

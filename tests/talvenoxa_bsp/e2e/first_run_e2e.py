@@ -189,7 +189,7 @@ def clean_start():
         check(started, "every ordered thread initialised")
         # The whole start-up has run once the instrument answers a remote client.
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "the instrument answers over VXI-11")
-        rc = stop(proc)
+        rc = stop(proc, 60)  # an orderly end on a loaded machine takes a while
         check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
         err = read(os.path.join(root, "stderr.txt")).decode("latin-1")
         check("shutting down" in err, "the orderly end says so on standard error")

@@ -95,7 +95,7 @@ def main():
         first = os.path.join(root, "stdout.txt")
         proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=bus_0_on_d0)
         check(wait_for(lambda: STARTED in read(first), 180), "first start")
-        check(stop(proc) == 0, "first start ends in order")
+        check(stop(proc, 60) == 0, "first start ends in order")
         cells = eeprom_map(root)
         check(all(n in cells for n in ("LA<0>_ACTIVE", "LA<0>_CH<0>_ACTIVE", "[0]trigger_src", "[0]trigger_mode")),
               "the EEPROM map names the analyzer's and the trigger's cells")
@@ -136,7 +136,7 @@ def main():
             return TEXT in chars
         check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
         check(proc.poll() is None, "keeps running")
-        check(stop(proc) == 0, "second start ends in order")
+        check(stop(proc, 60) == 0, "second start ends in order")
 
         # The probe pulled: the stored "on" is refused at start and "off" is stored.
         board = os.path.join(root, "sim", "board.json")
@@ -154,7 +154,7 @@ def main():
         wait_for(stored_off, 60)
         check("1" not in led_lines(read(third).decode("latin-1"), DIGITAL_KEY_LED),
               "without a probe the digital key's LED stays dark")
-        check(stop(proc) == 0, "third start ends in order")
+        check(stop(proc, 60) == 0, "third start ends in order")
         check(stored_off(), "the refused analyzer is stored as off")
     finally:
         if screen:

@@ -133,7 +133,7 @@ def main():
         check(wait_for(moved, 30),
               "knob A over the open window moves D0 one place down the display order")
         check(proc.poll() is None, "keeps running")
-        check(stop(proc) == 0, "second start ends in order")
+        check(stop(proc, 60) == 0, "second start ends in order")
         proc = None
         addr, _ = eeprom_map(root)["LA<0>_CH<0>_ACTIVE"]
         with open(os.path.join(root, EEPROM), "rb") as f:

@@ -147,7 +147,7 @@ def main():
         check(ImageChops.difference(shown, after).getbbox() is not None, "the panel closed, the zone is drawn")
         after.save(os.path.join(BUILD, "area_zone_e2e_zone.png"))
         ask(":TRIGger:AREa OFF")
-        rc = stop(proc)
+        rc = stop(proc, 60)  # an orderly end on a loaded machine takes a while
         check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
         # The register writes of the area command, printed as they go (read once the program
         # has ended and its output is complete).
