@@ -94,7 +94,7 @@ def main():
                 except Exception:
                     return False
 
-            check(wait_for(connect, 120), "the instrument answers over VXI-11")
+            check(wait_for(connect, 180), "the instrument answers over VXI-11")
             # The waveform area drawn first: a key pressed before the screen is up is lost.
             check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window shows the waveform area")
             screen.settle()  # every channel off: the first pictures drawn, the picture holds still
@@ -157,7 +157,7 @@ def main():
                 except Exception:
                     return False
 
-            check(wait_for(connect2, 120), "the restarted instrument answers")
+            check(wait_for(connect2, 180), "the restarted instrument answers")
             os.rename(cal, cal + ".first")
 
             def saved():

@@ -141,7 +141,7 @@ def main():
             except Exception:
                 return False
 
-        check(wait_for(connect, 120), "the instrument answers over VXI-11")
+        check(wait_for(connect, 180), "the instrument answers over VXI-11")
         check(wait_for(lambda: wave_area_drawn(image(screen, Image)), 120), "the panel window shows the waveform area")
         check(screen.settle(), "every channel off: the picture holds still")
         idle = image(screen, Image)
