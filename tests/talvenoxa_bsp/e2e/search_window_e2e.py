@@ -78,12 +78,17 @@ def step_timebase(screen, key):
     return False
 
 
+# With the record stopped and its event list open, the screen answers a tap late (tens of
+# seconds on a loaded machine): a tap counts as lost only after this long without an answer.
+ANSWER_S = 120
+
+
 def tap_answered(screen, point, what, box=None):
     """A tap that changes the picture (in box), waited for until what it opened has drawn and
     holds still; a tap the loaded machine lost leaves the picture as it was and is taken once
     more."""
     for _ in range(2):
-        if screen.after(lambda: screen.tap(*point), box, 45):
+        if screen.after(lambda: screen.tap(*point), box, ANSWER_S):
             return True
     check(False, what)
     return False
@@ -168,7 +173,7 @@ def main():
         before_tap = listed.count(red, *MAIN_AREA)
         for _ in range(2):
             screen.double_tap(*LIST_ROW)
-            if wait_for(lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20, 45, step=0.5):
+            if wait_for(lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20, ANSWER_S, step=0.5):
                 break
         screen.settle(60, quiet=1.0)
         chosen = shot(screen, "2_chosen")
@@ -189,7 +194,7 @@ def main():
         # Save closes the export window (or shows it busy); one the loaded machine lost leaves
         # the window as it was and is taken once more.
         for _ in range(2):
-            if screen.changes(lambda: screen.tap(*EXPORT_SAVE), EXPORT_WINDOW, 45):
+            if screen.changes(lambda: screen.tap(*EXPORT_SAVE), EXPORT_WINDOW, ANSWER_S):
                 break
         check(wait_for(lambda: pdfs() != [], 120, 1), "Export to PDF writes a file")
         screen.settle(60, quiet=1.0)
