@@ -14,6 +14,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
@@ -49,13 +50,25 @@ def horizontal_shown(screen):
     return hits >= 0.4 * (x1 - x0) * (y1 - y0)
 
 
-def ui_passes(screen, n=3, seconds=60):
-    """Waits until the program has drawn n new pictures (CH1's trace keeps the picture changing):
-    the UI has run that many passes since. False when it did not within seconds."""
-    for _ in range(n):
-        if not screen.changes(lambda: None, None, seconds):
-            return False
-    return True
+def ui_passes(screen, n=3, seconds=60, quiet=1.0):
+    """Waits until the program has drawn what the last switch changed: n new pictures (a running
+    trace keeps changing), or the picture holding still for quiet seconds (nothing more to
+    draw). False when neither came within seconds."""
+    def picture():
+        raw, bpl = screen.pixels()
+        return screen._still_part(raw, bpl, (0, 0, screen.W, screen.H)) if bpl else b""
+    end = time.monotonic() + seconds
+    last, since, seen = picture(), time.monotonic(), 0
+    while time.monotonic() < end:
+        time.sleep(0.05)
+        now, current = time.monotonic(), picture()
+        if current != last:
+            last, since, seen = current, now, seen + 1
+            if seen >= n:
+                return True
+        elif now - since >= quiet:
+            return True
+    return False
 
 
 def until(action, done, seconds=45):
