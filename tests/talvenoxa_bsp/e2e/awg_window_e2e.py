@@ -96,7 +96,10 @@ def tap_answered(screen, point, box, what=None):
     A tap the loaded machine lost leaves the box as it was, and is taken once more (one that
     landed is never repeated: the ceiling of its answer is generous)."""
     for _ in range(2):
-        if screen.after(lambda: screen.tap(*point), box, 45, quiet=0.5):
+        # A tap that changed the picture landed: it is never taken again, also when what it
+        # opened keeps changing for longer than the wait for it to hold still.
+        if screen.changes(lambda: screen.tap(*point), box, 45):
+            screen.settle(45, quiet=0.5, box=box)
             return True
     if what:
         check(False, what)
@@ -196,7 +199,8 @@ def main():
             # was: it is made once more. Its two presses are a user's quick double tap apart.
             opened = False
             for _ in range(2):
-                if screen.after(lambda: screen.double_tap(*box_at, hold=0.06, gap=0.08), WINDOW, 45, quiet=0.5):
+                if screen.changes(lambda: screen.double_tap(*box_at, hold=0.06, gap=0.08), WINDOW, 45):
+                    screen.settle(45, quiet=0.5, box=WINDOW)
                     opened = True
                     break
             check(opened, "a double tap on the value at %s opens its keyboard" % (box_at,))

@@ -88,7 +88,10 @@ def tap_answered(screen, point, what, box=None):
     holds still; a tap the loaded machine lost leaves the picture as it was and is taken once
     more."""
     for _ in range(2):
-        if screen.after(lambda: screen.tap(*point), box, ANSWER_S):
+        # A tap that changed the picture landed: it is never taken again, also when what it
+        # opened keeps changing for longer than the wait for it to hold still.
+        if screen.changes(lambda: screen.tap(*point), box, ANSWER_S):
+            screen.settle(ANSWER_S, quiet=1.0, box=box)
             return True
     check(False, what)
     return False
