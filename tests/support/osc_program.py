@@ -184,12 +184,14 @@ def first_start(build, root, seconds=120):
 
 
 def start_instrument(src, build, root, args=(), prepare=None, screen=None, out="stdout.txt", err="stderr.txt",
-                     env=None):
+                     env=None, fresh=False):
     """Lays out the runtime root and starts the program there, headless or on the panel screen
     when one is given; its output goes to stdout.txt and stderr.txt in the root (out and err as
     for launch). prepare, when given, runs on the laid-out root before the start (sticks, cables,
-    files, stored settings). env adds variables (a report the program writes on request...)."""
-    lay_out_root(src, build, root)
+    files, stored settings). env adds variables (a report the program writes on request...).
+    fresh: a root no start has used (not the template's copy), for a check of the first start
+    itself."""
+    lay_out_root(src, build, root, fresh=fresh)
     if prepare:
         prepare(root)
     return launch(build, root, args, screen=screen, out=out, err=err, env=env)

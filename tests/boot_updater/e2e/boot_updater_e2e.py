@@ -10,12 +10,14 @@
 
 Exit 77 when the program or the virtual display is not there. OSC_E2E_SHOT names a folder that
 receives the screenshots."""
+import fcntl
 import os
 import shutil
 import signal
 import struct
 import sys
 import tempfile
+import termios
 import time
 
 SRC, BUILD = sys.argv[1], sys.argv[2]
@@ -34,30 +36,53 @@ SHOTS = os.environ.get("OSC_E2E_SHOT")
 
 
 def event_tap(root, x, y, hold=0.3):
-    """A finger down and up on the simulated touch panel's event node (held long enough for a
-    UI loop that a loaded machine slows down to see it down)."""
+    """A finger down and up on the simulated touch panel's event node. The finger stays down for
+    hold seconds, as a user's tap does, counted from when the program has read the touch-down
+    off the node (a loaded machine reads it late; until then the lift would share its read)."""
     def ev(t, c, v):
         return struct.pack("llHHi", 0, 0, t, c, v)
+
+    def unread():
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
     EV_SYN, EV_KEY, EV_ABS, BTN_TOUCH, ABS_MT_X, ABS_MT_Y = 0, 1, 3, 0x14A, 0x35, 0x36
     fd = os.open(os.path.join(root, "dev/input/event1"), os.O_WRONLY | os.O_NONBLOCK)
     os.write(fd, ev(EV_KEY, BTN_TOUCH, 1) + ev(EV_ABS, ABS_MT_X, x) + ev(EV_ABS, ABS_MT_Y, y) + ev(EV_SYN, 0, 0))
-    time.sleep(hold)
+    wait_for(lambda: unread() == 0, 30, step=0.01)
+    time.sleep(hold)  # the finger on the panel: a tap's own length, not a wait for the program
     os.write(fd, ev(EV_KEY, BTN_TOUCH, 0) + ev(EV_SYN, 0, 0))
     os.close(fd)
 
 
-def screenshot(root, name):
-    """The display's picture through the simulated board's screenshot request (also headless)."""
+def screenshot(root, name=None):
+    """The display's picture through the simulated board's screenshot request (also headless);
+    kept under name in OSC_E2E_SHOT's folder."""
     shot = os.path.join(root, "sim-state/screenshot.png")
     if os.path.exists(shot):
         os.remove(shot)
     open(os.path.join(root, "sim-state/screenshot-request"), "w").close()
-    if not wait_for(lambda: os.path.exists(shot), 10):
+    if not wait_for(lambda: os.path.exists(shot), 60, 0.05):
         return None
-    if SHOTS:
+    if SHOTS and name:
         os.makedirs(SHOTS, exist_ok=True)
         shutil.copy(shot, os.path.join(SHOTS, name + ".png"))
     return shot
+
+
+def picture_still(root, seconds=60, quiet=1.0):
+    """Waits until the display's picture has held still for quiet seconds (a popup's fade in or
+    out has ended). False when it did not within seconds."""
+    end = time.monotonic() + seconds
+    last, since = None, None
+    while time.monotonic() < end:
+        shot = screenshot(root)
+        now = time.monotonic()
+        picture = read(shot) if shot else None
+        if picture is None or picture != last:
+            last, since = picture, now
+        elif now - since >= quiet:
+            return True
+        time.sleep(0.1)
+    return False
 
 
 def write(root, rel, data, mode="w"):
@@ -98,32 +123,35 @@ def new_root(stick=True):
     return root
 
 
-def press_upgrades(run):
-    """Taps "Upgrades" until an installation starts (a tap the program missed is repeated)."""
+def press_upgrades(run, tap=None):
+    """Taps "Upgrades" (by the touch node, or by tap) until an installation starts: a tap the
+    program missed starts nothing and is made once more."""
     before = run.count("start long time task")
-    for _ in range(4):
-        event_tap(run.root, *BUTTON)
-        if wait_for(lambda: run.count("start long time task") > before, 4):
+    for _ in range(2):
+        (tap or (lambda: event_tap(run.root, *BUTTON)))()
+        if wait_for(lambda: run.count("start long time task") > before, 45):
             return True
     return False
 
 
 def press_failure_ok(run):
-    """Taps OK on the failure popup until the program logs it."""
+    """Taps OK on the failure popup until the program logs it (a missed tap is made once more),
+    then waits for the popup's fade-out to end."""
     before = read(run.err).count(b"upgread error!!!!")
-    for _ in range(4):
+    for _ in range(2):
         event_tap(run.root, *POPUP_OK)
-        if wait_for(lambda: read(run.err).count(b"upgread error!!!!") > before, 4):
-            time.sleep(0.4)  # the fade-out
+        if wait_for(lambda: read(run.err).count(b"upgread error!!!!") > before, 45):
+            picture_still(run.root)
             return True
     return False
 
 
-def press_success_ok(run):
-    """Taps OK on the success popup until the program ends; its exit status (None: it did not)."""
-    for _ in range(4):
-        event_tap(run.root, *POPUP_OK)
-        if wait_for(lambda: run.proc.poll() is not None, 5):
+def press_success_ok(run, tap=None):
+    """Taps OK on the success popup (by the touch node, or by tap) until the program ends: a tap
+    it missed is made once more. Its exit status (None: it did not end)."""
+    for _ in range(2):
+        (tap or (lambda: event_tap(run.root, *POPUP_OK)))()
+        if wait_for(lambda: run.proc.poll() is not None, 45):
             return run.proc.returncode
     return run.end(1)
 
@@ -136,12 +164,12 @@ class Run:
         self.out = os.path.join(root, "stdout.txt")
         self.err = os.path.join(root, "stderr.txt")
         self.proc = launch_updater(SRC, BUILD, root, screen=screen, sample_stick=sample_stick)
-        self.started = wait_for(lambda: "系统信息: ".encode() in self.stdout() or self.proc.poll() is not None, 40)
+        self.started = wait_for(lambda: "系统信息: ".encode() in self.stdout() or self.proc.poll() is not None, 120)
 
     def stdout(self):
         return read(self.out)
 
-    def said(self, text, seconds=60):
+    def said(self, text, seconds=120):
         return wait_for(lambda: text.encode() in self.stdout(), seconds)
 
     def count(self, text):
@@ -175,8 +203,8 @@ def failure_then_retry(name, fail_text, code, prepare, repair):
             return
         check(press_upgrades(run), name + ": the installation starts")
         check(run.said(fail_text), name + ": the failure says " + repr(fail_text))
-        check(run.said("local install ret: %d" % code, 5), name + ": install code %d" % code)
-        time.sleep(0.5)  # the popup's fade-in
+        check(run.said("local install ret: %d" % code, 30), name + ": install code %d" % code)
+        picture_still(root)  # the popup's fade-in has ended
         screenshot(root, "failure-" + name.replace(" ", "-"))
         check(b"corvan_keyboard - 2.1" not in read(os.path.join(root, "sim-state/opkg-installed")),
               name + ": the package does not count as installed")
@@ -185,7 +213,7 @@ def failure_then_retry(name, fail_text, code, prepare, repair):
         repair(root)
         check(press_upgrades(run), name + ": the retry starts")
         check(run.said("Upgrade successfully."), name + ": the retry succeeds")
-        check(run.said("local install ret: 0", 5), name + ": install code 0 on the retry")
+        check(run.said("local install ret: 0", 30), name + ": install code 0 on the retry")
         check(not os.path.exists(os.path.join(root, "mcu_bin/keyboard_runflag")), name + ": key panel flashed")
         check(press_success_ok(run) == 0, name + ": OK reboots and the program ends with status 0")
         check(b"reboot" in read(os.path.join(root, "sim-state/power.log")), name + ": reboot recorded")
@@ -248,7 +276,7 @@ def without_stick():
     root = new_root(stick=False)
     try:
         run = Run(root)
-        status = run.end(20)
+        status = run.end(60)
         check(status == 255, "no stick: the program ends with status 255 (%s)" % status)
         check(b"can not find usb drives!!!!" in read(run.err) + read(run.out), "no stick: its message")
     finally:
@@ -286,7 +314,7 @@ def sample_stick_in_a_window():
         if not run.started:
             print(read(run.err).decode(errors="replace"))
             return True
-        time.sleep(0.5)
+        screen.settle()  # the first picture drawn and holding still: the roller takes taps
         # The bundle is picked on the roller, a row at a time from the preselected third entry
         # (the list is in directory order, as the program reads it).
         packages = stick_packages(os.path.join(root, "run/media/sda1"))
@@ -295,15 +323,25 @@ def sample_stick_in_a_window():
         # the first 31 characters of each new selection.
         def bundle_selected():
             return b"/run/media/sda1/corvan_all" in read(run.err).split(b"Selected month: ")[-1][:40]
+
+        def selections():
+            return read(run.err).count(b"Selected month: ")
         picked = rows == 0
         for _ in range(8 if rows else 0):
-            screen.tap(ROLLER[0], ROLLER[1] + (28 if rows > 0 else -28))
-            if wait_for(bundle_selected, 1.5):
+            # One row per tap, each waited for until the roller logs its new selection; a tap it
+            # missed logs nothing and is made once more.
+            seen = selections()
+            for _ in range(2):
+                screen.tap(ROLLER[0], ROLLER[1] + (28 if rows > 0 else -28))
+                if wait_for(lambda: selections() > seen, 45):
+                    break
+            if bundle_selected():
                 picked = True
                 break
         check(picked, "sample stick: the bundle picked on the roller")
+        screen.settle(60, quiet=0.5)
         screenshot(root, "sample-picked")
-        screen.tap(*BUTTON)
+        check(press_upgrades(run, lambda: screen.tap(*BUTTON)), "sample stick: the installation starts")
         check(run.said("key panel: writing 5"), "sample stick: key panel progress")
         shot = screenshot(root, "sample-progress")
         if shot:
@@ -318,18 +356,13 @@ def sample_stick_in_a_window():
         check(run.said("Upgrade successfully."), "sample stick: success")
         for flag in ("keyboard_runflag", "powerboard_runflag"):
             check(not os.path.exists(os.path.join(root, "mcu_bin", flag)), "sample stick: %s gone" % flag)
-        # A loaded machine draws the popup's fade-in late: pictures until its box is there.
-        for _ in range(10):
-            time.sleep(0.6)
-            shot = screenshot(root, "sample-success")
-            try:
-                from PIL import Image
-                if shot and max(Image.open(shot).convert("RGB").getpixel((380, 220))) < 30:
-                    break
-            except ImportError:
-                break
-        screen.tap(*POPUP_OK)
-        check(run.end() == 0, "sample stick: OK reboots and the program ends with status 0")
+        # The popup's box drawn (dark at its corner) and its fade-in ended before it is kept.
+        check(wait_for(lambda: max(PanelScreen.rgb(*screen.pixels(), 380, 220)) < 30, 60, 0.2),
+              "sample stick: the success popup shows")
+        screen.settle(60, quiet=1.0)
+        screenshot(root, "sample-success")
+        check(press_success_ok(run, lambda: screen.tap(*POPUP_OK)) == 0,
+              "sample stick: OK reboots and the program ends with status 0")
         check(b"error!!!" not in run.stdout(), "sample stick: no error line on success")
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -12,11 +12,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import launch, lay_out_root, take_portmapper_turn  # noqa: E402
+from osc_program import restart_instrument, start_instrument, take_portmapper_turn  # noqa: E402
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_panel_screen import PanelScreen as Screen  # noqa: E402
 
@@ -46,9 +45,9 @@ def trace_slope(raw, bpl):
     return len(xs), -sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sxx
 
 
-def start(root, screen=None):
-    """The program in root, on the panel screen when given, headless otherwise."""
-    return launch(BUILD, root, args=(), screen=screen)
+def wire_ch1_to_g1(root):
+    with open(os.path.join(root, "sim", "board.json"), "w") as f:
+        json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
 
 
 def stop(proc):
@@ -81,10 +80,7 @@ def main():
     root = tempfile.mkdtemp(prefix="osc-awg-e2e-")
     screen = Screen()
     try:
-        lay_out_root(SRC, BUILD, root)
-        with open(os.path.join(root, "sim", "board.json"), "w") as f:
-            json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
-        proc = start(root, screen)
+        proc = start_instrument(SRC, BUILD, root, (), prepare=wire_ch1_to_g1, screen=screen)
         try:
             rm = pyvisa.ResourceManager("@py")
             inst = None
@@ -98,15 +94,16 @@ def main():
                 except Exception:
                     return False
 
-            check(wait_for(connect, 120), "the instrument answers over VXI-11")
+            check(wait_for(connect, 180), "the instrument answers over VXI-11")
             # The waveform area drawn first: a key pressed before the screen is up is lost.
             check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window shows the waveform area")
-            # CH1 on by its key; a press the loaded machine loses is made good by the next one
-            # (CH1 starts off, so a press that lands turns it on).
+            screen.settle()  # every channel off: the first pictures drawn, the picture holds still
+            # CH1 on by its key; a press the loaded machine lost (CH1 starts off, and stays off
+            # until a press lands) is made once more.
             ch1_on = lambda: inst.query(":CHAN1:DISP?").strip() in ("1", "ON")  # noqa: E731
-            for _ in range(5):
+            for _ in range(2):
                 screen.press("1")
-                if wait_for(ch1_on, 10):
+                if wait_for(ch1_on, 45):
                     break
             check(ch1_on(), "the CH1 key turns CH1 on")
             found = [(0, 0.0)]
@@ -140,13 +137,13 @@ def main():
             inst.write("[SN:E2E-1]\r\n[T:DC]\r\n[CH:0]\r\n[R:0][A:1.020000][B:0.003000]\r\n[CH:END]\r\n[T:END]")
             inst.write(":SYNC1:CMD3")
             cal = os.path.join(root, "HW_PARAM", "LocalN.cal")
-            check(wait_for(lambda: b"[R:0][A:1.020000][B:0.003000]" in read(cal), 10), ":WFILE and save store the file")
+            check(wait_for(lambda: b"[R:0][A:1.020000][B:0.003000]" in read(cal), 60), ":WFILE and save store the file")
             first = read(cal)
             inst.close()
             rm.close()
         finally:
             stop(proc)
-        proc = start(root)
+        proc = restart_instrument(BUILD, root)
         try:
             rm = pyvisa.ResourceManager("@py")
             inst = None
@@ -160,18 +157,18 @@ def main():
                 except Exception:
                     return False
 
-            check(wait_for(connect2, 120), "the restarted instrument answers")
+            check(wait_for(connect2, 180), "the restarted instrument answers")
             os.rename(cal, cal + ".first")
 
             def saved():
                 # A command waits at most 5 s for the acquisition lock; the start-up may hold it.
                 inst.write(":SYNC1:CMD3")
-                return wait_for(lambda: read(cal) != b"", 6)
+                return wait_for(lambda: read(cal) != b"", 10)
 
-            wait_for(saved, 20)
+            wait_for(saved, 90)
             # The serial line follows the product's serial number after a start; the tables must match.
             body = lambda text: text.split(b"\r\n", 1)[-1]
-            check(wait_for(lambda: read(cal) != b"", 10) and body(read(cal)) == body(first),
+            check(wait_for(lambda: read(cal) != b"", 30) and body(read(cal)) == body(first),
                   "the restart loaded the stored calibration")
             inst.close()
             rm.close()

@@ -17,7 +17,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -35,6 +35,7 @@ def busy(stop_event):
 def far_set_up(inst):
     for command in (":TIM:SCAL 1E-6", ":CHAN1:SCAL 0.2", ":CHAN2:DISP OFF"):
         inst.write(command)
+    inst.query("*OPC?")  # done before the autoset is asked for
 
 
 def autoset_found_both(inst, how):
@@ -44,7 +45,8 @@ def autoset_found_both(inst, how):
             return abs(float(inst.query(":TIM:SCAL?")) - TIMEBASE) < 1e-9
         except Exception:  # noqa: BLE001  (the query waits behind the autoset)
             return False
-    check(wait_for(settled, 90, step=0.5), "%s: timebase %g s/div: %s" % (how, TIMEBASE, inst.query(":TIM:SCAL?").strip()))
+    check(wait_for(settled, 150, step=0.5),
+          "%s: timebase %g s/div: %s" % (how, TIMEBASE, inst.query(":TIM:SCAL?").strip()))
     for ch in (1, 2):
         shown = inst.query(":CHAN%d:DISP?" % ch).strip()
         check(shown in ("1", "ON"), "%s: CH%d stays on: %r" % (how, ch, shown))
@@ -71,14 +73,16 @@ def main():
     stop_load = multiprocessing.Event()
     load = [multiprocessing.Process(target=busy, args=(stop_load,)) for _ in range(2)]
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, ["uart"], screen=screen)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 90), "the program started")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
         inst = open_vxi11()
         check(inst is not None, "VXI-11 answers")
         if inst is None:
             return 1
         inst.timeout = 60000
+        # Every channel is off at the start: the first pictures drawn, the screen holds still. A
+        # key pressed before the window is up is lost.
+        check(screen.settle(), "the panel window is drawn")
         for p in load:
             p.start()
 

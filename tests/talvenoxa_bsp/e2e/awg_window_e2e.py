@@ -8,23 +8,27 @@ on again (it comes back). With the window closed, CH1 switched on by its key (th
 stored at 200 us/div) shows G1's sine, measured at about 1 kHz and 1 Vpp.
 
 usage: awg_window_e2e.py <source dir> <build dir>
-Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+OSC_SHOTS=<dir> keeps a screenshot of each step. Exit 0 when every check held, 77 when a tool it
+needs is missing, 1 otherwise."""
 import json
 import os
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_settings import set_eeprom_cells  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import first_start, launch, lay_out_root, stop, take_portmapper_turn  # noqa: E402
+from osc_program import first_start, start_instrument, stop, take_portmapper_turn  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+SHOTS = os.environ.get("OSC_SHOTS")
 WIN_W, WIN_H = 600, 480
+WINDOW = ((1024 - WIN_W) // 2, (600 - WIN_H) // 2, (1024 + WIN_W) // 2, (600 + WIN_H) // 2)
+# The output switch's knob in the window.
+SWITCH_BOX = (337, 149, 387, 173)
 BAR_TOP = 504  # the bottom bar's strip lies below the waveform area
 NEXT_BUTTON_X = 868  # the strip ends at its page button; the status bar with its clock lies beyond
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -82,19 +86,24 @@ def sine_like(rows):
     return max(rows) - min(rows) > 30 and turns >= 2
 
 
-def double_tap(screen, x, y):
-    """Two quick presses at one place: the value boxes open their keyboard on a double tap."""
-    x11, t = screen.x11, screen.xtst
-    t.XTestFakeMotionEvent(screen.dpy, -1, x, y, 0)
-    x11.XSync(screen.dpy, 0)
-    time.sleep(0.05)
+def keep(screen, name):
+    if SHOTS:
+        screen.image().save(os.path.join(SHOTS, name + ".png"))
+
+
+def tap_answered(screen, point, box, what=None):
+    """A tap that changes the picture in box, done once that picture has drawn and holds still.
+    A tap the loaded machine lost leaves the box as it was, and is taken once more (one that
+    landed is never repeated: the ceiling of its answer is generous)."""
     for _ in range(2):
-        t.XTestFakeButtonEvent(screen.dpy, 1, 1, 0)
-        x11.XSync(screen.dpy, 0)
-        time.sleep(0.06)
-        t.XTestFakeButtonEvent(screen.dpy, 1, 0, 0)
-        x11.XSync(screen.dpy, 0)
-        time.sleep(0.08)
+        # A tap that changed the picture landed: it is never taken again, also when what it
+        # opened keeps changing for longer than the wait for it to hold still.
+        if screen.changes(lambda: screen.tap(*point), box, 45):
+            screen.settle(45, quiet=0.5, box=box)
+            return True
+    if what:
+        check(False, what)
+    return False
 
 
 def main():
@@ -115,14 +124,14 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        with open(os.path.join(root, "sim", "board.json"), "w") as f:
-            json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
-        # The timebase stored at 200 us/div, where two periods of a 1 kHz wave fill the screen, as a
-        # user would have left it.
-        check(first_start(BUILD, root), "the first start laid out the settings")
-        set_eeprom_cells(root, {"[%d]M_xScale" % ch: bytes([XSCALE_200US]) for ch in range(4)})
-        proc = launch(BUILD, root, args=(), screen=screen)
+        def prepare(laid_out):
+            with open(os.path.join(laid_out, "sim", "board.json"), "w") as f:
+                json.dump({"seed": 1, "channels": {"CH1": {"type": "G1"}}, "generator": {"source_impedance": 50}}, f)
+            # The timebase stored at 200 us/div, where two periods of a 1 kHz wave fill the screen,
+            # as a user would have left it.
+            check(first_start(BUILD, laid_out), "the first start laid out the settings")
+            set_eeprom_cells(laid_out, {"[%d]M_xScale" % ch: bytes([XSCALE_200US]) for ch in range(4)})
+        proc = start_instrument(SRC, BUILD, root, (), prepare=prepare, screen=screen)
         rm = pyvisa.ResourceManager("@py")
         inst = None
 
@@ -135,9 +144,9 @@ def main():
             except Exception:
                 return False
 
-        check(wait_for(connect, 40), "the instrument answers over VXI-11")
-        check(wait_for(lambda: wave_area_drawn(image(screen, Image)), 40), "the panel window shows the waveform area")
-        time.sleep(3)  # every channel off: the screen stays still
+        check(wait_for(connect, 180), "the instrument answers over VXI-11")
+        check(wait_for(lambda: wave_area_drawn(image(screen, Image)), 120), "the panel window shows the waveform area")
+        check(screen.settle(), "every channel off: the picture holds still")
         idle = image(screen, Image)
 
         # G1's output on through the generator's own output-switch command: the G1 tile appears.
@@ -149,24 +158,23 @@ def main():
             tile = ImageChops.difference(idle.crop((0, BAR_TOP, screen.W, screen.H)),
                                          image(screen, Image).crop((0, BAR_TOP, screen.W, screen.H))).getbbox()
             return tile is not None
-        check(wait_for(tile_shown, 15, 0.5), "G1 on by its remote command: its tile shows in the bottom bar at %s"
+        check(wait_for(tile_shown, 60, 0.5), "G1 on by its remote command: its tile shows in the bottom bar at %s"
               % (tile,))
         check(inst.query("*IDN?").count(",") == 3, "the instrument still answers after the remote switch")
         if not tile:
             return 1
-        time.sleep(1)
+        screen.settle(60, quiet=0.5)  # the tile has drawn
         before = image(screen, Image)
-        screen.tap(tile[0] + 30, BAR_TOP + (tile[1] + tile[3]) // 2)
+        tap_answered(screen, (tile[0] + 30, BAR_TOP + (tile[1] + tile[3]) // 2), WINDOW)
         box = None
 
         def opened():
             nonlocal box
             box = changed_box(before, image(screen, Image), ImageChops)
             return box is not None and box[2] - box[0] >= WIN_W - 4 and box[3] - box[1] >= WIN_H - 4
-        check(wait_for(opened, 15, 0.5), "a tap on the G1 tile opens a window: %s" % (box,))
+        check(wait_for(opened, 30, 0.5), "a tap on the G1 tile opens a window: %s" % (box,))
         if not box:
             return 1
-        time.sleep(1)
         shown = image(screen, Image)
         x0, y0, x1, y1 = changed_box(before, shown, ImageChops)
         check(abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2,
@@ -176,25 +184,29 @@ def main():
         shown.save(os.path.join(BUILD, "awg_window_e2e.png"))
 
         # G1, sine, 1 kHz, 1 Vpp as a user sets them.
+        # The window opens on G1: its tab changes nothing, and the picture holding still is all
+        # there is to wait for (it also keeps the next tap apart from this one).
         screen.tap(*G1_TAB)
-        time.sleep(1)
-        screen.tap(*WAVE_BUTTON)
-        time.sleep(1)
-        screen.tap(*SINE_ITEM)
-        time.sleep(1)
+        screen.settle(60, quiet=0.5)
+        tap_answered(screen, WAVE_BUTTON, WINDOW, "the wave button opens its list")
+        keep(screen, "awg_1_list")
+        tap_answered(screen, SINE_ITEM, WINDOW, "a tap on the sine item closes the list")
+        keep(screen, "awg_2_sine")
         for box_at, keys in ((FREQUENCY, [FREQ_KEYS[k] for k in ("clear", "1", "k")]),
                              (AMPLITUDE, [AMP_KEYS[k] for k in ("clear", "1", "Vpp")])):
-            screen.tap(*box_at)
-            time.sleep(0.5)
-            plain = image(screen, Image)
-            double_tap(screen, *box_at)
-            check(wait_for(lambda: changed_box(plain, image(screen, Image), ImageChops) is not None, 10, 0.3),
-                  "a double tap on the value at %s opens its keyboard" % (box_at,))
-            time.sleep(1)
+            tap_answered(screen, box_at, WINDOW, "a tap on the value at %s selects it" % (box_at,))
+            # A double tap the touch layer took for a single one leaves the selected value as it
+            # was: it is made once more. Its two presses are a user's quick double tap apart.
+            opened = False
+            for _ in range(2):
+                if screen.changes(lambda: screen.double_tap(*box_at, hold=0.06, gap=0.08), WINDOW, 45):
+                    screen.settle(45, quiet=0.5, box=WINDOW)
+                    opened = True
+                    break
+            check(opened, "a double tap on the value at %s opens its keyboard" % (box_at,))
+            keep(screen, "awg_keyboard_%d" % box_at[1])
             for k in keys:
-                screen.tap(*k)
-                time.sleep(0.6)
-            time.sleep(1)
+                tap_answered(screen, k, WINDOW, "the key at %s answers" % (k,))
         image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_set.png"))
 
         # The output by its switch: off hides the tile, on shows it again (the tile's place below
@@ -203,15 +215,19 @@ def main():
 
         def tile_gone():
             return ImageChops.difference(idle.crop(place), image(screen, Image).crop(place)).getbbox() is None
-        screen.tap(*OUTPUT_SWITCH)
-        check(wait_for(tile_gone, 10, 0.5), "the output switched off in the window hides the tile")
+        tap_answered(screen, OUTPUT_SWITCH, SWITCH_BOX)
+        check(wait_for(tile_gone, 45, 0.5), "the output switched off in the window hides the tile")
         if failures:
             image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_off.png"))
-        screen.tap(*OUTPUT_SWITCH)
-        check(wait_for(lambda: not tile_gone(), 10, 0.5), "switched on again, the tile is back")
-        screen.tap(*CLOSE)
-        time.sleep(1.5)
-        screen.press("1")  # CH1 on
+        tap_answered(screen, OUTPUT_SWITCH, SWITCH_BOX)
+        check(wait_for(lambda: not tile_gone(), 45, 0.5), "switched on again, the tile is back")
+        check(tap_answered(screen, CLOSE, WINDOW), "the close button closes the window")
+        # CH1 on by its key; a press the loaded machine lost (CH1 stays off) is made once more.
+        ch1_on = lambda: inst.query(":CHAN1:DISP?").strip() in ("1", "ON")  # noqa: E731
+        for _ in range(2):
+            screen.press("1")
+            if wait_for(ch1_on, 45, 0.5):
+                break
 
         rows = []
 
@@ -219,7 +235,7 @@ def main():
             nonlocal rows
             rows = ch1_rows(image(screen, Image))
             return sine_like(rows)
-        check(wait_for(sine_seen, 40, 0.5), "CH1 shows G1's sine (%d columns, %d rows swing)"
+        check(wait_for(sine_seen, 60, 0.5), "CH1 shows G1's sine (%d columns, %d rows swing)"
               % (len(rows), (max(rows) - min(rows)) if rows else 0))
 
         inst.write(":MEAS:ITEM VPP,CHAN1")
@@ -231,12 +247,12 @@ def main():
             vpp = float(inst.query(":MEAS:ITEM? VPP,CHAN1"))
             freq = float(inst.query(":MEAS:ITEM? FREQ,CHAN1"))
             return 0 < vpp < NO_VALUE and 0 < freq < NO_VALUE and abs(vpp - 1.0) <= 0.15 and abs(freq - 1000) <= 20
-        check(wait_for(measured, 30, 1), "CH1 measures G1's 1 kHz, 1 Vpp: %r Hz, %r V" % (freq, vpp))
+        check(wait_for(measured, 60, 1), "CH1 measures G1's 1 kHz, 1 Vpp: %r Hz, %r V" % (freq, vpp))
         if failures:
             image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_fail.png"))
         inst.close()
         rm.close()
-        rc = stop(proc)
+        rc = stop(proc, 60)  # an orderly end on a loaded machine takes a while
         check(rc == 0, "SIGTERM ends the instrument with status 0 (status %s)" % rc)
     finally:
         if proc is not None and proc.poll() is None:

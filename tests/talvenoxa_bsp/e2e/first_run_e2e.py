@@ -23,7 +23,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 failures = []
@@ -63,19 +63,17 @@ def check(cond, what):
         failures.append(what)
 
 
-def fresh_root(board=None, first=False):
-    """A new root; first: a root no start has used (the first start itself is looked at)."""
+def start(board=None, screen=None, first=False):
+    """(root, program) as `make run` starts it: the console switch on, in a new root with the
+    board file given; headless without a screen. first: a root no start has used (the first
+    start itself is looked at)."""
     root = tempfile.mkdtemp(prefix="osc-first-run-")
-    lay_out_root(SRC, BUILD, root, fresh=first)
-    if board:
-        with open(os.path.join(root, "sim", "board.json"), "w") as f:
-            f.write(board)
-    return root
 
-
-def start(root, display=None):
-    """As `make run` starts it: the console switch on; headless without a display."""
-    return launch(BUILD, root, screen=display)
+    def write_board(laid_out):
+        if board:
+            with open(os.path.join(laid_out, "sim", "board.json"), "w") as f:
+                f.write(board)
+    return root, start_instrument(SRC, BUILD, root, ["uart"], prepare=write_board, screen=screen, fresh=first)
 
 
 def unexpected_lines(text):
@@ -94,6 +92,7 @@ def unexpected_lines(text):
 
 # ------------------------------------------------------------------ what the window shows
 AREA_TOP, AREA_BOTTOM = 82, 484  # rows of the waveform area above the time labels
+TIMEBASE_SUMMARY = (196, 2, 338, 22)  # the timebase summary in the top bar
 ZERO_ROW = 292
 
 
@@ -184,13 +183,13 @@ def settle(screen):
 
 # ------------------------------------------------------------------------------ the checks
 def clean_start():
-    root = fresh_root(first=True)
+    root, proc = start(first=True)
     try:
-        proc = start(root)
         started = wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
         check(started, "every ordered thread initialised")
-        time.sleep(2)
-        rc = stop(proc)
+        # The whole start-up has run once the instrument answers a remote client.
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "the instrument answers over VXI-11")
+        rc = stop(proc, 60)  # an orderly end on a loaded machine takes a while
         check(rc == 0, "SIGTERM ends the instrument in order with status 0 (status %s)" % rc)
         err = read(os.path.join(root, "stderr.txt")).decode("latin-1")
         check("shutting down" in err, "the orderly end says so on standard error")
@@ -203,13 +202,11 @@ def clean_start():
 
 def zero_volts_at_the_marker(screen):
     board = '{"channels": {%s}}' % ", ".join('"CH%d": {"type": "dc", "offset": 0.0}' % n for n in range(1, 5))
-    root = fresh_root(board)
-    proc = start(root, screen.name)
+    root, proc = start(board, screen)
     try:
         settle(screen)
         for n in range(1, 5):
             before, bpl = screen.pixels()
-            screen.press(str(n))
             got = [None]
 
             def trace_shown():
@@ -221,21 +218,25 @@ def zero_volts_at_the_marker(screen):
                 got[0] = (trace_row(rows_by_column(before, after, bpl, 100, 900)), (min(marker) + max(marker)) / 2)
                 return True
 
-            shown = wait_for(trace_shown, 10)
+            # The channel is off until a press lands: a press the loaded machine lost is made once more.
+            for _ in range(2):
+                screen.press(str(n))
+                shown = wait_for(trace_shown, 45)
+                if shown:
+                    break
             check(shown, "CH%d on shows a trace" % n)
             if shown:
                 trace, marker = got[0]
                 check(abs(trace - marker) <= 1, "CH%d at 0 V lies at its zero marker (trace row %s, marker row %s)"
                       % (n, trace, marker))
             screen.press(str(n))  # off again: the next channel is seen alone
-            wait_for(lambda: len(changed_rows(before, screen.pixels()[0], bpl, 100, 900)) < 700, 20)
+            wait_for(lambda: len(changed_rows(before, screen.pixels()[0], bpl, 100, 900)) < 700, 45)
 
         # A vertical drag on the waveform area moves the selected channel with the finger.
         before, bpl = screen.pixels()
         screen.press("3")
-        wait_for(lambda: len(changed_rows(before, screen.pixels()[0], bpl, 100, 900)) >= 700, 20)
+        wait_for(lambda: len(changed_rows(before, screen.pixels()[0], bpl, 100, 900)) >= 700, 45)
         before, bpl = screen.pixels()
-        screen.drag(500, 300, 500, 200)
         moved = [None]
 
         def trace_moved():
@@ -245,23 +246,27 @@ def zero_volts_at_the_marker(screen):
             moved[0] = sorted(ups)[len(ups) // 2] if len(ups) > 700 else None
             return moved[0] is not None and moved[0] < ZERO_ROW - 50
 
-        check(wait_for(trace_moved, 10), "a drag upwards on the waveform area moves CH3 up (row %s)" % moved[0])
+        # A drag the screen lost leaves the trace where it was and is made once more (a second
+        # one that lands moves it further up).
+        for _ in range(2):
+            screen.drag(500, 300, 500, 200)
+            if wait_for(trace_moved, 45):
+                break
+        check(trace_moved(), "a drag upwards on the waveform area moves CH3 up (row %s)" % moved[0])
     finally:
         stop(proc)
         shutil.rmtree(root, ignore_errors=True)
 
 
 def timebase_changes(screen):
-    root = fresh_root()
-    proc = start(root, screen.name)
+    root, proc = start(screen=screen)
     try:
         settle(screen)
         screen.press("1")
-        wait_for(lambda: any(y is not None for y in trace_profile(*screen.pixels())), 20, 0.3)
+        wait_for(lambda: any(y is not None for y in trace_profile(*screen.pixels())), 45, 0.3)
         for _ in range(8):  # 1 us/div to 500 us/div
-            screen.press("Left")
-            time.sleep(0.3)
-        check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 15),
+            step_timebase(screen, "Left")
+        check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 45),
               "at 500 us/div CH1's 1 kHz sine crosses zero every 125 pixels")
 
         # Running: the first picture after the labels change shows the new timebase.
@@ -271,7 +276,7 @@ def timebase_changes(screen):
         # How soon depends on the machine's load; what must hold is the order: once the new
         # picture shows, the old one never comes back.
         stale, first_new, t0 = 0, None, time.monotonic()
-        while time.monotonic() - t0 < 20 and (first_new is None or time.monotonic() - t0 < first_new + 2):
+        while time.monotonic() - t0 < 60 and (first_new is None or time.monotonic() - t0 < first_new + 2):
             raw, bpl = screen.pixels()
             if labels_key(raw, bpl) == old_labels:
                 continue
@@ -285,24 +290,33 @@ def timebase_changes(screen):
         check(stale == 0, "no picture of the old timebase after the new one (%d)" % stale)
 
         # Stopped: the stored record is drawn again at the new timebase.
-        screen.press("Left")  # back to 500 us/div, running
-        check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 20),
+        step_timebase(screen, "Left")  # back to 500 us/div, running
+        check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 45),
               "running, back at 500 us/div")
         first_colour = level_label_colour(*screen.pixels())
         screen.press("3")  # CH3 on and selected
-        wait_for(lambda: level_label_colour(*screen.pixels()) != first_colour, 20, 0.3)
+        wait_for(lambda: level_label_colour(*screen.pixels()) != first_colour, 45, 0.3)
         check(stop_acquisition(), ":STOP stops the acquisition")
-        screen.settle(30, quiet=1.0)  # stopped: the picture holds still
+        screen.settle(60, quiet=1.0)  # stopped: the picture holds still
         raw, bpl = screen.pixels()
         colour = level_label_colour(raw, bpl)
-        screen.press("Right")  # 200 us/div from the stored record
-        check(wait_for(lambda: (half_period_px(*screen.pixels()) or 0) in range(280, 346), 10),
+        step_timebase(screen, "Right")  # 200 us/div from the stored record
+        check(wait_for(lambda: (half_period_px(*screen.pixels()) or 0) in range(280, 346), 45),
               "stopped, a timebase change draws the stored record at the new timebase")
         raw, bpl = screen.pixels()
         check(level_label_colour(raw, bpl) == colour, "the selected channel stays selected")
     finally:
         stop(proc)
         shutil.rmtree(root, ignore_errors=True)
+
+
+def step_timebase(screen, key):
+    """One step of the timebase by its key, done once the top bar's timebase summary shows the
+    new one; a press the loaded machine lost (the summary as it was) is made once more."""
+    for _ in range(2):
+        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
+            return True
+    return False
 
 
 def stop_acquisition():

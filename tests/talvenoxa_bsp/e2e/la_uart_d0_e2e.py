@@ -14,19 +14,19 @@ quad mode, so the record's sample time and the bit period follow that rate). A t
 the board file's probe pulled refuses the stored "on" and stores "off".
 
 usage: la_uart_d0_e2e.py <source dir> <build dir>
-Exit 0 when every check held, 77 when Xvfb is missing, 1 otherwise."""
+Exit 0 when every check held, 77 when Xvfb or lxi is missing, 1 otherwise."""
 import json
 import os
 import re
 import shutil
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (lxi, read, restart_instrument, start_instrument, stop, take_portmapper_turn,  # noqa: E402
+                         wait_for)
 from osc_settings import eeprom_map, set_eeprom_cells, write_cell_files, EEPROM  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -37,6 +37,8 @@ TEXT = "Hello"
 STARTED = b"Thread [ hotplug_check_thread ] initialized"
 DIGITAL_KEY_LED = 22  # the LED the panel's digital key carries
 CH3_LED = 18
+TWO_MS = 2e-3
+TIMEBASE_SUMMARY = (196, 2, 338, 22)  # the timebase summary in the top bar
 
 
 def records(text):
@@ -55,27 +57,45 @@ def led_lines(text, led):
     return re.findall(r"simulated key panel LED %d (\d+)" % led, text)
 
 
-def start(root, out_path, display=None):
-    return launch(BUILD, root, screen=display, out=os.path.basename(out_path), err=None)
+def lit_leds(text):
+    return re.findall(r"simulated key panel LED (\d+) 1", text)
+
+
+def timebase():
+    """The timebase in s/div, None when the query was not answered."""
+    try:
+        return float(lxi(":TIM:SCAL?", timeout=60, answer_timeout=30)[1])
+    except ValueError:
+        return None
+
+
+def step_timebase(screen, key):
+    """One step of the timebase by its key, done once the top bar's timebase summary shows the
+    new one; a press the loaded machine lost (the summary as it was) is made once more."""
+    for _ in range(2):
+        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
+            return True
+    return False
 
 
 def main():
-    if shutil.which("Xvfb") is None:
-        print("Xvfb missing")
+    if shutil.which("Xvfb") is None or shutil.which("lxi") is None:
+        print("Xvfb or lxi missing")
         return 77
     root = tempfile.mkdtemp(prefix="osc-la-e2e-")
     screen = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # Bus 0: UART, 8 data bits at the stream's rate, its line 0 on D0 (source 4). The line
-        # records are a raw cell of 20 lines x 20 bytes, whose file holds every byte.
-        write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
-                                "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
+        def bus_0_on_d0(laid_out):
+            """Bus 0: UART, 8 data bits at the stream's rate, its line 0 on D0 (source 4). The
+            line records are a raw cell of 20 lines x 20 bytes, whose file holds every byte."""
+            write_cell_files(laid_out, {"[0]bus_switch": "1", "[0]decode_type": "0",
+                                        "[0]decode_uart_baudrate": "9600", "[0]decode_uart_data_bit": "3",
+                                        "[0]decode_src": "04" + "00" * 399})
 
-        first = os.path.join(root, "first.txt")
-        proc = start(root, first)
+        first = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=bus_0_on_d0)
         check(wait_for(lambda: STARTED in read(first), 180), "first start")
-        check(stop(proc) == 0, "first start ends in order")
+        check(stop(proc, 60) == 0, "first start ends in order")
         cells = eeprom_map(root)
         check(all(n in cells for n in ("LA<0>_ACTIVE", "LA<0>_CH<0>_ACTIVE", "[0]trigger_src", "[0]trigger_mode")),
               "the EEPROM map names the analyzer's and the trigger's cells")
@@ -85,27 +105,29 @@ def main():
 
         screen = PanelScreen()
         second = os.path.join(root, "second.txt")
-        proc = start(root, second, screen.name)
+        proc = restart_instrument(BUILD, root, ["uart"], screen=screen, out=os.path.basename(second), err=None)
         check(wait_for(lambda: STARTED in read(second), 180), "second start")
-        check(wait_for(lambda: "1" in led_lines(read(second).decode("latin-1"), DIGITAL_KEY_LED), 20),
+        check(wait_for(lambda: "1" in led_lines(read(second).decode("latin-1"), DIGITAL_KEY_LED), 60),
               "the stored analyzer is on: the digital key's LED lights")
-        time.sleep(2)
-        screen.press("1")  # CH1 on
-        time.sleep(1)
+        # CH1 on by its key: its LED lights (a press the loaded machine lost is made once more).
+        mark = len(read(second))
+        for _ in range(2):
+            screen.press("1")
+            if wait_for(lambda: lit_leds(read(second)[mark:].decode("latin-1")), 45):
+                break
+        check(lit_leds(read(second)[mark:].decode("latin-1")) != [], "CH1 on by its key")
         mark = len(read(second))
         screen.press("3")  # refused while the digital channels are on
-        time.sleep(2)
+        # 1 us/div to 2 ms/div: a record of 20 ms holds a whole pass of the stream. The keys are
+        # taken in order: once the timebase has moved, the CH3 key before them has been handled.
+        steps = all(step_timebase(screen, "Left") for _ in range(10))
+        check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
         check(led_lines(read(second)[mark:].decode("latin-1"), CH3_LED).count("1") == 0,
               "CH3 cannot be switched on while the analyzer is on")
-        # 1 us/div to 2 ms/div: a record of 20 ms holds a whole pass of the stream.
-        for _ in range(int(os.environ.get("OSC_LEFT", "10"))):
-            screen.press("Left")
-            time.sleep(0.3)
 
-        check(wait_for(lambda: "eFRA_decode_232 = 0xB92, word.value=1056" in read(second).decode("latin-1"), 30),
+        check(wait_for(lambda: "eFRA_decode_232 = 0xB92, word.value=1056" in read(second).decode("latin-1"), 60),
               "bus 0's UART line is D0 (source 4, 8 data bits)")
         mark = len(read(second))
-        time.sleep(1)
         check(wait_for(lambda: len([c for c, _ in records(read(second)[mark:].decode("latin-1")) if c == 2]) >= 5,
                        int(os.environ.get("OSC_WAIT", "60"))),
               "acquisitions in NORMAL sweep trigger on D0's stream and bus 0 holds its records")
@@ -114,7 +136,7 @@ def main():
             return TEXT in chars
         check(wait_for(decoded, int(os.environ.get("OSC_WAIT", "60"))), "bus 0 holds the stream's characters")
         check(proc.poll() is None, "keeps running")
-        check(stop(proc) == 0, "second start ends in order")
+        check(stop(proc, 60) == 0, "second start ends in order")
 
         # The probe pulled: the stored "on" is refused at start and "off" is stored.
         board = os.path.join(root, "sim", "board.json")
@@ -124,15 +146,16 @@ def main():
         with open(board, "w") as f:
             json.dump(cfg, f)
         third = os.path.join(root, "third.txt")
-        proc = start(root, third)
+        proc = restart_instrument(BUILD, root, ["uart"], out=os.path.basename(third), err=None)
         check(wait_for(lambda: STARTED in read(third), 180), "third start")
-        time.sleep(2)
+        # The first acquisitions find the probe missing and store the analyzer off.
+        addr, _ = eeprom_map(root)["LA<0>_ACTIVE"]
+        stored_off = lambda: read(os.path.join(root, EEPROM))[addr:addr + 1] == b"\x00"  # noqa: E731
+        wait_for(stored_off, 60)
         check("1" not in led_lines(read(third).decode("latin-1"), DIGITAL_KEY_LED),
               "without a probe the digital key's LED stays dark")
-        check(stop(proc) == 0, "third start ends in order")
-        addr, _ = eeprom_map(root)["LA<0>_ACTIVE"]
-        with open(os.path.join(root, EEPROM), "rb") as f:
-            check(f.read()[addr] == 0, "the refused analyzer is stored as off")
+        check(stop(proc, 60) == 0, "third start ends in order")
+        check(stored_off(), "the refused analyzer is stored as off")
     finally:
         if screen:
             screen.close()

@@ -16,12 +16,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, lxi, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (lxi, read, restart_instrument, start_instrument, stop, take_portmapper_turn,  # noqa: E402
+                         wait_for)
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -37,11 +37,15 @@ OUTSIDE = (60, 120)
 # centred) and its Save button.
 SEARCH_EXPORT = (567, 493)
 EXPORT_SAVE = (551, 361)
+EXPORT_WINDOW = (252, 190, 772, 410)
 # The waveform area with the event list docked beside the main window, and the list's first row.
 MAIN_AREA = (10, 84, 505, 500)
 LIST_AREA = (515, 84, 1010, 500)
 LIST_ROW = (600, 150)
 COUNT_AREA = (10, 400, 260, 505)
+# The timebase summary in the top bar.
+TIMEBASE_SUMMARY = (196, 2, 338, 22)
+TWO_MS = 2e-3
 
 
 def shot(screen, name=None):
@@ -49,6 +53,48 @@ def shot(screen, name=None):
     if SHOTS and name:
         s.save(os.path.join(SHOTS, name + ".png"))
     return s
+
+
+def ask(command):
+    """lxi's (status, answer) of one SCPI line, its answer waited for as long as a loaded machine
+    may need (lxi's own default is 3 s)."""
+    return lxi(command, timeout=60, answer_timeout=30)
+
+
+def timebase():
+    """The timebase in s/div, None when the query was not answered."""
+    try:
+        return float(ask(":TIM:SCAL?")[1])
+    except ValueError:
+        return None
+
+
+def step_timebase(screen, key):
+    """One step of the timebase by its key, done once the top bar's timebase summary shows the
+    new one; a press the loaded machine lost (the summary as it was) is made once more."""
+    for _ in range(2):
+        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
+            return True
+    return False
+
+
+# With the record stopped and its event list open, the screen answers a tap late (tens of
+# seconds on a loaded machine): a tap counts as lost only after this long without an answer.
+ANSWER_S = 120
+
+
+def tap_answered(screen, point, what, box=None):
+    """A tap that changes the picture (in box), waited for until what it opened has drawn and
+    holds still; a tap the loaded machine lost leaves the picture as it was and is taken once
+    more."""
+    for _ in range(2):
+        # A tap that changed the picture landed: it is never taken again, also when what it
+        # opened keeps changing for longer than the wait for it to hold still.
+        if screen.changes(lambda: screen.tap(*point), box, ANSWER_S):
+            screen.settle(ANSWER_S, quiet=1.0, box=box)
+            return True
+    check(False, what)
+    return False
 
 
 def red(p):
@@ -99,57 +145,62 @@ def main():
     proc = None
     err_path = os.path.join(root, "stderr.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        first = os.path.join(root, "first.txt")
-        proc = launch(BUILD, root, ("uart", "lock_check"), screen, out="first.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart", "lock_check"], screen=screen)
+        first = os.path.join(root, "stdout.txt")
         check(wait_for(lambda: READY in read(first) or proc.poll() is not None, 180), "first start")
         stop(proc)
         set_eeprom_cells(root, {"[1]Active": b"\x01"})
         write_cell_files(root, {"search_save_type": "2"})
 
-        proc = launch(BUILD, root, ("uart", "lock_check"), screen)
-        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "lxi reaches the program")
-        time.sleep(2)
-        for _ in range(10):  # 1 us/div to 2 ms/div
-            screen.press("Left")
-            time.sleep(0.3)
-        time.sleep(2)
+        proc = restart_instrument(BUILD, root, ["uart", "lock_check"], screen=screen, out="second.txt")
+        check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
+        steps = all(step_timebase(screen, "Left") for _ in range(10))  # 1 us/div to 2 ms/div
+        check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
+        screen.changes(lambda: None, MAIN_AREA, 60)  # a picture drawn at the new timebase
         base = shot(screen, "0_start")
 
-        check(lxi(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;"
+        check(ask(":SEAR:MODe EDGe;:SEAR:EDGE:SOUR CHAN2;:SEAR:EDGE:LEV 0;:SEAR:EDGE:POL POS;"
                   ":SEAR:ENAB ON;:SEAR:EVEN ON")[0] == 0, "edge search on CH2 with its event list")
-        time.sleep(4)
-        check(lxi(":STOP")[0] == 0, ":STOP")
-        time.sleep(3)
+        check(wait_for(lambda: Shot(screen).differs(base, LIST_AREA) > 2000 and
+                       Shot(screen).differs(base, COUNT_AREA) > 100, 60, step=0.5),
+              "the event list and the count box show")
+        check(ask(":STOP")[0] == 0, ":STOP")
+        # Stopped, the picture holds still (a running trace never does).
+        check(screen.settle(120, quiet=1.5), "the stopped picture holds still")
         listed = shot(screen, "1_list")
         check(listed.differs(base, LIST_AREA) > 2000, "the event list opens beside the main window")
         check(listed.differs(base, COUNT_AREA) > 100, "the count box shows on the main waveform window")
 
+        # A double tap goes to the row's event; one the touch layer lost changes nothing and is
+        # made once more.
         before_tap = listed.count(red, *MAIN_AREA)
-        screen.double_tap(*LIST_ROW)  # a double tap goes to the row's event
-        time.sleep(4)
+        for _ in range(2):
+            screen.double_tap(*LIST_ROW)
+            if wait_for(lambda: Shot(screen).count(red, *MAIN_AREA) > before_tap + 20, ANSWER_S, step=0.5):
+                break
+        screen.settle(60, quiet=1.0)
         chosen = shot(screen, "2_chosen")
         after_tap = chosen.count(red, *MAIN_AREA)
         check(after_tap > before_tap + 20,
               "the chosen event's mark is drawn red (%d red pixels, %d before)" % (after_tap, before_tap))
 
-        screen.tap(*APPS)
-        time.sleep(1.5)
-        screen.tap(*APPS_SEARCH)
-        time.sleep(1.5)
-        screen.tap(*OUTSIDE)
-        time.sleep(1.5)
+        # The launcher, its search icon (the SEARCH window opens beside the event list) and a tap
+        # outside, which brings the window to the middle of the screen.
+        tap_answered(screen, APPS, "the APPS launcher opens")
+        tap_answered(screen, APPS_SEARCH, "the launcher's search icon opens the SEARCH window")
+        tap_answered(screen, OUTSIDE, "a tap outside moves the SEARCH window")
         with_window = shot(screen, "3_search_window")
-        if SEARCH_EXPORT[0] is not None:
-            screen.tap(*SEARCH_EXPORT)
-            time.sleep(2)
-            shot(screen, "4_export_window")
-            if EXPORT_SAVE[0] is not None:
-                screen.tap(*EXPORT_SAVE)
+        tap_answered(screen, SEARCH_EXPORT, "the export button opens the export window")
+        shot(screen, "4_export_window")
         storage = os.path.join(root, STORAGE)
         pdfs = lambda: glob.glob(os.path.join(storage, "*.pdf"))  # noqa: E731
-        check(wait_for(lambda: pdfs() != [], 30, 1), "Export to PDF writes a file")
-        time.sleep(2)
+        # Save closes the export window (or shows it busy); one the loaded machine lost leaves
+        # the window as it was and is taken once more.
+        for _ in range(2):
+            if screen.changes(lambda: screen.tap(*EXPORT_SAVE), EXPORT_WINDOW, ANSWER_S):
+                break
+        check(wait_for(lambda: pdfs() != [], 120, 1), "Export to PDF writes a file")
+        screen.settle(60, quiet=1.0)
         shot(screen, "5_exported")
         for f in pdfs():
             info = subprocess.run(["pdfinfo", f], capture_output=True)

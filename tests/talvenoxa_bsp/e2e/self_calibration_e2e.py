@@ -17,7 +17,8 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import inputs_at_rest, launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import (inputs_at_rest, read, restart_instrument, start_instrument, stop,  # noqa: E402
+                         take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -89,25 +90,27 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # The dialog asks for every signal to be taken off the inputs.
-        inputs_at_rest(root)
-
         def start(name):
-            path = os.path.join(root, name + ".txt")
-            p = launch(BUILD, root, screen=screen, out=name + ".txt", err=name + "_err.txt")
+            """The first start lays out the root (the dialog asks for every signal to be taken
+            off the inputs); the second starts again in it, with what the first one saved."""
+            if name == "first":
+                p = start_instrument(SRC, BUILD, root, ["uart"], prepare=inputs_at_rest, screen=screen)
+                path = os.path.join(root, "stdout.txt")
+            else:
+                p = restart_instrument(BUILD, root, ["uart"], screen=screen, out=name + ".txt", err=name + "_err.txt")
+                path = os.path.join(root, name + ".txt")
             # Up once every ordered thread has started and the screen has settled.
-            wait_for(lambda: READY in read(path), 120, step=1)
+            wait_for(lambda: READY in read(path), 180, step=1)
             screen.settle()  # the inputs rest and every channel is off: the picture holds still
             return p, path
 
         def tap_until_changed(point, box, what):
-            """A tap that shows something in `box`; taken again when the screen did not answer."""
-            before = Shot(screen)
-            for _ in range(3):
-                screen.tap(*point)
-                if wait_for(lambda: Shot(screen).changed_box(before, *box) is not None, 6, 0.5):
-                    screen.settle(30, quiet=0.5)  # what the tap opened has drawn
+            """A tap that shows something in `box`. A tap the screen lost leaves the box as it
+            was; it is taken once more (a tap that landed is never repeated: the ceiling of its
+            answer is generous)."""
+            for _ in range(2):
+                if screen.changes(lambda: screen.tap(*point), box, 45):
+                    screen.settle(60, quiet=0.5)  # what the tap opened has drawn
                     return True
             check(False, what)
             return False
@@ -133,7 +136,7 @@ def main():
             return 1
         screen.tap(*DIALOG_OK)
         image_path = os.path.join(root, IMAGE)
-        requested = wait_for(lambda: REQUESTED in read(first_log), 30, step=1)
+        requested = wait_for(lambda: REQUESTED in read(first_log), 90, step=1)
         check(requested, "OK asks the core for the calibration")
         if not requested:
             return 1

@@ -20,8 +20,8 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import (launch, lay_out_root, open_vxi11, read, set_board_channels, stop,  # noqa: E402
-                         take_portmapper_turn, wait_for)
+from osc_program import (open_vxi11, read, restart_instrument, set_board_channels, start_instrument,  # noqa: E402
+                         stop, take_portmapper_turn, wait_for)
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -57,19 +57,26 @@ def red_in_plot(shot, box):
                if px[x, y] == VIOLATION and not (x < x0 + INFO_W and y < y0 + INFO_H))
 
 
-def run_phase(root, screen, out_path, volts, ch2_scale, shown):
-    """Starts the program on the board with CH1 and CH2 at volts, sets up the SOA test
-    over VXI-11 and lets it count; returns (screenshot, (passes, failures, tests)) or None. The
-    screenshot is the first that holds what shown(screenshot) looks for (the last one taken when
-    none does within the time)."""
+def run_phase(root, screen, out_path, volts, ch2_scale, shown, again):
+    """Starts the program on the board with CH1 and CH2 at volts (in a root it lays out; again:
+    in the one the first start laid out), sets up the SOA test over VXI-11 and lets
+    it count; returns (screenshot, (passes, failures, tests)) or None. The screenshot is the
+    first that holds what shown(screenshot) looks for (the last one taken when none does within
+    the time)."""
     global PROC
-    set_board_channels(root, {
-        "CH1": {"type": "dc", "offset": volts},
-        "CH2": {"type": "dc", "offset": volts},
-    })
-    if os.path.exists(out_path):
-        os.remove(out_path)
-    PROC = launch(BUILD, root, screen=screen, out=os.path.basename(out_path))
+
+    def board(laid_out):
+        set_board_channels(laid_out, {
+            "CH1": {"type": "dc", "offset": volts},
+            "CH2": {"type": "dc", "offset": volts},
+        })
+    if again:
+        board(root)
+        if os.path.exists(out_path):
+            os.remove(out_path)
+        PROC = restart_instrument(BUILD, root, ["uart"], screen=screen, out=os.path.basename(out_path))
+    else:
+        PROC = start_instrument(SRC, BUILD, root, ["uart"], prepare=board, screen=screen)
     try:
         check(wait_for(lambda: READY in read(out_path), 180), "the program started")
         inst = open_vxi11()
@@ -85,10 +92,10 @@ def run_phase(root, screen, out_path, volts, ch2_scale, shown):
             inst.query("*OPC?")  # done before the next one is sent
         check(inst.query(":POW:TYP?").strip().upper().startswith("SOA"), "the analysis is SOA")
         check(inst.query(":SYST:ERR?").strip().startswith("0,"), "the set-up commands were accepted")
-        check(wait_for(lambda: counts(inst)[2] >= 3, 40, step=1), "tests are counted: %r" % (counts(inst),))
+        check(wait_for(lambda: counts(inst)[2] >= 3, 120, step=1), "tests are counted: %r" % (counts(inst),))
         first = counts(inst)
         later = first
-        rising = wait_for(lambda: counts(inst)[2] > first[2], 30, step=0.5)
+        rising = wait_for(lambda: counts(inst)[2] > first[2], 60, step=0.5)
         later = counts(inst)
         check(rising, "the count rises with the acquisitions: %r -> %r" % (first, later))
         shots = [None]
@@ -96,7 +103,7 @@ def run_phase(root, screen, out_path, volts, ch2_scale, shown):
         def drawn():
             shots[0] = screen.image().convert("RGB")
             return shown(shots[0])
-        wait_for(drawn, 30, step=0.5)
+        wait_for(drawn, 60, step=0.5)
         return shots[0], later
     finally:
         stop(PROC)
@@ -124,8 +131,7 @@ def main():
     screen = PanelScreen()
     out_path = os.path.join(root, "stdout.txt")
     try:
-        lay_out_root(SRC, BUILD, root)
-        first_shot = run_phase(root, screen, out_path, 2.0, 2, lambda shot: box_of(shot, MASK) is not None)
+        first_shot = run_phase(root, screen, out_path, 2.0, 2, lambda shot: box_of(shot, MASK) is not None, False)
         if first_shot is None:
             return 1
         shot, inside = first_shot
@@ -138,7 +144,7 @@ def main():
         def beyond_drawn(shot):
             box = box_of(shot, MASK) or mask
             return box is not None and red_in_plot(shot, box) > 0
-        second = run_phase(root, screen, out_path, 7.0, 2, beyond_drawn)
+        second = run_phase(root, screen, out_path, 7.0, 2, beyond_drawn, True)
         if second is None:
             return 1
         shot, beyond = second

@@ -19,17 +19,18 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import launch, lay_out_root, open_vxi11, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 SHOTS = os.environ.get("OSC_SHOTS")
 # Where the panel window shows them (1024 x 600).
 TIMEBASE_SUMMARY = (266, 22)      # the timebase summary button of the top bar
-HORIZONTAL_BOX = (200, 90, 780, 450)
 MODE_YT = (619, 175)              # the HORIZONTAL window's Mode choices
 MODE_XY = (680, 175)
 HORIZONTAL_CLOSE = (764, 108)
+HORIZONTAL_TITLE = (300, 100, 700, 116)  # a band of the HORIZONTAL window's title bar
+TITLE = (0x2C, 0x30, 0x38)               # the colour of window title bars
 XY_REPEATS = 5
 REMOTE_REPEATS = 20
 
@@ -39,6 +40,45 @@ def shot(screen, name):
     if SHOTS:
         s.save(os.path.join(SHOTS, name + ".png"))
     return s
+
+
+def horizontal_shown(screen):
+    """Whether the HORIZONTAL window's title bar is on the screen."""
+    s = Shot(screen)
+    x0, y0, x1, y1 = HORIZONTAL_TITLE
+    hits = s.count(lambda p: all(abs(a - b) <= 6 for a, b in zip(p, TITLE)), x0, y0, x1, y1)
+    return hits >= 0.4 * (x1 - x0) * (y1 - y0)
+
+
+def ui_passes(screen, n=3, seconds=60, quiet=1.0):
+    """Waits until the program has drawn what the last switch changed: n new pictures (a running
+    trace keeps changing), or the picture holding still for quiet seconds (nothing more to
+    draw). False when neither came within seconds."""
+    def picture():
+        raw, bpl = screen.pixels()
+        return screen._still_part(raw, bpl, (0, 0, screen.W, screen.H)) if bpl else b""
+    end = time.monotonic() + seconds
+    last, since, seen = picture(), time.monotonic(), 0
+    while time.monotonic() < end:
+        time.sleep(0.05)
+        now, current = time.monotonic(), picture()
+        if current != last:
+            last, since, seen = current, now, seen + 1
+            if seen >= n:
+                return True
+        elif now - since >= quiet:
+            return True
+    return False
+
+
+def until(action, done, seconds=45):
+    """Does action and waits for done(); an action the loaded machine lost (not done within the
+    ceiling) is made once more. For actions that set a state (a second one is harmless)."""
+    for _ in range(2):
+        action()
+        if wait_for(done, seconds, 0.3):
+            return True
+    return False
 
 
 def lives(proc, inst, what):
@@ -70,46 +110,45 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen)
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
-        inst = open_vxi11(60, 15000)
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
+        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180, step=1), "the program started")
+        inst = open_vxi11(60, 30000)
         check(inst is not None, "the instrument answers over VXI-11")
         if inst is None:
             return 1
-        time.sleep(2)
+        check(screen.settle(), "every channel off: the first pictures drawn, the picture holds still")
 
-        # From the screen, as the user found it.
-        screen.press("1")
-        time.sleep(1)
+        # From the screen, as the user found it. CH1 stays off until a press lands.
+        check(until(lambda: screen.press("1"), lambda: inst.query(":CHAN1:DISP?").strip() in ("1", "ON")),
+              "CH1 on by its key")
+        is_type = lambda t: lambda: inst.query(":TIMebase:TYPe?").strip() in t  # noqa: E731
         for n in range(XY_REPEATS):
-            before = shot(screen, "churn_idle_%d" % n)
-            screen.tap(*TIMEBASE_SUMMARY)
-            opened = wait_for(lambda: Shot(screen).changed_box(before, *HORIZONTAL_BOX) is not None, 10, 0.3)
-            if n == 0:
-                check(opened, "the timebase summary opens the HORIZONTAL window")
+            shot(screen, "churn_idle_%d" % n)
+            opened = until(lambda: screen.tap(*TIMEBASE_SUMMARY), lambda: horizontal_shown(screen))
+            check(opened, "the timebase summary opens the HORIZONTAL window (%d)" % n)
+            if not opened:
+                return 1
             shot(screen, "churn_horizontal_%d" % n)
-            screen.tap(*MODE_XY)
-            check(wait_for(lambda: inst.query(":TIMebase:TYPe?").strip() in ("1", "XY"), 10, 0.3),
+            # Mode XY, then Mode YT while the XY window's first refreshes are still on the way:
+            # each as soon as the instrument reports the one before.
+            check(until(lambda: screen.tap(*MODE_XY), is_type(("1", "XY"))),
                   "Mode XY on the screen sets the XY timebase (%d)" % n)
-            time.sleep(0.5)
             shot(screen, "churn_xy_%d" % n)
-            screen.tap(*MODE_YT)
-            check(wait_for(lambda: inst.query(":TIMebase:TYPe?").strip() in ("0", "YT"), 10, 0.3),
+            check(until(lambda: screen.tap(*MODE_YT), is_type(("0", "YT"))),
                   "Mode YT on the screen returns to YT (%d)" % n)
-            time.sleep(1.5)
+            ui_passes(screen)  # the refreshes after the switch have run
             if not lives(proc, inst, "XY then YT on the screen (%d)" % n):
                 return 1
-            screen.tap(*HORIZONTAL_CLOSE)
-            time.sleep(0.5)
+            check(until(lambda: screen.tap(*HORIZONTAL_CLOSE), lambda: not horizontal_shown(screen)),
+                  "the HORIZONTAL window closes (%d)" % n)
         shot(screen, "churn_after_screen")
 
         for n in range(REMOTE_REPEATS):
             inst.write(":TIMebase:TYPe XY")
             inst.write(":TIMebase:TYPe YT")
             if n % 5 == 4:
-                time.sleep(1.2)  # past the UI pass that closes the window
-        time.sleep(1.5)
+                ui_passes(screen, 1)  # past the UI pass that closes the window
+        ui_passes(screen)
         if not lives(proc, inst, "%d remote XY/YT switches" % REMOTE_REPEATS):
             return 1
 
@@ -118,7 +157,7 @@ def main():
             inst.write(":MEASure:ITEM FREQuency,CHAN1")
             inst.write(":MEASure:STATistic:RESet")
             inst.write(":MEASure:CLEar")
-        time.sleep(1.5)
+        ui_passes(screen)
         lives(proc, inst, "%d snapshot/item/reset rounds" % REMOTE_REPEATS)
         shot(screen, "churn_end")
         inst.close()

@@ -14,7 +14,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 # The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
@@ -22,6 +22,9 @@ _turn = take_portmapper_turn(SRC)
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
 # Window title bars are drawn in this colour (blue, green, red as the screen gives them).
 TITLE = (0x38, 0x30, 0x2C)
+SETTINGS_BOX = (244, 130, 770, 162)  # the settings window's title bar
+SWITCH = (280, 128 + 36 + 10 + 24 + 15)  # the cursors' on/off switch in the settings window
+SWITCH_BOX = (SWITCH[0] - 30, SWITCH[1] - 12, SWITCH[0] + 30, SWITCH[1] + 12)
 
 
 def block_is(raw, bpl, x0, y0, x1, y1, bgr, share=0.8):
@@ -61,14 +64,13 @@ def main():
         print("Xvfb missing")
         return 77
     root = tempfile.mkdtemp(prefix="osc-cursor-e2e-")
-    out_path, err_path = os.path.join(root, "out.log"), os.path.join(root, "err.log")
+    out_path = os.path.join(root, "stdout.txt")
     screen = PanelScreen()
     try:
-        lay_out_root(SRC, BUILD, root)
-        proc = launch(BUILD, root, screen=screen, out=os.path.basename(out_path), err=os.path.basename(err_path))
+        proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         try:
             ready = b"Thread [ hotplug_check_thread ] initialized"
-            check(wait_for(lambda: ready in read(out_path), 120), "the program is up")
+            check(wait_for(lambda: ready in read(out_path), 180), "the program is up")
             # Every channel is off at the start: the first pictures drawn, the screen holds still.
             check(screen.settle(), "the panel window is drawn")
             result_shown = lambda: block_is(*screen.pixels(), 44, 138, 190, 170, TITLE, 0.4)  # noqa: E731
@@ -77,18 +79,20 @@ def main():
             check(not any(led_on(read(out_path), i) for i in CURSOR_LED_IDS), "cursor LEDs off at the start")
 
             # The CURSor key opens the cursor settings at (240, 128); the on/off switch is the
-            # first control, its button 24 pixels under its caption.
-            shown = False
-            for _ in range(3):
-                screen.press("c")
-                if wait_for(settings_shown, 30):
-                    shown = True
+            # first control, its button 24 pixels under its caption. A key or a tap the loaded
+            # machine lost leaves the screen as it was there, and is made once more (one that
+            # landed is never repeated: the second would close the window or switch back off).
+            for _ in range(2):
+                if screen.changes(lambda: screen.press("c"), SETTINGS_BOX, 45):
                     break
-            check(shown, "the CURSor key opens the cursor settings window")
+            check(wait_for(settings_shown, 45), "the CURSor key opens the cursor settings window")
+            screen.settle(60, quiet=0.5)  # the window has drawn: its switch takes a tap
             before = len(read(out_path))
-            screen.drag(280, 128 + 36 + 10 + 24 + 15, 280, 128 + 36 + 10 + 24 + 15, steps=1)
-            check(wait_for(result_shown, 30), "a screenshot shows the cursor result window")
-            lit = wait_for(lambda: all(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS), 30)
+            for _ in range(2):
+                if screen.changes(lambda: screen.drag(*SWITCH, *SWITCH, steps=1), SWITCH_BOX, 45):
+                    break
+            check(wait_for(result_shown, 45), "a screenshot shows the cursor result window")
+            lit = wait_for(lambda: all(led_on(read(out_path)[before:], i) for i in CURSOR_LED_IDS), 45)
             check(lit, "the key panel gets LEDs 37 and 38 lit")
             if not lit:
                 print(b"\n".join(l for l in read(out_path).splitlines() if b"LED" in l)[-600:].decode(errors="replace"))

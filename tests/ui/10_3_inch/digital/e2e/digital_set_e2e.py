@@ -17,7 +17,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import first_start, launch, lay_out_root, read, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import first_start, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from osc_settings import eeprom_map, set_eeprom_cells, EEPROM  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -28,6 +28,7 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 INDICATOR = (54 + 4 * 160 + 20, 531)
 WINDOW = (162, 80, 862, 520)  # the centred 700 x 440 window
 D0_BUTTON = (502, 342)        # row 0 of the channel matrix reads D3 D2 D1 D0
+D0_BUTTON_BOX = (D0_BUTTON[0] - 10, D0_BUTTON[1] - 8, D0_BUTTON[0] + 10, D0_BUTTON[1] + 8)
 # Where D0's trace and name show left of the window, at the top of the waveform area.
 D0_ROW = (10, 82, 160, 96)
 # Expected colours inside the window (the generated pictures' fills): the title bar and the
@@ -80,26 +81,27 @@ def main():
     screen = None
     proc = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        check(first_start(BUILD, root), "a first start lays out the settings")
-        set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x00",
-                                "LA<0>_SELECT_CHANNEL": b"\x00"})
+        def stored_settings(laid_out):
+            """The settings as an earlier session left them: the analyzer on, D0 off."""
+            check(first_start(BUILD, laid_out), "a first start lays out the settings")
+            set_eeprom_cells(laid_out, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x00",
+                                        "LA<0>_SELECT_CHANNEL": b"\x00"})
 
         screen = PanelScreen()
-        second = os.path.join(root, "second.txt")
-        proc = launch(BUILD, root, screen=screen, out="second.txt", err=None)
+        second = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=stored_settings, screen=screen)
         check(wait_for(lambda: READY in read(second), 180), "second start")
         check(screen.settle(), "the first pictures are drawn")
         raw, bpl = screen.pixels()
         before = lit(raw, bpl, D0_ROW)
 
-        # The window is up when its title bar shows; the tap is taken again when the screen
-        # did not answer it. It has drawn once the picture holds still.
-        for _ in range(3):
-            screen.tap(*INDICATOR)
-            if wait_for(lambda: close_to(px(*screen.pixels(), *TITLE_BAR), TITLE_COLOUR), 15, 0.3):
+        # The window is up when its title bar shows; a tap the screen lost (the window's place
+        # as it was) is taken once more. It has drawn once the picture holds still.
+        for _ in range(2):
+            if screen.changes(lambda: screen.tap(*INDICATOR), WINDOW, 45):
                 break
-        screen.settle(30, quiet=0.5)
+        wait_for(lambda: close_to(px(*screen.pixels(), *TITLE_BAR), TITLE_COLOUR), 45, 0.3)
+        screen.settle(60, quiet=0.5)
         raw, bpl = screen.pixels()
         title = px(raw, bpl, *TITLE_BAR)
         check(close_to(title, TITLE_COLOUR), "a tap on the indicator opens the window (title %s)" % (title,))
@@ -108,20 +110,30 @@ def main():
         basic = px(raw, bpl, *CHECKED_TAB)
         check(close_to(basic, LIT_COLOUR), "the basic tab is the checked one, lit (%s)" % (basic,))
 
-        screen.tap(*D0_BUTTON)
-        wait_for(lambda: lit(*screen.pixels(), D0_ROW) > before + 20, 30, step=0.3)
+        # The button shows D0 on once the tap landed; a lost tap leaves it as it was and is taken
+        # once more.
+        for _ in range(2):
+            if screen.changes(lambda: screen.tap(*D0_BUTTON), D0_BUTTON_BOX, 45):
+                break
+        wait_for(lambda: lit(*screen.pixels(), D0_ROW) > before + 20, 60, step=0.3)
         raw, bpl = screen.pixels()
         shot = os.path.join(BUILD, "digital_e2e", "digital_set.png")
         check(save_window(raw, bpl, shot), "the window's picture is kept (%s)" % shot)
         after = lit(raw, bpl, D0_ROW)
         check(after > before + 20, "D0's trace appears on the main screen (%d -> %d lit pixels)" % (before, after))
 
+        # A turn the window lost moves nothing and is made once more (a second turn that did land
+        # moves D0 on from place 1, which leaves the first move in the log).
         mark = len(read(second))
-        screen.press("Prior")
-        check(wait_for(lambda: b"curr ch = 0, pos = 0->1" in read(second)[mark:], 10),
+        moved = lambda: b"curr ch = 0, pos = 0->1" in read(second)[mark:]  # noqa: E731
+        for _ in range(2):
+            screen.press("Prior")
+            if wait_for(lambda: b"curr ch = " in read(second)[mark:], 30):
+                break
+        check(wait_for(moved, 30),
               "knob A over the open window moves D0 one place down the display order")
         check(proc.poll() is None, "keeps running")
-        check(stop(proc) == 0, "second start ends in order")
+        check(stop(proc, 60) == 0, "second start ends in order")
         proc = None
         addr, _ = eeprom_map(root)["LA<0>_CH<0>_ACTIVE"]
         with open(os.path.join(root, EEPROM), "rb") as f:
