@@ -14,7 +14,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import inputs_at_rest, lay_out_root, lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import inputs_at_rest, lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -46,11 +46,9 @@ def main():
     proc = None
     rm = None
     try:
-        lay_out_root(SRC, BUILD, root)
-        # The calibration wants every signal off the inputs.
-        inputs_at_rest(root)
         out_path = os.path.join(root, "stdout.txt")
-        proc = start_instrument(SRC, BUILD, root, ["uart"])
+        # The calibration wants every signal off the inputs.
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=inputs_at_rest)
         check(wait_for(lambda: READY in read(out_path), 120, step=1), "the instrument starts")
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 60, step=1), "remote control answers")
 
