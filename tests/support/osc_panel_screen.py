@@ -93,6 +93,17 @@ class PanelScreen:
             time.sleep(0.1)
         return False
 
+    # The timebase summary in the top bar.
+    TIMEBASE_SUMMARY = (196, 2, 338, 22)
+
+    def step_timebase(self, key, seconds=45):
+        """One step of the timebase by its key, done once the top bar's timebase summary shows
+        the new one; a press the loaded machine lost (the summary as it was) is made once more."""
+        for _ in range(2):
+            if self.changes(lambda: self.press(key), self.TIMEBASE_SUMMARY, seconds):
+                return True
+        return False
+
     def changes(self, action, box=None, seconds=60):
         """Does action (a tap, a key press) and waits until the picture in box (the whole screen
         by default; the clock left out) differs from the one before it. False when it did not
@@ -136,6 +147,24 @@ class PanelScreen:
             x.XSync(self.dpy, 0)
         t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
         x.XSync(self.dpy, 0)
+
+    def tap_until_logged(self, xy, out_path, line, seconds=60, tries=3):
+        """Taps xy until the program logs line (bytes) in out_path after the tap: on a loaded
+        machine a tap may land before what it is meant for can take it, so one without effect
+        within seconds is made again."""
+        def logged_after(mark):
+            with open(out_path, "rb") as f:
+                f.seek(mark)
+                return line in f.read()
+        for _ in range(tries):
+            mark = os.path.getsize(out_path) if os.path.exists(out_path) else 0
+            self.tap(*xy)
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                if logged_after(mark):
+                    return True
+                time.sleep(0.5)
+        return False
 
     def tap(self, x, y, hold=0.12):
         """A left-button click at (x, y), which the window turns into a touch tap."""

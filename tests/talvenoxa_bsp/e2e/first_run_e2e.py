@@ -92,7 +92,6 @@ def unexpected_lines(text):
 
 # ------------------------------------------------------------------ what the window shows
 AREA_TOP, AREA_BOTTOM = 82, 484  # rows of the waveform area above the time labels
-TIMEBASE_SUMMARY = (196, 2, 338, 22)  # the timebase summary in the top bar
 ZERO_ROW = 292
 
 
@@ -265,7 +264,7 @@ def timebase_changes(screen):
         screen.press("1")
         wait_for(lambda: any(y is not None for y in trace_profile(*screen.pixels())), 45, 0.3)
         for _ in range(8):  # 1 us/div to 500 us/div
-            step_timebase(screen, "Left")
+            screen.step_timebase("Left")
         check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 45),
               "at 500 us/div CH1's 1 kHz sine crosses zero every 125 pixels")
 
@@ -290,7 +289,7 @@ def timebase_changes(screen):
         check(stale == 0, "no picture of the old timebase after the new one (%d)" % stale)
 
         # Stopped: the stored record is drawn again at the new timebase.
-        step_timebase(screen, "Left")  # back to 500 us/div, running
+        screen.step_timebase("Left")  # back to 500 us/div, running
         check(wait_for(lambda: half_period_px(*screen.pixels()) in range(120, 131), 45),
               "running, back at 500 us/div")
         first_colour = level_label_colour(*screen.pixels())
@@ -300,7 +299,7 @@ def timebase_changes(screen):
         screen.settle(60, quiet=1.0)  # stopped: the picture holds still
         raw, bpl = screen.pixels()
         colour = level_label_colour(raw, bpl)
-        step_timebase(screen, "Right")  # 200 us/div from the stored record
+        screen.step_timebase("Right")  # 200 us/div from the stored record
         check(wait_for(lambda: (half_period_px(*screen.pixels()) or 0) in range(280, 346), 45),
               "stopped, a timebase change draws the stored record at the new timebase")
         raw, bpl = screen.pixels()
@@ -309,14 +308,6 @@ def timebase_changes(screen):
         stop(proc)
         shutil.rmtree(root, ignore_errors=True)
 
-
-def step_timebase(screen, key):
-    """One step of the timebase by its key, done once the top bar's timebase summary shows the
-    new one; a press the loaded machine lost (the summary as it was) is made once more."""
-    for _ in range(2):
-        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
-            return True
-    return False
 
 
 def stop_acquisition():

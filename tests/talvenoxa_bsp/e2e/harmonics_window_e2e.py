@@ -106,16 +106,6 @@ def ratios_hold(values):
     return all(k in values and abs(values[k] / values[1] - r) <= 0.02 * r for k, r in RATIOS.items())
 
 
-def tap_until(screen, xy, out_path, line, seconds=60, tries=3):
-    """Taps until the program logs line after the tap: on a loaded machine a tap may land before
-    what it is meant for can take it, so one without effect within seconds is made again."""
-    for _ in range(tries):
-        mark = len(read(out_path))
-        screen.tap(*xy)
-        if wait_for(lambda: line in read(out_path)[mark:], seconds, step=0.5):
-            return True
-    return False
-
 
 def main():
     if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
@@ -173,7 +163,7 @@ def main():
         # elsewhere: a second drag takes it to the end (or changes nothing there).
         screen.drag(*PAGE_DRAG)
         screen.settle(120, quiet=2.0, box=around(HIST_SWITCH))
-        tap_until(screen, HIST_SWITCH, out_path, b'harmonics bar')
+        screen.tap_until_logged(HIST_SWITCH, out_path, b'harmonics bar')
 
         def settled():
             out = read(out_path)

@@ -38,7 +38,6 @@ STARTED = b"Thread [ hotplug_check_thread ] initialized"
 DIGITAL_KEY_LED = 22  # the LED the panel's digital key carries
 CH3_LED = 18
 TWO_MS = 2e-3
-TIMEBASE_SUMMARY = (196, 2, 338, 22)  # the timebase summary in the top bar
 
 
 def records(text):
@@ -68,14 +67,6 @@ def timebase():
     except ValueError:
         return None
 
-
-def step_timebase(screen, key):
-    """One step of the timebase by its key, done once the top bar's timebase summary shows the
-    new one; a press the loaded machine lost (the summary as it was) is made once more."""
-    for _ in range(2):
-        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
-            return True
-    return False
 
 
 def main():
@@ -120,7 +111,7 @@ def main():
         screen.press("3")  # refused while the digital channels are on
         # 1 us/div to 2 ms/div: a record of 20 ms holds a whole pass of the stream. The keys are
         # taken in order: once the timebase has moved, the CH3 key before them has been handled.
-        steps = all(step_timebase(screen, "Left") for _ in range(10))
+        steps = all(screen.step_timebase("Left") for _ in range(10))
         check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
         check(led_lines(read(second)[mark:].decode("latin-1"), CH3_LED).count("1") == 0,
               "CH3 cannot be switched on while the analyzer is on")

@@ -75,16 +75,6 @@ def last_row(out, name):
     return rows[-1].decode("utf-8", "replace") if rows else None
 
 
-def tap_until(screen, xy, out_path, line, seconds=60, tries=3):
-    """Taps until the program logs line after the tap: on a loaded machine a tap may land before
-    what it is meant for can take it, so one without effect within seconds is made again."""
-    for _ in range(tries):
-        mark = len(read(out_path))
-        screen.tap(*xy)
-        if wait_for(lambda: line in read(out_path)[mark:], seconds, step=0.5):
-            return True
-    return False
-
 
 def main():
     if shutil.which("Xvfb") is None or shutil.which("pngcheck") is None or shutil.which("rpcinfo") is None:
@@ -137,7 +127,7 @@ def main():
 
         screen.after(lambda: screen.tap(*APPS), box=LAUNCHER_ICON, seconds=120)
         screen.after(lambda: screen.tap(*APPS_POWER), box=ANALYSIS_SWITCH, seconds=120)
-        tap_until(screen, TABLE_SWITCH, out_path, b'power quality row')
+        screen.tap_until_logged(TABLE_SWITCH, out_path, b'power quality row')
 
         def settled():
             pf, phase = last_row(read(out_path), "Power factor"), last_row(read(out_path), "Phase angle")

@@ -44,7 +44,6 @@ LIST_AREA = (515, 84, 1010, 500)
 LIST_ROW = (600, 150)
 COUNT_AREA = (10, 400, 260, 505)
 # The timebase summary in the top bar.
-TIMEBASE_SUMMARY = (196, 2, 338, 22)
 TWO_MS = 2e-3
 
 
@@ -68,14 +67,6 @@ def timebase():
     except ValueError:
         return None
 
-
-def step_timebase(screen, key):
-    """One step of the timebase by its key, done once the top bar's timebase summary shows the
-    new one; a press the loaded machine lost (the summary as it was) is made once more."""
-    for _ in range(2):
-        if screen.changes(lambda: screen.press(key), TIMEBASE_SUMMARY, 45):
-            return True
-    return False
 
 
 # With the record stopped and its event list open, the screen answers a tap late (tens of
@@ -154,7 +145,7 @@ def main():
 
         proc = restart_instrument(BUILD, root, ["uart", "lock_check"], screen=screen, out="second.txt")
         check(wait_for(lambda: lxi("*IDN?")[0] == 0, 120, step=1), "lxi reaches the program")
-        steps = all(step_timebase(screen, "Left") for _ in range(10))  # 1 us/div to 2 ms/div
+        steps = all(screen.step_timebase("Left") for _ in range(10))  # 1 us/div to 2 ms/div
         check(steps and abs((timebase() or 0) - TWO_MS) < 1e-9, "the timebase keys turn 1 us/div to 2 ms/div")
         screen.changes(lambda: None, MAIN_AREA, 60)  # a picture drawn at the new timebase
         base = shot(screen, "0_start")
