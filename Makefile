@@ -40,7 +40,7 @@ SANITIZE_TESTS ?= .
 SANITIZE_TARGETS ?= all
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DOSC_BOARD=sim -DOSC_SANITIZE=$(SANITIZE)

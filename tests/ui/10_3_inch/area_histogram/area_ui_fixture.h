@@ -6,6 +6,8 @@
 #include "XControl.h"
 #include "board_assets.h"
 #include "cursor_rig.h"
+#include "global_mutexes.h"
+#include "named_lock.h"
 #include "kel_area_histo_control.h"
 #include "kel_area_zoom_control.h"
 #include "kel_custom_events.h"
@@ -43,8 +45,10 @@ protected:
         float* d = ctl->get_main_disp_buffer(0);
         std::fill(d + from, d + to + 1, code);
     }
-    // Delivers the queued cell notifications, then the steps they left for the UI timer.
+    // Delivers the queued cell notifications, then the steps they left for the UI timer, under
+    // the UI lock as the program's UI cycle does.
     static void deliver() {
+        named_lock ui(mtx_lvgl, "mtx_lvgl", "area_ui_test");
         for (int i = 0; i < 2; ++i) {
             kel_obj::exeListUpdate();
             lv_timer_handler();
