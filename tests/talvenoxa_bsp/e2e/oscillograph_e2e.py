@@ -338,8 +338,9 @@ def main():
                         return code == 0 and idn.count(",") == 3
 
                     check(wait_for(answers, 30), "remote control answers after the restart")
-                    # The command returns once the autoset has run: seconds on the simulated board.
-                    code, _ = lxi(":AUTO", timeout=60, answer_timeout=30)
+                    # The command returns once the autoset has run: seconds on the simulated board,
+                    # over a minute on a machine loaded three times over.
+                    code, _ = lxi(":AUTO", timeout=300, answer_timeout=240)
                     check(code == 0, "lxi :AUTO ends without error")
                     check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
                           "(columns of CH1, CH2) = %s" % (seen[0],))
