@@ -341,7 +341,7 @@ def main():
                     # The command returns once the autoset has run: seconds on the simulated board,
                     # over a minute on a machine loaded three times over.
                     code, _ = lxi(":AUTO", timeout=300, answer_timeout=240)
-                    check(code == 0, "lxi :AUTO ends without error")
+                    check(code == 0, "lxi :AUTO ends without error (status %s)" % code)
                     check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
                           "(columns of CH1, CH2) = %s" % (seen[0],))
 
