@@ -15,7 +15,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import READY, lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -181,8 +181,7 @@ def main():
 
         # First instance, with console output and without the FPGA switch's default.
         first = start_instrument(SRC, BUILD, root, ["uart", "no_fpga"], prepare=stage_update)
-        last_line = b"Thread [ hotplug_check_thread ] initialized"
-        started = wait_for(lambda: last_line in read(out_path), 40)
+        started = wait_for(lambda: READY in read(out_path), 40)
         check(started, "all ordered threads initialised")
         text = read(out_path).decode("latin-1")
         check(re.search(r"argv\[1\] = (0x)?[0-9a-f]+:uart\r\nenUart = 1\r\n"
@@ -333,11 +332,10 @@ def main():
                         return min(seen[0]) >= 900
 
                     # Remote control answers once the instrument has registered with the portmapper.
-                    def answers():
-                        code, idn = lxi("*IDN?")
-                        return code == 0 and idn.count(",") == 3
-
-                    check(wait_for(answers, 30), "remote control answers after the restart")
+                    link = open_vxi11(60)
+                    check(link is not None, "remote control answers after the restart")
+                    if link is not None:
+                        link.close()
                     # The command returns once the autoset has run: seconds on the simulated board,
                     # over a minute on a machine loaded three times over.
                     code, _ = lxi(":AUTO", timeout=300, answer_timeout=240)
