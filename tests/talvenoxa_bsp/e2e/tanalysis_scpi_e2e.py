@@ -8,25 +8,17 @@ usage: tanalysis_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import csv
 import io
-import json
 import os
 import shutil
-import struct
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import first_start, lxi, open_vxi11, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
-from osc_settings import set_eeprom_cells  # noqa: E402
+from osc_program import lxi, open_vxi11, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+from spi_bus_root import lay_out_spi_bus  # noqa: E402
 
-PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
-XSCALE_20US = 22
-# Clock on CH1, MOSI on CH3, chip select (active high) on CH2: the analyzer's default lines.
-SPI_BUS = {"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"], "rate": 1000000, "bits": 8,
-           "cs_active_low": False, "frames": [[85, 163]], "duty": 0.4, "cs_setup_ns": 1500,
-           "rise_ns": 40, "fall_ns": 40}
 
 
 def block(inst, command):
@@ -51,20 +43,8 @@ def main():
     proc = None
     try:
         def prepare(laid_out):
-            board_path = os.path.join(laid_out, "sim", "board.json")
-            board = json.load(open(board_path)) if os.path.exists(board_path) else {}
-            board["buses"] = [SPI_BUS]
-            with open(board_path, "w") as f:
-                json.dump(board, f)
-            # The bus's three channels stored on in the laid-out settings.
-            check(first_start(BUILD, laid_out), "the first start laid out the settings")
-            # 1 V/div with 0 V 1.5 divisions below the centre: the 3.3 V swing fits; 20 us/div.
-            cells = {"[0]M_xScale": bytes([XSCALE_20US])}
-            for ch in range(3):
-                cells["[%d]Active" % ch] = b"\x01"
-                cells["[%d]yScale" % ch] = bytes([9])
-                cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
-            set_eeprom_cells(laid_out, cells)
+            # The bus and its three channels stored on in the laid-out settings.
+            check(lay_out_spi_bus(BUILD, laid_out), "the first start laid out the settings")
         # Started without "uart" its output stays quiet: the link answering tells it is up.
         proc = start_instrument(SRC, BUILD, root, args=(), prepare=prepare)
         inst = open_vxi11(240, timeout_ms=20000)

@@ -10,10 +10,8 @@ record sets the timebase and puts the two X cursors the row's span apart, B on t
 
 usage: tanalysis_window_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
-import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -21,15 +19,12 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import first_start, lxi, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
-from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+from osc_program import lxi, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_settings import write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+from spi_bus_root import lay_out_spi_bus  # noqa: E402
 
 SHOTS = os.environ.get("OSC_SHOTS")
-XSCALE_20US = 22
-SPI_BUS = {"protocol": "spi", "inputs": ["CH1", "CH3", "CH2"], "rate": 1000000, "bits": 8,
-           "cs_active_low": False, "frames": [[85, 163]], "duty": 0.4, "cs_setup_ns": 1500,
-           "rise_ns": 40, "fall_ns": 40}
 
 
 # The Save button of the report window (500 x 260, centred).
@@ -94,19 +89,8 @@ def main():
     proc = None
     try:
         def prepare(laid_out):
-            board_path = os.path.join(laid_out, "sim", "board.json")
-            board = json.load(open(board_path)) if os.path.exists(board_path) else {}
-            board["buses"] = [SPI_BUS]
-            with open(board_path, "w") as f:
-                json.dump(board, f)
-            # The bus's three channels stored on in the laid-out settings.
-            check(first_start(BUILD, laid_out), "the first start laid out the settings")
-            cells = {"[0]M_xScale": bytes([XSCALE_20US])}
-            for ch in range(3):
-                cells["[%d]Active" % ch] = b"\x01"
-                cells["[%d]yScale" % ch] = bytes([9])
-                cells["[%d]ZeroPosition" % ch] = struct.pack("<h", -750)
-            set_eeprom_cells(laid_out, cells)
+            # The bus and its three channels stored on in the laid-out settings.
+            check(lay_out_spi_bus(BUILD, laid_out), "the first start laid out the settings")
             # Reports as PDF (the type the report window shows and keeps).
             write_cell_files(laid_out, {"result_type": "1"})
         # Started without "uart" its output stays quiet: the first reply tells it is up.
