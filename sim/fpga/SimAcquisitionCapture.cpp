@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace osc::sim {
 namespace {
@@ -80,10 +81,11 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             if (!(trigger_.analog_mask() & (1u << ch)))
                 continue;
             b.resize(n);
-            for (std::size_t i = 0; i < n; ++i)
-                b[i] = static_cast<std::uint16_t>(code(ch, first + (k0 + static_cast<std::int64_t>(i)) * stride));
+            sample_codes(ch, first + k0 * stride, stride, 0, n, b.data());
             ptr[static_cast<std::size_t>(ch)] = b.data();
         }
+        if (cancelled())
+            return w;
         SimTriggerHit hit;
         if (!trigger_.feed(ptr, n, static_cast<double>(stride * sample_ps_), &hit,
                            (first + k0 * stride) * sample_ps_))
@@ -103,8 +105,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
                 if (!(trigger_.analog_mask() & (1u << ch)))
                     continue;
                 b.resize(m);
-                for (std::size_t i = 0; i < m; ++i)
-                    b[i] = static_cast<std::uint16_t>(code(ch, from + static_cast<std::int64_t>(i)));
+                sample_codes(ch, from, 1, 0, m, b.data());
                 ptr[static_cast<std::size_t>(ch)] = b.data();
             }
             trigger_.restart();
@@ -193,6 +194,10 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         sample_codes(ch, origin, d, origin, n, out);
         return;
     }
+    // The samples of a block (or of a pair of blocks), worked out in runs as a plain record's are.
+    std::vector<std::uint16_t> block_codes(static_cast<std::size_t>(2 * per_block));
+    std::int64_t pair_done = std::numeric_limits<std::int64_t>::min();
+    int lo = 4095, hi = 0;
     for (std::size_t k = 0; k < n; ++k) {
         // A long record is the slow part of a capture: a control write must not wait for it.
         if ((k & 0xFFF) == 0 && k != 0 && cancelled())
@@ -201,20 +206,23 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         const std::int64_t block = trigger_sample + (i - t) * d;
         switch (s_.mode) {
         case 1: {  // high resolution: the block's mean
+            sample_codes(ch, block, spread, origin, static_cast<std::size_t>(per_block), block_codes.data());
             std::int64_t sum = 0;
             for (std::int64_t j = 0; j < per_block; ++j)
-                sum += code(ch, block + j * spread, origin);
+                sum += block_codes[static_cast<std::size_t>(j)];
             out[k] = static_cast<T>((2 * sum + per_block) / (2 * per_block));
             break;
         }
         case 4: {  // peak: min and max of the two blocks of a pair, paired from the trigger point
             const std::int64_t pair_first = i - (((i - t) % 2) + 2) % 2;
-            const std::int64_t from = trigger_sample + (pair_first - t) * d;
-            int lo = 4095, hi = 0;
-            for (std::int64_t j = 0; j < 2 * per_block; ++j) {
-                const int c = code(ch, from + j * spread, origin);
-                lo = std::min(lo, c);
-                hi = std::max(hi, c);
+            if (pair_first != pair_done) {
+                // Both points of a pair come from one look at its two blocks.
+                const std::int64_t from = trigger_sample + (pair_first - t) * d;
+                sample_codes(ch, from, spread, origin, block_codes.size(), block_codes.data());
+                const auto [mn, mx] = std::minmax_element(block_codes.begin(), block_codes.end());
+                lo = std::min(4095, static_cast<int>(*mn));
+                hi = std::max(0, static_cast<int>(*mx));
+                pair_done = pair_first;
             }
             out[k] = static_cast<T>(i == pair_first ? lo : hi);
             break;

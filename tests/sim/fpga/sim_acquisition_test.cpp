@@ -360,6 +360,78 @@ TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
     }
 }
 
+// High-resolution and peak records look at several samples a point, worked out in runs too:
+// each point must be the mean, or the pair's min / max, of the per-sample model's codes.
+TEST(SimAcquisition, BlockRecordsMatchThePerSampleCodeModel) {
+    SignalSpec square;
+    square.kind = SignalKind::square;
+    square.frequency_hz = 3000;
+    square.amplitude_v = 2.0;
+    square.duty_pct = 30;
+    SignalSpec noisy = sine(1000, 2.0);
+    noisy.noise_rms_v = 0.02;
+    const struct {
+        const char* name;
+        SignalSpec spec;
+        std::uint16_t mode;
+    } cases[] = {
+        {"high resolution, sine", sine(1000, 2.0), 1},
+        {"peak, sine", sine(1000, 2.0), 4},
+        {"peak, square", square, 4},
+        {"peak, noisy sine (sample by sample)", noisy, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.codes.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+        b.signals(c.spec);
+        b.record(3001, 61, 256, 1);
+        b.fpga.write(80, c.mode);
+        b.acq.set_block_budget(3001 * 7);  // 7 of each block's samples: neither all nor one
+        ASSERT_TRUE(b.acq.complete_acquisition());
+        const std::vector<std::uint16_t> rec = b.acq.record(0);
+        ASSERT_EQ(rec.size(), 3001u);
+        const SimCaptureInfo info = b.acq.last_capture();
+        const auto d = static_cast<std::int64_t>(info.settings.decimation);
+        ASSERT_GT(d, 7);
+        const std::int64_t per_block = 7, spread = d / per_block;
+        const std::int64_t sample_ps = std::max<std::int64_t>(1, std::llround(1e12 / info.settings.adc_rate));
+        const SimBoardSignals signals = b.acq.signals();
+        const SimAdcTransfer transfer = b.codes.transfer(0);
+        const double m = signals.mean_volts(0);
+        const std::int64_t t = info.settings.trigger_index;
+        const std::int64_t origin = info.trigger_sample - t * d;
+        auto model = [&](std::int64_t sample) {
+            const std::int64_t lane = sample - origin;
+            const double v = signals.volts(0, sample * sample_ps, transfer.lane_skew_s[static_cast<std::size_t>(((lane % 8) + 8) % 8)],
+                                           static_cast<std::uint64_t>(sample));
+            return SimAdcCodeModel::code(transfer, v - m, m, lane);
+        };
+        int differ = 0;
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(rec.size()); ++i) {
+            int want;
+            if (c.mode == 1) {
+                std::int64_t sum = 0;
+                for (std::int64_t j = 0; j < per_block; ++j)
+                    sum += model(info.trigger_sample + (i - t) * d + j * spread);
+                want = static_cast<int>((2 * sum + per_block) / (2 * per_block));
+            } else {
+                const std::int64_t pair_first = i - (((i - t) % 2) + 2) % 2;
+                int lo = 4095, hi = 0;
+                for (std::int64_t j = 0; j < 2 * per_block; ++j) {
+                    const int code = model(info.trigger_sample + (pair_first - t) * d + j * spread);
+                    lo = std::min(lo, code);
+                    hi = std::max(hi, code);
+                }
+                want = i == pair_first ? lo : hi;
+            }
+            if (rec[static_cast<std::size_t>(i)] != want && ++differ <= 5)
+                ADD_FAILURE() << "point " << i << ": " << rec[static_cast<std::size_t>(i)] << ", the model gives " << want;
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // Near a rounding boundary the level of a run decides nothing: the code is left to the
 // sample's own level.
 TEST(SimAdcCodeModel, RoundingALevelKnownWithinAGuard) {

@@ -336,8 +336,9 @@ def main():
                     check(link is not None, "remote control answers after the restart")
                     if link is not None:
                         link.close()
-                    # The command returns once the autoset has run: seconds on the simulated board,
-                    # over a minute on a machine loaded three times over.
+                    # The command returns once the autoset has run: about two seconds on the simulated
+                    # board. lxi's own calls give up after 25 s whatever its time-out, so this also
+                    # holds the autoset to that on a machine loaded three times over.
                     code, _ = lxi(":AUTO", timeout=300, answer_timeout=240)
                     check(code == 0, "lxi :AUTO ends without error (status %s)" % code)
                     check(wait_for(both_traces, 20), "after :AUTO a screenshot shows CH1's and CH2's traces "
