@@ -7,6 +7,7 @@
 # it in the same program: give them distinct names, or mark a file that cannot share its unit
 # with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
 # One unit per program (no batch limit) keeps the tests in the order of SOURCES, as before.
+set(OSC_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own sources in a Release build")
 function(osc_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -18,6 +19,9 @@ function(osc_add_gtest name)
   if(OSC_UNITY_BUILD)
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+  # A suite's own code is checks and fixtures: optimised for debugging (about half the compile
+  # time of -O2), while the libraries it tests keep the program's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:${OSC_TEST_OPTIMIZE}>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")

@@ -22,6 +22,9 @@ from collections import Counter
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RECORD = "--record" in sys.argv[3:]
+# --part=K/N checks every N-th window from the K-th (the suite runs the parts side by side).
+PART = next(((int(a.split("=")[1].split("/")[0]), int(a.split("/")[1]))
+             for a in sys.argv[3:] if a.startswith("--part=")), (1, 1))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
@@ -205,7 +208,8 @@ def main():
     screen = PanelScreen()
     proc = inst = None
     seen = {}
-    windows_to_check = WINDOWS
+    windows_to_check = [w for i, w in enumerate(WINDOWS) if i % PART[1] == PART[0] - 1]
+    in_part = {"main screen"} | {w[0] for w in windows_to_check}
     try:
         report = Report(root)
         env = {"OSC_LAYOUT_REPORT": report.path}
@@ -216,7 +220,7 @@ def main():
             proc = start_instrument(SRC, BUILD, root, args=("uart",), screen=screen, env=env)
         if inst is None:
             print("%s: the generator window is left out" % (missing or "no VXI-11 link"))
-            windows_to_check = [w for w in WINDOWS if not any(kind == "remote" for kind, _ in w[1])]
+            windows_to_check = [w for w in windows_to_check if not any(kind == "remote" for kind, _ in w[1])]
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120, step=1), "the program started")
         check(screen.settle(), "the panel window is drawn")
         base, faults = report.take()
@@ -274,12 +278,15 @@ def main():
         print("%s %s by %s px at %s: %r (in %s)" % ("known" if k in known else "NEW  ", f[0], f[1], f[2], f[3],
                                                    f[4] if len(f) > 4 else ""))
     for k in sorted(known - set(seen)):
-        print("gone  %s" % k.replace("\t", " / "))
+        if k.split("\t")[0] in in_part:
+            print("gone  %s" % k.replace("\t", " / "))
     if RECORD:
+        # The other parts' windows keep their lines.
+        keep = {k for k in known if k.split("\t")[0] not in in_part}
         with open(KNOWN, "w", encoding="utf-8") as out:
             out.write("# Layout faults still on screen: window, kind, text (digits as #); layout_e2e.py\n"
                       "# fails on any fault not listed here. Mend one, then take its line out.\n")
-            out.write("".join(k + "\n" for k in sorted(seen)))
+            out.write("".join(k + "\n" for k in sorted(set(seen) | keep)))
     else:
         new = sorted(set(seen) - known)
         check(not new, "no layout fault beyond the known list (%d new: %s)" % (len(new), "; ".join(new[:8])))

@@ -58,7 +58,7 @@ class Logger {
             return;
         std::ostringstream line;
         line << first;
-        (line << ... << rest);
+        ((line << rest), ...);
         line << '\n';
         std::lock_guard<std::mutex> lk(mutex());
         std::fputs(line.str().c_str(), stdout);
