@@ -217,12 +217,20 @@ bool format_value(double value, int unit, char* buf, int size, int decimals, int
 
 } // namespace
 
+// The texts carry the unit of the value itself: for an FFT channel that is dB or V by its FFT
+// unit, which the channel's unit code does not tell.
 bool YControl::get_scale_str(int id, char* buf, int size) {
-    return format_value(get_scale_value(id), get_unit(id, false), buf, size, 2, 3, false);
+    LogicValue v;
+    v.oUnit.unit = static_cast<std::int16_t>(get_unit(id, false));
+    const double s = get_scale_value(id, &v);
+    return format_value(s, v.oUnit.unit, buf, size, 2, 3, false);
 }
 
 bool YControl::get_offset_str(int id, char* buf, int size) {
-    return format_value(get_offset(id), get_unit(id, false), buf, size, 2, 5, false);
+    LogicValue v;
+    v.oUnit.unit = static_cast<std::int16_t>(get_unit(id, false));
+    const float o = get_offset(id, &v);
+    return format_value(o, v.oUnit.unit, buf, size, 2, 5, false);
 }
 
 bool YControl::get_bias_str(int id, char* buf, int size) {
@@ -234,8 +242,12 @@ double YControl::get_scale_text(int id) {
     char text[20] = {};
     if (!get_scale_str(id, text, sizeof text))
         return 0;
+    // Read back under the unit the text was written with.
+    LogicValue v;
+    v.oUnit.unit = static_cast<std::int16_t>(get_unit(id, false));
+    get_scale_value(id, &v);
     Assistant a;
-    a.set_value(0, static_cast<short>(get_unit(id, false)), 4);
+    a.set_value(0, v.oUnit.unit, 4);
     return a.parse_value(text, static_cast<int>(std::strlen(text)));
 }
 

@@ -1,5 +1,7 @@
 #include "kel_ch_scale_ref.h"
 
+#include "AcquireControl.h"
+#include "AcquireSystem.h"
 #include "YControl.h"
 
 namespace {
@@ -19,6 +21,12 @@ uint16_t ref_unit_index(int channel) {
     }
 }
 
+bool ref_holds_data(int channel) {
+    AcquireSystem* sys = get_acquire_system();
+    AcquireControl* ctl = sys ? sys->acquire_control() : nullptr;
+    return ctl && ctl->is_data_valid(channel);
+}
+
 kel_ch_scale_ref::kel_ch_scale_ref(kel_obj* parent, const char* title, uint8_t channel, uint8_t layout)
     : kel_ch_scale(parent, title, channel, layout) {
     update_keybord_param();
@@ -27,4 +35,7 @@ kel_ch_scale_ref::kel_ch_scale_ref(kel_obj* parent, const char* title, uint8_t c
 void kel_ch_scale_ref::update_keybord_param() {
     set_input_limits(keyboard_limits{kRefKeypad, nullptr, 1.0, 5000.0, 2e-9});
     set_unit(ref_unit_index(ch_id));
+    // The model's scale of an empty reference is only its start value (2 n per division).
+    if (!ref_holds_data(ch_id))
+        set_text(kRefNoValue);
 }

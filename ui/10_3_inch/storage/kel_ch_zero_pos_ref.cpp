@@ -19,4 +19,6 @@ void kel_ch_zero_pos_ref::update_keybord_param() {
     limits.min_value = -8 * s;
     set_input_limits(limits);
     set_unit(ref_unit_index(ch_id));
+    if (!ref_holds_data(ch_id))
+        set_text(kRefNoValue);
 }

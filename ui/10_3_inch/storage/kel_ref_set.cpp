@@ -1,7 +1,5 @@
 #include "kel_ref_set.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
 #include "YControl.h"
 #include "kel_btn.h"
 #include "kel_ch_color.h"
@@ -177,7 +175,8 @@ void kel_ref_set::build_page() {
 
     save_btn = new kel_btn(page);
     save_btn->set_text(page_row_caption(page, 3));
-    save_btn->set_width(static_cast<int16_t>(save_btn->get_text_width() + 20));
+    // The picture stretched to the caption's width (set_width would cut its right edge off).
+    save_btn->set_img_width(static_cast<int16_t>(save_btn->get_text_width() + 20));
     save_btn->set_pos(static_cast<int16_t>(source->get_x2() + 10), source->get_y());
     save_btn->add_event(LV_EVENT_CLICKED, this, &kel_ref_set::on_save);
 
@@ -226,14 +225,19 @@ void kel_ref_set::place_color_button() {
 }
 
 void kel_ref_set::update_enable() {
-    AcquireSystem* sys = get_acquire_system();
-    AcquireControl* ctl = sys ? sys->acquire_control() : nullptr;
-    const bool off = !ctl || !ctl->is_data_valid(channel);
+    const bool off = !ref_holds_data(channel);
     for (kel_widget* w : std::initializer_list<kel_widget*>{scale, position, label, on_off, label_en})
         if (w)
             w->set_disabled(off);
     if (color)
         color->set_disabled(off);
+    // A Save or a recall marks the data valid after it set the scale: the texts follow here.
+    if (scale)
+        scale->refresh();
+    if (position) {
+        position->refresh();
+        position->update_keybord_param();
+    }
 }
 
 void kel_ref_set::sync_source() {

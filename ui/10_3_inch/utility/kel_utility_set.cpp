@@ -109,8 +109,10 @@ int kel_utility_set::scroll_position(const std::vector<int>& heights, int y) {
 namespace {
 // The window, and below its title the menu column and the page column side by side. Every page
 // is 600 wide, so the window is as wide as the menu, the column and a margin as wide as the
-// menu's (680 would cut 28 px off the right of each page); the column fills the rest of the
-// body, so no page shows past the window's frame.
+// menu's (680 would cut 28 px off the right of each page). The column is as tall as the usual
+// page (400, its background picture's height): a page of that height fills it exactly, and the
+// next page's title strip (4 px below its top) never peeks in cut at the window's lower edge,
+// as it did in a column as tall as the 414 px body. Taller pages scroll.
 constexpr int16_t kPageW = 600;
 constexpr int16_t kColumnX = 108;
 constexpr int16_t kMargin = 4;
@@ -118,6 +120,8 @@ constexpr int16_t kWinW = kColumnX + kPageW + kMargin;
 constexpr int16_t kWinH = 450;
 constexpr int16_t kBodyH = kWinH - kWindowTitleHeight;
 constexpr int16_t kColumnW = kPageW;
+constexpr int16_t kColumnH = 400;
+static_assert(kColumnH <= kBodyH, "the page column lies inside the window's body");
 } // namespace
 
 kel_utility_set::kel_utility_set(kel_obj* parent) : kel_window(parent, kWindowTitleHeight, "UTILITY", true, true, true) {
@@ -185,10 +189,10 @@ void kel_utility_set::build_pages() {
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     auto* column_bg = new kel_img(bg, pic("utility/1/utility_bg.png").c_str());
     column_bg->set_pos(kColumnX, 0);
-    column_bg->stretch(kColumnW, kBodyH);
+    column_bg->stretch(kColumnW, kColumnH);
     column = new kel_utility_column(bg);
     column->set_pos(kColumnX, 0);
-    column->set_size(kColumnW, kBodyH);
+    column->set_size(kColumnW, kColumnH);
     const UtilityWindowLinks& l = utility_window_links();
     for (int e = 0; e < kEntries; ++e)
         if (present[e])

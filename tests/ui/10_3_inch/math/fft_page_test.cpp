@@ -1,6 +1,8 @@
 // The FFT page: spectrum tab (frequency window, length, waterfall, slice) and the traces and
 // markers tab.
 #include "fft_ui_rig.h"
+#include "kel_ch_scale.h"
+#include "kel_ch_zero_pos.h"
 #include "kel_marklist_result.h"
 #include "kel_math_fft.h"
 #include "kel_obj_sample.h"
@@ -170,6 +172,29 @@ TEST_F(FftPage, EachChannelReopensOnItsLastTab) {
     EXPECT_EQ(page->tabview->get_active(), 0);
     reopen(12);
     EXPECT_EQ(page->tabview->get_active(), 1);
+}
+
+// The scale and position boxes name the unit of the FFT's vertical axis: dB per division in
+// the dBV unit, V per division in the Vrms unit (a bare "200m" says neither).
+TEST_F(FftPage, ScaleAndPositionShowTheUnitOfTheFftUnit) {
+    fft_on(12);
+    const auto ends_with = [](const std::string& t, const std::string& unit) {
+        return t.size() > unit.size() && t.compare(t.size() - unit.size(), unit.size(), unit) == 0;
+    };
+    const struct {
+        int unit;
+        const char* suffix;
+    } rows[] = {{0, "dB"}, {1, "V"}, {0, "dB"}};
+    fft->set_fft_unit(12, rows[0].unit, true);
+    open();
+    for (const auto& r : rows) {
+        fft->set_fft_unit(12, r.unit, true);
+        deliver();
+        const std::string scale = page->scale->get_text(), position = page->position->get_text();
+        EXPECT_TRUE(ends_with(scale, r.suffix)) << "unit " << r.unit << ": scale " << scale;
+        EXPECT_TRUE(ends_with(position, r.suffix)) << "unit " << r.unit << ": position " << position;
+        EXPECT_GT(y->get_scale_text(12), 0.0) << "unit " << r.unit << ": the text reads back as a number";
+    }
 }
 
 // ---- traces and markers ----

@@ -24,6 +24,7 @@
 #include "kel_ref_recall_view.h"
 #include "kel_ref_set.h"
 #include "LanguagePromptMessage.h"
+#include "named_lock.h"
 #include "y_scale_table.h"
 
 #include <filesystem>
@@ -171,6 +172,40 @@ TEST_F(RefWindows, SelectorRebuildsThePageAndAnEmptyReferenceOnlyFills) {
     deliver();
     EXPECT_EQ(kel_ref_export_view::instance(), nullptr);
     EXPECT_EQ(kel_ref_recall_view::instance(), nullptr);
+}
+
+// An empty reference has no scale or position of its own: its boxes show a dash, not the
+// model's start value (2 nV per division), until a waveform fills it.
+TEST_F(RefWindows, AnEmptyReferenceShowsNoScaleUntilAWaveformFillsIt) {
+    YModel* m = y->get_model(8);
+    kel_ref_set* w = nullptr;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        w = open_ref_set(gScreen(), 8);
+    }
+    deliver();
+    EXPECT_STREQ(w->scale->get_text(), kRefNoValue);
+    EXPECT_STREQ(w->position->get_text(), kRefNoValue);
+    m->set_scale(static_cast<uint8_t>(find_yscale_index(200)), true);
+    deliver();
+    EXPECT_STREQ(w->scale->get_text(), kRefNoValue) << "a scale change alone fills nothing";
+
+    // Filled (as a Save or a recall leaves it): valid data, its scale, switched on.
+    ctl->set_data_valid(8, true);
+    m->set_scale(static_cast<uint8_t>(find_yscale_index(500)), true);
+    y->set_channel_active(8, true);
+    {
+        // As on the UI thread, which holds the LVGL lock by name while it delivers (enabling the
+        // colour button closes its grey overlay).
+        named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+        deliver();
+    }
+    char scale[20] = {}, position[20] = {};
+    ASSERT_TRUE(y->get_scale_str(8, scale, sizeof scale));
+    ASSERT_TRUE(y->get_offset_str(8, position, sizeof position));
+    EXPECT_STREQ(w->scale->get_text(), scale);
+    EXPECT_STREQ(w->position->get_text(), position);
+    EXPECT_NE(std::string(scale).find("500m"), std::string::npos) << scale;
 }
 
 TEST_F(RefWindows, SaveFromAnOffSourceChangesNothing) {

@@ -156,6 +156,22 @@ TEST_F(UtilityWindowTest, MenuChoicesStoreThePositionAndScrollThere) {
     EXPECT_EQ(scroll_y(w), 0);
 }
 
+// A page as tall as the usual one fills the column exactly: nothing of the next page (its title
+// strip) shows cut at the window's lower edge.
+TEST_F(UtilityWindowTest, APageOfTheUsualHeightShowsNothingOfTheNext) {
+    kel_utility_control::instance().set_utility_option(0, false);
+    kel_utility_set* w = toggle();
+    cycle();
+    named_lock<timed_recursive_mutex> g(mtx_lvgl, "mtx_lvgl", "test");
+    lv_obj_update_layout(w->obj);
+    lv_area_t column, next, window;
+    lv_obj_get_coords(w->column->obj, &column);
+    lv_obj_get_coords(w->pages[1]->obj, &next);
+    lv_obj_get_coords(w->obj, &window);
+    EXPECT_GT(next.y1, column.y2) << "the LAN page starts below the column's visible end";
+    EXPECT_LE(column.y2, window.y2) << "the column lies inside the window";
+}
+
 TEST_F(UtilityWindowTest, ScrollingPastTheMiddleOfPageZeroSelectsOneQuietly) {
     kel_utility_set* w = toggle();
     cycle();

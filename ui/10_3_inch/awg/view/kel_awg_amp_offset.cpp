@@ -44,7 +44,7 @@ kel_awg_amp_offset::kel_awg_amp_offset(kel_obj* parent, uint8_t ch) : kel_widget
 void kel_awg_amp_offset::show_unit() {
     kel_awg_set_contr* c = kel_awg_set_contr::instance();
     if (unit_mark && c && c->model())
-        unit_mark->set_selected(c->model()->ch(channel).amp_unit->get());
+        unit_mark->select(c->model()->ch(channel).amp_unit->get());
 }
 
 void kel_awg_amp_offset::cb_unit_mark(kas_event_t*) { show_unit(); }
@@ -75,7 +75,7 @@ void kel_awg_amp_offset::relayout() {
     caption1->set_text(get_awg_text(levels ? "TI_High_Name" : "TI_Amp_Name"));
     caption2->set_text(get_awg_text(levels ? "TI_Low_Name" : "TI_Offset_Name"));
     if (mode_mark)
-        mode_mark->set_selected(levels ? 1 : 0);
+        mode_mark->select(levels ? 1 : 0);
 }
 
 void kel_awg_amp_offset::cb_caption1(kas_event_t*) { cycle_amp_unit(); }

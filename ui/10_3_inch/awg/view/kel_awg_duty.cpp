@@ -60,7 +60,7 @@ void kel_awg_duty::relayout() {
     width->set_hidden(!w);
     duty->set_hidden(w);
     if (mode_mark)
-        mode_mark->set_selected(w ? 1 : 0);
+        mode_mark->select(w ? 1 : 0);
 }
 
 void kel_awg_duty::update_all_value(bool force) {

@@ -85,7 +85,7 @@ void kel_awg_freq::update_disp_from_unit() {
         period->set_value_quiet(1 / f);
     const bool p = awg_modes().period_mode == 1;
     if (mode_mark)
-        mode_mark->set_selected(p ? 1 : 0);
+        mode_mark->select(p ? 1 : 0);
     period->set_hidden(!p);
     freq->set_hidden(p);
     caption->set_text(get_awg_text(p ? "TI_Period_Name" : "TI_Freq_Name"));

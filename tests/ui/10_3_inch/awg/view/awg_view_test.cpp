@@ -621,6 +621,22 @@ TEST_F(AwgViewTest, EditorsMarkThePreviewAndTheirOptions) {
     f->caption->send_event(LV_EVENT_CLICKED, nullptr);
     EXPECT_EQ(f->mode_mark->get_selected(), 1);
     f->caption->send_event(LV_EVENT_CLICKED, nullptr);
+
+    // Every bar shows whole, end to end (not the rounded ends' fragments of its plate), and the
+    // lit bar differs from the others.
+    for (kel_awg_param_sel_ind* mark : {panel->unit_mark, panel->mode_mark, f->mode_mark}) {
+        const int lit = mark->get_selected();
+        for (int i = 0; i < mark->get_count(); ++i) {
+            const kel_img_data* d = mark->get_btn(i)->data;
+            ASSERT_TRUE(d && d->width() == 18 && d->height() == 2) << i;
+            for (int y = 0; y < 2; ++y)
+                for (int x : {2, 9, 15})
+                    EXPECT_GE(d->pixels()[y * 18 + x] >> 24, 0xC0u) << "bar " << i << " at " << x << "," << y;
+            const kel_img_data* l = mark->get_btn(lit)->data;
+            if (i != lit)
+                EXPECT_NE(d->pixels()[18 + 9], l->pixels()[18 + 9]) << "bar " << i << " looks like the lit one";
+        }
+    }
 }
 
 // The generator's remote output switch runs on the remote thread, which holds the controller's
