@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::uint16_t kOpen = 64, kInterp[2] = {106, 240}, kStart[2] = {110, 264}, kEnd[2] = {112, 266};
 constexpr std::uint16_t kSampleLow[2] = {108, 242}, kSampleHigh[2] = {788, 790};
+// channel_mode: 2 while the converter runs in quad mode (three or four channels, or any with the
+// digital channels on); the image then carries the channel in bits 7..6 whatever the number of
+// open analog channels.
+constexpr std::uint16_t kChannelMode = 50;
+constexpr std::uint16_t kQuadMode = 2;
 constexpr std::uint16_t kPersist = 118, kVectors = 206, kInvert = 208, kGainEn = 216;
 constexpr std::uint16_t kOffset[2][3] = {{152, 154, 296}, {156, 158, 298}};
 constexpr std::uint16_t kPosGap[2][2] = {{162, 164}, {236, 238}};
@@ -72,6 +77,7 @@ SimDisplayEngine::Regs SimDisplayEngine::read_regs() const {
         return fpga_.peek(lo) | static_cast<std::uint32_t>(fpga_.peek(hi)) << 16;
     };
     r.open = fpga_.peek(kOpen);
+    r.quad = (fpga_.peek(kChannelMode) & 0xFF) == kQuadMode;
     r.invert = fpga_.peek(kInvert);
     r.gain_en = fpga_.peek(kGainEn);
     r.persist = fpga_.peek(kPersist);
@@ -249,6 +255,8 @@ void SimDisplayEngine::render_locked(const Regs& r) {
     int n = 0;
     for (int ch = 0; ch < 4; ++ch)
         n += (open >> ch) & 1;
+    if (r.quad && n > 0)
+        n = 4;
     layers_ = n;
     open_ = open;
     if (r.persist == 0) {
