@@ -67,6 +67,7 @@ void SimDisplayEngine::set_record(int ch, std::vector<std::uint16_t> codes, std:
     records_[ch] = std::move(codes);
     trigger_[ch] = trigger_index;
     capture_regs_ = r;
+    records_quad_ = r.quad;
     use_capture_regs_ = true;
     dirty_ = true;
 }
@@ -330,8 +331,14 @@ void SimDisplayEngine::render() {
 std::size_t SimDisplayEngine::fill_stream(std::uint8_t* dst, std::size_t n) {
     const Regs r = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
-    if (cursor_ == 0 && dirty_)
-        render_locked(use_capture_regs_ ? capture_regs_ : r);
+    if (cursor_ == 0 && dirty_) {
+        Regs use = use_capture_regs_ ? capture_regs_ : r;
+        // A redraw of the stored records keeps the form of the converter mode they were taken
+        // in: stopping writes the mode of the channels with data (dual for two), while the
+        // program's colour table stays in the quad form beside the digital channels.
+        use.quad = records_quad_;
+        render_locked(use);
+    }
     const std::size_t total = kImageBytes + (r.xy_en ? kXyBytes : 0);
     cursor_ %= total;
     // The stream runs through the image, then the XY picture, and wraps: copied in runs.

@@ -121,6 +121,7 @@ class SimDisplayEngine {
     bool drawing_ = false;  // draw_tvn_en is high
     Regs capture_regs_{};   // the registers when the last records arrived
     bool use_capture_regs_ = false;
+    bool records_quad_ = false;  // the converter mode the stored records were taken in
     std::size_t cursor_ = 0;
     int layers_ = 0;
     int open_ = 0;

@@ -191,6 +191,24 @@ TEST(SimDisplayEngine, RedrawPulseDrawsTheStoredRecordWithTheNewWindowAndInterru
     EXPECT_EQ(f.irqs_pending(), irqs + 1);  // no interrupt line attached here: it stays queued
 }
 
+// Stopping writes the mode of the channels with data (dual for two) and redraws the stored
+// records: they keep the quad form they were taken in.
+TEST(SimDisplayEngine, ARedrawKeepsTheFormOfTheCapture) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    f.write(50, 2);
+    for (int ch = 0; ch < 2; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    f.write(50, 1);
+    f.write(778, 1);
+    f.write(778, 0);
+    const auto img = read_image(f);
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10] >> 6, 1);
+}
+
 TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {
     SimFpga f;
     SimDisplayEngine e(f);
