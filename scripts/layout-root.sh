@@ -49,6 +49,15 @@ mkdir -p "$root"/sim-state
     printf '%s %s\n' "$ko" "$(wc -c < "$app/driver/$ko.ko" | tr -d ' ')"
   done > "$root"/sim-state/modules
 }
+# The wired interface as the simulated board shows it (no cable: a hardware address and no
+# IPv4 address); a file the user edited is kept.
+mkdir -p "$root"/sim-state/net
+[ -f "$root"/sim-state/net/eth0 ] || printf 'mac=02:00:00:5A:30:01\n' > "$root"/sim-state/net/eth0
+# The instrument's packages as the board has them installed (the package manager's database
+# of the opkg stand-in); a database an upgrade or a test changed is kept.
+[ -s "$root"/sim-state/opkg-installed ] || printf '%s\n' 'talvenoxa_app - 1.00.0035' \
+  'talvenoxa_fpga_bit - 1.02.0304' 'talvenoxa_keyboard - 1.00.0012' 'talvenoxa_powerboard - 1.00.0008' \
+  'system_upgrade - 1.00.0006' 'talvenoxa_kernel - 5.10.0' 'talvenoxa_all - 1.00.0035' > "$root"/sim-state/opkg-installed
 # The frame buffer console's blanking switch.
 mkdir -p "$root"/sys/class/graphics/fb0
 [ -f "$root"/sys/class/graphics/fb0/blank ] || echo 0 > "$root"/sys/class/graphics/fb0/blank

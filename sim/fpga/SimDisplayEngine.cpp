@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::uint16_t kOpen = 64, kInterp[2] = {106, 240}, kStart[2] = {110, 264}, kEnd[2] = {112, 266};
 constexpr std::uint16_t kSampleLow[2] = {108, 242}, kSampleHigh[2] = {788, 790};
+// channel_mode: 2 while the converter runs in quad mode (three or four channels, or any with the
+// digital channels on); the image then carries the channel in bits 7..6 whatever the number of
+// open analog channels.
+constexpr std::uint16_t kChannelMode = 50;
+constexpr std::uint16_t kQuadMode = 2;
 constexpr std::uint16_t kPersist = 118, kVectors = 206, kInvert = 208, kGainEn = 216;
 constexpr std::uint16_t kOffset[2][3] = {{152, 154, 296}, {156, 158, 298}};
 constexpr std::uint16_t kPosGap[2][2] = {{162, 164}, {236, 238}};
@@ -62,6 +67,7 @@ void SimDisplayEngine::set_record(int ch, std::vector<std::uint16_t> codes, std:
     records_[ch] = std::move(codes);
     trigger_[ch] = trigger_index;
     capture_regs_ = r;
+    records_quad_ = r.quad;
     use_capture_regs_ = true;
     dirty_ = true;
 }
@@ -72,6 +78,7 @@ SimDisplayEngine::Regs SimDisplayEngine::read_regs() const {
         return fpga_.peek(lo) | static_cast<std::uint32_t>(fpga_.peek(hi)) << 16;
     };
     r.open = fpga_.peek(kOpen);
+    r.quad = (fpga_.peek(kChannelMode) & 0xFF) == kQuadMode;
     r.invert = fpga_.peek(kInvert);
     r.gain_en = fpga_.peek(kGainEn);
     r.persist = fpga_.peek(kPersist);
@@ -249,6 +256,8 @@ void SimDisplayEngine::render_locked(const Regs& r) {
     int n = 0;
     for (int ch = 0; ch < 4; ++ch)
         n += (open >> ch) & 1;
+    if (r.quad && n > 0)
+        n = 4;
     layers_ = n;
     open_ = open;
     if (r.persist == 0) {
@@ -322,8 +331,14 @@ void SimDisplayEngine::render() {
 std::size_t SimDisplayEngine::fill_stream(std::uint8_t* dst, std::size_t n) {
     const Regs r = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
-    if (cursor_ == 0 && dirty_)
-        render_locked(use_capture_regs_ ? capture_regs_ : r);
+    if (cursor_ == 0 && dirty_) {
+        Regs use = use_capture_regs_ ? capture_regs_ : r;
+        // A redraw of the stored records keeps the form of the converter mode they were taken
+        // in: stopping writes the mode of the channels with data (dual for two), while the
+        // program's colour table stays in the quad form beside the digital channels.
+        use.quad = records_quad_;
+        render_locked(use);
+    }
     const std::size_t total = kImageBytes + (r.xy_en ? kXyBytes : 0);
     cursor_ %= total;
     // The stream runs through the image, then the XY picture, and wraps: copied in runs.

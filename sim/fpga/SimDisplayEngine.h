@@ -22,7 +22,9 @@
 //
 // Intensity bytes by the number of open channels: one, an 8-bit intensity; two, bit 7 set
 // for the higher channel and a 7-bit intensity; three or four, the channel in bits 7..6
-// and a 6-bit intensity. 0 is no hit.
+// and a 6-bit intensity. 0 is no hit. While the converter runs in quad mode (channel_mode
+// 50 = 2: beside the digital channels even with one or two analog channels) every channel
+// takes the four-channel form.
 //
 // XY picture: X from the lower and Y from the higher channel of xy_ch (276), column
 // (x - 48) / 20, row (y - 48) / 20 counted from the bottom.
@@ -61,7 +63,7 @@ class SimDisplayEngine {
 
     std::vector<std::uint8_t> image() const;
     std::vector<std::uint8_t> xy_image() const;
-    // The layer count the last render used (open channels).
+    // The layer count the last render used (open channels; 4 in quad mode).
     int layers() const;
 
   private:
@@ -69,6 +71,7 @@ class SimDisplayEngine {
     // comes first wherever both are held).
     struct Regs {
         std::uint16_t open, invert, gain_en, persist, vectors, exp_en, xy_en, xy_ch;
+        bool quad;
         int dc[4];
         int gain[2][4];
         std::int32_t offset[2][4];
@@ -118,6 +121,7 @@ class SimDisplayEngine {
     bool drawing_ = false;  // draw_tvn_en is high
     Regs capture_regs_{};   // the registers when the last records arrived
     bool use_capture_regs_ = false;
+    bool records_quad_ = false;  // the converter mode the stored records were taken in
     std::size_t cursor_ = 0;
     int layers_ = 0;
     int open_ = 0;

@@ -44,7 +44,8 @@ struct SpiFrameLog {
 struct SimFpgaConfig {
     std::uint32_t version_bcd = 0x01020304;      // eight BCD digits at 4100 (high), 4098 (low)
     double die_temp_c = 45.0;
-    std::uint16_t info[6] = {0x5a01, 0x0200, 0x0003, 0x0000, 0x0000, 0x0000};  // 5120..5130
+    // 5120..5130: when the FPGA image was built, in BCD: year, month, day, hour, minute, second.
+    std::uint16_t info[6] = {0x2025, 0x0005, 0x0028, 0x0014, 0x0032, 0x0007};
 };
 
 class SimFpga : public FpgaDevicePort {

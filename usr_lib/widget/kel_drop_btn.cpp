@@ -270,6 +270,19 @@ void kel_drop_btn::toggle_list(kas_event_t*) {
         dx = kScreenWidth - right;
     lv_obj_align_to(list->obj, obj, bottom > kScreenHeight ? LV_ALIGN_OUT_TOP_LEFT : LV_ALIGN_OUT_BOTTOM_LEFT,
                     (lv_coord_t)dx, 0);
+    // A long list (the sources with the digital channels on) may fit neither below nor above
+    // the button: it then lies on the screen from its top edge down, scrolling when it is
+    // taller than the screen, so that every item stays reachable.
+    lv_obj_update_layout(list->obj);
+    lv_obj_get_coords(list->obj, &a);
+    if (a.y1 < 0) {
+        if (lv_area_get_height(&a) > kScreenHeight) {
+            list->set_height((int16_t)kScreenHeight);
+            list->add_flag(LV_OBJ_FLAG_SCROLLABLE);
+            list->bind_scroll();
+        }
+        lv_obj_set_y(list->obj, (lv_coord_t)(lv_obj_get_y(list->obj) - a.y1));
+    }
 }
 
 void kel_drop_btn::on_list_deleted(kas_event_t*) {

@@ -83,8 +83,11 @@ bool kel_prompt_box::show(const PromptItem& it) {
         if (icon)
             icon->update_layout();
         if (label->obj) {
+            // The centred layout centres the text in the room right of the icon (the box is the
+            // icon's width wider than the text and its margins): centred on the whole box it
+            // would start under the icon.
             if (centred)
-                lv_obj_align(label->obj, LV_ALIGN_CENTER, 0, 0);
+                lv_obj_align(label->obj, LV_ALIGN_CENTER, (lv_coord_t)((icon ? icon->get_width() : 0) / 2), 0);
             else
                 lv_obj_align(label->obj, LV_ALIGN_LEFT_MID, (icon ? icon->get_x2() : 0) + kIconGap, 0);
         }

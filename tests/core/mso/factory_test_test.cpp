@@ -81,7 +81,7 @@ TEST(FpgaStartChecks, InformationRegistersAndTenSelfTestLines) {
         const std::string out = ::testing::internal::GetCapturedStdout();
         rig.echo.set_corrupt(false);
         EXPECT_EQ(count_lines(out, "FPGA_INFO_TEST: addr = [0-9a-f]+, val = [0-9a-f]+\r\n"), 6);
-        EXPECT_NE(out.find("FPGA_INFO_TEST: addr = 1400, val = 5a01"), std::string::npos);
+        EXPECT_NE(out.find("FPGA_INFO_TEST: addr = 1400, val = 2025"), std::string::npos);
         EXPECT_EQ(count_lines(out, "erro_cnt = [0-9]+\n"), 10);
         EXPECT_EQ(errors, corrupt ? 10u : 0u);
         EXPECT_EQ(get_fpga_self_test_errors(), errors);
@@ -89,7 +89,7 @@ TEST(FpgaStartChecks, InformationRegistersAndTenSelfTestLines) {
         if (!corrupt)
             EXPECT_EQ(out.find("\33[1;31m0x", out.find("888")), out.find("\33[1;31m0x330"));
     }
-    EXPECT_EQ(get_fpga_info_table().value[0], 0x5a01);
+    EXPECT_EQ(get_fpga_info_table().value[0], 0x2025);
 }
 
 class CurrentChannel : public YTest {};

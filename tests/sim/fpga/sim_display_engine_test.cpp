@@ -130,6 +130,29 @@ TEST(SimDisplayEngine, FourChannelsCarryTheirNumberInTheTopBitsAndPersistenceAcc
     EXPECT_EQ(e.image()[40 * 1000 + 10] & 63, first);
 }
 
+// Beside the digital channels the converter runs in quad mode (channel_mode 2): two analog
+// channels then carry their number in the top bits as four do, the form the program's colour
+// table takes then (a two-channel byte would paint CH1's bright hits in CH2's colour and CH2's
+// in CH3's or CH4's).
+TEST(SimDisplayEngine, QuadModeGivesTheFourChannelFormToTwoChannels) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    for (int ch = 0; ch < 2; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    f.write(50, 2);
+    e.render();
+    const auto img = e.image();
+    EXPECT_EQ(e.layers(), 4);
+    EXPECT_NE(img[100 * 1000 + 10], 0);
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10] >> 6, 1);
+    f.write(50, 1);
+    e.render();
+    EXPECT_EQ(e.layers(), 2);
+    EXPECT_EQ(e.image()[80 * 1000 + 10] & 0x80, 0x80) << "two channels in dual mode keep the two-channel form";
+}
+
 // What the program reads as the waveform image: one stream read of the whole image.
 std::vector<std::uint8_t> read_image(SimFpga& f) {
     f.write(170, 0x1010);
@@ -166,6 +189,24 @@ TEST(SimDisplayEngine, RedrawPulseDrawsTheStoredRecordWithTheNewWindowAndInterru
     EXPECT_EQ(after[row_of(2448) * 1000 + 250], 0);
     EXPECT_NE(after[row_of(1648) * 1000 + 250], 0);
     EXPECT_EQ(f.irqs_pending(), irqs + 1);  // no interrupt line attached here: it stays queued
+}
+
+// Stopping writes the mode of the channels with data (dual for two) and redraws the stored
+// records: they keep the quad form they were taken in.
+TEST(SimDisplayEngine, ARedrawKeepsTheFormOfTheCapture) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    f.write(50, 2);
+    for (int ch = 0; ch < 2; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    f.write(50, 1);
+    f.write(778, 1);
+    f.write(778, 0);
+    const auto img = read_image(f);
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10] >> 6, 1);
 }
 
 TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {

@@ -12,6 +12,29 @@ namespace {
 
 using osc::sim::SimFpga;
 
+// The information words are the image's build time in BCD (the About page prints them as
+// year-month-day hour:minute:second): every digit a decimal one, each field in its range.
+TEST(SimFpgaRegisters, InformationWordsAreABuildTime) {
+    SimFpga f;
+    auto bcd = [](std::uint16_t w) {
+        int v = 0;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const int d = (w >> shift) & 0xF;
+            if (d > 9)
+                return -1;
+            v = v * 10 + d;
+        }
+        return v;
+    };
+    const int lo[6] = {2000, 1, 1, 0, 0, 0}, hi[6] = {2099, 12, 31, 23, 59, 59};
+    for (int i = 0; i < 6; ++i) {
+        const std::uint16_t w = f.read(static_cast<std::uint16_t>(5120 + 2 * i));
+        const int v = bcd(w);
+        EXPECT_GE(v, lo[i]) << "word " << i << " = 0x" << std::hex << w;
+        EXPECT_LE(v, hi[i]) << "word " << i << " = 0x" << std::hex << w;
+    }
+}
+
 TEST(SimFpgaRegisters, CoreWordsAndReadBack) {
     osc::sim::SimFpgaConfig cfg;
     cfg.version_bcd = 0x01020304;

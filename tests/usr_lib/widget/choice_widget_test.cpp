@@ -120,6 +120,34 @@ TEST_F(ChoiceTest, DropListOpensOnScreenAndChoosesItems) {
     EXPECT_EQ(ev.value_changed, 2) << "setters never notify";
 }
 
+// A list that fits neither below nor above its button (twenty sources with the digital
+// channels on, a button half way down) stays on the screen with every item reachable; one
+// taller than the screen scrolls.
+TEST_F(ChoiceTest, ALongDropListStaysOnTheScreen) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("D" + std::to_string(i));
+    std::vector<const char*> texts;
+    for (const std::string& n : names)
+        texts.push_back(n.c_str());
+    for (int count : {20, 40}) {
+        SCOPED_TRACE(count);
+        auto* b = new kel_drop_btn(gScreen(), count, texts.data(), 120, 0);
+        b->set_pos(400, 250);
+        open(b);
+        ASSERT_NE(b->get_list(), nullptr);
+        const lv_area_t l = area(b->get_list()), btn = area(b);
+        ASSERT_GT(lv_area_get_height(&l), btn.y1) << "the list does not fit above the button";
+        EXPECT_GE(l.y1, 0);
+        EXPECT_LE(l.y2, 599);
+        EXPECT_EQ(l.x1, 400);
+        if (count == 40)
+            EXPECT_TRUE(lv_obj_has_flag(b->get_list()->obj, LV_OBJ_FLAG_SCROLLABLE));
+        b->close();
+        obj_destroy_release();
+    }
+}
+
 TEST_F(ChoiceTest, CustomItemNotifiesAtOnceAndTheTypedValueAfterTheEntry) {
     auto* b = new kel_drop_btn(gScreen(), 3, kItems, 120, 0);
     b->set_pos(100, 100);

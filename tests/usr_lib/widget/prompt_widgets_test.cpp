@@ -157,6 +157,28 @@ TEST_F(PromptWidgetTest, WideTextGetsALimitedLabelAndATallerBox) {
     EXPECT_EQ(w.main_box->data->width(), w.main_box->label->get_width() + 20 + I) << "centred layout";
 }
 
+// The centred layout (plain messages and tips, the timebase's "1ms/Div") keeps the text off
+// the icon: it starts right of the icon and ends inside the box.
+TEST_F(PromptWidgetTest, CentredTextStartsRightOfTheIcon) {
+    for (std::uint8_t level : {PROMPT_LEVEL_NORMAL, PROMPT_LEVEL_TIP}) {
+        SCOPED_TRACE(int(level));
+        ASSERT_TRUE(show_prompt_text("1ms/Div", 5, level, 5));
+        tick();
+        kel_prompt_box* box = level == PROMPT_LEVEL_TIP ? w.tip_box : w.main_box;
+        ASSERT_FALSE(box->has_flag(LV_OBJ_FLAG_HIDDEN));
+        lv_obj_update_layout(lv_scr_act());
+        lv_area_t b, i, l;
+        lv_obj_get_coords(box->obj, &b);
+        lv_obj_get_coords(box->icon->obj, &i);
+        lv_obj_get_coords(box->label->obj, &l);
+        ASSERT_GT(lv_area_get_width(&i), 0);
+        EXPECT_GT(l.x1, i.x2) << "the text starts right of the icon";
+        EXPECT_LE(l.x2, b.x2);
+        w.hide_main();
+        w.hide_tip();
+    }
+}
+
 TEST_F(PromptWidgetTest, TouchLockShowsItsPictureWithoutText) {
     ASSERT_TRUE(show_prompt_text("locked", 1, PROMPT_LEVEL_TOUCH_LOCK, 5));
     tick();

@@ -98,27 +98,53 @@ void kel_bott_bar::reset_scroll_all() {
             lv_obj_scroll_to_x(b->strip->obj, 0, LV_ANIM_OFF);
 }
 
+namespace {
+
+bool shown(lv_obj_t* c) { return !lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN); }
+
+// The strip's view: the columns between its paddings, on the screen.
+void view_of(lv_obj_t* strip, lv_coord_t* left, lv_coord_t* right) {
+    const lv_coord_t bw = lv_obj_get_style_border_width(strip, LV_PART_MAIN);
+    *left = (lv_coord_t)(strip->coords.x1 + bw + lv_obj_get_style_pad_left(strip, LV_PART_MAIN));
+    *right = (lv_coord_t)(strip->coords.x2 - bw - lv_obj_get_style_pad_right(strip, LV_PART_MAIN));
+}
+
+} // namespace
+
+// Paging goes from shown tile to shown tile (the generator, math, FFT and reference tiles of
+// channels that are off are hidden children of the strip) and measures against the strip's
+// own view, wherever the bar lies on the screen.
 int kel_bott_bar::first_visible_index() {
     if (!strip || !strip->obj)
         return 0;
     lv_obj_update_layout(strip->obj);
+    lv_coord_t left, right;
+    view_of(strip->obj, &left, &right);
     const uint32_t n = lv_obj_get_child_cnt(strip->obj);
     for (uint32_t i = 0; i < n; ++i) {
         lv_obj_t* c = lv_obj_get_child(strip->obj, static_cast<int32_t>(i));
-        if (lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
+        if (!shown(c))
             continue;
         lv_area_t a;
         lv_obj_get_coords(c, &a);
-        if (a.x1 >= 50 && a.x1 <= 100)
+        // The first tile whose greater part lies in the view.
+        if (a.x1 + lv_area_get_width(&a) / 2 >= left)
             return static_cast<int>(i);
     }
     return 0;
 }
 
 void kel_bott_bar::scroll_prev() {
+    if (!strip || !strip->obj)
+        return;
     const int i = first_visible_index();
-    if (i != 0)
-        lv_obj_scroll_to_view(lv_obj_get_child(strip->obj, i - 1), LV_ANIM_ON);
+    for (int j = i - 1; j >= 0; --j) {
+        lv_obj_t* c = lv_obj_get_child(strip->obj, j);
+        if (shown(c)) {
+            lv_obj_scroll_to_view(c, LV_ANIM_ON);
+            return;
+        }
+    }
 }
 
 void kel_bott_bar::scroll_next() {
@@ -129,16 +155,22 @@ void kel_bott_bar::scroll_next() {
     lv_obj_t* last = nullptr;
     for (uint32_t i = 0; i < n; ++i) {
         lv_obj_t* c = lv_obj_get_child(strip->obj, static_cast<int32_t>(i));
-        if (!lv_obj_has_flag(c, LV_OBJ_FLAG_HIDDEN))
+        if (shown(c))
             last = c;
     }
     if (!last)
         return;
+    lv_coord_t left, right;
+    view_of(strip->obj, &left, &right);
     lv_area_t a;
     lv_obj_get_coords(last, &a);
-    if (a.x2 <= 1113)
+    if (a.x2 <= right)
         return;
-    const int next = first_visible_index() + 1;
-    if (next < static_cast<int>(n))
-        lv_obj_scroll_to_view(lv_obj_get_child(strip->obj, next), LV_ANIM_ON);
+    for (uint32_t j = static_cast<uint32_t>(first_visible_index()) + 1; j < n; ++j) {
+        lv_obj_t* c = lv_obj_get_child(strip->obj, static_cast<int32_t>(j));
+        if (shown(c)) {
+            lv_obj_scroll_to_view(c, LV_ANIM_ON);
+            return;
+        }
+    }
 }

@@ -93,12 +93,14 @@ kel_event_list_save_view::kel_event_list_save_view(kel_obj* parent)
     DecodeControl* c = control();
 
     const int n = fill_options(0);
-    save_type = new kel_drop_btn_title(bg, row_text(0), n, option_texts, 0, 140, 0);
+    // Captions above their boxes: beside it, the format's caption and 140-pixel button would run
+    // under the file-name box 200 pixels to the right.
+    save_type = new kel_drop_btn_title(bg, row_text(0), n, option_texts, 1, 140, 0);
     save_type->set_pos(20, 10);
     save_type->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_event_list_save_view::cb_type);
     save_type->add_event(get_event_update(), this, &kel_event_list_save_view::cb_type_update);
 
-    file_name = new kel_label_box(bg, row_text(1), 200, 0);
+    file_name = new kel_label_box(bg, row_text(1), 200, 1);
     file_name->set_pos(200, save_type->get_y());
     file_name->add_event(get_event_keyboard(), this, &kel_event_list_save_view::cb_name);
     file_name->add_event(get_event_update(), this, &kel_event_list_save_view::cb_name_update);
@@ -111,7 +113,7 @@ kel_event_list_save_view::kel_event_list_save_view(kel_obj* parent)
 
     dir_box->update_layout();
     save_btn = new kel_btn(bg);
-    save_btn->set_width(120);
+    save_btn->set_img_width(120);  // one picture 120 wide, not the default one repeated
     save_btn->set_text(row_text(3));
     save_btn->set_pos(static_cast<std::int16_t>(dir_box->get_x2() + 10), static_cast<std::int16_t>(dir_box->get_y() + 24));
     save_btn->add_event(LV_EVENT_CLICKED, this, &kel_event_list_save_view::cb_save_cilcked);

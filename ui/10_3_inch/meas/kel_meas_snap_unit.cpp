@@ -14,8 +14,8 @@
 
 namespace {
 constexpr uint16_t kFont = 13;
-constexpr int16_t kLabelWidth = 88;
-constexpr int16_t kValueX = 92;
+constexpr int16_t kLabelWidth = 82;
+constexpr int16_t kValueX = 86;
 constexpr std::uint8_t kSnapSources = 8;
 
 kel_meas_control& meas() { return kel_meas_control::instance(); }

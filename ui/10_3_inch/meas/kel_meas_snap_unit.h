@@ -17,7 +17,9 @@ class kel_label;
 
 class kel_meas_snap_unit : public kel_widget {
 public:
-    static constexpr int16_t kWidth = 182;
+    // Six cells a row across the 1024-pixel screen (after the row's 4-pixel margin): a cell of
+    // 182 would push the sixth column 72 pixels past the right edge.
+    static constexpr int16_t kWidth = 169;
     static constexpr int16_t kHeight = 24;
 
     kel_meas_snap_unit(kel_obj* parent, std::uint8_t item);

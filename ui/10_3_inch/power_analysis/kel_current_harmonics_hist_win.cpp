@@ -69,7 +69,8 @@ kel_current_harmonics_hist_win::kel_current_harmonics_hist_win()
     set_title(texts && texts->table && texts->table->title ? texts->table->title : "without menu");
     chart_data = kel_img_data::fill(kChartW, kChartH, kChartBg);
     build();
-    move_foreground();
+    // Docked in the waveform area like the tables, under the floating windows (the settings
+    // window it is switched on from stays over it).
     dock_cont = new kel_dock_cont(this);
     dock_cont->append_to_root_cont();
     reload_texts();

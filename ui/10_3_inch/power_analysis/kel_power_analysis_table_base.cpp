@@ -47,7 +47,9 @@ kel_power_analysis_table_base::kel_power_analysis_table_base(const char* name, s
     add_setting_btn();
     set_title(window_title().c_str());
     build();
-    move_foreground();
+    // A table lives in the tiled waveform area like every dock window (at the bottom of the
+    // screen's children): brought to the front it would cover the settings window it was
+    // switched on from, close button and all.
     dock_cont = new kel_dock_cont(this);
     dock_cont->append_to_root_cont();
 }

@@ -21,6 +21,11 @@ constexpr int kPatternBytes = 16;
 constexpr int64_t kIdleMin = 15, kIdleMax = 156250000;
 constexpr int kModeCs = 1;
 constexpr int kQualifierStart = 0;
+// The middle column starts a little right of a third of the page and its check buttons are a
+// little narrower than the usual 80: at W / 3 its captions ("Edge", "Polarity") touched the
+// source buttons of the first column, which end there.
+constexpr int kColumnGap = 10;
+constexpr int16_t kCheckWidth = 76;
 
 } // namespace
 
@@ -34,14 +39,14 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     auto check_box = [this](int k) {
         std::vector<const char*> o = item_options(k);
         auto* b = new kel_one_check_box(this, item_caption(k), (int)o.size(), o.data(), 0, 0);
-        b->set_btn_width(80);
+        b->set_btn_width(kCheckWidth);
         return b;
     };
 
     clk_source = new kel_trigger_source(this, item_caption(0), true, false, 160, 0);
     clk_source->set_pos(10, 10);
     clk_edge = check_box(1);
-    clk_edge->set_pos((int16_t)(W / 3), clk_source->get_y());
+    clk_edge->set_pos((int16_t)(W / 3 + kColumnGap), clk_source->get_y());
     clk_level = new kel_trigger_level(this, item_caption(2), 0, 0);
     clk_level->set_edit_width(160);
     clk_level->set_pos((int16_t)(2 * W / 3), clk_source->get_y());
@@ -50,7 +55,7 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     data_source = new kel_trigger_source(this, item_caption(3), true, false, 160, 1);
     data_source->set_pos(10, row1);
     data_polarity = check_box(4);
-    data_polarity->set_pos((int16_t)(W / 3), row1);
+    data_polarity->set_pos((int16_t)(W / 3 + kColumnGap), row1);
     data_level = new kel_trigger_level(this, item_caption(5), 1, 0);
     data_level->set_edit_width(160);
     data_level->set_pos((int16_t)(2 * W / 3), row1);
@@ -59,7 +64,7 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     mode->set_pos(10, below(data_source, 20));
     std::vector<const char*> o = item_options(7);
     qualifier = new kel_drop_btn_title(this, item_caption(7), (int)o.size(), o.data(), 0, 160, 0);
-    qualifier->set_pos((int16_t)(W / 3), mode->get_y());
+    qualifier->set_pos((int16_t)(W / 3 + kColumnGap), mode->get_y());
 
     const int16_t row3 = below(mode, 20);
     idle_time = new kel_spinbox_time(this, item_caption(8), 160, 6, 1, -12, kTimeCountNs);
@@ -68,7 +73,7 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     cs_source = new kel_trigger_source(this, item_caption(9), true, false, 160, 2);
     cs_source->set_pos(10, row3);
     cs_polarity = check_box(10);
-    cs_polarity->set_pos((int16_t)(W / 3), row3);
+    cs_polarity->set_pos((int16_t)(W / 3 + kColumnGap), row3);
     cs_level = new kel_trigger_level(this, item_caption(11), 2, 0);
     cs_level->set_edit_width(160);
     cs_level->set_pos((int16_t)(2 * W / 3), row3);
@@ -76,7 +81,7 @@ kel_trigger_spi::kel_trigger_spi(kel_obj* parent) : kel_trigger_conf_base(parent
     keyboard_limits l = integer_limits(item_caption(12), 4, 32, 4);
     word_width = new kel_knob_box_num(this, item_caption(12), &l, 0, true);
     word_width->set_edit_width(160);
-    word_width->set_pos((int16_t)(W / 3), idle_time->get_y());
+    word_width->set_pos((int16_t)(W / 3 + kColumnGap), idle_time->get_y());
     l = integer_limits(item_caption(13), 4, 32, 1);
     word_count = new kel_knob_box_num(this, item_caption(13), &l, 0, true);
     word_count->set_edit_width(160);
@@ -150,7 +155,7 @@ void kel_trigger_spi::update_display() {
         idle_time->set_hidden(true);
         if (!data_hidden) {
             word_width->set_pos(cs_source->get_x(), below(cs_source, 20));
-            word_count->set_pos((int16_t)(W / 3), word_width->get_y());
+            word_count->set_pos((int16_t)(W / 3 + kColumnGap), word_width->get_y());
             data->set_pos(word_width->get_x(), below(word_width, 20));
             return;
         }
@@ -160,7 +165,7 @@ void kel_trigger_spi::update_display() {
         cs_level->set_hidden(true);
         idle_time->set_hidden(false);
     }
-    word_width->set_pos((int16_t)(W / 3), below(mode, 20));
+    word_width->set_pos((int16_t)(W / 3 + kColumnGap), below(mode, 20));
     word_count->set_pos((int16_t)(2 * W / 3), word_width->get_y());
     data->set_pos(mode->get_x(), below(word_width, 20));
 }

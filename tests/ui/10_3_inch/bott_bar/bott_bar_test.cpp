@@ -223,6 +223,74 @@ TEST_F(Tiles, TheDigitalIndicatorCoversNoTile) {
     get_main_dock_links() = main_dock_links{};
 }
 
+// The next button pages the strip one shown tile at a time past the hidden ones (the generator
+// tiles of outputs that are off lie between CH4 and the math tiles) until the digital indicator
+// riding after the last tile is in view; the previous button pages back to CH1.
+TEST_F(Tiles, NextAndPreviousPageToTheDigitalIndicatorAndBack) {
+    connect_digital_windows();
+    bott_bar_links& links = get_bott_bar_links();
+    kel_obj* indicator = nullptr;
+    links.create_strip_end = [&indicator, real = links.create_strip_end](kel_obj* strip) {
+        return indicator = real(strip);
+    };
+    links.create_math_tile = [](kel_obj* strip, int ch) -> kel_obj* {
+        auto* t = new kel_widget(strip);
+        t->set_size(160, 84);
+        if (ch > 6)
+            t->add_flag(LV_OBJ_FLAG_HIDDEN);
+        return t;
+    };
+    kel_bott_bar* bar = nullptr;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        bar = new kel_bott_bar(gScreen());
+    }
+    stop_status_clock_thread();
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    ASSERT_NE(indicator, nullptr);
+    lv_obj_t* s = bar->strip->obj;
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            lv_tick_inc(100);
+            lv_timer_handler();
+        }
+        lv_obj_update_layout(lv_scr_act());
+    };
+    auto in_view = [&] {
+        lv_area_t ind, view;
+        lv_obj_get_coords(indicator->obj, &ind);
+        lv_obj_get_coords(s, &view);
+        return ind.x1 >= view.x1 && ind.x2 <= view.x2;
+    };
+    settle();
+    ASSERT_FALSE(in_view()) << "seven tiles fill the strip";
+    std::vector<int> firsts{bar->first_visible_index()};
+    for (int press = 0; press < 8 && !in_view(); ++press) {
+        bar->scroll_next();
+        settle();
+        firsts.push_back(bar->first_visible_index());
+    }
+    EXPECT_TRUE(in_view()) << "the next button brings the digital indicator into view";
+    ASSERT_GE(firsts.size(), 2u);
+    EXPECT_EQ(firsts[0], 0);
+    EXPECT_EQ(firsts[1], 1) << "one tile a step";
+    for (int f : firsts)
+        EXPECT_FALSE(lv_obj_has_flag(lv_obj_get_child(s, f), LV_OBJ_FLAG_HIDDEN)) << f;
+    const int at_end = firsts.back();
+    bar->scroll_next();
+    settle();
+    EXPECT_EQ(bar->first_visible_index(), at_end) << "nothing more to the right";
+    for (int press = 0; press < 8 && lv_obj_get_scroll_x(s) > 0; ++press) {
+        bar->scroll_prev();
+        settle();
+    }
+    EXPECT_EQ(lv_obj_get_scroll_x(s), 0);
+    EXPECT_EQ(bar->first_visible_index(), 0);
+    bar->close();
+    links = bott_bar_links{};
+    get_main_dock_links() = main_dock_links{};
+}
+
 // ------------------------------------------------------------------------ status bar
 
 class StatusBar : public ChannelUi {

@@ -1,6 +1,7 @@
 // The result area with its measurement tiles, the snapshot and time-trend windows and the
 // window monitor, on the memory display with the program's measurement control, the counter and
 // voltmeter controls and a waveform dock area of the main screen's default size.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -404,6 +405,27 @@ TEST_F(ResultAreaTest, SnapshotSourceChangeClearsAndRecolours) {
         EXPECT_EQ(c->name_colour, meas_source_colour(1));
     measure_pass();
     EXPECT_EQ(text_of(w->cells[0]->value_label), "2.0000V");
+}
+
+// All 39 cells lie on the screen, each name and value inside the window, the names read.
+TEST_F(ResultAreaTest, SnapshotCellsFitTheScreenWithTheirNames) {
+    m().set_snap_is_on(true, false);
+    kel_meas_snap* w = kel_meas_snap::sync_window(gScreen());
+    ASSERT_NE(w, nullptr);
+    settle();
+    lv_obj_update_layout(lv_scr_act());
+    lv_area_t win;
+    lv_obj_get_coords(w->obj, &win);
+    for (kel_meas_snap_unit* c : w->cells) {
+        SCOPED_TRACE(int(c->item));
+        EXPECT_FALSE(text_of(c->name_label).empty());
+        for (kel_label* l : {c->name_label, c->value_label}) {
+            lv_area_t a;
+            lv_obj_get_coords(l->obj, &a);
+            EXPECT_GE(a.x1, win.x1);
+            EXPECT_LE(a.x2, std::min<int>(win.x2, 1023));
+        }
+    }
 }
 
 TEST_F(ResultAreaTest, SnapshotCountItemsPrintAsIntegers) {

@@ -317,6 +317,17 @@ TEST_F(PaWindows, TheTableSwitchSnapsBackWhileTheAnalysisIsOffAndTheExportButton
     EXPECT_TRUE(pa.get_analysis_wiring_diagram());
 }
 
+// The table docks into the waveform area under the floating windows: the settings window it
+// was switched on from stays over it, close button included.
+TEST_F(PaWindows, TheTableOpensUnderTheSettingsWindow) {
+    ASSERT_NE(open_page(), nullptr);
+    kel_obj* set = kel_power_analysis_set::instance();
+    kel_power_quality_table_win* table = open_table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(lv_obj_get_parent(table->obj), lv_obj_get_parent(set->obj));
+    EXPECT_LT(lv_obj_get_index(table->obj), lv_obj_get_index(set->obj));
+}
+
 TEST_F(PaWindows, TheTableListsPowerQualityItemsAndFreqOfTheVoltageSourceOnly) {
     kel_meas_control& m = kel_meas_control::instance();
     kel_power_quality_table_win* w = open_table();
