@@ -464,7 +464,23 @@ void add_sign_button(std::vector<DrawnPicture>& out, const SignButton& b) {
     }
 }
 
-// ---------------------------------------------------------------------------- logo
+// ---------------------------------------------------------------------------- top bar
+
+// The APPS button: the launcher's grid of applications, three by three.
+void add_apps_button(std::vector<DrawnPicture>& out) {
+    static const Face kFaces[] = {{"home_shortcut_off.png", 0xFF2C3038, 0xFF6B717B},
+                                  {"home_shortcut_off_hold.png", 0xFF1565C0, 0xFF90CAF9},
+                                  {"home_shortcut_off_hov.png", 0xFF3A3F47, 0xFF9AA1AC}};
+    for (const Face& f : kFaces) {
+        Canvas c(56, 44);
+        draw_rrect(c, f.fill, f.border, 6);
+        for (int row = 0; row < 3; row++)
+            for (int col = 0; col < 3; col++)
+                draw_rrect_at(c, 16 + col * 9, 10 + row * 9, 6, 6, kWhite, 0, 1.5);
+        out.push_back({std::string("main_ui/home_shortcut/") + f.suffix, c});
+    }
+}
+
 
 // The top bar's logo: a plate with a trace and the monogram "OSC" of the program's name.
 Canvas logo() {
@@ -495,6 +511,7 @@ std::vector<DrawnPicture> drawn_pictures() {
     }
     for (const SignButton& b : kSignButtons)
         add_sign_button(out, b);
+    add_apps_button(out);
     out.push_back({"main_ui/logo/logo.png", logo()});
     return out;
 }

@@ -87,12 +87,10 @@ constexpr Picture kPictures[] = {
     {"widget/window/split_win_bg1.png", 100, 100, Shape::frame, 0x00000000, 0xFF3A3F47, 0},
     {"widget/window/split_win_bg_focus1.png", 100, 100, Shape::frame, 0x00000000, 0xFF1E88E5, 0},
     {"main_ui/grid/split_selector.png", 106, 106, Shape::frame, 0x801E88E5, 0xFFFFFFFF, 8},
-    // Main screen: top bar, the customised logo's plate, APPS button (the logo: app_pictures.cpp).
+    // Main screen: top bar, the customised logo's plate (the logo and the APPS button:
+    // app_pictures.cpp).
     {"main_ui/top_bar_bg.png", 1024, 44, Shape::rect, 0xFF16181C, 0, 0},
     {"main_ui/logo/customized.png", 120, 44, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
-    {"main_ui/home_shortcut/home_shortcut_off.png", 56, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
-    {"main_ui/home_shortcut/home_shortcut_off_hold.png", 56, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
-    {"main_ui/home_shortcut/home_shortcut_off_hov.png", 56, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
     // Overlays of the main waveform: channel position markers (recoloured per channel), trigger
     // and decode level lines with their markers, the record miniature and the trigger marker.
     {"main_ui/channel_label/ch1.png", 22, 18, Shape::pill, 0xFFFFFFFF, 0, 9},
