@@ -1,10 +1,13 @@
 // Draws the instrument's widget pictures in a flat style and writes them as PNG files below
-// the output folder (the runtime root's "picture_suc" tree). Every picture is a row of the
-// table below: add new ones there.
+// the output folder (the runtime root's "picture_suc" tree). A plain picture is a row of the
+// table below: add new ones there. Pictures that carry a drawing of their own (application
+// faces, playback buttons, the logo) are drawn in app_pictures.cpp.
 #include <png.h>
 
+#include "app_pictures.h"
 #include "keyboard_test_table.h"
 #include "meas_lib.h"
+#include "picture_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using namespace pic;
 
 // vline and hline: a 2-pixel line of the fill colour along the middle of a transparent picture.
 enum class Shape {
@@ -82,13 +87,10 @@ constexpr Picture kPictures[] = {
     {"widget/window/split_win_bg1.png", 100, 100, Shape::frame, 0x00000000, 0xFF3A3F47, 0},
     {"widget/window/split_win_bg_focus1.png", 100, 100, Shape::frame, 0x00000000, 0xFF1E88E5, 0},
     {"main_ui/grid/split_selector.png", 106, 106, Shape::frame, 0x801E88E5, 0xFFFFFFFF, 8},
-    // Main screen: top bar, logo placeholder, APPS button.
+    // Main screen: top bar, the customised logo's plate (the logo and the APPS button:
+    // app_pictures.cpp).
     {"main_ui/top_bar_bg.png", 1024, 44, Shape::rect, 0xFF16181C, 0, 0},
     {"main_ui/logo/customized.png", 120, 44, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
-    {"main_ui/logo/logo.png", 120, 44, Shape::round_rect, 0xFF1E88E5, 0xFF2C3038, 6},
-    {"main_ui/home_shortcut/home_shortcut_off.png", 56, 44, Shape::round_rect, 0xFF2C3038, 0xFF6B717B, 6},
-    {"main_ui/home_shortcut/home_shortcut_off_hold.png", 56, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6},
-    {"main_ui/home_shortcut/home_shortcut_off_hov.png", 56, 44, Shape::round_rect, 0xFF3A3F47, 0xFF9AA1AC, 6},
     // Overlays of the main waveform: channel position markers (recoloured per channel), trigger
     // and decode level lines with their markers, the record miniature and the trigger marker.
     {"main_ui/channel_label/ch1.png", 22, 18, Shape::pill, 0xFFFFFFFF, 0, 9},
@@ -237,38 +239,19 @@ constexpr Picture kPictures[] = {
     OSC_ICON_SET("record/", "syj", 42, 36, Glyph::left),
     OSC_ICON_SET("record/", "xyj", 42, 36, Glyph::right),
     OSC_ICON_SET("record/", "kj", 42, 36, Glyph::shaft_right),
-    // The record window and its replay bar: checked and unchecked sets of the recording,
-    // end-prompt, play-mode and order buttons, the frame steps of navigation, the maximize and
-    // minimize buttons (their normal face is the hover face), and the two bars' track and fill.
-    OSC_ICON_SET("record/", "start", 42, 36, Glyph::shaft_right),
-    OSC_ICON_SET("record/", "pause", 42, 36, Glyph::minus),
+    // The record window and its replay bar: the end-prompt button and the two bars' track and
+    // fill (the other buttons' pictures are drawn in app_pictures.cpp).
     // The end-prompt button carries its state's word ("Off", "On"): no sign, lit when on.
     {"record/end_promt_on.png", 56, 36, Shape::round_rect, 0xFF1E88E5, 0xFF64B5F6, 4},
     {"record/end_promt_on_hold.png", 56, 36, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4},
     {"record/end_promt_on_hov.png", 56, 36, Shape::round_rect, 0xFF2196F3, 0xFFBBDEFB, 4},
     OSC_ICON_SET("record/", "end_promt_off", 56, 36, Glyph::none),
-    OSC_ICON_SET("record/", "mode_cycle", 42, 36, Glyph::back),
-    OSC_ICON_SET("record/", "mode_single", 42, 36, Glyph::right),
-    OSC_ICON_SET("record/", "reverse", 42, 36, Glyph::shaft_left),
-    OSC_ICON_SET("record/", "forward", 42, 36, Glyph::shaft_right),
-    OSC_ICON_SET("record/", "maximize", 42, 36, Glyph::plus),
-    OSC_ICON_SET("record/", "minimize", 42, 36, Glyph::minus),
-    OSC_ICON_SET("navigation/", "play", 42, 36, Glyph::right),
-    OSC_ICON_SET("navigation/", "pause", 42, 36, Glyph::minus),
-    OSC_ICON_SET("navigation/", "backward", 42, 36, Glyph::shaft_left),
-    OSC_ICON_SET("navigation/", "left", 42, 36, Glyph::left),
-    OSC_ICON_SET("navigation/", "right", 42, 36, Glyph::right),
-    OSC_ICON_SET("navigation/", "forward", 42, 36, Glyph::shaft_right),
     // The mark and navigation windows' own buttons, and the fold button of the search event list.
     OSC_ICON_SET("navigation/", "collapse", 36, 28, Glyph::up),
     OSC_ICON_SET("navigation/", "expand", 36, 28, Glyph::down),
     OSC_ICON_SET("navigation/", "mark_add", 42, 36, Glyph::plus),
     OSC_ICON_SET("navigation/", "mark_delete", 42, 36, Glyph::minus),
     OSC_ICON_SET("navigation/", "mark_clear", 42, 36, Glyph::back),
-    OSC_ICON_SET("navigation/", "mode_loop", 42, 36, Glyph::back),
-    OSC_ICON_SET("navigation/", "mode_single", 42, 36, Glyph::right),
-    OSC_ICON_SET("navigation/", "dir_left", 42, 36, Glyph::shaft_left),
-    OSC_ICON_SET("navigation/", "dir_right", 42, 36, Glyph::shaft_right),
     OSC_ICON_SET("navigation/", "search", 42, 36, Glyph::magnifier),
     OSC_ICON_SET("decode/event_list/", "fold", 36, 36, Glyph::down),
     OSC_ICON_SET("decode/event_list/", "unfold", 36, 36, Glyph::right),
@@ -696,37 +679,6 @@ constexpr Picture kPictures[] = {
     {"widget/add_sub_box/hor_sub_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::minus},
     {"widget/add_sub_box/hor_sub_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::minus},
     {"widget/add_sub_box/hor_sub_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::minus},
-    // Application pictures: launcher and editor (off, held, ticked) and toolbar (out_*), one
-    // colour per application.
-#define OSC_APP_PICS(folder, fill, glyph)                                                                       \
-    {"main_ui/toolbar/" folder "/off.png", 60, 76, Shape::round_rect, fill, 0xFF6B717B, 8, glyph},              \
-        {"main_ui/toolbar/" folder "/off_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 8, glyph}, \
-        {"main_ui/toolbar/" folder "/on.png", 60, 76, Shape::round_rect, fill, 0xFFFFFFFF, 8, glyph},           \
-        {"main_ui/toolbar/" folder "/out_off.png", 44, 44, Shape::round_rect, fill, 0xFF6B717B, 6, glyph},      \
-        {"main_ui/toolbar/" folder "/out_off_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 6, glyph}
-    OSC_APP_PICS("meas", 0xFF2E7D32, Glyph::up),
-    OSC_APP_PICS("cursor", 0xFF00838F, Glyph::shaft_right),
-    OSC_APP_PICS("DVM", 0xFF6A1B9A, Glyph::minus),
-    OSC_APP_PICS("counter", 0xFF4527A0, Glyph::plus),
-    OSC_APP_PICS("math", 0xFFAD1457, Glyph::plus),
-    OSC_APP_PICS("REF", 0xFF5D4037, Glyph::left),
-    OSC_APP_PICS("area_histo", 0xFF283593, Glyph::up),
-    OSC_APP_PICS("serach", 0xFF00695C, Glyph::right),
-    OSC_APP_PICS("decode", 0xFF1565C0, Glyph::shaft_left),
-    OSC_APP_PICS("navigation", 0xFF37474F, Glyph::right),
-    OSC_APP_PICS("record", 0xFFC62828, Glyph::down),
-    OSC_APP_PICS("mark", 0xFFEF6C00, Glyph::down),
-    OSC_APP_PICS("FFT", 0xFF0277BD, Glyph::up),
-    OSC_APP_PICS("power_analysis", 0xFFF9A825, Glyph::up),
-    OSC_APP_PICS("PassFail", 0xFF558B2F, Glyph::plus),
-    OSC_APP_PICS("storage", 0xFF4E342E, Glyph::down),
-    OSC_APP_PICS("display", 0xFF00897B, Glyph::none),
-    OSC_APP_PICS("utility", 0xFF455A64, Glyph::none),
-    OSC_APP_PICS("help", 0xFF1E88E5, Glyph::none),
-    OSC_APP_PICS("area_draw", 0xFF3A3F47, Glyph::plus),
-    // The Bode analysis in the launcher.
-    OSC_APP_PICS("bode", 0xFF00695C, Glyph::shaft_right),
-#undef OSC_APP_PICS
     // The Bode plot: the selected and the other cursor (a line along the middle of a 36-pixel
     // strip), the markers of cursor 1 and 2, and the wiring of the connection-diagram window.
     {"bode/cursor.png", 36, 360, Shape::vline, 0xFFFFFF00, 0, 0},
@@ -734,90 +686,9 @@ constexpr Picture kPictures[] = {
     {"bode/circle.png", 12, 12, Shape::circle, 0xFFFFFF00, 0xFF000000, 0},
     {"bode/square.png", 12, 12, Shape::rect, 0xFFFFFF00, 0, 0},
     {"bode/bode.png", 480, 260, Shape::round_rect, 0xFF101418, 0xFF4A4F57, 6, Glyph::none, Sketch::bode_wiring},
-    {"main_ui/toolbar/area_draw/out_on.png", 44, 44, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::plus},
-    {"main_ui/toolbar/area_draw/out_on_hold.png", 44, 44, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 6, Glyph::plus},
-    {"main_ui/toolbar/area_draw/app_on.png", 60, 76, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 8, Glyph::plus},
-    {"main_ui/toolbar/area_draw/app_on_hold.png", 60, 76, Shape::round_rect, 0xFF1565C0, 0xFFFFFFFF, 8, Glyph::plus},
     // The logo in the header of the timing-analysis HTML report.
     {"pdf/qorvex.png", 39, 8, Shape::round_rect, 0xFFB22222, 0, 2},
 };
-
-struct Canvas {
-    int w, h;
-    std::vector<uint32_t> px;
-    Canvas(int w_, int h_) : w(w_), h(h_), px((size_t)w_ * h_, 0) {}
-    // Straight-alpha "over" with coverage a (0..1).
-    void blend(int x, int y, uint32_t c, double a) {
-        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0)
-            return;
-        const double sa = ((c >> 24) & 0xFF) / 255.0 * (a > 1 ? 1 : a);
-        uint32_t& d = px[(size_t)y * w + x];
-        const double da = ((d >> 24) & 0xFF) / 255.0;
-        const double oa = sa + da * (1 - sa);
-        if (oa <= 0)
-            return;
-        uint32_t out = (uint32_t)std::lround(oa * 255) << 24;
-        for (int s = 0; s < 24; s += 8) {
-            const double sc = (c >> s) & 0xFF, dc = (d >> s) & 0xFF;
-            out |= (uint32_t)std::lround((sc * sa + dc * da * (1 - sa)) / oa) << s;
-        }
-        d = out;
-    }
-};
-
-// Coverage of pixel (x, y) by a rounded rectangle inset by `inset`, from the signed distance.
-double rrect_cover(double x, double y, double w, double h, double r, double inset) {
-    const double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset;
-    r = std::max(0.0, r - inset);
-    const double cx = std::min(std::max(x, x0 + r), x1 - r), cy = std::min(std::max(y, y0 + r), y1 - r);
-    double d;
-    if (x >= x0 + r && x <= x1 - r)
-        d = std::min(y - y0, y1 - y);
-    else if (y >= y0 + r && y <= y1 - r)
-        d = std::min(x - x0, x1 - x);
-    else
-        d = r - std::hypot(x - cx, y - cy);
-    return std::min(1.0, std::max(0.0, d + 0.5));
-}
-
-uint32_t lerp(uint32_t a, uint32_t b, double t) {
-    uint32_t out = 0;
-    for (int s = 0; s < 32; s += 8) {
-        const double ca = (a >> s) & 0xFF, cb = (b >> s) & 0xFF;
-        out |= (uint32_t)std::lround(ca + (cb - ca) * t) << s;
-    }
-    return out;
-}
-
-// A rounded rectangle filled with fill, with a 1.5 px border when the border is not transparent.
-void draw_rrect(Canvas& c, uint32_t fill, uint32_t border, double r) {
-    const bool framed = (border >> 24) != 0;
-    for (int y = 0; y < c.h; y++)
-        for (int x = 0; x < c.w; x++) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double outer = rrect_cover(px, py, c.w, c.h, r, 0);
-            const uint32_t colour = framed ? lerp(border, fill, rrect_cover(px, py, c.w, c.h, r, 1.5)) : fill;
-            c.blend(x, y, colour, outer);
-        }
-}
-
-void draw_disc(Canvas& c, double cx, double cy, double r, uint32_t colour) {
-    for (int y = 0; y < c.h; y++)
-        for (int x = 0; x < c.w; x++)
-            c.blend(x, y, colour, std::min(1.0, std::max(0.0, r - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5)));
-}
-
-void draw_thick_line(Canvas& c, double x0, double y0, double x1, double y1, double width, uint32_t colour) {
-    const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-    for (int y = 0; y < c.h; y++)
-        for (int x = 0; x < c.w; x++) {
-            const double px = x + 0.5, py = y + 0.5;
-            double t = ((px - x0) * dx + (py - y0) * dy) / len2;
-            t = std::min(1.0, std::max(0.0, t));
-            const double d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
-            c.blend(x, y, colour, std::min(1.0, std::max(0.0, width / 2 - d + 0.5)));
-        }
-}
 
 void draw(const Picture& p, Canvas& c) {
     switch (p.shape) {
@@ -1661,6 +1532,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> self_test_paths;
     const std::vector<Picture> self_test = self_test_pictures(self_test_paths);
     all.insert(all.end(), self_test.begin(), self_test.end());
+    auto save = [&](const std::string& path, const Canvas& c) {
+        const std::filesystem::path file = out / path;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (write_png(file.string(), c))
+            return true;
+        std::fprintf(stderr, "picture_gen: cannot write %s\n", file.c_str());
+        return false;
+    };
     if (!write_item_icons(out))
         return 1;
     for (const Picture& p : all) {
@@ -1668,13 +1548,12 @@ int main(int argc, char** argv) {
         draw(p, c);
         draw_glyph(p, c);
         draw_sketch(p, c);
-        const std::filesystem::path file = out / p.path;
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (!write_png(file.string(), c)) {
-            std::fprintf(stderr, "picture_gen: cannot write %s\n", file.c_str());
+        if (!save(p.path, c))
             return 1;
-        }
     }
+    // The drawn pictures: application faces, playback buttons, logo.
+    for (const DrawnPicture& d : drawn_pictures())
+        if (!save(d.path, d.canvas))
+            return 1;
     return 0;
 }

@@ -106,7 +106,9 @@ kel_mark_set_view::kel_mark_set_view(kel_obj* parent)
     first_btn->set_pos(20, 0);
     prev_btn = new kel_btn(bottom_row, set_of("left"));
     prev_btn->set_pos(kWidth / 5, 0);
-    play_btn = new kel_btn(bottom_row, set_of("pause"), set_of("play"), true);
+    // "play" while playing (the pause bars), "pause" while not (the play triangle), as in the
+    // record and navigation windows.
+    play_btn = new kel_btn(bottom_row, set_of("play"), set_of("pause"), true);
     play_btn->set_pos(2 * kWidth / 5, 0);
     next_btn = new kel_btn(bottom_row, set_of("right"));
     next_btn->set_pos(3 * kWidth / 5, 0);

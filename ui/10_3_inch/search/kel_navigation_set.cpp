@@ -114,13 +114,16 @@ kel_navigation_set::kel_navigation_set(kel_obj* parent)
     extra_left->set_pos(80, 0);
     left_btn = new kel_btn(play_row, set_of("left"));
     left_btn->set_pos(140, 0);
-    play_btn = new kel_btn(play_row, set_of("pause"), set_of("play"), true);
+    // The record window's order of the play pictures: "play" while playing (a lit plate with
+    // the pause bars), "pause" while not (the play triangle).
+    play_btn = new kel_btn(play_row, set_of("play"), set_of("pause"), true);
     play_btn->set_pos(200, 0);
     right_btn = new kel_btn(play_row, set_of("right"));
     right_btn->set_pos(260, 0);
     auto* extra_right = new kel_btn(play_row, set_of("forward"));
     extra_right->set_pos(320, 0);
-    direction_btn = new kel_btn(play_row, set_of("dir_right"), set_of("dir_left"), true);
+    // Direction 1 (checked) is the one the left button starts.
+    direction_btn = new kel_btn(play_row, set_of("dir_left"), set_of("dir_right"), true);
     direction_btn->set_pos(400, 0);
     nav().bind("play_mode", play_mode_btn);
     nav().bind("play_status", play_btn);

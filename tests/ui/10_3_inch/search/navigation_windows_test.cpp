@@ -11,6 +11,9 @@
 #include "lvgl.h"
 #include "search_ui_fixture.h"
 
+#include <cstdint>
+#include <string>
+
 namespace osc::test {
 namespace {
 
@@ -103,6 +106,36 @@ TEST_F(NavigationWindows, RunningAcquisitionDisablesTheControlsAndStopsPlaying) 
     deliver();
     EXPECT_FALSE(w->control_block->is_disabled());
     EXPECT_TRUE(navigation_event::instance()->list_dirty()) << "the next step reloads the events";
+}
+
+// Each toggle of the play row shows the picture of the state its cell holds: the arrow of the
+// play direction (1 is the direction the left button starts), the pause
+// bars while playing, the loop while repeating.
+TEST_F(NavigationWindows, PlayRowTogglesShowTheirCellsState) {
+    kel_navigation_set* w = kel_navigation_set::new_del_instance(gScreen());
+    ASSERT_NE(w, nullptr);
+    using Setter = void (kel_navigation_control::*)(std::uint8_t, bool);
+    struct Case {
+        Setter set;
+        std::uint8_t value;
+        kel_btn* kel_navigation_set::*button;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {&kel_navigation_control::set_play_direction, 1, &kel_navigation_set::direction_btn, "dir_left.png"},
+        {&kel_navigation_control::set_play_direction, 0, &kel_navigation_set::direction_btn, "dir_right.png"},
+        {&kel_navigation_control::set_play_status, 1, &kel_navigation_set::play_btn, "play.png"},
+        {&kel_navigation_control::set_play_status, 0, &kel_navigation_set::play_btn, "pause.png"},
+        {&kel_navigation_control::set_play_mode, 1, &kel_navigation_set::play_mode_btn, "mode_loop.png"},
+        {&kel_navigation_control::set_play_mode, 0, &kel_navigation_set::play_mode_btn, "mode_single.png"},
+    };
+    for (const Case& c : cases) {
+        (nav.*c.set)(c.value, true);
+        deliver();
+        const kel_btn* b = w->*c.button;
+        const std::string& shown = (b->is_checked() ? b->checked_set : b->normal_set).normal;
+        EXPECT_EQ(shown.substr(shown.rfind('/') + 1), c.picture) << "value " << int(c.value);
+    }
 }
 
 TEST_F(NavigationWindows, KeysPlayAndStepThroughTheAcquisitionThread) {
