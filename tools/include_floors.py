@@ -1,89 +1,239 @@
 #!/usr/bin/python3
 """The include graph of the tree by floors: every #include "..." of the sources, resolved to the
-file it names, and each include from a lower floor to a higher one listed by folder pair.
+file it names, checked against the floor table (tools/floors.txt).
 
-usage: include_floors.py <source dir> [--files]
-The floor of a file is the last entry of FLOORS whose folder prefix it starts with (the longest
-prefix wins). --files lists each upward include, not only the counts per folder pair."""
+usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
+  (no option)  the upward includes by folder pair, the declared exceptions and the cycles
+  --check      exit status 1 on an upward include no exception declares, on an exception that
+               matches no include any more, on a cycle between folders that no exception
+               explains, and on a source folder the table does not place
+  --files      each upward include, file by file
+
+A file's folder is the longest folder of the table its path starts with; its floor is that
+folder's floor. An include from a lower floor to a higher one is an upward include: it fails
+the check unless an `allow` line of the table declares its folder pair."""
 import collections
 import os
 import re
 import sys
 
-# (folder prefix, floor). Higher floors may include lower ones, never the reverse.
-FLOORS = [
-    ("runtime_utils/", 0), ("data/", 0), ("utils/", 0), ("meas_lib/", 0),
-    ("power_analysis_lib/", 0), ("thirdpart/fft/", 0), ("thirdpart/libHaru/", 0),
-    ("platform/", 1),
-    ("talvenoxa_bsp/channel/", 2), ("talvenoxa_bsp/input/", 2), ("talvenoxa_bsp/capture/", 2),
-    ("sim/", 2),
-    ("core/", 3),
-    ("plugins/", 4), ("web_ctrl_lib/", 4),
-    ("toolkit/", 5), ("thirdpart/lvgl_interface/", 5), ("thirdpart/lvgl/", 5), ("usr_lib/", 5),
-    ("ui/", 6),
-    ("talvenoxa_bsp/", 7), ("core/mso/core_init", 7),
-]
-NAMES = ["base", "platform", "board", "core", "features", "UI toolkit", "windows", "composition"]
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
-SKIP = ("build", "tests", "bench", "fuzz", "tools", "boot_updater", "run-root", ".git")
+# Not part of the program: tests, benchmarks, fuzz entries and tools include what they check;
+# boot_updater is the second program with its own floors (logic under ui).
+SKIP = ("build", "tests", "bench", "fuzz", "tools", "boot_updater", "run-root", ".git", "scripts",
+        "assets", "cmake", "sim-bin")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
-def floor_of(path):
-    best = None
-    for prefix, floor in FLOORS:
-        if path.startswith(prefix) and (best is None or len(prefix) >= len(best[0])):
-            best = (prefix, floor)
-    return best[1] if best else None
+def read_table(path):
+    """Floors bottom-up as (name, [folders]); exceptions as (from folder, to folder, reason);
+    declared cycles within a floor as ([folders], reason)."""
+    floors, allows, loops = [], [], []
+    for number, line in enumerate(open(path), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        word, _, rest = line.partition(" ")
+        head, _, tail = rest.partition(":")
+        if word == "floor":
+            floors.append((head.strip(), tail.split()))
+        elif word == "allow" and "->" in head and tail.strip():
+            a, b = (x.strip() for x in head.split("->"))
+            allows.append((a, b, tail.strip()))
+        elif word == "cycle" and len(head.split()) > 1 and tail.strip():
+            loops.append((head.split(), tail.strip()))
+        else:
+            sys.exit("%s:%d: not a floor, allow or cycle line (allow and cycle need a reason): %s"
+                     % (path, number, line))
+    return floors, allows, loops
 
 
-def folder_of(path, depth=2):
-    return "/".join(path.split("/")[:depth])
+class Table:
+    def __init__(self, path):
+        self.floors, self.allows, self.loops = read_table(path)
+        self.folder_floor = {}
+        for level, (_, folders) in enumerate(self.floors):
+            for folder in folders:
+                self.folder_floor[folder] = level
+
+    def folder_of(self, path):
+        best = None
+        for folder in self.folder_floor:
+            if path.startswith(folder) and (best is None or len(folder) > len(best)):
+                best = folder
+        return best
+
+    def floor_of(self, path):
+        folder = self.folder_of(path)
+        return None if folder is None else self.folder_floor[folder]
+
+    def allow_for(self, source, target):
+        for rule in self.allows:
+            if source.startswith(rule[0]) and target.startswith(rule[1]):
+                return rule
+        return None
 
 
-def main():
-    src = sys.argv[1]
+def source_files(src):
     files = []
     for top, dirs, names in os.walk(src):
         rel = os.path.relpath(top, src)
         if rel.split(os.sep)[0] in SKIP:
             dirs[:] = []
             continue
-        files += [os.path.normpath(os.path.join(rel, n)) for n in names if n.endswith(SOURCES)]
+        dirs.sort()
+        files += [os.path.normpath(os.path.join(rel, n)) for n in sorted(names) if n.endswith(SOURCES)]
+    return files
+
+
+def resolve_all(src, files):
+    """(file, included file) for every include found in the tree; the count of the others."""
+    known = set(files)
     by_name = collections.defaultdict(list)
     for f in files:
         by_name[os.path.basename(f)].append(f)
-    up = collections.Counter()
-    listed = []
-    unresolved = 0
+    edges, unresolved = [], 0
     for f in files:
-        fl = floor_of(f)
-        if fl is None:
-            continue
         text = open(os.path.join(src, f), errors="replace").read()
         for inc in INCLUDE.findall(text):
             here = os.path.normpath(os.path.join(os.path.dirname(f), inc))
-            if here in by_name.get(os.path.basename(inc), []):
+            if here in known:
                 target = here
-            elif inc in files:
+            elif inc in known:
                 target = inc
             else:
-                cands = [c for c in by_name.get(os.path.basename(inc), []) if c.endswith(inc)]
+                cands = [c for c in by_name.get(os.path.basename(inc), []) if c.endswith("/" + inc)]
                 if not cands:
                     unresolved += 1
                     continue
-                target = cands[0]
-            tl = floor_of(target)
-            if tl is not None and tl > fl:
-                up[(folder_of(f), folder_of(target))] += 1
-                listed.append((f, target))
-    for (a, b), n in sorted(up.items(), key=lambda x: -x[1]):
-        print("%5d  %-32s -> %s" % (n, a, b))
-    print("%d upward includes between %d folder pairs (%d includes not resolved in the tree)"
-          % (sum(up.values()), len(up), unresolved))
-    if "--files" in sys.argv:
-        for f, t in listed:
-            print("%s -> %s" % (f, t))
+                # A name held by several folders: the one sharing the longest leading folder path.
+                target = max(cands, key=lambda c: len(os.path.commonpath([c, f])))
+            edges.append((f, target))
+    return edges, unresolved
+
+
+def cycles(graph):
+    """Strongly connected groups of more than one node (Tarjan, iterative)."""
+    index, low, on, stack, out, counter = {}, {}, set(), [], [], [0]
+    for root in sorted(graph):
+        if root in index:
+            continue
+        work = [(root, iter(sorted(graph.get(root, ()))))]
+        index[root] = low[root] = counter[0]
+        counter[0] += 1
+        stack.append(root)
+        on.add(root)
+        while work:
+            node, it = work[-1]
+            advanced = False
+            for nxt in it:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter[0]
+                    counter[0] += 1
+                    stack.append(nxt)
+                    on.add(nxt)
+                    work.append((nxt, iter(sorted(graph.get(nxt, ())))))
+                    advanced = True
+                    break
+                if nxt in on:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    x = stack.pop()
+                    on.discard(x)
+                    group.append(x)
+                    if x == node:
+                        break
+                if len(group) > 1:
+                    out.append(sorted(group))
+    return out
+
+
+def main():
+    args = sys.argv[1:]
+    src = args[0]
+    table_path = os.path.join(src, "tools", "floors.txt")
+    if "--table" in args:
+        table_path = args[args.index("--table") + 1]
+    table = Table(table_path)
+    files = source_files(src)
+    failures = []
+    unplaced = sorted({os.path.dirname(f) or "." for f in files if table.floor_of(f) is None})
+    for folder in unplaced:
+        failures.append("folder without a floor: %s/" % folder)
+
+    edges, unresolved = resolve_all(src, files)
+    up = collections.Counter()
+    declared = collections.Counter()
+    listed = []
+    used_rules = set()
+    unit_graph = collections.defaultdict(set)
+    unit_edges_declared = set()
+    for f, target in edges:
+        a, b = table.folder_of(f), table.folder_of(target)
+        if a is None or b is None:
+            continue
+        if a != b:
+            unit_graph[a].add(b)
+        if table.folder_floor[b] <= table.folder_floor[a]:
+            continue
+        rule = table.allow_for(f, target)
+        listed.append((f, target, rule))
+        if rule:
+            used_rules.add(rule)
+            declared[rule] += 1
+            unit_edges_declared.add((a, b))
+        else:
+            up[(a, b)] += 1
+
+    for (a, b), n in sorted(up.items(), key=lambda x: (-x[1], x[0])):
+        print("%5d  %-32s -> %s   (undeclared)" % (n, a, b))
+        failures.append("upward include not declared: %s -> %s (%d)" % (a, b, n))
+    for rule in table.allows:
+        if rule not in used_rules:
+            failures.append("exception matches no include any more: %s -> %s" % rule[:2])
+    print("%d upward includes: %d declared by %d exceptions, %d undeclared between %d folder pairs"
+          " (%d includes name no file of the tree)"
+          % (len(listed), sum(declared.values()), len(table.allows), sum(up.values()), len(up),
+             unresolved))
+    for rule in table.allows:
+        print("  allowed %4d  %s -> %s: %s" % (declared[rule], rule[0], rule[1], rule[2]))
+
+    for group in cycles(unit_graph):
+        members = set(group)
+        by_exception = any(a in members and b in members for a, b in unit_edges_declared)
+        declared_loop = [loop for loop in table.loops if set(loop[0]) == members]
+        how = ("through declared exceptions" if by_exception else
+               "declared: " + declared_loop[0][1] if declared_loop else "undeclared")
+        print("cycle between folders (%s): %s" % (how, " ".join(group)))
+        if not by_exception and not declared_loop:
+            failures.append("cycle between folders no exception explains: %s" % " ".join(group))
+    # The cycles that remain once the declared exceptions are taken out of the graph.
+    plain = collections.defaultdict(set)
+    for a, targets in unit_graph.items():
+        plain[a] = {b for b in targets if (a, b) not in unit_edges_declared}
+    for group in cycles(plain):
+        if not any(set(loop[0]) == set(group) for loop in table.loops):
+            print("cycle between folders without the exceptions: %s" % " ".join(group))
+            failures.append("cycle between folders without the exceptions: %s" % " ".join(group))
+    plain_groups = [set(g) for g in cycles(plain)]
+    for loop in table.loops:
+        if set(loop[0]) not in plain_groups:
+            failures.append("declared cycle no longer there: %s" % " ".join(loop[0]))
+
+    if "--files" in args:
+        for f, t, rule in listed:
+            print("%s -> %s%s" % (f, t, "" if rule else "   (undeclared)"))
+    if "--check" in args and failures:
+        print("\nlayering check failed:\n  " + "\n  ".join(failures))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
