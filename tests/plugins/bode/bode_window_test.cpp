@@ -438,14 +438,36 @@ TEST_F(BodeWindow, TheTableFollowsTheModeAndTheSweep) {
 }
 
 TEST_F(BodeWindow, TheTableSwitchSizesThePlotAndRunningDisablesTheFileButtons) {
-    kel_bode_result* r = open()->result;
+    kel_bode_view* v = open();
+    v->set_active_tab(1);
+    kel_bode_result* r = v->result;
     EXPECT_EQ(r->plot->x1 - r->plot->x0, kel_bode_result::kPlotAlone);
     EXPECT_FALSE(visible(r->table_panel));
     click(r->table_switch->btn);
     cycle();
     EXPECT_TRUE(m().get_table_select());
     EXPECT_EQ(r->plot->x1 - r->plot->x0, kel_bode_result::kPlotWithTable);
+    // No points yet: the right cursor stands on the plot's right edge.
+    EXPECT_EQ(r->plot->cursor2->get_x(), r->plot->x1 - kel_bode_scale::kCursorHalf);
     EXPECT_TRUE(visible(r->table_panel) && visible(r->export_btn) && visible(r->load_btn));
+    // Plot, texts under it, table and buttons stay inside the page, the page inside the screen,
+    // and the phase scale's texts left of the table.
+    lv_obj_update_layout(lv_scr_act());
+    const lv_area_t page = lv_obj_get_parent(r->obj)->coords; // the tab page
+    EXPECT_TRUE(page.x1 >= 0 && page.y1 >= 0 && page.x2 < lv_disp_get_hor_res(disp) && page.y2 < lv_disp_get_ver_res(disp))
+        << page.x1 << "," << page.y1 << "," << page.x2 << "," << page.y2;
+    for (kel_obj* o : {static_cast<kel_obj*>(r->plot), static_cast<kel_obj*>(r->table_panel),
+                       static_cast<kel_obj*>(r->plot->pm_label), static_cast<kel_obj*>(r->plot->readout2),
+                       static_cast<kel_obj*>(r->load_btn)}) {
+        const lv_area_t a = o->obj->coords;
+        EXPECT_TRUE(a.x1 >= page.x1 && a.y1 >= page.y1 && a.x2 <= page.x2 && a.y2 <= page.y2)
+            << a.x1 << "," << a.y1 << "," << a.x2 << "," << a.y2;
+    }
+    m().set_phase_base(45, true); // labels 180 down to -180
+    cycle();
+    lv_obj_update_layout(lv_scr_act());
+    for (kel_label* l : r->plot->phase_labels)
+        EXPECT_LT(l->obj->coords.x2, r->table_panel->obj->coords.x1);
     EXPECT_FALSE(r->export_btn->disabled_overlay && visible(r->export_btn->disabled_overlay));
     m().set_bode_apply(true, true);
     cycle();

@@ -33,14 +33,19 @@ STORAGE = os.path.join("run", "media", "mmcblk0p8", "storage")
 FC_HZ, POINTS, START_HZ, END_HZ = 10000.0, 11, 1000, 100000
 
 # The launcher (610 x 440 under the top bar at the right) shows the Bode button after the twenty
-# applications, in its third row; the Bode window (820 x 460) is centred on the screen.
+# applications, in its third row; the Bode window (the whole screen, 1024 x 600) is centred.
 APPS = (996, 22)
 APPS_BODE = (414 + 2 * 64 + 10 + 28, 48 + 4 + 2 * 80 + 10 + 28)
-WINDOW = (102, 70, 922, 530)
-CLOSE_BTN = (890, 74, 920, 102)
-SWITCH = (158, 202)
-TABLE_SWITCH = (670, 155)
-EXPORT = (781, 158)
+WIN_W, WIN_H = 1024, 600
+WX, WY = (PanelScreen.W - WIN_W) // 2, (PanelScreen.H - WIN_H) // 2
+WINDOW = (WX, WY, WX + WIN_W, WY + WIN_H)
+CLOSE_BTN = (WX + WIN_W - 32, WY + 4, WX + WIN_W - 2, WY + 32)
+# The pages start under the title (36) and the tab buttons (36), 6 pixels in.
+PX, PY = WX + 6, WY + 73
+SWITCH = (PX + 50, PY + 59)
+TABLE_SWITCH = (PX + 562, PY + 12)
+EXPORT = (PX + 673, PY + 15)
+TABLE = (PX + 412, PY + 37, WINDOW[2], WINDOW[3])
 # The export window (520 x 220, centred): its type list and Save button.
 EXPORT_WINDOW = (252, 190, 772, 410)
 TYPE_DROP = (341, 286)
@@ -176,7 +181,7 @@ def main():
         # Export the CSV and the PDF from the result page.
         screen.after(lambda: screen.tap(*TABLE_SWITCH), box=WINDOW)
         with_table = shot(screen, "4_table")
-        check(with_table.differs(done, (540, 180, 922, 530)) > 5000, "the table switch shows the point table")
+        check(with_table.differs(done, TABLE) > 5000, "the table switch shows the point table")
         storage = os.path.join(root, STORAGE)
         screen.after(lambda: screen.tap(*EXPORT), box=WINDOW)
         export_shown = shot(screen, "5_export")

@@ -34,7 +34,7 @@ kel_bode_result::kel_bode_result(kel_obj* parent) : kel_page(parent, "BODE_RESUL
     table_switch->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_bode_result::cb_switch);
     table_switch->add_event(get_event_update(), this, &kel_bode_result::up_refresh);
     table_panel = new kel_widget(this);
-    table_panel->set_pos(430, 40);
+    table_panel->set_pos(kTableX, kTableY);
     table = new kel_bode_table(table_panel);
     table_panel->set_size(table->get_width(), table->get_height());
     export_btn = text_button(this, page_row_caption(this, 1));

@@ -14,7 +14,10 @@ class kel_deferred;
 
 class kel_bode_result : public kel_page {
 public:
-    static constexpr int kPlotWithTable = 320, kPlotAlone = 650;
+    // Plot widths with and without the table; the table panel's left edge leaves room for the
+    // phase scale's texts right of the narrow plot, and its right edge stays inside the page.
+    static constexpr int kPlotWithTable = 300, kPlotAlone = 650;
+    static constexpr int16_t kTableX = 410, kTableY = 40;
 
     explicit kel_bode_result(kel_obj* parent);
     ~kel_bode_result() override;

@@ -63,9 +63,30 @@ std::string bode_point_text(int i, bool with_phase) {
     return ":" + g + "@" + f;
 }
 
+int kel_bode_scale::board_size(kel_obj* parent, bool width) {
+    // The board reaches to the edge of the first sized object it stands in (the tab page: the
+    // result page grows with what it holds), the texts under the plot included, and no further;
+    // without one it keeps its full size.
+    const int full = width ? kBoardWidth : kBoardHeight;
+    if (!parent || !parent->obj)
+        return full;
+    lv_obj_t* box = parent->obj;
+    while (box && (width ? lv_obj_get_style_width(box, LV_PART_MAIN) : lv_obj_get_style_height(box, LV_PART_MAIN)) ==
+                      LV_SIZE_CONTENT)
+        box = lv_obj_get_parent(box);
+    if (!box)
+        return full;
+    lv_obj_update_layout(box);
+    lv_area_t room;
+    lv_obj_get_content_coords(box, &room);
+    const int left = width ? room.x2 - parent->obj->coords.x1 + 1 : room.y2 - parent->obj->coords.y1 + 1;
+    return left > 0 ? std::min(full, left) : full;
+}
+
 bode_model& kel_bode_scale::model() { return bode_control::instance()->model(); }
 
-kel_bode_scale::kel_bode_scale(kel_obj* parent) : kel_drawing_board(parent, kBoardWidth, kBoardHeight) {
+kel_bode_scale::kel_bode_scale(kel_obj* parent)
+    : kel_drawing_board(parent, board_size(parent, true), board_size(parent, false)) {
     bode_model& m = model();
     const int h = y1 - y0;
 
@@ -525,6 +546,9 @@ void kel_bode_scale::set_plot_width(int width) {
     }
     gain_visibility();
     phase_elements();
+    // Without points the cursors keep their places: the right one moves with the plot's edge.
+    if (drawn <= 0)
+        cursor2->set_x(static_cast<int16_t>(x1 - kCursorHalf));
     m.set_cursor_select1(c1, true);
     m.set_cursor_select2(c2, true);
 }

@@ -19,7 +19,8 @@ class kel_line;
 
 class kel_bode_scale : public kel_drawing_board {
 public:
-    static constexpr int kBoardWidth = 1150, kBoardHeight = 500;
+    // The board's largest size; it is cut to the page it stands on.
+    static constexpr int kBoardWidth = 1150, kBoardHeight = 540;
     static constexpr int kLeft = 50, kTop = 50, kBottom = 410, kInitialRight = 900;
     static constexpr int kMaxPoints = 1002;
     static constexpr int kCursorHalf = 18;
@@ -29,6 +30,8 @@ public:
     static constexpr uint32_t kKeyDown = 127, kKeyUp = 128, kKeySelect = 129;
 
     explicit kel_bode_scale(kel_obj* parent);
+    // The board's width (or height) on parent: the page's room, at most the largest size.
+    static int board_size(kel_obj* parent, bool width);
     ~kel_bode_scale() override;
 
     // Plot width in pixels (the result page gives 320 or 650); everything is laid out again.

@@ -14,7 +14,9 @@ class kel_tabview;
 
 class kel_bode_view : public kel_window {
 public:
-    static constexpr int16_t kWidth = 820, kHeight = 460;
+    // The whole screen, centred: the plot with its frequency and margin texts under it and the
+    // point table beside it need the full height and width.
+    static constexpr int16_t kWidth = 1024, kHeight = 600;
 
     // Closes the open window (null), or builds one centred on parent.
     static kel_bode_view* new_del_instance(kel_obj* parent);
