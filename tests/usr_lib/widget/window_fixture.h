@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "kasv_font_manager.h"
@@ -21,20 +20,20 @@ namespace osc::test {
 
 class WindowTest : public ::testing::Test {
 protected:
-    // One runtime root with the assets for the whole program, installed by the first suite:
-    // installing them (14 MB) took one to three seconds a suite, most of the program's time.
-    // Tests only add files to it; it goes when the program ends.
+    // One runtime root with the assets for each suite: installing them took most of each test's
+    // time. Tests only add files to it.
     static void SetUpTestSuite() {
-        if (suite_root())
-            return;
-        suite_root() = std::make_unique<TempRoot>();
+        suite_root() = new TempRoot();
         const std::string cmd = "bash " + std::string(OSC_SOURCE_DIR) + "/assets/install-assets.sh " +
                                 suite_root()->path() + " " + std::string(OSC_BUILD_DIR) + " 2>/dev/null";
         assets_installed() = std::system(cmd.c_str()) == 0;
     }
-    static void TearDownTestSuite() {}
-    static std::unique_ptr<TempRoot>& suite_root() {
-        static std::unique_ptr<TempRoot> r;
+    static void TearDownTestSuite() {
+        delete suite_root();
+        suite_root() = nullptr;
+    }
+    static TempRoot*& suite_root() {
+        static TempRoot* r = nullptr;
         return r;
     }
     static bool& assets_installed() {
