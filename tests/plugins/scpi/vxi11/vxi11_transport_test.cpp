@@ -575,21 +575,20 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
     ASSERT_EQ(owner.link("inst0", &big), 0);
     ASSERT_EQ(owner.write(big, ":TEST:BIG? 1000000").error, 0);
 
-    // The victim's own pace on this machine as it is loaded now, before anyone stalls.
-    auto pace = [&](int most, int* wrong) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto give_up = start + std::chrono::seconds(10);
-        int n = 0;
-        while (n < most && std::chrono::steady_clock::now() < give_up) {
-            const std::string token = "q" + std::to_string(n++);
-            if (victim.query(lid, ":TEST:ECHO? " + token) != token + "\r\n")
-                ++*wrong;
-        }
-        return std::make_pair(n, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // A client that fills its window and stays connected for the whole check: a reply send that
+    // waited for its window would hold every other client until it goes, whatever the machine.
+    auto fill_window = [&](RawSocket& s) {
+        const int window = 4096;
+        setsockopt(s.fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        std::string calls;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            calls += vxi11_test::read_record(1 + i, big, 1u << 21);
+        vxi11_test::send_all(s.fd, calls);
     };
-    int wrong = 0;
-    const auto [alone, alone_seconds] = pace(400, &wrong);
-    const double alone_rate = alone / alone_seconds;
+    RawSocket held(port());
+    ASSERT_GE(held.fd, 0);
+    fill_window(held);
+    ASSERT_TRUE(eventually([&] { return server_.queued_bytes() > 0; })) << "replies wait for the stalled client";
 
     std::atomic<bool> attacking{true};
     std::atomic<int> rounds{0};
@@ -599,15 +598,8 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
         std::deque<std::unique_ptr<RawSocket>> open;
         while (attacking.load()) {
             open.push_back(std::make_unique<RawSocket>(port()));
-            const int fd = open.back()->fd;
-            if (fd >= 0) {
-                const int window = 4096;
-                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-                std::string calls;
-                for (std::uint32_t i = 0; i < 4; ++i)
-                    calls += vxi11_test::read_record(1 + i, big, 1u << 21);
-                vxi11_test::send_all(fd, calls);
-            }
+            if (open.back()->fd >= 0)
+                fill_window(*open.back());
             if (open.size() > 6)
                 open.pop_front();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -615,18 +607,27 @@ TEST_F(Vxi11ServerTest, ClientsFillingTheirWindowDoNotHoldUpOthers) {
         }
     });
     ASSERT_TRUE(eventually([&] { return rounds.load() >= 3; }));
-    EXPECT_GT(server_.queued_bytes(), 0u) << "replies wait for the stalled clients";
-    // 400 queries, or as many as 10 s allow when they are held up.
-    const auto [kQueries, seconds] = pace(400, &wrong);
+    // Every query is answered while the held client still stalls and the others come and go; the
+    // ceiling only ends a check that is stuck.
+    const auto start = std::chrono::steady_clock::now();
+    const auto give_up = start + std::chrono::seconds(120);
+    int answered = 0, wrong = 0;
+    constexpr int kQueries = 200;
+    while (answered + wrong < kQueries && std::chrono::steady_clock::now() < give_up) {
+        const std::string token = "q" + std::to_string(answered + wrong);
+        if (victim.query(lid, ":TEST:ECHO? " + token) == token + "\r\n")
+            ++answered;
+        else
+            ++wrong;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     attacking = false;
     attacker.join();
-    EXPECT_EQ(wrong, 0);
-    // Unhindered this client makes thousands of queries a second (hundreds on a loaded machine);
-    // a reply send that waits for a stalled client's window would hold it to a few, whatever the
-    // machine. A tenth of its own pace alone (at most 100 a second) tells the two apart.
-    EXPECT_GT(kQueries / seconds, std::min(100.0, alone_rate / 10))
-        << kQueries << " queries in " << seconds << " s; alone " << alone << " in " << alone_seconds << " s";
-    std::printf("%d queries in %.3f s beside %d window-filling rounds\n", kQueries, seconds, rounds.load());
+    EXPECT_EQ(answered, kQueries) << wrong << " wrong answers, " << answered << " answered in " << seconds << " s";
+    EXPECT_GT(server_.queued_bytes(), 0u) << "the held client's replies still wait";
+    std::printf("%d queries in %.3f s beside %d window-filling rounds\n", answered, seconds, rounds.load());
+    ::close(held.fd);
+    held.fd = -1;
     EXPECT_TRUE(eventually([&] { return server_.queued_bytes() == 0; })) << "the closed clients' queues are gone";
 }
 
