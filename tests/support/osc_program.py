@@ -183,6 +183,13 @@ def first_start(build, root, seconds=120):
     return laid_out(root)
 
 
+def wait_started(root, seconds=120, out="stdout.txt"):
+    """Whether the program started in root (with the "uart" switch, which prints the start-up
+    log to out) logged the end of its start-up within seconds."""
+    import os
+    return wait_for(lambda: READY in read(os.path.join(root, out)), seconds)
+
+
 def start_instrument(src, build, root, args=(), prepare=None, screen=None, out="stdout.txt", err="stderr.txt",
                      env=None, fresh=False):
     """Lays out the runtime root and starts the program there, headless or on the panel screen
@@ -208,9 +215,8 @@ def start_remote(src, build, root, prepare=None, timeout_ms=10000, seconds=180, 
     """start_instrument with the start-up log, waited for until the start-up ends, and the
     program's VXI-11 instrument opened: (process, instrument or None when the start or the
     connection did not come within the time). screen and env as for start_instrument."""
-    import os
     proc = start_instrument(src, build, root, ["uart"], prepare=prepare, screen=screen, env=env)
-    if not wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), seconds):
+    if not wait_started(root, seconds):
         return proc, None
     return proc, open_vxi11(60, timeout_ms)
 

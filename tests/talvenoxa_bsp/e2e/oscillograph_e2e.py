@@ -10,12 +10,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
-from osc_program import READY, lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import (lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn,  # noqa: E402
+                         wait_for, wait_started)
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -181,7 +181,7 @@ def main():
 
         # First instance, with console output and without the FPGA switch's default.
         first = start_instrument(SRC, BUILD, root, ["uart", "no_fpga"], prepare=stage_update)
-        started = wait_for(lambda: READY in read(out_path), 40)
+        started = wait_started(root, 120)
         check(started, "all ordered threads initialised")
         text = read(out_path).decode("latin-1")
         check(re.search(r"argv\[1\] = (0x)?[0-9a-f]+:uart\r\nenUart = 1\r\n"
@@ -247,10 +247,13 @@ def main():
         again = restart_instrument(BUILD, root)
         check(wait_for(lambda: read(os.path.join(root, "var/run/this.pid")) == b"%d\n" % again.pid, 20),
               "a new start takes the lock")
-        # The banner ends with "main start"; the switches are read right after it. A loaded
-        # machine can take longer than the lock to get there, so wait for the banner first.
-        wait_for(lambda: b"main start" in read(out_path), 20)
-        time.sleep(1)
+        # The banner ends with "main start"; the switches are read right after it. Once remote
+        # control answers, the start-up is over: everything it would have logged is written.
+        check(wait_for(lambda: b"main start" in read(out_path), 60), "the banner of the new start")
+        link = open_vxi11(120)
+        check(link is not None, "remote control answers after the new start")
+        if link is not None:
+            link.close()
         quiet = read(out_path).decode("latin-1")
         after_switches = quiet.split("main start", 1)[-1]
         check(again.poll() is None and after_switches == "", "without switches nothing after them reaches stdout: %r"
@@ -302,9 +305,8 @@ def main():
                     check(wait_for(lambda: wave_area_drawn(*screen.pixels()), 120), "the panel window is back")
                     if not wait_for(trace_shown, 5):
                         screen.press("1")
-                    for _ in range(9):  # the timebase slower by nine steps: several periods show
-                        screen.press("Left")
-                        time.sleep(0.2)
+                    # The timebase slower by nine steps: several periods show.
+                    check(all(screen.step_timebase("Left") for _ in range(9)), "nine timebase steps")
                     seen = [None]
 
                     def indicator_period():
