@@ -197,7 +197,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
     // The samples of a block (or of a pair of blocks), worked out in runs as a plain record's are.
     std::vector<std::uint16_t> block_codes(static_cast<std::size_t>(2 * per_block));
     std::int64_t pair_done = std::numeric_limits<std::int64_t>::min();
-    int lo = 4095, hi = 0;
+    int lo = 0, hi = 0;
     for (std::size_t k = 0; k < n; ++k) {
         // A long record is the slow part of a capture: a control write must not wait for it.
         if ((k & 0xFFF) == 0 && k != 0 && cancelled())
@@ -220,8 +220,8 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
                 const std::int64_t from = trigger_sample + (pair_first - t) * d;
                 sample_codes(ch, from, spread, origin, block_codes.size(), block_codes.data());
                 const auto [mn, mx] = std::minmax_element(block_codes.begin(), block_codes.end());
-                lo = std::min(4095, static_cast<int>(*mn));
-                hi = std::max(0, static_cast<int>(*mx));
+                lo = *mn;
+                hi = *mx;
                 pair_done = pair_first;
             }
             out[k] = static_cast<T>(i == pair_first ? lo : hi);

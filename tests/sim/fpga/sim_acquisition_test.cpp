@@ -298,17 +298,18 @@ TEST(SimAcquisition, DecimationModesOnARamp) {
 // A record of one sample a point is worked out in runs (a sine from a polynomial, with the
 // samples next to a rounding boundary taken one by one): every code must be the one the
 // per-sample model gives, for each kind of wave, with lanes sampling at their own times.
+SignalSpec wave(SignalKind kind, double hz, double vpp, double offset, double phase, double duty) {
+    SignalSpec s;
+    s.kind = kind;
+    s.frequency_hz = hz;
+    s.amplitude_v = vpp;
+    s.offset_v = offset;
+    s.phase_deg = phase;
+    s.duty_pct = duty;
+    return s;
+}
+
 TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
-    auto wave = [](SignalKind kind, double hz, double vpp, double offset, double phase, double duty) {
-        SignalSpec s;
-        s.kind = kind;
-        s.frequency_hz = hz;
-        s.amplitude_v = vpp;
-        s.offset_v = offset;
-        s.phase_deg = phase;
-        s.duty_pct = duty;
-        return s;
-    };
     SignalSpec noisy = sine(1000, 2.0);
     noisy.noise_rms_v = 0.01;
     SignalSpec clipped = sine(2500, 9.0);
@@ -363,11 +364,7 @@ TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
 // High-resolution and peak records look at several samples a point, worked out in runs too:
 // each point must be the mean, or the pair's min / max, of the per-sample model's codes.
 TEST(SimAcquisition, BlockRecordsMatchThePerSampleCodeModel) {
-    SignalSpec square;
-    square.kind = SignalKind::square;
-    square.frequency_hz = 3000;
-    square.amplitude_v = 2.0;
-    square.duty_pct = 30;
+    const SignalSpec square = wave(SignalKind::square, 3000, 2.0, 0.0, 0.0, 30);
     SignalSpec noisy = sine(1000, 2.0);
     noisy.noise_rms_v = 0.02;
     const struct {
