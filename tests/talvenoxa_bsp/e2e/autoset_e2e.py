@@ -39,13 +39,17 @@ def far_set_up(inst):
 
 
 def autoset_found_both(inst, how):
-    """Waits for the autoset's timebase, then checks the channels it left."""
+    """Waits until the timebase and both channels read what the autoset should leave, then
+    checks each. From the key the autoset runs beside the command handler: the timebase is
+    set before the channels are spread over the screen, so the wait covers all three."""
     def settled():
         try:
-            return abs(float(inst.query(":TIM:SCAL?")) - TIMEBASE) < 1e-9
+            return (abs(float(inst.query(":TIM:SCAL?")) - TIMEBASE) < 1e-9 and
+                    all(abs(float(inst.query(":CHAN%d:SCAL?" % ch)) - VOLTS_PER_DIV) < 1e-6 for ch in (1, 2)))
         except Exception:  # noqa: BLE001  (the query waits behind the autoset)
             return False
-    check(wait_for(settled, 150, step=0.5),
+    wait_for(settled, 150, step=0.5)
+    check(abs(float(inst.query(":TIM:SCAL?")) - TIMEBASE) < 1e-9,
           "%s: timebase %g s/div: %s" % (how, TIMEBASE, inst.query(":TIM:SCAL?").strip()))
     for ch in (1, 2):
         shown = inst.query(":CHAN%d:DISP?" % ch).strip()
