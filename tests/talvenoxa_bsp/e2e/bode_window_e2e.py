@@ -143,7 +143,7 @@ def main():
     screen = PanelScreen()
     proc = None
     try:
-        # The sample board file the README names for frequency-response sweeps: G1 straight
+        # The sample board file docs/running.md names for frequency-response sweeps: G1 straight
         # into CH1 and through a low-pass of FC_HZ into CH2.
         sample = os.path.join(SRC, "assets", "sim", "board-bode.json")
         board = json.load(open(sample))
