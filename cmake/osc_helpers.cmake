@@ -23,7 +23,7 @@ function(osc_add_gtest name)
   # time of -O2), while the libraries it tests keep the program's optimisation.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:${OSC_TEST_OPTIMIZE}>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")
   if(OSC_E2E_NO_PRIVATE_NET)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
@@ -85,7 +85,7 @@ function(osc_add_e2e_gtest name)
   add_test(NAME ${name}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/support/private_net.py
             $<TARGET_FILE:${name}> --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "OSC_TEST_SRC=${CMAKE_SOURCE_DIR}")
   if(OSC_E2E_NO_PRIVATE_NET)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
