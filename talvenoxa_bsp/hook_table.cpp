@@ -23,6 +23,7 @@
 #include "default_setup.h"
 #include "dvm_links.h"
 #include "factory_mode.h"
+#include "file_chooser.h"
 #include "kel_acquire_set.h"
 #include "kel_factory_cali.h"
 #include "kel_factory_restore_dialog_win.h"
@@ -648,6 +649,12 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(set_key_lock_state);
         OSC_HOOK(open_help);
         OSC_HOOK(press_in_drop_list);
+    }
+    {
+        file_chooser_links& s = get_file_chooser_links();
+        osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
+        OSC_HOOK(open);
+        OSC_HOOK(selected_path);
     }
     {
         bode_close_links& s = get_bode_close_links();

@@ -53,6 +53,7 @@
 #include "acquire_windows.h"
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
+#include "kel_file_explorer.h"
 #include "kel_storage.h"
 #include "search_windows.h"
 #include "record_windows.h"
@@ -223,6 +224,7 @@ constexpr WindowConnection kWindowConnections[] = {
     {"save workers", connect_save_workers},
     {"reference windows", connect_ref_windows},
     {"storage windows", connect_storage_windows},
+    {"file chooser", connect_file_chooser},
     {"system windows", connect_system_windows},
     {"digital windows", connect_digital_windows},
 };

@@ -43,6 +43,7 @@ OWNED = [
     b"hook main_screen_parts.set_led: main screen watchers",
     b"hook main_screen_parts.quick_mode: utility windows",
     b"hook bott_bar_links.open_file_explorer: storage windows",
+    b"hook file_chooser_links.open: file chooser",
     b"hook bott_bar_links.device_type: utility windows",
     b"hook channel_links.rerun_fft: FFT windows",
     b"hook channel_links.open_color_set: math windows",
