@@ -442,7 +442,7 @@ static void connect_cursor_measurement() {
 }
 
 // The speed indicator follows the navigation and the mark playback.
-void connect_playback_links() {
+static void connect_playback_links() {
     playback_links& pl = get_playback_links();
     using KN = kel_navigation_control;
     pl.navi_mode = [] { return static_cast<int>(KN::instance().get_navi_mode()); };
@@ -544,16 +544,16 @@ void init_feature_controls() {
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
     connect_bode_loop_hooks();
+    // A running sweep holds the front-panel keys.
+    get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
+        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+    };
     osc::hooks_filled_by("Bode sweep");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.
     kel_power_analysis_control::instance().init();
     connect_power_analysis();
     osc::hooks_filled_by("power analysis");
-    // A running sweep holds the front-panel keys.
-    get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
-        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
-    };
     get_bode_close_links().decode_off = [] {
         if (DecodeControl* d = DecodeControl::instance())
             for (int bus = 0; bus < 5; ++bus)
