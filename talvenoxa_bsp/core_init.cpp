@@ -19,6 +19,8 @@
 #include "AcqLinks.h"
 #include "Calibration.h"
 #include "PromptManager.h"
+#include "kel_navigation_control.h"
+#include "playback_links.h"
 #include "window_services.h"
 #include "AcqEngineLinks.h"
 #include "LaDraw.h"
@@ -38,6 +40,7 @@
 #include "SearchLayers.h"
 #include "RecordControl.h"
 #include "RecordLayers.h"
+#include "MarkControl.h"
 #include "NavigationLayers.h"
 #include "kel_search_system.h"
 #include "search_mark.h"
@@ -438,6 +441,27 @@ static void connect_cursor_measurement() {
     };
 }
 
+// The speed indicator follows the navigation and the mark playback.
+static void connect_playback_links() {
+    playback_links& pl = get_playback_links();
+    using KN = kel_navigation_control;
+    pl.navi_mode = [] { return static_cast<int>(KN::instance().get_navi_mode()); };
+    pl.navi_speed = [] { return static_cast<int>(KN::instance().get_navi_speed()); };
+    pl.play_direction = [] { return static_cast<int>(KN::instance().get_play_direction()); };
+    pl.play_status = [] { return static_cast<int>(KN::instance().get_play_status()); };
+    pl.mark_speed = [] { return static_cast<int>(MarkControl::instance().get_mark_speed()); };
+    pl.mark_play_direction = [] { return static_cast<int>(MarkControl::instance().get_mark_play_direction()); };
+    pl.mark_play_status = [] { return static_cast<int>(MarkControl::instance().get_mark_play_status()); };
+    pl.bind_navigation = [](kel_obj* o) {
+        for (const char* cell : {"navi_speed", "play_direction", "play_status", "play_mode"})
+            KN::instance().bind(cell, o);
+    };
+    pl.bind_marks = [](kel_obj* o) {
+        for (const char* cell : {"mark_speed", "mark_play_direction", "mark_play_status"})
+            MarkControl::instance().bind(cell, o);
+    };
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     // The display settings' cells exist before the settings load and their register writers are
@@ -520,6 +544,10 @@ void init_feature_controls() {
     // The Bode sweep drives the generator: made after it, before the settings load.
     bode_controller_init();
     connect_bode_loop_hooks();
+    // A running sweep holds the front-panel keys.
+    get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
+        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+    };
     osc::hooks_filled_by("Bode sweep");
     // The power analysis: its cells before the settings load, its SOA mask from its file, its
     // joins to the measurement thread, the SOA view and the Bode sweep.
@@ -558,6 +586,7 @@ void init_feature_controls() {
     // and navigation: their cells exist before the settings load.
     record_system_init();
     navigation_system_init();
+    connect_playback_links();
     connect_spi_report_links();
     osc::hooks_filled_by("record, navigation and timing analysis");
     // The main waveform window refreshes when an analysis starts or stops.

@@ -23,6 +23,7 @@
 #include "default_setup.h"
 #include "dvm_links.h"
 #include "factory_mode.h"
+#include "file_chooser.h"
 #include "kel_acquire_set.h"
 #include "kel_factory_cali.h"
 #include "kel_factory_restore_dialog_win.h"
@@ -43,6 +44,7 @@
 #include "setup_jobs.h"
 #include "wave_export.h"
 #include "wave_views.h"
+#include "web_cmd.h"
 #include "window_services.h"
 
 namespace {
@@ -648,6 +650,22 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(set_key_lock_state);
         OSC_HOOK(open_help);
         OSC_HOOK(press_in_drop_list);
+    }
+    {
+        bode_panel_links& s = get_bode_panel_links();
+        osc::HookStruct<bode_panel_links> g(r, "bode_panel_links", s);
+        OSC_HOOK(set_key_lock_state);
+    }
+    {
+        web_keyboard_links& s = get_web_keyboard_links();
+        osc::HookStruct<web_keyboard_links> g(r, "web_keyboard_links", s);
+        OSC_HOOK(press);
+    }
+    {
+        file_chooser_links& s = get_file_chooser_links();
+        osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
+        OSC_HOOK(open);
+        OSC_HOOK(selected_path);
     }
     {
         bode_close_links& s = get_bode_close_links();

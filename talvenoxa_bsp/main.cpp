@@ -53,6 +53,7 @@
 #include "acquire_windows.h"
 #include "horiz_wiring.h"
 #include "kel_save_workers.h"
+#include "kel_file_explorer.h"
 #include "kel_storage.h"
 #include "search_windows.h"
 #include "record_windows.h"
@@ -123,7 +124,9 @@
 #include "wave_display_thread.h"
 #include "wave_window_mso.h"
 #include "wave_palette.h"
+#include "web_cmd.h"
 #include "web_control.h"
+#include "web_keyboard_list.h"
 
 #include <chrono>
 #include <cstdint>
@@ -223,6 +226,7 @@ constexpr WindowConnection kWindowConnections[] = {
     {"save workers", connect_save_workers},
     {"reference windows", connect_ref_windows},
     {"storage windows", connect_storage_windows},
+    {"file chooser", connect_file_chooser},
     {"system windows", connect_system_windows},
     {"digital windows", connect_digital_windows},
 };
@@ -410,6 +414,8 @@ int main(int argc, char** argv) {
     // The calibration procedures free the remote factory session and report their status.
     calibration_links().session_busy = [](int busy) { scpi_factory_set_session_busy(busy); };
     calibration_links().cal_status = scpi_factory_set_cal_status;
+    // A key pressed in the browser's keyboard presses the on-screen key with its caption.
+    get_web_keyboard_links().press = web_keyboard_list_press;
     osc::hooks_filled_by("composition");
     sim_board_run();
     osc::hooks_filled_by("simulated board run");

@@ -39,6 +39,11 @@ constexpr int kCmdChannelState = 26;
 
 } // namespace
 
+bode_panel_links& get_bode_panel_links() {
+    static bode_panel_links l;
+    return l;
+}
+
 bode_close_links& get_bode_close_links() {
     static bode_close_links links;
     return links;

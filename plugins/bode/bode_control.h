@@ -136,3 +136,10 @@ struct bode_close_links {
     void (*logic_analyzer_off)() = nullptr;
 };
 bode_close_links& get_bode_close_links();
+
+// The front-panel key lock a running sweep holds (the utility settings' lock state: 1 locked,
+// 0 free). Filled by the composition; empty, the keys stay as they are.
+struct bode_panel_links {
+    void (*set_key_lock_state)(int state, bool notify) = nullptr;
+};
+bode_panel_links& get_bode_panel_links();

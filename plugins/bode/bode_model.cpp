@@ -1,10 +1,10 @@
 #include "bode_model.h"
 
 #include "DataCellIO.h"
+#include "bode_control.h"
 #include "cell_factory.h"
 #include "cell_hooks.h"
 #include "text_cell.h"
-#include "window_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +63,7 @@ BODE_CELLS(BODE_MODEL_DEF)
 #undef BODE_MODEL_DEF
 
 void bode_model::set_bode_apply(bool on, bool notify) {
-    if (auto lock = get_window_services().set_key_lock_state)
+    if (auto lock = get_bode_panel_links().set_key_lock_state)
         lock(on ? 1 : 0, true);
     apply_cell_->set(on, notify);
 }

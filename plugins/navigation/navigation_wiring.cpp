@@ -15,7 +15,6 @@
 #include "main_screen_parts.h"
 #include "mark_system.h"
 #include "navigation_event.h"
-#include "playback_links.h"
 #include "search_mark.h"
 
 void navigation_stop_playing() {
@@ -105,24 +104,6 @@ void navigation_system_init() {
         const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
                                       static_cast<std::int16_t>(t.rect.width), static_cast<std::int16_t>(t.rect.height)};
         m->draw_marks(t.window, area, t.layer == 1);
-    };
-    // The speed indicator follows the navigation and the mark playback.
-    playback_links& pl = get_playback_links();
-    using KN = kel_navigation_control;
-    pl.navi_mode = [] { return static_cast<int>(KN::instance().get_navi_mode()); };
-    pl.navi_speed = [] { return static_cast<int>(KN::instance().get_navi_speed()); };
-    pl.play_direction = [] { return static_cast<int>(KN::instance().get_play_direction()); };
-    pl.play_status = [] { return static_cast<int>(KN::instance().get_play_status()); };
-    pl.mark_speed = [] { return static_cast<int>(MarkControl::instance().get_mark_speed()); };
-    pl.mark_play_direction = [] { return static_cast<int>(MarkControl::instance().get_mark_play_direction()); };
-    pl.mark_play_status = [] { return static_cast<int>(MarkControl::instance().get_mark_play_status()); };
-    pl.bind_navigation = [](kel_obj* o) {
-        for (const char* cell : {"navi_speed", "play_direction", "play_status", "play_mode"})
-            KN::instance().bind(cell, o);
-    };
-    pl.bind_marks = [](kel_obj* o) {
-        for (const char* cell : {"mark_speed", "mark_play_direction", "mark_play_status"})
-            MarkControl::instance().bind(cell, o);
     };
     // The position knob stops navigation playing (kel_navigation_control::on_key's rule, in
     // the main screen's key dispatch).

@@ -18,7 +18,6 @@
 #include "utility_basic_control.h"
 #include "utility_network_control.h"
 #include "web_control.h"
-#include "web_keyboard_list.h"
 
 namespace {
 
@@ -225,13 +224,10 @@ std::string web_cmd_callback(const std::string& request) {
     return reply;
 }
 
-WebKeyBoard& WebKeyBoard::instance() {
-    static WebKeyBoard kb;
-    return kb;
+web_keyboard_links& get_web_keyboard_links() {
+    static web_keyboard_links l;
+    return l;
 }
-
-void WebKeyBoard::add_listener(kel_matrix_btns* m) { web_keyboard_list_add(m); }
-void WebKeyBoard::remove_listener(kel_matrix_btns* m) { web_keyboard_list_remove(m); }
 
 void WebKeyBoardKeyClicked(cJSON* req) {
     const std::string key = member_text(req, "keyValue");
@@ -239,5 +235,6 @@ void WebKeyBoardKeyClicked(cJSON* req) {
         std::printf("\33[1;37mwebKeyboard:%s\n", key.c_str());
         std::fflush(stdout);
     }
-    web_keyboard_list_press(key.c_str());
+    if (const auto& press = get_web_keyboard_links().press)
+        press(key.c_str());
 }

@@ -1,20 +1,20 @@
 #pragma once
 // Application requests of web remote control and the web keyboard.
+#include <functional>
 #include <string>
 
 struct cJSON;
-class kel_matrix_btns;
 
 // Handles one request text; the reply text, "" for none.
 std::string web_cmd_callback(const std::string& request);
 
-// The on-screen button matrices a browser can press keys of, in registration order.
-class WebKeyBoard {
-public:
-    static WebKeyBoard& instance();
-    void add_listener(kel_matrix_btns* m);
-    void remove_listener(kel_matrix_btns* m);
+// The on-screen keys a browser presses: press offers a caption to the live button matrices in
+// their order and answers whether one pressed a key. Filled by the composition; empty, a key
+// from the browser presses nothing.
+struct web_keyboard_links {
+    std::function<bool(const char* caption)> press;
 };
+web_keyboard_links& get_web_keyboard_links();
 
-// Presses the first registered button showing the request's "keyValue".
+// Presses the first live button showing the request's "keyValue".
 void WebKeyBoardKeyClicked(cJSON* req);

@@ -4,15 +4,15 @@
 
 #include "console_log.h"
 #include "dialog_content.h"
+#include "file_chooser.h"
 #include "kel_btn.h"
 #include "kel_drop_btn.h"
 #include "kel_drop_btn_title.h"
-#include "kel_file_explorer.h"
 #include "kel_label.h"
 #include "kel_line_edit.h"
 #include "kel_obj_sample.h"
+#include "kel_window.h"
 #include "lvgl.h"
-#include "storage.h"
 
 namespace {
 constexpr int kTextBrowse = 30;
@@ -50,7 +50,9 @@ void kel_file_box::cb_browse_clicked(kas_event_t*) {
         close_tracked(chooser);
         return;
     }
-    chooser = new kel_file_explorer(gScreen(), STORAGE_LOCAL_ROOT, "Local", type_mask, folder_mode, true);
+    chooser = open_file_chooser({type_mask, folder_mode, std::nullopt});
+    if (!chooser)
+        return;
     chooser->center();
     chooser->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_file_box::on_file_chosen);
     chooser->add_event(LV_EVENT_DELETE, this, &kel_file_box::cb_chooser_deleted);
@@ -59,7 +61,7 @@ void kel_file_box::cb_browse_clicked(kas_event_t*) {
 void kel_file_box::on_file_chosen(kas_event_t*) {
     if (!chooser)
         return;
-    const std::string path = chooser->get_selected_path();
+    const std::string path = file_chooser_choice(chooser);
     if (path.empty())
         return;
     const auto it = std::find(paths.begin(), paths.end(), path);

@@ -1,6 +1,6 @@
 #pragma once
 // A file picker for setting pages: a captioned drop-down of candidate paths (display paths, the
-// first five remembered) and a browse button that opens the file explorer as a chooser on
+// first five remembered) and a browse button that opens the file chooser (file_chooser.h) on
 // "Local". An option picked in the drop-down or a file chosen in the explorer comes as
 // LV_EVENT_VALUE_CHANGED on the box; a chosen file outside the candidates is shown with no
 // option selected.
@@ -12,7 +12,7 @@
 
 class kel_btn;
 class kel_drop_btn_title;
-class kel_file_explorer;
+class kel_window;
 
 class kel_file_box : public kel_widget {
 public:
@@ -38,7 +38,7 @@ public:
 
     kel_drop_btn_title* drop_down = nullptr;
     kel_btn* browse_btn = nullptr;
-    kel_file_explorer* chooser = nullptr;
+    kel_window* chooser = nullptr;
     bool folder_mode = false;
     int option_count = 0;
     int layout = 0;

@@ -1,12 +1,12 @@
 #include "kel_path_edit.h"
 
+#include "file_chooser.h"
 #include "kel_custom_events.h"
-#include "kel_file_explorer.h"
 #include "kel_key_line_edit.h"
 #include "kel_label.h"
 #include "kel_obj_sample.h"
+#include "kel_window.h"
 #include "lvgl.h"
-#include "storage.h"
 
 kel_path_edit::kel_path_edit(kel_obj* parent, const char*, int16_t width, uint32_t mask)
     : kel_line_edit(parent, width), type_mask(mask) {
@@ -29,12 +29,12 @@ void kel_path_edit::open_explorer(kas_event_t* e) {
         return;
     // A second tap while browsing starts over: one explorer per field, never a lost one.
     close_tracked(explorer);
-    explorer = new kel_file_explorer(gScreen(), STORAGE_LOCAL_ROOT, "Local", type_mask, browse_mode != 0, true);
+    // Opened at the shown folder (folder mode) or at the shown file.
+    const char* shown = get_text();
+    explorer = open_file_chooser({type_mask, browse_mode != 0, std::string(shown ? shown : "")});
+    if (!explorer)
+        return;
     explorer->center();
-    if (browse_mode)
-        explorer->open_at_dir(get_text());
-    else
-        explorer->open_at_file(get_text());
     explorer->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_path_edit::cb_path_changed);
     explorer->add_event(LV_EVENT_DELETE, this, &kel_path_edit::cb_explorer_deleted);
 }
@@ -42,7 +42,7 @@ void kel_path_edit::open_explorer(kas_event_t* e) {
 void kel_path_edit::cb_path_changed(kas_event_t*) {
     if (!explorer)
         return;
-    const std::string path = explorer->get_selected_path();
+    const std::string path = file_chooser_choice(explorer);
     set_text(path.c_str());
     close_tracked(explorer);
     send_event(LV_EVENT_VALUE_CHANGED, nullptr);

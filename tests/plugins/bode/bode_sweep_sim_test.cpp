@@ -14,7 +14,6 @@
 #include "mso_acquire_hooks.h"
 #include "mso_thread.h"
 #include "sim_core_board.h"
-#include "window_services.h"
 #include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
@@ -79,7 +78,7 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
     osc::set_clock(&clock);
     connect_acquisition_to_mso_loop();
     set_acq_links(new CountingBodeLinks());  // lives for the process
-    get_window_services().set_key_lock_state = [](int state, bool) { g_key_lock = state; };
+    get_bode_panel_links().set_key_lock_state = [](int state, bool) { g_key_lock = state; };
     ASSERT_NE(kel_awg_set_contr::create(), nullptr);
     AutoSetControl::create();
     bode_controller_init();

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "scpi_test_table.h"
 #include "temp_root.h"
@@ -190,6 +192,15 @@ TEST_F(WebFiles, ApplicationRequests) {
               "");
     EXPECT_FALSE(root.exists(WEB_FRPC_INI));
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"KEY_Press\",\"keyValue\":\"5\"}"), "");
+    // The key goes to the on-screen keys through the web keyboard link, caption as sent.
+    std::vector<std::string> pressed;
+    get_web_keyboard_links().press = [&pressed](const char* caption) {
+        pressed.emplace_back(caption);
+        return true;
+    };
+    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"KEY_Press\",\"keyValue\":\"Enter\"}"), "");
+    get_web_keyboard_links() = {};
+    EXPECT_EQ(pressed, std::vector<std::string>{"Enter"});
     // The address mode comes from the network settings.
     utility_network_control::instance().init();
     const std::string lan = web_cmd_callback("{\"req_type\":\"lan_info\"}");

@@ -146,3 +146,7 @@ private:
     void cb_delete_box_gone(kas_event_t*) { delete_box = nullptr; }
     void cb_clear_box_gone(kas_event_t*) { clear_box = nullptr; }
 };
+
+// Fills the file chooser links of the widget library (file_chooser.h): the file box and the path
+// field open this explorer as a chooser on "Local", with the volume roots shown.
+void connect_file_chooser();

@@ -1,4 +1,5 @@
-// The path box and the file box: the fields that open the file explorer as a chooser.
+// The path box and the file box: the fields that open the file explorer as a chooser through the
+// widget library's file chooser links.
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "kel_label.h"
 #include "kel_path_box.h"
 #include "kel_path_edit.h"
+#include "file_chooser.h"
 #include "keyboard_fixture.h"
 #include "storage.h"
 
@@ -28,8 +30,10 @@ protected:
         std::filesystem::remove_all(root.host(STORAGE_LOCAL_ROOT));
         root.write(std::string(STORAGE_LOCAL_ROOT) + "/wave/a.csv", "x");
         root.write(std::string(STORAGE_LOCAL_ROOT) + "/wave/b.csv", "x");
+        connect_file_chooser();
     }
     void TearDown() override {
+        get_file_chooser_links() = {};
         for (kel_window* w : std::vector<kel_window*>(window_vec()))
             w->close();
         obj_destroy_release();
@@ -48,6 +52,7 @@ protected:
         return n;
     }
     std::deque<int> counters;
+    static kel_file_explorer* explorer_of(kel_window* w) { return dynamic_cast<kel_file_explorer*>(w); }
 };
 
 TEST_F(PathBoxTest, LayoutsPlaceTheField) {
@@ -75,7 +80,7 @@ TEST_F(PathBoxTest, ATapBrowsesAndTheConfirmedFolderReplacesTheText) {
     gesture(b->edit, 1);
     EXPECT_EQ(b->edit->get_explorer(), nullptr) << "only a tap opens the explorer";
     gesture(b->edit, kGestureDoubleTap);
-    kel_file_explorer* x = b->edit->get_explorer();
+    kel_file_explorer* x = explorer_of(b->edit->get_explorer());
     ASSERT_NE(x, nullptr);
     EXPECT_TRUE(x->folder_mode);
     EXPECT_EQ(x->type_mask, 0x0Fu);
@@ -88,12 +93,12 @@ TEST_F(PathBoxTest, ATapBrowsesAndTheConfirmedFolderReplacesTheText) {
     EXPECT_EQ(changes, 0);
 
     gesture(b->edit, kGestureDoubleTap);
-    kel_file_explorer* first = b->edit->get_explorer();
+    kel_window* first = b->edit->get_explorer();
     gesture(b->edit, kGestureDoubleTap);
     obj_destroy_release();
     EXPECT_EQ(window_vec().end(), std::find(window_vec().begin(), window_vec().end(), first))
         << "a second tap replaces the open explorer";
-    x = b->edit->get_explorer();
+    x = explorer_of(b->edit->get_explorer());
     ASSERT_NE(x, nullptr);
     x->go_up();
     x->on_ok();
@@ -113,7 +118,7 @@ TEST_F(PathBoxTest, FileModeOpensAtTheShownFile) {
     b->set_edit_mode(0);
     b->set_text("Local:/wave/b.csv");
     gesture(b->edit, kGestureDoubleTap);
-    kel_file_explorer* x = b->edit->get_explorer();
+    kel_file_explorer* x = explorer_of(b->edit->get_explorer());
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->current_path(), "Local:/wave");
     EXPECT_EQ(x->file_list->get_selected_name(), "b.csv");
@@ -132,7 +137,7 @@ TEST_F(PathBoxTest, TheFileBoxRemembersFivePathsAndShowsAChosenFile) {
     EXPECT_EQ(f->get_path(5), "");
     const int& changes = count_changes(f);
     f->cb_browse_clicked(nullptr);
-    kel_file_explorer* x = f->chooser;
+    kel_file_explorer* x = explorer_of(f->chooser);
     ASSERT_NE(x, nullptr);
     x->on_ok();
     EXPECT_NE(f->chooser, nullptr) << "nothing chosen: the chooser stays";
@@ -151,6 +156,23 @@ TEST_F(PathBoxTest, TheFileBoxRemembersFivePathsAndShowsAChosenFile) {
     obj_destroy_release();
     EXPECT_EQ(f->chooser, nullptr) << "the browse button closes an open chooser";
     EXPECT_TRUE(window_vec().empty());
+}
+
+TEST_F(PathBoxTest, WithoutChooserLinksTheFieldsOpenNothing) {
+    get_file_chooser_links() = {};
+    auto* b = new kel_path_box(gScreen(), "Path", 300, FILE_TYPE_ALL, 1);
+    b->set_text("Local:/wave");
+    const char* options[1] = {"Local:/p0"};
+    auto* f = new kel_file_box(gScreen(), "Package", 1, options, FILE_TYPE_ALL, 1, 200);
+    const int& changes = count_changes(b);
+    gesture(b->edit, kGestureDoubleTap);
+    f->cb_browse_clicked(nullptr);
+    obj_destroy_release();
+    EXPECT_EQ(b->edit->get_explorer(), nullptr);
+    EXPECT_EQ(f->chooser, nullptr);
+    EXPECT_TRUE(window_vec().empty());
+    EXPECT_EQ(b->get_path(), "Local:/wave");
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace
