@@ -324,7 +324,7 @@ void connect_utility() {
         if (Calibration* c = get_calibration())
             c->param_cal()->save_factory_calibration();
     };
-    u.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    u.prompt = show_prompt_default;
     // The stored AUX function is written back once at start-up, so that the switches follow it.
     get_meas_app_links().reapply_utility_aux_out = [] {
         kel_utility_control& c = kel_utility_control::instance();
@@ -342,7 +342,7 @@ void connect_calibration() {
         else
             key_lock_release();
     };
-    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.prompt = show_prompt_default;
     l.probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); };
     l.probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); };
     calibration_init();

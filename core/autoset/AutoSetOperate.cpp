@@ -49,7 +49,7 @@ constexpr int kAcquireWaitMs = 1000;
 constexpr int kAcquireCeilingMs = 30000;
 constexpr std::uint16_t kTrigArmed = 4;  // trig_state bit 2: armed, the capture not done
 
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 // A scale change of an analog channel reaches the front end and the outputs.
 void push_scale(YModel* m) {

@@ -232,7 +232,7 @@ bool XControl::set_time(int ch, bool zoom, bool notify, double value) {
     return true;
 }
 
-void XControl::prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void XControl::prompt(int id) { show_prompt_default(id); }
 
 bool XControl::set_fine_tuning(int ch, bool on, bool zoom, bool notify) {
     XRecordCells& c = cells(ch, zoom);

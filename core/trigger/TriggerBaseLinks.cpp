@@ -9,7 +9,7 @@
 
 TriggerLevelLinks trigger_base_links() {
     TriggerLevelLinks l;
-    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.prompt = show_prompt_default;
     l.tip = [](const char* text) {
         PromptManager::instance().push_text(text ? text : "", 3, PROMPT_LEVEL_TIP, 5);
     };

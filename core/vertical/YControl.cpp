@@ -78,7 +78,7 @@ YModel* YControl::get_model(int id) const {
 
 XControl* YControl::xc() const { return x_ ? x_ : get_x_controller(); }
 
-void YControl::prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void YControl::prompt(int id) { show_prompt_default(id); }
 
 void YControl::push_physical(int id) {
     YModel* m = get_model(id);

@@ -36,7 +36,7 @@ constexpr int kMsgInvalidFile = 94;
 constexpr int kDialogFileSaveTo = 41;
 constexpr const char* kReportPicture = "/mnt/bode.png";
 
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 struct ExportTarget {
     std::string dir, name, real_dir, file_name;

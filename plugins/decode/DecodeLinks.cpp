@@ -33,7 +33,7 @@ DecodeChannelState read_channel(YControl* y, int id) {
 DecodeLinks decode_core_links(YControl* y) {
     DecodeLinks l;
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };
-    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.prompt = show_prompt_default;
     l.la_active = [] {
         Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
         return c && c->get_la_active(0);

@@ -15,7 +15,7 @@ constexpr int LED_DIGITAL = 37;
 LaLinks la_core_links() {
     LaLinks l;
     l.push = [](int id) { return hw_push_command(id); };
-    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.prompt = show_prompt_default;
     l.trigger_src = [](int row) {
         TriggerControl* t = get_trigger_controller();
         return t ? static_cast<int>(t->get_trigger_src(0, row)) : 0;

@@ -95,7 +95,7 @@ void FftEngineLinks::set_manual_depth(std::uint32_t points) {
     }
 }
 
-void FftEngineLinks::prompt(int id) { show_prompt(id, 2, 6, 5); }
+void FftEngineLinks::prompt(int id) { show_prompt_default(id); }
 
 bool FftEngineLinks::scan_or_roll() { return is_scan_or_roll(); }
 

@@ -65,7 +65,7 @@ void connect_core() {
     e.read_reg = [](std::uint16_t r) { return FPGA_Ctrl::get_instance()->read16(r); };
     e.sleep_ms = [](int ms) { osc::hw_delay_ms(ms); };
     e.beep = [](std::uint32_t hz, int ms) { BuzzerControl::beep(hz, ms); };
-    e.prompt = [](int id) { show_prompt(id, 2, 6, 5); };
+    e.prompt = show_prompt_default;
     e.record_running = [] { return x_links().check_record_running(); };
     e.acquire_present = [] { return get_acquire_controller() != nullptr; };
     e.acq_status = [] {

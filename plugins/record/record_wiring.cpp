@@ -53,7 +53,7 @@ void record_system_init() {
     RecordLinks& l = r.links();
     l.hw = [] { return get_hw_interface(); };
     l.push_command = [](int id) { hw_push_command(id); };
-    l.prompt = [](int id) { show_prompt(id, 2, 6, 5); };
+    l.prompt = show_prompt_default;
     l.beep = [](std::uint32_t hz, std::int32_t ms) { BuzzerControl::beep(hz, ms); };
     l.scan_or_roll = [] { return is_scan_or_roll(); };
     l.scan_running = [] { return AcquireSystem::is_scan_running(); };

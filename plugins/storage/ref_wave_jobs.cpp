@@ -19,7 +19,7 @@ namespace {
 constexpr int kDialogSaveWave = 44;
 constexpr int kRefFirst = 8, kRefLast = 11;
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 int refuse(int id) {
     prompt(id);

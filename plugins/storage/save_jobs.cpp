@@ -21,7 +21,7 @@ constexpr int kTextSaveWave = 44;
 constexpr int kTextSpaceFull = 45;
 constexpr int kTextCancelSave = 79;
 
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 void prompt_text(const std::string& s) { show_prompt_text(s.c_str(), 2, 6, 5); }
 
 bool channel_active(int id) {

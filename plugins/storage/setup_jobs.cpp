@@ -18,7 +18,7 @@ constexpr int kTextSaveTo = 40;
 constexpr int kTextSpaceFull = 45;
 constexpr int kCmdAll = 39;
 
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 void prompt_text(const std::string& s) { show_prompt_text(s.c_str(), 2, 6, 5); }
 
 void run(const std::function<void()>& step) {

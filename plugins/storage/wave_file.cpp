@@ -35,7 +35,7 @@ namespace {
 constexpr int kPromptDataInvalid = 51;
 constexpr int kPromptLoadSuccess = 27;
 
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 const char* unit_text(std::uint8_t u) {
     static const char* const t[] = {"V", "A", "W", "U"};

@@ -145,8 +145,8 @@ AnalyzeEnv default_analyze_env() {
                 return true;
         return false;
     };
-    e.prompt = [](int id) { show_prompt(id, 2, 6, 5); };
-    e.prompt_text = [](int id, const char* text) { show_prompt_with_text(id, text, 2, 6, 5); };
+    e.prompt = show_prompt_default;
+    e.prompt_text = show_prompt_default_with_text;
     e.decode_bus_off = [] {
         if (DecodeControl* dc = DecodeControl::instance())
             dc->set_decode_bus_switch(dc->get_decode_bus_id(), false, true);

@@ -193,3 +193,9 @@ bool show_prompt_with_text(int id, const char* suffix, int duration_s, std::uint
 bool show_prompt_text(const char* text, int duration_s, std::uint8_t level, int priority) {
     return PromptManager::instance().push_text(text ? text : "", duration_s, level, priority);
 }
+
+bool show_prompt_default(int id) { return show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+
+bool show_prompt_default_with_text(int id, const char* suffix) {
+    return show_prompt_with_text(id, suffix, 2, PROMPT_LEVEL_AUTO, 5);
+}

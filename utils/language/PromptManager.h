@@ -62,3 +62,8 @@ bool show_prompt(int id, int duration_s, std::uint8_t level, int priority);
 bool show_prompt_with_text(int id, const char* suffix, int duration_s, std::uint8_t level,
                            int priority);
 bool show_prompt_text(const char* text, int duration_s, std::uint8_t level, int priority);
+
+// The usual message of an id: two seconds, at the level its key names, priority 5. Hooks that
+// show a message by id take this; the cases that want another time or level call show_prompt.
+bool show_prompt_default(int id);
+bool show_prompt_default_with_text(int id, const char* suffix);

@@ -25,7 +25,7 @@ constexpr int kModeUpgrade = 2;
 
 std::atomic<upgrade_model*> g_model{nullptr};
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 bool accept_text(DataCellBase*, char*) { return true; }
 

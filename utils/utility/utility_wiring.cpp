@@ -65,7 +65,7 @@ void create_rear_panel() {
         if (!listed)
             tasks->task_register(run_lock_monitor, period_us, 1, -1, name);
     };
-    p.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    p.prompt = show_prompt_default;
     utility_links().rear_panel_clk_sync = [](int mode) { RearPanelClock::instance().set_clk_sync_mode(mode); };
     RearPanelClock::instance().start();
 }

@@ -56,7 +56,7 @@ double clamp_to(double x, double lo, double hi) { return x < lo ? lo : std::min(
 
 namespace awg_limits {
 
-bool prompt(int id) { return show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+bool prompt(int id) { return show_prompt_default(id); }
 
 float load_factor(int ch) {
     const unsigned r = cells(ch).impedance->get();

@@ -13,21 +13,22 @@
 #include "DecodeControl.h"
 #include "Logic_Analyzer_Control.h"
 #include "YControl.h"
-#include "scpi_cmd_bus_data.h"
 #include "decode_enums.h"
+#include "scpi_cmd_bus_data.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
+#include "scpi_cmd_row_table.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
 #include "scpi_value.h"
 
+using namespace scpi_record_cmd;
+
 namespace {
 
 using DC = DecodeControl;
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
-constexpr int kErrSettingsConflict = -221;
 constexpr int kBusCount = 4;
 constexpr double kUnitsPerDiv = 500.0;
 
@@ -455,10 +456,8 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     DC* dc = DC::instance();
     if (!dc)
         return -1;
-    if (!scpi_param_count_is(ctx, op == 0 ? 1 : 2)) {
-        scpi_error_push(ctx, kErrListLength);
+    if (!count_is(ctx, op == 0 ? 1 : 2))
         return -1;
-    }
     int n = 0;
     if (!scpi_param_get_suffix(ctx, 0, &n) || n < 1 || n > kBusCount) {
         scpi_error_push(ctx, kErrDataOutOfRange);
@@ -467,23 +466,12 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     return op == 0 ? query(r, *dc, n - 1, value) : set(r, *dc, n - 1, ctx);
 }
 
-template <std::size_t I>
-int row_handler(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return run_row(kRows[I], ctx, op, value);
-}
-
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     const std::uint32_t flags = r.flags ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
     return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
 }
 
-template <std::size_t... I>
-constexpr std::array<scpi_cmd_entry_t, sizeof...(I) + 1> make_table(std::index_sequence<I...>) {
-    return {{entry_of(kRows[I], &row_handler<I>)..., scpi_cmd_entry_t{nullptr, nullptr, nullptr, 0, 0, nullptr, 0,
-                                                                       nullptr, 0}}};
-}
-
-const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_index_sequence<kRowCount>{});
+const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();
 
 } // namespace
 

@@ -12,15 +12,16 @@
 #include "DecodeControl.h"
 #include "DecodeFieldValues.h"
 #include "decode_enums.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
 #include "scpi_port.h"
 #include "scpi_value.h"
 
+using namespace scpi_record_cmd;
+
 namespace {
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
 constexpr int kTextBytes = 32;
 
 struct Layout {
@@ -412,10 +413,8 @@ bool bus_event_body(const DecodeRecordList& records, int type, int bus, std::siz
 int scpi_bus_data(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 0)
         return -1;
-    if (!scpi_param_count_is(ctx, 1)) {
-        scpi_error_push(ctx, kErrListLength);
+    if (!count_is(ctx, 1))
         return -1;
-    }
     int n = 0;
     if (!scpi_param_get_suffix(ctx, 0, &n) || n < 1 || n > 4) {
         scpi_error_push(ctx, kErrDataOutOfRange);

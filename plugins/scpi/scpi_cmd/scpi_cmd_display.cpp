@@ -19,6 +19,7 @@
 #include "YModel.h"
 #include "kel_display_control.h"
 #include "lv_port_picture.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
@@ -28,10 +29,10 @@
 #include "scpi_value.h"
 #include "screen_capture.h"
 
+using namespace scpi_record_cmd;
+
 namespace {
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
 constexpr long kFrameWaitMs = 1000;
 constexpr int kRunRequested = 6;
 constexpr int kMath1 = 4;
@@ -182,10 +183,8 @@ using Setter = void (kel_display_control::*)(std::uint8_t, bool);
 enum class Reply { choice, integer };
 
 int setting(scpi_context_t* ctx, int op, scpi_value_t* result, Getter get, Setter set, Reply reply) {
-    if (!scpi_param_count_is(ctx, op)) {
-        scpi_error_push(ctx, kErrListLength);
+    if (!count_is(ctx, op))
         return -1;
-    }
     if (op == 0) {
         const int v = (display().*get)();
         if (reply == Reply::choice)
@@ -234,10 +233,8 @@ DISPLAY_SETTING(scpi_display_stop_grad, stop_afterglow, choice)
 
 // Accepted for compatibility: a set changes nothing, a query answers 0.
 int no_effect(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (!scpi_param_count_is(ctx, op)) {
-        scpi_error_push(ctx, kErrListLength);
+    if (!count_is(ctx, op))
         return -1;
-    }
     if (op == 0)
         scpi_value_set_int(result, 0, 0);
     return 1;

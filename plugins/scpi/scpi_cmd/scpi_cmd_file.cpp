@@ -56,7 +56,7 @@ constexpr int kPromptSaveFail = 67;
 constexpr int kPromptLoadFailed = 72;
 constexpr int kPromptMissing = 79;
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 // The file name of slot 0: a quoted string the client gave. A name that could leave its folder
 // or overwrite something elsewhere (a separator, a "..", an empty or overlong name) is refused.

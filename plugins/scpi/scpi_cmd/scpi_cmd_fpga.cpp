@@ -8,12 +8,15 @@
 
 #include "FPGA_Ctrl.h"
 #include "FpgaWriteRecord.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_special.h"
 #include "scpi_error.h"
-#include "scpi_parser.h"
 #include "scpi_main_lock.h"
+#include "scpi_parser.h"
 #include "scpi_special_services.h"
 #include "scpi_value.h"
+
+using namespace scpi_record_cmd;
 
 namespace {
 
@@ -63,10 +66,8 @@ int switch_query_or_set(scpi_context_t* ctx, int op, scpi_value_t* result, std::
 int scpi_write_fpga(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 1)
         return -1;
-    if (!scpi_param_count_is(ctx, 2)) {
-        scpi_error_push(ctx, -226);
+    if (!count_is(ctx, 2))
         return -1;
-    }
     int addr = 0, value = 0;
     if (!scpi_param_get_int(ctx, 0, &addr) || !scpi_param_get_int(ctx, 1, &value)) {
         scpi_error_push(ctx, -222);

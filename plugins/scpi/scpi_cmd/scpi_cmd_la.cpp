@@ -17,6 +17,7 @@
 #include "YControl.h"
 #include "YModel.h"
 #include "scpi_cmd_bus.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
@@ -25,10 +26,10 @@
 
 const int la_pod_threshold_presets[9] = {1400, 2500, 1650, 1250, 900, -1300, 3700, 1200, 0};
 
+using namespace scpi_record_cmd;
+
 namespace {
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrNotAllowed = -108;
 constexpr int kLabelChars = 31;
 constexpr int kDigitalChannels = 16;
@@ -44,13 +45,6 @@ const scpi_cmd_entry_t kLaTable[] = {
 using LA = Logic_Analyzer_Control;
 
 std::atomic<int> g_last_deleted_group{0};
-
-bool count_is(scpi_context_t* ctx, int n) {
-    if (scpi_param_count_is(ctx, n))
-        return true;
-    scpi_error_push(ctx, kErrListLength);
-    return false;
-}
 
 // What a suffix reads as, or why not: -1 refused (-222 queued), -2 out of the handler's
 // range (-108 queued; the handler then answers 2).

@@ -8,7 +8,9 @@
 #include "PassFailControl.h"
 #include "PromptManager.h"
 #include "XControl.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
+#include "scpi_cmd_row_table.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
@@ -22,20 +24,19 @@
 #include <string>
 #include <utility>
 
+using namespace scpi_record_cmd;
+
 namespace {
 
 using PF = PassFailControl;
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
-constexpr int kErrSettingsConflict = -221;
 constexpr int kErrMassStorage = -250;
 constexpr int kErrFileNotFound = -256;
 constexpr int kScanRollStatus = 5;
 constexpr int kPromptLoadSuccess = 27, kPromptSaveSuccess = 12, kPromptPath = 78, kPromptSpaceFull = 68,
               kPromptSaveFail = 67, kPromptLoadFail = 72;
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 const scpi_choice_t kSwitch[] = {{"ON", 1}, {"OFF", 0}, {"1", 1}, {"0", 0}};
 const scpi_choice_t kChannels[] = {{"CHANnel1", 0}, {"CHANnel2", 1}, {"CHANnel3", 2}, {"CHANnel4", 3},
@@ -132,13 +133,6 @@ const Row kRows[] = {
 constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 static_assert(kRowCount == 20, "the group has 20 entries");
 
-bool count_is(scpi_context_t* ctx, int n) {
-    if (scpi_param_count_is(ctx, n))
-        return true;
-    scpi_error_push(ctx, kErrListLength);
-    return false;
-}
-
 int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     PF* c = PF::instance();
     if (!c || !c->model())
@@ -178,24 +172,12 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     return 1;
 }
 
-template <std::size_t I>
-int row_handler(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return run_row(kRows[I], ctx, op, value);
-}
-
-template <std::size_t I>
-constexpr scpi_cmd_entry_t entry_of() {
-    const Row& r = kRows[I];
+constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     const std::uint32_t flags = r.kind == Kind::custom ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
-    return {r.pattern, scpi_dispatch, &row_handler<I>, flags, r.choice_count, r.choices, 0, nullptr, 0};
+    return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
 }
 
-template <std::size_t... I>
-constexpr std::array<scpi_cmd_entry_t, sizeof...(I) + 1> make_table(std::index_sequence<I...>) {
-    return {{entry_of<I>()..., scpi_cmd_entry_t{nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0}}};
-}
-
-const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_index_sequence<kRowCount>{});
+const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();
 
 // The test cannot start or load in scan/roll mode or with the zoom time base on.
 bool scan_or_zoom() {

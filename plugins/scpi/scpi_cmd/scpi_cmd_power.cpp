@@ -6,10 +6,11 @@
 
 #include "scpi_remote_file.h"
 
+#include "PromptManager.h"
 #include "console_log.h"
 #include "kel_meas_control.h"
 #include "kel_power_analysis_control.h"
-#include "PromptManager.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
@@ -28,14 +29,13 @@
 #include <utility>
 #include <vector>
 
+using namespace scpi_record_cmd;
+
 namespace {
 
 using PA = kel_power_analysis_control;
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrIllegalParameter = -224;
-constexpr int kErrSettingsConflict = -221;
 constexpr int kErrMassStorage = -250;
 constexpr int kErrFileNotFound = -256;
 constexpr float kNoValue = FLT_MAX;
@@ -44,7 +44,7 @@ constexpr int kPromptSaveSuccess = 12, kPromptSavePath = 13, kPromptLoadSuccess 
               kPromptLoadFail = 72, kPromptInvalidMask = 95;
 
 PA& pa() { return PA::instance(); }
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 // ---------------------------------------------------------------- choice lists
 
@@ -239,13 +239,6 @@ constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 static_assert(kRowCount == 63, "the group has 63 entries");
 
 // ---------------------------------------------------------------- shared skeleton
-
-bool count_is(scpi_context_t* ctx, int n) {
-    if (scpi_param_count_is(ctx, n))
-        return true;
-    scpi_error_push(ctx, kErrListLength);
-    return false;
-}
 
 void set_text(scpi_value_t* value, const std::string& s) {
     scpi_value_set_string(value, s.data(), static_cast<unsigned>(s.size()));

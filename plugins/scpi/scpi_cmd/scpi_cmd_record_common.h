@@ -1,6 +1,7 @@
 #pragma once
-// The handler skeleton the ":NAVigate", ":RECord" and ":MARKer" groups share: the parameter
-// count (-226), the lock on sets, the conversion of one parameter (-222), the reply of a query.
+// The handler skeleton every command group shares: the parameter count (-226), the
+// conversion of one parameter (-222), a refusal (-221 unless told). A group reaches it with
+// `using namespace scpi_record_cmd;` and keeps only the error codes of its own.
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
 #include "scpi_types.h"

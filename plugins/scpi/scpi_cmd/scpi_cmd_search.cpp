@@ -16,7 +16,9 @@
 #include "decode_enums.h"
 #include "kel_search_control.h"
 #include "scpi_cmd_bus.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
+#include "scpi_cmd_row_table.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
@@ -24,13 +26,12 @@
 #include "scpi_value.h"
 #include "search_mark.h"
 
+using namespace scpi_record_cmd;
+
 namespace {
 
 using SC = kel_search_control;
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
-constexpr int kErrSettingsConflict = -221;
 constexpr int kPatternSymbols = 20;
 
 // ---------------------------------------------------------------- choice lists
@@ -247,13 +248,6 @@ constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
 // ---------------------------------------------------------------- shared skeleton
 
-bool count_is(scpi_context_t* ctx, int n) {
-    if (scpi_param_count_is(ctx, n))
-        return true;
-    scpi_error_push(ctx, kErrListLength);
-    return false;
-}
-
 bool digital_refused(int source) {
     if (source <= DECODE_SRC_LAST_ANALOG || source > DECODE_SRC_LAST)
         return false;
@@ -392,23 +386,12 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     return -1;
 }
 
-template <std::size_t I>
-int row_handler(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return run_row(kRows[I], ctx, op, value);
-}
-
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     const std::uint32_t flags = r.flags ? r.flags : r.choices ? SCPI_FLAG_CHOICE : SCPI_FLAG_VALUE;
     return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
 }
 
-template <std::size_t... I>
-constexpr std::array<scpi_cmd_entry_t, sizeof...(I) + 1> make_table(std::index_sequence<I...>) {
-    return {{entry_of(kRows[I], &row_handler<I>)..., scpi_cmd_entry_t{nullptr, nullptr, nullptr, 0, 0, nullptr, 0,
-                                                                       nullptr, 0}}};
-}
-
-const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_index_sequence<kRowCount>{});
+const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();
 
 // ---------------------------------------------------------------- rows of their own
 

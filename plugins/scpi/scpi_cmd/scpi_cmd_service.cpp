@@ -11,11 +11,14 @@
 #include "YControl.h"
 #include "input_queues.h"
 #include "mono_clock.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_special.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
 #include "scpi_special_services.h"
 #include "scpi_value.h"
+
+using namespace scpi_record_cmd;
 
 namespace {
 
@@ -41,10 +44,8 @@ std::int16_t scpi_trigger_level_position(double volts, int source, double channe
 }
 
 int scpi_management_trigger_position(scpi_context_t* ctx, int op, scpi_value_t* result) {
-    if (!scpi_param_count_is(ctx, op == 0 ? 1 : 2)) {
-        scpi_error_push(ctx, -226);
+    if (!count_is(ctx, op == 0 ? 1 : 2))
         return -1;
-    }
     int n = 0;
     const int index = scpi_param_get_suffix(ctx, 0, &n) ? scpi_channel_index(n) : -1;
     if (index < 0) {
@@ -89,10 +90,8 @@ int scpi_management_trigger_position(scpi_context_t* ctx, int op, scpi_value_t* 
 int scpi_click_handler(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 1)
         return -1;
-    if (!scpi_param_count_is(ctx, 3)) {
-        scpi_error_push(ctx, -226);
+    if (!count_is(ctx, 3))
         return -1;
-    }
     int event = 0, x = 0, y = 0;
     if (!scpi_param_get_enum(ctx, 0, &event) || !scpi_param_get_int(ctx, 1, &x) || !scpi_param_get_int(ctx, 2, &y)) {
         scpi_error_push(ctx, -222);
@@ -125,10 +124,8 @@ int scpi_id_card(scpi_context_t* ctx, int op, scpi_value_t* result) {
         scpi_value_set_string(result, text.data(), static_cast<unsigned>(text.size()));
         return 1;
     }
-    if (!scpi_param_count_is(ctx, 1)) {
-        scpi_error_push(ctx, -226);
+    if (!count_is(ctx, 1))
         return -1;
-    }
     char text[kIdCardMax + 2] = {};
     if (!scpi_param_kind_is(ctx, 0, SCPI_VAL_STRING) || !scpi_param_get_string(ctx, 0, text, kIdCardMax + 1)) {
         // Not a string, or longer than the 63 characters the record holds.

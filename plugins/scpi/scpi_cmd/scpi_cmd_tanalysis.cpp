@@ -9,7 +9,9 @@
 #include "AnalyzeControl.h"
 #include "SPI_Analyzer.h"
 #include "bus_analyzers.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
+#include "scpi_cmd_row_table.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
@@ -25,11 +27,10 @@
 #include <utility>
 #include <vector>
 
+using namespace scpi_record_cmd;
+
 namespace {
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
-constexpr int kErrSettingsConflict = -221;
 // Room for a bit string and its NUL; a longer text is refused, never cut.
 constexpr std::size_t kBitsBuffer = 64;
 
@@ -288,13 +289,6 @@ static_assert(kRowCount == 104, "the group has 104 entries");
 #undef SET
 #undef GET
 
-bool count_is(scpi_context_t* ctx, int n) {
-    if (scpi_param_count_is(ctx, n))
-        return true;
-    scpi_error_push(ctx, kErrListLength);
-    return false;
-}
-
 // Half the logic level, to the millivolt (halves away from zero).
 double half_level(double level) { return std::round(level * 0.5 * 1000.0) / 1000.0; }
 
@@ -550,23 +544,11 @@ int timing_i2c_quality(scpi_context_t*, int op, scpi_value_t* value) {
     return 1;
 }
 
-template <std::size_t I>
-int row_handler(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return run_row(kRows[I], ctx, op, value);
+constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
+    return {r.pattern, scpi_dispatch, h, r.flags, r.choice_count, r.choices, 0, nullptr, 0};
 }
 
-template <std::size_t I>
-constexpr scpi_cmd_entry_t entry_of() {
-    const Row& r = kRows[I];
-    return {r.pattern, scpi_dispatch, &row_handler<I>, r.flags, r.choice_count, r.choices, 0, nullptr, 0};
-}
-
-template <std::size_t... I>
-constexpr std::array<scpi_cmd_entry_t, sizeof...(I) + 1> make_table(std::index_sequence<I...>) {
-    return {{entry_of<I>()..., scpi_cmd_entry_t{nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0}}};
-}
-
-const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_index_sequence<kRowCount>{});
+const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();
 
 } // namespace
 

@@ -22,20 +22,21 @@
 #include "XControl.h"
 #include "YControl.h"
 #include "YModel.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
+#include "scpi_cmd_row_table.h"
 #include "scpi_cmd_special.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
 #include "scpi_main_lock.h"
 #include "scpi_value.h"
 
+using namespace scpi_record_cmd;
+
 namespace {
 
 using TC = TriggerControl;
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
-constexpr int kErrSettingsConflict = -221;
 constexpr int kPatternLimit = 512;
 constexpr int kPatternBytes = 31;  // the widest pattern text: 248 characters
 constexpr int kCellBytes = 16;     // the widest pattern cell: 128 bits
@@ -978,13 +979,6 @@ constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
 // ---------------------------------------------------------------- shared handlers
 
-bool count_is(scpi_context_t* ctx, int n) {
-    if (scpi_param_count_is(ctx, n))
-        return true;
-    scpi_error_push(ctx, kErrListLength);
-    return false;
-}
-
 bool digital_refused(int source) {
     return source >= kFirstDigital && source <= kLastDigital && !trigger_system_links().la_active();
 }
@@ -1157,11 +1151,6 @@ int run_row(const Row& r, scpi_context_t* ctx, int op, scpi_value_t* value) {
     return -1;
 }
 
-template <std::size_t I>
-int row_handler(scpi_context_t* ctx, int op, scpi_value_t* value) {
-    return run_row(kRows[I], ctx, op, value);
-}
-
 constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     if (r.kind == Kind::force)
         return {r.pattern, scpi_trigger_force, nullptr, 0, 0, nullptr, 0, nullptr, 0};
@@ -1169,13 +1158,7 @@ constexpr scpi_cmd_entry_t entry_of(const Row& r, scpi_handler_t h) {
     return {r.pattern, scpi_dispatch, h, flags, r.choice_count, r.choices, 0, nullptr, 0};
 }
 
-template <std::size_t... I>
-constexpr std::array<scpi_cmd_entry_t, sizeof...(I) + 1> make_table(std::index_sequence<I...>) {
-    return {{entry_of(kRows[I], &row_handler<I>)..., scpi_cmd_entry_t{nullptr, nullptr, nullptr, 0, 0, nullptr, 0,
-                                                                       nullptr, 0}}};
-}
-
-const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_table(std::make_index_sequence<kRowCount>{});
+const std::array<scpi_cmd_entry_t, kRowCount + 1> kTable = make_row_table<kRows, run_row, entry_of>();
 
 // ---------------------------------------------------------------- row handlers of their own
 

@@ -23,6 +23,7 @@
 #include "YControl.h"
 #include "YModel.h"
 #include "hw_interface.h"
+#include "scpi_cmd_record_common.h"
 #include "scpi_cmd_registry.h"
 #include "scpi_dispatch.h"
 #include "scpi_error.h"
@@ -33,10 +34,10 @@
 #include "wave_file.h"
 #include "y_scale_table.h"
 
+using namespace scpi_record_cmd;
+
 namespace {
 
-constexpr int kErrListLength = -226;
-constexpr int kErrDataOutOfRange = -222;
 constexpr int kErrDataStale = -230;
 
 constexpr int kMaxSource = 21;
@@ -483,28 +484,7 @@ bool record_missing(int src, bool own_window_empty) {
 
 // ---------------------------------------------------------------- handlers
 
-int check_count(scpi_context_t* ctx, int op) {
-    if (!scpi_param_count_is(ctx, op)) {
-        scpi_error_push(ctx, kErrListLength);
-        return -1;
-    }
-    return 0;
-}
-
-// Reads the set value as a choice (or integer); -222 when it is neither.
-bool read_enum(scpi_context_t* ctx, int* out) {
-    if (scpi_param_get_enum(ctx, 0, out))
-        return true;
-    scpi_error_push(ctx, kErrDataOutOfRange);
-    return false;
-}
-
-bool read_int(scpi_context_t* ctx, int* out) {
-    if (scpi_param_get_int(ctx, 0, out))
-        return true;
-    scpi_error_push(ctx, kErrDataOutOfRange);
-    return false;
-}
+int check_count(scpi_context_t* ctx, int op) { return count_is(ctx, op) ? 0 : -1; }
 
 // Stops a running acquisition and hands the acquisition memory to the processor.
 void enter_raw_mode() {
@@ -741,10 +721,8 @@ bool append_channel(std::vector<std::uint8_t>& image, int ch, const ChannelParam
 int scpi_waveform_DAT(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (op != 0)
         return -1;
-    if (!scpi_param_count_is(ctx, 1)) {
-        scpi_error_push(ctx, kErrListLength);
+    if (!count_is(ctx, 1))
         return -1;
-    }
     int which = 0;
     if (!read_enum(ctx, &which))
         return -1;

@@ -101,7 +101,7 @@ SpiAnalyzerLinks default_spi_analyzer_links() {
                 out.emplace_back(d.start, d.end);
         return out;
     };
-    l.prompt = [](int id) { show_prompt(id, 2, 6, 5); };
+    l.prompt = show_prompt_default;
     l.now = [] { return osc::wall_time(); };
     l.settle = [](int ms) { osc::sleep_ms(ms); };
     return l;

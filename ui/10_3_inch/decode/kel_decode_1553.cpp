@@ -11,11 +11,8 @@
 #include <cstdio>
 
 kel_decode_1553::kel_decode_1553(kel_obj* parent) : kel_decode_page(parent, "DECODE_1553") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     source = make_source(0, 160, false, 0, 10, 10);
     polarity = make_choice(1, 90, 420, source->get_y());

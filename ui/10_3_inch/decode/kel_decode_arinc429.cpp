@@ -18,11 +18,8 @@ constexpr int kCustom = static_cast<int>(std::size(kArinc429Rates));
 }
 
 kel_decode_arinc429::kel_decode_arinc429(kel_obj* parent) : kel_decode_page(parent, "DECODE_ARINC429") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     source = make_source(0, 160, false, 0, 10, 0);
     level0 = make_level(1, 0, 0, 160, 280, source->get_y());
@@ -53,11 +50,8 @@ void kel_decode_arinc429::cb_rate_input(kas_event_t*) {
 }
 
 kel_decode_1_wire::kel_decode_1_wire(kel_obj* parent) : kel_decode_page(parent, "DECODE_1_WIRE") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     source = make_source(0, 160, true, 0, 10, 10);
     level = make_level(1, 0, 0, 160, 280, source->get_y());

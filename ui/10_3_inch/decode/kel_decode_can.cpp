@@ -18,29 +18,12 @@ constexpr int kCustom = static_cast<int>(std::size(kCanNominalRates));
 } // namespace
 
 kel_decode_can::kel_decode_can(kel_obj* parent) : kel_decode_page(parent, "DECODE_CAN") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
-    source = new kel_decode_source(this, item_caption(0), 160, true, 0, false);
-    source->set_pos(10, 0);
-    level = new kel_decode_level(this, item_caption(1), 0, 0);
-    level->set_edit_width(160);
-    level->set_pos(420, source->get_y());
-    std::vector<const char*> o = item_options(2);
-    signal_type = new kel_one_check_box(this, item_caption(2), static_cast<int>(o.size()), o.data(), 0, 0);
-    signal_type->set_btn_width(80);
-    signal_type->set_pos(10, below(source, 20));
-    o = item_options(3);
-    keyboard_limits l;
-    l.type = 9;
-    l.title = item_caption(3);
-    l.def_value = 10000;
-    l.max_value = 10000000;
-    l.min_value = 10000;
-    bit_rate = new kel_buad_mul(this, item_caption(3), static_cast<int>(o.size()), o.data(), kCustom, l, 0, 160, 0);
-    bit_rate->set_pos(420, signal_type->get_y());
+    source = make_source(0, 160, true, 0, 10, 0);
+    level = make_level(1, 0, 0, 160, 420, source->get_y());
+    signal_type = make_choice(2, 80, 10, below(source, 20));
+    bit_rate = make_rate(3, kCustom, 10000, 10000000, 10000, 420, signal_type->get_y());
 
     for (int b = 0; b < 4; ++b) {
         ctl->bind_can_signal_type(b, signal_type);
@@ -72,15 +55,10 @@ void kel_decode_can::cb_signal_type(kas_event_t*) {
 }
 
 void kel_decode_can::cb_bit_rate_changed(kas_event_t*) {
-    const int bus = edited_bus();
-    const int i = bit_rate->get_selected();
-    if (i == kCustom)
-        ctl->set_can_bit_rate(bus, ctl->get_can_bit_rate(bus), true);
-    else
-        ctl->set_can_bit_rate(bus, i >= 0 && i < kCustom ? kCanNominalRates[i] : 0, true);
+    write_rate_choice(bit_rate, kCanNominalRates, kCustom, &DecodeControl::get_can_bit_rate,
+                      &DecodeControl::set_can_bit_rate, true);
 }
 
 void kel_decode_can::cb_bit_rate_changed_input(kas_event_t*) {
-    if (bit_rate->get_selected() == kCustom)
-        ctl->set_can_bit_rate(edited_bus(), static_cast<std::uint32_t>(bit_rate->get_custom_value()), true);
+    write_custom_rate(bit_rate, kCustom, &DecodeControl::set_can_bit_rate);
 }

@@ -23,28 +23,13 @@ constexpr std::uint16_t kUnitPercent = 10;
 } // namespace
 
 kel_decode_can_fd::kel_decode_can_fd(kel_obj* parent) : kel_decode_page(parent, "DECODE_CAN_FD") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
-    source = new kel_decode_source(this, item_caption(0), 160, true, 0, false);
-    source->set_pos(10, 0);
-    level = new kel_decode_level(this, item_caption(1), 0, 0);
-    level->set_edit_width(160);
-    level->set_pos(420, source->get_y());
-    std::vector<const char*> o = item_options(2);
-    signal_type = new kel_one_check_box(this, item_caption(2), static_cast<int>(o.size()), o.data(), 0, 0);
-    signal_type->set_btn_width(80);
-    signal_type->set_pos(10, below(source, 20));
-    o = item_options(3);
-    keyboard_limits l{9, item_caption(3), 10000, 10000000, 10000};
-    bit_rate = new kel_buad_mul(this, item_caption(3), static_cast<int>(o.size()), o.data(), kNominalCustom, l, 0, 160, 0);
-    bit_rate->set_pos(420, signal_type->get_y());
-    o = item_options(4);
-    keyboard_limits d{9, item_caption(4), 1000, 10000000, 1000};
-    data_rate = new kel_buad_mul(this, item_caption(4), static_cast<int>(o.size()), o.data(), kDataCustom, d, 0, 160, 0);
-    data_rate->set_pos(10, below(signal_type, 20));
+    source = make_source(0, 160, true, 0, 10, 0);
+    level = make_level(1, 0, 0, 160, 420, source->get_y());
+    signal_type = make_choice(2, 80, 10, below(source, 20));
+    bit_rate = make_rate(3, kNominalCustom, 10000, 10000000, 10000, 420, signal_type->get_y());
+    data_rate = make_rate(4, kDataCustom, 1000, 10000000, 1000, 10, below(signal_type, 20));
     keyboard_limits p{3, item_caption(5), 30, 90, 30};
     sample_point = new kel_knob_box_unit(this, item_caption(5), &p, kUnitPercent, MULTIPLE_UNITY, 0);
     sample_point->set_edit_width(160);
@@ -86,17 +71,12 @@ void kel_decode_can_fd::cb_signal_type(kas_event_t*) {
 }
 
 void kel_decode_can_fd::cb_bit_rate(kas_event_t*) {
-    const int bus = edited_bus();
-    const int i = bit_rate->get_selected();
-    if (i == kNominalCustom)
-        ctl->set_can_fd_bit_rate(bus, ctl->get_can_fd_bit_rate(bus), true);
-    else
-        ctl->set_can_fd_bit_rate(bus, i >= 0 && i < kNominalCustom ? kCanNominalRates[i] : 0, true);
+    write_rate_choice(bit_rate, kCanNominalRates, kNominalCustom, &DecodeControl::get_can_fd_bit_rate,
+                      &DecodeControl::set_can_fd_bit_rate, true);
 }
 
 void kel_decode_can_fd::cb_bit_rate_input(kas_event_t*) {
-    if (bit_rate->get_selected() == kNominalCustom)
-        ctl->set_can_fd_bit_rate(edited_bus(), static_cast<std::uint32_t>(bit_rate->get_custom_value()), true);
+    write_custom_rate(bit_rate, kNominalCustom, &DecodeControl::set_can_fd_bit_rate);
 }
 
 void kel_decode_can_fd::cb_data_rate(kas_event_t*) {
@@ -108,8 +88,7 @@ void kel_decode_can_fd::cb_data_rate(kas_event_t*) {
 }
 
 void kel_decode_can_fd::cb_data_rate_input(kas_event_t*) {
-    if (data_rate->get_selected() == kDataCustom)
-        ctl->set_can_fd_fd_bit_rate(edited_bus(), static_cast<std::uint32_t>(data_rate->get_custom_value()), true);
+    write_custom_rate(data_rate, kDataCustom, &DecodeControl::set_can_fd_fd_bit_rate);
 }
 
 void kel_decode_can_fd::cb_sample_point(kas_event_t*) {

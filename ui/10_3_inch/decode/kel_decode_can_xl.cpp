@@ -38,11 +38,8 @@ const rate_kind kKinds[3] = {
 } // namespace
 
 kel_decode_can_xl::kel_decode_can_xl(kel_obj* parent) : kel_decode_page(parent, "DECODE_CAN_XL") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     source = make_source(0, 160, true, 0, 10, 0);
     level = make_level(1, 0, 0, 160, 420, source->get_y());

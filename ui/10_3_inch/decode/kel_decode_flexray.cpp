@@ -18,11 +18,8 @@ constexpr int kCustom = static_cast<int>(std::size(kFlexrayRates));
 }
 
 kel_decode_flexray::kel_decode_flexray(kel_obj* parent) : kel_decode_page(parent, "DECODE_FLEXRAY") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     source = make_source(0, 160, true, 0, 10, 0);
     level = make_level(1, 0, 0, 160, 10, below(source, 20));
     polarity = make_choice(2, 90, 420, source->get_y());
@@ -76,15 +73,10 @@ void kel_decode_flexray::cb_channel(kas_event_t*) {
 // Presets are stored quietly; the custom item re-stores the rate with notification so the
 // field shows it.
 void kel_decode_flexray::cb_rate(kas_event_t*) {
-    const int bus = edited_bus();
-    const int i = rate->get_selected();
-    if (i == kCustom)
-        ctl->set_flexray_bit_rate(bus, ctl->get_flexray_bit_rate(bus), true);
-    else
-        ctl->set_flexray_bit_rate(bus, i >= 0 && i < kCustom ? kFlexrayRates[i] : 0, false);
+    write_rate_choice(rate, kFlexrayRates, kCustom, &DecodeControl::get_flexray_bit_rate,
+                      &DecodeControl::set_flexray_bit_rate, false);
 }
 
 void kel_decode_flexray::cb_rate_input(kas_event_t*) {
-    if (rate->get_selected() == kCustom)
-        ctl->set_flexray_bit_rate(edited_bus(), static_cast<std::uint32_t>(rate->get_custom_value()), true);
+    write_custom_rate(rate, kCustom, &DecodeControl::set_flexray_bit_rate);
 }

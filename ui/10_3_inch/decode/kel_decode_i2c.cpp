@@ -11,21 +11,12 @@
 #include <cstdio>
 
 kel_decode_i2c::kel_decode_i2c(kel_obj* parent) : kel_decode_page(parent, "DECODE_I2C") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
-    scl = new kel_decode_source(this, item_caption(0), 160, true, 0, false);
-    scl->set_pos(10, 0);
-    scl_level = new kel_decode_level(this, item_caption(1), 0, 0);
-    scl_level->set_edit_width(160);
-    scl_level->set_pos(400, scl->get_y());
-    sda = new kel_decode_source(this, item_caption(2), 160, true, 1, false);
-    sda->set_pos(10, below(scl, 20));
-    sda_level = new kel_decode_level(this, item_caption(3), 1, 0);
-    sda_level->set_edit_width(160);
-    sda_level->set_pos(400, sda->get_y());
+    scl = make_source(0, 160, true, 0, 10, 0);
+    scl_level = make_level(1, 0, 0, 160, 400, scl->get_y());
+    sda = make_source(2, 160, true, 1, 10, below(scl, 20));
+    sda_level = make_level(3, 1, 0, 160, 400, sda->get_y());
     const std::vector<const char*> o = item_options(4);
     address_width = new kel_one_check_box(this, item_caption(4), static_cast<int>(o.size()), o.data(), 0, 0);
     address_width->set_btn_width(80);

@@ -21,11 +21,8 @@ constexpr std::uint32_t kScrollbarPart = 0x10000;
 } // namespace
 
 kel_decode_i2s::kel_decode_i2s(kel_obj* parent) : kel_decode_page(parent, "DECODE_I2S") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     const std::vector<const char*> o = item_options(0);
     format = new kel_drop_btn_title(this, item_caption(0), static_cast<int>(o.size()), o.data(), 0, 145, 0);

@@ -11,11 +11,8 @@
 #include <cstdio>
 
 kel_decode_i3c::kel_decode_i3c(kel_obj* parent) : kel_decode_page(parent, "DECODE_I3C") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     source0 = make_source(0, 160, true, 0, 10, 0);
     const int16_t right = static_cast<int16_t>(source0->get_x() + 420);

@@ -20,16 +20,10 @@ constexpr int kCustom = static_cast<int>(std::size(kLinPresetRates));
 } // namespace
 
 kel_decode_lin::kel_decode_lin(kel_obj* parent) : kel_decode_page(parent, "DECODE_LIN") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
-    source = new kel_decode_source(this, item_caption(0), 160, true, 0, false);
-    source->set_pos(10, 0);
-    level = new kel_decode_level(this, item_caption(1), 0, 0);
-    level->set_edit_width(160);
-    level->set_pos(10, below(source, 10));
+    source = make_source(0, 160, true, 0, 10, 0);
+    level = make_level(1, 0, 0, 160, 10, below(source, 10));
     std::vector<const char*> o = item_options(2);
     signal_type = new kel_one_check_box(this, item_caption(2), static_cast<int>(o.size()), o.data(), 0, 0);
     signal_type->set_btn_width(90);
@@ -108,16 +102,11 @@ void kel_decode_lin::cb_version(kas_event_t*) {
     ctl->set_lin_version(edited_bus(), static_cast<eLinBusVersion>(version->get_selected()), false);
 }
 void kel_decode_lin::cb_bit_rate(kas_event_t*) {
-    const int bus = edited_bus();
-    const int i = bit_rate->get_selected();
-    if (i == kCustom)
-        ctl->set_lin_bit_rate(bus, ctl->get_lin_bit_rate(bus), true);
-    else
-        ctl->set_lin_bit_rate(bus, i >= 0 && i < kCustom ? kLinPresetRates[i] : 0, false);
+    write_rate_choice(bit_rate, kLinPresetRates, kCustom, &DecodeControl::get_lin_bit_rate,
+                      &DecodeControl::set_lin_bit_rate, false);
 }
 void kel_decode_lin::cb_bit_rate_input(kas_event_t*) {
-    if (bit_rate->get_selected() == kCustom)
-        ctl->set_lin_bit_rate(edited_bus(), static_cast<std::uint32_t>(bit_rate->get_custom_value()), true);
+    write_custom_rate(bit_rate, kCustom, &DecodeControl::set_lin_bit_rate);
 }
 void kel_decode_lin::cb_id_parity(kas_event_t*) {
     ctl->set_lin_id_parity(edited_bus(), id_parity->get_selected() ? DECODE_ON : DECODE_OFF, false);

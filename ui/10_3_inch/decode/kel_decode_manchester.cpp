@@ -45,11 +45,8 @@ const field_spec kFields[kel_decode_manchester::FIELD_COUNT] = {
 } // namespace
 
 kel_decode_manchester::kel_decode_manchester(kel_obj* parent) : kel_decode_page(parent, "DECODE_MANCHESTER") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     // Each row starts 20 below the control of the source column in the row above.
     source = make_source(0, 160, true, 0, kSourceX, 0);

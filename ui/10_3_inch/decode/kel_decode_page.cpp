@@ -15,6 +15,7 @@
 #include "kel_decode_i3c.h"
 #include "kel_decode_manchester.h"
 #include "kel_decode_sent.h"
+#include "console_log.h"
 #include "kel_buad_mul.h"
 #include "kel_decode_level.h"
 #include "kel_decode_source.h"
@@ -22,6 +23,7 @@
 #include "kel_one_check_box.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 constexpr const char* kWithoutMenu = "without menu";
@@ -101,6 +103,29 @@ kel_buad_mul* kel_decode_page::make_rate(int k, int custom, double def, double m
 int16_t kel_decode_page::below(kel_obj* o, int gap) {
     o->update_layout();
     return static_cast<int16_t>(o->get_y2() + gap);
+}
+
+bool kel_decode_page::controller_ready() const {
+    if (ctl)
+        return true;
+    ERROR_HEADER();
+    std::printf("get_decode_controller failed\n");
+    return false;
+}
+
+void kel_decode_page::write_rate_choice(const kel_buad_mul* list, const std::uint32_t* presets, int custom,
+                                        rate_getter get, rate_setter set, bool preset_notify) {
+    const int bus = edited_bus();
+    const int i = list->get_selected();
+    if (i == custom)
+        (ctl->*set)(bus, (ctl->*get)(bus), true);
+    else
+        (ctl->*set)(bus, i >= 0 && i < custom ? presets[i] : 0, preset_notify);
+}
+
+void kel_decode_page::write_custom_rate(kel_buad_mul* list, int custom, rate_setter set) {
+    if (list->get_selected() == custom)
+        (ctl->*set)(edited_bus(), static_cast<std::uint32_t>(list->get_custom_value()), true);
 }
 
 void register_decode_page(int type, decode_page_factory make) {

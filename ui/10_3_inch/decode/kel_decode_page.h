@@ -37,6 +37,20 @@ protected:
     // The y that lies gap below o.
     static int16_t below(kel_obj* o, int gap);
 
+    // Whether the decode controller is there; logged when not (the page then stays empty).
+    bool controller_ready() const;
+
+    // A bus's rate cell of the controller.
+    using rate_getter = std::uint32_t (DecodeControl::*)(int bus) const;
+    using rate_setter = bool (DecodeControl::*)(int bus, std::uint32_t rate, bool notify);
+    // The edited bus takes the choice of a bit-rate list whose item `custom` holds a typed
+    // rate: a preset (notifying when preset_notify), the stored rate again for the custom item
+    // (notifying, so that its field shows it), 0 for an item past them.
+    void write_rate_choice(const kel_buad_mul* list, const std::uint32_t* presets, int custom, rate_getter get,
+                           rate_setter set, bool preset_notify);
+    // The edited bus takes the typed rate of the list's custom item, when that item is selected.
+    void write_custom_rate(kel_buad_mul* list, int custom, rate_setter set);
+
     DecodeControl* ctl = nullptr;
 };
 

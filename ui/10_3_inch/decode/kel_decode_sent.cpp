@@ -20,11 +20,8 @@ constexpr std::uint16_t kUnitPercent = 10;
 }
 
 kel_decode_sent::kel_decode_sent(kel_obj* parent) : kel_decode_page(parent, "DECODE_SENT") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
     bus = static_cast<std::uint8_t>(edited_bus());
     source = make_source(0, 160, true, 0, 10, 10);
     level = make_level(1, 0, 0, 160, 280, source->get_y());

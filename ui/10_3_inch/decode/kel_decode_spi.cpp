@@ -14,35 +14,19 @@
 
 namespace {
 constexpr std::int16_t kCol1 = 276, kCol2 = 543;
-kel_one_check_box* choice(kel_decode_page* page, int entry, std::int16_t x, std::int16_t y) {
-    const std::vector<const char*> o = page->item_options(entry);
-    auto* b = new kel_one_check_box(page, page->item_caption(entry), static_cast<int>(o.size()), o.data(), 0, 0);
-    b->set_btn_width(80);
-    b->set_pos(x, y);
-    return b;
-}
 } // namespace
 
 kel_decode_spi::kel_decode_spi(kel_obj* parent) : kel_decode_page(parent, "DECODE_SPI") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
-    clock = new kel_decode_source(this, item_caption(0), 145, true, 0, false);
-    clock->set_pos(10, 0);
-    clock_edge = choice(this, 1, kCol1, clock->get_y());
-    clock_level = new kel_decode_level(this, item_caption(2), 0, 0);
-    clock_level->set_edit_width(120);
-    clock_level->set_pos(kCol2, clock->get_y());
-    data = new kel_decode_source(this, item_caption(3), 145, true, 1, false);
-    data->set_pos(10, below(clock, 15));
-    data_polarity = choice(this, 4, kCol1, data->get_y());
-    data_level = new kel_decode_level(this, item_caption(5), 1, 0);
-    data_level->set_edit_width(120);
-    data_level->set_pos(kCol2, data->get_y());
-    framing = choice(this, 6, 10, below(data, 15));
-    bit_order = choice(this, 7, kCol1, framing->get_y());
+    clock = make_source(0, 145, true, 0, 10, 0);
+    clock_edge = make_choice(1, 80, kCol1, clock->get_y());
+    clock_level = make_level(2, 0, 0, 120, kCol2, clock->get_y());
+    data = make_source(3, 145, true, 1, 10, below(clock, 15));
+    data_polarity = make_choice(4, 80, kCol1, data->get_y());
+    data_level = make_level(5, 1, 0, 120, kCol2, data->get_y());
+    framing = make_choice(6, 80, 10, below(data, 15));
+    bit_order = make_choice(7, 80, kCol1, framing->get_y());
     keyboard_limits w{7, item_caption(8), 4, 32, 4};
     word_width = new kel_knob_box_num(this, item_caption(8), &w, 0, true);
     word_width->set_edit_width(120);
@@ -51,12 +35,9 @@ kel_decode_spi::kel_decode_spi(kel_obj* parent) : kel_decode_page(parent, "DECOD
     idle_time = new kel_spinbox_time(this, item_caption(9), 160, 6, 1, -12, kSpiIdleCountNs);
     idle_time->set_time_range(156250000, 15);
     idle_time->set_pos(10, row4);
-    cs = new kel_decode_source(this, item_caption(10), 120, true, 2, false);
-    cs->set_pos(10, row4);
-    cs_polarity = choice(this, 11, kCol1, row4);
-    cs_level = new kel_decode_level(this, item_caption(12), 2, 0);
-    cs_level->set_edit_width(120);
-    cs_level->set_pos(kCol2, row4);
+    cs = make_source(10, 120, true, 2, 10, row4);
+    cs_polarity = make_choice(11, 80, kCol1, row4);
+    cs_level = make_level(12, 2, 0, 120, kCol2, row4);
 
     for (int b = 0; b < 4; ++b) {
         ctl->bind_spi_clk_polarity(b, clock_edge);

@@ -22,17 +22,11 @@ constexpr int16_t kCol1 = 266, kCol2 = 533;
 } // namespace
 
 kel_decode_uart::kel_decode_uart(kel_obj* parent) : kel_decode_page(parent, "DECODE_UART") {
-    if (!ctl) {
-        ERROR_HEADER();
-        std::printf("get_decode_controller failed\n");
+    if (!controller_ready())
         return;
-    }
-    source = new kel_decode_source(this, item_caption(0), 145, true, 0, false);
-    source->set_pos(10, 0);
+    source = make_source(0, 145, true, 0, 10, 0);
     source->update_layout();
-    level = new kel_decode_level(this, item_caption(1), 0, 0);
-    level->set_edit_width(120);
-    level->set_pos(kCol1, source->get_y());
+    level = make_level(1, 0, 0, 120, kCol1, source->get_y());
     std::vector<const char*> o = item_options(2);
     polarity = new kel_one_check_box(this, item_caption(2), static_cast<int>(o.size()), o.data(), 0, 0);
     polarity->set_btn_width(80);
@@ -107,20 +101,12 @@ void kel_decode_uart::refresh() {
 }
 
 void kel_decode_uart::cb_baud_rate_changed(kas_event_t*) {
-    const int bus = edited_bus();
-    const int i = bit_rate->get_selected();
-    if (i == kCustom)
-        ctl->set_uart_baudrate(bus, ctl->get_uart_baudrate(bus), true);
-    else if (i >= 0 && i < kCustom)
-        ctl->set_uart_baudrate(bus, kUartPresetRates[i], false);
-    else
-        ctl->set_uart_baudrate(bus, 0, false);
+    write_rate_choice(bit_rate, kUartPresetRates, kCustom, &DecodeControl::get_uart_baudrate,
+                      &DecodeControl::set_uart_baudrate, false);
 }
 
 void kel_decode_uart::cb_baud_rate_changed_input(kas_event_t*) {
-    if (bit_rate->get_selected() != kCustom)
-        return;
-    ctl->set_uart_baudrate(edited_bus(), static_cast<std::uint32_t>(bit_rate->get_custom_value()), true);
+    write_custom_rate(bit_rate, kCustom, &DecodeControl::set_uart_baudrate);
 }
 
 void kel_decode_uart::cb_polarity(kas_event_t*) {

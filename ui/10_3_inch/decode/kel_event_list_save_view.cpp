@@ -25,7 +25,7 @@ constexpr std::size_t kTextCell = 255;
 
 DecodeControl* control() { return DecodeControl::instance(); }
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 } // namespace
 

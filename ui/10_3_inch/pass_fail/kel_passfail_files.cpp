@@ -36,7 +36,7 @@ void forget(W* w) {
     auto& v = list<W>();
     v.erase(std::remove(v.begin(), v.end(), w), v.end());
 }
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 void open_help() {
     if (auto open = get_window_services().open_help)
         open("PASS");

@@ -237,7 +237,7 @@ void connect_trigger_math_autoset(PowerAnalysisLinks& l) {
         if (AutoSetControl* a = get_auto_set_controller())
             a->auto_set_pwr_analy_operate(type, v, i, periods, duration);
     };
-    l.prompt = [](int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); };
+    l.prompt = show_prompt_default;
     l.beep = [](int hz, int ms) { BuzzerControl::beep(static_cast<std::uint32_t>(hz), ms); };
 }
 

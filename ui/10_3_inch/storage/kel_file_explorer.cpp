@@ -65,7 +65,7 @@ constexpr int kGestureDoubleTapCode = kGestureDoubleTap;
 // Names the clipboard cells can hold.
 constexpr size_t kCopyNameCells = 255;
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 kel_img_set pictures(const char* name) {
     const std::string b = std::string(kExplorerPictures) + name;

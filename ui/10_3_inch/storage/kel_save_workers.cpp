@@ -47,7 +47,7 @@ kel_waveform_save* g_wave = nullptr;
 SettingSave* g_setting_save = nullptr;
 SettingLoad* g_setting_load = nullptr;
 
-void prompt(int id) { show_prompt(id, 2, 6, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 // Opens the overwrite question of a saver when its target exists; true when it asks.
 template <class W> bool ask_overwrite(W* saver) {

@@ -28,7 +28,7 @@ constexpr int kPromptSuccess = 20, kPromptSameVersion = 21, kPromptFailed = 70, 
 // Packages shown by the version rows, top to bottom.
 constexpr int kRowPackage[kel_system_upgrade::kRows] = {0, 6, 2, 3, 4, 5};
 
-void prompt(int id) { show_prompt(id, 2, PROMPT_LEVEL_AUTO, 5); }
+void prompt(int id) { show_prompt_default(id); }
 
 std::string dialog(const char* key) { return get_dialog_content_by_key(key); }
 

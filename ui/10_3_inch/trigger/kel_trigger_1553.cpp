@@ -67,12 +67,8 @@ void write_byte_field(kel_hex_box_title* field, const byte_field& c) {
 kel_trigger_conf_base* make_trigger_1553(kel_obj* parent) { return new kel_trigger_1553(parent); }
 
 kel_trigger_1553::kel_trigger_1553(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_1553") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const uint32_t upd = get_event_update(), key = get_event_keyboard();
     const int16_t c1 = column(1), c2 = column(3);
@@ -269,12 +265,10 @@ void kel_trigger_1553::cb_button(kas_event_t* e) {
     if (!t || !e)
         return;
     lv_obj_t* target = kas_event_get_current_target(e);
-    const std::pair<kel_one_check_box*, u8_setter> boxes[] = {{polarity, &TriggerControl::set_mil1553_polarity},
-                                                              {data_block, &TriggerControl::set_mil1553_block_ctrl},
-                                                              {word_format, &TriggerControl::set_mil1553_cmd_format}};
-    for (const auto& [box, set] : boxes)
-        if (box->obj == target && box->get_selected() >= 0)
-            (t->*set)((uint8_t)box->get_selected(), true);
+    write_choice_at<kel_one_check_box>(t, target, {
+        {polarity, &TriggerControl::set_mil1553_polarity},
+        {data_block, &TriggerControl::set_mil1553_block_ctrl},
+        {word_format, &TriggerControl::set_mil1553_cmd_format}});
 }
 
 void kel_trigger_1553::cb_list(kas_event_t* e) {

@@ -24,12 +24,8 @@ constexpr int kIdBytes = 8;
 kel_trigger_conf_base* make_trigger_1_wire(kel_obj* parent) { return new kel_trigger_1_wire(parent); }
 
 kel_trigger_1_wire::kel_trigger_1_wire(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_1_WIRE") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const uint32_t upd = get_event_update(), key = get_event_keyboard();
     const int16_t c1 = column(1), c2 = column(3);
@@ -131,22 +127,16 @@ void kel_trigger_1_wire::update_all() {
 }
 
 void kel_trigger_1_wire::cb_speed(kas_event_t*) {
-    const int i = speed->get_selected();
-    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
-        t->set_wire_1_speed_mode((uint8_t)i, true);
+    write_choice(speed, &TriggerControl::set_wire_1_speed_mode);
 }
 
 void kel_trigger_1_wire::cb_method(kas_event_t*) {
-    const int i = method->get_selected();
-    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
-        t->set_wire_1_trigger_methods((uint8_t)i, true);
+    write_choice(method, &TriggerControl::set_wire_1_trigger_methods);
     update_groups();
 }
 
 void kel_trigger_1_wire::cb_rom_cmd(kas_event_t*) {
-    const int i = rom_cmd->get_selected();
-    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
-        t->set_wire_1_trigger_cmd((uint8_t)i, true);
+    write_choice(rom_cmd, &TriggerControl::set_wire_1_trigger_cmd);
 }
 
 void kel_trigger_1_wire::cb_field(kas_event_t* e) {

@@ -20,6 +20,7 @@
 #include "kel_spinbox_time.h"
 #include "kel_trigger_source.h"
 #include "lvgl.h"
+#include "trigger_bus_controls.h"
 #include "trigger_pictures.h"
 
 namespace {
@@ -30,12 +31,8 @@ const char* const kPictures[] = {TRIGGER_PICTURES "extremum/max_demo.png", TRIGG
 } // namespace
 
 kel_trigger_extremum::kel_trigger_extremum(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_EXTREMUM") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const uint32_t upd = get_event_update();
     source = new kel_trigger_source(this, item_caption(0), false, false, 0);

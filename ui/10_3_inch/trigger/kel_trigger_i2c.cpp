@@ -38,12 +38,8 @@ void kel_trigger_i2c::fit_band(kel_img* band, kel_obj* top, kel_obj* bottom, int
 }
 
 kel_trigger_i2c::kel_trigger_i2c(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_I2C") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const int16_t right = (int16_t)(get_width() / 2);
 

@@ -32,12 +32,8 @@ kel_trigger_conf_base* make_trigger_i2s(kel_obj* parent) {
 }
 
 kel_trigger_i2s::kel_trigger_i2s(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_I2S") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const int16_t x[3] = {10, column(1), column(3)};
     auto source = [this](int k, int row) {
@@ -206,16 +202,12 @@ void kel_trigger_i2s::cb_refresh(kas_event_t*) {
 }
 
 void kel_trigger_i2s::cb_format(kas_event_t*) {
-    const int i = format->get_selected();
-    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
-        t->set_i2s_format((uint8_t)i, true);
+    write_choice(format, &TriggerControl::set_i2s_format);
     data_update_logic();
 }
 
 void kel_trigger_i2s::cb_type(kas_event_t*) {
-    const int i = type->get_selected();
-    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
-        t->set_i2s_type((uint8_t)i, true);
+    write_choice(type, &TriggerControl::set_i2s_type);
     data_update_logic();
 }
 
@@ -237,16 +229,12 @@ void kel_trigger_i2s::cb_choice(kas_event_t* e) {
             t->set_i2s_data_kind((uint8_t)audio_channel->get_selected(), true);
         return;
     }
-    using setter = bool (TriggerControl::*)(std::uint8_t, bool);
-    const std::pair<kel_one_check_box*, setter> boxes[] = {
+    write_choice_at<kel_one_check_box>(t, target, {
         {bit_order, &TriggerControl::set_i2s_bit_order},
         {clock_edge, &TriggerControl::set_i2s_edge},
         {data_polarity, &TriggerControl::set_i2s_data_polarity},
         {ws_polarity, &TriggerControl::set_i2s_ws_polarity},
-        {sync_polarity, &TriggerControl::set_i2s_sync_polarity}};
-    for (const auto& [box, set] : boxes)
-        if (box->obj == target && box->get_selected() >= 0)
-            (t->*set)((uint8_t)box->get_selected(), true);
+        {sync_polarity, &TriggerControl::set_i2s_sync_polarity}});
 }
 
 void kel_trigger_i2s::cb_count(kas_event_t* e) {

@@ -25,12 +25,8 @@ kel_trigger_conf_base* make_trigger_i3c(kel_obj* parent) {
 }
 
 kel_trigger_i3c::kel_trigger_i3c(kel_obj* parent) : kel_trigger_conf_base(parent, "TRIGGER_I3C") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const int16_t right = (int16_t)(get_width() / 2 + 10);
 

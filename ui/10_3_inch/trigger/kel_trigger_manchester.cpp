@@ -83,12 +83,8 @@ kel_trigger_conf_base* make_trigger_manchester(kel_obj* parent) { return new kel
 
 kel_trigger_manchester::kel_trigger_manchester(kel_obj* parent)
     : kel_trigger_conf_base(parent, "TRIGGER_MANCHESTER") {
-    TriggerControl* t = get_trigger_controller();
-    if (!t) {
-        ERROR_PRINT("trg_ctrl is NULL\r\n");
-        return;
-    }
-    if (!obj)
+    TriggerControl* t = trigger_page_controller(this);
+    if (!t)
         return;
     const uint32_t upd = get_event_update(), key = get_event_keyboard();
     auto count = [this](int k, int def, int min, int max) {
@@ -255,12 +251,10 @@ void kel_trigger_manchester::cb_choice(kas_event_t* e) {
     if (!t || !e)
         return;
     lv_obj_t* target = kas_event_get_current_target(e);
-    const std::pair<kel_one_check_box*, u8_setter> boxes[] = {{coding, &TriggerControl::set_man_mode},
-                                                              {bit_order, &TriggerControl::set_man_bit_order},
-                                                              {idle_level, &TriggerControl::set_man_idle_bit}};
-    for (const auto& [box, set] : boxes)
-        if (box->obj == target && box->get_selected() >= 0)
-            (t->*set)((uint8_t)box->get_selected(), true);
+    write_choice_at<kel_one_check_box>(t, target, {
+        {coding, &TriggerControl::set_man_mode},
+        {bit_order, &TriggerControl::set_man_bit_order},
+        {idle_level, &TriggerControl::set_man_idle_bit}});
 }
 
 void kel_trigger_manchester::cb_choice_refresh(kas_event_t*) {
@@ -293,9 +287,7 @@ void kel_trigger_manchester::cb_count(kas_event_t* e) {
 void kel_trigger_manchester::cb_count_refresh(kas_event_t*) { refresh_counts(); }
 
 void kel_trigger_manchester::cb_condition(kas_event_t*) {
-    const int i = condition->get_selected();
-    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
-        t->set_man_condition((uint8_t)i, true);
+    write_choice(condition, &TriggerControl::set_man_condition);
     update_condition();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TriggerControl.h"
+#include "console_log.h"
 #include "kel_drop_btn_title.h"
 #include "kel_hex_box_title.h"
 #include "kel_knob_box_num.h"
@@ -79,4 +80,13 @@ int16_t lowest_bottom(std::initializer_list<kel_obj*> controls) {
         y = std::max(y, c->get_y2());
     }
     return y;
+}
+
+TriggerControl* trigger_page_controller(const kel_trigger_conf_base* page) {
+    TriggerControl* t = get_trigger_controller();
+    if (!t) {
+        ERROR_PRINT("trg_ctrl is NULL\r\n");
+        return nullptr;
+    }
+    return page->obj ? t : nullptr;
 }

@@ -3,6 +3,10 @@
 // mask pairs of their hex fields (mask bit 1 = don't care, least significant byte first).
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
+
+#include "TriggerControl.h"
+#include "lvgl.h"
 
 class kel_trigger_conf_base;
 class kel_drop_btn_title;
@@ -39,3 +43,29 @@ void write_hex_pair(kel_hex_box_title* field, int n, trigger_bytes_setter mask, 
 
 // The bottom of the lowest of the controls (absent ones are skipped).
 int16_t lowest_bottom(std::initializer_list<kel_obj*> controls);
+
+// The controller a view builds its controls against: null (the view stays empty) without the
+// controller, which is logged, or without the page's own object.
+TriggerControl* trigger_page_controller(const kel_trigger_conf_base* page);
+
+// A choice setting of the trigger model: (choice, notify).
+using trigger_choice_setter = bool (TriggerControl::*)(std::uint8_t, bool);
+
+// Writes the selected choice of a list or button row through its setter, notifying; nothing
+// when none is selected or there is no controller.
+template <typename Choices>
+void write_choice(const Choices* box, trigger_choice_setter set) {
+    const int i = box->get_selected();
+    if (TriggerControl* t = get_trigger_controller(); t && i >= 0)
+        (t->*set)((std::uint8_t)i, true);
+}
+
+// Of the lists or button rows given with their setters, the one whose object is `target`
+// writes its selected choice (notifying); nothing when none is selected.
+template <typename Choices>
+void write_choice_at(TriggerControl* t, const lv_obj_t* target,
+                     std::initializer_list<std::pair<Choices*, trigger_choice_setter>> cells) {
+    for (const auto& [box, set] : cells)
+        if (box->obj == target && box->get_selected() >= 0)
+            (t->*set)((std::uint8_t)box->get_selected(), true);
+}
