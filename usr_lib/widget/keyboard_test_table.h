@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "panel_keys.h"
+
 struct key_test_record {
     enum Type : std::uint8_t { led_only = 0, key_only = 1, key_with_led = 2 };
     Type type;
@@ -19,9 +21,6 @@ struct key_test_record {
 
 inline constexpr const char* kKeyTestPictureDir = "self_test/hd_test/";
 inline constexpr int kKeyTestRecords = 58;
-inline constexpr int kRunStopKey = 64;
-inline constexpr int kKnobALeft = 127;
-inline constexpr int kKnobARight = 128;
 // Record 13, the Run/Stop key: its LED is driven through the key-panel command, not the state.
 inline constexpr int kRunStopRecord = 13;
 inline constexpr const char* kRunStopStopPicture = "stop_check";
