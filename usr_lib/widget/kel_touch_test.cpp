@@ -6,6 +6,7 @@
 #include "kel_utility_control.h"
 #include "keyboard_test_table.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 #include <mutex>
 #include <string>

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "panel_keys.h"
-
 struct key_test_record {
     enum Type : std::uint8_t { led_only = 0, key_only = 1, key_with_led = 2 };
     Type type;

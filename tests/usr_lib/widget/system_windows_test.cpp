@@ -15,6 +15,7 @@
 #include "kel_utility_control.h"
 #include "keyboard_fixture.h"
 #include "keyboard_test_table.h"
+#include "panel_keys.h"
 #include "utility_network_control.h"
 
 #include <algorithm>

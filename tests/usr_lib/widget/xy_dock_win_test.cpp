@@ -10,6 +10,7 @@
 #include "kel_even_label.h"
 #include "kel_label.h"
 #include "kel_xy_dock_win.h"
+#include "panel_keys.h"
 #include "window_fixture.h"
 
 #include <cmath>

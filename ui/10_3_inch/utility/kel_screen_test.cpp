@@ -8,6 +8,7 @@
 #include "kel_label.h"
 #include "kel_utility_control.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 namespace {
 

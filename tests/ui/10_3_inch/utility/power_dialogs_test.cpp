@@ -17,6 +17,7 @@
 #include "keyboard_test_table.h"
 #include "kel_utility_control.h"
 #include "mono_clock.h"
+#include "panel_keys.h"
 #include "power_control.h"
 #include "sys_path.h"
 #include "utility_basic_control.h"
