@@ -4,6 +4,7 @@
 // 0 once the stored settings are loaded, so navigation never starts by itself after a restart.
 #include "DataCellIO.h"
 #include "Singleton_template.h"
+#include "panel_keys.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,8 @@ struct NavigationModel;
 
 class kel_navigation_control : public Singleton_template<kel_navigation_control> {
 public:
-    static constexpr std::uint16_t kKeyPosLeft = 133, kKeyPosRight = 134, kKeyPosPress = 135;
+    static constexpr std::uint16_t kKeyPosLeft = KAE_KEY_HPOS_LEFT, kKeyPosRight = KAE_KEY_HPOS_RIGHT,
+                                   kKeyPosPress = KAE_KEY_HPOS_PRESS;
 
     void init();
     bool has_model() const { return model_ != nullptr; }

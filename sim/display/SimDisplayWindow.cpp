@@ -1,6 +1,7 @@
 #include "SimDisplayWindow.h"
 
 #include "DrmDisplays.h"
+#include "panel_keys.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -11,22 +12,24 @@
 namespace {
 
 constexpr int kW = 1024, kH = 600;
-// The mouse wheel's codes; Up/Down turn the vertical position knob, which moves the selected
-// channel one pixel a step.
-constexpr std::uint8_t kWheelUp = 95, kWheelDown = 96;
-constexpr std::uint8_t kPositionUp = 146, kPositionDown = 145;
-// Page Up/Down turn knob A (the cursor knob) one step clockwise / anticlockwise.
-constexpr std::uint8_t kKnobAClockwise = 128, kKnobAAnticlockwise = 127;
-
+// Up/Down turn the vertical position knob, which moves the selected channel one pixel a step;
+// Page Up/Down turn knob A (the cursor knob) one step clockwise / anticlockwise; the mouse wheel
+// sends its own step codes.
 constexpr KeyMapEntry kKeyMap[] = {
-    {SDLK_1, 33}, {SDLK_2, 36}, {SDLK_3, 50}, {SDLK_4, 51}, {SDLK_HOME, 85}, {SDLK_LEFT, 130}, {SDLK_RIGHT, 131},
-    {SDLK_m, 18}, // MEASure
-    {SDLK_c, 19}, // CURSor
-    {SDLK_t, 32}, // TMENu
-    {SDLK_b, 2},  // BUS
-    {SDLK_a, 65}, // AUTO
-    {SDLK_n, 16}, // ANALyze
-    {SDLK_s, 17}, // the Quick key (save)
+    {SDLK_1, KAE_KEY_CH1},
+    {SDLK_2, KAE_KEY_CH2},
+    {SDLK_3, KAE_KEY_CH3},
+    {SDLK_4, KAE_KEY_CH4},
+    {SDLK_HOME, KAE_KEY_DEFAULT},
+    {SDLK_LEFT, KAE_KEY_TIMEBASE_LEFT},
+    {SDLK_RIGHT, KAE_KEY_TIMEBASE_RIGHT},
+    {SDLK_m, KAE_KEY_MEASURE},
+    {SDLK_c, KAE_KEY_CURSOR},
+    {SDLK_t, KAE_KEY_TRIGGER_MENU},
+    {SDLK_b, KAE_KEY_BUS},
+    {SDLK_a, KAE_KEY_AUTO},
+    {SDLK_n, KAE_KEY_ANALYZE},
+    {SDLK_s, KAE_KEY_QUICK}, // the Quick key (save)
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
@@ -103,17 +106,19 @@ void SimDisplayWindow::handle_events() {
                 break;
             if (e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN) {
                 if (in_.turn_knob)
-                    in_.turn_knob(e.key.keysym.sym == SDLK_UP ? kPositionUp : kPositionDown, 1);
+                    in_.turn_knob(e.key.keysym.sym == SDLK_UP ? KAE_KEY_VPOS_RIGHT : KAE_KEY_VPOS_LEFT, 1);
             } else if (e.key.keysym.sym == SDLK_PAGEUP || e.key.keysym.sym == SDLK_PAGEDOWN) {
                 if (in_.turn_knob)
-                    in_.turn_knob(e.key.keysym.sym == SDLK_PAGEUP ? kKnobAClockwise : kKnobAAnticlockwise, 1);
+                    in_.turn_knob(
+                        e.key.keysym.sym == SDLK_PAGEUP ? KAE_KEY_KNOB_A_RIGHT : KAE_KEY_KNOB_A_LEFT, 1);
             } else if (std::uint8_t c = key_code(e.key.keysym.sym); c && in_.press_key) {
                 in_.press_key(c);
             }
             break;
         case SDL_MOUSEWHEEL:
             if (in_.turn_knob && e.wheel.y)
-                in_.turn_knob(e.wheel.y > 0 ? kWheelUp : kWheelDown, e.wheel.y > 0 ? e.wheel.y : -e.wheel.y);
+                in_.turn_knob(e.wheel.y > 0 ? KAE_KEY_STEP_UP : KAE_KEY_STEP_DOWN,
+                              e.wheel.y > 0 ? e.wheel.y : -e.wheel.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT)

@@ -159,7 +159,7 @@ void ChannelBoard::probe_check_handler_corvan(std::uint8_t type, std::uint8_t ch
     ChannelProbeInfo p = probe_info(ch);
     const ProbeChannelSettings s = settings();
     if (type == 1) {
-        KeyPanel::push_key_event(static_cast<std::uint8_t>(89 + ch), payload[0], 1);
+        KeyPanel::push_key_event(static_cast<std::uint8_t>(KAE_KEY_PROBE_CH1 + ch), payload[0], 1);
     } else if (type == 0 && payload[0] != 0) {
         p.flag = payload[0] > 1;
         p.impedance = s.impedance ? s.impedance(ch) : 0;

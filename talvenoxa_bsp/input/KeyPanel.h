@@ -3,6 +3,7 @@
 // queue every key producer feeds, and the list of codes remote control has locked.
 #include "dev_uart.h"
 #include "input_queues.h"
+#include "panel_keys.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,17 +11,6 @@
 #include <vector>
 
 constexpr const char* KEY_PANEL_PORT = "/dev/ttyS3";
-
-// Named key codes of the panel firmware.
-constexpr std::uint8_t KAE_KEY_CH1 = 33;
-constexpr std::uint8_t KAE_KEY_CH2 = 36;
-constexpr std::uint8_t KAE_KEY_CH3 = 50;
-constexpr std::uint8_t KAE_KEY_CH4 = 51;
-constexpr std::uint8_t KAE_KEY_DEFAULT = 85;
-constexpr std::uint8_t KAE_KEY_TIMEBASE_LEFT = 130;
-constexpr std::uint8_t KAE_KEY_TIMEBASE_RIGHT = 131;
-constexpr std::uint8_t KAE_KEY_STEP_UP = 95;
-constexpr std::uint8_t KAE_KEY_STEP_DOWN = 96;
 
 // Knob acceleration: the gap in ms since the previous press of the same code.
 std::uint32_t knob_speed_for_gap(std::int64_t gap_ms);

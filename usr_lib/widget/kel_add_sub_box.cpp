@@ -41,11 +41,11 @@ kel_add_sub_box::kel_add_sub_box(kel_obj* parent, const char* title, int16_t edi
 void kel_add_sub_box::cb_event_key(kas_event_t*) {
     DEBUG_PRINT("kel_add_sub_box::cb_event_key\r\n");
     const uint32_t key = active_keypad_key();
-    if (key == kKnobADown)
+    if (key == KAE_KEY_KNOB_A_LEFT)
         event_value = kMinus;
-    else if (key == kKnobAUp)
+    else if (key == KAE_KEY_KNOB_A_RIGHT)
         event_value = kPlus;
-    else if (key == kKnobAPress)
+    else if (key == KAE_KEY_KNOB_A_PRESS)
         event_value = kPressed;
     else
         return;

@@ -11,7 +11,6 @@
 #include "kel_obj_sample.h"
 #include "kel_matrix_btns.h"
 #include "kel_soft_keyboard_base.h"
-#include "knob_led.h"
 #include "lvgl.h"
 #include "window_services.h"
 
@@ -20,8 +19,6 @@ namespace {
 constexpr const char* kHexKeys[] = {"7", "8", "9", "\n", "4", "5", "6", "\n", "1", "2", "3", "\n", "0", "X"};
 constexpr const char* kLetterKeys[] = {"A", "B", "\n", "C", "D", "\n", "E", "F"};
 constexpr const char* kFunctionKeys[] = {"Def", "\n", "Max", "\n", "Min", "\n", "Ok"};
-constexpr uint32_t kKnobAAnticlockwise = 127;
-constexpr uint32_t kKnobAClockwise = 128;
 
 template <size_t N>
 uint8_t entries(const char* const (&)[N]) {
@@ -44,9 +41,7 @@ kel_hex_bin_keyboard::kel_hex_bin_keyboard(kel_obj* parent, const char* title, u
     if (text_area->obj)
         lv_obj_align(text_area->obj, LV_ALIGN_TOP_MID, 0, 20);
     // The LED follows the focus from the start: bound before the first focus.
-    text_area->add_event(LV_EVENT_KEY, this, &kel_hex_bin_keyboard::cb_sel_changed);
-    text_area->add_event(LV_EVENT_FOCUSED, this, &kel_hex_bin_keyboard::cb_focused);
-    text_area->add_event(LV_EVENT_DEFOCUSED, this, &kel_hex_bin_keyboard::cb_defocused);
+    cursor.bind_display(text_area, [](kas_event_t* e) { return (uint32_t)lv_event_get_key(e); });
     focus_text_area();
     text_area->send_event(LV_EVENT_CLICKED, nullptr);
     text_area->update_layout();
@@ -86,10 +81,7 @@ kel_hex_bin_keyboard::kel_hex_bin_keyboard(kel_obj* parent, const char* title, u
 
     hex_keys->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_hex_bin_keyboard::cb_hex_key);
     letter_keys->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_hex_bin_keyboard::cb_hex_key);
-    up_btn->add_event(LV_EVENT_CLICKED, this, &kel_hex_bin_keyboard::cb_up);
-    down_btn->add_event(LV_EVENT_CLICKED, this, &kel_hex_bin_keyboard::cb_down);
-    left_btn->add_event(LV_EVENT_CLICKED, this, &kel_hex_bin_keyboard::cb_left);
-    right_btn->add_event(LV_EVENT_CLICKED, this, &kel_hex_bin_keyboard::cb_right);
+    cursor.bind_arrows(left_btn, right_btn, up_btn, down_btn);
     function_keys->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_hex_bin_keyboard::cb_function_key);
     if (title_bar)
         title_bar->add_event(LV_EVENT_RELEASED, this, &kel_hex_bin_keyboard::cb_touch);
@@ -105,8 +97,7 @@ kel_hex_bin_keyboard::kel_hex_bin_keyboard(kel_obj* parent, const char* title, u
 
 kel_hex_bin_keyboard::~kel_hex_bin_keyboard() {
     // The text area goes with the window: its focus and the LED it lit go back to the screen.
-    if (led_lit)
-        knob_led_release();
+    cursor.release_led();
     kel_obj* s = gScreen();
     if (s && s->obj && lv_obj_is_valid(s->obj)) {
         lv_group_focus_obj(s->obj);
@@ -114,10 +105,7 @@ kel_hex_bin_keyboard::~kel_hex_bin_keyboard() {
     }
 }
 
-void kel_hex_bin_keyboard::focus_text_area() {
-    if (text_area && text_area->obj)
-        lv_group_focus_obj(text_area->obj);
-}
+void kel_hex_bin_keyboard::focus_text_area() { cursor.focus(); }
 
 void kel_hex_bin_keyboard::cb_touch(kas_event_t*) { focus_text_area(); }
 
@@ -165,40 +153,4 @@ void kel_hex_bin_keyboard::cb_function_key(kas_event_t*) {
         text_area->set_value_mask(zeros, zeros);
     else if (!std::strcmp(t, "Ok"))
         send_event(get_event_keyboard(), nullptr);
-}
-
-void kel_hex_bin_keyboard::cb_sel_changed(kas_event_t* e) {
-    DEBUG_PRINT("cb_sel_changed\n");
-    const uint32_t key = lv_event_get_key(e);
-    if (key == kKnobAAnticlockwise)
-        text_area->cursor_left();
-    else if (key == kKnobAClockwise)
-        text_area->cursor_right();
-}
-
-void kel_hex_bin_keyboard::cb_focused(kas_event_t*) {
-    led_lit = true;
-    knob_led_on();
-}
-
-void kel_hex_bin_keyboard::cb_defocused(kas_event_t*) {
-    led_lit = false;
-    knob_led_release();
-}
-
-void kel_hex_bin_keyboard::cb_up(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_up();
-}
-void kel_hex_bin_keyboard::cb_down(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_down();
-}
-void kel_hex_bin_keyboard::cb_left(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_left();
-}
-void kel_hex_bin_keyboard::cb_right(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_right();
 }

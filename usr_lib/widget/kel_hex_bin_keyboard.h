@@ -4,6 +4,7 @@
 // leaves it open; the owner reads get_texts and get_bytes and closes it.
 #include <cstdint>
 
+#include "hex_keyboard_cursor.h"
 #include "kel_window.h"
 
 class kel_btn;
@@ -42,12 +43,5 @@ private:
     void focus_text_area();
     void cb_hex_key(kas_event_t* e);
     void cb_function_key(kas_event_t* e);
-    void cb_sel_changed(kas_event_t* e);
-    void cb_focused(kas_event_t* e);
-    void cb_defocused(kas_event_t* e);
-    void cb_up(kas_event_t* e);
-    void cb_down(kas_event_t* e);
-    void cb_left(kas_event_t* e);
-    void cb_right(kas_event_t* e);
-    bool led_lit = false;
+    hex_keyboard_cursor<kel_hex_bin_textarea> cursor;
 };

@@ -11,12 +11,11 @@
 #include "kel_key_line_edit.h"
 #include "kel_obj_sample.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 namespace {
 constexpr char kCycle[] = "0123456789ABCDEFX";
 constexpr int kCycleLen = 17;
-constexpr uint32_t kKnobAAnticlockwise = 127, kKnobAClockwise = 128, kKnobAPress = 129;
-constexpr uint32_t kKnobBAnticlockwise = 148, kKnobBClockwise = 149;
 } // namespace
 
 kel_hex_box::kel_hex_box(kel_obj* parent, const char* t, uint8_t b, uint8_t g, int16_t width)
@@ -161,19 +160,19 @@ void kel_hex_box::edit_unfocus_handle() {
 
 void kel_hex_box::cb_event_key(kas_event_t* e) {
     const uint32_t key = lv_event_get_key(e);
-    if (key == kKnobBAnticlockwise && cursor > 0) {
+    if (key == KAE_KEY_KNOB_B_LEFT && cursor > 0) {
         cursor--;
-    } else if (key == kKnobBClockwise && cursor < digits() - 1) {
+    } else if (key == KAE_KEY_KNOB_B_RIGHT && cursor < digits() - 1) {
         cursor++;
-    } else if ((key == kKnobAAnticlockwise || key == kKnobAClockwise || key == kKnobAPress) && cursor >= 0 &&
-               cursor < digits()) {
+    } else if ((key == KAE_KEY_KNOB_A_LEFT || key == KAE_KEY_KNOB_A_RIGHT || key == KAE_KEY_KNOB_A_PRESS) &&
+               cursor >= 0 && cursor < digits()) {
         const int d = digits() - cursor - 1;
         const char* at = std::strchr(kCycle, value_hex[d]);
         if (at && *at) {
             int i = (int)(at - kCycle);
-            if (key == kKnobAClockwise)
+            if (key == KAE_KEY_KNOB_A_RIGHT)
                 i = (i + 1) % kCycleLen;
-            else if (key == kKnobAAnticlockwise)
+            else if (key == KAE_KEY_KNOB_A_LEFT)
                 i = (i + kCycleLen - 1) % kCycleLen;
             const int hd = (bits + 3) / 4, g = d / hd, j = d % hd;
             const int first = g * bits + 4 * j, n = std::min(4, bits - 4 * j);

@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "lvgl.h"
+#include "panel_keys.h"
 
 namespace {
-constexpr uint32_t kKnobAAnticlockwise = 127, kKnobAClockwise = 128, kKnobAPress = 129;
-constexpr uint32_t kKnobBAnticlockwise = 148, kKnobBClockwise = 149;
 constexpr uint8_t kMaxDigits = 8;
 
 uint64_t pow16(int n) {
@@ -68,17 +67,17 @@ void kel_hexbox::cb_defocused(kas_event_t*) { select_text(0, 0); }
 void kel_hexbox::cb_key(kas_event_t* e) {
     const uint32_t key = lv_event_get_key(e);
     const uint64_t step = pow16(digits - 1 - cursor);
-    if (key == kKnobBAnticlockwise && cursor > 0) {
+    if (key == KAE_KEY_KNOB_B_LEFT && cursor > 0) {
         cursor--;
-    } else if (key == kKnobBClockwise && cursor < digits - 1) {
+    } else if (key == KAE_KEY_KNOB_B_RIGHT && cursor < digits - 1) {
         cursor++;
-    } else if (key == kKnobAClockwise) {
+    } else if (key == KAE_KEY_KNOB_A_RIGHT) {
         set_value(value + step);
         send_event(LV_EVENT_VALUE_CHANGED, nullptr);
-    } else if (key == kKnobAAnticlockwise) {
+    } else if (key == KAE_KEY_KNOB_A_LEFT) {
         set_value(value >= step ? value - step : 0);
         send_event(LV_EVENT_VALUE_CHANGED, nullptr);
-    } else if (key == kKnobAPress) {
+    } else if (key == KAE_KEY_KNOB_A_PRESS) {
         set_value(min_value);
         send_event(LV_EVENT_VALUE_CHANGED, nullptr);
     }

@@ -22,7 +22,6 @@ kel_keyboard_test* g_test = nullptr;
 
 // The Run/Stop key's own LED, switched by the key panel itself.
 constexpr std::uint8_t kRunStopLedCommand = 12;
-constexpr int kKnobLed = 37;
 
 std::string picture(const char* name) {
     return std::string(kPictureDir) + kKeyTestPictureDir + name + ".png";
@@ -139,13 +138,13 @@ void kel_keyboard_test::cb_deleted(kas_event_t*) {
     set_state(0);
     if (PanelLedControl* leds = PanelLedControl::instance()) {
         leds->set_test_mode(false);
-        leds->set_led(kKnobLed, false);
+        leds->set_led(KAE_LED_KNOB_A, false);
     }
     hw_push_command(kHwCmdFrontEnd);
 }
 
 bool kel_keyboard_test::handle_key_exit(std::uint32_t key) {
-    if (key != kRunStopKey) {
+    if (key != KAE_KEY_RUN_STOP) {
         run_stop_count_ = 0;
         return false;
     }
@@ -195,9 +194,9 @@ void kel_keyboard_test::cb_rotate(kas_event_t*) { handle_rotate(lv_indev_get_key
 void kel_keyboard_test::handle_rotate(std::uint32_t key) {
     if (handle_key_exit(key))
         return;
-    if (key != kKnobALeft && key != kKnobARight)
+    if (key != KAE_KEY_KNOB_A_LEFT && key != KAE_KEY_KNOB_A_RIGHT)
         return;
-    led_pos += key == kKnobALeft ? -1 : 1;
+    led_pos += key == KAE_KEY_KNOB_A_LEFT ? -1 : 1;
     if (led_pos < 0)
         led_pos = kLedPosAllOn;
     else if (led_pos > kLedPosAllOn)

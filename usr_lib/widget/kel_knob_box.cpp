@@ -21,11 +21,11 @@ kel_knob_box::kel_knob_box(kel_obj* parent, const char* title, uint8_t layout) :
 void kel_knob_box::cb_event_key(kas_event_t*) {
     const uint32_t key = active_keypad_key();
     DEBUG_PRINT("key_value=%d\r\n", (int)key);
-    if (key == kKnobADown)
+    if (key == KAE_KEY_KNOB_A_LEFT)
         event_value = kStepDown;
-    else if (key == kKnobAUp)
+    else if (key == KAE_KEY_KNOB_A_RIGHT)
         event_value = kStepUp;
-    else if (key == kKnobAPress)
+    else if (key == KAE_KEY_KNOB_A_PRESS)
         event_value = kPressed;
     else
         return;

@@ -92,14 +92,14 @@ void kel_spinbox::refresh() {
 
 void kel_spinbox::cb_event_key(kas_event_t* e) {
     const uint32_t key = event_key(e);
-    if (key == kKnobBDown) {
+    if (key == KAE_KEY_KNOB_B_LEFT) {
         if (cursor < kTopCursor)
             cursor++;
-    } else if (key == kKnobBUp) {
+    } else if (key == KAE_KEY_KNOB_B_RIGHT) {
         if (cursor > -(int)precision)
             cursor--;
-    } else if (key == kKnobAUp || key == kKnobADown) {
-        const double next = value + (key == kKnobAUp ? 1 : -1) * pow10_clamped(cursor);
+    } else if (key == KAE_KEY_KNOB_A_RIGHT || key == KAE_KEY_KNOB_A_LEFT) {
+        const double next = value + (key == KAE_KEY_KNOB_A_RIGHT ? 1 : -1) * pow10_clamped(cursor);
         const double base = next * pow10_clamped(exponent);
         if (base >= min_base && base <= max_base) {
             value = next;

@@ -69,20 +69,20 @@ void kel_spinbox_copy::update_select_char() {
 
 void kel_spinbox_copy::cb_event_key(kas_event_t* e) {
     const uint32_t key = event_key(e);
-    if (key == kKnobBDown) {
+    if (key == KAE_KEY_KNOB_B_LEFT) {
         if (sel_bit < max_bit)
             sel_bit++;
-    } else if (key == kKnobBUp) {
+    } else if (key == KAE_KEY_KNOB_B_RIGHT) {
         if (sel_bit > min_bit)
             sel_bit--;
-    } else if (key == kKnobAUp || key == kStepKeyUp) {
+    } else if (key == KAE_KEY_KNOB_A_RIGHT || key == KAE_KEY_STEP_UP) {
         const double before = cur_value;
         cur_value += pow10_clamped(sel_bit);
         if (range_valid() && cur_value > max_value)
             cur_value = before;
         step_dir = 1;
         send_event(LV_EVENT_VALUE_CHANGED, nullptr);
-    } else if (key == kKnobADown || key == kStepKeyDown) {
+    } else if (key == KAE_KEY_KNOB_A_LEFT || key == KAE_KEY_STEP_DOWN) {
         const double before = cur_value;
         cur_value -= pow10_clamped(sel_bit);
         if (range_valid() && cur_value < min_value)

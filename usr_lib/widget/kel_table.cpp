@@ -202,16 +202,16 @@ void kel_table::set_selected_row(int row) {
 
 void kel_table::on_select_key(kas_event_t* e) {
     const uint32_t key = event_key(e);
-    if (key == kKnobADown) {
+    if (key == KAE_KEY_KNOB_A_LEFT) {
         if (selected_row > 0)
             selected_row--;
         redraw();
-    } else if (key == kKnobAUp) {
+    } else if (key == KAE_KEY_KNOB_A_RIGHT) {
         if (selected_row + 1 < row_count)
             selected_row++;
         std::printf("row == %d\r\n", (int)selected_row);
         redraw();
-    } else if (key == kKnobAPress) {
+    } else if (key == KAE_KEY_KNOB_A_PRESS) {
         send_event(get_event_selected(), nullptr);
     }
     // A table built without a row height has no rows to keep in view.

@@ -272,11 +272,11 @@ void kel_table_custom::enable_keys() {
 
 void kel_table_custom::on_key_event(kas_event_t* e) {
     const uint32_t key = event_key(e);
-    if (key == kKnobAUp)
+    if (key == KAE_KEY_KNOB_A_RIGHT)
         selected_row = std::min<int32_t>(selected_row + 1, max_row);
-    else if (key == kKnobADown)
+    else if (key == KAE_KEY_KNOB_A_LEFT)
         selected_row = std::max<int32_t>(selected_row - 1, 0);
-    else if (key == kKnobAPress) {
+    else if (key == KAE_KEY_KNOB_A_PRESS) {
         send_event(get_event_selected(), nullptr);
         return;
     } else

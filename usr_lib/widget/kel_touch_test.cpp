@@ -6,6 +6,7 @@
 #include "kel_utility_control.h"
 #include "keyboard_test_table.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 #include <mutex>
 #include <string>
@@ -123,7 +124,7 @@ void kel_touch_test::handle_press(lv_coord_t x, lv_coord_t y) {
 void kel_touch_test::cb_event_key(kas_event_t*) { handle_key(lv_indev_get_key(lv_indev_get_act()) & 0xFFFF); }
 
 void kel_touch_test::handle_key(std::uint32_t key) {
-    if (key != kRunStopKey || ++run_stop_count_ < 3)
+    if (key != KAE_KEY_RUN_STOP || ++run_stop_count_ < 3)
         return;
     run_stop_count_ = 0;
     std::lock_guard<std::recursive_mutex> l(g_mtx);

@@ -19,9 +19,6 @@ struct key_test_record {
 
 inline constexpr const char* kKeyTestPictureDir = "self_test/hd_test/";
 inline constexpr int kKeyTestRecords = 58;
-inline constexpr int kRunStopKey = 64;
-inline constexpr int kKnobALeft = 127;
-inline constexpr int kKnobARight = 128;
 // Record 13, the Run/Stop key: its LED is driven through the key-panel command, not the state.
 inline constexpr int kRunStopRecord = 13;
 inline constexpr const char* kRunStopStopPicture = "stop_check";

@@ -12,7 +12,7 @@ void set_knob_led(bool on) {
     PanelLedControl* leds = PanelLedControl::instance();
     if (!leds)
         return;
-    leds->set_led(kKnobLed, on);
+    leds->set_led(KAE_LED_KNOB_A, on);
     leds->update_to_hw();
 }
 

@@ -507,7 +507,7 @@ TEST_F(ChoiceTest, SpinBoxVariantValues) {
     EventCounter ev;
     ev.watch(d);
     d->get_spinbox()->set_sel_bit(1);
-    knob(d->get_spinbox(), kKnobAUp);
+    knob(d->get_spinbox(), KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(d->get_value(), 60) << "the stepped value, not the one set";
     EXPECT_EQ(ev.value_changed, 1);
     d->set_value(false, 20e6);

@@ -15,6 +15,7 @@
 #include "kel_utility_control.h"
 #include "keyboard_fixture.h"
 #include "keyboard_test_table.h"
+#include "panel_keys.h"
 #include "utility_network_control.h"
 
 #include <algorithm>
@@ -131,20 +132,21 @@ TEST_F(SelfTestScreens, KeyModeMarksAKeyOnItsFirstPressAndClearsItOnTheNext) {
 TEST_F(SelfTestScreens, LedModeStepsFromAllOnToAllOffAndDrivesRunStopThroughThePanel) {
     kel_keyboard_test* t = kel_keyboard_test_new(gScreen(), 1);
     ASSERT_NE(t, nullptr);
-    keys({kKnobALeft});
+    keys({KAE_KEY_KNOB_A_LEFT});
     EXPECT_EQ(t->led_pos, kLedPosAllOn);
     EXPECT_EQ(lit_leds(), PANEL_LED_COUNT);
-    keys({kKnobALeft});
+    keys({KAE_KEY_KNOB_A_LEFT});
     EXPECT_EQ(t->led_pos, kLedPosAllOff);
     EXPECT_EQ(lit_leds(), 0);
 
-    keys({kKnobARight, kKnobARight, kKnobARight, kKnobARight, kKnobARight});  // 24 -> 25, 0, 1, 2, 3
+    keys({KAE_KEY_KNOB_A_RIGHT, KAE_KEY_KNOB_A_RIGHT, KAE_KEY_KNOB_A_RIGHT, KAE_KEY_KNOB_A_RIGHT,
+          KAE_KEY_KNOB_A_RIGHT}); // 24 -> 25, 0, 1, 2, 3
     EXPECT_EQ(t->led_pos, 3);
     EXPECT_STREQ(t->record_picture(kRunStopRecord), "stop_check");
     EXPECT_EQ(lit_leds(), 0) << "the Run/Stop LED goes by the key-panel command, not the LED state";
     EXPECT_TRUE(panel_got({0x55, 0x06, 0x00, 0x0C, 0x01, '\n'}));
 
-    keys({kKnobARight});  // position 4: record 15, the Single LED
+    keys({KAE_KEY_KNOB_A_RIGHT}); // position 4: record 15, the Single LED
     EXPECT_EQ(PanelLedControl::instance()->get_led(kKeyTestTable[15].led_id), 1);
     EXPECT_EQ(lit_leds(), 1);
 }

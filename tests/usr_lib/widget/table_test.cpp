@@ -38,24 +38,24 @@ TEST_F(TableTest, KnobMovesTheSelectionAndKeepsItInView) {
         t->set_cell_text((uint16_t)r, 0, std::to_string(r).c_str());
     lv_obj_update_layout(lv_scr_act());
     t->set_selected_row(0);
-    knob(t, kKnobADown);
+    knob(t, KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(t->get_selected_row(), 0) << "127 on row 0 stays";
     for (int i = 0; i < 10; i++)
-        knob(t, kKnobAUp);
+        knob(t, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_selected_row(), 10);
     EXPECT_EQ(lv_obj_get_scroll_y(t->obj), 34) << "row 10 scrolled into view";
     for (int i = 0; i < 10; i++)
-        knob(t, kKnobADown);
+        knob(t, KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(lv_obj_get_scroll_y(t->obj), 0);
     t->set_selected_row(29);
-    knob(t, kKnobAUp);
+    knob(t, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_selected_row(), 29) << "128 on the last row stays";
 
     EventCounter ev;
     int selected = 0;
     lv_obj_add_event_cb(t->obj, [](lv_event_t* e) { (*(int*)lv_event_get_user_data(e))++; },
                         (lv_event_code_t)get_event_selected(), &selected);
-    knob(t, kKnobAPress);
+    knob(t, KAE_KEY_KNOB_A_PRESS);
     EXPECT_EQ(selected, 1);
 
     // A table built without a row height takes knob keys without dividing by 0.
@@ -63,7 +63,7 @@ TEST_F(TableTest, KnobMovesTheSelectionAndKeepsItInView) {
     plain->set_col_count(2);
     plain->set_row_count(3);
     plain->enable_selection();
-    knob(plain, kKnobAUp);
+    knob(plain, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(plain->get_selected_row(), 1);
 }
 
@@ -189,9 +189,9 @@ TEST_F(TableTest, WidgetGridRowsSelectAndIgnoreOutOfRangeIndexes) {
     EXPECT_EQ(bg(t->rows[0]->get_cell(1)), 0x3C414Bu);
     t->reserve_rows(3);
     t->enable_keys();
-    knob(t, kKnobAUp);
-    knob(t, kKnobAUp);
-    knob(t, kKnobAUp);
+    knob(t, KAE_KEY_KNOB_A_RIGHT);
+    knob(t, KAE_KEY_KNOB_A_RIGHT);
+    knob(t, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_selected_row(), 3) << "held at max_row";
     t->set_row_count(1);
     EXPECT_EQ(t->get_selected_row(), -1);

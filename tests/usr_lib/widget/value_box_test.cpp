@@ -42,12 +42,12 @@ TEST_F(ValueWidgetTest, NumberBoxStepsClampsAndTakesTypedValuesRoundedUp) {
     EventCounter ev;
     ev.watch(box);
     box->set_value(4);
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_STREQ(box->get_text(), "4") << "held at the maximum";
     EXPECT_EQ(ev.value_changed, 1) << "the owner still hears the step";
-    knob(box->edit, kKnobADown);
+    knob(box->edit, KAE_KEY_KNOB_A_LEFT);
     EXPECT_STREQ(box->get_text(), "3");
-    knob(box->edit, kKnobAPress);
+    knob(box->edit, KAE_KEY_KNOB_A_PRESS);
     EXPECT_STREQ(box->get_text(), "2") << "press restores the default";
     knob(box->edit, 150);
     EXPECT_EQ(box->get_event_value(), kel_knob_box::kPressed) << "other keys are ignored";
@@ -55,7 +55,7 @@ TEST_F(ValueWidgetTest, NumberBoxStepsClampsAndTakesTypedValuesRoundedUp) {
 
     // An event an owner sends carries no key: no step, only a redraw.
     box->set_value(3);
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     lv_event_send(box->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(box->get_value(), 4);
 
@@ -73,7 +73,7 @@ TEST_F(ValueWidgetTest, NumberBoxStepsClampsAndTakesTypedValuesRoundedUp) {
     // Crossed limits: the maximum wins.
     const keyboard_limits crossed = limits_of(0, 3, 5);
     auto* odd = new kel_knob_box_num(gScreen(), "Count", &crossed, 0, true);
-    for (uint32_t k : {kKnobAUp, kKnobADown, kKnobAPress}) {
+    for (uint32_t k : {KAE_KEY_KNOB_A_RIGHT, KAE_KEY_KNOB_A_LEFT, KAE_KEY_KNOB_A_PRESS}) {
         knob(odd->edit, k);
         EXPECT_STREQ(odd->get_text(), "3") << k;
     }
@@ -88,8 +88,9 @@ TEST_F(ValueWidgetTest, UnitBoxStepsByMagnitudeAndOnlyOnKnobKeys) {
         uint32_t key;
         double to;
     };
-    for (const Step& s : {Step{999, kKnobAUp, 1000}, Step{1000, kKnobAUp, 1100}, Step{1e6, kKnobADown, 900000},
-                          Step{2e6, kKnobAUp, 2.1e6}, Step{1e9, kKnobAUp, 1e9 + 1}, Step{5, kKnobADown, 4}}) {
+    for (const Step& s : {Step{999, KAE_KEY_KNOB_A_RIGHT, 1000}, Step{1000, KAE_KEY_KNOB_A_RIGHT, 1100},
+                          Step{1e6, KAE_KEY_KNOB_A_LEFT, 900000}, Step{2e6, KAE_KEY_KNOB_A_RIGHT, 2.1e6},
+                          Step{1e9, KAE_KEY_KNOB_A_RIGHT, 1e9 + 1}, Step{5, KAE_KEY_KNOB_A_LEFT, 4}}) {
         box->set_value(s.from);
         knob(box->edit, s.key);
         EXPECT_DOUBLE_EQ(box->cur_value, s.to) << s.from;
@@ -97,10 +98,10 @@ TEST_F(ValueWidgetTest, UnitBoxStepsByMagnitudeAndOnlyOnKnobKeys) {
     // An owner refreshing the text sends the event without a key: nothing moves, even after a
     // press (which would set 0 again).
     box->set_value(999);
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     lv_event_send(box->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_DOUBLE_EQ(box->cur_value, 1000);
-    knob(box->edit, kKnobAPress);
+    knob(box->edit, KAE_KEY_KNOB_A_PRESS);
     EXPECT_DOUBLE_EQ(box->cur_value, 0);
     box->set_value(42);
     lv_event_send(box->obj, LV_EVENT_VALUE_CHANGED, nullptr);
@@ -111,7 +112,7 @@ TEST_F(ValueWidgetTest, UnitBoxStepsByMagnitudeAndOnlyOnKnobKeys) {
     const keyboard_limits positive = limits_of(0, 100, 5, 1);
     auto* held = new kel_knob_box_unit(gScreen(), "Freq", &positive, 2, 4, 0);
     held->set_value(50);
-    knob(held->edit, kKnobAPress);
+    knob(held->edit, KAE_KEY_KNOB_A_PRESS);
     EXPECT_DOUBLE_EQ(held->cur_value, 5);
 
     // Keyboard: the typed text is shown as typed and parsed in the box's multiplier.
@@ -135,7 +136,7 @@ TEST_F(ValueWidgetTest, UnitBoxMembers) {
     const keyboard_limits v = limits_of(0, 100, -100, 2);
     auto* k = new kel_knob_box_unit_key(gScreen(), "Level", &v, 3, 4, 0);
     k->set_value(10);
-    knob(k->edit, kKnobAPress);
+    knob(k->edit, KAE_KEY_KNOB_A_PRESS);
     ASSERT_DOUBLE_EQ(k->cur_value, 0);
     EventCounter ev;
     ev.watch(k);
@@ -153,7 +154,7 @@ TEST_F(ValueWidgetTest, UnitBoxMembers) {
     EXPECT_DOUBLE_EQ(got.max_value, 20);
     EventCounter tev;
     tev.watch(th);
-    knob(th->edit, kKnobAUp);
+    knob(th->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(th->get_event_value(), kel_knob_box::kStepUp);
     EXPECT_EQ(tev.value_changed, 1) << "the base still tells the owner the direction";
 }
@@ -218,12 +219,12 @@ TEST_F(ValueWidgetTest, SpinBoxCursorStepsAndRange) {
 
     // Knob B stops at the ends; knob A adds one unit of the cursor digit.
     s->set_sel_bit(-3);
-    knob(s, kKnobBUp);
+    knob(s, KAE_KEY_KNOB_B_RIGHT);
     EXPECT_EQ(s->get_sel_bit(), -3);
     s->set_sel_bit(3);
-    knob(s, kKnobBDown);
+    knob(s, KAE_KEY_KNOB_B_LEFT);
     EXPECT_EQ(s->get_sel_bit(), 3);
-    knob(s, kKnobBUp);
+    knob(s, KAE_KEY_KNOB_B_RIGHT);
     EXPECT_EQ(s->get_sel_bit(), 2);
 
     EventCounter ev;
@@ -231,16 +232,16 @@ TEST_F(ValueWidgetTest, SpinBoxCursorStepsAndRange) {
     s->set_value(9.5);
     s->set_range(10, 0);
     s->set_sel_bit(0);
-    knob(s, kKnobAUp);
+    knob(s, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(s->get_value(), 9.5) << "past the maximum: undone";
     EXPECT_EQ(s->get_step_dir(), 1);
-    knob(s, kStepKeyDown);
+    knob(s, KAE_KEY_STEP_DOWN);
     EXPECT_DOUBLE_EQ(s->get_value(), 8.5);
     EXPECT_EQ(s->get_step_dir(), 0);
     EXPECT_EQ(ev.value_changed, 2) << "a refused step is still reported";
     s->set_range(0, 0);
     s->set_sel_bit(1);
-    knob(s, kKnobAUp);
+    knob(s, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(s->get_value(), 18.5) << "no range: never refused";
 
     // A tap enters edit mode: cursor on the highest digit, highlighted, knob sign shown.
@@ -262,7 +263,7 @@ TEST_F(ValueWidgetTest, SpinBoxCursorStepsAndRange) {
     EventCounter tev;
     tev.watch(titled);
     titled->set_value(2);
-    knob(titled->spinbox, kKnobAUp);
+    knob(titled->spinbox, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(titled->get_value(), 3);
     EXPECT_EQ(tev.value_changed, 1) << "re-sent on the captioned box";
     EXPECT_EQ(titled->spinbox->get_x(), 100);
@@ -272,13 +273,13 @@ TEST_F(ValueWidgetTest, EngineeringSpinBoxRenormalisesAndKeepsItsRange) {
     auto* s = new kel_spinbox(gScreen(), 200, "Hz");
     s->set_value(999.5, 0);
     EXPECT_STREQ(s->get_text(), "999.500 Hz");
-    knob(s, kKnobAUp);
+    knob(s, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(s->get_exponent(), 3) << "kept below 1000";
     EXPECT_NEAR(s->get_value(), 1.0005, 1e-12);
     EXPECT_STREQ(s->get_text(), "1.000 kHz");
     s->set_range(-1e3, 1e3);
     s->set_value(1, 3);
-    knob(s, kKnobAUp);
+    knob(s, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(s->get_value(), 1) << "beyond the range: refused";
     s->set_value(5, -6);
     EXPECT_STREQ(s->get_text(), "5.000 \xCE\xBCHz");
@@ -295,9 +296,9 @@ TEST_F(ValueWidgetTest, AddSubBoxReportsEveryRequest) {
     EXPECT_EQ(box->get_event_value(), kel_add_sub_box::kPlus);
     tap_obj(box->minus_btn);
     EXPECT_EQ(box->get_event_value(), kel_add_sub_box::kMinus);
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(box->get_event_value(), kel_add_sub_box::kPlus);
-    knob(box->edit, kKnobAPress);
+    knob(box->edit, KAE_KEY_KNOB_A_PRESS);
     EXPECT_EQ(box->get_event_value(), kel_add_sub_box::kPressed);
     EXPECT_EQ(ev.value_changed, 4);
 

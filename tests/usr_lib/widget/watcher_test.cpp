@@ -78,9 +78,9 @@ TEST_F(WatcherTest, ZoomBoxesDrawFromTheZoomCellsAndRequestSteps) {
     v->redraw();
     EXPECT_STREQ(v->get_text(), ">1000") << "an empty range";
 
-    knob(v->edit, kKnobAPress);
+    knob(v->edit, KAE_KEY_KNOB_A_PRESS);
     EXPECT_TRUE(ver_steps.empty()) << "a press changes nothing";
-    knob(v->edit, kKnobAUp);
+    knob(v->edit, KAE_KEY_KNOB_A_RIGHT);
     tap_obj(v->minus_btn);
     EXPECT_EQ(ver_steps, (std::vector<int>{1, -1}));
     v->edit->set_input_value(16);
@@ -93,7 +93,7 @@ TEST_F(WatcherTest, ZoomBoxesDrawFromTheZoomCellsAndRequestSteps) {
     l.get_hor_mul = [] { return 0.999; };
     auto* h = new kel_zoom_hor_mul(gScreen(), "Horizontal");
     EXPECT_STREQ(h->get_text(), "<1");
-    knob(h->edit, kKnobAUp); // no step hook: nothing happens, nothing breaks
+    knob(h->edit, KAE_KEY_KNOB_A_RIGHT); // no step hook: nothing happens, nothing breaks
 
     // Without an area zoom both read as the whole record.
     get_area_zoom_links() = area_zoom_links{};
@@ -206,10 +206,10 @@ TEST_F(WatcherTest, SearchTimeStepsByTheSampleInterval) {
     auto* t = new kel_search_time(gScreen(), "Time", &l, 0);
     t->step = 0.8;
     t->set_value(10);
-    knob(t->edit, kKnobAUp);
+    knob(t->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(t->cur_value, 10.8);
     t->set_value(2000);
-    knob(t->edit, kKnobADown);
+    knob(t->edit, KAE_KEY_KNOB_A_LEFT);
     EXPECT_DOUBLE_EQ(t->cur_value, 1200) << "scaled by the value's thousands";
     lv_event_send(t->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_DOUBLE_EQ(t->cur_value, 1200) << "an owner's refresh does not step";

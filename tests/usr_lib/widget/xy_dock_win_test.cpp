@@ -10,6 +10,7 @@
 #include "kel_even_label.h"
 #include "kel_label.h"
 #include "kel_xy_dock_win.h"
+#include "panel_keys.h"
 #include "window_fixture.h"
 
 #include <cmath>
@@ -136,7 +137,7 @@ TEST_F(XyDockTest, HandlesAndKnobsActOnlyForTheScreenType) {
         int type, on_off;
         bool shown;
     } cases[] = {{2, 1, true}, {0, 1, false}, {1, 1, false}, {2, 0, false}};
-    constexpr uint32_t kKnobARight = 128 | (1u << 16);
+    constexpr uint32_t kKnobAOneStepRight = KAE_KEY_KNOB_A_RIGHT | (1u << 16);
     for (const Case& c : cases) {
         type = c.type;
         on_off = c.on_off;
@@ -146,13 +147,13 @@ TEST_F(XyDockTest, HandlesAndKnobsActOnlyForTheScreenType) {
                            static_cast<kel_obj*>(win->cursor_ya), static_cast<kel_obj*>(win->cursor_yb)})
             EXPECT_EQ(shown(h), c.shown) << "type " << c.type << " on " << c.on_off;
         win->focus_a = 0;
-        win->handle_key(kKnobARight);
+        win->handle_key(kKnobAOneStepRight);
         EXPECT_EQ(moves.empty(), c.type != 2) << "type " << c.type;
     }
     type = 2;
     moves.clear();
     win->focus_a = 0;
-    win->handle_key(kKnobARight);
+    win->handle_key(kKnobAOneStepRight);
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 9}})) << "one knob step: 500 / 53 codes";
     EXPECT_EQ(last_cursor_handle, 0);
 }

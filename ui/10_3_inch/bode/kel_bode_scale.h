@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kel_drawing_board.h"
+#include "panel_keys.h"
 
 class bode_model;
 class kel_btn;
@@ -27,7 +28,8 @@ public:
     static constexpr uint32_t kGridColour = 0xFF484C48, kGainColour = 0xFF008080, kPhaseColour = 0xFFF86460,
                               kPhaseZeroColour = 0xFF886460, kReadoutColour = 0xFFFFFF00;
     // Front-panel key codes the board answers: step down, step up, select.
-    static constexpr uint32_t kKeyDown = 127, kKeyUp = 128, kKeySelect = 129;
+    static constexpr uint32_t kKeyDown = KAE_KEY_KNOB_A_LEFT, kKeyUp = KAE_KEY_KNOB_A_RIGHT,
+                              kKeySelect = KAE_KEY_KNOB_A_PRESS;
 
     explicit kel_bode_scale(kel_obj* parent);
     // The board's width (or height) on parent: the page's room, at most the largest size.

@@ -6,6 +6,7 @@
 #include "kel_ch_state_awg.h"
 #include "kel_status_bar.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 #include <algorithm>
 #include <string>
@@ -86,7 +87,7 @@ void kel_bott_bar::create_items() {
 }
 
 void kel_bott_bar::handle_key(uint32_t key_value) {
-    if ((key_value & 0xFFFF) != 48)
+    if ((key_value & 0xFFFF) != KAE_KEY_MATH)
         return;
     if (auto& f = get_bott_bar_links().toggle_math_set)
         f();

@@ -4,6 +4,7 @@
 #include "kel_custom_events.h"
 #include "kel_label.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 #include <cstdio>
 #include <string>
@@ -54,9 +55,9 @@ bool kel_ch_state_base::on_scroll(uint8_t button, int16_t x, int16_t y) {
     if (!(x > a[0] && x < a[2] && y > a[1] && y < a[3]))
         return false;
     YControl* yc = get_y_controller();
-    if (yc && button == 95)
+    if (yc && button == KAE_KEY_STEP_UP)
         yc->adjust_scale(ch_id, -1);
-    else if (yc && button == 96)
+    else if (yc && button == KAE_KEY_STEP_DOWN)
         yc->adjust_scale(ch_id, 1);
     return true;
 }

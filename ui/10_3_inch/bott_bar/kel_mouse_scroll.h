@@ -7,8 +7,8 @@
 class kel_mouse_scroll {
 public:
     virtual ~kel_mouse_scroll();
-    // Button 95 or 96 at screen (x, y); true when this object took the step. The default takes
-    // nothing and is skipped by the dispatch.
+    // Wheel step KAE_KEY_STEP_UP or KAE_KEY_STEP_DOWN at screen (x, y); true when this object took
+    // the step. The default takes nothing and is skipped by the dispatch.
     virtual bool on_scroll(uint8_t button, int16_t x, int16_t y);
     // Appends this object to the registry.
     void push();

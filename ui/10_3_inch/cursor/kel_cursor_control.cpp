@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kCursorLedA = kKnobLed;  // 37, shared with the value fields' knob LED
-constexpr int kCursorLedB = 38;
+constexpr int kCursorLedA = KAE_LED_KNOB_A; // shared with the value fields' knob LED
+constexpr int kCursorLedB = KAE_LED_KNOB_B;
 constexpr std::uint32_t kTaskPeriodUs = 500000;
 constexpr int kLowCode = 48, kHighCode = 4048;
 constexpr int kMathFirst = 4, kMathLast = 7;

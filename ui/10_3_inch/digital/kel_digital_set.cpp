@@ -7,6 +7,7 @@
 #include "kel_one_check_btns.h"
 #include "kel_page.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 #include "window_services.h"
 
 #include <string>
@@ -43,9 +44,9 @@ kel_digital_set* kel_digital_set::new_del_instance(kel_obj* parent) {
 void kel_digital_set::handle_knob(std::uint32_t key) {
     Logic_Analyzer_Control* la = get_logic_analyzer_control();
     const std::uint32_t code = key & 0xFF;
-    if (!la || (code != 127 && code != 128))
+    if (!la || (code != KAE_KEY_KNOB_A_LEFT && code != KAE_KEY_KNOB_A_RIGHT))
         return;
-    move_channel_position(*la, la->get_select_channel(0), code == 127 ? -1 : 1);
+    move_channel_position(*la, la->get_select_channel(0), code == KAE_KEY_KNOB_A_LEFT ? -1 : 1);
 }
 
 kel_digital_set::kel_digital_set(kel_obj* parent)

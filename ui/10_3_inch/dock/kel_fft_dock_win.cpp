@@ -18,6 +18,7 @@
 #include "kel_manualmark_line.h"
 #include "kel_waterfall_line.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 #include "utility_basic_control.h"
 #include "window_services.h"
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int kShortTitleWidth = 299;
 constexpr int kManualMarkType = 2;
 constexpr int kPromptDisabled = 42, kPromptWaterfallStopped = 43;
-constexpr int kKnobALeft = 127, kKnobARight = 128;
 constexpr int kSpanStep = 3, kPanStep = 4;
 // The waterfall line sits 5 pixels in from the drawing area's left edge.
 constexpr int16_t kWaterfallLineX = 5;
@@ -255,14 +255,14 @@ void kel_fft_dock_win::handle_gesture(const GestureEvent& g) {
 
 void kel_fft_dock_win::handle_key(uint32_t key_value) {
     const int key = (int)(key_value & 0xFFFF);
-    if (key != kKnobALeft && key != kKnobARight)
+    if (key != KAE_KEY_KNOB_A_LEFT && key != KAE_KEY_KNOB_A_RIGHT)
         return;
     FFTControl* f = fft();
     if (!f || !is_fft_channel(mark_channel) || !channel_on(mark_channel) ||
         f->get_fft_mark_trace_type(mark_channel) != kManualMarkType)
         return;
     // One pixel per event, whatever the knob's step count.
-    manual_mark_move(key == kKnobALeft ? -1 : 1);
+    manual_mark_move(key == KAE_KEY_KNOB_A_LEFT ? -1 : 1);
 }
 
 void kel_fft_dock_win::on_layout() {

@@ -11,6 +11,7 @@
 #include "kel_even_label.h"
 #include "kel_img.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 uint8_t last_cursor_handle = 255;
 double y_drag_accumulator[2] = {0.0, 0.0};
@@ -386,8 +387,8 @@ void kel_wave_dock_win::handle_key(uint32_t key_value) {
     const int code = (int)(key_value & 0xFFFF);
     const int steps = (int)((key_value >> 16) & 0xFF);
     const int t = cursor_type();
-    if (code == 129 || code == 150) {
-        if (code == 129)
+    if (code == KAE_KEY_KNOB_A_PRESS || code == KAE_KEY_KNOB_B_PRESS) {
+        if (code == KAE_KEY_KNOB_A_PRESS)
             knob_a_count = (uint8_t)(knob_a_count + 2);
         else
             knob_b_count = (uint8_t)(knob_b_count + 2);
@@ -408,25 +409,25 @@ void kel_wave_dock_win::handle_key(uint32_t key_value) {
         return;
     }
     switch (code) {
-    case 127:
+    case KAE_KEY_KNOB_A_LEFT:
         if (focus_a == 0)
             move_cursor_xa(-steps);
         else if (focus_a == 2)
             move_cursor_ya_pixels(steps);
         break;
-    case 128:
+    case KAE_KEY_KNOB_A_RIGHT:
         if (focus_a == 0)
             move_cursor_xa(steps);
         else if (focus_a == 2)
             move_cursor_ya_pixels(-steps);
         break;
-    case 148:
+    case KAE_KEY_KNOB_B_LEFT:
         if (focus_b == 1)
             move_cursor_xb(-steps);
         else if (focus_b == 3)
             move_cursor_yb_pixels(steps);
         break;
-    case 149:
+    case KAE_KEY_KNOB_B_RIGHT:
         if (focus_b == 1)
             move_cursor_xb(steps);
         else if (focus_b == 3)

@@ -1,7 +1,9 @@
 #include "factory_key_sequence.h"
+#include "panel_keys.h"
 
 const std::vector<std::uint16_t>& FactoryKeySequence::default_sequence() {
-    static const std::vector<std::uint16_t> s{85, 16, 85, 16, 85, 16};
+    static const std::vector<std::uint16_t> s{KAE_KEY_DEFAULT, KAE_KEY_ANALYZE, KAE_KEY_DEFAULT,
+                                              KAE_KEY_ANALYZE, KAE_KEY_DEFAULT, KAE_KEY_ANALYZE};
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include "kel_main_ui.h"
 #include "main_screen_parts.h"
 #include "mono_clock.h"
+#include "panel_keys.h"
 #include "ProbeControl.h"
 #include "sys_path.h"
 
@@ -36,27 +37,27 @@ void kel_main_ui::handle_key(uint32_t key_value) {
     const int steps = (int)(key_value >> 16);
     watch_factory_sequence(k);
     TriggerControl* t = get_trigger_controller();
-    if (k >= 142 && k <= 144) {
+    if (k >= KAE_KEY_VSCALE_LEFT && k <= KAE_KEY_VSCALE_PRESS) {
         handle_y_scale(k);
-    } else if (k >= 145 && k <= 147) {
+    } else if (k >= KAE_KEY_VPOS_LEFT && k <= KAE_KEY_VPOS_PRESS) {
         handle_y_pos(k, steps);
-    } else if (k == 33 || k == 36 || k == 50 || k == 51) {
+    } else if (k == KAE_KEY_CH1 || k == KAE_KEY_CH2 || k == KAE_KEY_CH3 || k == KAE_KEY_CH4) {
         if (pass_fail_running()) {
             refuse();
             return;
         }
-        handle_ch_key(k == 33 ? 0 : k == 36 ? 1 : k == 50 ? 2 : 3);
+        handle_ch_key(k == KAE_KEY_CH1 ? 0 : k == KAE_KEY_CH2 ? 1 : k == KAE_KEY_CH3 ? 2 : 3);
     } else {
         switch (k) {
-        case 16:
+        case KAE_KEY_ANALYZE:
             if (parts().toggle_analyze)
                 parts().toggle_analyze();
             break;
-        case 17: handle_quick(); break;
-        case 20: handle_clear(); break;
-        case 34: handle_touch_lock(); break;
-        case 64: handle_run_stop(); break;
-        case 65:
+        case KAE_KEY_QUICK: handle_quick(); break;
+        case KAE_KEY_CLEAR: handle_clear(); break;
+        case KAE_KEY_TOUCH_LOCK: handle_touch_lock(); break;
+        case KAE_KEY_RUN_STOP: handle_run_stop(); break;
+        case KAE_KEY_AUTO:
             // Toggling twice leaves no auto-set dialog open whatever was open before, and
             // closes the windows the dialog's exclusion level closes.
             if (parts().toggle_auto_set_dialog) {
@@ -66,22 +67,22 @@ void kel_main_ui::handle_key(uint32_t key_value) {
             if (parts().auto_set_operate)
                 parts().auto_set_operate();
             break;
-        case 67:
+        case KAE_KEY_AUTO_NORMAL:
             if (t)
                 t->set_trigger_mode(0, t->get_trigger_mode(0) != kSweepAuto ? kSweepAuto : kSweepNormal, true);
             break;
-        case 68:
+        case KAE_KEY_FORCE:
             if (t)
                 t->force_trigger();
             break;
-        case 81:
+        case KAE_KEY_SOURCE:
             if (t) {
                 const int s = t->get_trigger_src(0, 0);
                 t->set_trigger_src(0, 0, (uint8_t)(s + 1 < 4 ? s + 1 : 0), true);
                 t->set_trigger_src_select(0, true);
             }
             break;
-        case 82: {
+        case KAE_KEY_SINGLE: {
             XControl* x = get_x_controller();
             if (AcquireSystem::is_scan_running() && x && x->get_roll_en())
                 refuse();
@@ -89,37 +90,38 @@ void kel_main_ui::handle_key(uint32_t key_value) {
                 handle_single();
             break;
         }
-        case 83:
+        case KAE_KEY_SLOPE:
             if (t && t->get_trigger_type(0) == 0) {
                 const int p = t->get_polarity(0, 0);
                 t->set_polarity(0, 0, (uint8_t)(p + 1 < 3 ? p + 1 : 0), true);
             }
             break;
-        case 85:
+        case KAE_KEY_DEFAULT:
             if (parts().toggle_default_set)
                 parts().toggle_default_set();
             break;
-        case 95:
-        case 96: handle_mouse_scroll(k); break;
-        case 130:
-        case 131: handle_x_scale(k); break;
-        case 132:
+        case KAE_KEY_STEP_UP:
+        case KAE_KEY_STEP_DOWN: handle_mouse_scroll(k); break;
+        case KAE_KEY_TIMEBASE_LEFT:
+        case KAE_KEY_TIMEBASE_RIGHT: handle_x_scale(k); break;
+        case KAE_KEY_TIMEBASE_PRESS:
             if (XControl* x = get_x_controller()) {
                 const int ch = current_channel();
                 x->set_fine_tuning(ch, !x->get_fine_tuning(ch, false), false, true);
             }
             break;
-        case 133:
-        case 134:
-        case 135: handle_x_pos(k, steps); break;
-        case 136:
-        case 137:
-        case 138: handle_trigger_level(k, steps); break;
+        case KAE_KEY_HPOS_LEFT:
+        case KAE_KEY_HPOS_RIGHT:
+        case KAE_KEY_HPOS_PRESS: handle_x_pos(k, steps); break;
+        case KAE_KEY_TRIG_LEVEL_LEFT:
+        case KAE_KEY_TRIG_LEVEL_RIGHT:
+        case KAE_KEY_TRIG_LEVEL_PRESS: handle_trigger_level(k, steps); break;
         default: break;
         }
     }
     handle_probe(k);
-    if (k >= 133 && k <= 135 && parts().play_status && parts().play_status() != 0 && parts().set_play_status)
+    if (k >= KAE_KEY_HPOS_LEFT && k <= KAE_KEY_HPOS_PRESS && parts().play_status && parts().play_status() != 0 &&
+        parts().set_play_status)
         parts().set_play_status(0, true);
 }
 
@@ -129,9 +131,9 @@ void kel_main_ui::handle_y_scale(uint16_t k) {
     printf("volts_current=%d\r\n", ch);
     if (!y)
         return;
-    if (k == 143 || k == 142) {
+    if (k == KAE_KEY_VSCALE_RIGHT || k == KAE_KEY_VSCALE_LEFT) {
         // One table step per event, however fast the knob turns.
-        y->adjust_scale(ch, k == 142 ? 1 : -1);
+        y->adjust_scale(ch, k == KAE_KEY_VSCALE_LEFT ? 1 : -1);
         y->show_scale_tip();
         return;
     }
@@ -165,9 +167,9 @@ void kel_main_ui::handle_y_pos(uint16_t k, int steps) {
     if (!y)
         return;
     int delta = 0;
-    if (k == 145) {
+    if (k == KAE_KEY_VPOS_LEFT) {
         delta = -steps;
-    } else if (k == 146) {
+    } else if (k == KAE_KEY_VPOS_RIGHT) {
         delta = steps;
     } else if (YModel* m = y->get_model(ch)) {
         const int16_t before = m->get_position(false);
@@ -183,10 +185,10 @@ void kel_main_ui::handle_y_pos(uint16_t k, int steps) {
 
 void kel_main_ui::handle_x_scale(uint16_t k) {
     XControl* x = get_x_controller();
-    printf("%s\r\n", k == 130 ? "KAE_KEY_TIMEBASE_LEFT" : "KAE_KEY_TIMEBASE_RIGHT");
+    printf("%s\r\n", k == KAE_KEY_TIMEBASE_LEFT ? "KAE_KEY_TIMEBASE_LEFT" : "KAE_KEY_TIMEBASE_RIGHT");
     if (!x)
         return;
-    x->update_scale(selected_channel(), k == 130 ? 1 : -1);
+    x->update_scale(selected_channel(), k == KAE_KEY_TIMEBASE_LEFT ? 1 : -1);
     x->show_scale_tip();
 }
 
@@ -195,9 +197,9 @@ void kel_main_ui::handle_x_pos(uint16_t k, int steps) {
     if (!x)
         return;
     int delta = 0;
-    if (k == 133) {
+    if (k == KAE_KEY_HPOS_LEFT) {
         delta = -steps;
-    } else if (k == 134) {
+    } else if (k == KAE_KEY_HPOS_RIGHT) {
         delta = steps;
     } else {
         if (pass_fail_running()) {
@@ -223,8 +225,8 @@ void kel_main_ui::handle_trigger_level(uint16_t k, int steps) {
         L = 0;
     }
     const int ch = current_channel();
-    if (k == 136 || k == 137) {
-        const int delta = k == 136 ? -steps : steps;
+    if (k == KAE_KEY_TRIG_LEVEL_LEFT || k == KAE_KEY_TRIG_LEVEL_RIGHT) {
+        const int delta = k == KAE_KEY_TRIG_LEVEL_LEFT ? -steps : steps;
         if (s >= 4 && s <= 19) {
             // A digital source: the knob moves its byte's threshold, a custom one only.
             const bool high = s >= 12;
@@ -331,17 +333,17 @@ void kel_main_ui::handle_run_stop() {
 }
 
 void kel_main_ui::handle_probe(uint16_t k) {
-    if (k != 89 && k != 90)
+    if (k != KAE_KEY_PROBE_CH1 && k != KAE_KEY_PROBE_CH2)
         return;
     auto& p = parts();
-    switch (ProbeControl::instance().get_probe_key_function(k - 89)) {
+    switch (ProbeControl::instance().get_probe_key_function(k - KAE_KEY_PROBE_CH1)) {
     case 0: handle_run_stop(); break;
     case 1: handle_single(); break;
     case 2:
     case 3:
     case 4:
         if (p.request_save)
-            p.request_save(ProbeControl::instance().get_probe_key_function(k - 89) - 1);
+            p.request_save(ProbeControl::instance().get_probe_key_function(k - KAE_KEY_PROBE_CH1) - 1);
         break;
     default: break;
     }

@@ -6,6 +6,7 @@
 #include "kel_obj_sample.h"
 #include "lvgl.h"
 #include "main_screen_parts.h"
+#include "panel_keys.h"
 #include "sys_path.h"
 
 kel_top_bar::kel_top_bar(kel_obj* parent) : kel_img(parent, kTopBarBg) {
@@ -49,22 +50,22 @@ kel_obj* kel_top_bar::handle_key(uint32_t key_value) {
     };
     kel_obj* target = nullptr;
     switch (key_value & 0xFF) {
-    case 1: target = tool(17); break;  // UTILity
-    case 2: target = tool(8); break;   // BUS: decode
-    case 18: target = tool(0); break;  // MEASure
-    case 19: target = tool(1); break;  // CURSor
-    case 32: target = t_button; break; // TMENu
-    case 35: target = tool(7); break;  // search
-    case 49: target = tool(5); break;  // REF
-    case 80: target = h_button; break; // HMENu
-    case 99: target = tool(15); break; // storage
+    case KAE_KEY_UTILITY: target = tool(17); break;
+    case KAE_KEY_BUS: target = tool(8); break; // decode
+    case KAE_KEY_MEASURE: target = tool(0); break;
+    case KAE_KEY_CURSOR: target = tool(1); break;
+    case KAE_KEY_TRIGGER_MENU: target = t_button; break;
+    case KAE_KEY_SEARCH: target = tool(7); break;
+    case KAE_KEY_REF: target = tool(5); break;
+    case KAE_KEY_HORIZONTAL_MENU: target = h_button; break;
+    case KAE_KEY_STORAGE: target = tool(15); break;
     default: return nullptr;
     }
     if (target)
         target->send_event(LV_EVENT_CLICKED, nullptr);
     else if (app >= 0 && p.app_actions[app])
         p.app_actions[app]();
-    else if ((key_value & 0xFF) == 32 && p.toggle_trigger_window)
+    else if ((key_value & 0xFF) == KAE_KEY_TRIGGER_MENU && p.toggle_trigger_window)
         p.toggle_trigger_window();
     return target;
 }

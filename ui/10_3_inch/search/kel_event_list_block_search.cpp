@@ -14,6 +14,7 @@
 #include "kel_table_cell.h"
 #include "kel_table_slider.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 #include "search_ui_links.h"
 #include "utility_basic_control.h"
 #include "window_services.h"
@@ -26,7 +27,8 @@ constexpr const char* kSection = "SEARCH_EVENT_LIST";
 constexpr const char* kMenuError = "menu error";
 constexpr int kTitleRoom = 130;
 constexpr int kSliderRoom = 42, kColumnsRoom = 46;
-constexpr std::uint32_t kKeyPrev = 127, kKeyNext = 128, kKeyGo = 129;
+constexpr std::uint32_t kKeyPrev = KAE_KEY_KNOB_A_LEFT, kKeyNext = KAE_KEY_KNOB_A_RIGHT,
+                        kKeyGo = KAE_KEY_KNOB_A_PRESS;
 constexpr int kDragUp = 7, kDragDown = 8;
 
 kel_search_control* control() { return kel_search_control::instance(); }

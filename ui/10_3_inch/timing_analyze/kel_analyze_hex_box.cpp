@@ -11,10 +11,6 @@
 #include "knob_keys.h"
 #include "lvgl.h"
 
-namespace {
-constexpr uint32_t kDigitLeft = 92, kDigitRight = 93;
-} // namespace
-
 kel_analyze_hex_box::kel_analyze_hex_box(kel_obj* parent, const char* cap, uint8_t bw, uint8_t wt, int16_t width)
     : kel_line_edit(parent, width), caption(cap) {
     digits.bit_width = bw;
@@ -104,16 +100,16 @@ void kel_analyze_hex_box::edit_unfocus_handle() {
 void kel_analyze_hex_box::on_key(kas_event_t* e) {
     const uint32_t key = event_key(e) & 0xFFFF;
     const int total = digits.digits();
-    if (key == kDigitLeft) {
+    if (key == KAE_KEY_DIGIT_LEFT) {
         if (high_light_bit > 0)
             high_light_bit--;
-    } else if (key == kDigitRight) {
+    } else if (key == KAE_KEY_DIGIT_RIGHT) {
         if (high_light_bit < total - 1)
             high_light_bit++;
-    } else if ((key == kKnobADown || key == kKnobAUp || key == kKnobAPress) && high_light_bit >= 0 &&
-               high_light_bit < total) {
+    } else if ((key == KAE_KEY_KNOB_A_LEFT || key == KAE_KEY_KNOB_A_RIGHT || key == KAE_KEY_KNOB_A_PRESS) &&
+               high_light_bit >= 0 && high_light_bit < total) {
         const int p = total - 1 - high_light_bit;
-        const int direction = key == kKnobAUp ? 1 : key == kKnobADown ? -1 : 0;
+        const int direction = key == KAE_KEY_KNOB_A_RIGHT ? 1 : key == KAE_KEY_KNOB_A_LEFT ? -1 : 0;
         digits.value_hex[p] = char_add_sub_ana(digits.value_hex[p], direction);
         digits.hex_digit_to_bin(p);
         digits.save_to_bytes(value);

@@ -1,5 +1,5 @@
 #pragma once
-// A one-line box showing a bit field as hexadecimal digits: keys 92/93 move the highlighted
+// A one-line box showing a bit field as hexadecimal digits: the digit keys move the highlighted
 // digit, the function knob steps it through 0-9, A-F, X (raising VALUE_CHANGED), a tap opens
 // the hex keyboard, whose accepted value raises the custom "keyboard" event.
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include "kel_matrix_btns.h"
 #include "kel_obj_sample.h"
 #include "knob_keys.h"
-#include "knob_led.h"
 #include "lvgl.h"
 
 namespace {
@@ -33,9 +32,7 @@ kel_analyze_hex_keyboard::kel_analyze_hex_keyboard(kel_obj*, const char* caption
     text_area = new kel_analyze_hex_textarea(background, value, bit_width, word_total);
     if (text_area->obj)
         lv_obj_align(text_area->obj, LV_ALIGN_TOP_MID, 0, 20);
-    text_area->add_event(LV_EVENT_KEY, this, &kel_analyze_hex_keyboard::cb_sel_changed);
-    text_area->add_event(LV_EVENT_FOCUSED, this, &kel_analyze_hex_keyboard::cb_focused);
-    text_area->add_event(LV_EVENT_DEFOCUSED, this, &kel_analyze_hex_keyboard::cb_defocused);
+    cursor.bind_display(text_area, [](kas_event_t* e) { return event_key(e) & 0xFFFF; });
     focus_text_area();
     text_area->send_event(LV_EVENT_CLICKED, nullptr);
     text_area->update_layout();
@@ -77,10 +74,7 @@ kel_analyze_hex_keyboard::kel_analyze_hex_keyboard(kel_obj*, const char* caption
     digit_keys->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_analyze_hex_keyboard::cb_char_key);
     letter_keys->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_analyze_hex_keyboard::cb_char_key);
     control_keys->add_event(LV_EVENT_VALUE_CHANGED, this, &kel_analyze_hex_keyboard::cb_control_key);
-    left_btn->add_event(LV_EVENT_CLICKED, this, &kel_analyze_hex_keyboard::cb_left);
-    right_btn->add_event(LV_EVENT_CLICKED, this, &kel_analyze_hex_keyboard::cb_right);
-    up_btn->add_event(LV_EVENT_CLICKED, this, &kel_analyze_hex_keyboard::cb_up);
-    down_btn->add_event(LV_EVENT_CLICKED, this, &kel_analyze_hex_keyboard::cb_down);
+    cursor.bind_arrows(left_btn, right_btn, up_btn, down_btn);
     background->add_event(LV_EVENT_RELEASED, this, &kel_analyze_hex_keyboard::cb_touch);
     add_event(LV_EVENT_CLICKED, this, &kel_analyze_hex_keyboard::cb_touch);
 
@@ -93,8 +87,7 @@ kel_analyze_hex_keyboard::kel_analyze_hex_keyboard(kel_obj*, const char* caption
 }
 
 kel_analyze_hex_keyboard::~kel_analyze_hex_keyboard() {
-    if (led_lit)
-        knob_led_release();
+    cursor.release_led();
     kel_obj* s = gScreen();
     if (s && s->obj && lv_obj_is_valid(s->obj)) {
         lv_group_focus_obj(s->obj);
@@ -102,10 +95,7 @@ kel_analyze_hex_keyboard::~kel_analyze_hex_keyboard() {
     }
 }
 
-void kel_analyze_hex_keyboard::focus_text_area() {
-    if (text_area && text_area->obj)
-        lv_group_focus_obj(text_area->obj);
-}
+void kel_analyze_hex_keyboard::focus_text_area() { cursor.focus(); }
 
 void kel_analyze_hex_keyboard::cb_touch(kas_event_t*) { focus_text_area(); }
 
@@ -132,39 +122,4 @@ void kel_analyze_hex_keyboard::cb_control_key(kas_event_t*) {
     } else if (!std::strcmp(t, "Ok")) {
         send_event(get_event_keyboard(), nullptr);
     }
-}
-
-void kel_analyze_hex_keyboard::cb_sel_changed(kas_event_t* e) {
-    const uint32_t key = event_key(e) & 0xFFFF;
-    if (key == kKnobADown)
-        text_area->cursor_left();
-    else if (key == kKnobAUp)
-        text_area->cursor_right();
-}
-
-void kel_analyze_hex_keyboard::cb_focused(kas_event_t*) {
-    led_lit = true;
-    knob_led_on();
-}
-
-void kel_analyze_hex_keyboard::cb_defocused(kas_event_t*) {
-    led_lit = false;
-    knob_led_release();
-}
-
-void kel_analyze_hex_keyboard::cb_left(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_left();
-}
-void kel_analyze_hex_keyboard::cb_right(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_right();
-}
-void kel_analyze_hex_keyboard::cb_up(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_up();
-}
-void kel_analyze_hex_keyboard::cb_down(kas_event_t*) {
-    focus_text_area();
-    text_area->cursor_down();
 }

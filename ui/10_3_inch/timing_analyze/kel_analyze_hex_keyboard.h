@@ -5,6 +5,7 @@
 // display has the focus.
 #include <cstdint>
 
+#include "hex_keyboard_cursor.h"
 #include "kel_window.h"
 
 class kel_analyze_hex_textarea;
@@ -34,13 +35,6 @@ private:
     void focus_text_area();
     void cb_char_key(kas_event_t* e);
     void cb_control_key(kas_event_t* e);
-    void cb_sel_changed(kas_event_t* e);
-    void cb_focused(kas_event_t* e);
-    void cb_defocused(kas_event_t* e);
-    void cb_left(kas_event_t* e);
-    void cb_right(kas_event_t* e);
-    void cb_up(kas_event_t* e);
-    void cb_down(kas_event_t* e);
 
     kel_analyze_hex_textarea* text_area = nullptr;
     kel_matrix_btns* digit_keys = nullptr;
@@ -52,5 +46,5 @@ private:
     kel_btn* down_btn = nullptr;
     uint8_t bit_width = 8;
     uint8_t word_total = 1;
-    bool led_lit = false;
+    hex_keyboard_cursor<kel_analyze_hex_textarea> cursor;
 };

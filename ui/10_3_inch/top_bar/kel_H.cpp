@@ -8,6 +8,7 @@
 #include "kel_custom_events.h"
 #include "kel_label.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 #include <cfloat>
 #include <cmath>
@@ -87,9 +88,9 @@ bool kel_H::on_scroll(uint8_t button, int16_t x, int16_t y) {
         return false;
     XControl* xc = get_x_controller();
     const int ch = ChannelOrder::instance().selected();
-    if (xc && button == 95)
+    if (xc && button == KAE_KEY_STEP_UP)
         xc->update_scale(ch, -1);
-    else if (xc && button == 96)
+    else if (xc && button == KAE_KEY_STEP_DOWN)
         xc->update_scale(ch, 1);
     return true;
 }

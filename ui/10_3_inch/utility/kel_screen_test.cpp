@@ -8,6 +8,7 @@
 #include "kel_label.h"
 #include "kel_utility_control.h"
 #include "lvgl.h"
+#include "panel_keys.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void kel_screen_test::cb_click(kas_event_t*) {
 }
 
 void kel_screen_test::handle_key(std::uint32_t key) {
-    if (key == (std::uint32_t)kRunStopKey && ++run_stop_count_ == 3) {
+    if (key == KAE_KEY_RUN_STOP && ++run_stop_count_ == 3) {
         close_instance();
         return;
     }

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -476,6 +477,78 @@ TEST_F(MainScreen, ProbeHeadButtonRunsItsFunction) {
     EXPECT_NE(t->get_trigger_mode(0), 2);
     press(90);
     EXPECT_EQ(t->get_trigger_mode(0), 2);
+    t->set_trigger_mode(0, 0, false);
+}
+
+// The keys no other case presses, by the codes the panel sends: each reaches its own handler
+// and no other one.
+TEST_F(MainScreen, RemainingPanelKeysReachTheirHandlers) {
+    std::vector<std::string> seen;
+    int touch = 0;
+    auto& p = get_main_screen_parts();
+    p.toggle_analyze = [&] { seen.push_back("analyze"); };
+    p.quick_mode = [] { return 0; };
+    p.save_screenshot_now = [&] { seen.push_back("screenshot"); };
+    p.touch_state = [&] { return touch; };
+    p.set_touch_state = [&](int v, bool) {
+        touch = v;
+        seen.push_back("touch lock");
+    };
+    p.toggle_auto_set_dialog = [&] { seen.push_back("auto-set dialog"); };
+    p.auto_set_operate = [&] { seen.push_back("auto set"); };
+    p.toggle_default_set = [&] { seen.push_back("default setup"); };
+    p.dispatch_mouse_scroll = [&](uint16_t code, int, int) { seen.push_back("wheel " + std::to_string(code)); };
+    struct Case {
+        uint8_t key;
+        std::vector<std::string> handlers;
+    } cases[] = {
+        {16, {"analyze"}},
+        {17, {"screenshot"}},
+        {34, {"touch lock"}},
+        {65, {"auto-set dialog", "auto-set dialog", "auto set"}},
+        {85, {"default setup"}},
+        {95, {"wheel 95"}},
+        {96, {"wheel 96"}},
+        {68, {}}, // force trigger: a controller action, none of the hooks
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        press(c.key);
+        EXPECT_EQ(seen, c.handlers) << "key " << (int)c.key;
+    }
+    p.toggle_analyze = nullptr;
+    p.quick_mode = nullptr;
+    p.save_screenshot_now = nullptr;
+    p.touch_state = nullptr;
+    p.set_touch_state = nullptr;
+    p.toggle_auto_set_dialog = nullptr;
+    p.auto_set_operate = nullptr;
+    p.toggle_default_set = nullptr;
+    p.dispatch_mouse_scroll = nullptr;
+}
+
+TEST_F(MainScreen, TimebaseKnobAndSingleKeyReachTheirHandlers) {
+    XControl* x = get_x_controller();
+    // The timebase knob's handler names its direction on the console.
+    testing::internal::CaptureStdout();
+    knob(130, 1);
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("KAE_KEY_TIMEBASE_LEFT"), std::string::npos) << out;
+    testing::internal::CaptureStdout();
+    knob(131, 1);
+    std::fflush(stdout);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("KAE_KEY_TIMEBASE_RIGHT"), std::string::npos) << out;
+    const int current = ChannelOrder::instance().get_current_channel();
+    const bool fine = x->get_fine_tuning(current, false);
+    press(132);
+    EXPECT_NE(x->get_fine_tuning(current, false), fine) << "the timebase knob pressed toggles fine tuning";
+    press(132);
+    EXPECT_EQ(x->get_fine_tuning(current, false), fine);
+    t->set_trigger_mode(0, 0, false);
+    press(82);
+    EXPECT_EQ(t->get_trigger_mode(0), 2) << "single";
     t->set_trigger_mode(0, 0, false);
 }
 

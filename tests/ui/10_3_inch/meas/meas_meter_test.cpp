@@ -84,7 +84,8 @@ TEST_F(CounterWindowTest, TotalizeShowsTheClearButtonAndTheDigitsStopAtThreeAndS
         std::uint32_t key;
         std::uint8_t to;
     };
-    for (const Step& s : {Step{6, kKnobAUp, 6}, Step{5, kKnobAUp, 6}, Step{3, kKnobADown, 3}, Step{4, kKnobADown, 3}}) {
+    for (const Step& s : {Step{6, KAE_KEY_KNOB_A_RIGHT, 6}, Step{5, KAE_KEY_KNOB_A_RIGHT, 6},
+                          Step{3, KAE_KEY_KNOB_A_LEFT, 3}, Step{4, KAE_KEY_KNOB_A_LEFT, 3}}) {
         counter().set_effective_digits(s.from, true);
         cycle();
         turn(w->digits_box, s.key);

@@ -140,14 +140,14 @@ TEST_F(MeasItemWindowTest, IdleTimeTakesATenthOfANanosecondAndAHundredSecondsAnd
     m().set_burst_free_time(50, true);
     cycle();
     w->burst_time_box->set_sel_bit(2);
-    knob(w->burst_time_box->spinbox, kKnobAUp);
+    knob(w->burst_time_box->spinbox, KAE_KEY_KNOB_A_RIGHT);
     cycle();
     EXPECT_DOUBLE_EQ(m().get_burst_free_time(), 50) << "50 + 100 s is refused";
-    knob(w->burst_time_box->spinbox, kKnobADown);
+    knob(w->burst_time_box->spinbox, KAE_KEY_KNOB_A_LEFT);
     cycle();
     EXPECT_DOUBLE_EQ(m().get_burst_free_time(), 50) << "50 - 100 s is refused";
     w->burst_time_box->set_sel_bit(1);
-    knob(w->burst_time_box->spinbox, kKnobAUp);
+    knob(w->burst_time_box->spinbox, KAE_KEY_KNOB_A_RIGHT);
     cycle();
     EXPECT_DOUBLE_EQ(m().get_burst_free_time(), 60);
 

@@ -83,7 +83,7 @@ TEST_F(MeasSetTest, ThresholdSourceTwoEditsC3InBothModes) {
         EXPECT_FALSE(shown(w->percent_boxes[i]));
         EXPECT_TRUE(shown(w->value_boxes[i])) << "absolute mode";
     }
-    turn(w->value_boxes[1], kKnobAUp);
+    turn(w->value_boxes[1], KAE_KEY_KNOB_A_RIGHT);
     EXPECT_DOUBLE_EQ(m().get_threshold_value_mid(2), 0.1) << "the shown box edits C3";
     EXPECT_DOUBLE_EQ(m().get_threshold_value_mid(0), 0) << "C1 unchanged";
 
@@ -92,7 +92,7 @@ TEST_F(MeasSetTest, ThresholdSourceTwoEditsC3InBothModes) {
     EXPECT_EQ(w->value_boxes[0]->get_src(), 3) << "rebuilt for the new source";
     EXPECT_TRUE(shown(w->value_boxes[0]));
     choose(w->threshold_type_box, 0);
-    turn(w->percent_boxes[0], kKnobADown);
+    turn(w->percent_boxes[0], KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(m().get_threshold_percent_high(3), 89);
     EXPECT_EQ(m().get_threshold_percent_high(2), 90);
 
@@ -164,16 +164,16 @@ TEST_F(MeasSetTest, CountKnobStopsAtTenAndTenThousandAndAPressAddsOne) {
     kel_meas_set* w = open();
     m().set_stati_max_count(11, true);
     cycle();
-    turn(w->stati_count_box, kKnobADown);
-    turn(w->stati_count_box, kKnobADown);
+    turn(w->stati_count_box, KAE_KEY_KNOB_A_LEFT);
+    turn(w->stati_count_box, KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(m().get_stati_max_count(), 10);
     EXPECT_STREQ(w->stati_count_box->get_text(), "10");
-    turn(w->stati_count_box, kKnobAPress);
+    turn(w->stati_count_box, KAE_KEY_KNOB_A_PRESS);
     EXPECT_EQ(m().get_stati_max_count(), 11);
     m().set_stati_max_count(9999, true);
     cycle();
-    turn(w->stati_count_box, kKnobAUp);
-    turn(w->stati_count_box, kKnobAUp);
+    turn(w->stati_count_box, KAE_KEY_KNOB_A_RIGHT);
+    turn(w->stati_count_box, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(m().get_stati_max_count(), 10000);
     EXPECT_STREQ(w->stati_count_box->get_text(), "10000");
     type_value(w->stati_count_box->edit, 123.7);

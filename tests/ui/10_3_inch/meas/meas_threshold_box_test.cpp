@@ -53,20 +53,20 @@ TEST_F(MeasUiTest, PercentKnobStopsAtNinetyFiveAndFiveAndAPressChangesNothing) {
     PercentBoxes b(1);
     m().set_threshold_percent_high(1, 94, true);
     cycle();
-    turn(b.box[0], kKnobAUp);
-    turn(b.box[0], kKnobAUp);
-    turn(b.box[0], kKnobAUp);
+    turn(b.box[0], KAE_KEY_KNOB_A_RIGHT);
+    turn(b.box[0], KAE_KEY_KNOB_A_RIGHT);
+    turn(b.box[0], KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(m().get_threshold_percent_high(1), 95);
     EXPECT_EQ(text_of(b.box[0]), "95 %");
     m().set_threshold_percent_low(1, 6, true);
     cycle();
-    turn(b.box[2], kKnobADown);
-    turn(b.box[2], kKnobADown);
+    turn(b.box[2], KAE_KEY_KNOB_A_LEFT);
+    turn(b.box[2], KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(m().get_threshold_percent_low(1), 5);
     EXPECT_EQ(text_of(b.box[2]), "5 %");
-    turn(b.box[1], kKnobAPress);
+    turn(b.box[1], KAE_KEY_KNOB_A_PRESS);
     EXPECT_EQ(m().get_threshold_percent_mid(1), 50);
-    turn(b.box[1], kKnobADown);
+    turn(b.box[1], KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(m().get_threshold_percent_mid(1), 49);
     EXPECT_EQ(m().get_threshold_percent_high(0), 90) << "other sources keep their levels";
 }
@@ -107,9 +107,9 @@ TEST_F(MeasUiTest, AbsoluteStepIsNeverBelowAFiveHundredthOfTheScale) {
     // 100 V/div (10 V with a x10 probe): the position step 0.2 beats the tenth of the unity
     // multiplier (0.1). 1 V/div: a level of 1.5 shown in units steps by 0.1. 1 mV/div: 0.5 shows
     // as 500m, whose tenth of a milli is 0.0001.
-    for (const Case& c : {Case{"coarse scale", 10000.0, 10, 1.5, kKnobAUp, 1.7},
-                          Case{"unity", 1000.0, 1, 1.5, kKnobADown, 1.4},
-                          Case{"milli", 1.0, 1, 0.5, kKnobAUp, 0.5001}}) {
+    for (const Case& c : {Case{"coarse scale", 10000.0, 10, 1.5, KAE_KEY_KNOB_A_RIGHT, 1.7},
+                          Case{"unity", 1000.0, 1, 1.5, KAE_KEY_KNOB_A_LEFT, 1.4},
+                          Case{"milli", 1.0, 1, 0.5, KAE_KEY_KNOB_A_RIGHT, 0.5001}}) {
         channel(0, c.mv_per_div, 0, c.probe);
         m().set_threshold_value_low(0, -1e5, true);
         m().set_threshold_value_mid(0, -1e4, true);
@@ -141,7 +141,7 @@ TEST_F(MeasUiTest, AbsoluteBoxShowsTheLevelWithTheSourceUnitAndTakesTypedValues)
     EXPECT_EQ(l.type, 7);
     EXPECT_DOUBLE_EQ(l.max_value, 1900000);
     EXPECT_DOUBLE_EQ(l.min_value, -1900000);
-    turn(box, kKnobAPress);
+    turn(box, KAE_KEY_KNOB_A_PRESS);
     EXPECT_DOUBLE_EQ(m().get_threshold_value_mid(2), 1.2346) << "a press changes nothing";
 }
 

@@ -18,11 +18,11 @@ TEST_F(AnalyzeBoxesTest, FinestDetentIsOneNanosecondAndOneMillivolt) {
     l->set_value(3.3);
     t->spinbox->send_event(LV_EVENT_CLICKED, nullptr);
     t->set_sel_bit(-9);
-    knob(t->spinbox, kKnobAUp);
+    knob(t->spinbox, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_NEAR(t->get_value(), 1e-6 + 1e-9, 1e-15);
     l->spinbox->send_event(LV_EVENT_CLICKED, nullptr);
     l->set_sel_bit(-3);
-    knob(l->spinbox, kKnobADown);
+    knob(l->spinbox, KAE_KEY_KNOB_A_LEFT);
     EXPECT_NEAR(l->get_value(), 3.299, 1e-9);
 }
 
@@ -31,10 +31,10 @@ TEST_F(AnalyzeBoxesTest, TimeDigitStaysBetweenTenSecondsAndOneNanosecond) {
     t->set_value(1e-6);
     t->spinbox->send_event(LV_EVENT_CLICKED, nullptr);
     for (int i = 0; i < 20; i++)
-        knob(t->spinbox, kKnobBDown);
+        knob(t->spinbox, KAE_KEY_KNOB_B_LEFT);
     EXPECT_EQ(t->get_sel_bit(), 1);
     for (int i = 0; i < 20; i++)
-        knob(t->spinbox, kKnobBUp);
+        knob(t->spinbox, KAE_KEY_KNOB_B_RIGHT);
     EXPECT_EQ(t->get_sel_bit(), -9);
 }
 

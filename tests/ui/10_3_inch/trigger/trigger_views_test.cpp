@@ -83,7 +83,7 @@ TEST_F(TriggerViewTest, LevelBoxFollowsItsRowsSourceAndPointsTheLevelKnob) {
 
     // A knob step moves one pixel of a 53-pixel division.
     const int p0 = t->get_position0(0, 0);
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_position0(0, 0), p0 + 9);
 
     // A typed level at the probe tip: 500 units a division, rounded half away from zero.
@@ -104,7 +104,7 @@ TEST_F(TriggerViewTest, LevelBoxFollowsItsRowsSourceAndPointsTheLevelKnob) {
     m.set_level_position(0, 1, 1, -50, false);
     auto* lower = new kel_trigger_level(band, "Lower", 1, 1);
     const int p1 = t->get_position1(0, 1);
-    knob(lower->edit, kKnobAPress);
+    knob(lower->edit, KAE_KEY_KNOB_A_PRESS);
     EXPECT_EQ(t->get_trigger_src_select(0), 1);
     EXPECT_EQ(t->get_trigger_level_select(0), 1);
     EXPECT_EQ(t->get_position1(0, 1), p1) << "pointed at, not moved";
@@ -144,13 +144,13 @@ TEST_F(TriggerViewTest, HoldoffBoxStopsAtItsEnds) {
     auto* box = new kel_trigger_holdoff(band, "Holdoff", 0);
     t->set_trigger_hold_count(0, 3125000000u, true);
     settle();
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_trigger_hold_count(0), 3125000000u);
     t->set_trigger_hold_count(0, 0, true);
     settle();
-    knob(box->edit, kKnobADown);
+    knob(box->edit, KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(t->get_trigger_hold_count(0), 0u);
-    knob(box->edit, kKnobAUp);
+    knob(box->edit, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_trigger_hold_count(0), 1u) << "one count a step";
     std::strcpy(box->edit->out_buf, "32ns");
     lv_event_send(box->edit->obj, (lv_event_code_t)get_event_keyboard(), nullptr);
@@ -203,7 +203,7 @@ TEST_F(TriggerViewTest, NthEdgeViewHoldsTimeAndEdgeNumber) {
     commit(v->time->spinbox, "20s");
     EXPECT_EQ(t->get_nth_time(), 1562500000u) << "10 s at most";
     v->time->set_sel_bit(-9);
-    knob(v->time->spinbox, kKnobAUp);
+    knob(v->time->spinbox, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_nth_time(), 1562500000u);
 
     std::strcpy(v->edge_num->result_buf, "0");

@@ -39,10 +39,10 @@ TEST_F(TriggerUiTest, TimeBoxShowsWholeCountsAndHoldsItsRange) {
         int64_t from, to;
     };
     const Step steps[] = {
-        {-9, kKnobAUp, 100, 101},                 // ceil(1 / 6.4)
-        {-6, kKnobAUp, 100, 257},                 // ceil(1000 / 6.4)
-        {-6, kKnobADown, 100, 1},                 // below the minimum: the minimum, no wrap
-        {1, kKnobAUp, 1562400000, 1562500000},    // past the maximum: the maximum
+        {-9, KAE_KEY_KNOB_A_RIGHT, 100, 101},              // ceil(1 / 6.4)
+        {-6, KAE_KEY_KNOB_A_RIGHT, 100, 257},              // ceil(1000 / 6.4)
+        {-6, KAE_KEY_KNOB_A_LEFT, 100, 1},                 // below the minimum: the minimum, no wrap
+        {1, KAE_KEY_KNOB_A_RIGHT, 1562400000, 1562500000}, // past the maximum: the maximum
     };
     for (const Step& s : steps) {
         box->set_time_width(s.from);
@@ -195,7 +195,7 @@ TEST_F(TriggerUiTest, PulseWidthBoundInCountsOfOnePointSixNanoseconds) {
     lower->send_update(true);
     settle();
     lower->set_sel_bit(-6);
-    knob(lower->spinbox, kKnobADown);
+    knob(lower->spinbox, KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(t->get_time_width(0, 0), 2u) << "down by 1 us from 500 ns: the minimum, no wrap";
     EXPECT_DOUBLE_EQ(lower->get_value(), 3.2e-9);
 

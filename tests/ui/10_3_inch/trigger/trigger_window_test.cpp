@@ -129,15 +129,15 @@ TEST_F(TriggerWindowTest, WindowControlsWriteAndFollowTheirCells) {
     EXPECT_DOUBLE_EQ(w->holdoff_box->get_value(), 80e-9);
 
     w->holdoff_box->set_sel_bit(-9);
-    knob(w->holdoff_box->spinbox, kKnobAUp);
+    knob(w->holdoff_box->spinbox, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_trigger_hold_count(0), 26u) << "ceil(1 / 3.2)";
     t->set_trigger_hold_count(0, 3125000000u, true);
     settle();
-    knob(w->holdoff_box->spinbox, kKnobAUp);
+    knob(w->holdoff_box->spinbox, KAE_KEY_KNOB_A_RIGHT);
     EXPECT_EQ(t->get_trigger_hold_count(0), 3125000000u) << "10 s does not grow";
     t->set_trigger_hold_count(0, 0, true);
     settle();
-    knob(w->holdoff_box->spinbox, kKnobADown);
+    knob(w->holdoff_box->spinbox, KAE_KEY_KNOB_A_LEFT);
     EXPECT_EQ(t->get_trigger_hold_count(0), 0u) << "0 does not wrap";
 
     w->sweep_box->set_selected(2);

@@ -17,6 +17,7 @@
 #include "keyboard_test_table.h"
 #include "kel_utility_control.h"
 #include "mono_clock.h"
+#include "panel_keys.h"
 #include "power_control.h"
 #include "sys_path.h"
 #include "utility_basic_control.h"
@@ -222,11 +223,11 @@ TEST_F(ScreenTest, KeysStepTheColoursAndTheThirdRunStopEndsIt) {
         EXPECT_EQ(label_colour(t->prompt1), s.label) << s.colour;
         EXPECT_EQ(label_colour(t->prompt2), s.label) << s.colour;
     }
-    t->handle_key(kRunStopKey);
-    t->handle_key(kRunStopKey);
+    t->handle_key(KAE_KEY_RUN_STOP);
+    t->handle_key(KAE_KEY_RUN_STOP);
     EXPECT_EQ(t->colour(), 2) << "the first two RUN/STOP presses step the colour";
     EXPECT_TRUE(kel_screen_test::is_open());
-    t->handle_key(kRunStopKey);
+    t->handle_key(KAE_KEY_RUN_STOP);
     EXPECT_FALSE(kel_screen_test::is_open());
     cycle();
     EXPECT_EQ(kel_utility_control::instance().get_keyboard_test_state(), 0) << "keys work again";
