@@ -68,6 +68,10 @@ void CmdControlServer::set_close_fn(std::function<void(const std::shared_ptr<voi
     close_fn_ = std::move(fn);
 }
 
+void CmdControlServer::set_ask_fn(std::function<void(const std::shared_ptr<void>&)> fn) {
+    ask_fn_ = std::move(fn);
+}
+
 void CmdControlServer::reset_sessions() {
     std::lock_guard<std::mutex> lock(mtx_session_);
     sessions_.clear();
@@ -119,6 +123,12 @@ void CmdControlServer::start() {
             websocketpp::lib::error_code ec;
             impl_->endpoint.close(websocketpp::connection_hdl(conn), kRefuseCode, "", ec);
         };
+        ask_fn_ = [this](const std::shared_ptr<void>& conn) {
+            websocketpp::lib::error_code ec;
+            impl_->endpoint.ping(websocketpp::connection_hdl(conn), "", ec);
+        };
+        ep.set_pong_handler(
+            [this](websocketpp::connection_hdl hdl, const std::string&) { connection_answered(hdl.lock()); });
         ep.set_reuse_addr(true);
         if (address_.empty())
             ep.listen(boost::asio::ip::tcp::v4(), port_);
@@ -297,8 +307,10 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
     if (req_type == "ping") {
         std::lock_guard<std::mutex> lock(mtx_session_);
         auto it = sessions_.find(uuid);
-        if (it != sessions_.end())
+        if (it != sessions_.end()) {
             it->second.last_active_ms = now;
+            it->second.asked_ms = -1;
+        }
         return compact({{"reply_type", "pong"}});
     }
     if (req_type == "login_state") {
@@ -369,6 +381,7 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
             s.second.logged_in = me;
             s.second.resumable = me;
             s.second.dropped_ms = -1;
+            s.second.asked_ms = -1;
             if (me)
                 s.second.last_active_ms = now;
         }
@@ -394,24 +407,51 @@ bool CmdControlServer::set_password_remember(bool remember) {
 }
 
 void CmdControlServer::checkSessionTimeout() {
-    const std::int64_t now_s = osc::mono_ms() / 1000;
-    std::vector<std::shared_ptr<void>> to_close;
+    const std::int64_t now = osc::mono_ms();
+    const std::int64_t now_s = now / 1000;
+    std::vector<std::shared_ptr<void>> to_close, to_ask;
     {
         std::lock_guard<std::mutex> lock(mtx_session_);
         for (auto& s : sessions_) {
-            if (s.second.logged_in && s.second.last_active_ms / 1000 < now_s - 3) {
-                if (auto c = s.second.connection.lock())
-                    to_close.push_back(c);
-                s.second.logged_in = false;
-                s.second.resumable = false; // a silent client logs in again
-                if (current_ == s.first)
-                    current_.clear();
+            if (!s.second.logged_in || s.second.last_active_ms / 1000 >= now_s - 3)
+                continue;
+            const std::shared_ptr<void> c = s.second.connection.lock();
+            // A silent login whose connection is still there is asked first; it goes only
+            // when the ask stays unanswered.
+            if (c && ask_fn_ && s.second.asked_ms < 0) {
+                s.second.asked_ms = now;
+                to_ask.push_back(c);
+                continue;
             }
+            if (c && ask_fn_ && now - s.second.asked_ms <= kAskAnswerMs)
+                continue;
+            std::printf("webCtrl: login of %s silent for %lld ms, closed\n", s.first.c_str(),
+                        static_cast<long long>(now - s.second.last_active_ms));
+            if (c)
+                to_close.push_back(c);
+            s.second.logged_in = false;
+            s.second.resumable = false; // a silent client logs in again
+            s.second.asked_ms = -1;
+            if (current_ == s.first)
+                current_.clear();
         }
     }
+    for (const auto& c : to_ask)
+        ask_fn_(c);
     for (const auto& c : to_close)
         if (close_fn_)
             close_fn_(c);
+    if (!to_close.empty())
+        std::fflush(stdout);
+}
+
+void CmdControlServer::connection_answered(const std::shared_ptr<void>& conn) {
+    if (!conn)
+        return;
+    std::lock_guard<std::mutex> lock(mtx_session_);
+    for (auto& s : sessions_)
+        if (s.second.connection.lock() == conn)
+            s.second.asked_ms = -1;
 }
 
 void CmdControlServer::connection_closed(const std::shared_ptr<void>& conn) {

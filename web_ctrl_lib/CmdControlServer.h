@@ -29,6 +29,12 @@ public:
 
     // A dropped login may be taken up again by its uuid only this long after the drop.
     static constexpr std::int64_t kResumeWindowMs = 10000;
+    // A login whose pings stop is first asked whether its client is still there: a WebSocket
+    // ping, which the browser answers by itself even while its page is too busy to send its own
+    // pings. It is closed only when that ask stays unanswered this long; a client that answers
+    // keeps its login, and a connection that sends nothing at all is still closed by the
+    // connection table's silence rule.
+    static constexpr std::int64_t kAskAnswerMs = 5000;
 
     // Failed logins from one client address delay its next login: 100 ms after the first,
     // doubling with each further failure up to 1 s; a success clears the count.
@@ -57,6 +63,11 @@ public:
     void connection_closed(const std::shared_ptr<void>& conn);
     // How a recorded connection is closed with code 3000 (the server installs its own).
     void set_close_fn(std::function<void(const std::shared_ptr<void>&)> fn);
+    // How a silent login's connection is asked whether its client is still there (the server
+    // installs a WebSocket ping; without one a silent login is closed at once).
+    void set_ask_fn(std::function<void(const std::shared_ptr<void>&)> fn);
+    // The connection answered the ask (the WebSocket pong). Exposed for tests.
+    void connection_answered(const std::shared_ptr<void>& conn);
     // Forget every session (tests).
     void reset_sessions();
 
@@ -83,6 +94,7 @@ private:
     std::map<std::string, WebSession> sessions_;
     std::string current_; // uuid of the current login, "" when none
     std::function<void(const std::shared_ptr<void>&)> close_fn_;
+    std::function<void(const std::shared_ptr<void>&)> ask_fn_;
     WebConnections conns_;
     bool refusing_ = false; // connections are being refused (logged once per run of refusals)
     struct LoginFailures {
@@ -101,4 +113,6 @@ struct WebSession {
     std::int64_t last_active_ms = 0;
     // When the connection holding the login dropped; -1 while none did.
     std::int64_t dropped_ms = -1;
+    // When the silent login's connection was asked and has not answered yet; -1 while no ask is open.
+    std::int64_t asked_ms = -1;
 };

@@ -27,6 +27,7 @@ struct Fixture : ::testing::Test {
         root.write("/run/media/mmcblk0p7/oscillograph//webServer/static/.keep", "");
         srv.reset_sessions();
         srv.set_close_fn([this](const std::shared_ptr<void>& c) { closed.push_back(c); });
+        srv.set_ask_fn(nullptr);
         srv.set_cmd_callback([this](const std::string& req) {
             forwarded.push_back(req);
             return std::string("{\"app\":1}");
@@ -118,6 +119,62 @@ TEST_F(Fixture, SilentLoginIsClosedAndMustLogInAgain) {
     EXPECT_EQ(srv.get_login_uuid(), "");
     srv.connection_closed(a);
     EXPECT_EQ(req("ping", "a", conn()), "{\"reply_type\":\"pong\"}");
+    EXPECT_EQ(srv.get_login_uuid(), "");
+}
+
+// A page too busy to send its pings (a slow browser, a loaded machine) keeps its login while
+// its browser answers the server's ask; a client that no longer answers loses it.
+TEST_F(Fixture, SilentLoginIsAskedAndKeptWhileItsClientAnswers) {
+    std::vector<std::shared_ptr<void>> asked;
+    srv.set_ask_fn([&asked](const std::shared_ptr<void>& c) { asked.push_back(c); });
+    const auto a = conn();
+    ASSERT_EQ(login("a", a), kSuccess);
+
+    // Ten seconds without a ping, each ask answered at once: the login stays.
+    for (int tick = 0; tick < 4; ++tick) {
+        clock->advance_ms(3000);
+        srv.checkSessionTimeout();
+        if (!asked.empty() && asked.back() == a)
+            srv.connection_answered(a);
+    }
+    EXPECT_TRUE(closed.empty());
+    EXPECT_EQ(srv.get_login_uuid(), "a");
+    ASSERT_GE(asked.size(), 2u);
+
+    // The pings come back: no more asks.
+    EXPECT_EQ(req("ping", "a", a), "{\"reply_type\":\"pong\"}");
+    const std::size_t asks = asked.size();
+    clock->advance_ms(3000);
+    srv.checkSessionTimeout();
+    EXPECT_EQ(asked.size(), asks);
+
+    // Silent again and the ask goes unanswered: closed once the answer is overdue, not before.
+    clock->advance_ms(2000);
+    srv.checkSessionTimeout();
+    ASSERT_EQ(asked.size(), asks + 1);
+    clock->advance_ms(CmdControlServer::kAskAnswerMs);
+    srv.checkSessionTimeout();
+    EXPECT_TRUE(closed.empty());
+    EXPECT_EQ(srv.get_login_uuid(), "a");
+    clock->advance_ms(1);
+    srv.checkSessionTimeout();
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0], a);
+    EXPECT_EQ(srv.get_login_uuid(), "");
+
+    // A login whose connection is gone has nobody to ask: closed at once.
+    const auto b = conn();
+    srv.connection_closed(a);
+    ASSERT_EQ(login("b", b), kSuccess);
+    asked.clear();
+    {
+        const auto c = conn(); // dropped at the end of the block
+        srv.connection_closed(b);
+        ASSERT_EQ(login("c", c), kSuccess);
+    }
+    clock->advance_ms(5000);
+    srv.checkSessionTimeout();
+    EXPECT_TRUE(asked.empty());
     EXPECT_EQ(srv.get_login_uuid(), "");
 }
 

@@ -112,6 +112,13 @@ fetch("ports.json").then((r) => r.json()).then((p) => {
     e.preventDefault();
     send(ctrl, { req_type: "scpi_cmd", cmd: document.getElementById("cmd").value });
   };
-  setInterval(() => send(ctrl, { req_type: "ping" }), 1000);
+  let lastPing = 0;
+  setInterval(() => {
+    const now = performance.now();
+    if (lastPing && ctrl && ctrl.readyState === 1)
+      document.body.dataset.pingGapMax = String(Math.max(Number(document.body.dataset.pingGapMax || 0), Math.round(now - lastPing)));
+    lastPing = now;
+    send(ctrl, { req_type: "ping" });
+  }, 1000);
   document.body.dataset.ready = "1";
 });

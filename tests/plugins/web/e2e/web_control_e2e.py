@@ -53,7 +53,7 @@ async def send(ws, **req):
     await ws.send(json.dumps(req))
 
 
-async def scenario(ctrl, pic, lzo, Image, idn_lxi):
+async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
     import websockets
     url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
     async with websockets.connect(url) as a, websockets.connect(url) as b:
@@ -110,14 +110,44 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi):
         check(json.loads(await b.recv()).get("reason") == "already login", "already login")
         check(await recv_or_close(b) == ("closed", 3000), "second login closed 3000")
 
-        # A silent login is closed 3000 4-7 s after its last ping.
+        # A login that stops pinging is asked with a WebSocket ping; while its client answers
+        # (a browser does, even while its page is too busy to ping) the login stays.
         pinger.cancel()
+        asks = [0]
+        answer = a.pong
+
+        async def counted_answer(data=b""):
+            asks[0] += 1
+            return await answer(data)
+        a.pong = counted_answer
         await send(a, req_type="ping", uuid="u1")
         check(json.loads(await a.recv()) == {"reply_type": "pong"}, "pong")
-        t0 = time.monotonic()
-        res = await recv_or_close(a, 10)
-        dt = time.monotonic() - t0
-        check(res == ("closed", 3000) and 3.5 <= dt <= 7.5, "silent login closed after %.1f s: %r" % (dt, res))
+        end = time.monotonic() + 60
+        while asks[0] < 2 and time.monotonic() < end:
+            await asyncio.sleep(0.1)
+        await send(a, req_type="login_state", uuid="u1")
+        state = await recv_or_close(a, 20)
+        check(asks[0] >= 2 and isinstance(state, bytes) and json.loads(state)["state"] == "1",
+              "a silent login whose client answers the asks stays logged in: %d asks, %r" % (asks[0], state))
+
+        # A client that no longer answers (its reading paused) is closed 3000 once the ask is
+        # overdue: after more than 3 s without a ping and the 5 s the answer may take.
+        await send(a, req_type="ping", uuid="u1")
+        check(json.loads(await a.recv()) == {"reply_type": "pong"}, "pong")
+        a.transport.pause_reading()
+        line = [b""]
+
+        def closed_line():
+            line[0] = next((x for x in read(out_path).splitlines() if x.startswith(b"webCtrl: login of u1 silent")), b"")
+            return line[0] != b""
+        end = time.monotonic() + 60
+        while not closed_line() and time.monotonic() < end:
+            await asyncio.sleep(0.2)
+        a.transport.resume_reading()
+        res = await recv_or_close(a, 30)
+        silent_ms = int(line[0].split()[-3]) if line[0] else 0
+        check(res == ("closed", 3000) and silent_ms > 8000,
+              "a login whose client does not answer is closed: %r, %r" % (line[0], res))
 
 
 def main():
@@ -151,7 +181,7 @@ def main():
             r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True, timeout=20)
             idn_lxi = r.stdout if r.returncode == 0 else None
         try:
-            asyncio.run(scenario(ctrl, pic, lzo, Image, idn_lxi))
+            asyncio.run(scenario(ctrl, pic, lzo, Image, idn_lxi, out_path))
         except Exception as e:  # a reply that never came: show what the program said
             check(False, "scenario ended early: %r" % e)
         check(proc.poll() is None, "program still running")
