@@ -1,3 +1,38 @@
+# osc_add_module(<folder>)
+# Adds a subsystem's folder. The folders named in OSC_UNITY_FOLDERS (and the folders below them)
+# compile their libraries as unity builds when OSC_UNITY_BUILD is on: their files are small and
+# each one parses the same toolkit and project headers, so batches of OSC_UNITY_BATCH files per
+# unit spend that time once per batch. As in the test programs, names at file scope (anonymous
+# namespaces, static functions and variables, macros, types defined in a source file) are seen
+# by the files after them in the same batch: give them distinct names, or keep a file out of the
+# batches with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in
+# its folder's CMakeLists.txt. Those lists are kept for ui/ and plugins/ as well, so that a
+# folder can join OSC_UNITY_FOLDERS once its build and suites pass with it.
+set(OSC_UNITY_BATCH 8 CACHE STRING "Source files per unit in the unity-built libraries")
+set(OSC_UNITY_FOLDERS "usr_lib" CACHE STRING
+  "Folders (with the folders below them) whose libraries are unity builds, e.g. usr_lib;ui;plugins")
+function(osc_add_module folder)
+  set(_unity OFF)
+  foreach(_top IN LISTS OSC_UNITY_FOLDERS)
+    if(folder STREQUAL _top OR folder MATCHES "^${_top}/")
+      set(_unity ${OSC_UNITY_BUILD})
+    endif()
+  endforeach()
+  if(_unity)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${OSC_UNITY_BATCH})
+    # A type from a file's anonymous namespace counts as one from an included file's, so GCC
+    # would warn about each class that holds or derives from one.
+    get_directory_property(_options COMPILE_OPTIONS)
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    add_subdirectory(${folder})
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_options}")
+  else()
+    set(CMAKE_UNITY_BUILD OFF)
+    add_subdirectory(${folder})
+  endif()
+endfunction()
+
 # osc_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program per suite; ctest runs each program as one test. Its main
 # (tests/support/test_main.cpp) switches the lock-order check on.
