@@ -22,9 +22,6 @@ using namespace scpi_record_cmd;
 
 namespace {
 
-// Hardware command that refreshes the key LEDs and the lock state.
-constexpr int kHwCmdLeds = 26;
-
 // Key name = key code, then the END row.
 const scpi_choice_t kKeyNodes[] = {
     {"MOUSERU", 95},   {"MOUSERD", 96},   {"CH1", 33},       {"CH2", 36},       {"CH3", 50},
@@ -105,7 +102,7 @@ int scpi_key_lock(scpi_context_t* ctx, int op, scpi_value_t* value) {
         panel->block_key(static_cast<std::uint8_t>(code));
     else
         panel->unblock_key(static_cast<std::uint8_t>(code));
-    hw_push_command(kHwCmdLeds);
+    hw_push_command(kHwCmdIoAndLeds);
     return 1;
 }
 
