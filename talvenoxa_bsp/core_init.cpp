@@ -128,10 +128,6 @@
 #include <atomic>
 #include <cstdio>
 
-namespace {
-constexpr int kCmdAll = 39;
-}
-
 std::string probe_serial_of(int ch) {
     ChannelBoard* cb = get_channel_board();
     return (cb && ch >= 0 && ch < 4) ? cb->probe_info(ch).serial_number : std::string();
@@ -195,8 +191,6 @@ void connect_probe_calibration() {
 
 namespace {
 
-constexpr int kCmdChannel = 5;
-constexpr int kCmdOutputs = 26;
 constexpr int kScaleProbeCal = 5;
 constexpr int kXScale200us = 25;
 constexpr int kProbeCalDepth = 500;
@@ -240,7 +234,7 @@ void connect_probe_calibration_ops() {
     ProbeCalibrationOps ops;
     ops.set_square_sel = [](int sel) {
         UtilityOutput::instance().set_square_sel(0, static_cast<std::uint8_t>(sel), false);
-        hw_push_command(kCmdAll);
+        hw_push_command(kHwCmdAll);
         hw_execute(true);
     };
     ops.acquire = probe_cal_acquire;
@@ -255,7 +249,7 @@ void connect_probe_calibration_ops() {
         if (!y)
             return;
         if (y->get_model(ch)->set_offset(0, true) && ch <= 3)
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         y->set_bias_voltage(ch, 0, true);
         y->set_offset(ch, true, 0);
         y->move_position_pixels(ch, 0);
@@ -271,8 +265,8 @@ void connect_probe_calibration_ops() {
             return;
         y->get_model(ch)->set_scale(kScaleProbeCal, true);
         if (ch <= 3)
-            hw_push_command(kCmdChannel);
-        hw_push_command(kCmdOutputs);
+            hw_push_command(kHwCmdChannel);
+        hw_push_command(kHwCmdIoAndLeds);
     };
     ops.probe_factor = [](int ch) {
         YControl* y = get_y_controller();
@@ -288,7 +282,7 @@ void connect_probe_calibration_ops() {
             y->move_position_pixels(ch, 0);
         }
     };
-    ops.push_all = [] { hw_push_command(kCmdAll); };
+    ops.push_all = [] { hw_push_command(kHwCmdAll); };
     kel_probe_calibration_gain_offset::instance().set_ops(std::move(ops));
 }
 
@@ -711,7 +705,7 @@ void core_init() {
     osc::hooks_filled_by("logic analyzer");
     create_hw_manager();
     osc::hooks_filled_by("hardware manager");
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     osc::sleep_ms(10);
     // The status bar's cells (the last EEPROM cells of the layout), the clock set-up and the
@@ -730,7 +724,7 @@ void core_init() {
         x->reset_channel_scales(false, x->get_scale_index(0, false));
     }
     select_first_open_channel();
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     if (fft_controller_exists())
         get_fft_controller()->sync_all();
     if (PassFailControl* pf = PassFailControl::instance())

@@ -71,6 +71,5 @@ void AcqEngineLinks::set_sample_mode(bool high_rate) {
 }
 
 void AcqEngineLinks::arm_next_frame(double) {
-    constexpr int kCmdAll = 39;
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
 }

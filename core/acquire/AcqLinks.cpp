@@ -170,17 +170,17 @@ void AcqLinks::restore_vertical(int id, const AcqVerticalSettings& d) {
     y->set_channel_active_checked(id, true, true);
     m->set_scale(d.yscale_index, true);
     if (m->is_physical())
-        push_command(5);
+        push_command(kHwCmdChannel);
     if (fft)
         fft_clear_hold(id);
-    push_command(26);
+    push_command(kHwCmdIoAndLeds);
     if (m->set_fine(static_cast<std::int16_t>(d.fine), true) && m->is_physical())
-        push_command(5);
+        push_command(kHwCmdChannel);
     m->set_probe(d.probe, true);
     if (fft)
         fft_clear_hold(id);
     if (m->set_position(d.position, true) && m->is_physical())
-        push_command(5);
+        push_command(kHwCmdChannel);
 }
 
 double AcqLinks::sample_rate() {

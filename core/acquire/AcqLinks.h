@@ -9,6 +9,7 @@
 // connect the object with set_acq_links().
 #include "AcquireModel.h"
 #include "Assistant.h"
+#include "hw_command_table.h"
 
 #include <cstdint>
 
@@ -62,7 +63,7 @@ class AcqLinks {
     virtual void area_trigger_off(int zone);
 
     // --- queue, prompts, gestures ----------------------------------------------------
-    virtual bool push_command(int id);
+    virtual bool push_command(int id); // a slot of hw_command_table.h
     // Prompt by id for 2 s, level from its key, priority 5.
     virtual void prompt(int id);
     virtual void gesture_aim_off();

@@ -8,6 +8,7 @@
 #include "cell_factory.h"
 #include "cell_hooks.h"
 #include "fpga_irq_state.h"
+#include "hw_command_table.h"
 #include "hw_interface.h"
 
 #include <atomic>
@@ -17,10 +18,6 @@
 namespace {
 std::atomic<AcquireControl*> g_control{nullptr};
 
-constexpr int kCmdAcqSettings = 15; // acquisition mode, averaging, interpolation
-constexpr int kCmdFullSync = 39;
-constexpr int kCmdFrontEnd = 26;
-constexpr int kCmdClearFpga = 42;
 constexpr int kPromptDisabled = 42; // "MSG_WARNING_DISABLE"
 
 bool any_open_custom_filter() {
@@ -158,14 +155,14 @@ void AcquireControl::run(int status) {
             sys->clear_acquisition();
             sys->clear_image_buffers();
         }
-        push(kCmdClearFpga);
+        push(kHwCmdAcqClean);
     }
     if (is_scan_or_roll())
         set_acq_status(ACQ_STATUS_SCAN, true);
     l.pass_fail_rearm();
     l.navigation_stop_play();
-    push(kCmdAcqSettings);
-    push(kCmdFullSync);
+    push(kHwCmdAcquire);
+    push(kHwCmdAll);
 }
 
 void AcquireControl::stop() {
@@ -174,7 +171,7 @@ void AcquireControl::stop() {
         hw->set_acq_en(get_acq_status() != 0);
     if (AcquireSystem* sys = get_acquire_system())
         sys->stop_scan();
-    push(kCmdFrontEnd);
+    push(kHwCmdIoAndLeds);
     push(35);
     push(32);
 }
@@ -209,7 +206,7 @@ bool AcquireControl::set_acq_mode(int mode, bool notify) {
         }
     }
     if (get_acq_status() != 0)
-        push(kCmdAcqSettings);
+        push(kHwCmdAcquire);
     return result;
 }
 
@@ -220,27 +217,27 @@ bool AcquireControl::set_enhanced_res(int value, bool notify) {
         return false;
     }
     const bool r = enhanced_cell_->set(static_cast<eEnhancedRes>(value), notify);
-    push(kCmdFullSync);
+    push(kHwCmdAll);
     return r;
 }
 
 bool AcquireControl::set_acq_interp_mode(int mode, bool notify) {
     const bool r = interp_cell_->set(static_cast<eInterpolationMode>(mode), notify);
     if (r)
-        push(kCmdAcqSettings);
+        push(kHwCmdAcquire);
     return r;
 }
 
 bool AcquireControl::set_acq_aver_num(int n, bool notify) {
     const bool r = aver_cell_->set(static_cast<eAcqAverNum>(n < 0 ? 0 : n > 255 ? 255 : n), notify);
     if (r)
-        push(kCmdAcqSettings);
+        push(kHwCmdAcquire);
     return r;
 }
 
 bool AcquireControl::set_acq_depth(int mode, bool notify) {
     const bool r = depth_cell_->set(static_cast<eAcqDepth>(mode < 0 ? 0 : mode > 255 ? 255 : mode), notify);
-    push(kCmdFullSync);
+    push(kHwCmdAll);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "YSystem.h"
 #include "acquire_modes.h"
 #include "console_log.h"
+#include "hw_command_table.h"
 #include "mono_clock.h"
 #include "x_scale_table.h"
 #include "y_scale_table.h"
@@ -408,7 +409,7 @@ void AcquireSystem::clear_acquisition() {
             copy_exe_status_to_data(ch);
             model(ch)->record(false).scan_index = 0;
             ctl_->set_data_valid(ch, false);
-            acq_links().push_command(42);
+            acq_links().push_command(kHwCmdAcqClean);
         }
         clear_display_buffers(16);
         clear_wave_buffers(16);

@@ -461,5 +461,5 @@ bool AcquireSystem::convert_dpx_image_split(std::uint32_t* out, std::size_t capa
 
 void bind_acquire_system_callbacks(AcquireSystem* system) {
     if (system)
-        hw_callbacks().bind("set_tvn_draw_parameter", system, &AcquireSystem::set_tvn_draw_parameter);
+        hw_callbacks().bind(kHwCbDrawParameter, system, &AcquireSystem::set_tvn_draw_parameter);
 }

@@ -5,6 +5,7 @@
 
 #include "AcqLinks.h"
 #include "console_log.h"
+#include "hw_command_table.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
 #include "x_scale_table.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kCols = AcquireSystem::kDisplayColumns;
 constexpr int kReadSlack = 64;      // points of slack the DDR read may deliver beyond the window
 constexpr int kPromptLaNotice = 48; // "MSG_WARNING_LA_NOTICE"
-constexpr int kCmdFrontEnd = 26;
 } // namespace
 
 int AcquireSystem::read_wave(int ch, bool zoom) {
@@ -141,7 +141,7 @@ void AcquireSystem::read_normal(bool stopped) {
     if (l.trigger_mode() == 2 && new_acq) {
         // A single sweep stops after its first acquisition.
         ctl_->set_acq_status(ACQ_STATUS_STOP, true);
-        l.push_command(kCmdFrontEnd);
+        l.push_command(kHwCmdIoAndLeds);
         l.record_handler();
         if (l.bode_on())
             l.bode_acquire();

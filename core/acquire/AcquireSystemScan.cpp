@@ -10,6 +10,7 @@
 #include "acquire_modes.h"
 #include "acquire_run_control.h"
 #include "console_log.h"
+#include "hw_command_table.h"
 #include "hw_interface.h"
 #include "x_scale_table.h"
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kCmdFrontEnd = 26;
 constexpr int kPromptLaNotice = 48;
 constexpr int kLaRecord = 16;
 constexpr int kRollCentre = 12500;
@@ -270,7 +270,7 @@ void AcquireSystem::scan_read_batch() {
     if (l.trigger_mode() == 2) {
         // A single sweep ends the acquisition at the right edge.
         ctl_->set_acq_status(ACQ_STATUS_STOP, true);
-        l.push_command(kCmdFrontEnd);
+        l.push_command(kHwCmdIoAndLeds);
         return;
     }
     hw->set_force_trig_timeover(0);

@@ -8,7 +8,8 @@
 #include "acquire_modes.h"
 #include "acquire_run_control.h"
 #include "console_log.h"
-#include "fpga_reg.h"
+#include "fpga_registers.h"
+#include "hw_command_table.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
 
@@ -16,7 +17,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int kCmdFrontEnd = 26;
 constexpr int kTrigAuto = 1 << 0, kTrigTriggered = 1 << 1, kTrigReady = 1 << 2;
 } // namespace
 
@@ -40,7 +40,7 @@ int AcquireSystem::update_acq_status_code() {
     // A stop from the panel or a remote client may land between the read above and here:
     // the update only moves the status it read.
     if (ctl_->update_acq_status(old, now, now != old) && now != old)
-        acq_engine_links().execute_command(kCmdFrontEnd);
+        acq_engine_links().execute_command(kHwCmdIoAndLeds);
     return ctl_->get_acq_status();
 }
 
@@ -59,7 +59,7 @@ void AcquireSystem::update_acquire_status() {
         if (l.channel_open(ch))
             ERROR_PRINT(" @@@@@ch===%d\n", ch);
     }
-    l.push_command(kCmdFrontEnd);
+    l.push_command(kHwCmdIoAndLeds);
 }
 
 bool wait_acquire_done(int timeout_ms, const std::atomic<bool>* run_flag, const char* name) {

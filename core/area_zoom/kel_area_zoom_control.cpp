@@ -20,8 +20,6 @@ namespace {
 constexpr double kTimeLimit = 1e6;
 constexpr double kMinCodes = 4000.0 / 256;  // 15.625
 constexpr double kLowCode = 48, kHighCode = 4048;
-constexpr int kCmdVerticalGain = 15;
-constexpr int kCmdZoomWindow = 16;
 constexpr int kPromptLimit = 49;  // "MSG_WARNING_LIMIT"
 constexpr int kMaxRatioLog = 8;   // 256
 
@@ -213,7 +211,7 @@ void kel_area_zoom_control::write_top(double code, bool notify) {
     code = std::clamp(code, kLowCode, kHighCode);
     top_cell_->set(std::max(code, get_bottom_adc() + kMinCodes), notify);
     publish();
-    hw_push_command(kCmdVerticalGain);
+    hw_push_command(kHwCmdAcquire);
 }
 
 void kel_area_zoom_control::write_bottom(double code, bool notify) {
@@ -222,7 +220,7 @@ void kel_area_zoom_control::write_bottom(double code, bool notify) {
     code = std::clamp(code, kLowCode, kHighCode);
     bottom_cell_->set(std::min(code, get_top_adc() - kMinCodes), notify);
     publish();
-    hw_push_command(kCmdVerticalGain);
+    hw_push_command(kHwCmdAcquire);
 }
 
 void kel_area_zoom_control::set_top_adc(double code, bool notify) { write_top(code, notify); }
@@ -289,10 +287,10 @@ void kel_area_zoom_control::default_win(bool notify) {
     set_hor_mul(2.5, true);
     top_cell_->set(std::max(get_bottom_adc() + kMinCodes, 3048.0), true);
     publish();
-    hw_push_command(kCmdVerticalGain);
+    hw_push_command(kHwCmdAcquire);
     bottom_cell_->set(std::min(get_top_adc() - kMinCodes, 1048.0), true);
     publish();
-    hw_push_command(kCmdVerticalGain);
+    hw_push_command(kHwCmdAcquire);
 }
 
 void kel_area_zoom_control::update_hw() {
@@ -331,7 +329,7 @@ void kel_area_zoom_control::update_hw() {
     x->set_time(ch, true, true, delay_ps);
     DEBUG_PRINT("fpga_reg: zoom scale %d fine %d centre %lld width %lld point %d time %f\r\n", i, fine,
                 static_cast<long long>(centre), static_cast<long long>(width), point, delay_ps);
-    hw_push_command(kCmdZoomWindow);
+    hw_push_command(kHwCmdZoomWindow);
 }
 
 int kel_area_zoom_control::bind_left_time(kel_obj* obj) { return left_cell_ ? left_cell_->bind(obj) : -1; }

@@ -29,11 +29,6 @@
 
 namespace {
 
-constexpr int kCmdBandwidth = 2;
-constexpr int kCmdChannel = 5;
-constexpr int kCmdOutputs = 26;
-constexpr int kCmdBandwidthClosed = 38;
-constexpr int kCmdAll = 39;
 constexpr int kAnalogChannels = 4;
 constexpr int kNoSignalScale = 7;      // 200 mV/div
 constexpr int kSearchXScale = 30;      // 10 ms/div
@@ -54,12 +49,12 @@ void prompt(int id) { show_prompt_default(id); }
 // A scale change of an analog channel reaches the front end and the outputs.
 void push_scale(YModel* m) {
     if (m->get_active())
-        hw_push_command(kCmdChannel);
-    hw_push_command(kCmdOutputs);
+        hw_push_command(kHwCmdChannel);
+    hw_push_command(kHwCmdIoAndLeds);
 }
 
 void execute_all() {
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
 }
 
@@ -100,21 +95,21 @@ void AutoSetControl::auto_set_init() {
             continue;
         const bool open = m->get_active();
         if (m->get_coupling() == 2 && m->set_coupling(0, true) && open)
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         if (get_auto_channel() == 0 || m->get_bandwidth() == 2) {
             y->set_bandwidth_limit(ch, 0, true);
             m->set_invert(false, true);
-            hw_push_command(open ? kCmdBandwidth : kCmdBandwidthClosed);
+            hw_push_command(open ? kHwCmdGainAndLevel : kHwCmdPassOnly);
         }
         const bool coarse_was_on = m->get_coarse_en() != 0;
         const bool coarse_changed = m->set_coarse_en(0, true);
         if (m->set_fine(0, true) && open)
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         y->adjust_scale(ch, 0);
         if (coarse_was_on && coarse_changed)
             prompt(kPromptFineTuningDisable);
         if (m->set_position(0, true) && open)
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         y->set_hide(ch, false, true);
         t->set_trigger_hold_count(ch, 25, true);
     }
@@ -175,9 +170,9 @@ void AutoSetControl::auto_set_init() {
             continue;
         const bool open = m->get_active();
         if (m->set_position(0, true) && open)
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         if (m->set_offset(0.0f, true) && open)
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
     }
     execute_all();
 }
@@ -356,7 +351,7 @@ void AutoSetControl::auto_set_operate() {
     saved_src_ = std::max(saved_src_, 0);
     search_mask_ |= show_mask_;
     x->set_scale_index(order.get_current_channel(), kSearchXScale, false, true);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
 
     locate_the_yscale(false);
 
@@ -435,8 +430,8 @@ void AutoSetControl::separate_channel_adjust_amplitude(int trg_ch, const AutoSet
                 continue;
             m->set_scale(static_cast<std::int8_t>(d + i), true);
             if (m->get_active())
-                hw_push_command(kCmdChannel);
-            hw_push_command(kCmdOutputs);
+                hw_push_command(kHwCmdChannel);
+            hw_push_command(kHwCmdIoAndLeds);
             if (rec.ch == trg_ch)
                 t->set_trigger_src(0, 0, static_cast<std::uint8_t>(trg_ch), true);
             const double w = get_yscale_volt(d) / get_yscale_volt(d + i);
@@ -460,7 +455,7 @@ void AutoSetControl::separate_channel_adjust_amplitude(int trg_ch, const AutoSet
         }
     }
     if (m->set_position(static_cast<std::int16_t>(position), true) && m->get_active())
-        hw_push_command(kCmdChannel);
+        hw_push_command(kHwCmdChannel);
 }
 
 int AutoSetControl::locate_timebase(int ch, int level) {
@@ -540,9 +535,9 @@ void AutoSetControl::auto_set_amp_operate(int scale_index) {
         search_mask_ |= 1u << ch;
         y->apply_channel_active(ch, true, true);
         if (m->set_coupling(1, true) && m->get_active())
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         if (m->set_position(0, true) && m->get_active())
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         y->move_position(ch, 0);
         x->set_depth(ch, 500, false, true);
         x->move_position(ch, 0);
@@ -554,7 +549,7 @@ void AutoSetControl::auto_set_amp_operate(int scale_index) {
     x->set_scale_index(order.get_current_channel(), scale_index, false, true);
     if (hw_interface* hw = get_hw_interface())
         hw->set_force_trig_timeover(0);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     locate_the_yscale(true);
     if (FPGA_Ctrl* link = FPGA_Ctrl::get_instance())
         link->wait_irq(0, false);

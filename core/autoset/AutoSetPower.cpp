@@ -81,7 +81,7 @@ bool AutoSetControl::auto_set_pwr_analy_operate(int, int voltage_ch, int current
     const int src = t->get_trigger_src(0, 0);
     saved_src_ = std::clamp(src, 0, 3);
     x->set_scale_index(order.get_current_channel(), kPowerXScale, false, true);
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
 
     locate_the_yscale(false);
 
@@ -128,7 +128,7 @@ bool AutoSetControl::pwr_analy_locate_timebase(int ch, int level, int period_num
     t->set_position0(ch, 0, level, true);
     t->set_trigger_src(0, 0, static_cast<std::uint8_t>(ch), true);
     t->adjust_position(ch, 0, 0);
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     if (period_num == 0) {
         if (!(duration > 0))

@@ -74,10 +74,10 @@ void reset_channel(YControl* y, int ch, bool clear_offset, int scale, int bandwi
         changed |= m->set_offset(0, true);
     changed |= m->set_scale(static_cast<std::int8_t>(scale), true);
     if (changed && active)
-        hw_push_command(kCmdChannel);
-    hw_push_command(kCmdOutputs);
+        hw_push_command(kHwCmdChannel);
+    hw_push_command(kHwCmdIoAndLeds);
     if (m->set_coupling(0, true) && active)
-        hw_push_command(kCmdChannel);
+        hw_push_command(kHwCmdChannel);
     const bool was_fine = m->get_coarse_en() != 0;
     m->set_coarse_en(0, true);
     m->set_fine(0, true);
@@ -330,7 +330,7 @@ int Calibration::auto_calibrate_handler(int flags) {
             if (m->set_impedance(kImpedance1M, true) && m->get_active()) {
                 y->adjust_scale(ch, 0);
                 y->move_position(ch, 0);
-                hw_push_command(kCmdChannel);
+                hw_push_command(kHwCmdChannel);
             }
         }
     }
@@ -397,7 +397,7 @@ int Calibration::finish_cali_state() {
     tc->set_trigger_mode(0, 0, true);
     a->set_acq_mode(0, true);
     a->set_acq_depth(0, true);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     if (FPGA_Ctrl* link = FPGA_Ctrl::get_instance())
         link->wait_irq(0, false);

@@ -93,7 +93,7 @@ int Calibration::factory_gain_setup(int ch) {
             if (m->set_impedance(0, true) && m->get_active()) {
                 y->adjust_scale(i, 0);
                 y->move_position(i, 0);
-                hw_push_command(kCmdChannel);
+                hw_push_command(kHwCmdChannel);
             }
         }
     }
@@ -131,10 +131,10 @@ int Calibration::channel_signal_check(int ch, int* scale, float amplitude) {
     if (YControl* y = get_y_controller()) {
         YModel* m = y->get_model(ch);
         if (m->set_scale(static_cast<std::int8_t>(*scale), true) && m->get_active())
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
     }
-    hw_push_command(kCmdOutputs);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdIoAndLeds);
+    hw_push_command(kHwCmdAll);
     return 0;
 }
 
@@ -216,7 +216,7 @@ int Calibration::amp_cali_handler2(int ch, std::uint16_t* buffer, int, std::uint
 
     YModel* m = y->get_model(ch);
     m->set_bandwidth(m->get_scale() <= 2 ? 1 : 0, false);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     osc::hw_delay_ms(10);
     disable_trigger_average(1);
@@ -385,7 +385,7 @@ int Calibration::factory_calibrate_handler(int ch) {
         }
         amp_cali_handler2(ch, buffer.get(), kCaptureSamples, &mode, &priority);
         std::printf("amp_cali_state.undone = %8x\r\n", get_cal_all_state());
-        hw_push_command(kCmdAll);
+        hw_push_command(kHwCmdAll);
         if (get_finish_request()) {
             set_finish_request(0);
             save = true;
@@ -413,7 +413,7 @@ int Calibration::factory_calibrate_handler(int ch) {
         a->set_acq_mode(0, true);
         a->set_acq_depth(0, true);
     }
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     if (hw_interface* hw = get_hw_interface())
         hw->set_force_trig_timeover(0);
     return 1;

@@ -58,7 +58,7 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
     la->set_l8_channel_active(0, true, true);
     la->set_h8_channel_active(0, true, true);
     set_both_thresholds(la, 0);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     int d = flags == kFlagBinary ? 2047 : 1;
     la_passes_ = 0;
@@ -69,7 +69,7 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
         la->set_l8_channel_active(0, true, true);
         la->set_h8_channel_active(0, true, true);
         la->set_threshold_zero_codes(0, *p, *q);
-        hw_push_command(kCmdLa);
+        hw_push_command(kHwCmdLogicAnalyzer);
         hw_execute(true);
         disable_trigger_average(2);
         start_acquisition(0);
@@ -121,7 +121,7 @@ int Calibration::la_threshold_search(int flags, int bound, int* p, int* q) {
             }
         }
         disable_trigger_average(0);
-        hw_push_command(kCmdLa);
+        hw_push_command(kHwCmdLogicAnalyzer);
         if (!done)
             continue;  // a timed-out pass changes nothing
         if (flags == kFlagBinary ? d == 0 : done_count >= 2)
@@ -191,6 +191,6 @@ int Calibration::la_calibrate_handler() {
     key_lock(false);
     set_calibration_status(false, true);
     LoadingBar::instance().finish();
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     return 1;
 }

@@ -81,7 +81,7 @@ int Calibration::phase_test(int ch, std::uint16_t* buffer, int size, int mode, d
     ChannelOrder::instance().select_channel(static_cast<std::int16_t>(ch));
     if (TriggerControl* tc = get_trigger_controller())
         tc->set_trigger_src(0, 0, static_cast<std::uint8_t>(ch), true);
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
 
     disable_trigger_average(2);
@@ -147,7 +147,7 @@ int Calibration::factory_calibrate_phase_handler(int ch) {
         if (m->set_impedance(0, true) && m->get_active()) {
             y->adjust_scale(ch, 0);
             y->move_position(ch, 0);
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         }
     }
     set_acq_en(1);
@@ -191,7 +191,7 @@ int Calibration::factory_calibrate_phase_handler(int ch) {
         a->set_acq_depth(1, true);
         a->set_memory_depth(25000, true);
     }
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     if (hw_interface* hw = get_hw_interface())
         hw->set_force_trig_timeover(0);
     return 1;
@@ -207,8 +207,8 @@ int Calibration::factory_phase_setup(int ch) {
         y->set_channel_active_checked(i, i == ch, true);
         y->set_bandwidth_limit(i, 0, true);
         if (m->set_scale(6, true) && m->get_active())
-            hw_push_command(kCmdChannel);
-        hw_push_command(kCmdOutputs);
+            hw_push_command(kHwCmdChannel);
+        hw_push_command(kHwCmdIoAndLeds);
     }
     if (XControl* x = get_x_controller())
         x->set_scale_index(ch, 10, false, true);

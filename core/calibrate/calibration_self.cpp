@@ -136,12 +136,12 @@ int Calibration::bias_data_init(int ch, CHANNEL_HW_INFO* state, int path, bias_i
     YModel* m = y->get_model(ch);
     const bool active = m->get_active();
     if (m->set_scale(static_cast<std::int8_t>(e.scale), true) && active)
-        hw_push_command(kCmdChannel);
+        hw_push_command(kHwCmdChannel);
     if (m->set_coupling(static_cast<std::uint8_t>(coupling), true) && active)
-        hw_push_command(kCmdChannel);
+        hw_push_command(kHwCmdChannel);
     if (m->set_position(0, true) && active)
-        hw_push_command(kCmdChannel);
-    hw_push_command(kCmdOutputs);
+        hw_push_command(kHwCmdChannel);
+    hw_push_command(kHwCmdIoAndLeds);
     y->get_channel_hw_info(state, ch);
 
     if (ch >= 0 && ch <= 3) {
@@ -188,7 +188,7 @@ int Calibration::bias_data_init(int ch, CHANNEL_HW_INFO* state, int path, bias_i
     rec->y_target_val = kTarget;
     std::printf("y_scale = %d, ac = %d, get:bias_info.curr_val.x = %f\r\n", e.scale, state->coupling,
                 static_cast<double>(rec->curr_val[0]));
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     return 1;
 }
 
@@ -444,7 +444,7 @@ int Calibration::run_bias_task(int path, const std::atomic<bool>* running, int c
             show_progress(progress_ + 2.2f);
             return 0;
         }
-        hw_push_command(kCmdAll);
+        hw_push_command(kHwCmdAll);
         hw_execute(true);
         osc::hw_delay_ms(100);
         start_acquisition(1);
@@ -601,7 +601,7 @@ int Calibration::ext_trigger_cali(int ch, const std::atomic<bool>* running, int 
     while (!running || running->load()) {
         if (ext_trigger_step(ch, triggered) != 0 || r.count < 0)
             break;
-        hw_push_command(kCmdAll);
+        hw_push_command(kHwCmdAll);
         hw_execute(true);
         int hits = 0, misses = 0;
         triggered = false;

@@ -1,11 +1,9 @@
 #pragma once
-// Hardware command slots and register steps the calibration procedures share.
-namespace cali_steps {
+// Register steps the calibration procedures share; their slot pushes name the slots of
+// hw_command_table.h.
+#include "hw_command_table.h"
 
-inline constexpr int kCmdChannel = 5;
-inline constexpr int kCmdOutputs = 26;
-inline constexpr int kCmdLa = 28;
-inline constexpr int kCmdAll = 39;
+namespace cali_steps {
 
 // FPGA register 1000: non-zero keeps the trigger from averaging while a procedure captures.
 void disable_trigger_average(int value);

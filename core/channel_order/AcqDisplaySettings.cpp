@@ -27,7 +27,7 @@ AcqDisplaySettings* create_acq_display_settings() {
         return s;
     auto* s = new AcqDisplaySettings();  // lives for the process: its cells are registered
     g_settings.store(s);
-    hw_callbacks().bind("set_backlight_to_hw", s, &AcqDisplaySettings::set_backlight_to_hw);
+    hw_callbacks().bind(kHwCbBacklight, s, &AcqDisplaySettings::set_backlight_to_hw);
     return s;
 }
 

@@ -135,5 +135,5 @@ void reset_channel_view() {
         p.reapply_measurements();
     if (p.area_histogram_on())
         p.clear_area_histogram();
-    hw_push_command(kHwCmdFrontEnd);
+    hw_push_command(kHwCmdIoAndLeds);
 }

@@ -121,7 +121,7 @@ bool HW_TaskManager::execute(bool rst) {
             h.update_phy_channel_exe_status(ch);
     std::printf("\n\n ************ bool HW_TaskManager::execute(bool rst) ************* \n\n ");
     // The front-end IO, LEDs and open-channel bits follow every pass.
-    push_command(kHwCmdFrontEnd);
+    push_command(kHwCmdIoAndLeds);
     if (h.refresh_scale_table)
         h.refresh_scale_table();
     if (h.refresh_master_scale)
@@ -175,10 +175,10 @@ std::atomic<HW_TaskManager*> g_manager{nullptr};
 } // namespace
 
 void bind_register_callbacks(HwCallbackRegistry& registry) {
-    registry.bind_function("set_acquire_clean", [] { pass_hw().acq_clean(); });
-    registry.bind_function("set_aux_output", [] { pass_hw().update_aux_output(); });
-    registry.bind_function("update_command_to_mso_io", [] { pass_hw().update_command_to_mso_io(); });
-    registry.bind_function("update_led_status", [] { pass_hw().update_led_command(); });
+    registry.bind_function(kHwCbAcqClean, [] { pass_hw().acq_clean(); });
+    registry.bind_function(kHwCbAuxOutput, [] { pass_hw().update_aux_output(); });
+    registry.bind_function(kHwCbMsoIo, [] { pass_hw().update_command_to_mso_io(); });
+    registry.bind_function(kHwCbLeds, [] { pass_hw().update_led_command(); });
 }
 
 HW_TaskManager* create_hw_manager() {

@@ -13,7 +13,7 @@
 #include <mutex>
 
 using namespace hwio;
-namespace r = hwreg;
+namespace r = fpga_reg;
 
 namespace {
 
@@ -279,7 +279,7 @@ void hw_interface::set_opened_ch(int bits) { w16(r::opened_ch, static_cast<std::
 void hw_interface::set_select_ch(int bits) { w16(r::select_ch, static_cast<std::uint32_t>(bits)); }
 void hw_interface::set_soft_gnd_en(int bits) { w16(r::soft_gnd_en, static_cast<std::uint32_t>(bits)); }
 void hw_interface::set_soft_gnd_levels(const int levels[4]) {
-    const hwreg::R regs[4] = {r::soft_gnd_ch1, r::soft_gnd_ch2, r::soft_gnd_ch3, r::soft_gnd_ch4};
+    const std::uint16_t regs[4] = {r::soft_gnd_ch1, r::soft_gnd_ch2, r::soft_gnd_ch3, r::soft_gnd_ch4};
     for (int ch = 0; ch < 4; ++ch)
         w16(regs[ch], static_cast<std::uint32_t>(levels[ch]));
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace hwio;
-namespace r = hwreg;
+namespace r = fpga_reg;
 
 namespace {
 

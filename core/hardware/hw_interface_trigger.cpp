@@ -11,7 +11,7 @@
 #include <cstring>
 
 using namespace hwio;
-namespace r = hwreg;
+namespace r = fpga_reg;
 
 namespace {
 

@@ -248,7 +248,7 @@ bool XControl::set_fine_tuning(int ch, bool on, bool zoom, bool notify) {
     c.fine->set(0, notify);
     if (acquire_system_)
         adjust_master_scale(ch, 0, true);
-    hw_push_command(15);
+    hw_push_command(kHwCmdAcquire);
     return true;
 }
 
@@ -262,13 +262,13 @@ bool XControl::set_timebase_mode(std::uint8_t mode, bool notify) {
         return true;
     for (int ch = 0; ch < 4; ++ch) {
         if (l.set_vertical_position(ch, 0, true))
-            hw_push_command(5);
+            hw_push_command(kHwCmdChannel);
         l.move_vertical_position(ch, 0, true);
     }
     const int cur = l.get_current_channel();
     if (timebase_mode_cell_->get() == TIMEBASE_MODE_XY && get_scale_index(cur, false) > kXScaleScanCeiling)
         set_scale_index(cur, kXScaleScanCeiling, false, true);
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
     return true;
 }
 
@@ -290,7 +290,7 @@ bool XControl::set_zoom_enable(bool on, bool notify) {
         l.pass_fail_set_operation(0, on);
     if (ok) {
         reset_channel_scales(false, get_scale_index(cur, false));
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
     }
     return ok;
 }
@@ -319,7 +319,7 @@ void XControl::sync_channel_scales(bool keep, std::int8_t value) {
 bool XControl::reset_channel_scales(bool keep, std::int8_t value) {
     sync_channel_scales(keep, value);
     x_links().counter_set_gate_time(1000);
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
     return true;
 }
 
@@ -327,7 +327,7 @@ bool XControl::set_roll_en(std::uint8_t on, bool notify) {
     const std::uint8_t old = roll_en_cell_->get();
     const bool ok = roll_en_cell_->set(on, notify);
     if (ok && old != on && x_links().get_acq_status() != 0)
-        hw_push_command(15);
+        hw_push_command(kHwCmdAcquire);
     return ok;
 }
 
@@ -335,7 +335,7 @@ bool XControl::set_xy_source_x(std::uint8_t ch, bool notify) {
     x_links().set_channel_active(ch, true);
     const bool ok = xy_source_x_cell_->set(ch, notify);
     if (ok)
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
     return ok;
 }
 
@@ -343,7 +343,7 @@ bool XControl::set_xy_source_y(std::uint8_t ch, bool notify) {
     x_links().set_channel_active(ch, true);
     const bool ok = xy_source_y_cell_->set(ch, notify);
     if (ok)
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
     return ok;
 }
 

@@ -202,8 +202,8 @@ bool XControl::adjust_master_scale(int ch, int steps, bool notify) {
     const double sc = get_scale_time(ch, false);
     const double h = sc != 0 ? ppd(125) * get_time(ch, false) / sc : 0;
     c.depth->set(kScreenCentre - round64(h), notify);
-    hw_push_command(14);
-    hw_push_command(15);
+    hw_push_command(kHwCmdDepth);
+    hw_push_command(kHwCmdAcquire);
     l.update_trigger_area();
     if (l.is_scan_running()) {
         l.reset_scan();
@@ -266,8 +266,8 @@ bool XControl::set_scale_index(int ch, int i, bool zoom, bool notify) {
     const int old = c.scale->get();
     c.scale->set(static_cast<signed char>(i), notify);
     if (i != old) {
-        hw_push_command(14);
-        hw_push_command(15);
+        hw_push_command(kHwCmdDepth);
+        hw_push_command(kHwCmdAcquire);
     }
     return acquire_system_ ? adjust_master_scale(ch, 0, true) : false;
 }
@@ -325,7 +325,7 @@ bool XControl::move_master_position(int ch, int delta) {
     XRecordCells& c = cells(ch, false);
     c.depth->set(c.depth->get() + delta, true);
     check_master_position(ch);
-    hw_push_command(14);
+    hw_push_command(kHwCmdDepth);
     x_links().update_trigger_area();
     return true;
 }
@@ -435,7 +435,7 @@ bool XControl::adjust_zoom_scale(int ch, int steps) {
     adjust_zoom_position(ch, 0);
     c.scale->set(static_cast<signed char>(s), true);
     c.depth->set(u, true);
-    hw_push_command(16);
+    hw_push_command(kHwCmdZoomWindow);
     return result;
 }
 
@@ -497,6 +497,6 @@ bool XControl::adjust_zoom_position(int ch, int delta) {
     XRecordCells& zc = cells(ch, true);
     zc.depth->set(p, true);
     zc.time->set((kScreenCentre - zc.depth->get()) * get_scale_time(ch, true) / ppd(50), true);
-    hw_push_command(16);
+    hw_push_command(kHwCmdZoomWindow);
     return result;
 }

@@ -123,9 +123,9 @@ bool create_x_system() {
     auto* sys = new XSystem(xc);  // lives for the process
     g_system.store(sys);
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.bind("set_depth_to_hw", sys, &XSystem::depth_hw_sync);
-    reg.bind("set_sample_to_hw", sys, &XSystem::sample_hw_sync);
-    reg.bind("set_zoom_mode_to_hw", sys, &XSystem::zoom_mode_hw_sync);
+    reg.bind(kHwCbDepth, sys, &XSystem::depth_hw_sync);
+    reg.bind(kHwCbSample, sys, &XSystem::sample_hw_sync);
+    reg.bind(kHwCbZoomMode, sys, &XSystem::zoom_mode_hw_sync);
     HwPassHooks& hooks = hw_pass_hooks();
     hooks.refresh_scale_table = [] { refresh_pre_sample(); };
     hooks.refresh_master_scale = [] {

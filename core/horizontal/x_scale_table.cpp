@@ -134,7 +134,7 @@ void update_current_pre_sample() {
     }
     const std::int64_t depth = l.get_acquire_depth(index);
     if (calculate_pre_sample_new(index, depth, 1000, l.get_points_per_div(), interval))
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
 }
 
 bool calculate_pre_sample_new(int index, std::int64_t depth, std::int64_t points,

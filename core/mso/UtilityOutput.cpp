@@ -4,10 +4,6 @@
 #include "cell_factory.h"
 #include "cell_hooks.h"
 
-namespace {
-constexpr int kCmdOutputs = 26;
-}
-
 void UtilityOutput::init() {
     if (cells_[0])
         return;
@@ -26,7 +22,7 @@ std::uint8_t UtilityOutput::get_square_sel(int output) { return cell(output)->ge
 
 bool UtilityOutput::set_square_sel(int output, std::uint8_t value, bool notify) {
     const bool r = cell(output)->set(static_cast<SquareSel_t>(value), notify);
-    hw_push_command(kCmdOutputs);
+    hw_push_command(kHwCmdIoAndLeds);
     return r;
 }
 

@@ -25,9 +25,6 @@ namespace {
 constexpr double kLimit = static_cast<double>(0.15f);
 constexpr double kMinDelta = 5.0;
 constexpr double kUnknown = -100.0;
-constexpr int kCmdChannel = 5;
-constexpr int kCmdChannelState = 26;
-constexpr int kCmdAll = 39;
 
 std::array<double, 4> g_coefficients{kDriftDefaultCoefficient, kDriftDefaultCoefficient, kDriftDefaultCoefficient,
                                      kDriftDefaultCoefficient};
@@ -160,14 +157,14 @@ void temperature_drift_compensation(YControl* y) {
         YModel* m = y->get_model(ch);
         y->set_channel_active(ch, true);
         m->set_scale(static_cast<std::int8_t>(min_index), false);
-        hw_push_command(kCmdChannel);
-        hw_push_command(kCmdChannelState);
+        hw_push_command(kHwCmdChannel);
+        hw_push_command(kHwCmdIoAndLeds);
         if (m->set_coupling(1, false))
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         if (m->set_position(0, false))
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
     }
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     osc::hw_delay_ms(500); // the front end settles at its new scale
 
@@ -220,22 +217,22 @@ void temperature_drift_compensation(YControl* y) {
     for (int ch = 0; ch < 4; ++ch) {
         YModel* m = y->get_model(ch);
         m->set_scale(saved[ch].scale, true);
-        hw_push_command(kCmdChannel);
-        hw_push_command(kCmdChannelState);
+        hw_push_command(kHwCmdChannel);
+        hw_push_command(kHwCmdIoAndLeds);
         if (m->set_coupling(saved[ch].coupling, true))
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         if (m->set_position(saved[ch].position, true))
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         y->set_channel_active(ch, saved[ch].open);
         // Every input starts at 1 MOhm whatever was stored: a 50 Ohm input is not left on at
         // power-up, when nobody has looked at what is connected.
         if (m->set_impedance(0, false)) {
             y->adjust_scale(ch, 0);
             y->move_position(ch, 0);
-            hw_push_command(kCmdChannel);
+            hw_push_command(kHwCmdChannel);
         }
     }
     g_ready = true;
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
 }

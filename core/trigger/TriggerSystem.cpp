@@ -53,20 +53,19 @@ void TriggerSystem::link_acquire_system(AcquireSystem* system) {
 
 void TriggerSystem::bind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.bind("set_trigger_mode_to_hw", this, &TriggerSystem::set_trigger_mode_to_hw);
-    reg.bind("set_trigger_type_to_hw", this, &TriggerSystem::set_trigger_type_to_hw);
-    reg.bind("set_trigger_source_to_hw", this, &TriggerSystem::set_trigger_source_to_hw);
-    reg.bind("set_trigger_holdoff_to_hw", this, &TriggerSystem::set_trigger_holdoff_to_hw);
-    reg.bind("set_trigger_parameter", this, &TriggerSystem::set_trigger_parameter);
-    reg.bind("set_trigger_voltage_to_hw", this, &TriggerSystem::set_trigger_voltage_to_hw);
-    reg.bind("trigger_area_hw_sync", this, &TriggerSystem::trigger_area_hw_sync);
+    reg.bind(kHwCbTriggerMode, this, &TriggerSystem::set_trigger_mode_to_hw);
+    reg.bind(kHwCbTriggerType, this, &TriggerSystem::set_trigger_type_to_hw);
+    reg.bind(kHwCbTriggerSource, this, &TriggerSystem::set_trigger_source_to_hw);
+    reg.bind(kHwCbTriggerHoldoff, this, &TriggerSystem::set_trigger_holdoff_to_hw);
+    reg.bind(kHwCbTriggerParameter, this, &TriggerSystem::set_trigger_parameter);
+    reg.bind(kHwCbTriggerLevel, this, &TriggerSystem::set_trigger_voltage_to_hw);
+    reg.bind(kHwCbTriggerArea, this, &TriggerSystem::trigger_area_hw_sync);
 }
 
 void TriggerSystem::unbind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    for (const char* name : {"set_trigger_mode_to_hw", "set_trigger_type_to_hw", "set_trigger_source_to_hw",
-                             "set_trigger_holdoff_to_hw", "set_trigger_parameter", "set_trigger_voltage_to_hw",
-                             "trigger_area_hw_sync"})
+    for (const char* name : {kHwCbTriggerMode, kHwCbTriggerType, kHwCbTriggerSource, kHwCbTriggerHoldoff,
+                             kHwCbTriggerParameter, kHwCbTriggerLevel, kHwCbTriggerArea})
         reg.unbind(name);
 }
 

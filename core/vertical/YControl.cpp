@@ -83,7 +83,7 @@ void YControl::prompt(int id) { show_prompt_default(id); }
 void YControl::push_physical(int id) {
     YModel* m = get_model(id);
     if (m && m->is_physical())
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
 }
 
 void YControl::clear_fft(int id) {
@@ -329,18 +329,18 @@ bool YControl::adjust_scale(int id, int steps) {
             m->set_fine(static_cast<std::int16_t>(fine), true);
             m->set_scale(static_cast<std::int8_t>(index), true);
         }
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
         clear_fft(id);
-        hw_push_command(26);
+        hw_push_command(kHwCmdIoAndLeds);
         std::fprintf(stderr, "adjust_scale\r\n");
         l.update_trigger_position(id);
         l.update_trigger_area(id);
         l.update_bus_positions(id);
         set_bias_voltage(id, 0, true);
         if (steps != 0) {
-            hw_push_command(32);
-            hw_push_command(12);
-            hw_push_command(40);
+            hw_push_command(kHwCmdDecode);
+            hw_push_command(kHwCmdTriggerLevel);
+            hw_push_command(kHwCmdAdcCalibration);
         }
     } else {
         int index = m->get_scale() + steps;
@@ -353,7 +353,7 @@ bool YControl::adjust_scale(int id, int steps) {
         }
         m->set_scale(static_cast<std::int8_t>(index), true);
         clear_fft(id);
-        hw_push_command(26);
+        hw_push_command(kHwCmdIoAndLeds);
     }
     if (limit)
         prompt(49);
@@ -391,9 +391,9 @@ int YControl::set_scale_value(int id, bool notify, double volts) {
         m->set_scale(static_cast<std::int8_t>(index), notify);
         push_physical(id);
         clear_fft(id);
-        hw_push_command(26);
+        hw_push_command(kHwCmdIoAndLeds);
         if (with_12 && phy)
-            hw_push_command(12);
+            hw_push_command(kHwCmdTriggerLevel);
         if (phy) {
             // The knob keeps the trigger levels' voltages across a scale change; a scale
             // set by value must too, or the stored level voltages no longer match them.
@@ -414,9 +414,9 @@ int YControl::set_scale_value(int id, bool notify, double volts) {
         apply_index(false);
         const double fine = std::floor(-(x - e) / ((e - get_yscale_volt(index - 1)) / d));
         if (m->set_fine(static_cast<std::int16_t>(std::clamp(fine, -200.0, 0.0)), notify))
-            hw_push_command(5);
+            hw_push_command(kHwCmdChannel);
         adjust_scale(id, 0);
-        hw_push_command(12);
+        hw_push_command(kHwCmdTriggerLevel);
         return 1;
     }
     apply_index(true);
@@ -455,7 +455,7 @@ int YControl::move_position(int id, int delta) {
         l.clear_fft_hold(id);
         if (!changed) {
             set_bias_voltage(id, 0, true);
-            hw_push_command(32);
+            hw_push_command(kHwCmdDecode);
             return 1;
         }
     }
@@ -467,7 +467,7 @@ int YControl::move_position(int id, int delta) {
             l.update_trigger_area(id);
     }
     set_bias_voltage(id, 0, true);
-    hw_push_command(32);
+    hw_push_command(kHwCmdDecode);
     return 1;
 }
 
@@ -484,13 +484,13 @@ bool YControl::apply_channel_active(int id, bool on, bool notify) {
     }
     const bool changed = m->set_active(on, notify);
     if (changed && m->is_physical())
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
     const int status = l.get_acq_status();
     bool any = false;
     for (int ch = 0; ch < PHY_CH_COUNT; ++ch)
         any = any || models_[ch]->get_active();
     if (!any && status != 0)
-        hw_push_command(42);
+        hw_push_command(kHwCmdAcqClean);
     XControl* x = xc();
     if (status != 0 && x && id <= 15) {
         const int min = x->calculate_stop_min_scale(id);
@@ -534,10 +534,10 @@ void YControl::set_channel_active(int id, bool on) {
         ChannelOrder::instance().on_channel_closed(static_cast<std::int16_t>(id));
         apply_channel_active(id, false, true);
     }
-    hw_push_command(39);
-    hw_push_command(26);
+    hw_push_command(kHwCmdAll);
+    hw_push_command(kHwCmdIoAndLeds);
     if (was_on != m->get_active())
-        hw_push_command(40);
+        hw_push_command(kHwCmdAdcCalibration);
 }
 
 void YControl::reapply_channel_active() {
@@ -564,7 +564,7 @@ bool YControl::set_hide(int id, bool hidden, bool notify) {
     if (!m)
         return false;
     const bool r = m->set_hidden(hidden, notify);
-    hw_push_command(3);
+    hw_push_command(kHwCmdChannelShown);
     return r;
 }
 
@@ -601,7 +601,7 @@ bool YControl::set_bandwidth_limit(int id, int mode, bool notify) {
         if ((had_custom || moved) && l.get_acq_depth() != 0)
             l.set_acq_depth(0, notify);
     }
-    hw_push_command(5);
+    hw_push_command(kHwCmdChannel);
     return true;
 }
 
@@ -629,7 +629,7 @@ bool YControl::set_custom_bandwidth(int id, std::uint32_t hz, bool notify) {
                 x->refresh_master_scale(id, 0, notify);
             }
         }
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
     }
     return ok;
 }
@@ -664,7 +664,7 @@ void YControl::set_bias_voltage(int id, int steps, bool notify) {
     if (std::fabs(bias) < step / 10)
         bias = 0;
     if (m->set_offset(static_cast<float>(bias / probe), notify))
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
 }
 
 void YControl::get_channel_hw_info(CHANNEL_HW_INFO* out, int id) {

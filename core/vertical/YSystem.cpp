@@ -127,9 +127,9 @@ void YSystem::set_opened_channel_bits(bool only_with_data) {
 
 void YSystem::bind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.bind("adjust_vertical_gain", this, &YSystem::adjust_vertical_gain);
-    reg.bind("set_opened_channel_bits", this, &YSystem::set_opened_channel_bits_hw);
-    reg.bind("adc_auto_calibration", this, &YSystem::adc_auto_calibration);
+    reg.bind(kHwCbVerticalGain, this, &YSystem::adjust_vertical_gain);
+    reg.bind(kHwCbOpenedChannelBits, this, &YSystem::set_opened_channel_bits_hw);
+    reg.bind(kHwCbAdcCalibration, this, &YSystem::adc_auto_calibration);
 }
 
 namespace {

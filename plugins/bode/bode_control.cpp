@@ -34,8 +34,6 @@ constexpr int kStateSweeping = 2;
 constexpr int kStateSingleDone = 3;
 constexpr int kXScale1us = 18;
 constexpr int kBandwidthLimitBelowHz = 4999999;
-constexpr int kCmdChannel = 5;
-constexpr int kCmdChannelState = 26;
 
 } // namespace
 
@@ -187,8 +185,8 @@ void bode_control::restore_user_setup() {
         m->set_scale(c.scale, true);
         m->set_coupling(c.coupling, true);
         m->set_position(c.position, true);
-        hw_push_command(kCmdChannel);
-        hw_push_command(kCmdChannelState);
+        hw_push_command(kHwCmdChannel);
+        hw_push_command(kHwCmdIoAndLeds);
         if (m->get_active() != c.active)
             y->set_channel_active(ch, c.active);
         x->set_scale_index(ch, saved_.xscale[ch], false, true);

@@ -164,11 +164,11 @@ bool DecodeControl::set_decode_bus_switch(int entry, bool on, bool notify) {
     if (!DecodeModel::entry_ok(entry))
         return false;
     if (on) {
-        push(entry == DECODE_SEARCH_ENTRY ? DECODE_CMD_SEARCH : DECODE_CMD_PARAM);
+        push(entry == DECODE_SEARCH_ENTRY ? kHwCmdSearch : kHwCmdDecode);
     } else if (model_->get_event_list_switch(entry) == DECODE_ON) {
         model_->set_event_list_switch(entry, DECODE_OFF, true);
     }
-    push(DECODE_CMD_OUTPUTS);
+    push(kHwCmdIoAndLeds);
     return model_->set_bus_switch(entry, on ? DECODE_ON : DECODE_OFF, notify);
 }
 
@@ -206,7 +206,7 @@ bool DecodeControl::set_decode_src(int entry, int line, std::uint8_t source, boo
         return false;
     if (entry != DECODE_SEARCH_ENTRY) {
         bool ok = model_->set_decode_src(entry, line, source, notify);
-        push(DECODE_CMD_PARAM);
+        push(kHwCmdDecode);
         return ok;
     }
     const std::uint8_t s0 = model_->get_decode_src(entry, 0);
@@ -216,7 +216,7 @@ bool DecodeControl::set_decode_src(int entry, int line, std::uint8_t source, boo
     else if (line == 1 && source == s0)
         model_->set_decode_src(entry, 0, s0 == 0 ? 1 : 0, true);
     bool ok = model_->set_decode_src(entry, line, source, notify);
-    push(DECODE_CMD_SEARCH);
+    push(kHwCmdSearch);
     return ok;
 }
 

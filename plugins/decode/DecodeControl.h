@@ -14,6 +14,7 @@
 // that touch several cells are sequences of such accesses.
 #include "DecodeLinks.h"
 #include "DecodeModel.h"
+#include "hw_command_table.h"
 
 #include <array>
 #include <atomic>
@@ -27,10 +28,6 @@ class TriggerControl;
 class kel_obj;
 struct LogicValue;
 
-constexpr int DECODE_CMD_TYPE = 31;
-constexpr int DECODE_CMD_PARAM = 32;
-constexpr int DECODE_CMD_SEARCH = 35;
-constexpr int DECODE_CMD_OUTPUTS = 26;
 constexpr int DECODE_PROMPT_LIMIT = 49;  // "MSG_WARNING_LIMIT"
 
 class DecodeControl {

@@ -2,6 +2,7 @@
 // trigger's sources, thresholds and settings.
 #include "DecodeControl.h"
 #include "TriggerControl.h"
+#include "hw_command_table.h"
 
 #include <algorithm>
 #include <limits>
@@ -172,5 +173,5 @@ void DecodeControl::copy_trigger_settings() {
         break;
     }
 #undef COPY
-    push(DECODE_CMD_PARAM);
+    push(kHwCmdDecode);
 }

@@ -365,9 +365,9 @@ void DecodeSystem::hw_sync(int bus) {
     decode_can_xl_hw_sync(bus);
 }
 
-void DecodeSystem::set_decode_param_to_hw() { decode_voltage_hw_sync(control_->get_decode_bus_id()); }
-
-void DecodeSystem::decode_param_hw_sync() { read_all_buses(); }
+void DecodeSystem::write_edited_bus_thresholds() {
+    decode_voltage_hw_sync(control_->get_decode_bus_id());
+}
 
 void DecodeSystem::read_all_buses() {
     DecodeRecordStore* store = get_decode_bus();
@@ -379,14 +379,14 @@ void DecodeSystem::read_all_buses() {
 
 void DecodeSystem::bind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.bind("set_decode_param_to_hw", this, &DecodeSystem::set_decode_param_to_hw);
-    reg.bind("decode_param_hw_sync", this, &DecodeSystem::decode_param_hw_sync);
+    reg.bind(kHwCbDecodeEditedBusThresholds, this, &DecodeSystem::write_edited_bus_thresholds);
+    reg.bind(kHwCbDecodeReadAllBuses, this, &DecodeSystem::read_all_buses);
 }
 
 void DecodeSystem::unbind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.unbind("set_decode_param_to_hw");
-    reg.unbind("decode_param_hw_sync");
+    reg.unbind(kHwCbDecodeEditedBusThresholds);
+    reg.unbind(kHwCbDecodeReadAllBuses);
 }
 
 int decode_system_init() {
@@ -401,6 +401,6 @@ int decode_system_init() {
     // At start-up the manager comes later and its first pass runs every slot; a late start
     // (tests) queues the parameter slot itself.
     if (get_hw_manager())
-        hw_push_command(DECODE_CMD_PARAM);
+        hw_push_command(kHwCmdDecode);
     return 1;
 }

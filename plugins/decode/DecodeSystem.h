@@ -102,10 +102,11 @@ public:
     // The decoder select code of a bus's protocol settings.
     int select_code(int bus) const;
 
-    // Slot 32's callbacks: the thresholds of the edited bus, then the read-out of the buses.
-    void set_decode_param_to_hw();
-    void decode_param_hw_sync();
-    // The read-out of buses 0..3 into the process's record store, after each acquisition.
+    // Slot 32's callbacks (kHwCbDecodeEditedBusThresholds, kHwCbDecodeReadAllBuses): the
+    // thresholds of the bus being edited, then the read-out of the buses.
+    void write_edited_bus_thresholds();
+    // The read-out of buses 0..3 into the process's record store, after each acquisition and
+    // after a change of the decode settings.
     void read_all_buses();
 
     // --- record read-out (DecodeReadout.cpp)

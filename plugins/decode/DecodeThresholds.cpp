@@ -2,6 +2,7 @@
 // of a channel, the voltages that follow the positions and the knob and scale changes.
 #include "Assistant.h"
 #include "DecodeControl.h"
+#include "hw_command_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,7 +59,7 @@ bool DecodeControl::set_bus_position(int ch, int level, int position, bool notif
     model_->set_decode_level_volts(ch, 0, static_cast<float>(get_dcd_voltage(ch, 0, nullptr)), true);
     model_->set_decode_level_volts(ch, 1, static_cast<float>(get_dcd_voltage(ch, 1, nullptr)), true);
     model_->set_decode_level_probe(ch, channel(ch).probe, false);
-    push(DECODE_CMD_PARAM);
+    push(kHwCmdDecode);
     return ok;
 }
 

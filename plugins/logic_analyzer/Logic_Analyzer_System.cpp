@@ -569,7 +569,7 @@ int logic_analyzer_system_init() {
         return 1;
     auto* s = new Logic_Analyzer_System();  // lives for the process
     g_system.store(s);
-    hw_callbacks().bind("logic_analyzer_hw_sync", s, &Logic_Analyzer_System::logic_analyzer_hw_sync);
+    hw_callbacks().bind(kHwCbLogicAnalyzer, s, &Logic_Analyzer_System::logic_analyzer_hw_sync);
     // At start-up the manager comes later and its first pass runs every slot; the core
     // synchronises the groups once the settings are loaded. A late start (tests) does it here.
     if (get_hw_manager())

@@ -10,6 +10,7 @@
 #include "console_log.h"
 #include "divisor_ladder.h"
 #include "fft_views.h"
+#include "hw_command_table.h"
 #include "mono_clock.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kCmdDepth = 14;
-constexpr int kCmdOutputs = 26;
 constexpr int kPromptAdjustDepth = 26;
 constexpr int kPromptLimit = 49;
 constexpr int kPromptFftDisabled = 50;
@@ -182,7 +181,7 @@ void FFTControl::fft_autoset(int ch) {
     clear_fft_hold(ch);
     L().set_scale_index(ch, 9);
     clear_fft_hold(ch);
-    L().push_command(kCmdOutputs);
+    L().push_command(kHwCmdIoAndLeds);
     engine(ch)->request_autoscale(1);
 }
 
@@ -302,7 +301,7 @@ void FFTControl::load_default() {
         set_fft_unit(ch, 0, true);
         L().set_scale_index(ch, 13);
         clear_fft_hold(ch);
-        L().push_command(kCmdOutputs);
+        L().push_command(kHwCmdIoAndLeds);
         L().set_position(ch, 0);
         L().reapply_scale_and_position(ch);
         clear_fft_hold(ch);
@@ -361,7 +360,7 @@ int FFTControl::set_fft_points(int ch, int index, bool notify) {
     }
     const std::uint32_t depth = kDepthTable[depth_index];
     L().set_manual_depth(std::max<std::uint32_t>(depth, 25000));
-    L().push_command(kCmdDepth);
+    L().push_command(kHwCmdDepth);
     nyquist_pending_[ch - 12] = 1;
     if (static_cast<std::int64_t>(depth) != L().record_length())
         L().prompt(kPromptAdjustDepth);

@@ -5,6 +5,7 @@
 
 #include "FftEngineLinks.h"
 #include "console_log.h"
+#include "hw_command_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr int kGroundCoupling = 2;
-constexpr int kCmdOutputs = 26;
 
 // The 1-2-5 scale ladder, index -18 (1e-9) .. 20 (5000).
 double ladder(int k) {
@@ -121,7 +121,7 @@ void MathFFT::auto_scale(float top, float bottom) {
     }
     l.set_scale_index(channel_id_, k);
     clear_hold();
-    l.push_command(kCmdOutputs);
+    l.push_command(kHwCmdIoAndLeds);
     update_labels();
 }
 

@@ -27,7 +27,6 @@ constexpr int kMinScale = -17;
 constexpr int kMaxScale = 20;
 // Every pass of the auto-scale moves the scale within -17..20.
 constexpr int kMaxScalePasses = kMaxScale - kMinScale + 1;
-constexpr int kCmdOutputs = 26;
 constexpr int kDispPoints = 2000;
 constexpr float kNoSignalCodes = 2000.0f;
 
@@ -179,7 +178,7 @@ int MathOpt::base_math_calculate(int ch) {
             record(s);
         } else {
             ym->set_scale(static_cast<std::int8_t>(std::clamp(s + step, kMinScale, kMaxScale)), true);
-            hw_push_command(kCmdOutputs);
+            hw_push_command(kHwCmdIoAndLeds);
             record(ym->get_scale());
             centre = false;
         }

@@ -1,5 +1,6 @@
 #include "RecordControl.h"
 
+#include "hw_command_table.h"
 #include "hw_interface.h"
 #include "mono_clock.h"
 
@@ -170,7 +171,7 @@ int RecordControl::start_stop_record() {
         set_record_state(RECORD_RECORDED, true);
         const std::uint32_t frames = hw() ? hw()->get_record_total() : 0;
         if (frames == 0)
-            push(kCmdClear);
+            push(kHwCmdAcqClean);
         set_record_rec(frames, true);
         set_record_end(frames, true);
         // With no frame the range is the first frame alone, not (0, -1): an end of all ones
@@ -179,8 +180,8 @@ int RecordControl::start_stop_record() {
             h->set_record_play_range(0, frames == 0 ? 0 : static_cast<int>(frames - 1));
         if (links_.acq_stop)
             links_.acq_stop();
-        push(kCmdAll);
-        push(kCmdRecord);
+        push(kHwCmdAll);
+        push(kHwCmdRecord);
         return 1;
     }
     bool any = false;
@@ -213,9 +214,9 @@ int RecordControl::start_stop_record() {
         starting_ = false;
         if (links_.acq_run)
             links_.acq_run(kRunReset);
-        push(kCmdRestart);
+        push(kHwCmdIoAndLeds);
     }
-    push(kCmdRecord);
+    push(kHwCmdRecord);
     return 1;
 }
 
@@ -233,16 +234,16 @@ void RecordControl::start_stop_play() {
         std::printf("record:  start play\r\n");
         set_record_state(RECORD_PLAYING, true);
     }
-    push(kCmdAll);
-    push(kCmdRecord);
+    push(kHwCmdAll);
+    push(kHwCmdRecord);
 }
 
 int RecordControl::step_frames(int step) {
     if (get_record_state() != RECORD_PAUSED)
         return 0;
     set_play_step(step, true);
-    push(kCmdAll);
-    push(kCmdRecord);
+    push(kHwCmdAll);
+    push(kHwCmdRecord);
     return 1;
 }
 
@@ -250,8 +251,8 @@ int RecordControl::goto_start_frame() {
     if (get_record_state() != RECORD_PAUSED)
         return 0;
     set_record_cur(get_record_start(), true);
-    push(kCmdAll);
-    push(kCmdRecord);
+    push(kHwCmdAll);
+    push(kHwCmdRecord);
     return 1;
 }
 
@@ -259,8 +260,8 @@ int RecordControl::goto_end_frame() {
     if (get_record_state() != RECORD_PAUSED)
         return 0;
     set_record_cur(get_record_end() - 1, true);
-    push(kCmdAll);
-    push(kCmdRecord);
+    push(kHwCmdAll);
+    push(kHwCmdRecord);
     return 1;
 }
 
@@ -270,7 +271,7 @@ bool RecordControl::set_record_enable(bool on, bool notify) {
     set_record_state(RECORD_IDLE, true);
     set_record_rec(0, true);
     const bool r = model_->c_record_en->set(on, notify);
-    push(kCmdRecord);
+    push(kHwCmdRecord);
     return r;
 }
 
@@ -358,8 +359,8 @@ void RecordControl::recording_handler(bool take_data) {
         if (links_.acq_stop)
             links_.acq_stop();
         if (frames == 0)
-            push(kCmdClear);
-        push(kCmdAll);
+            push(kHwCmdAcqClean);
+        push(kHwCmdAll);
     }
     if (take_data && frames != 0 && links_.take_channel_data)
         for (int ch = 0; ch < 4; ++ch)
@@ -446,6 +447,6 @@ void RecordControl::pace_playback() {
     // not reach it); 39 redraws with the new frame. The loop stays due until the
     // synchronisation has run, so it does not sleep between this push and its execution.
     step_pending_.store(true);
-    push(kCmdRecord);
-    push(kCmdAll);
+    push(kHwCmdRecord);
+    push(kHwCmdAll);
 }

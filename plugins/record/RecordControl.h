@@ -8,6 +8,7 @@
 // pace_playback) rather than by a sleep, so "mtxMainThread" is never held through a pause.
 #include "RecordModel.h"
 #include "Singleton_template.h"
+#include "hw_command_table.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,7 +52,6 @@ std::uint32_t play_interval_clocks(double ns);
 
 class RecordControl : public Singleton_template<RecordControl> {
 public:
-    static constexpr int kCmdRestart = 26, kCmdAll = 39, kCmdRecord = 41, kCmdClear = 42;
     static constexpr int kPromptRecordDisable = 64, kPromptSrcDisable = 53, kPromptAverage = 62,
                          kPromptIllegal = 65;
 

@@ -109,7 +109,7 @@ void record_system_init() {
             a->copy_exe_status_to_data(ch);
         }
     };
-    hw_callbacks().bind("record_hw", &r, &RecordControl::record_hw);
+    hw_callbacks().bind(kHwCbRecord, &r, &RecordControl::record_hw);
     // The pause between played frames ends at a deadline the acquisition thread looks at in
     // each iteration; the iteration's gate opens for it (AcquireControl::need_process).
     if (TaskRegistry* t = TaskRegistry::instance())

@@ -217,14 +217,14 @@ void kel_search_system::write_condition() {
 
 void kel_search_system::bind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.bind("search_param_hw_sync", this, &kel_search_system::search_param_hw_sync);
-    reg.bind("search_type_hw_sync", this, &kel_search_system::search_type_hw_sync);
+    reg.bind(kHwCbSearchParameters, this, &kel_search_system::search_param_hw_sync);
+    reg.bind(kHwCbSearchType, this, &kel_search_system::search_type_hw_sync);
 }
 
 void kel_search_system::unbind_callbacks() {
     HwCallbackRegistry& reg = hw_callbacks();
-    reg.unbind("search_param_hw_sync");
-    reg.unbind("search_type_hw_sync");
+    reg.unbind(kHwCbSearchParameters);
+    reg.unbind(kHwCbSearchType);
 }
 
 int search_system_init() {

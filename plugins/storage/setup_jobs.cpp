@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kTextSaveTo = 40;
 constexpr int kTextSpaceFull = 45;
-constexpr int kCmdAll = 39;
 
 void prompt(int id) { show_prompt_default(id); }
 void prompt_text(const std::string& s) { show_prompt_text(s.c_str(), 2, 6, 5); }
@@ -92,7 +91,7 @@ int load_setup_file(const std::string& real) {
         run(s.reapply_fft);
         run(s.reapply_meas_indicator);
         run(s.update_counter_precision);
-        hw_push_command(kCmdAll);
+        hw_push_command(kHwCmdAll);
         auto& basic = utility_basic_control::instance();
         basic.set_language(basic.get_language());
         prompt(kPromptLoadDone);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kCmdAll = 39;
-
 std::string ramfs_dir() {
     return osc::sys_path(kSetupRamfsDir);
 }
@@ -53,7 +51,7 @@ int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
     }
     if (YControl* y = get_y_controller())
         y->reapply_channel_active();
-    hw_push_command(kCmdAll);
+    hw_push_command(kHwCmdAll);
     auto& basic = utility_basic_control::instance();
     basic.set_language(basic.get_language());
     unmount_ramfs();

@@ -76,7 +76,7 @@ void restart_acq() {
         h->set_system_reset(0);
     }
     h->set_force_arm_read_en(0);
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
 }
 
 // Volts per division recorded with the channel's data (probe applied).

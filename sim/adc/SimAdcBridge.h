@@ -10,6 +10,7 @@
 // byte first half), offset (0x60..0x67, one per core half) and full-scale (0x55) codes
 // correct; which half delivers a sample follows the routing. Without errors the chip is ideal.
 #include "SimFpga.h"
+#include "fpga_registers.h"
 
 #include <array>
 #include <cstdint>
@@ -40,13 +41,13 @@ struct SimAdcChipWrite {
 class SimAdcBridge {
 public:
     static constexpr std::uint16_t kChipId = 0x0A51;
-    static constexpr std::uint16_t kRegGo = 20;
-    static constexpr std::uint16_t kRegData = 24;
-    static constexpr std::uint16_t kRegCmd = 26;
-    static constexpr std::uint16_t kRegAnswer = 4978;
-    static constexpr std::uint16_t kRegLatch = 0x458;
-    static constexpr std::uint16_t kRegReady = 0x10B4;
-    static constexpr std::uint16_t kRegChannelMode = 50;
+    static constexpr std::uint16_t kRegGo = fpga_reg::adc_send_en;
+    static constexpr std::uint16_t kRegData = fpga_reg::adc_send_dataL;
+    static constexpr std::uint16_t kRegCmd = fpga_reg::adc_send_dataH;
+    static constexpr std::uint16_t kRegAnswer = fpga_reg::adc_bridge_answer;
+    static constexpr std::uint16_t kRegLatch = fpga_reg::adc_lane_latch;
+    static constexpr std::uint16_t kRegReady = fpga_reg::adc_lane_ready;
+    static constexpr std::uint16_t kRegChannelMode = fpga_reg::channel_mode;
     // Gain change of one fine-gain code, level change of one offset code, and gain change
     // of one full-scale step away from 32.
     static constexpr double kGainPerCode = 1.5216 / 3000.0;

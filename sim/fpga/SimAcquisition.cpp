@@ -7,6 +7,7 @@
 #include "SimFrontEnd.h"
 #include "SimReadPath.h"
 #include "SimRecordLayout.h"
+#include "fpga_registers.h"
 #include "mono_clock.h"
 
 #include <algorithm>
@@ -16,15 +17,15 @@
 namespace osc::sim {
 namespace {
 
-constexpr std::uint16_t kRegFlow = 74;
-constexpr std::uint16_t kRegGapLow = 76, kRegGapHigh = 78;
-constexpr std::uint16_t kRegMode = 80;
-constexpr std::uint16_t kRegAverages = 168;
-constexpr std::uint16_t kRegForce = 250;
-constexpr std::uint16_t kRegSingle = 282;
-constexpr std::uint16_t kRegNormal = 284;
-constexpr std::uint16_t kRegOpen = 64;
-constexpr std::uint16_t kRegLaGroups = 114;
+constexpr std::uint16_t kRegFlow = fpga_reg::deep_data_flow;
+constexpr std::uint16_t kRegGapLow = fpga_reg::deep_gapL, kRegGapHigh = fpga_reg::deep_gapH;
+constexpr std::uint16_t kRegMode = fpga_reg::Acq_mod;
+constexpr std::uint16_t kRegAverages = fpga_reg::average_num;
+constexpr std::uint16_t kRegForce = fpga_reg::force_trig_timeover;
+constexpr std::uint16_t kRegSingle = fpga_reg::single;
+constexpr std::uint16_t kRegNormal = fpga_reg::trg_normal;
+constexpr std::uint16_t kRegOpen = fpga_reg::opened_ch;
+constexpr std::uint16_t kRegLaGroups = fpga_reg::la_ch_onoff;
 constexpr std::uint32_t kFirBorder = 128;
 constexpr double kClockWordRate = 156250000.0;
 

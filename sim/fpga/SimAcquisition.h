@@ -42,6 +42,7 @@
 // kMinPeriodMs, on a signal time that follows the real one.
 #include "SimAcquisitionTrigger.h"
 #include "SimBoardSignals.h"
+#include "fpga_registers.h"
 
 #include <array>
 #include <atomic>
@@ -117,16 +118,16 @@ public:
     // past this many read as filler.
     static constexpr std::uint32_t kMaxRecordPoints = 1u << 23;
 
-    static constexpr std::uint16_t kRegSysRst = 2;
-    static constexpr std::uint16_t kRegAcqEn = 142;
-    static constexpr std::uint16_t kRegClean = 352;
-    static constexpr std::uint16_t kRegRestart = 780;
-    static constexpr std::uint16_t kRegFirEn = 838;
-    static constexpr std::uint16_t kRegFirDin = 844;
-    static constexpr std::uint16_t kRegFirValid = 846;
-    static constexpr std::uint16_t kRegTrigState = 4908;
-    static constexpr std::uint16_t kRegNewAcq = 4912;
-    static constexpr std::uint16_t kRegFinePos = 4992;
+    static constexpr std::uint16_t kRegSysRst = fpga_reg::sys_rst;
+    static constexpr std::uint16_t kRegAcqEn = fpga_reg::acq_en;
+    static constexpr std::uint16_t kRegClean = fpga_reg::ACQ_CLEAN;
+    static constexpr std::uint16_t kRegRestart = fpga_reg::restart_acquire;
+    static constexpr std::uint16_t kRegFirEn = fpga_reg::fir_en;
+    static constexpr std::uint16_t kRegFirDin = fpga_reg::fir_filter_coeff_din;
+    static constexpr std::uint16_t kRegFirValid = fpga_reg::fir_filter_coeff_valid;
+    static constexpr std::uint16_t kRegTrigState = fpga_reg::trig_state;
+    static constexpr std::uint16_t kRegNewAcq = fpga_reg::new_acq;
+    static constexpr std::uint16_t kRegFinePos = fpga_reg::insert_trg_pos;
     static constexpr std::uint16_t kRegMean[4] = {4930, 4932, 5132, 5134};
     static constexpr std::uint16_t kRegMax[4] = {4934, 4936, 4938, 4940};
     static constexpr std::uint16_t kRegMin[4] = {5016, 5018, 5020, 5022};

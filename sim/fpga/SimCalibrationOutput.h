@@ -9,6 +9,7 @@
 // write: the engine's lock is not taken under the FPGA's.
 #include "SimAcquisition.h"
 #include "SimFpga.h"
+#include "fpga_registers.h"
 
 #include <array>
 #include <mutex>
@@ -17,7 +18,7 @@ namespace osc::sim {
 
 class SimCalibrationOutput {
 public:
-    static constexpr std::uint16_t kRegSelect = 252;
+    static constexpr std::uint16_t kRegSelect = fpga_reg::SquareSel;
     static constexpr int kSelZero = 6;
     static constexpr int kSelThree = 5;
 

@@ -20,6 +20,7 @@
 // completed gate, which a restart does not change.
 #include "SimBoardSignals.h"
 #include "SimFpga.h"
+#include "fpga_registers.h"
 
 #include <array>
 #include <cstdint>
@@ -31,14 +32,15 @@ namespace osc::sim {
 class SimCounter {
 public:
     static constexpr double kRefHz = 156250000.0;
-    static constexpr std::uint16_t kRegGate = 254;
-    static constexpr std::uint16_t kRegReset = 122;
-    static constexpr std::uint16_t kRegDigitalSource = 554;
-    static constexpr std::uint16_t kRegTotalClear = 1276;
-    static constexpr std::uint16_t kRegTotalEnable = 1278;
-    static constexpr std::uint16_t kRegChannelPairs = 4874;  // CH1 N; + 8 per channel, R at + 4
-    static constexpr std::uint16_t kRegDigitalPair = 4922;
-    static constexpr std::uint16_t kRegExternalPair = 4960;
+    static constexpr std::uint16_t kRegGate = fpga_reg::cymometer_fre_gate;
+    static constexpr std::uint16_t kRegReset = fpga_reg::cymometer_rst;
+    static constexpr std::uint16_t kRegDigitalSource = fpga_reg::counter_digital_source;
+    static constexpr std::uint16_t kRegTotalClear = fpga_reg::add_clear;
+    static constexpr std::uint16_t kRegTotalEnable = fpga_reg::add_enable;
+    // CH1 N; + 8 per channel, R at + 4.
+    static constexpr std::uint16_t kRegChannelPairs = fpga_reg::cymometer1_n_l;
+    static constexpr std::uint16_t kRegDigitalPair = fpga_reg::cymometerLA_n_l;
+    static constexpr std::uint16_t kRegExternalPair = fpga_reg::cymometerExt_n_l;
     static constexpr std::uint16_t kRegTotals[6] = {5376, 5382, 5388, 5634, 5640, 5646};
     static constexpr std::uint64_t kTotalMask = (std::uint64_t{1} << 48) - 1;
 

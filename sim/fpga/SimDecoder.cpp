@@ -2,6 +2,7 @@
 
 #include "SimFpga.h"
 #include "SimReadPath.h"
+#include "fpga_registers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +10,24 @@
 namespace osc::sim {
 namespace {
 
-constexpr std::uint16_t kRegOffset0 = 286, kRegOffset1 = 288, kRegOffset2 = 304;
-constexpr std::uint16_t kRegComparator = 2562;
-constexpr std::uint16_t kRegEnable = 2590, kRegSourceLow = 2586, kRegSourceHigh = 2588;
-constexpr std::uint16_t kRegDepthLow = 2582, kRegDepthHigh = 2584;
-constexpr std::uint16_t kRegSelect = 2602;
+constexpr std::uint16_t kRegOffset0 = fpga_reg::mso_ddr_offsetL;
+constexpr std::uint16_t kRegOffset1 = fpga_reg::mso_ddr_offsetH;
+constexpr std::uint16_t kRegOffset2 = fpga_reg::mso_ddr_offsetT;
+constexpr std::uint16_t kRegComparator = fpga_reg::Dcd_Soft1_cmpCH1;
+constexpr std::uint16_t kRegEnable = fpga_reg::dcd_read_enable;
+constexpr std::uint16_t kRegSourceLow = fpga_reg::dcd_read_param_l;
+constexpr std::uint16_t kRegSourceHigh = fpga_reg::dcd_read_param_h;
+constexpr std::uint16_t kRegDepthLow = fpga_reg::dcd_read_length_l;
+constexpr std::uint16_t kRegDepthHigh = fpga_reg::dcd_read_length_h;
+constexpr std::uint16_t kRegSelect = fpga_reg::decode_type;
 constexpr std::uint16_t kSearchSelect = 21;
-constexpr std::uint16_t kRegPeriodLow = 2608, kRegPeriodHigh = 2610;
-constexpr std::uint16_t kRegUart = 2962, kRegSpiCs = 2964, kRegSpiSel = 2966, kRegSpiPol = 2968, kRegLin = 2986;
+constexpr std::uint16_t kRegPeriodLow = fpga_reg::bus_afterSampleL;
+constexpr std::uint16_t kRegPeriodHigh = fpga_reg::bus_afterSampleH;
+constexpr std::uint16_t kRegUart = fpga_reg::search_code;
+constexpr std::uint16_t kRegSpiCs = fpga_reg::decode_spi_cs;
+constexpr std::uint16_t kRegSpiSel = fpga_reg::decode_spi_sel;
+constexpr std::uint16_t kRegSpiPol = fpga_reg::decode_spi_pol;
+constexpr std::uint16_t kRegLin = fpga_reg::decode_lin;
 constexpr std::uint32_t kSourceDecoder = 1;
 constexpr int kRecordBytes = 20;
 constexpr int kUnitBytes = 16;

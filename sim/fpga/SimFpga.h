@@ -10,6 +10,7 @@
 // 4914 by its low byte.
 // Interrupts: a FIFO at "/dev/ioIrq" below the runtime root; an interrupt writes 3 status
 // bytes, and the next is written only once the reader has taken them.
+#include "fpga_registers.h"
 #include "fpga_transport.h"
 
 #include <atomic>
@@ -58,15 +59,15 @@ public:
     using TickHook = std::function<void(SimFpga&)>;
 
     // Register numbers the core models.
-    static constexpr std::uint16_t kRegEchoSource = 148;
-    static constexpr std::uint16_t kRegEchoSelfTest = 916;
-    static constexpr std::uint16_t kRegEchoLink = 5012;
-    static constexpr std::uint16_t kRegStreamSelect = 170;
-    static constexpr std::uint16_t kRegVersionLow = 4098;
-    static constexpr std::uint16_t kRegVersionHigh = 4100;
-    static constexpr std::uint16_t kRegFifoRemain = 4914;
-    static constexpr std::uint16_t kRegInfoFirst = 5120;
-    static constexpr std::uint16_t kRegDieTemp = 5136;
+    static constexpr std::uint16_t kRegEchoSource = fpga_reg::echo_source;
+    static constexpr std::uint16_t kRegEchoSelfTest = fpga_reg::echo_self_test;
+    static constexpr std::uint16_t kRegEchoLink = fpga_reg::echo_link;
+    static constexpr std::uint16_t kRegStreamSelect = fpga_reg::data_float_sel;
+    static constexpr std::uint16_t kRegVersionLow = fpga_reg::fpga_version_low;
+    static constexpr std::uint16_t kRegVersionHigh = fpga_reg::fpga_version_high;
+    static constexpr std::uint16_t kRegFifoRemain = fpga_reg::ddr_rfifo_remain;
+    static constexpr std::uint16_t kRegInfoFirst = fpga_reg::info_first;
+    static constexpr std::uint16_t kRegDieTemp = fpga_reg::fpga_tmepratrue;
     static constexpr const char* kIrqPath = "/dev/ioIrq";
 
     explicit SimFpga(const SimFpgaConfig& cfg = {});

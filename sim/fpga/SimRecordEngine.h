@@ -13,6 +13,7 @@
 // acquisition, whether or not the acquisition runs. fast_en, free_run and the play interval
 // are stored and otherwise ignored.
 #include "SimAcquisition.h"
+#include "fpga_registers.h"
 
 #include <cstdint>
 #include <mutex>
@@ -24,10 +25,18 @@ class SimFpga;
 
 class SimRecordEngine {
 public:
-    static constexpr std::uint16_t kRegEnable = 38, kRegIntervalL = 40, kRegIntervalH = 42,
-                                   kRegPlayStartL = 178, kRegPlayStartH = 180, kRegMaxL = 182,
-                                   kRegMaxH = 184, kRegPlayEndL = 290, kRegPlayEndH = 292,
-                                   kRegOverflow = 4920, kRegTotalL = 4944, kRegTotalH = 4946;
+    static constexpr std::uint16_t kRegEnable = fpga_reg::wave_record_en;
+    static constexpr std::uint16_t kRegIntervalL = fpga_reg::record_intervalL;
+    static constexpr std::uint16_t kRegIntervalH = fpga_reg::record_intervalH;
+    static constexpr std::uint16_t kRegPlayStartL = fpga_reg::record_play_startL;
+    static constexpr std::uint16_t kRegPlayStartH = fpga_reg::record_play_startH;
+    static constexpr std::uint16_t kRegMaxL = fpga_reg::record_max_numL;
+    static constexpr std::uint16_t kRegMaxH = fpga_reg::record_max_numH;
+    static constexpr std::uint16_t kRegPlayEndL = fpga_reg::record_play_endL;
+    static constexpr std::uint16_t kRegPlayEndH = fpga_reg::record_play_endH;
+    static constexpr std::uint16_t kRegOverflow = fpga_reg::record_overflow;
+    static constexpr std::uint16_t kRegTotalL = fpga_reg::record_total_l;
+    static constexpr std::uint16_t kRegTotalH = fpga_reg::record_total_h;
 
     SimRecordEngine(SimFpga& fpga, SimAcquisition& acq);
     SimRecordEngine(const SimRecordEngine&) = delete;

@@ -16,6 +16,7 @@
 // Sampling follows the instrument's monotonic clock (tests step it with a fake clock):
 // every tick of the FPGA adds the points due since the last one.
 #include "SimFpga.h"
+#include "fpga_registers.h"
 
 #include <cstdint>
 #include <deque>
@@ -27,16 +28,16 @@ namespace osc::sim {
 
 class SimScanFifo {
   public:
-    static constexpr std::uint16_t kRegSysRst = 2;
-    static constexpr std::uint16_t kRegFlow = 68;
-    static constexpr std::uint16_t kRegGapLow = 70;
-    static constexpr std::uint16_t kRegGapHigh = 72;
-    static constexpr std::uint16_t kRegScanFlag = 104;
-    static constexpr std::uint16_t kRegTakeLatch = 1388;
-    static constexpr std::uint16_t kRegTakeLow = 1392;
-    static constexpr std::uint16_t kRegTakeHigh = 1394;
-    static constexpr std::uint16_t kRegRemain = 4906;
-    static constexpr std::uint16_t kRegReady = 4968;
+    static constexpr std::uint16_t kRegSysRst = fpga_reg::sys_rst;
+    static constexpr std::uint16_t kRegFlow = fpga_reg::nor_data_flow;
+    static constexpr std::uint16_t kRegGapLow = fpga_reg::nor_gapL;
+    static constexpr std::uint16_t kRegGapHigh = fpga_reg::nor_gapH;
+    static constexpr std::uint16_t kRegScanFlag = fpga_reg::scan_flag;
+    static constexpr std::uint16_t kRegTakeLatch = fpga_reg::scan_read_cnt_en;
+    static constexpr std::uint16_t kRegTakeLow = fpga_reg::scan_read_cnt_l;
+    static constexpr std::uint16_t kRegTakeHigh = fpga_reg::scan_read_cnt_h;
+    static constexpr std::uint16_t kRegRemain = fpga_reg::scan_remain_len;
+    static constexpr std::uint16_t kRegReady = fpga_reg::scan_ready;
     static constexpr std::uint8_t kFirstAnalogStream = 1;
     static constexpr std::uint8_t kFirstDigitalStream = 13;
     static constexpr int kAnalog = 4;

@@ -3,19 +3,31 @@
 #include "SimBusSignals.h"
 #include "SimFpga.h"
 #include "SimReadPath.h"
+#include "fpga_registers.h"
 
 #include <algorithm>
 
 namespace osc::sim {
 namespace {
 
-constexpr std::uint16_t kRegOffset0 = 286, kRegOffset1 = 288, kRegOffset2 = 304;
-constexpr std::uint16_t kRegUpper = 2562, kRegLower = 2570;
-constexpr std::uint16_t kRegLengthLow = 2582, kRegLengthHigh = 2584;
-constexpr std::uint16_t kRegWidthLow = 2586, kRegWidthHigh = 2588, kRegEnable = 2590;
-constexpr std::uint16_t kRegSelect = 2602, kRegSource = 2962;
-constexpr std::uint16_t kRegType = 3020, kRegConfig = 3022, kRegMaxLow = 3024, kRegMaxHigh = 3026;
-constexpr std::uint16_t kRegMinLow = 3028, kRegMinHigh = 3030, kRegSymbols = 3034, kRegEdgeNum = 3042;
+constexpr std::uint16_t kRegOffset0 = fpga_reg::mso_ddr_offsetL;
+constexpr std::uint16_t kRegOffset1 = fpga_reg::mso_ddr_offsetH;
+constexpr std::uint16_t kRegOffset2 = fpga_reg::mso_ddr_offsetT;
+constexpr std::uint16_t kRegUpper = fpga_reg::Dcd_Soft1_cmpCH1, kRegLower = fpga_reg::Dcd_Soft2_cmpCH1;
+constexpr std::uint16_t kRegLengthLow = fpga_reg::dcd_read_length_l;
+constexpr std::uint16_t kRegLengthHigh = fpga_reg::dcd_read_length_h;
+constexpr std::uint16_t kRegWidthLow = fpga_reg::dcd_read_param_l;
+constexpr std::uint16_t kRegWidthHigh = fpga_reg::dcd_read_param_h;
+constexpr std::uint16_t kRegEnable = fpga_reg::dcd_read_enable;
+constexpr std::uint16_t kRegSelect = fpga_reg::decode_type, kRegSource = fpga_reg::search_code;
+constexpr std::uint16_t kRegType = fpga_reg::search_type;
+constexpr std::uint16_t kRegConfig = fpga_reg::search_config;
+constexpr std::uint16_t kRegMaxLow = fpga_reg::search_time_max_l;
+constexpr std::uint16_t kRegMaxHigh = fpga_reg::search_time_max_h;
+constexpr std::uint16_t kRegMinLow = fpga_reg::search_time_min_l;
+constexpr std::uint16_t kRegMinHigh = fpga_reg::search_time_min_h;
+constexpr std::uint16_t kRegSymbols = fpga_reg::search_ch_state;
+constexpr std::uint16_t kRegEdgeNum = fpga_reg::search_edge_num;
 constexpr int kSources = 20;
 constexpr int kRecordBytes = 20;
 constexpr std::size_t kUnitBytes = 16;

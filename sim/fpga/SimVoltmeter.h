@@ -19,6 +19,7 @@
 // A channel with a sample count of 0 models a voltmeter that delivered nothing.
 #include "SimAdcCodeModel.h"
 #include "SimFpga.h"
+#include "fpga_registers.h"
 
 #include <array>
 #include <atomic>
@@ -41,15 +42,15 @@ struct SimBoardTemperature {
 
 class SimVoltmeter {
 public:
-    static constexpr std::uint16_t kRegChannel = 356;
-    static constexpr std::uint16_t kRegRestart = 358;
-    static constexpr std::uint16_t kRegHold = 360;
-    static constexpr std::uint16_t kRegPeriodLow = 1036;
-    static constexpr std::uint16_t kRegPeriodHigh = 1038;
-    static constexpr std::uint16_t kRegSquareSum = 5138;
-    static constexpr std::uint16_t kRegCountLow = 5146;
-    static constexpr std::uint16_t kRegCountHigh = 5148;
-    static constexpr std::uint16_t kRegSum = 5150;
+    static constexpr std::uint16_t kRegChannel = fpga_reg::dvm_ch;
+    static constexpr std::uint16_t kRegRestart = fpga_reg::dvm_restart;
+    static constexpr std::uint16_t kRegHold = fpga_reg::dvm_latch;
+    static constexpr std::uint16_t kRegPeriodLow = fpga_reg::dvm_over_time_cnt_l;
+    static constexpr std::uint16_t kRegPeriodHigh = fpga_reg::dvm_over_time_cnt_h;
+    static constexpr std::uint16_t kRegSquareSum = fpga_reg::dvm_v2_sum1;
+    static constexpr std::uint16_t kRegCountLow = fpga_reg::dvm_cnt1;
+    static constexpr std::uint16_t kRegCountHigh = fpga_reg::dvm_cnt2;
+    static constexpr std::uint16_t kRegSum = fpga_reg::dvm_sum1;
     static constexpr std::uint32_t kDefaultSamples = 4096;
     static constexpr double kRefHz = 156250000.0;
     static constexpr double kDefaultPeriodS = 0.025;

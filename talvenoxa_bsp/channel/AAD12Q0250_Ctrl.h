@@ -5,6 +5,7 @@
 // for board temperature. The calibration steps change those codes in the image and on the
 // chip and report how much they moved.
 #include "ADC_Ctrl.h"
+#include "fpga_registers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,12 +29,12 @@ struct AdcLane {
 class AAD12Q0250_Ctrl : public ADC_Ctrl {
 public:
     // FPGA bridge registers.
-    static constexpr std::uint16_t kRegBridgeGo = 20;
-    static constexpr std::uint16_t kRegBridgeData = 24;
-    static constexpr std::uint16_t kRegBridgeCmd = 26;
-    static constexpr std::uint16_t kRegBridgeRead = 0x1372;
-    static constexpr std::uint16_t kRegLaneLatch = 0x458;
-    static constexpr std::uint16_t kRegLaneReady = 0x10B4;
+    static constexpr std::uint16_t kRegBridgeGo = fpga_reg::adc_send_en;
+    static constexpr std::uint16_t kRegBridgeData = fpga_reg::adc_send_dataL;
+    static constexpr std::uint16_t kRegBridgeCmd = fpga_reg::adc_send_dataH;
+    static constexpr std::uint16_t kRegBridgeRead = fpga_reg::adc_bridge_answer;
+    static constexpr std::uint16_t kRegLaneLatch = fpga_reg::adc_lane_latch;
+    static constexpr std::uint16_t kRegLaneReady = fpga_reg::adc_lane_ready;
     // How long a tap waits for the lane read-backs before it counts as invalid.
     static constexpr int kLaneReadyTimeoutMs = 20;
 

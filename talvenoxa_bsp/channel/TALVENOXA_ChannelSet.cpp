@@ -164,13 +164,13 @@ void TALVENOXA_ChannelSet::init_channels() {
         if (model_init)
             model_init(ch, on);
         if (on)
-            hw_push_command(5);
+            hw_push_command(kHwCmdChannel);
         update();
         CHANNEL_HW_INFO info;
         if (src.channel_hw_info && src.channel_hw_info(ch, &info))
             set_gain(ch, &info);
     }
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
     update();
     hw_execute(true);
     for (int ch = 0; ch < 4; ++ch)

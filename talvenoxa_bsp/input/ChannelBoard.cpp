@@ -26,8 +26,6 @@ ProbeChannelSettings settings() {
     return g_settings;
 }
 
-constexpr int kCmdChannelVertical = 5;
-
 } // namespace
 
 void set_probe_channel_settings(ProbeChannelSettings s) {
@@ -148,7 +146,7 @@ void ChannelBoard::set_impedance_zero(int ch) {
     if (s.set_impedance && s.set_impedance(ch, 0, true) && s.channel_on && s.channel_on(ch)) {
         if (s.reapply_scale_position)
             s.reapply_scale_position(ch);
-        hw_push_command(kCmdChannelVertical);
+        hw_push_command(kHwCmdChannel);
     }
 }
 

@@ -67,7 +67,7 @@ kel_keyboard_test::kel_keyboard_test(kel_obj* parent, std::uint8_t m)
         leds->set_test_mode(true);
         leds->set_all_leds(false);
     }
-    hw_push_command(kHwCmdFrontEnd);
+    hw_push_command(kHwCmdIoAndLeds);
     run_stop_led(0);
     set_state(1);
     if (!obj)
@@ -140,7 +140,7 @@ void kel_keyboard_test::cb_deleted(kas_event_t*) {
         leds->set_test_mode(false);
         leds->set_led(KAE_LED_KNOB_A, false);
     }
-    hw_push_command(kHwCmdFrontEnd);
+    hw_push_command(kHwCmdIoAndLeds);
 }
 
 bool kel_keyboard_test::handle_key_exit(std::uint32_t key) {
@@ -204,7 +204,7 @@ void kel_keyboard_test::handle_rotate(std::uint32_t key) {
     all_leds_off();
     PanelLedControl* leds = PanelLedControl::instance();
     if (led_pos == kLedPosAllOff) {
-        hw_push_command(kHwCmdFrontEnd);
+        hw_push_command(kHwCmdIoAndLeds);
         run_stop_led(0);
         return;
     }
@@ -216,7 +216,7 @@ void kel_keyboard_test::handle_rotate(std::uint32_t key) {
                 led_state_[r] = 1;
                 show(r, kKeyTestTable[r].led_on);
             }
-        hw_push_command(kHwCmdFrontEnd);
+        hw_push_command(kHwCmdIoAndLeds);
         return;
     }
     const int r = kLedRotateOrder[led_pos];
@@ -228,7 +228,7 @@ void kel_keyboard_test::handle_rotate(std::uint32_t key) {
         if (leds)
             leds->set_led(kKeyTestTable[r].led_id, true);
     }
-    hw_push_command(kHwCmdFrontEnd);
+    hw_push_command(kHwCmdIoAndLeds);
     run_stop_led(r == kRunStopRecord ? 1 : 0);
 }
 
@@ -249,7 +249,7 @@ void kel_keyboard_test::handle_led_clicked(int r) {
     show(r, led_state_[r] ? rec.led_on : rec.led_off);
     if (PanelLedControl* leds = PanelLedControl::instance())
         leds->set_led(rec.led_id, led_state_[r] != 0);
-    hw_push_command(kHwCmdFrontEnd);
+    hw_push_command(kHwCmdIoAndLeds);
     for (int p = 0; p < (int)kLedRotateOrder.size(); ++p)
         if (kKeyTestTable[kLedRotateOrder[p]].led_id == rec.led_id) {
             led_pos = p;

@@ -46,11 +46,6 @@ constexpr int kCustomMaxHz = 500000000;
 constexpr double kPositionPerDivision = 500;
 constexpr int kLabelMaxRead = 256;
 
-// Hardware command slots.
-constexpr int kCmdInvert = 2;
-constexpr int kCmdFrontEnd = 5;
-constexpr int kCmdChannelStates = 26;
-
 // Prompts of the vernier.
 constexpr int kPromptFineOn = 18;
 constexpr int kPromptFineOff = 19;
@@ -189,8 +184,9 @@ int model_number(scpi_context_t* ctx, int op, scpi_value_t* value) {
     }
 
 constexpr ModelChoice kCouplingSetting =
-    CELL_CHOICE(Ids::analog, get_coupling, set_coupling(static_cast<std::uint8_t>(v), true), kCmdFrontEnd);
-constexpr ModelChoice kInvert = CELL_CHOICE(Ids::analog, get_invert, set_invert(v != 0, true), kCmdInvert);
+    CELL_CHOICE(Ids::analog, get_coupling, set_coupling(static_cast<std::uint8_t>(v), true), kHwCmdChannel);
+constexpr ModelChoice kInvert =
+    CELL_CHOICE(Ids::analog, get_invert, set_invert(v != 0, true), kHwCmdGainAndLevel);
 constexpr ModelChoice kUnits = CELL_CHOICE(Ids::analog, get_unit, set_unit(static_cast<std::uint8_t>(v), true), 0);
 constexpr ModelChoice kLabelEnable = CELL_CHOICE(Ids::ref_shift, get_label_en, set_label_en(v != 0, true), 0);
 #undef CELL_CHOICE
@@ -233,7 +229,7 @@ constexpr ModelChoice kImpedanceSetting{Ids::analog, [](const Target& t) { retur
                                       if (before != t.m->get_impedance() && t.m->is_physical()) {
                                           t.y->adjust_scale(t.id, 0);
                                           t.y->move_position(t.id, 0);
-                                          hw_push_command(kCmdFrontEnd);
+                                          hw_push_command(kHwCmdChannel);
                                       }
                                       return 0;
                                   }};
@@ -241,7 +237,7 @@ constexpr ModelChoice kImpedanceSetting{Ids::analog, [](const Target& t) { retur
 constexpr ModelChoice kDisplay{Ids::ref_shift, [](const Target& t) { return t.m->get_active() ? 1 : 0; },
                                [](const Target& t, int v) {
                                    t.y->set_channel_active(t.id, v != 0);
-                                   hw_push_command(kCmdChannelStates);
+                                   hw_push_command(kHwCmdIoAndLeds);
                                    return 0;
                                }};
 
@@ -265,7 +261,7 @@ constexpr ModelChoice kVernier{Ids::all, [](const Target& t) { return t.m->get_c
                                    }
                                    const std::int16_t fine = m->get_fine(false);
                                    m->set_fine(0, true, false);
-                                   push_if_changed(m, fine, m->get_fine(false), kCmdFrontEnd);
+                                   push_if_changed(m, fine, m->get_fine(false), kHwCmdChannel);
                                    t.y->adjust_scale(t.id, 0);
                                    if (old != 0 && changed)
                                        show_prompt(kPromptFineOff, 2, PROMPT_LEVEL_AUTO, 5);
@@ -302,7 +298,7 @@ double probe_of(const Target& t) { return t.id < PHY_CH_COUNT ? t.m->get_probe()
 void set_bias(const Target& t, double stored) {
     const float before = t.m->get_offset(false);
     t.m->set_offset(static_cast<float>(stored), true, false);
-    push_if_changed(t.m, before, t.m->get_offset(false), kCmdFrontEnd);
+    push_if_changed(t.m, before, t.m->get_offset(false), kHwCmdChannel);
     t.y->set_bias_voltage(t.id, 0, true);
 }
 constexpr ModelNumber kBias{Ids::all, [](const Target& t) { return t.m->get_offset(false) * probe_of(t); },
@@ -317,7 +313,7 @@ constexpr ModelNumber kPosition{Ids::all, [](const Target& t) { return t.m->get_
                                     const double p = std::clamp(std::trunc(v * kPositionPerDivision), -32768.0, 32767.0);
                                     const std::int16_t before = t.m->get_position(false);
                                     t.m->set_position(static_cast<std::int16_t>(p), true, false);
-                                    push_if_changed(t.m, before, t.m->get_position(false), kCmdFrontEnd);
+                                    push_if_changed(t.m, before, t.m->get_position(false), kHwCmdChannel);
                                     t.y->move_position(t.id, 0);
                                     return 0;
                                 }};

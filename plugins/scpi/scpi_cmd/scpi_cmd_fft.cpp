@@ -30,10 +30,6 @@ constexpr int kErrParameterNotAllowed = -108;
 constexpr int kFirstFft = 12;
 constexpr int kFftChannels = 4;
 
-// Hardware command slots.
-constexpr int kCmdFrontEnd = 5;
-constexpr int kCmdChannelStates = 26;
-
 // Scale indexes and their limits.
 constexpr int kScaleUp = -19;
 constexpr int kScaleDown = -18;
@@ -238,9 +234,9 @@ int scpi_fft_scale(scpi_context_t* ctx, int op, scpi_value_t* value) {
     }
     m->set_scale(static_cast<std::int8_t>(std::clamp(index, kScaleLowest, kScaleHighest)), true);
     if (m->is_physical())
-        hw_push_command(kCmdFrontEnd);
+        hw_push_command(kHwCmdChannel);
     fc()->clear_fft_hold(ch);
-    hw_push_command(kCmdChannelStates);
+    hw_push_command(kHwCmdIoAndLeds);
     y->adjust_scale(ch, 0);
     return 1;
 }

@@ -23,9 +23,6 @@ using namespace scpi_record_cmd;
 
 namespace {
 
-// Hardware command that refreshes the key LEDs and the lock state.
-constexpr int kHwCmdLeds = 26;
-
 // Key name = key code, then the END row.
 const scpi_choice_t kKeyNodes[] = {
     {"MOUSERU", KAE_KEY_STEP_UP},
@@ -149,7 +146,7 @@ int scpi_key_lock(scpi_context_t* ctx, int op, scpi_value_t* value) {
         panel->block_key(static_cast<std::uint8_t>(code));
     else
         panel->unblock_key(static_cast<std::uint8_t>(code));
-    hw_push_command(kHwCmdLeds);
+    hw_push_command(kHwCmdIoAndLeds);
     return 1;
 }
 

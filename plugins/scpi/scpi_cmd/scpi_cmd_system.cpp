@@ -42,8 +42,6 @@ using namespace scpi_record_cmd;
 namespace {
 
 constexpr int kErrNotAllowed = -108;
-// Refreshes the rear-panel outputs and the key-panel LEDs.
-constexpr int kHwCmdOutputs = 26;
 constexpr int kTouchLockLed = 2;
 constexpr const char* kInterfaceDate = "202407";
 constexpr const char* kDefaultSerial = "0123456789";
@@ -159,7 +157,7 @@ void apply_touch_lock(int v) {
     utility().set_touch_state(static_cast<std::uint8_t>(v), true);
     if (PanelLedControl* leds = PanelLedControl::instance())
         leds->set_led(kTouchLockLed, v != 0);
-    hw_push_command(kHwCmdOutputs);
+    hw_push_command(kHwCmdIoAndLeds);
 }
 
 int scpi_system_lock(scpi_context_t* ctx, int op, scpi_value_t* value) {

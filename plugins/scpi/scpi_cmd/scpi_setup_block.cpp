@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int kErrDataCorrupt = -230;
-// Re-synchronises every hardware setting after a load.
-constexpr int kHwCmdSyncAll = 39;
 constexpr std::size_t kHeaderLen = 11;
 
 // A few bytes beyond the largest block: room for a line end and a client's padding.
@@ -109,7 +107,7 @@ int load_setup(scpi_context_t* ctx, bool framed, const char* data, std::size_t d
             refused = true;
             return -1;
         }
-        hw_push_command(kHwCmdSyncAll);
+        hw_push_command(kHwCmdAll);
         return 1;
     });
     if (refused) {

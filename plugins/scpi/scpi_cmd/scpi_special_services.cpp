@@ -7,15 +7,12 @@
 
 namespace {
 
-// Hardware command that refreshes the key LEDs after run control.
-constexpr int kHwCmdLeds = 26;
-
 bool acquisition_run() {
     AcquireControl* c = get_acquire_controller();
     if (!c)
         return false;
     c->run(ACQ_STATUS_RESET);
-    hw_push_command(kHwCmdLeds);
+    hw_push_command(kHwCmdIoAndLeds);
     return true;
 }
 
@@ -24,7 +21,7 @@ bool acquisition_stop() {
     if (!c)
         return false;
     c->stop();
-    hw_push_command(kHwCmdLeds);
+    hw_push_command(kHwCmdIoAndLeds);
     return true;
 }
 

@@ -154,7 +154,7 @@ TEST_F(AcquireE2E, SineSpansItsDivisionsAtTheRecordedAndTheCurrentScale) {
     // 1 V/div (with the vertical command the scale knob pushes): the front end follows and
     // the next acquisition shows half the height.
     y->get_model(0)->set_scale(9, true);
-    b.manager->push_command(0);
+    b.manager->push_command(kHwCmdGain0);
     settle();
     ASSERT_TRUE(acquire());
     const auto [lo1, hi1] = span();
@@ -224,7 +224,7 @@ TEST_F(AcquireE2E, SingleSweepStopsAfterItsFirstAcquisition) {
     settle();
     ASSERT_TRUE(acquire());
     EXPECT_EQ(ctl->get_acq_status(), ACQ_STATUS_STOP);
-    EXPECT_TRUE(b.manager->is_pending(26));
+    EXPECT_TRUE(b.manager->is_pending(kHwCmdIoAndLeds));
     settle();
     // Stopped: the pass and the read leave the engine frozen, nothing more is captured.
     EXPECT_FALSE(b.acq.complete_acquisition());

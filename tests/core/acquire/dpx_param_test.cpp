@@ -22,8 +22,8 @@ TEST_F(DpxParamTest, EnhancedResolutionLoadsItsTableOnlyInEnhancedMode) {
     // Hardware command 15 runs it through its callback name.
     bind_acquire_system_callbacks(sys.get());
     HwTaskItem item;
-    ASSERT_TRUE(hw_callbacks().find("set_tvn_draw_parameter", &item));
-    hw_callbacks().unbind("set_tvn_draw_parameter");
+    ASSERT_TRUE(hw_callbacks().find(kHwCbDrawParameter, &item));
+    hw_callbacks().unbind(kHwCbDrawParameter);
     sys->set_filter_coefficient();
     EXPECT_EQ(writes_to(kFirEn), std::vector<std::uint16_t>{1});
     EXPECT_EQ(writes_to(kEresBit), std::vector<std::uint16_t>{3});

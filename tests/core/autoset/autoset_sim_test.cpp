@@ -121,7 +121,7 @@ protected:
             y_->get_model(ch)->set_active(ch == 0, false);
             y_->get_model(ch)->set_scale(10, false);
         }
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
         hw_execute(true);
         last_prompt();
     }

@@ -109,7 +109,7 @@ protected:
         // A short record, as the procedure reads.
         get_acquire_controller()->set_acq_depth(1, true);
         get_acquire_controller()->set_memory_depth(25000, true);
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
         hw_execute(true);
         BoardClock clock(*rig_);
         ClockGuard guard(&clock);

@@ -135,7 +135,7 @@ TEST_F(Order, ChannelViewResetAndPassBinding) {
     EXPECT_EQ(o.selected(), 2);
     EXPECT_EQ(p.reapplied, 1);
     EXPECT_EQ(p.cleared, 0);
-    EXPECT_TRUE(get_hw_manager()->is_pending(kHwCmdFrontEnd));
+    EXPECT_TRUE(get_hw_manager()->is_pending(kHwCmdIoAndLeds));
 
     bind_channel_order_to_pass();
     ASSERT_TRUE(hw_pass_hooks().channel_order);
@@ -165,7 +165,7 @@ TEST(AcqDisplaySettingsCells, SevenEepromCellsInLayoutOrder) {
     s->cell(1)->set(1, false);
     EXPECT_EQ(s->value(1), 5);
     HwTaskItem item;
-    EXPECT_TRUE(hw_callbacks().find("set_backlight_to_hw", &item));
+    EXPECT_TRUE(hw_callbacks().find(kHwCbBacklight, &item));
 }
 
 } // namespace

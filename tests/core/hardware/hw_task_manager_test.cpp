@@ -144,18 +144,18 @@ TEST_F(HwTable, OutOfRangePushesAreRefused) {
     EXPECT_FALSE(mgr.push_command(44));
     EXPECT_FALSE(mgr.push_command(-1));
     EXPECT_TRUE(mgr.is_idle());
-    EXPECT_TRUE(mgr.push_command(43));
+    EXPECT_TRUE(mgr.push_command(kHwCmdPending));
     EXPECT_FALSE(mgr.is_idle());
 }
 
 TEST_F(HwTable, RunningOneSlotNowLeavesFlagsAlone) {
-    EXPECT_TRUE(mgr.exe_this_command(26));
+    EXPECT_TRUE(mgr.exe_this_command(kHwCmdIoAndLeds));
     EXPECT_EQ(ran(), kSlot26);
-    EXPECT_FALSE(mgr.is_pending(26));
+    EXPECT_FALSE(mgr.is_pending(kHwCmdIoAndLeds));
     EXPECT_TRUE(mgr.is_idle());
-    mgr.push_command(26);
-    EXPECT_TRUE(mgr.exe_this_command(26));
-    EXPECT_TRUE(mgr.is_pending(26));
+    mgr.push_command(kHwCmdIoAndLeds);
+    EXPECT_TRUE(mgr.exe_this_command(kHwCmdIoAndLeds));
+    EXPECT_TRUE(mgr.is_pending(kHwCmdIoAndLeds));
     EXPECT_FALSE(mgr.exe_this_command(44));
 }
 
@@ -183,11 +183,11 @@ struct Target {
 TEST_F(HwTable, MemberItemsOfOneTargetRunOncePerPass) {
     Target y;
     HwCallbackRegistry reg;
-    ASSERT_TRUE(reg.bind("adjust_vertical_gain", &y, &Target::sync));
+    ASSERT_TRUE(reg.bind(kHwCbVerticalGain, &y, &Target::sync));
     EXPECT_FALSE(reg.bind<Target>("adjust_vertical_gain", nullptr, &Target::sync));
     HW_TaskManager m(&hooks);
     m.register_commands(reg);
-    m.push_command(39);
+    m.push_command(kHwCmdAll);
     EXPECT_TRUE(m.execute(true));
     EXPECT_EQ(y.runs, 1);
     m.add_member<Target>(44, 1, &y, &Target::sync, "x");
@@ -214,7 +214,7 @@ TEST_F(HwTable, PassEndsWithTheFixedRegisterWrites) {
     bool drawn = false;
     hooks.set_draw_image_param = [&drawn](bool recorded) { drawn = !recorded; };
 
-    m.push_command(16);
+    m.push_command(kHwCmdZoomWindow);
     std::vector<osc::sim::RegWrite> running = {{2, 15}, {166, 0xE4E4}, {252, 0x0203},
                                                {142, 0}, {776, 0}, {2, 0}};
     EXPECT_EQ(pass_writes(m, true), running);
@@ -223,7 +223,7 @@ TEST_F(HwTable, PassEndsWithTheFixedRegisterWrites) {
 
     hooks.acq_running = [] { return false; };
     drawn = false;
-    m.push_command(16);
+    m.push_command(kHwCmdZoomWindow);
     std::vector<osc::sim::RegWrite> stopped = {{2, 0}, {166, 0xE4E4}, {252, 0x0203},
                                                {142, 1}, {776, 0}, {2, 0}};
     EXPECT_EQ(pass_writes(m, false), stopped);
@@ -237,9 +237,9 @@ TEST_F(HwTable, RegisterCallbacksWriteTheirRegisters) {
     HW_TaskManager m(&hooks);
     m.register_commands(reg);
     rig().fpga.clear_logs();
-    m.exe_this_command(42);
+    m.exe_this_command(kHwCmdAcqClean);
     hw_pass_hooks().aux_out_mode = [] { return 2; };
-    m.exe_this_command(37);
+    m.exe_this_command(kHwCmdAuxOutput);
     hw_pass_hooks().aux_out_mode = nullptr;
     std::vector<osc::sim::RegWrite> expect = {{352, 0}, {352, 1}, {12, 5}};
     EXPECT_EQ(rig().fpga.write_log(), expect);
@@ -263,10 +263,10 @@ TEST_F(HwTable, PushesDuringPassesAreNeverLost) {
         static void s3() { take(3); }
     };
     HwCallbackRegistry reg;
-    reg.bind_function("set_trigger_mode_to_hw", &Sync::s0);
-    reg.bind_function("set_trigger_holdoff_to_hw", &Sync::s1);
-    reg.bind_function("set_display_mode_to_hw", &Sync::s2);
-    reg.bind_function("set_persist_time_to_hw", &Sync::s3);
+    reg.bind_function(kHwCbTriggerMode, &Sync::s0);
+    reg.bind_function(kHwCbTriggerHoldoff, &Sync::s1);
+    reg.bind_function(kHwCbDisplayMode, &Sync::s2);
+    reg.bind_function(kHwCbPersist, &Sync::s3);
     HW_TaskManager m(&hooks);
     m.register_commands(reg);
     for (int i = 0; i < 4; ++i) {
@@ -305,20 +305,20 @@ TEST_F(HwTable, ACallbacksOwnPushWaitsForTheNextPass) {
     struct Sync {
         static void again() {
             if (++runs == 1)
-                self->push_command(6);
+                self->push_command(kHwCmdTriggerMode);
         }
     };
     HwCallbackRegistry reg;
-    reg.bind_function("set_trigger_mode_to_hw", &Sync::again);
+    reg.bind_function(kHwCbTriggerMode, &Sync::again);
     HW_TaskManager m(&hooks);
     self = &m;
     m.register_commands(reg);
     runs = 0;
-    m.push_command(6);
+    m.push_command(kHwCmdTriggerMode);
     EXPECT_TRUE(m.execute(true));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(m.is_idle());
-    EXPECT_TRUE(m.is_pending(6));
+    EXPECT_TRUE(m.is_pending(kHwCmdTriggerMode));
     EXPECT_TRUE(m.execute(true));
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(m.is_idle());
@@ -349,9 +349,9 @@ TEST(HwManagerEntryPoints, RefuseBeforeCreationThenWork) {
     ASSERT_TRUE(rig().attached);
     EXPECT_EQ(get_hw_manager(), nullptr);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(hw_push_command(42));
+    EXPECT_FALSE(hw_push_command(kHwCmdAcqClean));
     EXPECT_FALSE(hw_execute(true));
-    EXPECT_FALSE(hw_execute_cmd(26));
+    EXPECT_FALSE(hw_execute_cmd(kHwCmdIoAndLeds));
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("clear_fpga\r\n"), std::string::npos);
@@ -363,7 +363,7 @@ TEST(HwManagerEntryPoints, RefuseBeforeCreationThenWork) {
     EXPECT_EQ(create_hw_manager(), m);
     EXPECT_EQ(m->item_count(42), 1u);
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(hw_push_command(42));
+    EXPECT_TRUE(hw_push_command(kHwCmdAcqClean));
     std::fflush(stdout);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("clear_fpga\r\n"), std::string::npos);
     rig().fpga.clear_logs();

@@ -207,7 +207,7 @@ TEST(XSystemInstance, CreatedOnceWithItsTasksBound) {
     EXPECT_TRUE(create_x_system());
     EXPECT_EQ(get_x_system()->xcontrol(), x);
     HwTaskItem item;
-    for (const char* name : {"set_depth_to_hw", "set_sample_to_hw", "set_zoom_mode_to_hw"})
+    for (const char* name : {kHwCbDepth, kHwCbSample, kHwCbZoomMode})
         EXPECT_TRUE(hw_callbacks().find(name, &item)) << name;
     EXPECT_TRUE(static_cast<bool>(hw_pass_hooks().refresh_scale_table));
     get_x_system()->associate_with_acquire_system(nullptr);  // logged, link kept unset

@@ -149,7 +149,7 @@ TEST(CoreInitSim, StartsUpAndGoesOnPastABrokenReadBack) {
     EXPECT_NE(dynamic_cast<WithLaEngineLinks<AcqEngineLinks>*>(&acq_engine_links()), nullptr) << "under the other layers";
     EXPECT_NE(logic_analyzer_system_instance(), nullptr);
     HwTaskItem bound;
-    EXPECT_TRUE(hw_callbacks().find("logic_analyzer_hw_sync", &bound));
+    EXPECT_TRUE(hw_callbacks().find(kHwCbLogicAnalyzer, &bound));
     utility_basic_control::instance().set_expand_status(1, false);
     EXPECT_TRUE(y_links().expand_status());
     utility_basic_control::instance().set_expand_status(0, false);
@@ -203,7 +203,7 @@ TEST(CoreInitSim, SweepChangeWhileRunningRequestsARun) {
     tc->set_trigger_mode(0, kSweepAuto, true);
     a->run(ACQ_STATUS_ARMED);
     hw_execute(true);
-    ASSERT_FALSE(m->is_pending(42));
+    ASSERT_FALSE(m->is_pending(kHwCmdAcqClean));
 
     tc->set_trigger_mode(0, kSweepSingle, true);
     EXPECT_EQ(a->get_acq_status(), ACQ_STATUS_RESET);
@@ -337,7 +337,7 @@ TEST(CoreInitSim, AuxOutputFunctionFollowsItsSwitches) {
     u.set_aux_out_mode(1, true);
     EXPECT_EQ(pf->get_aux_output(), 1);
     EXPECT_FALSE(kel_dvm_control::instance().get_aux_switch());
-    hw_push_command(37);
+    hw_push_command(kHwCmdAuxOutput);
     hw_execute(true);
     EXPECT_EQ(rig.fpga.peek(12), 3);
     kel_dvm_control::instance().set_aux_switch(true, true);
@@ -346,7 +346,7 @@ TEST(CoreInitSim, AuxOutputFunctionFollowsItsSwitches) {
     u.set_aux_out_mode(0, true);
     EXPECT_EQ(pf->get_aux_output(), 0);
     EXPECT_FALSE(kel_dvm_control::instance().get_aux_switch());
-    hw_push_command(37);
+    hw_push_command(kHwCmdAuxOutput);
     hw_execute(true);
     EXPECT_EQ(rig.fpga.peek(12), 1);
 }
@@ -381,7 +381,7 @@ TEST(CoreInitSim, StoredAuxFunctionIsWrittenBackAtStartUp) {
     EXPECT_EQ(pf->get_aux_output(), 1);
     EXPECT_FALSE(kel_dvm_control::instance().get_aux_switch());
     EXPECT_EQ(kel_utility_control::instance().get_aux_out_mode(), 1);
-    hw_push_command(37);
+    hw_push_command(kHwCmdAuxOutput);
     hw_execute(true);
     EXPECT_EQ(rig.fpga.peek(12), 3);
     kel_utility_control::instance().set_aux_out_mode(0, true);
@@ -398,7 +398,7 @@ TEST(CoreInitSim, SquareOutputSelectionReachesItsRegister) {
     EXPECT_FALSE(out.set_square_sel(1, 9, true));
     EXPECT_EQ(out.get_square_sel(1), 6);
     ASSERT_NE(get_hw_manager(), nullptr);
-    EXPECT_TRUE(get_hw_manager()->is_pending(26));
+    EXPECT_TRUE(get_hw_manager()->is_pending(kHwCmdIoAndLeds));
     rig.fpga.clear_logs();
     hw_execute(true);
     const std::vector<osc::sim::RegWrite> writes = rig.fpga.write_log();
@@ -418,7 +418,7 @@ TEST(CoreInitSim, CounterAndVoltmeterReadTheBoardsChannelOne) {
     YModel* ch1 = get_y_controller()->get_model(0);
     ch1->set_active(true, false);
     ch1->set_scale(8, false);
-    hw_push_command(5);
+    hw_push_command(kHwCmdChannel);
     hw_execute(true);
     const osc::sim::SimBoardSignals signals = rig.acq.signals();
     rig.counter.set_signals(signals);
@@ -476,10 +476,10 @@ TEST(CoreInitSim, VerticalLinksAnswerFromTheCalibrationAndTheAcquisition) {
     a->run(ACQ_STATUS_ARMED);
     hw_execute(true);
     core_init_sim_rig().acq.complete_acquisition();
-    m->push_command(0);
-    ASSERT_FALSE(m->is_pending(26));
+    m->push_command(kHwCmdGain0);
+    ASSERT_FALSE(m->is_pending(kHwCmdIoAndLeds));
     l.update_acquire_status();
-    EXPECT_TRUE(m->is_pending(26));
+    EXPECT_TRUE(m->is_pending(kHwCmdIoAndLeds));
     hw_execute(true);
 
     // One baseline per open analog channel.
@@ -507,7 +507,7 @@ TEST(CoreInitSim, RelayWordGoesOutAtTheEndOfAPass) {
     const std::uint8_t coupling = ch1->get_coupling();
     for (std::uint8_t c : {std::uint8_t(coupling == 0 ? 1 : 0), coupling}) {
         ch1->set_coupling(c, false);
-        hw_push_command(26);
+        hw_push_command(kHwCmdIoAndLeds);
         hw_execute(true);
         bool z = false;
         int code = 0;

@@ -215,7 +215,7 @@ TEST_F(MainIteration, ADeferredActionRunsUnderTheMainLockWithinOneIteration) {
                 // Under "mtxMainThread": another thread cannot take it now.
                 bool other = std::async(std::launch::async, [] { return mtxMainThread.try_lock(); }).get();
                 ran.push_back(other ? "unlocked" : "locked");
-                hw_push_command(6);  // executed in this same iteration
+                hw_push_command(kHwCmdTriggerMode);  // executed in this same iteration
                 named_lock<timed_recursive_mutex> ui(mtx_lvgl, "mtx_lvgl", "report");  // allowed here
                 post_deferred_action([&] { ran.push_back("second"); }, "second");
             },
@@ -253,7 +253,7 @@ TEST_F(MainIteration, ThreadStartShowsAClearedFrameAndResynchronisesEverything) 
     const int filled = ring->filled_count();
     mso_thread_prepare(nullptr);  // no start turn to wait for
     EXPECT_EQ(ring->filled_count(), filled + 1);
-    EXPECT_TRUE(r.manager->is_pending(39));
+    EXPECT_TRUE(r.manager->is_pending(kHwCmdAll));
     ring->consume();
 }
 

@@ -40,7 +40,7 @@ protected:
             y->get_model(ch)->set_active(ch == 0, true);
         // A 10:1 probe: the procedure's scale then shows both references on screen.
         y->get_model(0)->set_probe(10.0f, true);
-        hw_push_command(39);
+        hw_push_command(kHwCmdAll);
         hw_execute(true);
         ChannelBoard* cb = create_channel_board();  // the board that reports the probe's serial
         ASSERT_NE(cb, nullptr);
@@ -97,7 +97,7 @@ TEST_F(ProbeCalibrationSim, StoresTheProbesGainAtTheEnd) {
 TEST_F(ProbeCalibrationSim, OneToOneProbeIsMeasuredRightOrRefused) {
     YControl* y = get_y_controller();
     y->get_model(0)->set_probe(1.0f, true);
-    hw_push_command(39);
+    hw_push_command(kHwCmdAll);
     hw_execute(true);
     rig_->output.connect(0, true, 1.02, 1.0);
     const std::string file_before = read_file(info_->path());

@@ -474,9 +474,9 @@ TEST_F(TrigSys, CallbacksRunFromTheirSlots) {
     m().set_trigger_hold_count(0, 0x10002, false);
     m().set_trigger_mode(0, 1, false);
     log();
-    mgr->exe_this_command(10);
-    mgr->exe_this_command(6);
-    mgr->exe_this_command(29);
+    mgr->exe_this_command(kHwCmdTriggerHoldoff);
+    mgr->exe_this_command(kHwCmdTriggerMode);
+    mgr->exe_this_command(kHwCmdTriggerArea);
     EXPECT_EQ(log(), (Writes{{198, 2}, {200, 1}, {282, 0}, {284, 1}, {322, 0}, {344, 0}, {322, 0}}));
 }
 
@@ -486,7 +486,7 @@ TEST_F(TrigSys, PatternPassDoesNotRequeueItself) {
     mgr->register_commands(hw_callbacks());
     m().set_trigger_type(0, TRIG_TYPE_PATTERN, false);
     set_codes({2, 4});
-    ASSERT_TRUE(mgr->push_command(13));
+    ASSERT_TRUE(mgr->push_command(kHwCmdTriggerSensitivity));
     // The first pass changes the polarity (one more pass writes it again); then the table
     // must settle instead of rerunning command 11 forever.
     int passes = 0;

@@ -137,15 +137,15 @@ TEST_F(YSys, CallbacksAreRegisteredUnderTheirNames) {
     sys->bind_callbacks();
     m(0)->set_active(true, false);
     HwTaskItem item;
-    ASSERT_TRUE(hw_callbacks().find("set_opened_channel_bits", &item));
+    ASSERT_TRUE(hw_callbacks().find(kHwCbOpenedChannelBits, &item));
     hw_rig().fpga.clear_logs();
     item.run();
     ASSERT_FALSE(hw_rig().fpga.write_log().empty());
     EXPECT_EQ(hw_rig().fpga.write_log()[0].addr, 64);
-    ASSERT_TRUE(hw_callbacks().find("adjust_vertical_gain", &item));
+    ASSERT_TRUE(hw_callbacks().find(kHwCbVerticalGain, &item));
     item.run();
     EXPECT_EQ(set.gains, 4);
-    EXPECT_TRUE(hw_callbacks().find("adc_auto_calibration", &item));
-    for (const char* name : {"adjust_vertical_gain", "set_opened_channel_bits", "adc_auto_calibration"})
+    EXPECT_TRUE(hw_callbacks().find(kHwCbAdcCalibration, &item));
+    for (const char* name : {kHwCbVerticalGain, kHwCbOpenedChannelBits, kHwCbAdcCalibration})
         hw_callbacks().unbind(name);
 }

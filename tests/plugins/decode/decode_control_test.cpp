@@ -8,6 +8,7 @@
 #include "TriggerControl.h"
 #include "YControl.h"
 #include "YLinks.h"
+#include "hw_command_table.h"
 #include "sys_param.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ TEST_F(DecodeTest, SearchEngineLinesNeverShareASource) {
     EXPECT_TRUE(dc->set_decode_src(4, 0, 1, true));  // line 0 := CH2
     EXPECT_EQ(dc->get_decode_src(4, 0), 1);
     EXPECT_EQ(dc->get_decode_src(4, 1), 0) << "displaced to CH1";
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_SEARCH});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdSearch});
     // With line 0 on CH1, line 1 := CH1 moves line 0 to CH2.
     dc->model().set_decode_src(4, 0, 0, false);
     dc->model().set_decode_src(4, 1, 3, false);
@@ -39,7 +40,7 @@ TEST_F(DecodeTest, SearchEngineLinesNeverShareASource) {
     EXPECT_TRUE(dc->set_decode_src(1, 1, 5, true));
     EXPECT_EQ(dc->get_decode_src(1, 0), 5);
     EXPECT_EQ(dc->get_decode_src(1, 1), 5);
-    EXPECT_EQ(pushed, (std::vector<int>{DECODE_CMD_PARAM, DECODE_CMD_PARAM}));
+    EXPECT_EQ(pushed, (std::vector<int>{kHwCmdDecode, kHwCmdDecode}));
     EXPECT_FALSE(dc->set_decode_src(1, 0, 20, true)) << "no source 20";
 }
 
@@ -57,7 +58,7 @@ TEST_F(DecodeTest, ThresholdLevelsKeepTheirOrderAndVoltages) {
     EXPECT_TRUE(dc->set_bus_position(0, 0, -100, true));
     EXPECT_EQ(dc->get_decode_level(0, 1), -100);
     EXPECT_FLOAT_EQ(static_cast<float>(dc->model().get_decode_level_volts(0, 1)), -0.4f);
-    EXPECT_EQ(pushed, (std::vector<int>{DECODE_CMD_PARAM, DECODE_CMD_PARAM}));
+    EXPECT_EQ(pushed, (std::vector<int>{kHwCmdDecode, kHwCmdDecode}));
     // Channel 4 reads channel 0's record, 5 reads nothing.
     EXPECT_EQ(dc->get_decode_level(4, 0), -100);
     EXPECT_EQ(dc->get_decode_level(5, 0), 0);
@@ -223,20 +224,20 @@ TEST_F(DecodeTest, ThresholdVoltsAtTheProbeTipThroughARestartAfterAProbeChange) 
 TEST_F(DecodeTest, CommandsMarkedBySetters) {
     sys_param_init();
     EXPECT_TRUE(dc->set_decode_type(0, DECODE_TYPE_CAN, true));
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_TYPE}) << "a type change pushes only 31";
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecodeType}) << "a type change pushes only 31";
     struct Case {
         const char* what;
         std::function<void()> set;
         int expected;
     } cases[] = {
-        {"UART rate", [&] { dc->set_uart_baudrate(0, 9600, false); }, DECODE_CMD_PARAM},
+        {"UART rate", [&] { dc->set_uart_baudrate(0, 9600, false); }, kHwCmdDecode},
         {"SPI idle time", [&] { dc->set_spi_idle_time(0, 100, false); }, 0},
         {"LIN polarity", [&] { dc->set_lin_signal_type(0, DECODE_POL_NEGATIVE, false); }, 0},
         {"display format", [&] { dc->set_dis_format(0, DECODE_FMT_DEC, false); }, 0},
         {"bus position", [&] { dc->set_bus_line_pos(0, 10, false); }, 0},
         {"event list switch", [&] { dc->set_event_list_switch(0, DECODE_ON, false); }, 0},
-        {"I2S data", [&] { std::uint8_t b[5] = {1}; dc->set_i2s_data(0, b, 5, false); }, DECODE_CMD_PARAM},
-        {"CAN XL rate", [&] { dc->set_can_xl_bit_rate(0, 2000000, false); }, DECODE_CMD_PARAM},
+        {"I2S data", [&] { std::uint8_t b[5] = {1}; dc->set_i2s_data(0, b, 5, false); }, kHwCmdDecode},
+        {"CAN XL rate", [&] { dc->set_can_xl_bit_rate(0, 2000000, false); }, kHwCmdDecode},
     };
     for (const Case& c : cases) {
         clear_records();
@@ -250,16 +251,16 @@ TEST_F(DecodeTest, SwitchingABusOffSwitchesItsEventListOff) {
     dc->set_event_list_switch(2, DECODE_ON, false);
     clear_records();
     EXPECT_TRUE(dc->set_decode_bus_switch(2, true, true));
-    EXPECT_EQ(pushed, (std::vector<int>{DECODE_CMD_PARAM, DECODE_CMD_OUTPUTS}));
+    EXPECT_EQ(pushed, (std::vector<int>{kHwCmdDecode, kHwCmdIoAndLeds}));
     EXPECT_EQ(dc->get_event_list_switch(2), DECODE_ON);
     clear_records();
     EXPECT_TRUE(dc->set_decode_bus_switch(2, false, true));
     EXPECT_EQ(dc->get_bus_switch(2), DECODE_OFF);
     EXPECT_EQ(dc->get_event_list_switch(2), DECODE_OFF);
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_OUTPUTS});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdIoAndLeds});
     clear_records();
     EXPECT_TRUE(dc->set_decode_bus_switch(4, true, true));
-    EXPECT_EQ(pushed, (std::vector<int>{DECODE_CMD_SEARCH, DECODE_CMD_OUTPUTS}));
+    EXPECT_EQ(pushed, (std::vector<int>{kHwCmdSearch, kHwCmdIoAndLeds}));
 }
 
 TEST_F(DecodeTest, LineCountsDualThresholdsAndActiveSource) {
@@ -327,7 +328,7 @@ TEST_F(DecodeTest, CopyFromTheTrigger) {
     EXPECT_EQ(dc->get_spi_idle(1), SPI_FRAME_CS);
     EXPECT_EQ(dc->get_spi_idle_time(1), 1000u);
     EXPECT_EQ(dc->get_spi_clk_polarity(1), DECODE_POL_NEGATIVE);
-    EXPECT_EQ(pushed.back(), DECODE_CMD_PARAM);
+    EXPECT_EQ(pushed.back(), kHwCmdDecode);
     // A digital row copies the source but writes no threshold.
     EXPECT_EQ(dc->get_decode_level(6, 0), 0);
     // Manchester compare values wider than the decode cell saturate at its top.

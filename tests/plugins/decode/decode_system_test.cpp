@@ -265,17 +265,22 @@ TEST_F(DecodeSys, BusTimingFromTheCellsReachesTheBitPeriodRegisters) {
     EXPECT_FALSE(decode_bus_timing_of(12, &t));
 }
 
-TEST_F(DecodeSys, SlotCallbacksAreBoundByName) {
+TEST_F(DecodeSys, SlotCallbacksReachTheirTargetsByName) {
     sys->bind_callbacks();
-    HwTaskItem item;
-    EXPECT_TRUE(hw_callbacks().find("set_decode_param_to_hw", &item));
-    EXPECT_TRUE(hw_callbacks().find("decode_param_hw_sync", &item));
-    DecodeSystem::unbind_callbacks();
-    EXPECT_FALSE(hw_callbacks().find("decode_param_hw_sync", &item));
-    // The edited bus gets its thresholds.
     dc->set_decode_bus_id(2, false);
     lines(2, {3});
+    HwTaskItem item;
+    // The first slot-32 name writes the thresholds of the edited bus, and nothing else.
+    ASSERT_TRUE(hw_callbacks().find(kHwCbDecodeEditedBusThresholds, &item));
     log();
-    sys->set_decode_param_to_hw();
+    item.run();
     EXPECT_EQ(log(), (W{{ASSOC, 1}, {C4, 2048}}));
+    // The second reads the buses back: no comparator or association word goes out.
+    ASSERT_TRUE(hw_callbacks().find(kHwCbDecodeReadAllBuses, &item));
+    item.run();
+    for (const RegWrite& w : log())
+        EXPECT_TRUE(w.addr != ASSOC && (w.addr < C1 || w.addr > L1_C2)) << w.addr;
+    DecodeSystem::unbind_callbacks();
+    EXPECT_FALSE(hw_callbacks().find(kHwCbDecodeEditedBusThresholds, &item));
+    EXPECT_FALSE(hw_callbacks().find(kHwCbDecodeReadAllBuses, &item));
 }

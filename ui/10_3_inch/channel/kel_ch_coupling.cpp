@@ -30,5 +30,5 @@ void kel_ch_coupling::cb_changed(kas_event_t*) {
     const int old = m->get_coupling();
     m->set_coupling(static_cast<std::uint8_t>(get_selected()), true);
     if (old != m->get_coupling() && m->is_physical())
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
 }

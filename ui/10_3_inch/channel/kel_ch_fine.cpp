@@ -37,7 +37,7 @@ void kel_ch_fine::cb_changed(kas_event_t*) {
     const auto old_fine = m->get_fine();
     m->set_fine(0, true);
     if (old_fine != m->get_fine() && m->is_physical())
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
     y->adjust_scale(ch_id, 0);
     if (changed)
         show_prompt(19, 2, PROMPT_LEVEL_AUTO, 5);

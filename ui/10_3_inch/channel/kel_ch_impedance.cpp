@@ -30,12 +30,12 @@ void kel_ch_impedance::choose(int a) {
     if (old != m->get_impedance() && m->is_physical()) {
         y->adjust_scale(ch_id, 0);
         y->move_position(ch_id, 0);
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
     }
     if (a != 0) {
         const int coupling = m->get_coupling();
         m->set_coupling(0, true);
         if (coupling != 0 && m->is_physical())
-            hw_push_command(5);
+            hw_push_command(kHwCmdChannel);
     }
 }

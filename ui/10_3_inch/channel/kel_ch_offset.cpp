@@ -103,7 +103,7 @@ void kel_ch_offset::apply_offset(double v) {
     const float old = m->get_offset();
     m->set_offset(static_cast<float>(v), true);
     if (old != m->get_offset() && m->get_active())
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
     y->set_bias_voltage(ch_id, 0, true);
 }
 

@@ -26,5 +26,5 @@ void kel_ch_reverse::cb_changed(kas_event_t*) {
     if (!m)
         return;
     m->set_invert(is_checked(), true);
-    hw_push_command(m->is_physical() ? 2 : 38);
+    hw_push_command(m->is_physical() ? kHwCmdGainAndLevel : kHwCmdPassOnly);
 }

@@ -98,7 +98,7 @@ void kel_decode_level::update_range() {
 
 void kel_decode_level::mark_logic_analyzer() const {
     if (line == kLaLow || line == kLaHigh)
-        hw_push_command(DECODE_LEVEL_LA_CMD);
+        hw_push_command(kHwCmdLogicAnalyzer);
 }
 
 void kel_decode_level::knob_step(kas_event_t*) {

@@ -31,5 +31,3 @@ private:
     void mark_logic_analyzer() const;
 };
 
-// The command slot of the logic analyzer's hardware block.
-constexpr int DECODE_LEVEL_LA_CMD = 28;

@@ -18,7 +18,6 @@
 
 namespace {
 using M = kel_display_model;
-constexpr int kCmdDisplayMode = 19, kCmdPersist = 24;
 constexpr std::uint16_t kRegDisplayMode = 206, kRegPersist = 118;
 constexpr std::uint8_t kAfterglowOff = 11;
 } // namespace
@@ -26,8 +25,8 @@ constexpr std::uint8_t kAfterglowOff = 11;
 void kel_display_control::init() {
     if (!model_)
         model_ = new kel_display_model(); // lives for the process
-    hw_callbacks().bind("set_display_mode_to_hw", this, &kel_display_control::set_wave_type_to_hw);
-    hw_callbacks().bind("set_persist_time_to_hw", this, &kel_display_control::set_persist_time_to_hw);
+    hw_callbacks().bind(kHwCbDisplayMode, this, &kel_display_control::set_wave_type_to_hw);
+    hw_callbacks().bind(kHwCbPersist, this, &kel_display_control::set_persist_time_to_hw);
 }
 
 std::uint8_t kel_display_control::get(int cell) {
@@ -53,13 +52,13 @@ std::uint8_t kel_display_control::get_stop_afterglow() { return get(M::stop_afte
 
 void kel_display_control::set_wave_type(std::uint8_t v, bool notify) {
     set(M::wave_type, v, notify);
-    hw_push_command(kCmdDisplayMode);
+    hw_push_command(kHwCmdDisplayMode);
 }
 
 void kel_display_control::set_afterglow(std::uint8_t v, bool notify) {
     std::printf("set_afterglow %d\r\n", v);
     set(M::afterglow, v, notify);
-    hw_push_command(kCmdPersist);
+    hw_push_command(kHwCmdPersist);
 }
 
 #define OSC_DISPLAY_PRINTED_SETTER(name)                                                               \

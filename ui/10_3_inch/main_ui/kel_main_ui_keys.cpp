@@ -154,7 +154,7 @@ void kel_main_ui::handle_y_scale(uint16_t k) {
     }
     const int16_t fine = m->get_fine();
     if (m->set_fine(0, true) && fine != 0)
-        hw_push_command(5);
+        hw_push_command(kHwCmdChannel);
     y->adjust_scale(ch, 0);
     if (ok)
         show_prompt(19, 2, PROMPT_LEVEL_AUTO, 5);
@@ -177,7 +177,7 @@ void kel_main_ui::handle_y_pos(uint16_t k, int steps) {
         if (ch >= 12 && ch <= 15 && parts().clear_fft_hold)
             parts().clear_fft_hold(ch);
         if (before != m->get_position(false) && m->is_physical())
-            hw_push_command(5);
+            hw_push_command(kHwCmdChannel);
     }
     y->move_position_pixels(ch, delta);
     y->show_offset_tip();
@@ -309,7 +309,7 @@ void kel_main_ui::handle_touch_lock() {
     if (p.set_led)
         p.set_led(2, t == 0);
     show_prompt(t != 0 ? 1 : 0, 2, PROMPT_LEVEL_AUTO, 5);
-    hw_execute_cmd(26);
+    hw_execute_cmd(kHwCmdIoAndLeds);
 }
 
 void kel_main_ui::handle_single() {

@@ -247,8 +247,6 @@ struct UserSetup {
     static constexpr int kAnalog = 4;
     static constexpr int kChannels = 16;
     static constexpr int kMath1 = 4;
-    static constexpr int kCmdChannel = 5;
-    static constexpr int kCmdChannelState = 26;
     struct Analog {
         std::int8_t scale = 0;
         std::uint8_t coarse_en = 0;
@@ -375,8 +373,8 @@ struct UserSetup {
             if (c->get_unit() != s.unit)
                 c->set_unit(s.unit, true);
             if (changed) {
-                hw_push_command(kCmdChannel);
-                hw_push_command(kCmdChannelState);
+                hw_push_command(kHwCmdChannel);
+                hw_push_command(kHwCmdIoAndLeds);
             }
             if (x->get_fine_tuning(ch, false) != s.time_fine)
                 x->set_fine_tuning(ch, s.time_fine, false, true);

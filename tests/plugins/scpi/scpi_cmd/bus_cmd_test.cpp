@@ -15,6 +15,7 @@
 #include "Logic_Analyzer_Control.h"
 #include "YControl.h"
 #include "YModel.h"
+#include "hw_command_table.h"
 #include "hw_test_rig.h"
 #include "scpi_cmd_bus.h"
 #include "special_session.h"
@@ -230,7 +231,7 @@ TEST_F(BusCmd, WordsAreStoredAndAnsweredByTheirFirstName) {
         set(std::string(":BUS1:TYPe ") + word);
         EXPECT_EQ(dc->get_decode_type(0), type) << word;
         EXPECT_EQ(ask(":BUS1:TYP"), std::string(reply) + "\r\n");
-        EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_TYPE}) << word;
+        EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecodeType}) << word;
     }
     EXPECT_TRUE(errors().empty());
 }
@@ -282,7 +283,7 @@ TEST_F(BusCmd, DisplayAndEventList) {
     pushed.clear();
     set(":BUS2:DISPlay ON");
     EXPECT_EQ(dc->get_bus_switch(1), DECODE_ON);
-    EXPECT_NE(std::find(pushed.begin(), pushed.end(), DECODE_CMD_PARAM), pushed.end());
+    EXPECT_NE(std::find(pushed.begin(), pushed.end(), kHwCmdDecode), pushed.end());
 }
 
 TEST_F(BusCmd, TimesConvertToTheControllersUnits) {
@@ -369,7 +370,7 @@ TEST_F(BusCmd, SourcesBelongToTheBusLines) {
     set(":BUS1:MANC:SOURce D3");
     EXPECT_EQ(dc->get_decode_src(0, 0), 7);
     EXPECT_EQ(ask(":BUS1:MANC:SOUR"), "D3\r\n");
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(ask(":BUS1:M1553:SOUR"), "") << "no analog name for D3";
     EXPECT_EQ(errors(), std::vector<int>{-200});
@@ -384,7 +385,7 @@ TEST_F(BusCmd, LevelsAreThresholdsOfTheSourceChannel) {
     set(":BUS1:RS232:LEVel 1.2");
     EXPECT_EQ(dc->get_decode_level(0, 0), 1200);
     EXPECT_EQ(ask(":BUS1:RS232:LEV"), "1.200000e+00\r\n");
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
 
     // Rounded half away from zero at 1 V per division.
     dc->set_decode_src(0, 0, 1, false);

@@ -4,6 +4,7 @@
 #include "LanguagePromptMessage.h"
 #include "ProbeControl.h"
 #include "channel_ui_rig.h"
+#include "hw_command_table.h"
 #include "kel_btn.h"
 #include "kel_ch_bw_mul.h"
 #include "kel_ch_coupling.h"
@@ -99,7 +100,7 @@ TEST_F(ChannelWindow, FiftyOhmForcesDcAndDisablesCoupling) {
     EXPECT_EQ(y->get_model(0)->get_impedance(), 1);
     EXPECT_EQ(y->get_model(0)->get_coupling(), 0);
     EXPECT_TRUE(win->coupling->is_disabled());
-    EXPECT_TRUE(b.manager->is_pending(5));
+    EXPECT_TRUE(b.manager->is_pending(kHwCmdChannel));
     win->impedance->choose(0);
     deliver();
     EXPECT_FALSE(win->coupling->is_disabled());
@@ -165,7 +166,7 @@ TEST_F(ChannelWindow, InvertMarksTheCommandOfTheChannelsKind) {
     settle();
     click(win->reverse->btn);
     EXPECT_TRUE(y->get_model(0)->get_invert());
-    EXPECT_TRUE(b.manager->is_pending(2));
+    EXPECT_TRUE(b.manager->is_pending(kHwCmdGainAndLevel));
     settle();
     kel_ch_reverse* math = nullptr;
     {
@@ -173,8 +174,8 @@ TEST_F(ChannelWindow, InvertMarksTheCommandOfTheChannelsKind) {
         math = new kel_ch_reverse(gScreen(), "math", 1, 4);
     }
     click(math->btn);
-    EXPECT_TRUE(b.manager->is_pending(38));
-    EXPECT_FALSE(b.manager->is_pending(2));
+    EXPECT_TRUE(b.manager->is_pending(kHwCmdPassOnly));
+    EXPECT_FALSE(b.manager->is_pending(kHwCmdGainAndLevel));
     y->get_model(4)->set_invert(false, true);
 }
 

@@ -356,7 +356,7 @@ TEST_F(DecodeSetViewTest, EveryProtocolHasItsPage) {
         deliver();
         EXPECT_TRUE(c.is(v->page)) << c.type;
         EXPECT_EQ(v->protocol->get_selected(), c.type);
-        EXPECT_EQ(pushed.front(), DECODE_CMD_TYPE) << "a type change marks 31";
+        EXPECT_EQ(pushed.front(), kHwCmdDecodeType) << "a type change marks 31";
     }
     // A page of the window's own language texts, not the fallbacks.
     auto* sent = dynamic_cast<kel_decode_page*>(v->page);
@@ -384,7 +384,7 @@ TEST_F(DecodeSetViewTest, CanXlRatesTypedOnAPresetStoreThePreset) {
     lv_event_send(p->rates[0]->obj, static_cast<lv_event_code_t>(get_event_keyboard()), nullptr);
     EXPECT_EQ(dc->get_can_xl_std_bit_rate(0), 500000u) << "typing on a preset stores the preset";
     EXPECT_TRUE(notified());
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
     p->rates[1]->select_item(10);
     p->rates[1]->set_custom_value(3000000);
     lv_event_send(p->rates[1]->obj, LV_EVENT_VALUE_CHANGED, nullptr);
@@ -407,7 +407,7 @@ TEST_F(DecodeSetViewTest, Mil1553AndOneWireChoicesNotify) {
     choose(p->polarity, 1);
     EXPECT_EQ(dc->get_mil1553_polarity(0), 1);
     EXPECT_TRUE(notified());
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
     dc->set_mil1553_type(0, 2, true);
     deliver();
     EXPECT_EQ(p->type->get_selected(), 2) << "a remote change re-selects the box";
@@ -466,7 +466,7 @@ TEST_F(DecodeSetViewTest, FlexrayPresetsAreQuietAndTheBusChangeRefreshesInPlace)
     choose(p->rate, 1);
     EXPECT_EQ(dc->get_flexray_bit_rate(0), 5000000u);
     EXPECT_FALSE(notified()) << "a preset is stored without notification";
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
     choose(p->rate, 3);
     p->rate->set_custom_value(8000000);
     lv_event_send(p->rate->obj, static_cast<lv_event_code_t>(get_event_keyboard()), nullptr);
@@ -535,7 +535,7 @@ TEST_F(DecodeSetViewTest, I3cModeIsStoredQuietly) {
     choose(p->mode, 1);
     EXPECT_EQ(dc->get_i3c_mode(0), 1);
     EXPECT_FALSE(notified());
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
     dc->set_i3c_mode(0, 0, true);
     deliver();
     EXPECT_EQ(p->mode->get_selected(), 0);
@@ -575,7 +575,7 @@ TEST_F(DecodeSetViewTest, ManchesterRatesAndFieldLimits) {
     record_pushes();
     choose(p->idle_bit, 1);
     EXPECT_EQ(dc->get_man_idle_bit(0), 1);
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode});
 }
 
 TEST_F(DecodeSetViewTest, SentSelectorToleranceAndTick) {
@@ -610,7 +610,7 @@ TEST_F(DecodeSetViewTest, AnalyzerThresholdBoxEditsChannel2AndMarksItsBlock) {
     ch2->set_scale(static_cast<std::int8_t>(find_yscale_index(1000.0)), false); // 1 V/div
     ch2->set_position(1000, false);
     HW_TaskManager* hw = create_hw_manager();
-    ASSERT_FALSE(hw->is_pending(DECODE_LEVEL_LA_CMD));
+    ASSERT_FALSE(hw->is_pending(kHwCmdLogicAnalyzer));
 
     auto* box = new kel_decode_level(gScreen(), "High", 255, 0);
     EXPECT_EQ(box->channel(), 1);
@@ -621,7 +621,7 @@ TEST_F(DecodeSetViewTest, AnalyzerThresholdBoxEditsChannel2AndMarksItsBlock) {
     box->event_value = kel_knob_box::kStepUp;
     lv_event_send(box->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_GT(dc->get_decode_level(1, 0), before);
-    EXPECT_TRUE(hw->is_pending(DECODE_LEVEL_LA_CMD));
+    EXPECT_TRUE(hw->is_pending(kHwCmdLogicAnalyzer));
 }
 
 TEST_F(DecodeSetViewTest, SearchSourcesMarkTheSearchCommand) {
@@ -631,12 +631,12 @@ TEST_F(DecodeSetViewTest, SearchSourcesMarkTheSearchCommand) {
     src->set_selected(2);
     lv_event_send(src->obj, LV_EVENT_VALUE_CHANGED, nullptr);
     EXPECT_EQ(dc->get_decode_src(4, 0), 2);
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_SEARCH});
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdSearch});
     dc->set_active_bus_id(0, false);
     record_pushes();
     src->set_selected(1);
     lv_event_send(src->obj, LV_EVENT_VALUE_CHANGED, nullptr);
-    EXPECT_EQ(pushed, std::vector<int>{DECODE_CMD_PARAM}) << "a decode bus marks 32";
+    EXPECT_EQ(pushed, std::vector<int>{kHwCmdDecode}) << "a decode bus marks 32";
 }
 
 // The strip is invisible yet takes touches at the stored position: drawn opaque, its picture

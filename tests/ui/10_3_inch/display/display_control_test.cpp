@@ -65,11 +65,11 @@ TEST_P(DisplayRegisters, WriterPutsTheValueIntoItsRegister) {
     b.fpga.clear_logs();
     if (r.wave_type) {
         c.set_wave_type(static_cast<std::uint8_t>(r.afterglow_or_type), false);
-        EXPECT_TRUE(b.manager->is_pending(19));
+        EXPECT_TRUE(b.manager->is_pending(kHwCmdDisplayMode));
         c.set_wave_type_to_hw();
     } else {
         c.set_afterglow(static_cast<std::uint8_t>(r.afterglow_or_type), false);
-        EXPECT_TRUE(b.manager->is_pending(24));
+        EXPECT_TRUE(b.manager->is_pending(kHwCmdPersist));
         c.set_persist_time_to_hw();
     }
     EXPECT_EQ(writes_to(r.reg), std::vector<std::uint16_t>{r.value});
@@ -98,8 +98,8 @@ TEST_F(DisplaySettings, PaletteFollowsBrightnessAndColourGrading) {
 
 TEST_F(DisplaySettings, WritersAreBoundToTheirSlotsByName) {
     HwTaskItem item;
-    EXPECT_TRUE(hw_callbacks().find("set_display_mode_to_hw", &item));
-    EXPECT_TRUE(hw_callbacks().find("set_persist_time_to_hw", &item));
+    EXPECT_TRUE(hw_callbacks().find(kHwCbDisplayMode, &item));
+    EXPECT_TRUE(hw_callbacks().find(kHwCbPersist, &item));
 }
 
 TEST_F(DisplaySettings, CompositionLoopAndWindowsReadTheCells) {
