@@ -6,10 +6,9 @@
 # namespaces, static functions and variables, macros, types defined in a source file) are seen
 # by the files after them in the same batch: give them distinct names, or keep a file out of the
 # batches with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in
-# its folder's CMakeLists.txt. Those lists are kept for ui/ and plugins/ as well, so that a
-# folder can join OSC_UNITY_FOLDERS once its build and suites pass with it.
+# its folder's CMakeLists.txt; scripts/unity_collisions.py lists the files that need it.
 set(OSC_UNITY_BATCH 8 CACHE STRING "Source files per unit in the unity-built libraries")
-set(OSC_UNITY_FOLDERS "usr_lib" CACHE STRING
+set(OSC_UNITY_FOLDERS "usr_lib;ui;plugins" CACHE STRING
   "Folders (with the folders below them) whose libraries are unity builds, e.g. usr_lib;ui;plugins")
 function(osc_add_module folder)
   set(_unity OFF)
