@@ -1,7 +1,7 @@
-#include "ElapseTimer.h"
+#include "base/ElapseTimer.h"
 
-#include "console_log.h"
-#include "mono_clock.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
 
 ElapseTimer::ElapseTimer(const char* tag, const char* func, int line)
     : tag_(tag ? tag : ""), func_(func ? func : ""), line_(line), start_us_(osc::mono_us()) {}

@@ -1,6 +1,6 @@
-#include "MeasStatistics.h"
+#include "base/MeasStatistics.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <atomic>
 #include <cmath>

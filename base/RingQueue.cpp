@@ -1,4 +1,4 @@
-#include "RingQueue.h"
+#include "base/RingQueue.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "TaskRegistry.h"
+#include "base/TaskRegistry.h"
 
-#include "dev_time.h"
-#include "named_lock.h"
+#include "base/dev_time.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ThreadNameRegistry.h"
+#include "base/ThreadNameRegistry.h"
 
 #include <cstdio>
 #include <mutex>

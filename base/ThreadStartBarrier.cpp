@@ -1,4 +1,4 @@
-#include "ThreadStartBarrier.h"
+#include "base/ThreadStartBarrier.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "console_log.h"
-#include "command_policy.h"
+#include "base/console_log.h"
+#include "platform/command_policy.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdarg>
 #include <cstring>

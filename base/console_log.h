@@ -2,7 +2,7 @@
 // Console log lines. A line is a header naming the source file, function and line (printed
 // only with console output on) followed by a body. Bodies of errors and warnings always
 // print; standard output is discarded anyway when console output is off.
-#include "run_switches.h"
+#include "base/run_switches.h"
 
 #include <cstdio>
 

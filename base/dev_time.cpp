@@ -1,6 +1,6 @@
-#include "dev_time.h"
+#include "base/dev_time.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 std::int64_t get_time_ns() { return osc::mono_ns(); }
 

@@ -1,4 +1,4 @@
-#include "global_mutexes.h"
+#include "base/global_mutexes.h"
 
 timed_recursive_mutex mtx_lvgl;
 timed_recursive_mutex mtxMainThread;

@@ -1,4 +1,4 @@
-#include "lock_order.h"
+#include "base/lock_order.h"
 
 #include <cstdio>
 #include <cstdlib>

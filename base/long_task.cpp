@@ -1,6 +1,6 @@
-#include "long_task.h"
+#include "base/long_task.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 namespace {
 constexpr int kRemovePolls = 20;  // a removal gives up after more than this many waits

@@ -2,7 +2,7 @@
 // The lock guard of every lock site: it carries a label "<mutex name>:<site>" for debug
 // output and unlocks at the end of its scope when it holds the mutex. It also keeps the one
 // lock order of the program (lock_order.h): test programs abort on a take against it.
-#include "lock_order.h"
+#include "base/lock_order.h"
 
 #include <cstdio>
 

@@ -1,3 +1,3 @@
-#include "run_switches.h"
+#include "base/run_switches.h"
 
 RunSwitches run_switches = {1, 0};

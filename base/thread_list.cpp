@@ -1,4 +1,4 @@
-#include "thread_list.h"
+#include "base/thread_list.h"
 
 int join_thread_list(ThreadListNode* list) {
     for (ThreadListNode* n = list; n; n = n->next)

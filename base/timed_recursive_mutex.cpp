@@ -1,6 +1,6 @@
-#include "timed_recursive_mutex.h"
+#include "base/timed_recursive_mutex.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <chrono>

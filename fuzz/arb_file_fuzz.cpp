@@ -1,7 +1,7 @@
 // libFuzzer entry: arbitrary bytes as an arbitrary-wave file, text (.csv) or binary (.bsv) as
 // the first byte chooses, loaded into a generator table of a length it also chooses.
-#include "arb_file.h"
-#include "fuzz_root.h"
+#include "runtime_utils/arb_file.h"
+#include "fuzz/fuzz_root.h"
 
 #include <vector>
 

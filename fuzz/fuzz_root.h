@@ -1,7 +1,7 @@
 #pragma once
 // A private runtime root for one fuzzing process, removed when the process ends normally.
 // File loaders take paths, so each input is written to a file below the root first.
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer entry: arbitrary bytes as an INI file, then the lookups the reverse-tunnel
 // configuration makes and a few more, with every value read to its end.
-#include "fuzz_root.h"
-#include "ini_file.h"
+#include "fuzz/fuzz_root.h"
+#include "runtime_utils/ini_file.h"
 
 #include <cstring>
 

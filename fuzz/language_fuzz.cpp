@@ -1,12 +1,12 @@
 // libFuzzer entry: arbitrary bytes as one file of a language package, read by its reader as
 // the first byte chooses: the menu texts (Menu.txt), the prompt and dialog texts (XML), or
 // the keyed tables of the generator, the measurements and power analysis.
-#include "LanguageXmlTexts.h"
-#include "fuzz_root.h"
-#include "kel_language_win.h"
-#include "language_keyed_texts.h"
-#include "language_package.h"
-#include "menu_text.h"
+#include "utils/language/LanguageXmlTexts.h"
+#include "fuzz/fuzz_root.h"
+#include "utils/language/kel_language_win.h"
+#include "utils/language/language_keyed_texts.h"
+#include "utils/language/language_package.h"
+#include "utils/language/menu_text.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // libFuzzer entry: arbitrary bytes as an LZO-packed file and as a checked file. The first
 // byte chooses the form; in one form the header's length and MD5 are made to match, so the
 // unpacking itself sees arbitrary streams rather than stopping at the digest check.
-#include "fuzz_root.h"
-#include "lzo_file.h"
-#include "md5.h"
+#include "fuzz/fuzz_root.h"
+#include "runtime_utils/lzo_file.h"
+#include "runtime_utils/md5.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,10 +1,10 @@
 // libFuzzer entry: arbitrary bytes as a per-cell setting file or as a setup file, read into
 // a small set of cells of the common value kinds (the registry stays open and nothing is
 // persisted, as before the start-up load).
-#include "DataCellBase.h"
-#include "cell_factory.h"
-#include "fuzz_root.h"
-#include "sys_param.h"
+#include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/cell_factory.h"
+#include "fuzz/fuzz_root.h"
+#include "data/sys_param/sys_param.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scpi_error.h"
-#include "scpi_parser.h"
-#include "scpi_port.h"
-#include "scpi_test_table.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "tests/plugins/scpi/scpi_test_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SCPI_Port* port = [] {

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "mono_clock.h"
-#include "vxi11_server.h"
-#include "vxi11_test_commands.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_app/vxi11_server.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_commands.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Private state of one measurement-library instance. Only the library's sources include
 // this header; callers see the functions of meas_lib.h.
 
-#include "meas_lib.h"
+#include "meas_lib/meas_lib.h"
 
 #include <array>
 #include <cmath>

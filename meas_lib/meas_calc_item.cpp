@@ -1,6 +1,6 @@
 // One result per library type, with its validity, written into the first source's result
 // record. Two-source types read the second source's tables and edge list in place.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Library instance, configuration, source descriptions, tables and accessors.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 // Per-cycle value lists behind the trend: one value per period, edge, pulse or duty cycle
 // of an analysed source, with the extreme entries and the mean. One list exists at a time.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Edge positions picked for the time and two-source results and their indicator lines.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <cmath>
 

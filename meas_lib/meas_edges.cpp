@@ -1,6 +1,6 @@
 // The edge list of a source: a comparator with hysteresis around the middle threshold for
 // analog sources, the 0/1 transitions for digital lines.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Where a result was taken: up to four sample positions (x) and four ADC levels (y) for the
 // indicator lines of a library type. Reads the analysis, writes nothing.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The vocabulary of measurements: one row per item, indexed by item number.
-#include "meas_lib.h"
+#include "meas_lib/meas_lib.h"
 
 namespace {
 

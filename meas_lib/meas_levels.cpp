@@ -1,6 +1,6 @@
 // Analysis entry of an analog source: extremes, histograms, sums and the level entries of
 // the parameter table.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,7 +6,7 @@
 // Unless noted, functions return 1 for success and 0 for failure, and refuse a source at
 // or above the channel count given to common_resources_init.
 
-#include "meas_types.h"
+#include "meas_lib/meas_types.h"
 
 #include <cstdint>
 

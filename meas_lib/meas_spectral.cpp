@@ -1,8 +1,8 @@
 // Spectral routines: windows, magnitude spectrum, peak picking, harmonic search, the
 // shape classification of the display mid-line and a least-squares sine fit.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
-#include "ne10_fft.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Time entries of the parameter table derived from the edge list: measured cycle, edges at
 // the reference, threshold crossings, width sums, pulse counts, bursts and cycle levels;
 // and the whole analysis of a digital line.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <algorithm>
 #include <cmath>

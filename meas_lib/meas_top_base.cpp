@@ -1,6 +1,6 @@
 // Top and base: histogram plateaus first, a shape classification and sine fit of the
 // display mid-line when the histogram shows none.
-#include "MeasContext.h"
+#include "meas_lib/MeasContext.h"
 
 #include <algorithm>
 #include <cmath>

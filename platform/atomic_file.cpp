@@ -1,6 +1,6 @@
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
-#include "command_policy.h"
+#include "platform/command_policy.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "command_policy.h"
+#include "platform/command_policy.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "command_runner.h"
+#include "platform/command_runner.h"
 
-#include "command_policy.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "platform/command_policy.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <cstdio>

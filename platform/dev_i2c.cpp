@@ -1,6 +1,6 @@
-#include "dev_i2c.h"
+#include "platform/dev_i2c.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <string>

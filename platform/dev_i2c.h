@@ -1,7 +1,7 @@
 #pragma once
 // An i2c-dev device: path, base slave address, number of word-address bytes and the
 // combined-transfer messages. Devices with an address map derive from it.
-#include "i2c_transport.h"
+#include "platform/i2c_transport.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "fpga_transport.h"
+#include "platform/fpga_transport.h"
 
-#include "fpga_transport_linux.h"
-#include "fpga_transport_sim.h"
+#include "platform/fpga_transport_linux.h"
+#include "platform/fpga_transport_sim.h"
 
 #include <atomic>
 

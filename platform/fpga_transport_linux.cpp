@@ -1,6 +1,6 @@
-#include "fpga_transport_linux.h"
+#include "platform/fpga_transport_linux.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The real board's FPGA devices: spidev ioctls, the bulk driver's mapping and requests, and
 // the interrupt driver's node.
-#include "fpga_transport.h"
+#include "platform/fpga_transport.h"
 
 namespace osc {
 

@@ -1,6 +1,6 @@
-#include "fpga_transport_sim.h"
+#include "platform/fpga_transport_sim.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <fcntl.h>

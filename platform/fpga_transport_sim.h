@@ -2,7 +2,7 @@
 // The simulated board's FPGA devices: register frames and bulk requests go to the simulated
 // FPGA attached as the device port; the interrupt line is a FIFO below the runtime root that
 // the simulated FPGA writes its status bytes into.
-#include "fpga_transport.h"
+#include "platform/fpga_transport.h"
 
 #include <memory>
 #include <mutex>

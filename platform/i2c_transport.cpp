@@ -1,4 +1,4 @@
-#include "i2c_transport.h"
+#include "platform/i2c_transport.h"
 
 #include <atomic>
 #include <cerrno>

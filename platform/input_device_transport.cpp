@@ -1,6 +1,6 @@
-#include "input_device_transport.h"
+#include "platform/input_device_transport.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <atomic>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "local_time.h"
-#include "command_policy.h"
+#include "platform/local_time.h"
+#include "platform/command_policy.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "mono_clock.h"
-#include "command_policy.h"
-#include "sys_path.h"
+#include "platform/mono_clock.h"
+#include "platform/command_policy.h"
+#include "platform/sys_path.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "runSystemCMD.h"
+#include "platform/runSystemCMD.h"
 
-#include "command_runner.h"
+#include "platform/command_runner.h"
 
 #include <mutex>
 

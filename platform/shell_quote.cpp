@@ -1,4 +1,4 @@
-#include "shell_quote.h"
+#include "platform/shell_quote.h"
 
 namespace osc {
 

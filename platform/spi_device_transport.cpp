@@ -1,7 +1,7 @@
-#include "spi_device_transport.h"
+#include "platform/spi_device_transport.h"
 
-#include "spi_device_transport_linux.h"
-#include "spi_device_transport_sim.h"
+#include "platform/spi_device_transport_linux.h"
+#include "platform/spi_device_transport_sim.h"
 
 #include <atomic>
 #include <map>

@@ -1,6 +1,6 @@
-#include "spi_device_transport_linux.h"
+#include "platform/spi_device_transport_linux.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The real board's spidev nodes: open, the setting ioctls, SPI_IOC_MESSAGE(1) and write(2).
-#include "spi_device_transport.h"
+#include "platform/spi_device_transport.h"
 
 namespace osc {
 

@@ -1,4 +1,4 @@
-#include "spi_device_transport_sim.h"
+#include "platform/spi_device_transport_sim.h"
 
 #include <cerrno>
 

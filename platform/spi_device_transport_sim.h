@@ -1,7 +1,7 @@
 #pragma once
 // The simulated board's spidev nodes: each open handle remembers its node path and settings;
 // transfers and writes go to the chip model attached for that path at the time of the call.
-#include "spi_device_transport.h"
+#include "platform/spi_device_transport.h"
 
 #include <map>
 #include <mutex>

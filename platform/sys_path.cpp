@@ -1,5 +1,5 @@
-#include "sys_path.h"
-#include "runtime_root.h"
+#include "platform/sys_path.h"
+#include "platform/runtime_root.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "sysfs_gpio.h"
+#include "platform/sysfs_gpio.h"
 
-#include "command_runner.h"
-#include "shell_quote.h"
-#include "sys_path.h"
+#include "platform/command_runner.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "system_printf.h"
+#include "platform/system_printf.h"
 
-#include "command_policy.h"
-#include "command_runner.h"
+#include "platform/command_policy.h"
+#include "platform/command_runner.h"
 
 #include <cstdarg>
 #include <cstdio>

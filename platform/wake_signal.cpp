@@ -1,6 +1,6 @@
-#include "wake_signal.h"
+#include "platform/wake_signal.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <cerrno>
 #include <ctime>

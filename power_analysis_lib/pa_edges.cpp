@@ -1,6 +1,6 @@
 // Rds(on), switching loss, slew rate and turn-on/turn-off times, edge by edge.
-#include "meas_lib.h"
-#include "pa_internal.h"
+#include "meas_lib/meas_lib.h"
+#include "power_analysis_lib/pa_internal.h"
 
 #include <cmath>
 #include <cstdint>

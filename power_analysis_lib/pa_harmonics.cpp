@@ -1,6 +1,6 @@
 // Current harmonics against the limits of IEC 61000-3-2, classes A to D.
-#include "meas_lib.h"
-#include "pa_internal.h"
+#include "meas_lib/meas_lib.h"
+#include "power_analysis_lib/pa_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // What the computations share: a result table under construction, published whole at the
 // end of a computation, and the conversions of the measurement library's sources.
-#include "power_analysis.h"
+#include "power_analysis_lib/power_analysis.h"
 
 #include <cfloat>
 #include <cstdint>

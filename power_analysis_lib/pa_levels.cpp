@@ -1,6 +1,6 @@
 // Power quality, inrush, ripple, two-pair power ratio and excursion time.
-#include "meas_lib.h"
-#include "pa_internal.h"
+#include "meas_lib/meas_lib.h"
+#include "power_analysis_lib/pa_internal.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "pa_internal.h"
+#include "power_analysis_lib/pa_internal.h"
 
-#include "meas_lib.h"
+#include "meas_lib/meas_lib.h"
 
 #include <mutex>
 

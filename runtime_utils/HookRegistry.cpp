@@ -1,4 +1,4 @@
-#include "HookRegistry.h"
+#include "runtime_utils/HookRegistry.h"
 
 #include <cxxabi.h>
 

@@ -1,4 +1,4 @@
-#include "LoadingBar.h"
+#include "runtime_utils/LoadingBar.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 class LoadingBar : public Singleton_template<LoadingBar> {
 public:

@@ -1,6 +1,6 @@
-#include "PrivateConfig.h"
+#include "runtime_utils/PrivateConfig.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cjson/cJSON.h>
 

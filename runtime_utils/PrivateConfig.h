@@ -8,7 +8,7 @@
 // Member names of the top-level object and of "Hardware" match without regard to case; names
 // inside "Product", "Language" and "Optional" and the state texts match exactly. An entry whose
 // value is not a JSON string is skipped.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 #include <string>

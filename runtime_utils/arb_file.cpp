@@ -1,4 +1,4 @@
-#include "arb_file.h"
+#include "runtime_utils/arb_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 namespace {
 

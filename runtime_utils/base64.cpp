@@ -1,4 +1,4 @@
-#include "base64.h"
+#include "runtime_utils/base64.h"
 
 #include <cstring>
 

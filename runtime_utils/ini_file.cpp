@@ -1,4 +1,4 @@
-#include "ini_file.h"
+#include "runtime_utils/ini_file.h"
 
 #include <cstdint>
 #include <cstdio>

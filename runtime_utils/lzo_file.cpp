@@ -1,4 +1,4 @@
-#include "lzo_file.h"
+#include "runtime_utils/lzo_file.h"
 
 #include <lzo/lzo1x.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "md5.h"
-#include "sys_path.h"
+#include "runtime_utils/md5.h"
+#include "platform/sys_path.h"
 
 namespace {
 

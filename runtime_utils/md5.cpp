@@ -1,4 +1,4 @@
-#include "md5.h"
+#include "runtime_utils/md5.h"
 
 #include <cstring>
 

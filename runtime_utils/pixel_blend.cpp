@@ -1,4 +1,4 @@
-#include "pixel_blend.h"
+#include "runtime_utils/pixel_blend.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "png_info.h"
+#include "runtime_utils/png_info.h"
 
 #include <cstring>
 

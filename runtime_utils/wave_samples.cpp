@@ -1,4 +1,4 @@
-#include "wave_samples.h"
+#include "runtime_utils/wave_samples.h"
 
 #include <algorithm>
 #include <cmath>

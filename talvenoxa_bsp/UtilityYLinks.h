@@ -2,8 +2,8 @@
 // The basic settings' answer to the vertical controller: whether a scale change expands the
 // waveform about the screen centre ("expand_status"). A layer of the vertical links stack:
 // `set_y_links(new WithUtilityYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>())`.
-#include "YLinks.h"
-#include "utility_basic_control.h"
+#include "core/vertical/YLinks.h"
+#include "utils/language/utility_basic_control.h"
 
 template <class Base = YLinks>
 class WithUtilityYLinks : public Base {

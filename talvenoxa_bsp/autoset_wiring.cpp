@@ -1,9 +1,9 @@
-#include "autoset_wiring.h"
+#include "talvenoxa_bsp/autoset_wiring.h"
 
-#include "AutoSetControl.h"
-#include "DeferredActions.h"
-#include "main_screen_parts.h"
-#include "scpi_special_services.h"
+#include "core/autoset/AutoSetControl.h"
+#include "core/mso/DeferredActions.h"
+#include "core/mso/main_screen_parts.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
 void connect_autoset() {
     // The key handler runs under "mtx_lvgl", which comes after "mtxMainThread" in the lock

@@ -1,14 +1,14 @@
-#include "process_startup.h"
-#include "command_policy.h"
+#include "talvenoxa_bsp/process_startup.h"
+#include "platform/command_policy.h"
 
-#include "lock_order.h"
+#include "base/lock_order.h"
 
-#include "ThreadStartBarrier.h"
-#include "mono_clock.h"
-#include "run_switches.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
+#include "base/ThreadStartBarrier.h"
+#include "platform/mono_clock.h"
+#include "base/run_switches.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "shutdown_signals.h"
+#include "talvenoxa_bsp/shutdown_signals.h"
 
-#include "global_mutexes.h"
+#include "base/global_mutexes.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,20 +1,20 @@
 // The SPI analyzer's report pictures and identity texts: the screen set-ups place the main
 // timebase and the cursors on a measured spot, the screenshot is the screen capture's, the
 // model and serial come from the product identity.
-#include "spi_report_setup.h"
+#include "talvenoxa_bsp/spi_report_setup.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "SPI_Analyzer.h"
-#include "XControl.h"
-#include "kel_cursor_control.h"
-#include "kel_search_control.h"
-#include "floating_windows.h"
-#include "screen_capture.h"
-#include "system_info_control.h"
-#include "utility_basic_control.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/search/kel_search_control.h"
+#include "usr_lib/widget/floating_windows.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "utils/system_info_control.h"
+#include "utils/language/utility_basic_control.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Bodies of the threads that drive the UI toolkit and the input devices. Every toolkit call
 // but the tick happens under "mtx_lvgl"; the input threads run their devices' read cycles
 // themselves, holding "mtxMainThread" and then "mtx_lvgl" while they handle an event.
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 #include <cstdint>
 

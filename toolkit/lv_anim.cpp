@@ -1,9 +1,9 @@
-#include "lv_anim.h"
+#include "toolkit/lv_anim.h"
 
 #include <vector>
 
-#include "lv_mem.h"
-#include "lv_timer.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_timer.h"
 
 namespace {
 std::vector<lv_anim_t*> g_anims;

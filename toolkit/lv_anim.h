@@ -2,7 +2,7 @@
 // Animations: a value run from start to end over a time, applied through an exec callback.
 #include <cstdint>
 
-#include "lv_types.h"
+#include "toolkit/lv_types.h"
 
 #define LV_ANIM_REPEAT_INFINITE 0xFFFF
 #define LV_ANIM_RESOLUTION 1024

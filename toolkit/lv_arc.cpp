@@ -1,12 +1,12 @@
-#include "lv_arc.h"
+#include "toolkit/lv_arc.h"
 
 #include <cmath>
 
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_indev.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_arc_t* A(const lv_obj_t* o) {

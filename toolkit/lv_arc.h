@@ -1,6 +1,6 @@
 #pragma once
 // Arcs: a background arc (MAIN), a value arc (INDICATOR) and a knob (KNOB).
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 enum {
     LV_ARC_MODE_NORMAL,

@@ -1,4 +1,4 @@
-#include "lv_types.h"
+#include "toolkit/lv_types.h"
 
 void lv_area_set(lv_area_t* a, lv_coord_t x1, lv_coord_t y1, lv_coord_t x2, lv_coord_t y2) {
     a->x1 = x1;

@@ -1,9 +1,9 @@
-#include "lv_async.h"
+#include "toolkit/lv_async.h"
 
 #include <deque>
 #include <utility>
 
-#include "lv_os.h"
+#include "toolkit/lv_os.h"
 
 namespace {
 struct AsyncCall {

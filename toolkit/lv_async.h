@@ -1,6 +1,6 @@
 #pragma once
 // Calls a function on the next pass of the timer handler (on the UI thread).
-#include "lv_types.h"
+#include "toolkit/lv_types.h"
 
 typedef void (*lv_async_cb_t)(void*);
 

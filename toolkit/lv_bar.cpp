@@ -1,9 +1,9 @@
-#include "lv_bar.h"
+#include "toolkit/lv_bar.h"
 
-#include "lv_anim.h"
-#include "lv_draw.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_bar_t* B(const lv_obj_t* o) {

@@ -1,6 +1,6 @@
 #pragma once
 // Bars: a background (MAIN) and an indicator (INDICATOR) from the start to the value.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 enum {
     LV_BAR_MODE_NORMAL,

@@ -1,13 +1,13 @@
-#include "lv_btnmatrix.h"
+#include "toolkit/lv_btnmatrix.h"
 
 #include <cstring>
 
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_indev.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_btnmatrix_t* M(const lv_obj_t* o) {

@@ -1,6 +1,6 @@
 #pragma once
 // Button matrices: buttons from a text map ("\n" starts a row, "" ends), one object.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 #define LV_BTNMATRIX_BTN_NONE 0xFFFF
 

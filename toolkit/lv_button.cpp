@@ -1,4 +1,4 @@
-#include "lv_button.h"
+#include "toolkit/lv_button.h"
 
 namespace {
 void constructor(const lv_obj_class_t*, lv_obj_t* obj) {

@@ -1,6 +1,6 @@
 #pragma once
 // Buttons: clickable, not scrollable objects sized to their content.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 extern const lv_obj_class_t lv_button_class;
 

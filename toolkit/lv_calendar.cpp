@@ -1,10 +1,10 @@
-#include "lv_calendar.h"
+#include "toolkit/lv_calendar.h"
 
 #include <cstdio>
 
-#include "lv_draw.h"
-#include "lv_obj_pos.h"
-#include "lv_theme.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_theme.h"
 
 namespace {
 lv_calendar_t* C(const lv_obj_t* o) {

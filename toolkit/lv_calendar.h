@@ -1,6 +1,6 @@
 #pragma once
 // Calendars: a button matrix of 7 weekday names and 42 days (6 weeks from Sunday).
-#include "lv_btnmatrix.h"
+#include "toolkit/lv_btnmatrix.h"
 
 typedef struct {
     uint16_t year;

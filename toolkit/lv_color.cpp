@@ -1,4 +1,4 @@
-#include "lv_color.h"
+#include "toolkit/lv_color.h"
 
 namespace {
 // Main, lighten 1..5 and darken 1..4 tones of each palette colour.

@@ -1,6 +1,6 @@
 #pragma once
 // 32-bit colours (bytes B, G, R, A in memory), opacities and the palette.
-#include "lv_types.h"
+#include "toolkit/lv_types.h"
 
 enum {
     LV_OPA_TRANSP = 0,

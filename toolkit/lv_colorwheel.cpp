@@ -1,11 +1,11 @@
-#include "lv_colorwheel.h"
+#include "toolkit/lv_colorwheel.h"
 
 #include <cmath>
 
-#include "lv_draw_sw.h"
-#include "lv_indev.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_draw_sw.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_colorwheel_t* CW(const lv_obj_t* o) {

@@ -1,7 +1,7 @@
 #pragma once
 // Colour wheels: a ring of hue (or saturation or value) with a knob; pressed or dragged on the
 // ring the knob moves, a long press switches the mode unless it is fixed.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 typedef enum {
     LV_COLORWHEEL_MODE_HUE,

@@ -1,17 +1,17 @@
-#include "lv_disp.h"
+#include "toolkit/lv_disp.h"
 
 #include <algorithm>
 
-#include "lv_font_default.h"
-#include "lv_indev.h"
-#include "lv_ll.h"
-#include "lv_log.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
-#include "lv_theme_default.h"
+#include "toolkit/lv_font_default.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_ll.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_theme_default.h"
 
 namespace {
 lv_ll_t g_disp_ll;

@@ -1,9 +1,9 @@
 #pragma once
 // Displays: resolution, screens and the top and system layers. The drawing side (draw
 // buffers, flush and refresh) is completed by the renderer.
-#include "lv_obj.h"
-#include "lv_theme.h"
-#include "lv_timer.h"
+#include "toolkit/lv_obj.h"
+#include "toolkit/lv_theme.h"
+#include "toolkit/lv_timer.h"
 
 #define LV_INV_BUF_SIZE 32
 #define LV_DISP_DEF_REFR_PERIOD 30

@@ -1,10 +1,10 @@
 #pragma once
 // Drawing primitives, their descriptors, and the parts of objects handed to draw events.
-#include "lv_disp.h"
-#include "lv_font.h"
-#include "lv_img_buf.h"
-#include "lv_obj.h"
-#include "lv_txt.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_font.h"
+#include "toolkit/lv_img_buf.h"
+#include "toolkit/lv_obj.h"
+#include "toolkit/lv_txt.h"
 
 #define LV_RADIUS_CIRCLE 0x7FFF
 #define LV_LABEL_POS_LAST 0xFFFF

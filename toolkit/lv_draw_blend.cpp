@@ -13,8 +13,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "lv_draw_sw.h"
-#include "lv_image_decoder.h"
+#include "toolkit/lv_draw_sw.h"
+#include "toolkit/lv_image_decoder.h"
 
 static_assert(sizeof(wchar_t) == sizeof(lv_color_t), "opaque spans are filled as wide characters");
 

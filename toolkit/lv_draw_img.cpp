@@ -1,9 +1,9 @@
 // Pictures: drawn from their pixel memory at every draw.
 #include <cmath>
 
-#include "lv_draw_sw.h"
-#include "lv_image_decoder.h"
-#include "lv_log.h"
+#include "toolkit/lv_draw_sw.h"
+#include "toolkit/lv_image_decoder.h"
+#include "toolkit/lv_log.h"
 
 using namespace tk_sw;
 

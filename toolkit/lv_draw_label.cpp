@@ -1,5 +1,5 @@
 // Text drawing: lines broken at the width, aligned, with a selection.
-#include "lv_draw_sw.h"
+#include "toolkit/lv_draw_sw.h"
 
 using namespace tk_sw;
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "lv_draw_sw.h"
+#include "toolkit/lv_draw_sw.h"
 
 using namespace tk_sw;
 

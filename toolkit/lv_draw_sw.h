@@ -1,6 +1,6 @@
 #pragma once
 // Pixel blending into the current draw target (internal to the renderer).
-#include "lv_draw.h"
+#include "toolkit/lv_draw.h"
 
 namespace tk_sw {
 

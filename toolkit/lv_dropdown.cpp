@@ -1,16 +1,16 @@
-#include "lv_dropdown.h"
+#include "toolkit/lv_dropdown.h"
 
 #include <string>
 #include <vector>
 
-#include "lv_disp.h"
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_indev.h"
-#include "lv_label.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_label.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_dropdown_t* D(const lv_obj_t* o) {

@@ -1,6 +1,6 @@
 #pragma once
 // Drop-down lists: a button showing the selected option and a list opened on a click.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 #define LV_DROPDOWN_POS_LAST 0xFFFF
 

@@ -1,11 +1,11 @@
-#include "lv_event.h"
+#include "toolkit/lv_event.h"
 
 #include <algorithm>
 
-#include "lv_anim.h"
-#include "lv_indev.h"
-#include "lv_mem.h"
-#include "lv_obj_private.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_private.h"
 
 namespace {
 // Events in progress, newest first, so a deletion can mark the ones it invalidates.

@@ -2,7 +2,7 @@
 // Event codes and the event record handed to handlers.
 #include <cstdint>
 
-#include "lv_types.h"
+#include "toolkit/lv_types.h"
 
 struct _lv_obj_t;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Flex layout: children in rows or columns, wrapped into tracks, grown by weights.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 void lv_obj_set_flex_flow(lv_obj_t* obj, lv_flex_flow_t flow);
 void lv_obj_set_flex_align(lv_obj_t* obj, lv_flex_align_t main_place, lv_flex_align_t cross_place,

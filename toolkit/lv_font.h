@@ -2,8 +2,8 @@
 // Fonts: glyph descriptors and 8-bit coverage bitmaps supplied by callbacks.
 #include <cstdint>
 
-#include "lv_font_default.h"
-#include "lv_types.h"
+#include "toolkit/lv_font_default.h"
+#include "toolkit/lv_types.h"
 
 typedef struct {
     uint16_t adv_w; // advance in pixels

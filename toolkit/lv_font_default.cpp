@@ -1,6 +1,6 @@
-#include "lv_font_default.h"
+#include "toolkit/lv_font_default.h"
 
-#include "lv_freetype.h"
+#include "toolkit/lv_freetype.h"
 
 namespace {
 lv_font_default_provider_t g_provider = nullptr;

@@ -1,5 +1,5 @@
-#include "lv_freetype.h"
-#include "lv_v9.h"
+#include "toolkit/lv_freetype.h"
+#include "toolkit/lv_v9.h"
 
 namespace {
 bool no_glyph(const lv_font_t*, lv_font_glyph_dsc_t*, uint32_t, uint32_t) {

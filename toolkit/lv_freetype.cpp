@@ -1,6 +1,6 @@
-#include "lv_freetype.h"
+#include "toolkit/lv_freetype.h"
 
-#include "lv_freetype_cache.h"
+#include "toolkit/lv_freetype_cache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "lv_log.h"
-#include "lv_mem.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_mem.h"
 
 namespace {
 struct FaceId {

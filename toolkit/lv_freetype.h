@@ -3,7 +3,7 @@
 // glyphs rendered to 8-bit coverage).
 #include <mutex>
 
-#include "lv_font.h"
+#include "toolkit/lv_font.h"
 
 typedef enum {
     FT_FONT_STYLE_NORMAL = 0,

@@ -6,7 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 
-#include "lv_freetype.h"
+#include "toolkit/lv_freetype.h"
 
 typedef struct {
     FT_Library library;

@@ -1,4 +1,4 @@
-#include "lv_fs.h"
+#include "toolkit/lv_fs.h"
 
 #include <atomic>
 

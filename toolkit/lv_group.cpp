@@ -1,13 +1,13 @@
-#include "lv_group.h"
+#include "toolkit/lv_group.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "lv_indev.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_style.h"
 
 struct _lv_group_members {
     std::vector<lv_obj_t*> objs;

@@ -1,6 +1,6 @@
 #pragma once
 // Groups: the objects that take key focus in turn.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 typedef enum {
     LV_KEY_UP = 17,

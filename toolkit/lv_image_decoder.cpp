@@ -1,12 +1,12 @@
 // Picture sources: descriptors in memory and BMP files read through the file system.
-#include "lv_image_decoder.h"
+#include "toolkit/lv_image_decoder.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "lv_fs.h"
-#include "lv_log.h"
+#include "toolkit/lv_fs.h"
+#include "toolkit/lv_log.h"
 
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO

@@ -2,8 +2,8 @@
 // Picture sources resolved to pixels: version 8 descriptors, version 9 descriptors (told by
 // their magic byte) and files, which the BMP decoder reads through the file system once and
 // keeps until the cache entry is dropped.
-#include "lv_color.h"
-#include "lv_img_buf.h"
+#include "toolkit/lv_color.h"
+#include "toolkit/lv_img_buf.h"
 
 typedef enum {
     LV_COLOR_FORMAT_UNKNOWN = 0,

@@ -1,10 +1,10 @@
-#include "lv_img.h"
+#include "toolkit/lv_img.h"
 
-#include "lv_image_decoder.h"
+#include "toolkit/lv_image_decoder.h"
 
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_img_t* I(const lv_obj_t* o) {

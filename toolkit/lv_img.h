@@ -1,7 +1,7 @@
 #pragma once
 // Pictures as objects: drawn in the content area, repeated when the object is larger.
-#include "lv_draw.h"
-#include "lv_obj.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_obj.h"
 
 typedef struct {
     lv_obj_t obj;

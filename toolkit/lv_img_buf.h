@@ -2,7 +2,7 @@
 // Pictures in memory: a header word and the pixel data.
 #include <cstdint>
 
-#include "lv_color.h"
+#include "toolkit/lv_color.h"
 
 enum {
     LV_IMG_CF_UNKNOWN = 0,

@@ -1,15 +1,15 @@
-#include "lv_indev.h"
+#include "toolkit/lv_indev.h"
 
 #include <map>
 #include <vector>
 
-#include "lv_disp.h"
-#include "lv_ll.h"
-#include "lv_log.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_scroll.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_ll.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_scroll.h"
 
 namespace {
 lv_ll_t g_indev_ll;

@@ -1,8 +1,8 @@
 #pragma once
 // Input devices: pointer and keypad drivers read by a timer (or by the caller's own thread).
-#include "lv_group.h"
-#include "lv_obj.h"
-#include "lv_timer.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_obj.h"
+#include "toolkit/lv_timer.h"
 
 typedef enum {
     LV_INDEV_TYPE_NONE,

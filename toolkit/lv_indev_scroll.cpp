@@ -1,10 +1,10 @@
 // Scrolling by pointer: finding what to scroll, dragging, throwing and snapping.
-#include "lv_disp.h"
-#include "lv_indev.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 constexpr lv_coord_t kElasticSlowness = 4;

@@ -1,13 +1,13 @@
-#include "lv_label.h"
+#include "toolkit/lv_label.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "lv_anim.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 void constructor(const lv_obj_class_t*, lv_obj_t* obj);

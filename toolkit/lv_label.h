@@ -1,7 +1,7 @@
 #pragma once
 // Labels: text with wrapping or scrolling long modes, a selection and letter positions.
-#include "lv_draw.h"
-#include "lv_obj.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_obj.h"
 
 #define LV_LABEL_WAIT_CHAR_COUNT 3
 #define LV_LABEL_TEXT_SELECTION_OFF LV_DRAW_LABEL_NO_TXT_SEL

@@ -1,14 +1,14 @@
-#include "lv_layout_check.h"
+#include "toolkit/lv_layout_check.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "lv_img.h"
-#include "lv_label.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
-#include "lv_txt.h"
+#include "toolkit/lv_img.h"
+#include "toolkit/lv_label.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_txt.h"
 
 namespace {
 

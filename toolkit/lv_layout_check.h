@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 enum class lv_layout_fault_kind {
     cut,       // a label's text is larger than the label (clip or wrap mode): its end is not drawn

@@ -1,11 +1,11 @@
-#include "lv_line.h"
+#include "toolkit/lv_line.h"
 
 #include <vector>
 
-#include "lv_draw.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_line_t* Ln(const lv_obj_t* o) {

@@ -1,6 +1,6 @@
 #pragma once
 // Lines through the caller's points (the array is kept, never copied).
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 typedef struct {
     lv_obj_t obj;

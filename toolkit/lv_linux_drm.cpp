@@ -1,6 +1,6 @@
 // The display driver on the display-device seam: full-screen draw buffer, flushed areas
 // copied into the output's UI plane.
-#include "lv_linux_drm.h"
+#include "toolkit/lv_linux_drm.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -8,12 +8,12 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "DrmBackend.h"
-#include "lv_obj_pos.h"
-#include "lv_draw.h"
-#include "lv_log.h"
-#include "lv_os.h"
-#include "sys_path.h"
+#include "platform/drm/DrmBackend.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_os.h"
+#include "platform/sys_path.h"
 
 namespace {
 constexpr lv_coord_t kDefaultW = 1024, kDefaultH = 600;

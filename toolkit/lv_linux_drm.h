@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lv_disp.h"
+#include "toolkit/lv_disp.h"
 
 typedef lv_disp_t lv_display_t;
 

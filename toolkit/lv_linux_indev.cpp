@@ -1,6 +1,6 @@
 // Event-node input devices. Records are read without blocking; each read hands over the
 // state up to one synchronisation record, so a tap shorter than the read period is kept.
-#include "lv_linux_indev.h"
+#include "toolkit/lv_linux_indev.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "input_device_transport.h"
-#include "lv_disp.h"
-#include "lv_log.h"
-#include "lv_timer.h"
-#include "sys_path.h"
+#include "platform/input_device_transport.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_timer.h"
+#include "platform/sys_path.h"
 
 namespace {
 constexpr const char* kInputDir = "/dev/input";

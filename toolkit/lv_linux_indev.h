@@ -3,8 +3,8 @@
 // pointers, key devices as keypads; found by capability or discovered as they appear.
 #include <cstddef>
 
-#include "lv_indev.h"
-#include "lv_linux_drm.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_linux_drm.h"
 
 typedef enum {
     LV_LIBINPUT_CAPABILITY_NONE = 0,

@@ -1,6 +1,6 @@
-#include "lv_ll.h"
+#include "toolkit/lv_ll.h"
 
-#include "lv_mem.h"
+#include "toolkit/lv_mem.h"
 
 // Node layout: [payload n_size bytes][prev pointer][next pointer].
 namespace {

@@ -1,11 +1,11 @@
-#include "lv_log.h"
+#include "toolkit/lv_log.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "lv_timer.h"
+#include "toolkit/lv_timer.h"
 
 namespace {
 lv_log_print_g_cb_t g_print_cb = nullptr;

@@ -1,16 +1,16 @@
 // Lottie animations on rlottie. The library draws premultiplied ARGB; each frame is turned
 // into straight alpha in place, which is what the renderer blends.
-#include "lv_lottie.h"
+#include "toolkit/lv_lottie.h"
 
 #include <rlottie_capi.h>
 #include <string>
 #include <vector>
 
-#include "lv_fs.h"
-#include "lv_image_decoder.h"
-#include "lv_log.h"
-#include "lv_obj_pos.h"
-#include "lv_timer.h"
+#include "toolkit/lv_fs.h"
+#include "toolkit/lv_image_decoder.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_timer.h"
 
 namespace {
 struct LottieState {

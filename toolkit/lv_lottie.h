@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lv_img.h"
+#include "toolkit/lv_img.h"
 
 typedef struct {
     lv_img_t img;

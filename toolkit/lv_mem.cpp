@@ -1,4 +1,4 @@
-#include "lv_mem.h"
+#include "toolkit/lv_mem.h"
 
 #include <cstdlib>
 

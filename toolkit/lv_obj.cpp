@@ -1,23 +1,23 @@
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 #include <algorithm>
 #include <new>
 #include <unordered_set>
 
-#include "lv_anim.h"
-#include "lv_async.h"
-#include "lv_disp.h"
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_indev.h"
-#include "lv_ll.h"
-#include "lv_log.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
-#include "lv_theme.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_async.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_ll.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_theme.h"
 
 namespace {
 bool g_initialized = false;

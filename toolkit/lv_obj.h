@@ -2,9 +2,9 @@
 // The object: a node of the tree with class, flags, state, styles and geometry.
 #include <cstdint>
 
-#include "lv_event.h"
-#include "lv_style.h"
-#include "lv_types.h"
+#include "toolkit/lv_event.h"
+#include "toolkit/lv_style.h"
+#include "toolkit/lv_types.h"
 
 enum {
     LV_STATE_DEFAULT = 0x0000,

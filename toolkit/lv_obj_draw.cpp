@@ -1,11 +1,11 @@
 // Drawing of objects: descriptors from styles, the base object's parts, draw events.
 #include <vector>
 
-#include "lv_draw.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_opa_t scale(lv_opa_t opa, lv_opa_t v) {

@@ -1,11 +1,11 @@
-#include "lv_obj_pos.h"
+#include "toolkit/lv_obj_pos.h"
 
-#include "lv_disp.h"
-#include "lv_flex.h"
-#include "lv_log.h"
-#include "lv_obj_private.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_flex.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 bool g_layout_running = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Position, size, alignment and layout of objects. Positions are relative to the parent's
 // content area (inside its padding and border) with the parent's scroll included.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 void lv_obj_set_pos(lv_obj_t* obj, lv_coord_t x, lv_coord_t y);
 void lv_obj_set_x(lv_obj_t* obj, lv_coord_t x);

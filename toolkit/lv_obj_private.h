@@ -2,8 +2,8 @@
 // Private parts of an object that callers never touch.
 #include <vector>
 
-#include "lv_obj.h"
-#include "lv_obj_scroll.h"
+#include "toolkit/lv_obj.h"
+#include "toolkit/lv_obj_scroll.h"
 
 struct _lv_group_t;
 

@@ -1,10 +1,10 @@
-#include "lv_obj_scroll.h"
+#include "toolkit/lv_obj_scroll.h"
 
-#include "lv_anim.h"
-#include "lv_disp.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 constexpr uint32_t kScrollAnimTimeMin = 200;

@@ -1,6 +1,6 @@
 #pragma once
 // Scrolling of an object's content.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 typedef enum {
     LV_SCROLLBAR_MODE_OFF,

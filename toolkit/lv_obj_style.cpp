@@ -1,9 +1,9 @@
-#include "lv_obj_style.h"
+#include "toolkit/lv_obj_style.h"
 
-#include "lv_disp.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_private.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_private.h"
 
 namespace {
 bool g_style_refr = true;

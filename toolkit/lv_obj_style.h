@@ -1,6 +1,6 @@
 #pragma once
 // Styles of objects: the style array, look-up by part and state, local style setters.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 inline lv_state_t lv_obj_style_get_selector_state(lv_style_selector_t selector) {
     return (lv_state_t)(selector & 0xFFFF);

@@ -1,8 +1,8 @@
-#include "lv_os.h"
+#include "toolkit/lv_os.h"
 
 #include <mutex>
 
-#include "lv_types.h"
+#include "toolkit/lv_types.h"
 
 namespace {
 std::recursive_mutex& global_lock() {

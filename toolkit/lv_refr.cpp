@@ -2,12 +2,12 @@
 #include <chrono>
 #include <thread>
 
-#include "lv_anim.h"
-#include "lv_disp.h"
-#include "lv_draw.h"
-#include "lv_log.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_log.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_disp_t* g_refreshing = nullptr;

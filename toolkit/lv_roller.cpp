@@ -1,14 +1,14 @@
-#include "lv_roller.h"
+#include "toolkit/lv_roller.h"
 
 #include <string>
 
-#include "lv_anim.h"
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_indev.h"
-#include "lv_label.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_anim.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_label.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_roller_t* R(const lv_obj_t* o) {

@@ -1,6 +1,6 @@
 #pragma once
 // Rollers: options one under another, the middle row selected; dragged or stepped by keys.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 #define LV_ROLLER_INF_PAGES 7
 

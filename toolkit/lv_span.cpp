@@ -1,15 +1,15 @@
 // Span groups. The flow keeps, for every span, where its text starts (pen position and the
 // widest line so far), so a text appended at the end is flowed alone.
-#include "lv_span.h"
+#include "toolkit/lv_span.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "lv_draw.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_style.h"
-#include "lv_txt.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_txt.h"
 
 namespace {
 struct Pen {

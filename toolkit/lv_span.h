@@ -1,8 +1,8 @@
 #pragma once
 // Span groups: runs of text (spans), each with its own style, flowed one after the other as
 // one text. In break mode the text wraps at the group's width and the height follows it.
-#include "lv_obj.h"
-#include "lv_style.h"
+#include "toolkit/lv_obj.h"
+#include "toolkit/lv_style.h"
 
 typedef enum {
     LV_SPAN_MODE_FIXED,  // the size stays as set; lines wrap at the width

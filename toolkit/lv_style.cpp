@@ -1,7 +1,7 @@
-#include "lv_style.h"
+#include "toolkit/lv_style.h"
 
-#include "lv_font_default.h"
-#include "lv_mem.h"
+#include "toolkit/lv_font_default.h"
+#include "toolkit/lv_mem.h"
 
 void lv_style_init(lv_style_t* style) {
     lv_memset_00(style, sizeof(lv_style_t));

@@ -2,8 +2,8 @@
 // Styles: sets of properties, each entry a property id and a value.
 #include <cstdint>
 
-#include "lv_color.h"
-#include "lv_types.h"
+#include "toolkit/lv_color.h"
+#include "toolkit/lv_types.h"
 
 struct _lv_font_t;
 typedef struct _lv_font_t lv_font_t;

@@ -1,15 +1,15 @@
-#include "lv_table.h"
+#include "toolkit/lv_table.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_indev.h"
-#include "lv_mem.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_indev.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
 
 namespace {
 lv_table_t* T(const lv_obj_t* o) {

@@ -1,6 +1,6 @@
 #pragma once
 // Tables: rows and columns of text cells drawn in the ITEMS part; scrollable.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 #define LV_TABLE_CELL_NONE 0xFFFF
 

@@ -1,12 +1,12 @@
-#include "lv_textarea.h"
+#include "toolkit/lv_textarea.h"
 
-#include "lv_draw.h"
-#include "lv_group.h"
-#include "lv_label.h"
-#include "lv_obj_pos.h"
-#include "lv_obj_scroll.h"
-#include "lv_obj_style.h"
-#include "lv_timer.h"
+#include "toolkit/lv_draw.h"
+#include "toolkit/lv_group.h"
+#include "toolkit/lv_label.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_scroll.h"
+#include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_timer.h"
 
 namespace {
 lv_textarea_t* TA(const lv_obj_t* o) {

@@ -1,7 +1,7 @@
 #pragma once
 // Text areas: a wrapping label in a vertically scrolling box with a cursor shown while focused.
-#include "lv_obj.h"
-#include "lv_timer.h"
+#include "toolkit/lv_obj.h"
+#include "toolkit/lv_timer.h"
 
 #define LV_TEXTAREA_CURSOR_LAST (0x7FFF)
 

@@ -1,6 +1,6 @@
 #pragma once
 // Themes: styles given to every new object before the caller's own styles.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 struct _lv_theme_t;
 typedef void (*lv_theme_apply_cb_t)(struct _lv_theme_t*, lv_obj_t*);

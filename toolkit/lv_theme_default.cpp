@@ -1,10 +1,10 @@
-#include "lv_theme_default.h"
+#include "toolkit/lv_theme_default.h"
 
-#include "lv_disp.h"
-#include "lv_obj_style.h"
-#include "lv_button.h"
-#include "lv_tileview.h"
-#include "lv_widgets.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_obj_style.h"
+#include "toolkit/lv_button.h"
+#include "toolkit/lv_tileview.h"
+#include "toolkit/lv_widgets.h"
 
 namespace {
 struct Styles {

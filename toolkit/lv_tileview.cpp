@@ -1,7 +1,7 @@
-#include "lv_tileview.h"
+#include "toolkit/lv_tileview.h"
 
-#include "lv_obj_pos.h"
-#include "lv_obj_scroll.h"
+#include "toolkit/lv_obj_pos.h"
+#include "toolkit/lv_obj_scroll.h"
 
 namespace {
 void tileview_constructor(const lv_obj_class_t*, lv_obj_t* obj) {

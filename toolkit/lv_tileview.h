@@ -1,7 +1,7 @@
 #pragma once
 // Tile views: a scrollable object whose children (tiles) each fill it, laid out on a grid of
 // columns and rows; scrolling snaps to a tile.
-#include "lv_obj.h"
+#include "toolkit/lv_obj.h"
 
 typedef struct {
     lv_obj_t obj;

@@ -1,12 +1,12 @@
-#include "lv_timer.h"
+#include "toolkit/lv_timer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
-#include "lv_async.h"
-#include "lv_mem.h"
-#include "lv_os.h"
+#include "toolkit/lv_async.h"
+#include "toolkit/lv_mem.h"
+#include "toolkit/lv_os.h"
 
 namespace {
 std::atomic<uint32_t> g_tick{0};

@@ -1,4 +1,4 @@
-#include "lv_txt.h"
+#include "toolkit/lv_txt.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // UTF-8 text: letters, line breaking and text sizes.
 #include <cstdint>
 
-#include "lv_font.h"
-#include "lv_types.h"
+#include "toolkit/lv_font.h"
+#include "toolkit/lv_types.h"
 
 enum {
     LV_TEXT_FLAG_NONE = 0x00,

@@ -1,11 +1,11 @@
-#include "tk_mem_disp.h"
+#include "toolkit/tk_mem_disp.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "lv_obj_pos.h"
+#include "toolkit/lv_obj_pos.h"
 
 namespace osc::toolkit {
 

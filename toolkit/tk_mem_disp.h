@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lv_disp.h"
-#include "lv_draw.h"
+#include "toolkit/lv_disp.h"
+#include "toolkit/lv_draw.h"
 
 namespace osc::toolkit {
 

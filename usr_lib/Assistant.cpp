@@ -1,6 +1,6 @@
-#include "Assistant.h"
+#include "usr_lib/Assistant.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <cfloat>
 #include <cmath>

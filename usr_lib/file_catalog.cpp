@@ -1,12 +1,12 @@
-#include "file_catalog.h"
+#include "usr_lib/file_catalog.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "console_log.h"
-#include "sys_path.h"
+#include "base/console_log.h"
+#include "platform/sys_path.h"
 
 namespace fs = std::filesystem;
 

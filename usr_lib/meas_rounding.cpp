@@ -1,7 +1,7 @@
-#include "meas_rounding.h"
+#include "usr_lib/meas_rounding.h"
 
-#include "Assistant.h"
-#include "MeasStatistics.h"
+#include "usr_lib/Assistant.h"
+#include "base/MeasStatistics.h"
 
 #include <cstring>
 

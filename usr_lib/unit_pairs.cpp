@@ -1,4 +1,4 @@
-#include "unit_pairs.h"
+#include "usr_lib/unit_pairs.h"
 
 namespace {
 constexpr int kUnitV = 3, kUnitVV = 5, kUnitVperV = 6, kUnitA = 12, kUnitAA = 13, kUnitW = 16, kUnitAperV = 17,

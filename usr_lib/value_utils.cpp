@@ -1,4 +1,4 @@
-#include "value_utils.h"
+#include "usr_lib/value_utils.h"
 
 #include <cfloat>
 #include <cmath>

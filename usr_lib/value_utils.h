@@ -1,6 +1,6 @@
 #pragma once
 // Numeric helpers shared by the hardware, trigger and measurement code.
-#include "cell_text.h" // hex_str_to_bytes, get_file_size
+#include "data/sys_param/cell_text.h" // hex_str_to_bytes, get_file_size
 
 // Unit index of a product or quotient of two unit indices; 0 when the pair is not listed.
 int unit_product(int a, int b);

@@ -1,4 +1,4 @@
-#include "wave_palette.h"
+#include "usr_lib/wave_palette.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "DeviceIdentity.h"
+#include "utils/DeviceIdentity.h"
 
-#include "cali_file_io.h"
-#include "sys_path.h"
+#include "core/calibrate/cali_file_io.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "kel_status_bar_control.h"
+#include "utils/kel_status_bar_control.h"
 
-#include "command_runner.h"
-#include "local_time.h"
-#include "status_bar_model.h"
+#include "platform/command_runner.h"
+#include "platform/local_time.h"
+#include "utils/status_bar_model.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // the hardware clock and the time zone is linked; when the network comes up with the sync
 // switch on, the clock is synchronised from a time server and written back to the hardware
 // clock.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 #include <functional>

@@ -21,7 +21,7 @@
 //    drawn frame within timeout_ms, true when one was taken". By default that is
 //    consume_drawn_frame (FrameRing::consume_for on the program's ring; no ring: no frame);
 //    set_frame_consumer replaces it, an empty function skips the wait.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
-#include "status_bar_model.h"
+#include "utils/status_bar_model.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 status_bar_model::status_bar_model() {
     // Creation order fixes the EEPROM addresses of the two stored cells.

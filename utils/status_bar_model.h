@@ -2,7 +2,7 @@
 // The status bar's settings: network time sync switch, time zone, the 1 s clock tick and its
 // hold flag, and the mouse pointer position. Two volatile cells share the name "time_update";
 // a lookup by name finds only the tick.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

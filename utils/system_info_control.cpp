@@ -1,10 +1,10 @@
-#include "system_info_control.h"
+#include "utils/system_info_control.h"
 
-#include "DeviceIdentity.h"
-#include "PrivateConfig.h"
-#include "hw_interface.h"
-#include "language_text_line.h"
-#include "sys_path.h"
+#include "utils/DeviceIdentity.h"
+#include "runtime_utils/PrivateConfig.h"
+#include "core/hardware/hw_interface.h"
+#include "utils/language/language_text_line.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "CmdControlServer.h"
+#include "web_ctrl_lib/CmdControlServer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,10 +11,10 @@
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
 
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "web_password_hash.h"
-#include "web_request.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "web_ctrl_lib/web_password_hash.h"
+#include "web_ctrl_lib/web_request.h"
 
 namespace json = boost::json;
 using ws_server = websocketpp::server<websocketpp::config::asio>;

@@ -1,4 +1,4 @@
-#include "PicServer.h"
+#include "web_ctrl_lib/PicServer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +13,10 @@
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
 
-#include "CmdControlServer.h"
-#include "console_log.h"
-#include "mono_clock.h"
-#include "screen_capture.h"
+#include "web_ctrl_lib/CmdControlServer.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
 
 using ws_server = websocketpp::server<websocketpp::config::asio>;
 

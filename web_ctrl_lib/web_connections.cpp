@@ -1,4 +1,4 @@
-#include "web_connections.h"
+#include "web_ctrl_lib/web_connections.h"
 
 bool WebConnections::admit(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
     std::lock_guard<std::mutex> lock(mtx_);

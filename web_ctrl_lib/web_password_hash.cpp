@@ -1,4 +1,4 @@
-#include "web_password_hash.h"
+#include "web_ctrl_lib/web_password_hash.h"
 
 #include <crypt.h>
 
@@ -9,9 +9,9 @@
 
 #include <boost/json.hpp>
 
-#include "atomic_file.h"
-#include "command_policy.h"
-#include "sys_path.h"
+#include "platform/atomic_file.h"
+#include "platform/command_policy.h"
+#include "platform/sys_path.h"
 
 std::string web_password_hash(const std::string& password) {
     // SHA-512 crypt with a salt drawn from the system's random source.

@@ -1,5 +1,5 @@
 // Analysis of one source of 1,000,000 samples against one plain pass over the same samples.
-#include "meas_lib.h"
+#include "meas_lib/meas_lib.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The two power-analysis computations that run every measurement cycle: the current
 // harmonics of a 32,768-sample source and the switching loss over 20,480 edges.
-#include "meas_lib.h"
-#include "power_analysis.h"
+#include "meas_lib/meas_lib.h"
+#include "power_analysis_lib/power_analysis.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // What one capture of the simulated acquisition engine costs: the program's real-time
 // pacing allows one per record time and at least 10 ms apart, so a capture should stay
 // near that at the depths the timebase asks for.
-#include "SimAcquisition.h"
-#include "SimAdcBridge.h"
-#include "SimAdcCodeModel.h"
-#include "SimFpga.h"
-#include "SimFrontEnd.h"
-#include "SimReadPath.h"
-#include "temp_root.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/adc/SimAdcBridge.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "sim/fpga/SimReadPath.h"
+#include "tests/support/temp_root.h"
 
 #include <benchmark/benchmark.h>
 

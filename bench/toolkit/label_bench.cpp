@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "lvgl.h"
-#include "tk_mem_disp.h"
+#include "toolkit/lvgl.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Creating and laying out a large tree: a scrolling column of flex rows.
 #include <benchmark/benchmark.h>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "lvgl.h"
-#include "tk_mem_disp.h"
+#include "toolkit/lvgl.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace {
 

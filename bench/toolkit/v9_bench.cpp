@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "lvgl.h"
-#include "tk_mem_disp.h"
+#include "toolkit/lvgl.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace {
 

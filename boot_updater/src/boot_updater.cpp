@@ -1,5 +1,5 @@
 // Start-up and UI loop of the upgrade program.
-#include "boot_updater.h"
+#include "boot_updater/src/boot_updater.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,16 +13,16 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include "command_runner.h"
-#include "lv_freetype.h"
-#include "main_window.h"
-#include "runSystemCMD.h"
-#include "syscall_manager.h"
-#include "sys_path.h"
-#include "update_config.h"
-#include "updater_texts.h"
-#include "upgrade_core.h"
-#include "upgrade_log.h"
+#include "platform/command_runner.h"
+#include "toolkit/lv_freetype.h"
+#include "boot_updater/src/ui/src/main_window.h"
+#include "platform/runSystemCMD.h"
+#include "boot_updater/src/logic/src/syscall_manager.h"
+#include "platform/sys_path.h"
+#include "plugins/app_upgrade/update_config.h"
+#include "boot_updater/src/ui/src/updater_texts.h"
+#include "plugins/app_upgrade/upgrade_core.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 bool is_hdmi = false;
 

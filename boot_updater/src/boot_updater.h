@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 extern bool is_hdmi;
 extern const lv_image_dsc_t mouse_cursor_icon;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "boot_updater.h"
-#include "runtime_root.h"
-#include "main_window.h"
-#include "updater_board.h"
-#include "upgrade_build.h"
+#include "boot_updater/src/boot_updater.h"
+#include "platform/runtime_root.h"
+#include "boot_updater/src/ui/src/main_window.h"
+#include "boot_updater/src/updater_board.h"
+#include "plugins/app_upgrade/upgrade_build.h"
 
 int main(int, char**) {
     if (!osc::runtime_root_ready("boot_updater"))

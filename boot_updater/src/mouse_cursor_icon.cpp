@@ -1,5 +1,5 @@
 // The mouse pointer: a 14 x 20 white arrow with a black outline, drawn here row by row.
-#include "boot_updater.h"
+#include "boot_updater/src/boot_updater.h"
 
 namespace {
 // '#' outline, '.' fill, ' ' transparent.

@@ -2,7 +2,7 @@
 // The board under the upgrade program: on the simulated board its touch and mouse nodes, the
 // microcontrollers' bootloaders, the window that shows the display, and screenshots on
 // request; nothing on the real board.
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 // Before the display and input devices are made.
 void updater_board_start();

@@ -1,5 +1,5 @@
 // The real board needs nothing beside the program.
-#include "updater_board.h"
+#include "boot_updater/src/updater_board.h"
 
 void updater_board_start() {}
 void updater_board_show(lv_display_t*) {}

@@ -1,8 +1,8 @@
 // The simulated board under the upgrade program. A screenshot is asked for by creating
 // "sim-state/screenshot-request" in the root; the display's picture then appears as
 // "sim-state/screenshot.png" and the request goes away.
-#include "updater_board.h"
-#include "command_policy.h"
+#include "boot_updater/src/updater_board.h"
+#include "platform/command_policy.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "PanelWindowInput.h"
-#include "SimDisplayWindow.h"
-#include "SimInputApi.h"
-#include "UpgradeBoardSim.h"
-#include "sys_path.h"
-#include "tk_mem_disp.h"
+#include "sim/display/PanelWindowInput.h"
+#include "sim/display/SimDisplayWindow.h"
+#include "sim/panel/SimInputApi.h"
+#include "sim/mcu_bootloader/UpgradeBoardSim.h"
+#include "platform/sys_path.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace {
 SimDisplayWindow* g_window = nullptr;

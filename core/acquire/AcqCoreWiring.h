@@ -20,8 +20,8 @@
 //     (update_phy_channel_exe_status), the scan/roll predicate and the display engine's
 //     drawing parameters at the end of a running pass.
 // Links that other parts stack on later replace these with set_*_links() of their own.
-#include "TriggerLevelLinks.h"
-#include "TriggerSystemLinks.h"
+#include "core/trigger/TriggerLevelLinks.h"
+#include "core/trigger/TriggerSystemLinks.h"
 
 class AcquireSystem;
 

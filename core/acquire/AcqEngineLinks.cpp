@@ -1,11 +1,11 @@
-#include "AcqEngineLinks.h"
+#include "core/acquire/AcqEngineLinks.h"
 
-#include "ChannelSet.h"
-#include "HW_TaskManager.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YSystem.h"
-#include "x_scale_table.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YSystem.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <atomic>
 

@@ -1,16 +1,16 @@
-#include "AcqLinks.h"
+#include "core/acquire/AcqLinks.h"
 
-#include "ChannelSet.h"
-#include "GestureAimModel.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "TMP464.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "XSystem.h"
-#include "YControl.h"
-#include "YSystem.h"
-#include "x_scale_table.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "utils/language/GestureAimModel.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XSystem.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YSystem.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <atomic>
 

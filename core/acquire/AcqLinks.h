@@ -7,9 +7,9 @@
 // is the true one for a part that is absent: nothing recording, pass/fail off, no math or
 // FFT channel, digital channels off. Owners stack their answers over this class and
 // connect the object with set_acq_links().
-#include "AcquireModel.h"
-#include "Assistant.h"
-#include "hw_command_table.h"
+#include "core/acquire/AcquireModel.h"
+#include "usr_lib/Assistant.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <cstdint>
 

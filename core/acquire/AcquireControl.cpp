@@ -1,15 +1,15 @@
-#include "AcquireControl.h"
+#include "core/acquire/AcquireControl.h"
 
-#include "AcqCoreProvider.h"
-#include "AcqLinks.h"
-#include "AcquireSystem.h"
-#include "WaveTransform.h"
-#include "acquire_modes.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "fpga_irq_state.h"
-#include "hw_command_table.h"
-#include "hw_interface.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/acquire/WaveTransform.h"
+#include "core/acquire/acquire_modes.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
+#include "core/hardware/hw_command_table.h"
+#include "core/hardware/hw_interface.h"
 
 #include <atomic>
 #include <cfloat>

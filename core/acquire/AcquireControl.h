@@ -7,9 +7,9 @@
 // equals the stored one), false when it had to be clamped. Refused combinations are put
 // back and reported with prompt 42 ("MSG_WARNING_DISABLE"); the call still answers for its
 // first set.
-#include "AcquireModel.h"
-#include "DataCellIO.h"
-#include "acquire_enums.h"
+#include "core/acquire/AcquireModel.h"
+#include "data/sys_param/DataCellIO.h"
+#include "core/acquire/acquire_enums.h"
 
 #include <atomic>
 #include <cstdint>

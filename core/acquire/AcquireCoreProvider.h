@@ -3,11 +3,11 @@
 // timebase, as mixins over the provider and links the process connects:
 // `WithAcquireCore<WithVerticalCore<FrontEndCoreProvider>>` and
 // `WithAcquireXLinks<WithVerticalXLinks<XLinks>>`.
-#include "AcqCoreProvider.h"
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "XLinks.h"
-#include "acquire_modes.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/horizontal/XLinks.h"
+#include "core/acquire/acquire_modes.h"
 
 template <class Base = AcqCoreProvider> class WithAcquireCore : public Base {
   public:

@@ -1,6 +1,6 @@
-#include "AcquireModel.h"
+#include "core/acquire/AcquireModel.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 AcquireModel::AcquireModel(std::uint16_t id)
     : ch_id(id), disp_points_(id >= 12 && id <= 15 ? kFftDispBufferPoints : kDispBufferPoints) {

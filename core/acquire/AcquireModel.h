@@ -6,8 +6,8 @@
 //
 // Written by the acquisition thread; other threads read it without a lock and may see a
 // buffer in the middle of a refill.
-#include "Assistant.h"
-#include "DATA_ZOOM_INFO.h"
+#include "usr_lib/Assistant.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,19 +1,19 @@
 // Construction, depth rules, DDR record layout, the channel mappings and the settings
 // recorded with the data.
-#include "AcquireSystem.h"
+#include "core/acquire/AcquireSystem.h"
 
-#include "AcqCoreWiring.h"
-#include "AcqLinks.h"
-#include "ChannelOrder.h"
-#include "TriggerSystem.h"
-#include "XSystem.h"
-#include "YSystem.h"
-#include "acquire_modes.h"
-#include "console_log.h"
-#include "hw_command_table.h"
-#include "mono_clock.h"
-#include "x_scale_table.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerSystem.h"
+#include "core/horizontal/XSystem.h"
+#include "core/vertical/YSystem.h"
+#include "core/acquire/acquire_modes.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_command_table.h"
+#include "platform/mono_clock.h"
+#include "core/horizontal/x_scale_table.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,9 +7,9 @@
 //
 // Everything runs in the acquisition thread under "mtxMainThread"; the two ready flags are
 // the only cross-thread signals. Buffers are preallocated: no allocation per acquisition.
-#include "AcquireControl.h"
-#include "DATA_ZOOM_INFO.h"
-#include "dpx_image_convert.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "core/acquire/dpx_image_convert.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,20 +2,20 @@
 // record each drawing window shows, vertical gain, offset and inversion per channel, the
 // FIR filter of enhanced resolution and custom bandwidth, the image read with the frame
 // playback pacing, and the colour conversion for the display thread.
-#include "AcquireSystem.h"
+#include "core/acquire/AcquireSystem.h"
 
-#include "AcqEngineLinks.h"
-#include "AcqLinks.h"
-#include "ChannelOrder.h"
-#include "HwCallbackRegistry.h"
-#include "acquire_modes.h"
-#include "console_log.h"
-#include "enhanced_res_fir.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
-#include "wave_palette.h"
-#include "x_scale_table.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/acquire/acquire_modes.h"
+#include "base/console_log.h"
+#include "core/acquire/enhanced_res_fir.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
+#include "usr_lib/wave_palette.h"
+#include "core/horizontal/x_scale_table.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The read step of a triggered acquisition: fetch each open analog channel's record from
 // the DDR memory into its main and zoom buffers, then serve the other consumers of a new
 // acquisition.
-#include "AcquireSystem.h"
+#include "core/acquire/AcquireSystem.h"
 
-#include "AcqLinks.h"
-#include "console_log.h"
-#include "hw_command_table.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_command_table.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,17 +2,17 @@
 // every iteration fetches the new points. Scan mode writes the trace from left to right
 // with a blank gap ahead of the write position; roll mode scrolls the window from right to
 // left with new points entering at the right and never ends a sweep.
-#include "AcquireSystem.h"
+#include "core/acquire/AcquireSystem.h"
 
-#include "AcqEngineLinks.h"
-#include "AcqLinks.h"
-#include "ChannelOrder.h"
-#include "acquire_modes.h"
-#include "acquire_run_control.h"
-#include "console_log.h"
-#include "hw_command_table.h"
-#include "hw_interface.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/acquire/acquire_modes.h"
+#include "core/acquire/acquire_run_control.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_command_table.h"
+#include "core/hardware/hw_interface.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cfloat>

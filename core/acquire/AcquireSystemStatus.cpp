@@ -1,17 +1,17 @@
 // Acquisition status kept in step with the FPGA's trigger state, the wait for a fresh
 // acquisition and the FPGA restarts.
-#include "AcquireSystem.h"
+#include "core/acquire/AcquireSystem.h"
 
-#include "AcqEngineLinks.h"
-#include "AcqLinks.h"
-#include "FPGA_Ctrl.h"
-#include "acquire_modes.h"
-#include "acquire_run_control.h"
-#include "console_log.h"
-#include "fpga_registers.h"
-#include "hw_command_table.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcqLinks.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "core/acquire/acquire_modes.h"
+#include "core/acquire/acquire_run_control.h"
+#include "base/console_log.h"
+#include "platform/fpga_registers.h"
+#include "core/hardware/hw_command_table.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The mapping operations of DATA_ZOOM_INFO (the record itself is declared with the
 // hardware layer, which reads it).
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
-#include "AcqLinks.h"
-#include "console_log.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "base/console_log.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The waveform transform: the display mapping of each channel, min/max decimation onto
 // the 1000 columns, the conversion to the current vertical settings, interpolation where
 // the screen needs more points than were acquired, and the math and FFT step.
-#include "WaveTransform.h"
+#include "core/acquire/WaveTransform.h"
 
-#include "AcqLinks.h"
-#include "AcquireSystem.h"
-#include "hw_interface.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/hardware/hw_interface.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cfloat>

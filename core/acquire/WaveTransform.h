@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the waveform transform that need no pipeline: the recorded-to-current
 // vertical conversion and the two interpolators with their kernel.
-#include "AcquireModel.h"
+#include "core/acquire/AcquireModel.h"
 
 #include <cstdint>
 

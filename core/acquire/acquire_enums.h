@@ -1,7 +1,7 @@
 #pragma once
 // The acquisition settings' enumerations, completing the stored widths that cell_enums.h
 // fixes for the per-cell file and EEPROM formats.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 

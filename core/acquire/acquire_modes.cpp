@@ -1,8 +1,8 @@
-#include "acquire_modes.h"
+#include "core/acquire/acquire_modes.h"
 
-#include "AcqLinks.h"
-#include "ChannelOrder.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/x_scale_table.h"
 
 namespace {
 int current_main_index() {

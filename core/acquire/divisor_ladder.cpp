@@ -1,4 +1,4 @@
-#include "divisor_ladder.h"
+#include "core/acquire/divisor_ladder.h"
 
 namespace {
 constexpr std::int64_t kLadder[] = {1000, 800, 625, 500, 400, 250, 200, 125, 100, 80, 50,

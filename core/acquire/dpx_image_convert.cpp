@@ -1,4 +1,4 @@
-#include "dpx_image_convert.h"
+#include "core/acquire/dpx_image_convert.h"
 
 #include <algorithm>
 #include <cmath>

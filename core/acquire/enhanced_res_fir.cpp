@@ -1,5 +1,5 @@
-#include "enhanced_res_fir.h"
-#include "y_filters.h"
+#include "core/acquire/enhanced_res_fir.h"
+#include "core/vertical/y_filters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "kel_area_histo_control.h"
+#include "core/area_zoom/kel_area_histo_control.h"
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "DATA_ZOOM_INFO.h"
-#include "TaskRegistry.h"
-#include "XControl.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "kel_area_trans.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "base/TaskRegistry.h"
+#include "core/horizontal/XControl.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "core/area_zoom/kel_area_trans.h"
 
 #include <algorithm>
 #include <cfloat>

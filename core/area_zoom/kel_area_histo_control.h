@@ -8,7 +8,7 @@
 // The bins, sums and statistics are shared by the acquisition thread's 100 ms pass and by the
 // UI and remote setters: one leaf lock guards them, held only around plain arithmetic (every
 // conversion and cell access happens outside it). The views copy the bins through the getters.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 class kel_obj;
 

@@ -1,9 +1,9 @@
-#include "kel_area_trans.h"
+#include "core/area_zoom/kel_area_trans.h"
 
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "console_log.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
-#include "kel_area_zoom_control.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
 
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "XControl.h"
-#include "XModel.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "console_log.h"
-#include "kel_area_trans.h"
-#include "x_scale_table.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XModel.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "base/console_log.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 //
 // The acquisition thread's drawing set-up reads the vertical edges while the UI and remote
 // setters change them: it reads the copy published under the controller's leaf lock.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <memory>
 #include <mutex>

@@ -1,11 +1,11 @@
-#include "AutoSetControl.h"
+#include "core/autoset/AutoSetControl.h"
 
-#include "AcquireControl.h"
-#include "DataCellIO.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "console_log.h"
-#include "mono_clock.h"
+#include "core/acquire/AcquireControl.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cfloat>

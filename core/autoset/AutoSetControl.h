@@ -3,7 +3,7 @@
 // do not need the whole acquisition: the timebase chosen from a counted frequency, the
 // smallest and largest sample of a channel's record, and the vertical layout of the shown
 // channels.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 class kel_obj;
 

@@ -1,20 +1,20 @@
 // The autoset of the power analysis: the base reset and vertical search with every option
 // cleared, the voltage and current channels shown and centred, the trigger on the voltage
 // channel and the timebase from a number of its periods (or from a duration).
-#include "AutoSetControl.h"
+#include "core/autoset/AutoSetControl.h"
 
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "console_log.h"
-#include "global_mutexes.h"
-#include "mono_clock.h"
-#include "named_lock.h"
-#include "x_scale_table.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "base/console_log.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cstdint>

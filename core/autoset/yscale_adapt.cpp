@@ -1,8 +1,8 @@
-#include "yscale_adapt.h"
+#include "core/autoset/yscale_adapt.h"
 
-#include "YControl.h"
-#include "console_log.h"
-#include "y_scale_table.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "core/vertical/y_scale_table.h"
 
 namespace {
 constexpr int kFullScale = 2047;

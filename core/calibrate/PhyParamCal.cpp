@@ -1,6 +1,6 @@
-#include "PhyParamCal.h"
+#include "core/calibrate/PhyParamCal.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <cstdio>
 

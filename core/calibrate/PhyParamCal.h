@@ -2,9 +2,9 @@
 // The one access point to the two calibration images: the front end, the vertical system
 // and the calibration procedures call these, which forward to the self-calibration and the
 // factory image.
-#include "cChannelCaliData.h"
-#include "cFactoryCaliData.h"
-#include "Singleton_template.h"
+#include "core/calibrate/cChannelCaliData.h"
+#include "core/calibrate/cFactoryCaliData.h"
+#include "runtime_utils/Singleton_template.h"
 
 class PhyParamCal : public Singleton_template<PhyParamCal> {
 public:

@@ -1,4 +1,4 @@
-#include "ProbeGainSource.h"
+#include "core/calibrate/ProbeGainSource.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "board_helpers.h"
-#include "command_policy.h"
+#include "core/calibrate/board_helpers.h"
+#include "platform/command_policy.h"
 
-#include "cFactoryCaliData.h"
-#include "sys_path.h"
+#include "core/calibrate/cFactoryCaliData.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstdlib>

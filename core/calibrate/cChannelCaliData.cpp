@@ -1,8 +1,8 @@
-#include "cChannelCaliData.h"
+#include "core/calibrate/cChannelCaliData.h"
 
-#include "ProbeGainSource.h"
-#include "cali_file_io.h"
-#include "console_log.h"
+#include "core/calibrate/ProbeGainSource.h"
+#include "core/calibrate/cali_file_io.h"
+#include "base/console_log.h"
 
 #include <cmath>
 #include <cstdio>

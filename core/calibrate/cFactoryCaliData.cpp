@@ -1,12 +1,12 @@
-#include "cFactoryCaliData.h"
-#include "command_policy.h"
+#include "core/calibrate/cFactoryCaliData.h"
+#include "platform/command_policy.h"
 
-#include "TMP464.h"
-#include "cali_file_io.h"
-#include "console_log.h"
-#include "local_time.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "core/calibrate/cali_file_io.h"
+#include "base/console_log.h"
+#include "platform/local_time.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <cmath>
 #include <cstdio>

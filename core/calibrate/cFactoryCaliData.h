@@ -5,7 +5,7 @@
 // little-endian): head, power_up_temp, cal_temp, save_temp, 4 channels x 2 blocks of 2764
 // bytes (block 1 is carried, never used), tail. Every table has 15 rows; rows 0..13 are
 // addressed by the scale index.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstddef>
 #include <cstdint>

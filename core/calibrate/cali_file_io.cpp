@@ -1,9 +1,9 @@
-#include "cali_file_io.h"
+#include "core/calibrate/cali_file_io.h"
 
-#include "atomic_file.h"
-#include "command_runner.h"
-#include "console_log.h"
-#include "sys_path.h"
+#include "platform/atomic_file.h"
+#include "platform/command_runner.h"
+#include "base/console_log.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,22 +2,22 @@
 // codes of the interleaved ADC cores so that a square wave of about 3000 codes gives equal
 // amplitudes and mid levels on all lanes, in single, dual and quad port mode; for channel 0
 // the ADC full-scale code first. The operator switches the square's amplitude when asked.
-#include "Calibration.h"
-#include "calibration_steps.h"
+#include "core/calibrate/Calibration.h"
+#include "core/calibrate/calibration_steps.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "ChannelSet.h"
-#include "HW_TaskManager.h"
-#include "PhyParamCal.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "calibration_math.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/calibrate/calibration_math.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <cmath>
 #include <cstdio>

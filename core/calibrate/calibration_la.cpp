@@ -1,18 +1,18 @@
 // The logic-analyzer threshold calibration: with the digital probe inputs at rest, the zero
 // codes of the two threshold comparator DACs (D0..D7 and D8..D15), each the mean of the code
 // at which the group's inputs switch searched from both sides.
-#include "Calibration.h"
-#include "calibration_steps.h"
+#include "core/calibrate/Calibration.h"
+#include "core/calibrate/calibration_steps.h"
 
-#include "AcquireSystem.h"
-#include "HW_TaskManager.h"
-#include "LoadingBar.h"
-#include "Logic_Analyzer_Control.h"
-#include "Logic_Analyzer_System.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "calibration_math.h"
-#include "hw_interface.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "runtime_utils/LoadingBar.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/calibrate/calibration_math.h"
+#include "core/hardware/hw_interface.h"
 
 #include <cstdio>
 

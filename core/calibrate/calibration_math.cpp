@@ -1,4 +1,4 @@
-#include "calibration_math.h"
+#include "core/calibrate/calibration_math.h"
 
 #include <algorithm>
 #include <bitset>

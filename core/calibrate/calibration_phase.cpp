@@ -1,20 +1,20 @@
 // The factory phase calibration: the sampling-time offsets between the eight interleaved
 // sample lanes of one channel in single-port mode, from a 300 MHz sine at the input, handed
 // to the channel front end, which adjusts the ADC core timing.
-#include "Calibration.h"
-#include "calibration_steps.h"
+#include "core/calibrate/Calibration.h"
+#include "core/calibrate/calibration_steps.h"
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "ChannelSet.h"
-#include "HW_TaskManager.h"
-#include "PhyParamCal.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "calibration_math.h"
-#include "hw_interface.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/calibrate/calibration_math.h"
+#include "core/hardware/hw_interface.h"
 
 #include <cmath>
 #include <cstdio>

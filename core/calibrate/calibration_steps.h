@@ -1,7 +1,7 @@
 #pragma once
 // Register steps the calibration procedures share; their slot pushes name the slots of
 // hw_command_table.h.
-#include "hw_command_table.h"
+#include "core/hardware/hw_command_table.h"
 
 namespace cali_steps {
 

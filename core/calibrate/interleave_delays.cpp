@@ -1,8 +1,8 @@
-#include "interleave_delays.h"
-#include "command_policy.h"
+#include "core/calibrate/interleave_delays.h"
+#include "platform/command_policy.h"
 
-#include "console_log.h"
-#include "sys_path.h"
+#include "base/console_log.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

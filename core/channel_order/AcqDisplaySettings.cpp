@@ -1,9 +1,9 @@
-#include "AcqDisplaySettings.h"
+#include "core/channel_order/AcqDisplaySettings.h"
 
-#include "DataCellBase.h"
-#include "HwCallbackRegistry.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/DataCellBase.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 // Acquisition and display settings kept in the EEPROM as seven byte cells. Their creation
 // order is part of the EEPROM layout and of its signature, so it must never change.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "ChannelOrder.h"
+#include "core/channel_order/ChannelOrder.h"
 
-#include "AcqCoreProvider.h"
-#include "HW_TaskManager.h"
-#include "console_log.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "base/console_log.h"
 
 namespace {
 

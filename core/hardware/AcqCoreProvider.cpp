@@ -1,4 +1,4 @@
-#include "AcqCoreProvider.h"
+#include "core/hardware/AcqCoreProvider.h"
 
 #include <atomic>
 

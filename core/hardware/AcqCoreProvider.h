@@ -6,7 +6,7 @@
 // the measurement and area-histogram controls. Those parts connect one provider; until
 // they do, every answer is the one of a part that does not exist yet (stopped, closed,
 // no data, no sample rate).
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "HW_TaskManager.h"
+#include "core/hardware/HW_TaskManager.h"
 
-#include "FPGA_Ctrl.h"
-#include "hw_interface.h"
-#include "console_log.h"
-#include "dev_time.h"
-#include "global_mutexes.h"
-#include "named_lock.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "core/hardware/hw_interface.h"
+#include "base/console_log.h"
+#include "base/dev_time.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <cstdio>

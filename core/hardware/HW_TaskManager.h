@@ -6,10 +6,10 @@
 // Pending flags are atomics that a pass takes (exchanges to 0) slot by slot while it gathers
 // its callbacks, so a push that arrives later in the pass, including one made by a running
 // callback, stays pending for the next pass; slot 43 stays set while any slot is pending.
-#include "HwCallbackRegistry.h"
-#include "HwPassHooks.h"
-#include "HwTaskItem.h"
-#include "hw_command_table.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/hardware/HwPassHooks.h"
+#include "core/hardware/HwTaskItem.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <atomic>
 #include <cstdint>

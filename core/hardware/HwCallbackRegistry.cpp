@@ -1,4 +1,4 @@
-#include "HwCallbackRegistry.h"
+#include "core/hardware/HwCallbackRegistry.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // binds its callbacks before the manager is created (vertical, timebase, trigger,
 // acquisition, display, decode, record, search and logic-analyzer systems); a name left
 // unbound gets no item, as a target that does not exist yet.
-#include "HwTaskItem.h"
-#include "hw_command_table.h"
+#include "core/hardware/HwTaskItem.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <mutex>
 #include <vector>

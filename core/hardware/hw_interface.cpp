@@ -1,11 +1,11 @@
 // Acquisition sampling, memory layout, control pulses, drawing engine and status reads.
-#include "hw_interface.h"
+#include "core/hardware/hw_interface.h"
 
-#include "AcqCoreProvider.h"
-#include "HwPassHooks.h"
-#include "console_log.h"
-#include "hw_interface_regs.h"
-#include "mono_clock.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/hardware/HwPassHooks.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_interface_regs.h"
+#include "platform/mono_clock.h"
 
 #include <atomic>
 #include <cinttypes>

@@ -8,8 +8,8 @@
 //
 // Data reads (hw_interface_reads.cpp) leave the read path idle (ad_data_en 0,
 // data_float_sel 0) whenever they return, also after a link error or a poll time-out.
-#include "DATA_ZOOM_INFO.h"
-#include "DpxLayoutOps.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "core/hardware/DpxLayoutOps.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 // Record, block, scan, image and FIFO reads: select the stream, place the read window,
 // run the bulk read and put the read path back to idle.
-#include "hw_interface.h"
+#include "core/hardware/hw_interface.h"
 
-#include "AcqCoreProvider.h"
-#include "console_log.h"
-#include "fpga_spi_frame.h"
-#include "hw_interface_regs.h"
-#include "mono_clock.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/fpga_spi_frame.h"
+#include "core/hardware/hw_interface_regs.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cmath>

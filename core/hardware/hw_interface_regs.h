@@ -1,8 +1,8 @@
 #pragma once
 // The small write helpers the register operations share, over the FPGA register map
 // (fpga_registers.h). Private to hw_interface*.cpp.
-#include "FPGA_Ctrl.h"
-#include "fpga_registers.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "platform/fpga_registers.h"
 
 #include <cstdint>
 

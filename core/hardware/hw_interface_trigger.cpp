@@ -1,10 +1,10 @@
 // Trigger comparators and logic, serial-bus patterns, area trigger, decoders and their
 // read-out, waveform search, recorder, frequency counter, totalizer and voltmeter.
-#include "hw_interface.h"
+#include "core/hardware/hw_interface.h"
 
-#include "AcqCoreProvider.h"
-#include "console_log.h"
-#include "hw_interface_regs.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_interface_regs.h"
 
 #include <cmath>
 #include <cstdio>

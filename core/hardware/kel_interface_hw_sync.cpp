@@ -1,4 +1,4 @@
-#include "kel_interface_hw_sync.h"
+#include "core/hardware/kel_interface_hw_sync.h"
 
 #include <mutex>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "XControl.h"
+#include "core/horizontal/XControl.h"
 
-#include "AcqCoreProvider.h"
-#include "Assistant.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "XLinks.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "cell_lock.h"
-#include "x_scale_table.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "usr_lib/Assistant.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/horizontal/XLinks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/cell_lock.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <atomic>
 #include <cfloat>

@@ -4,8 +4,8 @@
 // sync_channel_scales. Setters write cells and mark hardware command slots; the
 // acquisition thread then programs the FPGA (XSystem). Values that are not cells (derived
 // scale values, trigger shortfall, zoom window, draw factor) sit behind one leaf lock.
-#include "XModel.h"
-#include "cell_enums.h"
+#include "core/horizontal/XModel.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 #include <mutex>

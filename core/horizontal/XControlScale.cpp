@@ -1,11 +1,11 @@
 // Scale and position rules of the timebase controller: fine tuning, scale limits, the
 // scale and position knobs, position limits from the memory depth, the re-alignment
 // after a scale change and the zoom window.
-#include "XControl.h"
+#include "core/horizontal/XControl.h"
 
-#include "HW_TaskManager.h"
-#include "XLinks.h"
-#include "x_scale_table.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/horizontal/XLinks.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cmath>

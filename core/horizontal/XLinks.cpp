@@ -1,10 +1,10 @@
-#include "XLinks.h"
+#include "core/horizontal/XLinks.h"
 
-#include "AcqCoreProvider.h"
-#include "ChannelOrder.h"
-#include "GestureAimModel.h"
-#include "XControl.h"
-#include "x_scale_table.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "utils/language/GestureAimModel.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <atomic>
 

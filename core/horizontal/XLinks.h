@@ -5,7 +5,7 @@
 // Their owners connect one object with set_x_links(); until they do, each answer is what
 // is true of a part that does not exist yet (nothing recorded or running, no math or FFT
 // channel, digital channels off), and the acquisition state comes from the core provider.
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 

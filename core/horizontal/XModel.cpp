@@ -1,7 +1,7 @@
-#include "XModel.h"
+#include "core/horizontal/XModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstdio>
 

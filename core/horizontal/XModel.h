@@ -2,7 +2,7 @@
 // The timebase of one channel id: a main record ("M") and a zoom record ("Z"), each with
 // its five setting cells (scale index, fine count, time, depth, fine-tuning switch) whose
 // values live in the record, and the values derived from the scale table.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 #include <string>

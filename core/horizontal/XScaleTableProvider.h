@@ -3,10 +3,10 @@
 // columns and the current channel's stored-sample interval. The provider that core
 // start-up connects derives from this (WithXScaleTable<AcqCoreProvider> or over another
 // partial provider) so these answers come from the table itself.
-#include "AcqCoreProvider.h"
-#include "XControl.h"
-#include "XLinks.h"
-#include "x_scale_table.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XLinks.h"
+#include "core/horizontal/x_scale_table.h"
 
 template <class Base = AcqCoreProvider>
 class WithXScaleTable : public Base {

@@ -1,12 +1,12 @@
-#include "XSystem.h"
+#include "core/horizontal/XSystem.h"
 
-#include "HW_TaskManager.h"
-#include "HwCallbackRegistry.h"
-#include "HwPassHooks.h"
-#include "XControl.h"
-#include "XLinks.h"
-#include "hw_interface.h"
-#include "x_scale_table.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/hardware/HwPassHooks.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XLinks.h"
+#include "core/hardware/hw_interface.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "x_scale_table.h"
+#include "core/horizontal/x_scale_table.h"
 
-#include "HW_TaskManager.h"
-#include "XLinks.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/horizontal/XLinks.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The measurement control's answers to the register operations' provider: whether the
 // measurement display is on, and applying its items again after the channel view was reset.
-#include "kel_meas_control.h"
+#include "core/measure/kel_meas_control.h"
 
 template <class Base> class WithMeasureCore : public Base {
   public:

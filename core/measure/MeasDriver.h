@@ -7,8 +7,8 @@
 // Locks: the snapshot runs on the acquisition thread (holding "mtxMainThread" and the task-list
 // lock) and takes meas_engine_mutex; the cycle takes meas_engine_mutex; nothing holding it takes
 // an earlier lock. The cells the cycle sets are set after the mutex is released.
-#include "DATA_ZOOM_INFO.h"
-#include "meas_types.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "meas_lib/meas_types.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -2,7 +2,7 @@
 // Every measurement setting as a parameter cell over one zero-initialised value block. The
 // cells are made in one fixed order (MeasModel.cpp): it fixes the EEPROM addresses of the
 // stored cells and the EEPROM layout signature, so a cell is only ever appended at the end.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "kel_meas_control.h"
+#include "core/measure/kel_meas_control.h"
 
-#include "PromptManager.h"
-#include "console_log.h"
-#include "meas_control_links.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "named_lock.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 

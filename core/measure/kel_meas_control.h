@@ -8,9 +8,9 @@
 // operations, with meas_engine_mutex held by the thread) and remote-control threads (setters and
 // the two blocking measurements). The item list, action queue, snapshot list and trend record
 // are guarded by meas_engine_mutex, which this class never holds while it sets a cell.
-#include "MeasModel.h"
-#include "Singleton_template.h"
-#include "meas_control_types.h"
+#include "core/measure/MeasModel.h"
+#include "runtime_utils/Singleton_template.h"
+#include "core/measure/meas_control_types.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,13 +1,13 @@
 // The computing side of the measurement control: one item from the library with the RMS unit,
 // the unit text of an item, the per-snapshot work of the measurement thread, the two blocking
 // measurements of remote control and the trend slot.
-#include "Assistant.h"
-#include "YControl.h"
-#include "kel_meas_control.h"
-#include "meas_control_links.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "named_lock.h"
+#include "usr_lib/Assistant.h"
+#include "core/vertical/YControl.h"
+#include "core/measure/kel_meas_control.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "base/named_lock.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The three reference levels per source (high, mid, low), in percent of the amplitude and in
 // source units, kept in the order low < mid < high by cascading setters.
-#include "Assistant.h"
-#include "YControl.h"
-#include "kel_meas_control.h"
+#include "usr_lib/Assistant.h"
+#include "core/vertical/YControl.h"
+#include "core/measure/kel_meas_control.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // Records the measurement control shares with the measurement thread, the result area and
 // remote control. Records are read whole under meas_engine_mutex.
-#include "MeasStatistics.h"
-#include "meas_types.h"
+#include "base/MeasStatistics.h"
+#include "meas_lib/meas_types.h"
 
 #include <cstdint>
 #include <memory>

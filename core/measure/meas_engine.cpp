@@ -1,7 +1,7 @@
-#include "meas_engine.h"
+#include "core/measure/meas_engine.h"
 
-#include "meas_lib.h"
-#include "mono_clock.h"
+#include "meas_lib/meas_lib.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <chrono>

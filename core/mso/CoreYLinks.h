@@ -3,8 +3,8 @@
 // their ready flag, the temperatures they are related to, the calibrated offset of the probe
 // plugged in, the calibration's run state and the acquisition's re-arming. A mixin, so the trigger's answers stack on it:
 // `set_y_links(new WithTriggerYLinks<WithCoreYLinks<YLinks>>())`.
-#include "AcquireControl.h"
-#include "YLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/vertical/YLinks.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "DeferredActions.h"
+#include "core/mso/DeferredActions.h"
 
-#include "console_log.h"
-#include "fpga_irq_state.h"
-#include "lock_order.h"
-#include "named_lock.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
+#include "base/lock_order.h"
+#include "base/named_lock.h"
 
 DeferredActions& deferred_actions() {
     static DeferredActions q;

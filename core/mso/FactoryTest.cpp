@@ -1,6 +1,6 @@
-#include "FactoryTest.h"
+#include "core/mso/FactoryTest.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cjson/cJSON.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The factory self-test selection: which interfaces the production test exercises, read
 // at start from the data partition, and the board's id card.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "ModeDispatcher.h"
+#include "core/mso/ModeDispatcher.h"
 
-#include "console_log.h"
-#include "lock_order.h"
-#include "mso_acquire_hooks.h"
-#include "mso_thread.h"
-#include "named_lock.h"
+#include "base/console_log.h"
+#include "base/lock_order.h"
+#include "core/mso/mso_acquire_hooks.h"
+#include "core/mso/mso_thread.h"
+#include "base/named_lock.h"
 
 #include <memory>
 

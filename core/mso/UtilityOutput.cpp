@@ -1,8 +1,8 @@
-#include "UtilityOutput.h"
+#include "core/mso/UtilityOutput.h"
 
-#include "HW_TaskManager.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 void UtilityOutput::init() {
     if (cells_[0])

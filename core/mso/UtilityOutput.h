@@ -2,8 +2,8 @@
 // The selection of the two square-wave outputs ("SquareSel0", "SquareSel1"): what the
 // square select page, the remote command and the probe calibration set, and what the
 // hardware pass writes to the output register as (SquareSel1 << 8) | SquareSel0.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "fpga_self_test.h"
+#include "core/mso/fpga_self_test.h"
 
-#include "FPGA_Ctrl.h"
-#include "console_log.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
 
 #include <atomic>
 #include <cstdio>

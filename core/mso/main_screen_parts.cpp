@@ -1,4 +1,4 @@
-#include "main_screen_parts.h"
+#include "core/mso/main_screen_parts.h"
 
 main_screen_parts& get_main_screen_parts() {
     static main_screen_parts p;

@@ -1,12 +1,12 @@
-#include "mso_acquire_hooks.h"
+#include "core/mso/mso_acquire_hooks.h"
 
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "MsoLoopHooks.h"
-#include "acquire_modes.h"
-#include "acquire_run_control.h"
-#include "fpga_irq_state.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "core/acquire/acquire_modes.h"
+#include "core/acquire/acquire_run_control.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
 
 void connect_acquisition_to_mso_loop() {
     MsoLoopHooks& h = mso_loop_hooks();

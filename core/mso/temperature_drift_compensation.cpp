@@ -1,15 +1,15 @@
-#include "temperature_drift_compensation.h"
+#include "core/mso/temperature_drift_compensation.h"
 
-#include "AcquireControl.h"
-#include "HW_TaskManager.h"
-#include "PhyParamCal.h"
-#include "TMP464.h"
-#include "YControl.h"
-#include "atomic_file.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "core/vertical/YControl.h"
+#include "platform/atomic_file.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 #include <array>

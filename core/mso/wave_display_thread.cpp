@@ -1,15 +1,15 @@
-#include "wave_display_thread.h"
+#include "core/mso/wave_display_thread.h"
 
-#include "DrmDisplays.h"
-#include "DrmGeometry.h"
-#include "FrameRing.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "command_runner.h"
-#include "console_log.h"
-#include "lv_port_disp.h"
-#include "shell_quote.h"
-#include "sys_path.h"
+#include "platform/devices/DrmDisplays.h"
+#include "platform/drm/DrmGeometry.h"
+#include "core/wave_display/FrameRing.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "platform/command_runner.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,7 +1,7 @@
-#include "kel_ch_probe_calibration_info.h"
+#include "core/probe_calibration/kel_ch_probe_calibration_info.h"
 
-#include "atomic_file.h"
-#include "sys_path.h"
+#include "platform/atomic_file.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "kel_probe_calibration_gain_offset.h"
+#include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
 
-#include "kel_ch_probe_calibration_info.h"
-#include "mono_clock.h"
+#include "core/probe_calibration/kel_ch_probe_calibration_info.h"
+#include "platform/mono_clock.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // channel's level is averaged at two reference outputs (0 V and 3 V) and turned into the
 // probe's gain and offset, stored in the channel's list under the probe's serial number.
 // Runs on the acquisition thread's calibration handler with "mtxMainThread" held.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <atomic>
 #include <functional>

@@ -2,7 +2,7 @@
 // ADC can show, nudging its edges, and the mappings between the zone views' pixels and the
 // stored time and volts. The rectangle is kept in ns from the trigger point and in volts at
 // the probe tip so that it stays on the same part of the signal when the scales change.
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
 #include <algorithm>
 #include <cmath>

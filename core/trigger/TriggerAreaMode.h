@@ -1,6 +1,6 @@
 #pragma once
 // How an area-trigger zone judges the waveform.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 enum TriggerAreaMode_ : std::int32_t {
     TRIGGER_AREA_INTERSECT = 0, // the waveform must pass through the zone

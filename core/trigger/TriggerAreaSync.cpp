@@ -1,11 +1,11 @@
 // The area trigger's zones in the acquisition's memory coordinates. The zones are stored in
 // time and probe-tip volts; here they become stored-sample positions and ADC codes of the
 // zone's source channel.
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "TriggerControl.h"
-#include "TriggerSystemLinks.h"
-#include "hw_interface.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "core/hardware/hw_interface.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // scale or position change the trigger zones are reprogrammed while one is on. Mixins, so
 // that other parts stack their answers on the same links:
 // `set_y_links(new WithTriggerYLinks<WithSomethingY<YLinks>>())`.
-#include "TriggerControl.h"
-#include "XLinks.h"
-#include "YLinks.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XLinks.h"
+#include "core/vertical/YLinks.h"
 
 // The controller the links answer for; null means the process's one.
 class TriggerLinkTarget {

@@ -1,9 +1,9 @@
 // The answers every trigger controller starts with: prompts and tips go to the prompt
 // queue, channel levels and the forced trigger to the FPGA interface once it exists.
-#include "TriggerLevelLinks.h"
+#include "core/trigger/TriggerLevelLinks.h"
 
-#include "PromptManager.h"
-#include "hw_interface.h"
+#include "utils/language/PromptManager.h"
+#include "core/hardware/hw_interface.h"
 
 #include <cstdint>
 

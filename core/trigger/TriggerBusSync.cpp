@@ -24,11 +24,11 @@
 //   Manchester  2854..2864 field lengths and condition; 2866.. patterns and masks
 // Identifier cells are little-endian numbers; a 29-bit identifier keeps its 11-bit base in
 // bits 18..28. Mask bits of 1 are don't care.
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "TriggerControl.h"
-#include "hw_interface.h"
-#include "value_utils.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/hardware/hw_interface.h"
+#include "usr_lib/value_utils.h"
 
 #include <algorithm>
 #include <array>

@@ -22,11 +22,11 @@
 //   SENT       2614 source; 2604/2606 clock tick; 2890..2900 fast channel; 2902..2914
 //              slow channel
 // Mask bits of 1 are don't care.
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "TriggerControl.h"
-#include "hw_interface.h"
-#include "value_utils.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/hardware/hw_interface.h"
+#include "usr_lib/value_utils.h"
 
 #include <array>
 #include <cstdint>

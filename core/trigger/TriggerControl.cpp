@@ -1,10 +1,10 @@
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
-#include "Assistant.h"
-#include "HW_TaskManager.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "trigger_rule_setters.h"
+#include "usr_lib/Assistant.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "core/trigger/trigger_rule_setters.h"
 
 #include <cstdio>
 

@@ -10,10 +10,10 @@
 // level selections honour it (values 4 and above mean set 0); every other one addresses
 // set 0, the only set the hardware uses. No lock of its own: a sequence of calls is atomic
 // only for a caller holding "mtxMainThread".
-#include "TriggerAreaInfo.h"
-#include "TriggerLevelLinks.h"
-#include "TriggerModel.h"
-#include "trigger_rule_setters.h"
+#include "core/trigger/TriggerAreaInfo.h"
+#include "core/trigger/TriggerLevelLinks.h"
+#include "core/trigger/TriggerModel.h"
+#include "core/trigger/trigger_rule_setters.h"
 
 #include <array>
 #include <cstdint>

@@ -2,15 +2,15 @@
 // controller and its channel models, the timebase and the links of the vertical and
 // horizontal controllers (which know about recording, the pass/fail test and scanning), over
 // the base links. Features not built yet stay empty links.
-#include "TriggerLevelLinks.h"
+#include "core/trigger/TriggerLevelLinks.h"
 
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "XLinks.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "kel_counter_system.h"
-#include "y_scale_table.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XLinks.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "plugins/counter/kel_counter_system.h"
+#include "core/vertical/y_scale_table.h"
 
 namespace {
 

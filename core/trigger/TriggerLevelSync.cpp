@@ -2,11 +2,11 @@
 // channel has two soft comparators; the levels are loaded over the channel's own zero line
 // and scale, so a channel that is not the trigger source still compares against the
 // source's levels where the FPGA combines channels.
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "TriggerControl.h"
-#include "TriggerSystemLinks.h"
-#include "hw_interface.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "core/hardware/hw_interface.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Trigger levels: limits, ordering of the two levels, conversions between positions and
 // voltages, and the knob and drag moves. Positions are the master; voltages follow them.
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
-#include "Assistant.h"
+#include "usr_lib/Assistant.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "TriggerModel.h"
+#include "core/trigger/TriggerModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "cell_lock.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/cell_lock.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,11 +9,11 @@
 // source list, one bound of a time-width pair) are read-modify-write sequences done under the
 // cell lock, so concurrent element writes from the UI, remote and acquisition threads never
 // lose each other's updates.
-#include "DataCellIO.h"
-#include "TriggerAreaMode.h"
-#include "TriggerSrcInfo.h"
-#include "trigger_cell_list.h"
-#include "trigger_push.h"
+#include "data/sys_param/DataCellIO.h"
+#include "core/trigger/TriggerAreaMode.h"
+#include "core/trigger/TriggerSrcInfo.h"
+#include "core/trigger/trigger_cell_list.h"
+#include "core/trigger/trigger_push.h"
 
 #include <cstdint>
 #include <memory>

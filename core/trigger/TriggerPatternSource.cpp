@@ -1,4 +1,4 @@
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
 int TriggerControl::get_pattern_edge_source() {
     if (model_->get_trigger_type(0) != TRIG_TYPE_PATTERN)

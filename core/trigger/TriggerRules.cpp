@@ -1,10 +1,10 @@
 // The settings every trigger type shares: type, source rows, sweep, coupling and the
 // time-width limits. Each setter keeps the combinations the hardware supports and resets
 // what a change makes meaningless before it marks the slots that resynchronise the FPGA.
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
-#include "Assistant.h"
-#include "trigger_pair_order.h"
+#include "usr_lib/Assistant.h"
+#include "core/trigger/trigger_pair_order.h"
 
 #include <cmath>
 

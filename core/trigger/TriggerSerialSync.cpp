@@ -19,10 +19,10 @@
 //   2686       SPI: 0..7 bits per word, 8..15 bits compared (at most 128)
 //   2622../2654..  SPI data and mask, eight words each, aligned to the bottom
 // Pattern bits beyond a pattern are 1 in both data and mask (don't care).
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "TriggerControl.h"
-#include "hw_interface.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/hardware/hw_interface.h"
 
 #include <algorithm>
 

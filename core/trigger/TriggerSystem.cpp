@@ -1,10 +1,10 @@
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "AcqCoreProvider.h"
-#include "HwCallbackRegistry.h"
-#include "TriggerControl.h"
-#include "TriggerSystemLinks.h"
-#include "hw_interface.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "core/hardware/hw_interface.h"
 
 #include <array>
 #include <mutex>

@@ -8,7 +8,7 @@
 // acquisition state is the core's; no front end to route the external path to; no record
 // to map. The acquisition system's owner connects the real answers (the external path goes
 // to ChannelSet::set_external_trigger with CH1's record from the vertical controller).
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
 // Setters and texts of the per-type trigger cells that do more than write their cell: the
 // ordered time-width pairs, the slew-rate text of the slope trigger, the extremum cells
 // (limited by the acquired record, pushed only when taken) and the UART baud index.
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
-#include "AcqCoreProvider.h"
-#include "Assistant.h"
-#include "ChannelOrder.h"
-#include "DATA_ZOOM_INFO.h"
-#include "PromptManager.h"
-#include "trigger_pair_order.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "usr_lib/Assistant.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/trigger_pair_order.h"
 
 #include <algorithm>
 #include <cmath>

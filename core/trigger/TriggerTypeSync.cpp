@@ -2,10 +2,10 @@
 // trigger set 0 on the acquisition thread by set_trigger_parameter. Pulse, video, runt and
 // timeout are called for every type and act only for their own; the others are called
 // only for theirs.
-#include "TriggerSystem.h"
+#include "core/trigger/TriggerSystem.h"
 
-#include "TriggerControl.h"
-#include "hw_interface.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/hardware/hw_interface.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 //
 // Two rows repeat the name of the row before them (the SPI frame mode after the SPI bit
 // order, the SPI data mask after the SPI data pattern); a lookup by name finds the first.
-#include "DataCellBase.h"
+#include "data/sys_param/DataCellBase.h"
 
 #include <cfloat>
 #include <cstdint>

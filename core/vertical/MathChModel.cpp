@@ -1,8 +1,8 @@
-#include "MathChModel.h"
+#include "core/vertical/MathChModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "YLinks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "core/vertical/YLinks.h"
 
 MathChModel::MathChModel(const char* name, int id, std::uint32_t colour) : YModel(name, id, colour, false) {
     const int ee = CELL_STORE_EEPROM;

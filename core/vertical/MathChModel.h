@@ -1,6 +1,6 @@
 #pragma once
 // A math (ids 4..7) or FFT (ids 12..15) channel: scale, position, active, label, colour.
-#include "YModel.h"
+#include "core/vertical/YModel.h"
 
 class MathChModel : public YModel {
 public:

@@ -1,7 +1,7 @@
-#include "PhyChModel.h"
+#include "core/vertical/PhyChModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstdio>
 

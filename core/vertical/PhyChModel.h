@@ -2,7 +2,7 @@
 // An analog input channel (ids 0..3): main and zoom scale, fine, bias and position, the
 // front-end settings, probe, label, custom bandwidth, and the wave-valid flag the
 // acquisition core sets after each read.
-#include "YModel.h"
+#include "core/vertical/YModel.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
-#include "RefChModel.h"
+#include "core/vertical/RefChModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 RefChModel::RefChModel(const char* name, int id, std::uint32_t colour) : YModel(name, id, colour, false) {
     const int vol = CELL_STORE_VOLATILE;

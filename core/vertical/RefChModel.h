@@ -1,7 +1,7 @@
 #pragma once
 // A reference waveform channel (ids 8..11); its settings come with the stored waveform and
 // are not persisted, only its label and colour are.
-#include "YModel.h"
+#include "core/vertical/YModel.h"
 
 class RefChModel : public YModel {
 public:

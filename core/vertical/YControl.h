@@ -3,10 +3,10 @@
 // behalf of the panel, the touch UI, remote commands, autoset and calibration. Setters
 // change the model cells and mark hardware command slots; the acquisition thread brings
 // them to the hardware.
-#include "Assistant.h"
-#include "CHANNEL_HW_INFO.h"
-#include "DataCellIO.h"
-#include "YModel.h"
+#include "usr_lib/Assistant.h"
+#include "talvenoxa_bsp/channel/CHANNEL_HW_INFO.h"
+#include "data/sys_param/DataCellIO.h"
+#include "core/vertical/YModel.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The acquisition core's questions about the vertical controller and channel models,
 // answered from the real objects. A mixin over the provider the process connects (for
 // example over the front end's provider): `WithVerticalCore<FrontEndCoreProvider>`.
-#include "AcqCoreProvider.h"
-#include "YControl.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/vertical/YControl.h"
 
 template <class Base = AcqCoreProvider>
 class WithVerticalCore : public Base {

@@ -1,6 +1,6 @@
-#include "YLinks.h"
+#include "core/vertical/YLinks.h"
 
-#include "AcqCoreProvider.h"
+#include "core/hardware/AcqCoreProvider.h"
 
 #include <atomic>
 

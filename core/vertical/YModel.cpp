@@ -1,7 +1,7 @@
-#include "YModel.h"
+#include "core/vertical/YModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The vertical settings of one displayed channel, held as setting cells. The models
 // store, clamp, persist and publish; every rule that couples settings lives in the
 // vertical controller and the vertical hardware synchronisation.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 #include <string>

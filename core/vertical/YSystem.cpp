@@ -1,15 +1,15 @@
-#include "YSystem.h"
+#include "core/vertical/YSystem.h"
 
-#include "AAD12Q0250_Ctrl.h"
-#include "ChannelOrder.h"
-#include "ChannelSet.h"
-#include "HwCallbackRegistry.h"
-#include "MSO_IO_Ctrl.h"
-#include "TALVENOXA_ChannelSet.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "hw_interface.h"
-#include "y_scale_table.h"
+#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "talvenoxa_bsp/channel/MSO_IO_Ctrl.h"
+#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "core/hardware/hw_interface.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // The timebase's questions about the vertical side, answered by the vertical controller.
 // A mixin so that the acquisition parts can stack their own answers on the same links:
 // `set_x_links(new WithVerticalXLinks<XLinks>())`, or over another links class.
-#include "XLinks.h"
-#include "YControl.h"
+#include "core/horizontal/XLinks.h"
+#include "core/vertical/YControl.h"
 
 template <class Base = XLinks>
 class WithVerticalXLinks : public Base {

@@ -1,4 +1,4 @@
-#include "y_filters.h"
+#include "core/vertical/y_filters.h"
 
 #include <cmath>
 #include <initializer_list>

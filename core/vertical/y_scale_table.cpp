@@ -1,4 +1,4 @@
-#include "y_scale_table.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "FrameRing.h"
+#include "core/wave_display/FrameRing.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <cerrno>
 #include <cstring>

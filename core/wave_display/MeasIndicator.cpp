@@ -1,9 +1,9 @@
-#include "MeasIndicator.h"
+#include "core/wave_display/MeasIndicator.h"
 
-#include "WaveWindow.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "named_lock.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -8,9 +8,9 @@
 // The item and its sources are stored as one word, so a frame never mixes the bytes of two
 // settings. The library's positions and levels are read under meas_engine_mutex (the
 // measurement thread rewrites them under it); the trend points come as a copy taken under it.
-#include "DATA_ZOOM_INFO.h"
-#include "meas_types.h"
-#include "wave_draw.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "meas_lib/meas_types.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 
 #include <atomic>
 #include <cstdint>

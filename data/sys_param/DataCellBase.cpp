@@ -1,13 +1,13 @@
-#include "DataCellBase.h"
+#include "data/sys_param/DataCellBase.h"
 
-#include "atomic_file.h"
-#include "cell_lock.h"
-#include "cell_text.h"
-#include "eeprom_region.h"
-#include "kel_obj.h"
-#include "sys_param.h"
-#include "console_log.h"
-#include "sys_path.h"
+#include "platform/atomic_file.h"
+#include "data/sys_param/cell_lock.h"
+#include "data/sys_param/cell_text.h"
+#include "data/sys_param/eeprom_region.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/sys_param/sys_param.h"
+#include "base/console_log.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cerrno>

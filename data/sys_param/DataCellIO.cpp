@@ -1,6 +1,6 @@
-#include "DataCellIO_impl.h"
+#include "data/sys_param/DataCellIO_impl.h"
 
-#include "cell_factory.h"
+#include "data/sys_param/cell_factory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // The typed setting cell over a model's variable (scalar cells) or buffer (raw array and
 // text cells): default, limits, check and default hooks, the text line, `set`, the
 // validated reads. The 67 value types are instantiated once in DataCellIO.cpp.
-#include "DataCellBase.h"
-#include "cell_enums.h"
+#include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 #include <memory>

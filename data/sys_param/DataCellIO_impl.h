@@ -1,9 +1,9 @@
 #pragma once
 // Member definitions of DataCellIO<T>; included only where the template is instantiated.
-#include "DataCellIO.h"
-#include "cell_lock.h"
-#include "cell_value_traits.h"
-#include "console_log.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_lock.h"
+#include "data/sys_param/cell_value_traits.h"
+#include "base/console_log.h"
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // One typed parameter of the earlier mechanism.
-#include "ParameterBase.h"
-#include "eeprom_region.h"
+#include "data/sys_param/ParameterBase.h"
+#include "data/sys_param/eeprom_region.h"
 
 #include <cstring>
 #include <functional>

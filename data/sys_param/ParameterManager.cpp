@@ -1,12 +1,12 @@
-#include "ParameterManager.h"
+#include "data/sys_param/ParameterManager.h"
 
-#include "Parameter.h"
-#include "ViewUpdateManager.h"
-#include "atomic_file.h"
-#include "dev_eeprom.h"
-#include "md5.h"
-#include "sParam.h"
-#include "sys_path.h"
+#include "data/sys_param/Parameter.h"
+#include "data/sys_param/ViewUpdateManager.h"
+#include "platform/atomic_file.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "runtime_utils/md5.h"
+#include "data/sys_param/sParam.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // Registry of the earlier parameters, in name order: EEPROM addresses, layout check,
 // start-up load and setup text files.
-#include "ParameterBase.h"
-#include "Singleton_template.h"
+#include "data/sys_param/ParameterBase.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 #include <functional>

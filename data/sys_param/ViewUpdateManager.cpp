@@ -1,6 +1,6 @@
-#include "ViewUpdateManager.h"
+#include "data/sys_param/ViewUpdateManager.h"
 
-#include "kel_obj.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
 
 namespace {
 

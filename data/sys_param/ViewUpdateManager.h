@@ -2,7 +2,7 @@
 // Queue of UI objects to refresh after an earlier-mechanism parameter changed. The UI thread
 // hands the queued views to the UI object layer's update queue once per cycle, just before
 // that queue is drained, so each live view gets its custom update event.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstddef>
 #include <mutex>

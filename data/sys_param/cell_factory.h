@@ -1,7 +1,7 @@
 #pragma once
 // The creation forms of setting cells used by the models' constructors.
-#include "DataCellIO.h"
-#include "cell_value_traits.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_value_traits.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "cell_hooks.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Check and default hooks that the models give their cells.
-#include "DataCellIO.h"
-#include "cell_value_traits.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_value_traits.h"
 
 // Clamps *v into the cell's limits (maximum first); true when no clamp was needed. A
 // cell without limits answers false and keeps the value. NaN passes.

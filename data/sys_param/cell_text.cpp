@@ -1,6 +1,6 @@
-#include "cell_text.h"
+#include "data/sys_param/cell_text.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <cmath>
 #include <cstdio>

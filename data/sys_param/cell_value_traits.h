@@ -1,7 +1,7 @@
 #pragma once
 // How a cell value type compares and how it is written as text. Enumerations behave as
 // integers of their stored width; `char` compares unsigned on every host.
-#include "cell_text.h"
+#include "data/sys_param/cell_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Developer self-test of the cells: fourteen EEPROM cells of every arithmetic width, an
 // import of the developer's parameter file, a change of every cell and an export back.
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "sys_param.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/sys_param.h"
 
 #include <cstdio>
 

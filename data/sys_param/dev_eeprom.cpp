@@ -1,8 +1,8 @@
-#include "dev_eeprom.h"
+#include "data/sys_param/dev_eeprom.h"
 
-#include "console_log.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // one-byte word address. Transfers are split at block boundaries (the chip wraps within
 // a block) and every write waits until the chip acknowledges again after its write
 // cycle; the device serialises its own transfers.
-#include "dev_i2c.h"
+#include "platform/dev_i2c.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "eeprom_region.h"
+#include "data/sys_param/eeprom_region.h"
 
-#include "DataCellBase.h"
-#include "dev_eeprom.h"
-#include "md5.h"
-#include "console_log.h"
+#include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "runtime_utils/md5.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,13 +1,13 @@
-#include "sys_param.h"
+#include "data/sys_param/sys_param.h"
 
-#include "DataCellBase.h"
-#include "ElapseTimer.h"
-#include "cell_text.h"
-#include "eeprom_region.h"
-#include "kel_obj.h"
-#include "console_log.h"
-#include "command_policy.h"
-#include "sys_path.h"
+#include "data/sys_param/DataCellBase.h"
+#include "base/ElapseTimer.h"
+#include "data/sys_param/cell_text.h"
+#include "data/sys_param/eeprom_region.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "base/console_log.h"
+#include "platform/command_policy.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "text_cell.h"
+#include "data/sys_param/text_cell.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Reading and writing the text cells of the settings models (names, folders, network names):
 // a text goes in up to its end, cut to the cell's size less its terminator; it comes out only
 // whole.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 // Stores at most size bytes of text (up to its terminator); the cell's set result, false for
 // a null text.

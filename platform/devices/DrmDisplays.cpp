@@ -1,14 +1,14 @@
-#include "DrmDisplays.h"
+#include "platform/devices/DrmDisplays.h"
 
-#include "LinuxDrmBackend.h"
-#include "SimDrmBackend.h"
-#include "console_log.h"
-#include "lv_port_picture.h"
-#include "lv_port_disp.h"
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "system_printf.h"
-#include "tk_mem_disp.h"
+#include "platform/drm/LinuxDrmBackend.h"
+#include "platform/drm/SimDrmBackend.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
+#include "toolkit/tk_mem_disp.h"
 
 #include <cstdlib>
 #include <cstring>

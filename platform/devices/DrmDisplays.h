@@ -2,7 +2,7 @@
 // The instrument's outputs: the built-in panel and an HDMI monitor while one is plugged in.
 // The UI flush copies into both UI planes; the display thread fills the wave planes after
 // each vertical blank of the panel.
-#include "DrmBackend.h"
+#include "platform/drm/DrmBackend.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "HidDevCheck.h"
+#include "platform/devices/HidDevCheck.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstdlib>

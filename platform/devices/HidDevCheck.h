@@ -1,7 +1,7 @@
 #pragma once
 // Finds the mouse and keyboard event nodes in the kernel's input-device list. The monitor
 // rewrites the records while the mouse reader copies them: both happen under one lock.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 #include <mutex>

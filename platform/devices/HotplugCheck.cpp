@@ -1,16 +1,16 @@
-#include "HotplugCheck.h"
-#include "command_policy.h"
+#include "platform/devices/HotplugCheck.h"
+#include "platform/command_policy.h"
 
-#include "HidDevCheck.h"
-#include "KeyPanel.h"
-#include "PromptManager.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "UdiskCheck.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "platform/devices/HidDevCheck.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "utils/language/PromptManager.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "platform/devices/UdiskCheck.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 // Attachment states (LAN cable, USB disks, USB device port, mouse, keyboard, logic probe)
 // published as volatile cells, and the monitor loop that keeps them current.
-#include "DataCellIO.h"
-#include "HotplugPort.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "platform/devices/HotplugPort.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "RearPanelClock.h"
-#include "command_policy.h"
+#include "platform/devices/RearPanelClock.h"
+#include "platform/command_policy.h"
 
-#include "PromptManager.h"
-#include "console_log.h"
-#include "sys_path.h"
-#include "sysfs_gpio.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "platform/sys_path.h"
+#include "platform/sysfs_gpio.h"
 
 #include <cstdio>
 #include <fcntl.h>

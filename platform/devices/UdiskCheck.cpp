@@ -1,8 +1,8 @@
-#include "UdiskCheck.h"
+#include "platform/devices/UdiskCheck.h"
 
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Finds the mounted partitions of USB mass-storage disks and names them by volume label.
 // Only the hot-plug monitor rebuilds the list; readers copy it whole under the same lock.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <memory>
 #include <mutex>

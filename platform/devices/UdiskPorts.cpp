@@ -1,6 +1,6 @@
-#include "UdiskPorts.h"
+#include "platform/devices/UdiskPorts.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "WifiControl.h"
+#include "platform/devices/WifiControl.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "text_cell.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/text_cell.h"
 
 #include <mutex>
 

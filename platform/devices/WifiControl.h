@@ -2,8 +2,8 @@
 // The cells that link the Wi-Fi list rows of the settings pages with the connect job: the
 // work status of the open row, the selected network's name and the typed password. All three
 // are volatile: never written to files, setups or the EEPROM.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

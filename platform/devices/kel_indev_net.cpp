@@ -1,9 +1,9 @@
-#include "atomic_file.h"
-#include "kel_indev_net.h"
+#include "platform/atomic_file.h"
+#include "platform/devices/kel_indev_net.h"
 
-#include "console_log.h"
-#include "sys_path.h"
-#include "system_printf.h"
+#include "base/console_log.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
 
 #include <arpa/inet.h>
 #include <cctype>

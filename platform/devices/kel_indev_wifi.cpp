@@ -1,16 +1,16 @@
-#include "kel_indev_wifi.h"
+#include "platform/devices/kel_indev_wifi.h"
 
-#include "HotplugCheck.h"
-#include "PromptManager.h"
-#include "TaskRegistry.h"
-#include "WifiControl.h"
-#include "command_runner.h"
-#include "console_log.h"
-#include "kel_indev_net.h"
-#include "long_task.h"
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "utility_network_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "utils/language/PromptManager.h"
+#include "base/TaskRegistry.h"
+#include "platform/devices/WifiControl.h"
+#include "platform/command_runner.h"
+#include "base/console_log.h"
+#include "platform/devices/kel_indev_net.h"
+#include "base/long_task.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "platform/devices/utility_network_control.h"
 
 #include <algorithm>
 #include <cstdio>

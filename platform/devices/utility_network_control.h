@@ -5,7 +5,7 @@
 // when it is set, and starts or stops the Wi-Fi link with the Wi-Fi switch.
 //
 // Interface selector of the iface forms: 0 wired (eth0), any other value Wi-Fi (wlan0).
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

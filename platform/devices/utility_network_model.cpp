@@ -1,7 +1,7 @@
-#include "utility_network_model.h"
+#include "platform/devices/utility_network_model.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <climits>
 #include <cstring>

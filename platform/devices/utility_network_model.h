@@ -3,7 +3,7 @@
 // flags: 19 cells, created in the order below, which fixes the EEPROM addresses of "wlan_mode",
 // "eth_mode" and "wifi_swicth". Addresses are IPv4 numbers in network byte order (the first
 // octet of the dotted text in the lowest byte); 0 means none.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The display device under the display manager: connectors, outputs with their two mapped
 // plane buffers, the plane set-up and the vertical blank. The board uses libdrm; the
 // simulated board keeps the planes in memory.
-#include "DrmGeometry.h"
+#include "platform/drm/DrmGeometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "DrmBackend.h"
+#include "platform/drm/DrmBackend.h"
 
-#include "LinuxDrmBackend.h"
-#include "SimDrmBackend.h"
+#include "platform/drm/LinuxDrmBackend.h"
+#include "platform/drm/SimDrmBackend.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "LinuxDrmBackend.h"
+#include "platform/drm/LinuxDrmBackend.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The board's display device through libdrm on "/dev/dri/card0": atomic plane set-up on
 // dumb buffers, mode set on the first commit of the process, vertical-blank wait.
-#include "DrmBackend.h"
+#include "platform/drm/DrmBackend.h"
 
 class LinuxDrmBackend : public DrmBackend {
 public:

@@ -1,7 +1,7 @@
-#include "SimDrmBackend.h"
+#include "platform/drm/SimDrmBackend.h"
 
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // monitor is there while "/sys/class/drm/card0-HDMI-A-1/status" says connected, with the mode
 // of "/sim-state/hdmi_mode" ("1920x1080"; 1920 x 1080 when absent). Planes live in memory;
 // the vertical blank comes every 1/60 s of the monotonic clock.
-#include "DrmBackend.h"
+#include "platform/drm/DrmBackend.h"
 
 class SimDrmBackend : public DrmBackend {
 public:

@@ -1,6 +1,6 @@
-#include "xdma_node_transport.h"
+#include "platform/xdma/xdma_node_transport.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "gpio_platform.h"
+#include "plugins/app_upgrade/gpio_platform.h"
 
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
-#include "upgrade_build.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
+#include "plugins/app_upgrade/upgrade_build.h"
 
 #include <array>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "mcuUpdate.h"
+#include "plugins/app_upgrade/mcuUpdate.h"
 
-#include "gpio_platform.h"
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "update_config.h"
-#include "upgrade_build.h"
-#include "upgrade_log.h"
+#include "plugins/app_upgrade/gpio_platform.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "plugins/app_upgrade/update_config.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "mcu_upgrade.h"
-#include "command_policy.h"
+#include "plugins/app_upgrade/mcu_upgrade.h"
+#include "platform/command_policy.h"
 
-#include "mcuUpdate.h"
-#include "sys_path.h"
-#include "upgrade_build.h"
-#include "upgrade_log.h"
+#include "plugins/app_upgrade/mcuUpdate.h"
+#include "platform/sys_path.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 #include <fcntl.h>
 #include <filesystem>

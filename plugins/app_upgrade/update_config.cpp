@@ -1,7 +1,7 @@
-#include "update_config.h"
+#include "plugins/app_upgrade/update_config.h"
 
-#include "sys_path.h"
-#include "upgrade_log.h"
+#include "platform/sys_path.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 #include <cstdio>
 

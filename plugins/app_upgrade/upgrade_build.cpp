@@ -1,4 +1,4 @@
-#include "upgrade_build.h"
+#include "plugins/app_upgrade/upgrade_build.h"
 
 #include <mutex>
 

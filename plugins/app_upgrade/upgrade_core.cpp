@@ -1,14 +1,14 @@
-#include "upgrade_core.h"
+#include "plugins/app_upgrade/upgrade_core.h"
 
-#include "console_log.h"
-#include "gpio_platform.h"
-#include "mcu_upgrade.h"
-#include "runSystemCMD.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "update_config.h"
-#include "upgrade_build.h"
-#include "upgrade_log.h"
+#include "base/console_log.h"
+#include "plugins/app_upgrade/gpio_platform.h"
+#include "plugins/app_upgrade/mcu_upgrade.h"
+#include "platform/runSystemCMD.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "plugins/app_upgrade/update_config.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 #include <cstdio>
 #include <fcntl.h>

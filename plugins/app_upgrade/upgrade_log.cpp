@@ -1,4 +1,4 @@
-#include "upgrade_log.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "wide_text.h"
+#include "plugins/app_upgrade/wide_text.h"
 
 wchar_t* wc_scpy(wchar_t* dest, std::size_t n, const wchar_t* src) {
     if (!dest || n == 0)

@@ -1,4 +1,4 @@
-#include "awg_amp_table.h"
+#include "plugins/awg/awg_amp_table.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The amplitude-correction table of one channel and range: 1024 gains (65535 = 1) at
 // frequencies j x 61035.15625 Hz, interpolated from the calibration voltage blocks that
 // bracket the requested amplitude.
-#include "awg_cal_store.h"
+#include "plugins/awg/awg_cal_store.h"
 
 #include <array>
 #include <cstdint>

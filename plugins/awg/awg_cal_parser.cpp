@@ -1,4 +1,4 @@
-#include "awg_cal_parser.h"
+#include "plugins/awg/awg_cal_parser.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 //   [CH:n] [CH:END]     [R:code] range       DC: [A:x] [B:x]
 //   AC: [V:v] voltage block, [f:r] point (ratio capped at 1; f = 1000 also sets the range's
 //   reference point, uncapped)
-#include "awg_cal_store.h"
+#include "plugins/awg/awg_cal_store.h"
 
 #include <cstddef>
 #include <string>

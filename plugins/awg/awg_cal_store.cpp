@@ -1,4 +1,4 @@
-#include "awg_cal_store.h"
+#include "plugins/awg/awg_cal_store.h"
 
 #include <algorithm>
 #include <cstdio>

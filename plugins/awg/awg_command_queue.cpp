@@ -1,8 +1,8 @@
-#include "awg_command_queue.h"
+#include "plugins/awg/awg_command_queue.h"
 
-#include "ThreadNameRegistry.h"
-#include "console_log.h"
-#include "spiDriver.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/spiDriver.h"
 
 #include <condition_variable>
 #include <cstdlib>

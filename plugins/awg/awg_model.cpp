@@ -1,7 +1,7 @@
-#include "awg_model.h"
+#include "plugins/awg/awg_model.h"
 
-#include "UdiskCheck.h"
-#include "cell_factory.h"
+#include "platform/devices/UdiskCheck.h"
+#include "data/sys_param/cell_factory.h"
 
 #include <cstdio>
 #include <cstring>

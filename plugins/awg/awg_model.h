@@ -3,8 +3,8 @@
 // after a start every setting is back at its default. Editors bind to these cells, the
 // limit controllers write them, the generator controller reads them to program the
 // hardware. The cells' ranges are wide bounds; the working limits are the controllers'.
-#include "DataCellIO.h"
-#include "awg_types.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/awg/awg_types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "awg_start.h"
+#include "plugins/awg/awg_start.h"
 
-#include "awg_command_queue.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The generator at start-up: its sending thread, its register link with the calibration,
 // the calibration serial, and the providers of the generator calibration commands.
-#include "scpi_special_services.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
 class kel_awg_config;
 

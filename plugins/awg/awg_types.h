@@ -1,7 +1,7 @@
 #pragma once
 // The generator's setting enumerations. Their stored width is fixed where the cells declare
 // them (cell_enums.h); this completes them with their values.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 

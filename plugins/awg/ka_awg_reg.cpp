@@ -1,9 +1,9 @@
-#include "ka_awg_reg.h"
+#include "plugins/awg/ka_awg_reg.h"
 
-#include "awg_command_queue.h"
-#include "console_log.h"
-#include "mono_clock.h"
-#include "spiDriver.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "talvenoxa_bsp/channel/spiDriver.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,15 +1,15 @@
-#include "kel_awg_config.h"
-#include "command_policy.h"
+#include "plugins/awg/kel_awg_config.h"
+#include "platform/command_policy.h"
 
-#include "awg_amp_table.h"
-#include "awg_cal_parser.h"
-#include "console_log.h"
-#include "dac_ctrl.h"
-#include "atomic_file.h"
-#include "ka_awg_reg.h"
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "system_info_control.h"
+#include "plugins/awg/awg_amp_table.h"
+#include "plugins/awg/awg_cal_parser.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "platform/atomic_file.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "utils/system_info_control.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,7 +8,7 @@
 // Range state, last tables, the calibration store, the calibration parser and the serial
 // text are one set for the process, guarded by one lock: an amplitude setting and a
 // calibration parse may run on two threads at once.
-#include "awg_cal_store.h"
+#include "plugins/awg/awg_cal_store.h"
 
 #include <cstddef>
 #include <cstdint>

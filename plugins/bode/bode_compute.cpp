@@ -1,18 +1,18 @@
 // One acquisition into one point (amplitude and phase of both records at the stimulus bin of
 // a 65,536-point real FFT), and the table into its derived results: display scales, margins
 // and the text of each result cell.
-#include "bode_control.h"
+#include "plugins/bode/bode_control.h"
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "AcquireSystem.h"
-#include "Assistant.h"
-#include "DATA_ZOOM_INFO.h"
-#include "FftPlanCache.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "global_mutexes.h"
-#include "named_lock.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/acquire/AcquireSystem.h"
+#include "usr_lib/Assistant.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "thirdpart/fft/FftPlanCache.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,22 +1,22 @@
 // The sweep: switching on and off, the frequency table, storing a point after each
 // acquisition and setting up the next one on G1.
-#include "bode_control.h"
-#include "bode_links.h"
+#include "plugins/bode/bode_control.h"
+#include "plugins/bode/bode_links.h"
 
-#include "AcquireControl.h"
-#include "AutoSetControl.h"
-#include "HW_TaskManager.h"
-#include "MsoLoopHooks.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "awg_model.h"
-#include "awg_types.h"
-#include "cell_lock.h"
-#include "console_log.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
-#include "kel_awg_set_contr.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/autoset/AutoSetControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/awg_types.h"
+#include "data/sys_param/cell_lock.h"
+#include "base/console_log.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // Threads: start_stop and the accessors come from the UI (under "mtx_lvgl"); restore_auto_depth,
 // acquire_hook and the per-point steps run on the acquisition thread under "mtxMainThread".
 // No lock of its own.
-#include "bode_model.h"
+#include "plugins/bode/bode_model.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,19 +1,19 @@
 // The Bode settings file (settings and point table as text), its export with a byte-order
 // mark, its loading, and the PDF report.
-#include "bode_control.h"
-#include "command_policy.h"
+#include "plugins/bode/bode_control.h"
+#include "platform/command_policy.h"
 
-#include "PromptManager.h"
-#include "console_log.h"
-#include "dialog_content.h"
-#include "kel_file_system.h"
-#include "kel_language_win.h"
-#include "pdf_page.h"
-#include "pdf_table.h"
-#include "screen_capture.h"
-#include "storage.h"
-#include "sys_path.h"
-#include "usr_pdf.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "utils/language/dialog_content.h"
+#include "plugins/storage/kel_file_system.h"
+#include "utils/language/kel_language_win.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "thirdpart/libHaru/pdf_table.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/storage/storage.h"
+#include "platform/sys_path.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The Bode analysis's answers to the acquisition core: whether it runs, and its step after
 // each acquisition read; and its hooks into the acquisition loop.
-#include "bode_control.h"
+#include "plugins/bode/bode_control.h"
 
 template <class Base>
 class WithBodeAcqLinks : public Base {

@@ -1,17 +1,17 @@
-#include "bode_model.h"
+#include "plugins/bode/bode_model.h"
 
-#include "DataCellIO.h"
-#include "bode_control.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "text_cell.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/bode/bode_control.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/text_cell.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "system_info_control.h"
+#include "utils/system_info_control.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // statistics, updated on the acquisition thread and copied by readers on others. One leaf
 // lock guards them all: the update stores under it and a copy is taken under it, so a reader
 // never sees half an update. No cell is set while it is held.
-#include "DataCellIO.h"
-#include "MeasStatistics.h"
+#include "data/sys_param/DataCellIO.h"
+#include "base/MeasStatistics.h"
 
 #include <cstdint>
 #include <mutex>

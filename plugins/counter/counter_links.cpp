@@ -1,4 +1,4 @@
-#include "counter_links.h"
+#include "plugins/counter/counter_links.h"
 
 CounterLinks& counter_links() {
     static CounterLinks l;

@@ -1,12 +1,12 @@
-#include "counter_wiring.h"
+#include "plugins/counter/counter_wiring.h"
 
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "counter_links.h"
-#include "kel_counter_control.h"
-#include "kel_meas_control.h"
-#include "meas_engine.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/counter/counter_links.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "core/measure/meas_engine.h"
 
 void connect_counter() {
     CounterLinks& l = counter_links();

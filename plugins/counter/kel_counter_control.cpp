@@ -1,12 +1,12 @@
-#include "kel_counter_control.h"
+#include "plugins/counter/kel_counter_control.h"
 
-#include "DataCellIO.h"
-#include "TaskRegistry.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "console_log.h"
-#include "counter_links.h"
-#include "kel_counter_system.h"
+#include "data/sys_param/DataCellIO.h"
+#include "base/TaskRegistry.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "base/console_log.h"
+#include "plugins/counter/counter_links.h"
+#include "plugins/counter/kel_counter_system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "kel_counter_system.h"
+#include "plugins/counter/kel_counter_system.h"
 
-#include "console_log.h"
-#include "counter_links.h"
-#include "hw_interface.h"
+#include "base/console_log.h"
+#include "plugins/counter/counter_links.h"
+#include "core/hardware/hw_interface.h"
 
 kel_counter_system& kel_counter_system::instance() {
     static kel_counter_system s;

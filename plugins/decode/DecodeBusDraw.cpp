@@ -1,13 +1,13 @@
-#include "DecodeBusDraw.h"
+#include "plugins/decode/DecodeBusDraw.h"
 
-#include "ChannelOrder.h"
-#include "DecodeControl.h"
-#include "DecodeFieldValues.h"
-#include "DecodeRecordStore.h"
-#include "DecodeSystem.h"
-#include "kel_area_zoom_control.h"
-#include "kel_draw_font_manager.h"
-#include "txt_painter.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "usr_lib/draw/txt_painter.h"
 
 #include <algorithm>
 #include <cmath>

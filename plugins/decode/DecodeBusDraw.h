@@ -2,7 +2,7 @@
 // The drawing of a decoded bus on a waveform area: every record of the bus becomes a framed
 // segment with its label and value, joined by the bus's idle line, and the bus carries its
 // tag "B1".."B4" at the left edge.
-#include "wave_canvas.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 class DecodeRecordStore;
 

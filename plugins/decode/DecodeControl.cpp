@@ -1,6 +1,6 @@
-#include "DecodeControl.h"
+#include "plugins/decode/DecodeControl.h"
 
-#include "HW_TaskManager.h"
+#include "core/hardware/HW_TaskManager.h"
 
 #include <atomic>
 #include <cstdio>

@@ -12,9 +12,9 @@
 // engine). An index outside these is refused: reads 0, writes false and nothing pushed, bind
 // and unbind -1. No lock of its own: every cell access takes the cell lock, and operations
 // that touch several cells are sequences of such accesses.
-#include "DecodeLinks.h"
-#include "DecodeModel.h"
-#include "hw_command_table.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "plugins/decode/DecodeModel.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <array>
 #include <atomic>

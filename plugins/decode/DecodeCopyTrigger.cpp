@@ -1,8 +1,8 @@
 // The copy-from-trigger action of the decode settings: the edited bus takes the protocol
 // trigger's sources, thresholds and settings.
-#include "DecodeControl.h"
-#include "TriggerControl.h"
-#include "hw_command_table.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "DecodeFieldValues.h"
+#include "plugins/decode/DecodeFieldValues.h"
 
-#include "DecodeControl.h"
-#include "console_log.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/console_log.h"
 
 #include <cstdio>
 #include <cwchar>

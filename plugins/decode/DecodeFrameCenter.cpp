@@ -1,11 +1,11 @@
 // Bringing a decoded frame to the middle of the screen and zooming onto it.
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "DecodeControl.h"
-#include "XControl.h"
-#include "kel_area_zoom_control.h"
-#include "long_task.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "base/long_task.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "DecodeLayers.h"
+#include "plugins/decode/DecodeLayers.h"
 
-#include "DecodeControl.h"
-#include "DecodeSystem.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeSystem.h"
 
 bool decode_bus_timing_of(int bus, DecodeBusTiming* out) {
     DecodeControl* c = DecodeControl::instance();

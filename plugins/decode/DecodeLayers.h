@@ -5,7 +5,7 @@
 //     thresholds keep their voltage and their positions follow;
 //   - the acquisition's "a new record was read" call: WithDecodeAcqLinks<links>, the
 //     read-out of the four buses.
-#include "AcqCoreProvider.h"
+#include "core/hardware/AcqCoreProvider.h"
 
 // The timing settings of a decode bus from its cells; false without a controller or for a
 // bus outside 0..3.

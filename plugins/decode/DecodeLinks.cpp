@@ -1,12 +1,12 @@
-#include "DecodeLinks.h"
+#include "plugins/decode/DecodeLinks.h"
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "AcquireSystem.h"
-#include "Logic_Analyzer_Control.h"
-#include "XControl.h"
-#include "PromptManager.h"
-#include "YControl.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/horizontal/XControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // recorded with the acquired data. An empty member is a part that does not exist: no
 // channel models, no prompt, logic analyzer off, search type 0 and no search registers,
 // acquisition stopped with nothing recorded.
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "DecodeModel.h"
+#include "plugins/decode/DecodeModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "cell_lock.h"
-#include "system_info_control.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/cell_lock.h"
+#include "utils/system_info_control.h"
 
 #include <cstdio>
 #include <cstring>

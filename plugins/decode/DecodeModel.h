@@ -13,9 +13,9 @@
 //
 // An element write (one line source, one field of a threshold record) is a read-modify-write
 // of the whole cell under the cell lock, so two writers never lose each other's change.
-#include "DataCellIO.h"
-#include "decode_cell_list.h"
-#include "decode_enums.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/decode/decode_cell_list.h"
+#include "plugins/decode/decode_enums.h"
 
 #include <array>
 #include <cstdint>

@@ -1,15 +1,15 @@
 // The read-out of a decode bus: the checks that decide whether the bus can be decoded now,
 // the programming of one decode pass, the FIFO drain and the record parse.
-#include "DecodeControl.h"
-#include "DecodeRecordStore.h"
-#include "DecodeSystem.h"
-#include "PromptManager.h"
-#include "console_log.h"
-#include "dialog_content.h"
-#include "global_mutexes.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "utils/language/dialog_content.h"
+#include "base/global_mutexes.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <cstdio>

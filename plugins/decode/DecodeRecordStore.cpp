@@ -1,4 +1,4 @@
-#include "DecodeRecordStore.h"
+#include "plugins/decode/DecodeRecordStore.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "DecodeSystem.h"
+#include "plugins/decode/DecodeSystem.h"
 
-#include "DecodeControl.h"
-#include "DecodeRecordStore.h"
-#include "HW_TaskManager.h"
-#include "HwCallbackRegistry.h"
-#include "console_log.h"
-#include "hw_interface.h"
-#include "y_scale_table.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_interface.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 #include <atomic>

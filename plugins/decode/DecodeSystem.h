@@ -25,7 +25,7 @@
 //   decode_1553_kind (2996) 0-1 polarity, 2 block, 3 word format.
 //   decode_man_* (3006..3014) the Manchester fields in half bits. decode_sent (3016) 0 pause,
 //   1-4 nibbles, 5 display, 6-10 sync tolerance in ticks of 56, 11-12 low tolerance.
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The threshold rules of the decode controller: screen limits, the order of the two levels
 // of a channel, the voltages that follow the positions and the knob and scale changes.
-#include "Assistant.h"
-#include "DecodeControl.h"
-#include "hw_command_table.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <algorithm>
 #include <cstdint>

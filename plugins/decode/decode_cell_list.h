@@ -13,8 +13,8 @@
 //
 // The Manchester field widths (sync, middle, title, ender, frame gap) stop at 31: the decoder
 // takes them in half bits in six-bit fields, where 32 would go out as 0, "no field".
-#include "DataCellBase.h"
-#include "cell_enums.h"
+#include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The enumerations of the decode settings. Each is stored in one byte (declared with its
 // width in cell_enums.h); the keywords in the comments are the remote interface's.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 

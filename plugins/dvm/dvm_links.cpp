@@ -1,4 +1,4 @@
-#include "dvm_links.h"
+#include "plugins/dvm/dvm_links.h"
 
 DvmLinks& dvm_links() {
     static DvmLinks l;

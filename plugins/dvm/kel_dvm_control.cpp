@@ -1,12 +1,12 @@
-#include "kel_dvm_control.h"
+#include "plugins/dvm/kel_dvm_control.h"
 
-#include "DataCellIO.h"
-#include "TaskRegistry.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "console_log.h"
-#include "dvm_links.h"
-#include "kel_dvm_system.h"
+#include "data/sys_param/DataCellIO.h"
+#include "base/TaskRegistry.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "base/console_log.h"
+#include "plugins/dvm/dvm_links.h"
+#include "plugins/dvm/kel_dvm_system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "kel_dvm_system.h"
+#include "plugins/dvm/kel_dvm_system.h"
 
-#include "dvm_links.h"
-#include "hw_interface.h"
+#include "plugins/dvm/dvm_links.h"
+#include "core/hardware/hw_interface.h"
 
 #include <cmath>
 

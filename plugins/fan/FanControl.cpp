@@ -1,11 +1,11 @@
-#include "FanControl.h"
+#include "plugins/fan/FanControl.h"
 
-#include "TMP464.h"
-#include "kel_temp_control.h"
-#include "mono_clock.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "plugins/fan/kel_temp_control.h"
+#include "platform/mono_clock.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
 
 #include <algorithm>
 

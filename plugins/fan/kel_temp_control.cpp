@@ -1,11 +1,11 @@
-#include "kel_temp_control.h"
+#include "plugins/fan/kel_temp_control.h"
 
-#include "BuzzerControl.h"
-#include "PromptManager.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "mono_clock.h"
-#include "system_printf.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "utils/language/PromptManager.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "platform/mono_clock.h"
+#include "platform/system_printf.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The persisted over-temperature mark and the countdown to power-off that it starts.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <atomic>
 #include <functional>

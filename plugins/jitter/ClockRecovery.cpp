@@ -1,8 +1,8 @@
-#include "ClockRecovery.h"
+#include "plugins/jitter/ClockRecovery.h"
 
-#include "EdgeFinder.h"
-#include "SampledClock.h"
-#include "UnitInterval.h"
+#include "plugins/jitter/EdgeFinder.h"
+#include "plugins/jitter/SampledClock.h"
+#include "plugins/jitter/UnitInterval.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // Clock recovery: from the samples and levels of a prepared record, the edges, the unit
 // interval, clock or data, the per-UI edge grid of data, and the ideal clock the
 // time-interval error is measured against.
-#include "SignalRecord.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <cstdint>
 #include <vector>

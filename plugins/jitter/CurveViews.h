@@ -1,10 +1,10 @@
 #pragma once
 // The bathtub and Q-scale curves of a decomposition analyzer as plotted curves: across one
 // unit interval in UI, or in seconds over one unit interval (two for a data signal).
-#include "JitterCurve.h"
-#include "MJSQAnalyzer.h"
-#include "NQScaleAnalyzer.h"
-#include "SignalRecord.h"
+#include "plugins/jitter/JitterCurve.h"
+#include "plugins/jitter/MJSQAnalyzer.h"
+#include "plugins/jitter/NQScaleAnalyzer.h"
+#include "plugins/jitter/SignalRecord.h"
 
 namespace osc::jitter {
 

@@ -1,6 +1,6 @@
-#include "DecompositionAnalyzer.h"
+#include "plugins/jitter/DecompositionAnalyzer.h"
 
-#include "SignalRecord.h"
+#include "plugins/jitter/SignalRecord.h"
 
 namespace osc::jitter {
 

@@ -2,9 +2,9 @@
 // What the tail-fit and normalised-Q-scale methods keep of a run: total, deterministic and
 // random jitter, total jitter at a bit error ratio of 1e-12, and the Q-scale and bathtub
 // curve data. Each method reports them through its own GetComponents.
-#include "CurveSet.h"
-#include "DecompositionResult.h"
-#include "JitterAnalyzer.h"
+#include "plugins/jitter/CurveSet.h"
+#include "plugins/jitter/DecompositionResult.h"
+#include "plugins/jitter/JitterAnalyzer.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What one run of a jitter decomposition method gives, in samples.
-#include "CurveSet.h"
+#include "plugins/jitter/CurveSet.h"
 
 #include <limits>
 

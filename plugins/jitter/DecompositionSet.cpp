@@ -1,4 +1,4 @@
-#include "DecompositionSet.h"
+#include "plugins/jitter/DecompositionSet.h"
 
 namespace osc::jitter {
 

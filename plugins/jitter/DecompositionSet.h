@@ -1,10 +1,10 @@
 #pragma once
 // The tail-fit and normalised-Q-scale analyzers of an analysis with the histogram of its
 // decomposition and the bin settings of the TIE histograms made for it.
-#include "Histogram.h"
-#include "MJSQAnalyzer.h"
-#include "NQScaleAnalyzer.h"
-#include "SignalRecord.h"
+#include "plugins/jitter/Histogram.h"
+#include "plugins/jitter/MJSQAnalyzer.h"
+#include "plugins/jitter/NQScaleAnalyzer.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "EdgeFinder.h"
+#include "plugins/jitter/EdgeFinder.h"
 
-#include "cubicspline/CubicSpline.h"
+#include "plugins/jitter/cubicspline/CubicSpline.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "EyeDiagram.h"
+#include "plugins/jitter/EyeDiagram.h"
 
-#include "SpectrumEstimate.h"
+#include "plugins/jitter/SpectrumEstimate.h"
 
 #include <cmath>
 

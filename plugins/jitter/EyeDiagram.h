@@ -3,10 +3,10 @@
 // 256-level x 1920-column eye, alone or accumulated over records, measures it and hands
 // out a display raster (turned a quarter, eight grey steps, framed). A second pipeline
 // does the same on the column matrix.
-#include "EyeMatrix.h"
-#include "EyeMeasure.h"
-#include "EyeRaster.h"
-#include "SignalRecord.h"
+#include "plugins/jitter/EyeMatrix.h"
+#include "plugins/jitter/EyeMeasure.h"
+#include "plugins/jitter/EyeRaster.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "EyeDiagram.h"
+#include "plugins/jitter/EyeDiagram.h"
 
 #include <cmath>
 

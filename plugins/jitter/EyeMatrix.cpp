@@ -1,4 +1,4 @@
-#include "EyeMatrix.h"
+#include "plugins/jitter/EyeMatrix.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The column-matrix form of the eye: a list of columns of single-precision counts, one per
 // level (level 0 first), with its own builders and whole-matrix transforms.
-#include "EyeRaster.h"
+#include "plugins/jitter/EyeRaster.h"
 
 #include <cstdint>
 #include <vector>

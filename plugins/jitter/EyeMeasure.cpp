@@ -1,4 +1,4 @@
-#include "EyeMeasure.h"
+#include "plugins/jitter/EyeMeasure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Eye measurements in raster units: levels from the centre histogram, width and crossing
 // from the raster.
-#include "EyeRaster.h"
+#include "plugins/jitter/EyeRaster.h"
 
 #include <cstdint>
 #include <functional>

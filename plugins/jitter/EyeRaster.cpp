@@ -1,4 +1,4 @@
-#include "EyeRaster.h"
+#include "plugins/jitter/EyeRaster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "FitPrimitives.h"
+#include "plugins/jitter/FitPrimitives.h"
 
 #include <cmath>
 #include <limits>

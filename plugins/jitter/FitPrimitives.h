@@ -1,7 +1,7 @@
 #pragma once
 // Least-squares parabola and line, tail probabilities, list slicing and the sliding
 // window peak finder used by the jitter decomposition methods.
-#include "QuadraticFit.h"
+#include "plugins/jitter/QuadraticFit.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "HistAverage.h"
+#include "plugins/jitter/HistAverage.h"
 
 namespace osc::jitter {
 

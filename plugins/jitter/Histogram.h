@@ -6,7 +6,7 @@
 //
 // The implementation is split by concern: Histogram.cpp (construction, binning),
 // HistogramPeaks.cpp (peak ranges and widths), HistogramStatistics.cpp (figures).
-#include "HistAverage.h"
+#include "plugins/jitter/HistAverage.h"
 
 #include <array>
 #include <cstdint>

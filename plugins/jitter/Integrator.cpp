@@ -1,4 +1,4 @@
-#include "Integrator.h"
+#include "plugins/jitter/Integrator.h"
 
 #include <cmath>
 #include <utility>

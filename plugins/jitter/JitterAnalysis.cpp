@@ -1,6 +1,6 @@
-#include "JitterAnalysis.h"
+#include "plugins/jitter/JitterAnalysis.h"
 
-#include "RecordPreparation.h"
+#include "plugins/jitter/RecordPreparation.h"
 
 #include <cmath>
 #include <iterator>

@@ -3,14 +3,14 @@
 // settings, the decomposition analyzers, the eye diagram and the places where results
 // are kept by name (statistic tables feeding running statistics, result texts). It runs
 // on the caller's thread; one thread uses an object at a time.
-#include "DecompositionSet.h"
-#include "EyeDiagram.h"
-#include "EyeSummary.h"
-#include "JitterSettings.h"
-#include "SampleFile.h"
-#include "SignalRecord.h"
-#include "SpectrumAnalyzer.h"
-#include "StatisticTable.h"
+#include "plugins/jitter/DecompositionSet.h"
+#include "plugins/jitter/EyeDiagram.h"
+#include "plugins/jitter/EyeSummary.h"
+#include "plugins/jitter/JitterSettings.h"
+#include "plugins/jitter/SampleFile.h"
+#include "plugins/jitter/SignalRecord.h"
+#include "plugins/jitter/SpectrumAnalyzer.h"
+#include "plugins/jitter/StatisticTable.h"
 
 #include <cstdint>
 #include <map>

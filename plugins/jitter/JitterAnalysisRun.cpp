@@ -1,8 +1,8 @@
 // The stages of JitterAnalysis in their fixed order, publishing and the one-call run.
-#include "CurveViews.h"
-#include "JitterAnalysis.h"
-#include "RecordPreparation.h"
-#include "ValueFormat.h"
+#include "plugins/jitter/CurveViews.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/RecordPreparation.h"
+#include "plugins/jitter/ValueFormat.h"
 
 #include <cmath>
 #include <exception>

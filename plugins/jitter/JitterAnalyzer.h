@@ -1,6 +1,6 @@
 #pragma once
 // The common way to read a decomposition method's results.
-#include "JitterComponents.h"
+#include "plugins/jitter/JitterComponents.h"
 
 namespace osc::jitter {
 

@@ -1,4 +1,4 @@
-#include "JitterCurve.h"
+#include "plugins/jitter/JitterCurve.h"
 
 #include <chrono>
 #include <utility>

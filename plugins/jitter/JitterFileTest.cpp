@@ -1,6 +1,6 @@
-#include "JitterFileTest.h"
+#include "plugins/jitter/JitterFileTest.h"
 
-#include "JitterAnalysis.h"
+#include "plugins/jitter/JitterAnalysis.h"
 
 #include <cstdio>
 #include <ctime>

@@ -3,7 +3,7 @@
 // kSettingLimits; bit rate, loop divisor and loop bandwidth are kept consistent; the
 // setters of values that invalidate accumulated data raise SettingsChanged() so the next
 // analysis starts its accumulation afresh.
-#include "SettingLimits.h"
+#include "plugins/jitter/SettingLimits.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "MJSQAnalyzer.h"
+#include "plugins/jitter/MJSQAnalyzer.h"
 
 #include <limits>
 

@@ -1,11 +1,11 @@
-#include "NQScale.h"
+#include "plugins/jitter/NQScale.h"
 
-#include "FitPrimitives.h"
-#include "NQScaleAnalyzer.h"
-#include "SignalRecord.h"
-#include "TailFit.h"
-#include "TailFitBer.h"
-#include "ValueHistogram.h"
+#include "plugins/jitter/FitPrimitives.h"
+#include "plugins/jitter/NQScaleAnalyzer.h"
+#include "plugins/jitter/SignalRecord.h"
+#include "plugins/jitter/TailFit.h"
+#include "plugins/jitter/TailFitBer.h"
+#include "plugins/jitter/ValueHistogram.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the negative and positive errors, parabolas fitted to the logarithm of each tail's
 // probability of lying at least that far out, total jitter at BER 1e-12 from the fits and
 // total jitter as the TIE's peak-to-peak. Deterministic and random jitter are 0.
-#include "DecompositionResult.h"
+#include "plugins/jitter/DecompositionResult.h"
 
 #include <array>
 #include <vector>

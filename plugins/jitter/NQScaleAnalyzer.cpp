@@ -1,4 +1,4 @@
-#include "NQScaleAnalyzer.h"
+#include "plugins/jitter/NQScaleAnalyzer.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Results of the normalised-Q-scale decomposition.
-#include "DecompositionAnalyzer.h"
+#include "plugins/jitter/DecompositionAnalyzer.h"
 
 namespace osc::jitter {
 

@@ -1,7 +1,7 @@
-#include "QScale.h"
+#include "plugins/jitter/QScale.h"
 
-#include "FitPrimitives.h"
-#include "StatisticalAnalyzer.h"
+#include "plugins/jitter/FitPrimitives.h"
+#include "plugins/jitter/StatisticalAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "QuadraticFit.h"
+#include "plugins/jitter/QuadraticFit.h"
 
 #include <cmath>
 #include <cstdint>

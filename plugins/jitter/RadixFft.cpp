@@ -1,4 +1,4 @@
-#include "RadixFft.h"
+#include "plugins/jitter/RadixFft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "RecordPreparation.h"
+#include "plugins/jitter/RecordPreparation.h"
 
-#include "Histogram.h"
+#include "plugins/jitter/Histogram.h"
 
 #include <algorithm>
 #include <cmath>

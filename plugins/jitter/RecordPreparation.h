@@ -1,8 +1,8 @@
 #pragma once
 // The checks a record passes before clock recovery, and the signal levels and settings
 // copies the stages read from it.
-#include "JitterSettings.h"
-#include "SignalRecord.h"
+#include "plugins/jitter/JitterSettings.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "SampleFile.h"
+#include "plugins/jitter/SampleFile.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "SignalRecord.h"
+#include "plugins/jitter/SignalRecord.h"
 
-#include "ClockRecovery.h"
-#include "TieGrid.h"
-#include "TimeIntervalError.h"
+#include "plugins/jitter/ClockRecovery.h"
+#include "plugins/jitter/TieGrid.h"
+#include "plugins/jitter/TimeIntervalError.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 //
 // Copies share the sample buffer (it is never changed in place, only replaced), so copying
 // a record of millions of samples is cheap and either copy may outlive the other.
-#include "JitterCurve.h"
-#include "JitterResult.h"
-#include "TieBin.h"
+#include "plugins/jitter/JitterCurve.h"
+#include "plugins/jitter/JitterResult.h"
+#include "plugins/jitter/TieBin.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "SpectrumAnalyzer.h"
+#include "plugins/jitter/SpectrumAnalyzer.h"
 
-#include "RadixFft.h"
-#include "SignalRecord.h"
-#include "SpectrumEstimate.h"
-#include "WindowFunctions.h"
+#include "plugins/jitter/RadixFft.h"
+#include "plugins/jitter/SignalRecord.h"
+#include "plugins/jitter/SpectrumEstimate.h"
+#include "plugins/jitter/WindowFunctions.h"
 
 #include <algorithm>
 #include <cmath>

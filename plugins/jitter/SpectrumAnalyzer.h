@@ -1,7 +1,7 @@
 #pragma once
 // Results of the spectral method: periodic and random jitter.
-#include "JitterAnalyzer.h"
-#include "JitterCurve.h"
+#include "plugins/jitter/JitterAnalyzer.h"
+#include "plugins/jitter/JitterCurve.h"
 
 #include <cstddef>
 #include <vector>

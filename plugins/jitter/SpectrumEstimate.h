@@ -1,9 +1,9 @@
 #pragma once
 // Spectrum of one windowed, zero-padded segment of a real sequence in one of six output
 // forms, with the small list operations of the same family.
-#include "FitPrimitives.h"
-#include "RadixFft.h"
-#include "WindowFunctions.h"
+#include "plugins/jitter/FitPrimitives.h"
+#include "plugins/jitter/RadixFft.h"
+#include "plugins/jitter/WindowFunctions.h"
 
 #include <complex>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "StatisticEntry.h"
+#include "plugins/jitter/StatisticEntry.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The handle through which a measurement value is published into its running statistics
 // series. Copies share the series.
-#include "StatisticSeries.h"
+#include "plugins/jitter/StatisticSeries.h"
 
 #include <memory>
 

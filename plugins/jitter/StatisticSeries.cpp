@@ -1,4 +1,4 @@
-#include "StatisticSeries.h"
+#include "plugins/jitter/StatisticSeries.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "StatisticTable.h"
+#include "plugins/jitter/StatisticTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Named statistic entries in insertion order; lookups take the first entry of a name.
-#include "StatisticEntry.h"
+#include "plugins/jitter/StatisticEntry.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "StatisticalAnalyzer.h"
+#include "plugins/jitter/StatisticalAnalyzer.h"
 
-#include "Integrator.h"
+#include "plugins/jitter/Integrator.h"
 
 #include <cfloat>
 #include <cmath>

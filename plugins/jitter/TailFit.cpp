@@ -1,10 +1,10 @@
-#include "TailFit.h"
+#include "plugins/jitter/TailFit.h"
 
-#include "FitPrimitives.h"
-#include "MJSQAnalyzer.h"
-#include "QScale.h"
-#include "SignalRecord.h"
-#include "TailFitBer.h"
+#include "plugins/jitter/FitPrimitives.h"
+#include "plugins/jitter/MJSQAnalyzer.h"
+#include "plugins/jitter/QScale.h"
+#include "plugins/jitter/SignalRecord.h"
+#include "plugins/jitter/TailFitBer.h"
 
 #include <cmath>
 

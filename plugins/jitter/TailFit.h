@@ -3,8 +3,8 @@
 // their probabilities of lying at least that far out, parabolas fitted to the logarithm
 // of the outer parts, total jitter at BER 1e-12, dual-Dirac deterministic and random
 // jitter, and the bathtub and Q-scale rows.
-#include "DecompositionResult.h"
-#include "TieBin.h"
+#include "plugins/jitter/DecompositionResult.h"
+#include "plugins/jitter/TieBin.h"
 
 #include <algorithm>
 #include <cstddef>

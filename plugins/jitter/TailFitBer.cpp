@@ -1,4 +1,4 @@
-#include "TailFitBer.h"
+#include "plugins/jitter/TailFitBer.h"
 
 #include <algorithm>
 #include <cmath>

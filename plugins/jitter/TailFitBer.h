@@ -2,8 +2,8 @@
 // Finishing steps of the tail-fit decomposition: a measured tail curve continued with its
 // fitted parabola down to a bit error ratio of 1e-16, the total jitter at each decade of
 // BER, and the layout of a left and a right tail across one unit interval.
-#include "CurveSet.h"
-#include "QuadraticFit.h"
+#include "plugins/jitter/CurveSet.h"
+#include "plugins/jitter/QuadraticFit.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "TieGrid.h"
+#include "plugins/jitter/TieGrid.h"
 
-#include "ValueHistogram.h"
+#include "plugins/jitter/ValueHistogram.h"
 
 #include <algorithm>
 #include <cmath>

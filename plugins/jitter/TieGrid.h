@@ -2,8 +2,8 @@
 // The TIE histogram accumulated over records: one grid of equal bins in seconds, created
 // from the first record (2000 bins over its TIE range) and widened by whole bins, with a
 // 5 % margin, when a later record reaches beyond it.
-#include "JitterCurve.h"
-#include "SignalRecord.h"
+#include "plugins/jitter/JitterCurve.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <cstdint>
 

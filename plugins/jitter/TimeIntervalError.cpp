@@ -1,7 +1,7 @@
-#include "TimeIntervalError.h"
+#include "plugins/jitter/TimeIntervalError.h"
 
-#include "SpectrumEstimate.h"
-#include "TieGrid.h"
+#include "plugins/jitter/SpectrumEstimate.h"
+#include "plugins/jitter/TieGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // per-UI series and, for data, the split into the part that repeats with the test pattern
 // (data-dependent jitter with its inter-symbol interference and duty-cycle distortion)
 // and the rest.
-#include "JitterCurve.h"
-#include "SignalRecord.h"
+#include "plugins/jitter/JitterCurve.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "UnitInterval.h"
+#include "plugins/jitter/UnitInterval.h"
 
 #include <algorithm>
 #include <cmath>

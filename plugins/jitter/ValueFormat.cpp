@@ -1,4 +1,4 @@
-#include "ValueFormat.h"
+#include "plugins/jitter/ValueFormat.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ValueHistogram.h"
+#include "plugins/jitter/ValueHistogram.h"
 
 #include <algorithm>
 #include <cmath>

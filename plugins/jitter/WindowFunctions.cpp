@@ -1,4 +1,4 @@
-#include "WindowFunctions.h"
+#include "plugins/jitter/WindowFunctions.h"
 
 #include <cmath>
 #include <stdexcept>

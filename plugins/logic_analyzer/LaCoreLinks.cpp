@@ -1,12 +1,12 @@
-#include "HW_TaskManager.h"
-#include "HotplugCheck.h"
-#include "Logic_Analyzer_Control.h"
-#include "PanelLedControl.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "runSystemCMD.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "platform/devices/HotplugCheck.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "platform/runSystemCMD.h"
 
 namespace {
 constexpr int LED_DIGITAL = 37;

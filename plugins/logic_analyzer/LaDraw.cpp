@@ -1,9 +1,9 @@
-#include "LaDraw.h"
+#include "plugins/logic_analyzer/LaDraw.h"
 
-#include "XControl.h"
-#include "console_log.h"
-#include "kel_draw_font_manager.h"
-#include "txt_painter.h"
+#include "core/horizontal/XControl.h"
+#include "base/console_log.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "usr_lib/draw/txt_painter.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,8 +2,8 @@
 // The drawing of the digital channels into the waveform frame: each channel that is on as a
 // trace in its row (high line, low line, a vertical line where it toggles), its name and
 // label at the left, and the two parallel buses as rows of value boxes or as a chart.
-#include "Logic_Analyzer_System.h"
-#include "wave_canvas.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "LogicAnalyzerModel.h"
+#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "sys_path.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // cells, in the order that fixes their EEPROM addresses (110 bytes): the five cells of each
 // channel row 0..17, the nine cells of each bus 0..1, then the analyzer's own cells. Also the
 // threshold calibration record kept in LA_HWParam<n>.bin.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "Logic_Analyzer_Control.h"
-#include "LaLayers.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/logic_analyzer/LaLayers.h"
 
-#include "cell_lock.h"
-#include "sys_path.h"
+#include "data/sys_param/cell_lock.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,8 +8,8 @@
 // word 1000 + k their OR. Bus records {start, end, value}; a record whose end is 0 ends a
 // list. The per-timebase buffers live here beside the acquisition core's record of id 16,
 // whose data-valid flag and mappings they follow.
-#include "DATA_ZOOM_INFO.h"
-#include "Logic_Analyzer_Control.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <array>
 #include <cstdint>

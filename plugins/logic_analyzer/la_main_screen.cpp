@@ -1,7 +1,7 @@
-#include "la_main_screen.h"
+#include "plugins/logic_analyzer/la_main_screen.h"
 
-#include "Logic_Analyzer_Control.h"
-#include "main_screen_parts.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/mso/main_screen_parts.h"
 
 void connect_la_main_screen() {
     main_screen_parts& p = get_main_screen_parts();

@@ -7,8 +7,8 @@
 // Setters run on the UI, remote and acquisition threads without a lock of their own: cells are
 // serialised by their own mutex, the engines' hand-off by fft_lock. An operation on an id
 // outside 12..15 does nothing and gives 0.
-#include "FFTModel.h"
-#include "MathFFT.h"
+#include "plugins/math/FFTModel.h"
+#include "plugins/math/MathFFT.h"
 
 #include <cstdint>
 #include <memory>

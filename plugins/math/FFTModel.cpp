@@ -1,9 +1,9 @@
-#include "FFTModel.h"
+#include "plugins/math/FFTModel.h"
 
-#include "DataCellIO.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "console_log.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "base/console_log.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "FftEngineLinks.h"
+#include "plugins/math/FftEngineLinks.h"
 
-#include "AcquireControl.h"
-#include "YControl.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "acquire_modes.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/vertical/YControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/acquire/acquire_modes.h"
 
 #include <atomic>
 

@@ -1,16 +1,16 @@
 // Advanced math: the compile cache, the cursor span and the point-by-point calculation.
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "DATA_ZOOM_INFO.h"
-#include "MathControl.h"
-#include "MathOpt.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "math_expression_cache.h"
-#include "named_lock.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathOpt.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "plugins/math/math_expression_cache.h"
+#include "base/named_lock.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <algorithm>
 #include <atomic>

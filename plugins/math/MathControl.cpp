@@ -1,12 +1,12 @@
-#include "MathControl.h"
+#include "plugins/math/MathControl.h"
 
-#include "ChannelOrder.h"
-#include "DataCellIO.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "console_log.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "data/sys_param/DataCellIO.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,8 +4,8 @@
 // the unit of a math channel and the one-shot auto-scale request. Every other part reads,
 // writes and observes math settings through it. An operation on an id outside 4..7 changes
 // nothing and gives 0 (remote commands hand in any number).
-#include "MathModel.h"
-#include "math_grammar.h"
+#include "plugins/math/MathModel.h"
+#include "plugins/math/math_grammar.h"
 
 #include <cstdint>
 #include <memory>

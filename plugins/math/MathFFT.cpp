@@ -1,10 +1,10 @@
-#include "MathFFT.h"
+#include "plugins/math/MathFFT.h"
 
-#include "FftEngineLinks.h"
-#include "MathFFTWorkerBins.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "mono_clock.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "plugins/math/MathFFTWorkerBins.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <chrono>

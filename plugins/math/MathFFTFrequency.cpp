@@ -1,9 +1,9 @@
 // The engine's frequency window on 1000 display points, its knob steps and the axis texts.
-#include "MathFFT.h"
+#include "plugins/math/MathFFT.h"
 
-#include "Assistant.h"
-#include "FftEngineLinks.h"
-#include "console_log.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Peak marks of an FFT channel: the search on every render, the drawing over the FFT view
 // and the mark list of the remote query.
-#include "MathFFT.h"
+#include "plugins/math/MathFFT.h"
 
-#include "Assistant.h"
-#include "DataCellIO.h"
-#include "console_log.h"
+#include "usr_lib/Assistant.h"
+#include "data/sys_param/DataCellIO.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <cmath>

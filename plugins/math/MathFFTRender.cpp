@@ -1,11 +1,11 @@
 // The per-iteration step of an FFT channel: hand a new record to the worker, render the newest
 // magnitudes into the detector traces, keep the average and the holds, and write the display
 // buffer.
-#include "MathFFT.h"
+#include "plugins/math/MathFFT.h"
 
-#include "FftEngineLinks.h"
-#include "console_log.h"
-#include "hw_command_table.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The engine's waterfall: a ring of 212 record slots in the sample buffer and one row of
 // colour indexes per slot.
-#include "MathFFT.h"
+#include "plugins/math/MathFFT.h"
 
 #include <algorithm>
 #include <cmath>

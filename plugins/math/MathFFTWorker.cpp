@@ -1,10 +1,10 @@
 // The engine's transform worker: woken once per hand-over, it replaces the windowed record
 // by its magnitudes in place.
-#include "MathFFT.h"
-#include "MathFFTWorkerBins.h"
+#include "plugins/math/MathFFT.h"
+#include "plugins/math/MathFFTWorkerBins.h"
 
-#include "ThreadNameRegistry.h"
-#include "ne10_fft.h"
+#include "base/ThreadNameRegistry.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The worker's own transform state (private to the engine's sources).
-#include "MathFFT.h"
-#include "ne10_fft.h"
+#include "plugins/math/MathFFT.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
 // Filter math: windowed-sinc FIR design, the per-channel coefficient tables and the zero-phase
 // filtering of a 1000-column display record.
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "DATA_ZOOM_INFO.h"
-#include "MathControl.h"
-#include "MathOpt.h"
-#include "YControl.h"
-#include "console_log.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathOpt.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <cfloat>

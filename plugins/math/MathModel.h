@@ -3,7 +3,7 @@
 // cells. The model has no logic of its own: each operation sets, reads, binds or unbinds one
 // cell. The cells are made in the order of the table in MathModel.cpp, which fixes their
 // EEPROM addresses.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 #include <string>

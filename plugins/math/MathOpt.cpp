@@ -1,15 +1,15 @@
-#include "MathOpt.h"
+#include "plugins/math/MathOpt.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "DATA_ZOOM_INFO.h"
-#include "FFTControl.h"
-#include "HW_TaskManager.h"
-#include "MathControl.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "y_scale_table.h"
-#include "yscale_adapt.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "plugins/math/FFTControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "plugins/math/MathControl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "core/vertical/y_scale_table.h"
+#include "core/autoset/yscale_adapt.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,8 +1,8 @@
-#include "adc_error_cells.h"
+#include "plugins/math/adc_error_cells.h"
 
-#include "DataCellIO.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "fft_links.h"
+#include "plugins/math/fft_links.h"
 
-#include "FFTControl.h"
-#include "FftEngineLinks.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/FftEngineLinks.h"
 
 namespace {
 FFTControl* controller() { return fft_controller_exists() ? get_fft_controller() : nullptr; }

@@ -2,8 +2,8 @@
 // The FFT controller's answers to the acquisition read (the hand-off of source records to the
 // engines), to the timebase (an open FFT reloads its parameters after a timebase change) and
 // to the vertical controller's hold clearing, each a layer over the links below it.
-#include "AcqLinks.h"
-#include "XLinks.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/horizontal/XLinks.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "fft_views.h"
+#include "plugins/math/fft_views.h"
 
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "FftEngineLinks.h"
-#include "WaveWindow.h"
-#include "kel_draw_font_manager.h"
-#include "txt_painter.h"
-#include "MathFFT.h"
-#include "WaveDisplayHooks.h"
-#include "wave_views.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "usr_lib/draw/txt_painter.h"
+#include "plugins/math/MathFFT.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 #include <array>
 #include <mutex>

@@ -3,7 +3,7 @@
 // FFT controller connects its engines; none until then), the waveform display's waterfall,
 // label and trace hooks, and the hold clearing of the vertical controller and the key
 // dispatch.
-#include "YLinks.h"
+#include "core/vertical/YLinks.h"
 
 #include <cstdint>
 #include <functional>

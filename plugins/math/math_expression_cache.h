@@ -3,7 +3,7 @@
 // advanced math calculation over a record. The acquisition thread and the math tile both use
 // the cache: they hold math_expression_mutex() (a leaf, "math_expression_mtx") around
 // get_compiled_expression and every use of its result, and take no other lock meanwhile.
-#include "mso_exp.h"
+#include "plugins/math/mso_exp.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "math_grammar.h"
+#include "plugins/math/math_grammar.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "math_links.h"
+#include "plugins/math/math_links.h"
 
-#include "FFTControl.h"
-#include "MathControl.h"
-#include "MathOpt.h"
-#include "YControl.h"
-#include "kel_wave_dock_win.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathOpt.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 namespace {
 MathControl* controller() { return math_controller_exists() ? get_math_controller() : nullptr; }

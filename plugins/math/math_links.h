@@ -3,10 +3,10 @@
 // FFT steps behind them), to the vertical controller (scale factor and unit of math and FFT
 // channels) and to the timebase (a math channel's first source), each a layer over the links
 // below it.
-#include "AcqEngineLinks.h"
-#include "AcqLinks.h"
-#include "XLinks.h"
-#include "YLinks.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/horizontal/XLinks.h"
+#include "core/vertical/YLinks.h"
 
 // The steps behind the mixins, on the process's math operations (absent answers without them).
 namespace math_links {

@@ -1,6 +1,6 @@
-#include "mso_exp.h"
+#include "plugins/math/mso_exp.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <cmath>
 #include <cstdio>

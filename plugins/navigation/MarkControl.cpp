@@ -1,10 +1,10 @@
-#include "MarkControl.h"
+#include "plugins/navigation/MarkControl.h"
 
-#include "Assistant.h"
-#include "DeferredActions.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "mark_system.h"
+#include "usr_lib/Assistant.h"
+#include "core/mso/DeferredActions.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "plugins/navigation/mark_system.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The cells of the navigation marks that windows, remote commands and the speed indicator
 // bind to, the text rows of the mark list, and the entry points of the mark set window.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "NavigationLinks.h"
+#include "plugins/navigation/NavigationLinks.h"
 
 NavigationLinks& navigation_links() {
     static NavigationLinks l;

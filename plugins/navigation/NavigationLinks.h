@@ -4,7 +4,7 @@
 // edges, the hardware command queue, the search engine's events and centring, and the area
 // zoom's edges. An empty member is a part that does not exist: nothing moves, the record has
 // no edges, the queue is idle, the search found nothing.
-#include "search_mark.h"
+#include "plugins/search/search_mark.h"
 
 #include <cstdint>
 #include <functional>

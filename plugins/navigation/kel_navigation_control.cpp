@@ -1,7 +1,7 @@
-#include "kel_navigation_control.h"
+#include "plugins/navigation/kel_navigation_control.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstring>
 

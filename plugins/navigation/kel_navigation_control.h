@@ -2,9 +2,9 @@
 // The navigation settings: time or event navigation, the time speed, single pass or repeat,
 // the direction and whether navigation plays. Kept in the EEPROM; "play_status" is put back to
 // 0 once the stored settings are loaded, so navigation never starts by itself after a restart.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
-#include "panel_keys.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
+#include "base/panel_keys.h"
 
 #include <cstdint>
 #include <memory>

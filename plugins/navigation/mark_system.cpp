@@ -1,10 +1,10 @@
-#include "mark_system.h"
+#include "plugins/navigation/mark_system.h"
 
-#include "MarkControl.h"
-#include "NavigationLinks.h"
-#include "TaskRegistry.h"
-#include "txt_painter.h"
-#include "wave_canvas.h"
+#include "plugins/navigation/MarkControl.h"
+#include "plugins/navigation/NavigationLinks.h"
+#include "base/TaskRegistry.h"
+#include "usr_lib/draw/txt_painter.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 #include <algorithm>
 

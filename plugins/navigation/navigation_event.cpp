@@ -1,9 +1,9 @@
-#include "navigation_event.h"
+#include "plugins/navigation/navigation_event.h"
 
-#include "NavigationLinks.h"
-#include "TaskRegistry.h"
-#include "console_log.h"
-#include "kel_navigation_control.h"
+#include "plugins/navigation/NavigationLinks.h"
+#include "base/TaskRegistry.h"
+#include "base/console_log.h"
+#include "plugins/navigation/kel_navigation_control.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 // The list and the current index belong to the acquisition thread (the task, and remote
 // commands under "mtxMainThread"); the navigation window marks the list dirty from the UI
 // thread through an atomic flag, and the list is reloaded before its next use.
-#include "search_mark.h"
+#include "plugins/search/search_mark.h"
 
 #include <atomic>
 #include <cstdint>

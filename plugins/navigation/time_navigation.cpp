@@ -1,9 +1,9 @@
 // Time navigation and the left and right requests.
-#include "NavigationLinks.h"
-#include "TaskRegistry.h"
-#include "kel_navigation_control.h"
-#include "mono_clock.h"
-#include "navigation_event.h"
+#include "plugins/navigation/NavigationLinks.h"
+#include "base/TaskRegistry.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "platform/mono_clock.h"
+#include "plugins/navigation/navigation_event.h"
 
 #include <cstdio>
 

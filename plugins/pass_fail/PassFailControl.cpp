@@ -1,6 +1,6 @@
-#include "PassFailControl.h"
+#include "plugins/pass_fail/PassFailControl.h"
 
-#include "PassFailEnv.h"
+#include "plugins/pass_fail/PassFailEnv.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // mask of upper and lower words per point, counts passes and fails, stops at a threshold and
 // pulses the rear AUX output. This controller owns the settings, the mask built from a
 // displayed waveform or a template file, and the latest results.
-#include "PassFailModel.h"
+#include "plugins/pass_fail/PassFailModel.h"
 
 #include <cstdint>
 #include <memory>

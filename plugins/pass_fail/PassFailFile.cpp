@@ -1,10 +1,10 @@
 // The template file: one 8036-byte little-endian record holding the settings that shape and
 // use the mask and the waveform it was built from.
-#include "PassFailControl.h"
+#include "plugins/pass_fail/PassFailControl.h"
 
-#include "PassFailEnv.h"
-#include "command_policy.h"
-#include "storage.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "platform/command_policy.h"
+#include "plugins/storage/storage.h"
 
 #include <cerrno>
 #include <cfloat>

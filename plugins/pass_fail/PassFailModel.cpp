@@ -1,8 +1,8 @@
-#include "PassFailModel.h"
+#include "plugins/pass_fail/PassFailModel.h"
 
-#include "DataCellIO.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The mask builder: a display envelope for the two bands on screen and the FPGA compare words,
 // both from one displayed waveform (1000 column minima, then 1000 column maxima).
-#include "PassFailControl.h"
+#include "plugins/pass_fail/PassFailControl.h"
 
-#include "PassFailEnv.h"
+#include "plugins/pass_fail/PassFailEnv.h"
 
 #include <algorithm>
 #include <cmath>

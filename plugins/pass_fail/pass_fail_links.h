@@ -3,11 +3,11 @@
 // re-arm on a run request), the display engine (the column mask), the timebase and the
 // vertical system (changes refused while the test runs) and the FFT (a depth change stops a
 // running test), each a layer over the links below.
-#include "AcqEngineLinks.h"
-#include "AcqLinks.h"
-#include "FftEngineLinks.h"
-#include "XLinks.h"
-#include "YLinks.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcqLinks.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "core/horizontal/XLinks.h"
+#include "core/vertical/YLinks.h"
 
 #include <cstdint>
 

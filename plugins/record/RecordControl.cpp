@@ -1,8 +1,8 @@
-#include "RecordControl.h"
+#include "plugins/record/RecordControl.h"
 
-#include "hw_command_table.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
+#include "core/hardware/hw_command_table.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,9 +6,9 @@
 // writes the record registers (record_hw, hardware command slot 41 "record_hw"). Playback is
 // paced by a deadline on the monotonic clock (arm_play_deadline / play_frame_due /
 // pace_playback) rather than by a sleep, so "mtxMainThread" is never held through a pause.
-#include "RecordModel.h"
-#include "Singleton_template.h"
-#include "hw_command_table.h"
+#include "plugins/record/RecordModel.h"
+#include "runtime_utils/Singleton_template.h"
+#include "core/hardware/hw_command_table.h"
 
 #include <atomic>
 #include <cstdint>

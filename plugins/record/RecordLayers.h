@@ -4,7 +4,7 @@
 // the playback answers and pacing, and the guard that refuses setters while recording.
 #include <cstdint>
 
-#include "AcqEngineLinks.h"
+#include "core/acquire/AcqEngineLinks.h"
 
 int record_state_now();
 void record_reset_on_run();

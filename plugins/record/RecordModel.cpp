@@ -1,7 +1,7 @@
-#include "RecordModel.h"
+#include "plugins/record/RecordModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 namespace {
 template <typename T, typename D, typename L, typename H>

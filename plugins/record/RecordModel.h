@@ -2,7 +2,7 @@
 // The fifteen cells of the waveform record, in creation order. "RecordEn", "RecordState",
 // "RecordMax", "RecordRec", "RecordStart", "RecordEnd" and "RecordCur" are not kept: every
 // start-up begins with the record function off and nothing recorded.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "RecordRules.h"
+#include "plugins/record/RecordRules.h"
 
-#include "RecordControl.h"
+#include "plugins/record/RecordControl.h"
 
 #include <algorithm>
 

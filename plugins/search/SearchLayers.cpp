@@ -1,6 +1,6 @@
-#include "SearchLayers.h"
+#include "plugins/search/SearchLayers.h"
 
-#include "search_mark.h"
+#include "plugins/search/search_mark.h"
 
 void search_after_read() {
     if (search_mark* m = search_mark::get_instance())

@@ -4,7 +4,7 @@
 // area zoom, the long-task worker, the FPGA interrupt and the screen picture. An empty member
 // is a part that does not exist: channels off, nothing acquired, acquisition stopped, no time
 // base or zoom to move, no worker and no picture.
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstdint>
 #include <functional>

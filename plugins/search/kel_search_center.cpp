@@ -1,6 +1,6 @@
 // Centring the time base on one search event and zooming around it.
-#include "kel_search_control.h"
-#include "search_mark.h"
+#include "plugins/search/kel_search_control.h"
+#include "plugins/search/search_mark.h"
 
 #include <cmath>
 

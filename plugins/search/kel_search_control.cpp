@@ -1,10 +1,10 @@
-#include "kel_search_control.h"
+#include "plugins/search/kel_search_control.h"
 
-#include "Assistant.h"
-#include "DecodeControl.h"
-#include "HW_TaskManager.h"
-#include "TriggerControl.h"
-#include "search_mark.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "plugins/search/search_mark.h"
 
 #include <atomic>
 #include <cstring>

@@ -9,8 +9,8 @@
 // the cell) and then mark the hardware commands of the row in search_cell_list.h. No lock of
 // its own: cell access takes the cell lock; callers of multi-step operations (copies,
 // centring) hold "mtxMainThread" as the remote commands do, or run on the acquisition thread.
-#include "SearchLinks.h"
-#include "kel_search_model.h"
+#include "plugins/search/SearchLinks.h"
+#include "plugins/search/kel_search_model.h"
 
 #include <cstdint>
 #include <functional>

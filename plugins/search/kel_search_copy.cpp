@@ -3,9 +3,9 @@
 // lines (the per-type source cells of the search are not written). Into the trigger, a row
 // takes its source before its levels, so the levels are the new source's; into the search,
 // EXT, EXT/5 and the AC line are never taken, as they have no search line.
-#include "DecodeControl.h"
-#include "TriggerControl.h"
-#include "kel_search_control.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/trigger/TriggerControl.h"
+#include "plugins/search/kel_search_control.h"
 
 namespace {
 

@@ -2,21 +2,21 @@
 // record with its number and its time from the trigger; the HTML and PDF files also carry a
 // picture of the screen. Runs on the long-task worker, without "mtx_lvgl"; the event read
 // takes "mtxMainThread" (search_mark).
-#include "LoadingBar.h"
-#include "command_policy.h"
-#include "PromptManager.h"
-#include "base64.h"
-#include "console_log.h"
-#include "kel_file_system.h"
-#include "kel_language_win.h"
-#include "kel_search_control.h"
-#include "pdf_page.h"
-#include "png_info.h"
-#include "pdf_table.h"
-#include "search_mark.h"
-#include "storage.h"
-#include "sys_path.h"
-#include "usr_pdf.h"
+#include "runtime_utils/LoadingBar.h"
+#include "platform/command_policy.h"
+#include "utils/language/PromptManager.h"
+#include "runtime_utils/base64.h"
+#include "base/console_log.h"
+#include "plugins/storage/kel_file_system.h"
+#include "utils/language/kel_language_win.h"
+#include "plugins/search/kel_search_control.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "runtime_utils/png_info.h"
+#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/search/search_mark.h"
+#include "plugins/storage/storage.h"
+#include "platform/sys_path.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,8 +2,8 @@
 // The search settings as parameter cells (search_cell_list.h), created in the table's order,
 // persisted each to its own file. The model stores and reads; kel_search_control adds the
 // setter rules and the hardware commands.
-#include "DataCellIO.h"
-#include "search_cell_list.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/search/search_cell_list.h"
 
 #include <memory>
 #include <vector>

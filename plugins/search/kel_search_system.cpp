@@ -1,12 +1,12 @@
-#include "kel_search_system.h"
+#include "plugins/search/kel_search_system.h"
 
-#include "DecodeControl.h"
-#include "DecodeSystem.h"
-#include "HwCallbackRegistry.h"
-#include "console_log.h"
-#include "hw_interface.h"
-#include "kel_search_control.h"
-#include "search_mark.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_interface.h"
+#include "plugins/search/kel_search_control.h"
+#include "plugins/search/search_mark.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,14 +1,14 @@
-#include "search_mark.h"
+#include "plugins/search/search_mark.h"
 
-#include "DecodeControl.h"
-#include "console_log.h"
-#include "global_mutexes.h"
-#include "hw_interface.h"
-#include "kel_search_control.h"
-#include "mono_clock.h"
-#include "named_lock.h"
-#include "txt_painter.h"
-#include "wave_canvas.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/console_log.h"
+#include "base/global_mutexes.h"
+#include "core/hardware/hw_interface.h"
+#include "plugins/search/kel_search_control.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
+#include "usr_lib/draw/txt_painter.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 #include <algorithm>
 #include <atomic>

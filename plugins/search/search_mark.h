@@ -15,7 +15,7 @@
 // the whole-record read (exports, remote queries) takes "mtxMainThread" itself, since it
 // programs the same engine registers. Readers get the root handles by copy; a pass builds
 // new trees and swaps them in, so a tree a reader holds is never changed under it.
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstddef>
 #include <cstdint>

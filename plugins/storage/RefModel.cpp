@@ -1,8 +1,8 @@
-#include "RefModel.h"
+#include "plugins/storage/RefModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "system_info_control.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "utils/system_info_control.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The cells of the reference feature, created in this order: the source channel of the REF
 // window's Save and export, the two recall counters kept with the settings, the export's type
 // choice, folder and base name, and the (volatile) file to recall.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

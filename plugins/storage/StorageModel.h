@@ -3,7 +3,7 @@
 // names paired with the upgrade-package names, the clipboard folder and count, the folders,
 // names, formats and naming rules of pictures, waveforms and setups, the window's choices,
 // the load files, the upgrade selection, the done and request cells, the CSV time column.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

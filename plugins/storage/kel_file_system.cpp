@@ -1,12 +1,12 @@
-#include "kel_file_system.h"
+#include "plugins/storage/kel_file_system.h"
 
-#include "Assistant.h"
-#include "command_policy.h"
-#include "console_log.h"
-#include "dialog_content.h"
-#include "local_time.h"
-#include "mono_clock.h"
-#include "storage.h"
+#include "usr_lib/Assistant.h"
+#include "platform/command_policy.h"
+#include "base/console_log.h"
+#include "utils/language/dialog_content.h"
+#include "platform/local_time.h"
+#include "platform/mono_clock.h"
+#include "plugins/storage/storage.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "kel_ref_control.h"
+#include "plugins/storage/kel_ref_control.h"
 
-#include "RefModel.h"
-#include "text_cell.h"
+#include "plugins/storage/RefModel.h"
+#include "data/sys_param/text_cell.h"
 
 #include <cstring>
 #include <mutex>

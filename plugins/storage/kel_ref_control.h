@@ -6,7 +6,7 @@
 //
 // Text getters answer a copy in a 256-byte buffer of the control, one per cell, rewritten by
 // the next get of that cell.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "kel_storage_control.h"
+#include "plugins/storage/kel_storage_control.h"
 
-#include "StorageModel.h"
-#include "storage.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
-#include "text_cell.h"
+#include "plugins/storage/StorageModel.h"
+#include "plugins/storage/storage.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
+#include "data/sys_param/text_cell.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 //
 // Text getters copy the whole text only into a buffer of at least the cell's size (255 bytes,
 // 20 for "upgrade_time") and answer whether they copied.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

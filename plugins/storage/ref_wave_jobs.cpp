@@ -1,15 +1,15 @@
-#include "ref_wave_jobs.h"
+#include "plugins/storage/ref_wave_jobs.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "DeferredActions.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "dialog_content.h"
-#include "kel_file_system.h"
-#include "save_jobs.h"
-#include "storage.h"
-#include "wave_file.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/mso/DeferredActions.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "utils/language/dialog_content.h"
+#include "plugins/storage/kel_file_system.h"
+#include "plugins/storage/save_jobs.h"
+#include "plugins/storage/storage.h"
+#include "plugins/storage/wave_file.h"
 
 #include <utility>
 #include <vector>

@@ -1,16 +1,16 @@
-#include "save_jobs.h"
+#include "plugins/storage/save_jobs.h"
 
-#include "PromptManager.h"
-#include "YControl.h"
-#include "command_policy.h"
-#include "dialog_content.h"
-#include "kel_file_system.h"
-#include "kel_storage_control.h"
-#include "screen_capture.h"
-#include "storage.h"
-#include "system_printf.h"
-#include "wave_export.h"
-#include "wave_file.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "platform/command_policy.h"
+#include "utils/language/dialog_content.h"
+#include "plugins/storage/kel_file_system.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/storage/storage.h"
+#include "platform/system_printf.h"
+#include "plugins/storage/wave_export.h"
+#include "plugins/storage/wave_file.h"
 
 #include <thread>
 

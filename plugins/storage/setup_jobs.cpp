@@ -1,16 +1,16 @@
-#include "setup_jobs.h"
+#include "plugins/storage/setup_jobs.h"
 
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "dialog_content.h"
-#include "kel_file_system.h"
-#include "kel_interface_hw_sync.h"
-#include "kel_storage_control.h"
-#include "storage.h"
-#include "sys_param.h"
-#include "sys_path.h"
-#include "utility_basic_control.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "utils/language/dialog_content.h"
+#include "plugins/storage/kel_file_system.h"
+#include "core/hardware/kel_interface_hw_sync.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "plugins/storage/storage.h"
+#include "data/sys_param/sys_param.h"
+#include "platform/sys_path.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // and brings back what the cells alone do not (channels, FFT, measurement indicator, counter
 // readouts, language, hardware), and runs where "mtxMainThread" is held: on the acquisition
 // thread, as a deferred action.
-#include "save_jobs.h"
+#include "plugins/storage/save_jobs.h"
 
 #include <functional>
 #include <string>

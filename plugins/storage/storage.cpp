@@ -1,9 +1,9 @@
-#include "storage.h"
+#include "plugins/storage/storage.h"
 
-#include "UdiskCheck.h"
-#include "command_policy.h"
-#include "local_time.h"
-#include "sys_path.h"
+#include "platform/devices/UdiskCheck.h"
+#include "platform/command_policy.h"
+#include "platform/local_time.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,13 +1,13 @@
-#include "storage_setup_transfer.h"
-#include "command_policy.h"
+#include "plugins/storage/storage_setup_transfer.h"
+#include "platform/command_policy.h"
 
-#include "HW_TaskManager.h"
-#include "YControl.h"
-#include "sys_param.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
-#include "utility_basic_control.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/vertical/YControl.h"
+#include "data/sys_param/sys_param.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
+#include "utils/language/utility_basic_control.h"
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
-#include "wave_source.h"
+#include "plugins/storage/wave_source.h"
 
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "AcquireSystem.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/acquire/AcquireSystem.h"
 
 #include <algorithm>
 

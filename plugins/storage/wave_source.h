@@ -2,7 +2,7 @@
 // Which record and buffer of a channel the waveform writers read: a math channel of type 2
 // (a display-only result) its 1000-column display record and buffer, every other channel its
 // main data record and main waveform buffer.
-#include "DATA_ZOOM_INFO.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
 
 #include <cstddef>
 

@@ -1,14 +1,14 @@
-#include "AnalyzeControl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
 
-#include "AcquireControl.h"
-#include "AcqLinks.h"
-#include "DecodeControl.h"
-#include "PromptManager.h"
-#include "SPI_Analyzer.h"
-#include "bus_analyzers.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "storage.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcqLinks.h"
+#include "plugins/decode/DecodeControl.h"
+#include "utils/language/PromptManager.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "plugins/storage/storage.h"
 
 #include <chrono>
 #include <cstdio>

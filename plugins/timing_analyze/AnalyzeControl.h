@@ -2,8 +2,8 @@
 // The timing-analysis controller: its settings and counters, the two semaphores through
 // which the acquisition thread and the analysis worker alternate, start, pause and stop,
 // the stop condition and the report request.
-#include "DataCellIO.h"
-#include "TimingAnalyzer.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/timing_analyze/TimingAnalyzer.h"
 
 #include <condition_variable>
 #include <cstdint>

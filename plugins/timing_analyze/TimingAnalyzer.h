@@ -1,7 +1,7 @@
 #pragma once
 // What the five bus timing analyzers share: the analyzer type codes, one result row, the
 // record of where a row's value was measured, and the analyzer base.
-#include "cell_enums.h"
+#include "data/sys_param/cell_enums.h"
 
 #include <cstdint>
 #include <string>

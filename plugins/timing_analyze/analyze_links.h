@@ -1,8 +1,8 @@
 #pragma once
 // The timing analysis's layer over the acquisition pipeline's links: every change of the
 // run state and every read reach the controller after the layers below have had them.
-#include "AcqLinks.h"
-#include "AnalyzeControl.h"
+#include "core/acquire/AcqLinks.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
 
 template <class Base = AcqLinks>
 class WithAnalyzeAcqLinks : public Base {

@@ -1,5 +1,5 @@
-#include "analyzer_cells.h"
-#include "command_policy.h"
+#include "plugins/timing_analyze/analyzer_cells.h"
+#include "platform/command_policy.h"
 
 #include <cerrno>
 #include <cmath>

@@ -3,10 +3,10 @@
 // X(name, type, default, min, max), the text cells of the parameter windows, and the
 // parameter file ("<Bus> Params" CSV: a title line, "Param,Value,Unit," and one
 // "key,value,unit," row per limit).
-#include "DataCellIO.h"
-#include "TimingAnalyzer.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/timing_analyze/TimingAnalyzer.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstring>
 #include <functional>

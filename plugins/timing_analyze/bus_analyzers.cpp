@@ -1,7 +1,7 @@
-#include "bus_analyzers.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
 
-#include "DecodeControl.h"
-#include "decode_enums.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/decode_enums.h"
 
 #include <cstring>
 #include <type_traits>

@@ -2,7 +2,7 @@
 // The I2C, CAN, I2S and reset-sequence analyzers: their settings, standard limits, decoder
 // hand-over, parameter files and result rows. Their captures and passes judge nothing, so
 // their rows stay "---" and they hold no result for a report.
-#include "analyzer_cells.h"
+#include "plugins/timing_analyze/analyzer_cells.h"
 
 #include <cstdint>
 #include <string>

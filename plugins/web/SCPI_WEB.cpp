@@ -1,11 +1,11 @@
-#include "SCPI_WEB.h"
+#include "plugins/web/SCPI_WEB.h"
 
 #include <cjson/cJSON.h>
 
 #include <string>
 #include <vector>
 
-#include "base64.h"
+#include "runtime_utils/base64.h"
 
 SCPI_WEB& SCPI_WEB::instance() {
     static SCPI_WEB* port = new SCPI_WEB; // lives to the end of the process, like the other ports

@@ -1,7 +1,7 @@
 #pragma once
 // The SCPI session of web remote control: one port (type 3) shared by every web client and
 // used only on the command server thread.
-#include "scpi_port.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
 
 struct cJSON;
 

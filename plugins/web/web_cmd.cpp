@@ -1,4 +1,4 @@
-#include "web_cmd.h"
+#include "plugins/web/web_cmd.h"
 
 #include <cjson/cJSON.h>
 
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "SCPI_WEB.h"
-#include "base64.h"
-#include "console_log.h"
-#include "kel_indev_net.h"
-#include "language_package.h"
-#include "scpi_cmd_registry.h"
-#include "utility_basic_control.h"
-#include "utility_network_control.h"
-#include "web_control.h"
+#include "plugins/web/SCPI_WEB.h"
+#include "runtime_utils/base64.h"
+#include "base/console_log.h"
+#include "platform/devices/kel_indev_net.h"
+#include "utils/language/language_package.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "utils/language/utility_basic_control.h"
+#include "platform/devices/utility_network_control.h"
+#include "plugins/web/web_control.h"
 
 namespace {
 

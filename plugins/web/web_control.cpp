@@ -1,4 +1,4 @@
-#include "web_control.h"
+#include "plugins/web/web_control.h"
 
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/json.hpp>
@@ -12,17 +12,17 @@
 #include <iterator>
 #include <vector>
 
-#include "CmdControlServer.h"
-#include "PicServer.h"
-#include "base64.h"
-#include "command_runner.h"
-#include "ini_file.h"
-#include "sys_path.h"
-#include "system_info_control.h"
-#include "system_printf.h"
-#include "utility_network_control.h"
-#include "web_cmd.h"
-#include "web_password_hash.h"
+#include "web_ctrl_lib/CmdControlServer.h"
+#include "web_ctrl_lib/PicServer.h"
+#include "runtime_utils/base64.h"
+#include "platform/command_runner.h"
+#include "runtime_utils/ini_file.h"
+#include "platform/sys_path.h"
+#include "utils/system_info_control.h"
+#include "platform/system_printf.h"
+#include "platform/devices/utility_network_control.h"
+#include "plugins/web/web_cmd.h"
+#include "web_ctrl_lib/web_password_hash.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SimAdcBridge.h"
+#include "sim/adc/SimAdcBridge.h"
 
 namespace osc::sim {
 namespace {

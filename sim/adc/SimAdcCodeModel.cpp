@@ -1,4 +1,4 @@
-#include "SimAdcCodeModel.h"
+#include "sim/adc/SimAdcCodeModel.h"
 
 #include <cmath>
 

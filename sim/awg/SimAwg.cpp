@@ -1,4 +1,4 @@
-#include "SimAwg.h"
+#include "sim/awg/SimAwg.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "PanelWindowInput.h"
+#include "sim/display/PanelWindowInput.h"
 
-#include "SimInputApi.h"
+#include "sim/panel/SimInputApi.h"
 
 namespace osc::sim {
 

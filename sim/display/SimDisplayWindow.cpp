@@ -1,7 +1,7 @@
-#include "SimDisplayWindow.h"
+#include "sim/display/SimDisplayWindow.h"
 
-#include "DrmDisplays.h"
-#include "panel_keys.h"
+#include "platform/devices/DrmDisplays.h"
+#include "base/panel_keys.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "SimEeprom.h"
+#include "sim/eeprom/SimEeprom.h"
 
-#include "atomic_file.h"
-#include "command_policy.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "platform/atomic_file.h"
+#include "platform/command_policy.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // address; a transfer wraps within its block. After a write the chip runs its write cycle
 // and acknowledges nothing until it has finished: on the simulated board the cycle is over
 // at once unless a test gives it a length. Faults can be injected for tests.
-#include "i2c_transport.h"
+#include "platform/i2c_transport.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "SimI2cTransport.h"
+#include "sim/eeprom/SimI2cTransport.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <string>

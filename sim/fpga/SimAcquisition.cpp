@@ -1,14 +1,14 @@
-#include "SimAcquisition.h"
+#include "sim/fpga/SimAcquisition.h"
 
-#include "SimAcquisitionCapture.h"
-#include "SimAdcBridge.h"
-#include "SimAdcCodeModel.h"
-#include "SimFpga.h"
-#include "SimFrontEnd.h"
-#include "SimReadPath.h"
-#include "SimRecordLayout.h"
-#include "fpga_registers.h"
-#include "mono_clock.h"
+#include "sim/fpga/SimAcquisitionCapture.h"
+#include "sim/adc/SimAdcBridge.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "sim/fpga/SimReadPath.h"
+#include "sim/fpga/SimRecordLayout.h"
+#include "platform/fpga_registers.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -40,9 +40,9 @@
 // Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
 // kMinPeriodMs, on a signal time that follows the real one.
-#include "SimAcquisitionTrigger.h"
-#include "SimBoardSignals.h"
-#include "fpga_registers.h"
+#include "sim/fpga/SimAcquisitionTrigger.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "platform/fpga_registers.h"
 
 #include <array>
 #include <atomic>

@@ -1,14 +1,14 @@
-#include "SimAcquisitionBoard.h"
+#include "sim/fpga/SimAcquisitionBoard.h"
 
-#include "SimDecoder.h"
-#include "SimSearchEngine.h"
+#include "sim/fpga/SimDecoder.h"
+#include "sim/fpga/SimSearchEngine.h"
 
-#include "SimAcquisition.h"
-#include "SimDisplayEngine.h"
-#include "SimFpga.h"
-#include "SimPassFail.h"
-#include "SimRecordEngine.h"
-#include "SimScanFifo.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/fpga/SimDisplayEngine.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimPassFail.h"
+#include "sim/fpga/SimRecordEngine.h"
+#include "sim/fpga/SimScanFifo.h"
 
 #include <vector>
 

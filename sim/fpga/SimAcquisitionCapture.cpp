@@ -1,6 +1,6 @@
-#include "SimAcquisitionCapture.h"
+#include "sim/fpga/SimAcquisitionCapture.h"
 
-#include "SimAdcCodeModel.h"
+#include "sim/adc/SimAdcCodeModel.h"
 
 #include <algorithm>
 #include <cmath>

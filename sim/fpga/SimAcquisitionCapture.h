@@ -4,8 +4,8 @@
 // (sample, peak, high resolution, average) and the filter. Time is counted in ADC samples
 // of the capture's rate from the board's origin, so noise draws and lane errors fall on
 // the same samples however the capture walks over them.
-#include "SimAcquisition.h"
-#include "SimAdcCodeModel.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/adc/SimAdcCodeModel.h"
 
 #include <array>
 #include <cstdint>

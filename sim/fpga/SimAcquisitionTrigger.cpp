@@ -1,7 +1,7 @@
-#include "SimAcquisitionTrigger.h"
+#include "sim/fpga/SimAcquisitionTrigger.h"
 
-#include "SimBusSignals.h"
-#include "SimFpga.h"
+#include "sim/fpga/SimBusSignals.h"
+#include "sim/fpga/SimFpga.h"
 
 #include <cmath>
 

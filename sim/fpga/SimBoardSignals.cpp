@@ -1,6 +1,6 @@
-#include "SimBoardSignals.h"
+#include "sim/fpga/SimBoardSignals.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <nlohmann/json.hpp>
 

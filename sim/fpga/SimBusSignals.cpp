@@ -1,4 +1,4 @@
-#include "SimBusSignals.h"
+#include "sim/fpga/SimBusSignals.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "SimBusTrigger.h"
+#include "sim/fpga/SimBusTrigger.h"
 
-#include "SimBusSignals.h"
-#include "SimFpga.h"
+#include "sim/fpga/SimBusSignals.h"
+#include "sim/fpga/SimFpga.h"
 
 #include <algorithm>
 #include <cmath>

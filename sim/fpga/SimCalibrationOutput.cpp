@@ -1,4 +1,4 @@
-#include "SimCalibrationOutput.h"
+#include "sim/fpga/SimCalibrationOutput.h"
 
 namespace osc::sim {
 

@@ -1,6 +1,6 @@
-#include "SimCounter.h"
+#include "sim/fpga/SimCounter.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "SimDecoder.h"
+#include "sim/fpga/SimDecoder.h"
 
-#include "SimFpga.h"
-#include "SimReadPath.h"
-#include "fpga_registers.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimReadPath.h"
+#include "platform/fpga_registers.h"
 
 #include <algorithm>
 #include <cmath>

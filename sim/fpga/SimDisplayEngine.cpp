@@ -1,4 +1,4 @@
-#include "SimDisplayEngine.h"
+#include "sim/fpga/SimDisplayEngine.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -28,7 +28,7 @@
 //
 // XY picture: X from the lower and Y from the higher channel of xy_ch (276), column
 // (x - 48) / 20, row (y - 48) / 20 counted from the bottom.
-#include "SimFpga.h"
+#include "sim/fpga/SimFpga.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "SimFpga.h"
+#include "sim/fpga/SimFpga.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cerrno>

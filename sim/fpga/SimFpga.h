@@ -10,8 +10,8 @@
 // 4914 by its low byte.
 // Interrupts: a FIFO at "/dev/ioIrq" below the runtime root; an interrupt writes 3 status
 // bytes, and the next is written only once the reader has taken them.
-#include "fpga_registers.h"
-#include "fpga_transport.h"
+#include "platform/fpga_registers.h"
+#include "platform/fpga_transport.h"
 
 #include <atomic>
 #include <condition_variable>

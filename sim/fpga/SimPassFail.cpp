@@ -1,6 +1,6 @@
-#include "SimPassFail.h"
+#include "sim/fpga/SimPassFail.h"
 
-#include "SimFpga.h"
+#include "sim/fpga/SimFpga.h"
 
 #include <algorithm>
 #include <cmath>

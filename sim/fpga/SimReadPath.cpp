@@ -1,6 +1,6 @@
-#include "SimReadPath.h"
+#include "sim/fpga/SimReadPath.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "SimRecordEngine.h"
+#include "sim/fpga/SimRecordEngine.h"
 
-#include "SimAcquisition.h"
-#include "SimFpga.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/fpga/SimFpga.h"
 
 namespace osc::sim {
 namespace {

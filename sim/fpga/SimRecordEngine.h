@@ -12,8 +12,8 @@
 // high half is written last) makes the next capture deliver that frame instead of a new
 // acquisition, whether or not the acquisition runs. fast_en, free_run and the play interval
 // are stored and otherwise ignored.
-#include "SimAcquisition.h"
-#include "fpga_registers.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "platform/fpga_registers.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "SimRecordLayout.h"
+#include "sim/fpga/SimRecordLayout.h"
 
-#include "SimFpga.h"
+#include "sim/fpga/SimFpga.h"
 
 namespace osc::sim {
 

@@ -1,6 +1,6 @@
-#include "SimScanFifo.h"
+#include "sim/fpga/SimScanFifo.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 //
 // Sampling follows the instrument's monotonic clock (tests step it with a fake clock):
 // every tick of the FPGA adds the points due since the last one.
-#include "SimFpga.h"
-#include "fpga_registers.h"
+#include "sim/fpga/SimFpga.h"
+#include "platform/fpga_registers.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,9 +1,9 @@
-#include "SimSearchEngine.h"
+#include "sim/fpga/SimSearchEngine.h"
 
-#include "SimBusSignals.h"
-#include "SimFpga.h"
-#include "SimReadPath.h"
-#include "fpga_registers.h"
+#include "sim/fpga/SimBusSignals.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimReadPath.h"
+#include "platform/fpga_registers.h"
 
 #include <algorithm>
 

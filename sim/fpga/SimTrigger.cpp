@@ -1,7 +1,7 @@
-#include "SimTrigger.h"
+#include "sim/fpga/SimTrigger.h"
 
-#include "SimFpga.h"
-#include "SimTriggerLanes.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimTriggerLanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "SimTrigger.h"
+#include "sim/fpga/SimTrigger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "SimVoltmeter.h"
+#include "sim/fpga/SimVoltmeter.h"
 
-#include "SimBoardSignals.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cmath>

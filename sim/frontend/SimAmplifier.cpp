@@ -1,4 +1,4 @@
-#include "SimAmplifier.h"
+#include "sim/frontend/SimAmplifier.h"
 
 namespace osc::sim {
 

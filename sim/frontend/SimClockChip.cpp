@@ -1,4 +1,4 @@
-#include "SimClockChip.h"
+#include "sim/frontend/SimClockChip.h"
 
 namespace osc::sim {
 

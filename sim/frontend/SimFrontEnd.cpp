@@ -1,6 +1,6 @@
-#include "SimFrontEnd.h"
+#include "sim/frontend/SimFrontEnd.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,11 +3,11 @@
 // the four amplifiers, the relay word, the temperature files and the clock chip's reset line.
 // From what the chips were sent it decodes each channel's state, which the simulated
 // acquisition turns into ADC codes.
-#include "SimAmplifier.h"
-#include "SimClockChip.h"
-#include "SimHwmon.h"
-#include "SimOffsetDac.h"
-#include "SimRelayWord.h"
+#include "sim/frontend/SimAmplifier.h"
+#include "sim/frontend/SimClockChip.h"
+#include "sim/frontend/SimHwmon.h"
+#include "sim/frontend/SimOffsetDac.h"
+#include "sim/frontend/SimRelayWord.h"
 
 #include <array>
 

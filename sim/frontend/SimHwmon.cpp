@@ -1,7 +1,7 @@
-#include "SimHwmon.h"
-#include "command_policy.h"
+#include "sim/frontend/SimHwmon.h"
+#include "platform/command_policy.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "SimOffsetDac.h"
+#include "sim/frontend/SimOffsetDac.h"
 
 namespace osc::sim {
 

@@ -1,4 +1,4 @@
-#include "SimRelayWord.h"
+#include "sim/frontend/SimRelayWord.h"
 
 namespace osc::sim {
 namespace {

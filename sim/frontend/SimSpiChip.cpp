@@ -1,4 +1,4 @@
-#include "SimSpiChip.h"
+#include "sim/frontend/SimSpiChip.h"
 
 #include <cstring>
 

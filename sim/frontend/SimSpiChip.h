@@ -2,7 +2,7 @@
 // Base of the simulated front-end chips: one spidev node each. It keeps a log of the
 // messages the node received (the latest kLogLimit / 2 at least, once that many came), can be made to fail like an unreachable chip, and hands each
 // message to the chip's decoder under the chip's lock.
-#include "spi_device_transport.h"
+#include "platform/spi_device_transport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "SimHotplug.h"
-#include "command_policy.h"
+#include "sim/hotplug/SimHotplug.h"
+#include "platform/command_policy.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

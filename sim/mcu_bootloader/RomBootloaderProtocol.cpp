@@ -1,4 +1,4 @@
-#include "RomBootloaderProtocol.h"
+#include "sim/mcu_bootloader/RomBootloaderProtocol.h"
 
 #include <algorithm>
 #include <iterator>

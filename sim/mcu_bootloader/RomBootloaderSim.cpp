@@ -1,7 +1,7 @@
-#include "RomBootloaderSim.h"
-#include "command_policy.h"
+#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "platform/command_policy.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "sim_gpio_lines.h"
+#include "sim/mcu_bootloader/sim_gpio_lines.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <filesystem>

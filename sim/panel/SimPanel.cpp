@@ -1,10 +1,10 @@
-#include "SimPanel.h"
-#include "command_policy.h"
+#include "sim/panel/SimPanel.h"
+#include "platform/command_policy.h"
 
-#include "SimInputApi.h"
-#include "input_device_transport.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "sim/panel/SimInputApi.h"
+#include "platform/input_device_transport.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "SimPowerBoard.h"
-#include "command_policy.h"
+#include "sim/power_board/SimPowerBoard.h"
+#include "platform/command_policy.h"
 
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "SimUsbtmcGadget.h"
+#include "sim/usbtmc/SimUsbtmcGadget.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "picture_ops.h"
+#include "talvenoxa_bsp/capture/picture_ops.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "screen_capture.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,19 +6,19 @@
 #include <memory>
 #include <mutex>
 
-#include "DrmDisplays.h"
-#include "FrameRing.h"
-#include "global_mutexes.h"
-#include "kel_draw_font_manager.h"
-#include "lv_port_disp.h"
-#include "lv_port_picture.h"
-#include "local_time.h"
-#include "mono_clock.h"
-#include "named_lock.h"
-#include "pixel_blend.h"
-#include "system_info_control.h"
-#include "system_printf.h"
-#include "txt_painter.h"
+#include "platform/devices/DrmDisplays.h"
+#include "core/wave_display/FrameRing.h"
+#include "base/global_mutexes.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "platform/local_time.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
+#include "runtime_utils/pixel_blend.h"
+#include "utils/system_info_control.h"
+#include "platform/system_printf.h"
+#include "usr_lib/draw/txt_painter.h"
 
 namespace {
 

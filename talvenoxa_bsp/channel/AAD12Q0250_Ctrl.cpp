@@ -1,13 +1,13 @@
-#include "AAD12Q0250_Ctrl.h"
+#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
 
-#include "AcqCoreProvider.h"
-#include "FPGA_Ctrl.h"
-#include "TMP464.h"
-#include "XdmaDevice.h"
-#include "cFactoryCaliData.h"
-#include "console_log.h"
-#include "hw_interface.h"
-#include "mono_clock.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "talvenoxa_bsp/channel/XdmaDevice.h"
+#include "core/calibrate/cFactoryCaliData.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_interface.h"
+#include "platform/mono_clock.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // full-scale, fine-gain and offset codes of the factory calibration, the gains corrected
 // for board temperature. The calibration steps change those codes in the image and on the
 // chip and report how much they moved.
-#include "ADC_Ctrl.h"
-#include "fpga_registers.h"
+#include "talvenoxa_bsp/channel/ADC_Ctrl.h"
+#include "platform/fpga_registers.h"
 
 #include <atomic>
 #include <cstdint>

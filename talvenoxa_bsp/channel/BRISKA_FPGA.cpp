@@ -1,15 +1,15 @@
-#include "BRISKA_FPGA.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
 
-#include "FpgaWriteRecord.h"
+#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
 
-#include "named_lock.h"
+#include "base/named_lock.h"
 
-#include "command_runner.h"
-#include "dev_time.h"
-#include "fpga_irq_state.h"
-#include "fpga_spi_frame.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "platform/command_runner.h"
+#include "base/dev_time.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
+#include "talvenoxa_bsp/channel/fpga_spi_frame.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,9 +2,9 @@
 // The board's FPGA link: registers over the register SPI device, bulk data through the
 // bulk driver's shared mapping, the interrupt as SIGIO from the interrupt device. All of it
 // goes through the FPGA transport seam.
-#include "FPGA_Ctrl.h"
-#include "fpga_transport.h"
-#include "wake_signal.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "platform/fpga_transport.h"
+#include "platform/wake_signal.h"
 
 #include <atomic>
 #include <cstdint>

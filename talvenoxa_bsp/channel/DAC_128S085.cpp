@@ -1,7 +1,7 @@
-#include "DAC_128S085.h"
+#include "talvenoxa_bsp/channel/DAC_128S085.h"
 
-#include "console_log.h"
-#include "spiDriver.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/spiDriver.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "DAC_MS5268_DUAL_CHIP.h"
+#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
 
-#include "console_log.h"
-#include "spiWriter.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/spiWriter.h"
 
 #include <cmath>
 

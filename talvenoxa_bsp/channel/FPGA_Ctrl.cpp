@@ -1,6 +1,6 @@
-#include "FPGA_Ctrl.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <atomic>
 #include <mutex>

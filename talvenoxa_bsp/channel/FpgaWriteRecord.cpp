@@ -1,9 +1,9 @@
-#include "FpgaWriteRecord.h"
+#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
 
-#include "fpga_register_names.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "system_printf.h"
+#include "talvenoxa_bsp/channel/fpga_register_names.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "FrontEndCoreProvider.h"
+#include "talvenoxa_bsp/channel/FrontEndCoreProvider.h"
 
-#include "ChannelSet.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
 
 void FrontEndCoreProvider::front_end_update() {
     if (ChannelSet* set = get_channel_set())

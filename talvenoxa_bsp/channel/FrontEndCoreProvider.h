@@ -2,7 +2,7 @@
 // The front end's answers to the register operations: the relay update of the command pass
 // and the sample rate of the open channels with data. The provider the acquisition core
 // connects derives from this one, so those answers come from the channel set.
-#include "AcqCoreProvider.h"
+#include "core/hardware/AcqCoreProvider.h"
 
 class FrontEndCoreProvider : public AcqCoreProvider {
 public:

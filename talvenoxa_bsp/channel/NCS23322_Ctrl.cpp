@@ -1,14 +1,14 @@
-#include "NCS23322_Ctrl.h"
+#include "talvenoxa_bsp/channel/NCS23322_Ctrl.h"
 
-#include "console_log.h"
-#include "mono_clock.h"
-#include "ncs23322_init_table.h"
-#include "run_switches.h"
-#include "spi_device_transport.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "sysfs_gpio.h"
-#include "system_printf.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "talvenoxa_bsp/channel/ncs23322_init_table.h"
+#include "base/run_switches.h"
+#include "platform/spi_device_transport.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/sysfs_gpio.h"
+#include "platform/system_printf.h"
 
 #include <cstdio>
 

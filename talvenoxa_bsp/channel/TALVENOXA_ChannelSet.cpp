@@ -1,15 +1,15 @@
-#include "TALVENOXA_ChannelSet.h"
+#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
 
-#include "AAD12Q0250_Ctrl.h"
-#include "AcqCoreProvider.h"
-#include "FPGA_Ctrl.h"
-#include "HW_TaskManager.h"
-#include "MSO_IO_Ctrl.h"
-#include "PhyParamCal.h"
-#include "VGA_LMH6518_SPI.h"
-#include "console_log.h"
-#include "dac_ctrl.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "talvenoxa_bsp/channel/MSO_IO_Ctrl.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "platform/mono_clock.h"
 
 #include <cmath>
 #include <cstdio>

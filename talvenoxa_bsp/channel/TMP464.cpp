@@ -1,7 +1,7 @@
-#include "TMP464.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
 
-#include "FPGA_Ctrl.h"
-#include "sys_path.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "platform/sys_path.h"
 
 #include <atomic>
 #include <cerrno>

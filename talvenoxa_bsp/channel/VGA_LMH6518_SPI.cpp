@@ -1,10 +1,10 @@
-#include "VGA_LMH6518_SPI.h"
+#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
 
-#include "console_log.h"
-#include "dac_ctrl.h"
-#include "mono_clock.h"
-#include "named_lock.h"
-#include "spiDriver.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
+#include "talvenoxa_bsp/channel/spiDriver.h"
 
 #include <algorithm>
 #include <atomic>

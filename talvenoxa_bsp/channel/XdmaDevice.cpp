@@ -1,14 +1,14 @@
-#include "XdmaDevice.h"
+#include "talvenoxa_bsp/channel/XdmaDevice.h"
 
-#include "command_runner.h"
-#include "console_log.h"
-#include "gpio_platform.h"
-#include "kernel_module.h"
-#include "mono_clock.h"
-#include "run_switches.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "xdma_node_transport.h"
+#include "platform/command_runner.h"
+#include "base/console_log.h"
+#include "plugins/app_upgrade/gpio_platform.h"
+#include "talvenoxa_bsp/channel/kernel_module.h"
+#include "platform/mono_clock.h"
+#include "base/run_switches.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "platform/xdma/xdma_node_transport.h"
 
 #include <atomic>
 #include <cstdio>

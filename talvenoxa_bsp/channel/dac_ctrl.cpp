@@ -1,8 +1,8 @@
-#include "dac_ctrl.h"
+#include "talvenoxa_bsp/channel/dac_ctrl.h"
 
-#include "console_log.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 #include <atomic>
 #include <memory>

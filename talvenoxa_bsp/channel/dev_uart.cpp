@@ -1,6 +1,6 @@
-#include "dev_uart.h"
+#include "talvenoxa_bsp/channel/dev_uart.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <cstdio>

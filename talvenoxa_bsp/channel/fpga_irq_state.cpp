@@ -1,6 +1,6 @@
-#include "fpga_irq_state.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
 
-#include "wake_signal.h"
+#include "platform/wake_signal.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,5 +1,5 @@
-#include "fpga_register_names.h"
-#include "fpga_registers.h"
+#include "talvenoxa_bsp/channel/fpga_register_names.h"
+#include "platform/fpga_registers.h"
 
 #include <algorithm>
 #include <iterator>

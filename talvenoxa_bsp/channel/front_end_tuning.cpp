@@ -1,4 +1,4 @@
-#include "front_end_tuning.h"
+#include "talvenoxa_bsp/channel/front_end_tuning.h"
 
 FrontEndTuning& front_end_tuning() {
     static FrontEndTuning tuning{};

@@ -1,7 +1,7 @@
-#include "kernel_module.h"
+#include "talvenoxa_bsp/channel/kernel_module.h"
 
-#include "command_runner.h"
-#include "sys_path.h"
+#include "platform/command_runner.h"
+#include "platform/sys_path.h"
 
 #include <sstream>
 

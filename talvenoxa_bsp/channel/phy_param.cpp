@@ -1,8 +1,8 @@
-#include "phy_param.h"
-#include "command_policy.h"
+#include "talvenoxa_bsp/channel/phy_param.h"
+#include "platform/command_policy.h"
 
-#include "front_end_tuning.h"
-#include "sys_path.h"
+#include "talvenoxa_bsp/channel/front_end_tuning.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "spiDriver.h"
+#include "talvenoxa_bsp/channel/spiDriver.h"
 
-#include "console_log.h"
-#include "spi_device_transport.h"
+#include "base/console_log.h"
+#include "platform/spi_device_transport.h"
 
 spiDriver::~spiDriver() {
     if (fd >= 0)

@@ -1,7 +1,7 @@
-#include "spiWriter.h"
+#include "talvenoxa_bsp/channel/spiWriter.h"
 
-#include "console_log.h"
-#include "spi_device_transport.h"
+#include "base/console_log.h"
+#include "platform/spi_device_transport.h"
 
 #include <cstdio>
 

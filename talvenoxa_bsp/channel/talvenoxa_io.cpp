@@ -1,9 +1,9 @@
-#include "talvenoxa_io.h"
+#include "talvenoxa_bsp/channel/talvenoxa_io.h"
 
-#include "console_log.h"
-#include "mono_clock.h"
-#include "named_lock.h"
-#include "spi_device_transport.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
+#include "platform/spi_device_transport.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,11 +1,11 @@
-#include "BuzzerControl.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
 
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "console_log.h"
-#include "input_device_transport.h"
-#include "mono_clock.h"
-#include "wake_signal.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "base/console_log.h"
+#include "platform/input_device_transport.h"
+#include "platform/mono_clock.h"
+#include "platform/wake_signal.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -1,13 +1,13 @@
-#include "ChannelBoard.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
 
-#include "HW_TaskManager.h"
-#include "KeyPanel.h"
-#include "ProbeControl.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "console_log.h"
-#include "mono_clock.h"
-#include "sys_path.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "GestureRecognizer.h"
+#include "talvenoxa_bsp/input/GestureRecognizer.h"
 
-#include "console_log.h"
-#include "mono_clock.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cmath>

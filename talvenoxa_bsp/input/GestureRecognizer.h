@@ -1,6 +1,6 @@
 #pragma once
 // Turns the touch reports of one or two fingers into gestures: taps, holds, slides, pinches.
-#include "input_records.h"
+#include "talvenoxa_bsp/input/input_records.h"
 
 #include <cstdint>
 

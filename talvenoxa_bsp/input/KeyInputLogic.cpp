@@ -1,8 +1,8 @@
-#include "KeyInputLogic.h"
+#include "talvenoxa_bsp/input/KeyInputLogic.h"
 
-#include "BuzzerControl.h"
-#include "KeyPanel.h"
-#include "input_cells.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/input/input_cells.h"
 
 #include <atomic>
 

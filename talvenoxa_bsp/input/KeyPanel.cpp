@@ -1,10 +1,10 @@
-#include "KeyPanel.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
 
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "console_log.h"
-#include "input_cells.h"
-#include "mono_clock.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_cells.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 // The serial link to the key-panel microcontroller: key records in, LED frames out, the key
 // queue every key producer feeds, and the list of codes remote control has locked.
-#include "dev_uart.h"
-#include "input_queues.h"
-#include "panel_keys.h"
+#include "talvenoxa_bsp/channel/dev_uart.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "base/panel_keys.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "MouseReader.h"
+#include "talvenoxa_bsp/input/MouseReader.h"
 
-#include "KeyPanel.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "input_device_transport.h"
-#include "input_queues.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "platform/input_device_transport.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "platform/mono_clock.h"
 
 #include <cstdint>
 #include <fcntl.h>

@@ -1,11 +1,11 @@
-#include "PanelLedControl.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
 
-#include "AcqCoreProvider.h"
-#include "ChannelOrder.h"
-#include "KeyPanel.h"
-#include "TriggerControl.h"
-#include "console_log.h"
-#include "input_cells.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "core/trigger/TriggerControl.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_cells.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The register operations' LED questions answered by the panel LED control: a layer over the
 // provider the process connects, e.g. `WithPanelLedCore<WithAcquireCore<...>>`.
-#include "AcqCoreProvider.h"
-#include "PanelLedControl.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
 
 template <class Base = AcqCoreProvider>
 class WithPanelLedCore : public Base {

@@ -1,9 +1,9 @@
-#include "ProbeControl.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
 
-#include "ChannelBoard.h"
-#include "ProbeGainSource.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "core/calibrate/ProbeGainSource.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstdio>
 

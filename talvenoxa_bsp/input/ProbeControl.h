@@ -1,8 +1,8 @@
 #pragma once
 // The probe settings of the analog channels: probe present, what the probe's key does, and
 // whether its LED is on.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

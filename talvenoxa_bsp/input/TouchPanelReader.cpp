@@ -1,15 +1,15 @@
-#include "TouchPanelReader.h"
+#include "talvenoxa_bsp/input/TouchPanelReader.h"
 
-#include "BuzzerControl.h"
-#include "GestureRecognizer.h"
-#include "PromptManager.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "console_log.h"
-#include "input_cells.h"
-#include "input_device_transport.h"
-#include "input_queues.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "talvenoxa_bsp/input/GestureRecognizer.h"
+#include "utils/language/PromptManager.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_cells.h"
+#include "platform/input_device_transport.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "platform/mono_clock.h"
 
 #include <cstdio>
 #include <cstring>

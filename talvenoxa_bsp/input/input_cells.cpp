@@ -1,6 +1,6 @@
-#include "input_cells.h"
+#include "talvenoxa_bsp/input/input_cells.h"
 
-#include "DataCellBase.h"
+#include "data/sys_param/DataCellBase.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "input_queues.h"
+#include "talvenoxa_bsp/input/input_queues.h"
 
 // Built before main runs, so producers started early never see a missing queue.
 static KeyQueue g_key_queue;

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide input queues, one per source.
-#include "InputQueue.h"
-#include "input_records.h"
+#include "talvenoxa_bsp/input/InputQueue.h"
+#include "talvenoxa_bsp/input/input_records.h"
 
 using KeyQueue = InputQueue<KeyEvent, 10>;
 using MouseQueue = InputQueue<MousePosition, 10>;

@@ -2,7 +2,7 @@
 // The instrument's LVGL input devices. Each registers an LVGL input device but is driven by a
 // thread of its own, which blocks on the device's queue with no lock held and handles every
 // event holding "mtxMainThread" and then "mtx_lvgl".
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 // A read timer filled like LVGL's own but never linked into its timer list.
 lv_timer_t* ka_timer_create(void* owner, lv_timer_cb_t callback, uint32_t period_ms, void* user_data);

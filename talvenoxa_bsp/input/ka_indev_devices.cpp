@@ -1,10 +1,10 @@
-#include "ka_indev_devices.h"
+#include "talvenoxa_bsp/input/ka_indev_devices.h"
 
-#include "KeyInputLogic.h"
-#include "MouseReader.h"
-#include "global_mutexes.h"
-#include "input_queues.h"
-#include "ui_startup.h"
+#include "talvenoxa_bsp/input/KeyInputLogic.h"
+#include "talvenoxa_bsp/input/MouseReader.h"
+#include "base/global_mutexes.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "thirdpart/lvgl_interface/ui_startup.h"
 
 #include <atomic>
 

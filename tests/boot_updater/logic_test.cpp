@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "syscall_manager.h"
-#include "thread_manager.h"
+#include "boot_updater/src/logic/src/syscall_manager.h"
+#include "boot_updater/src/logic/src/thread_manager.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "lvglPopup.h"
-#include "lv_freetype.h"
-#include "updater_texts.h"
-#include "updater_fixture.h"
-#include "upgrade_core.h"
+#include "boot_updater/src/ui/src/lvglPopup.h"
+#include "toolkit/lv_freetype.h"
+#include "boot_updater/src/ui/src/updater_texts.h"
+#include "tests/boot_updater/updater_fixture.h"
+#include "plugins/app_upgrade/upgrade_core.h"
 
 namespace osc::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "SimHotplug.h"
-#include "updater_fixture.h"
+#include "sim/hotplug/SimHotplug.h"
+#include "tests/boot_updater/updater_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "boot_updater.h"
-#include "lv_freetype.h"
-#include "lvgl.h"
-#include "main_window.h"
-#include "stand_ins.h"
-#include "sys_path.h"
-#include "temp_root.h"
-#include "runSystemCMD.h"
-#include "upgrade_build.h"
-#include "updater_texts.h"
-#include "upgrade_log.h"
+#include "boot_updater/src/boot_updater.h"
+#include "toolkit/lv_freetype.h"
+#include "toolkit/lvgl.h"
+#include "boot_updater/src/ui/src/main_window.h"
+#include "tests/support/stand_ins.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
+#include "platform/runSystemCMD.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "boot_updater/src/ui/src/updater_texts.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 namespace osc::test {
 

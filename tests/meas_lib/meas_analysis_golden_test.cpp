@@ -5,7 +5,7 @@
 //
 // MEAS_GOLDEN_WRITE=<file> writes the table instead of comparing (to record it anew when the
 // analysis is meant to change its results).
-#include "meas_fixture.h"
+#include "tests/meas_lib/meas_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>

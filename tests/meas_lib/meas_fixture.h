@@ -2,7 +2,7 @@
 // A fresh measurement-library instance per test, set up as the measurement driver does:
 // 24 sources, 4096 codes, thresholds 90/50/10 % with 15 % hysteresis, automatic levels.
 
-#include "meas_lib.h"
+#include "meas_lib/meas_lib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "meas_fixture.h"
+#include "tests/meas_lib/meas_fixture.h"
 
 #include <random>
 #include <string>

@@ -3,7 +3,7 @@
 //   meas_probe blackman <n>                                        -> the n window values
 //   meas_probe shape_window                                        -> the 8192 coefficients
 //   meas_probe spectrum <n> <record.f32>                           -> magnitudes 0..n/2
-#include "meas_lib.h"
+#include "meas_lib/meas_lib.h"
 
 #include <cstdio>
 #include <cstdlib>

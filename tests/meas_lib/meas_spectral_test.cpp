@@ -1,6 +1,6 @@
-#include "meas_fixture.h"
+#include "tests/meas_lib/meas_fixture.h"
 
-#include "ne10_fft.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <numeric>
 

@@ -1,12 +1,12 @@
-#include "command_policy.h"
-#include "command_runner.h"
-#include "mono_clock.h"
-#include "runSystemCMD.h"
-#include "shell_quote.h"
-#include "stand_ins.h"
-#include "sys_path.h"
-#include "system_printf.h"
-#include "temp_root.h"
+#include "platform/command_policy.h"
+#include "platform/command_runner.h"
+#include "platform/mono_clock.h"
+#include "platform/runSystemCMD.h"
+#include "platform/shell_quote.h"
+#include "tests/support/stand_ins.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "atomic_file.h"
-#include "command_policy.h"
-#include "command_runner.h"
-#include "shell_quote.h"
-#include "sys_path.h"
-#include "temp_root.h"
+#include "platform/atomic_file.h"
+#include "platform/command_policy.h"
+#include "platform/command_runner.h"
+#include "platform/shell_quote.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

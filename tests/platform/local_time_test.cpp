@@ -1,7 +1,7 @@
 // The instrument's time zone: the link below the runtime root, made without a moment where no
 // zone is linked, and the local-time read that follows it instead of the host's zone.
-#include "local_time.h"
-#include "temp_root.h"
+#include "platform/local_time.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

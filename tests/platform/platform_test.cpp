@@ -1,6 +1,6 @@
-#include "mono_clock.h"
-#include "sys_path.h"
-#include "temp_root.h"
+#include "platform/mono_clock.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "sysfs_gpio.h"
-#include "temp_root.h"
+#include "platform/sysfs_gpio.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "mono_clock.h"
-#include "wake_signal.h"
+#include "platform/mono_clock.h"
+#include "platform/wake_signal.h"
 
 #include <gtest/gtest.h>
 

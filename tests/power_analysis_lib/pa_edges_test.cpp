@@ -1,6 +1,6 @@
 // Rds(on), switching loss, slew rate and turn-on/turn-off on synthetic switching records.
-#include "meas_fixture.h"
-#include "power_analysis.h"
+#include "tests/meas_lib/meas_fixture.h"
+#include "power_analysis_lib/power_analysis.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
 // Current harmonics: the spectrum of a current source, the fundamental and each order's
 // amplitude, the IEC 61000-3-2 limits and the grades.
-#include "meas_fixture.h"
-#include "power_analysis.h"
+#include "tests/meas_lib/meas_fixture.h"
+#include "power_analysis_lib/power_analysis.h"
 
 #include <atomic>
 #include <cfloat>

@@ -1,7 +1,7 @@
 // The result table and the level computations: power quality, inrush, ripple, pair power
 // ratio and excursion time on sources loaded into a fresh measurement library.
-#include "meas_fixture.h"
-#include "power_analysis.h"
+#include "tests/meas_lib/meas_fixture.h"
+#include "power_analysis_lib/power_analysis.h"
 
 #include <atomic>
 #include <cfloat>

@@ -1,7 +1,7 @@
 // Runs the power-analysis computations on fixed synthetic records and prints the records and
 // the results as JSON, for pa_numpy_check.py to recompute with numpy.
-#include "meas_lib.h"
-#include "power_analysis.h"
+#include "meas_lib/meas_lib.h"
+#include "power_analysis_lib/power_analysis.h"
 
 #include <cmath>
 #include <cstdio>

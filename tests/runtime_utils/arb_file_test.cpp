@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "arb_file.h"
-#include "temp_root.h"
+#include "runtime_utils/arb_file.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

@@ -1,5 +1,5 @@
-#include "HookRegistry.h"
-#include "test_hooks.h"
+#include "runtime_utils/HookRegistry.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ini_file.h"
-#include "temp_root.h"
+#include "runtime_utils/ini_file.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "lzo_file.h"
-#include "md5.h"
-#include "temp_root.h"
+#include "runtime_utils/lzo_file.h"
+#include "runtime_utils/md5.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

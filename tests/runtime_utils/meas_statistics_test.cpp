@@ -1,5 +1,5 @@
-#include "MeasStatistics.h"
-#include "mono_clock.h"
+#include "base/MeasStatistics.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

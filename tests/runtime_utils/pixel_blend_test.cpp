@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "pixel_blend.h"
+#include "runtime_utils/pixel_blend.h"
 
 namespace {
 

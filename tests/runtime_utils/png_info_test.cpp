@@ -1,5 +1,5 @@
 // The size a report gives its embedded picture comes from the PNG's own header.
-#include "png_info.h"
+#include "runtime_utils/png_info.h"
 
 #include <gtest/gtest.h>
 

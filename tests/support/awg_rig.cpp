@@ -1,6 +1,6 @@
-#include "awg_rig.h"
+#include "tests/support/awg_rig.h"
 
-#include "temp_root.h"
+#include "tests/support/temp_root.h"
 
 namespace awg_test {
 

@@ -2,11 +2,11 @@
 // The generator on a simulated board: the front end (the offset converters' second path)
 // and the simulated generator on their nodes, the sending thread, and the one generator
 // configuration, brought up once for the whole test program under its own runtime root.
-#include "SimAwg.h"
-#include "SimFrontEnd.h"
-#include "awg_command_queue.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
+#include "sim/awg/SimAwg.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
 
 #include <gtest/gtest.h>
 

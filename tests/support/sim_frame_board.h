@@ -5,17 +5,17 @@
 // main waveform window showing CH1..CH4. Built once per program; a program that includes
 // this links the wave-window composition (osc_wave_window_mso) besides what sim_core_board.h
 // asks.
-#include "FrameRing.h"
-#include "SimAcquisitionBoard.h"
-#include "SimDisplayEngine.h"
-#include "SimPassFail.h"
-#include "SimScanFifo.h"
-#include "WaveWindow.h"
-#include "mso_acquire_hooks.h"
-#include "sim_core_board.h"
-#include "wave_palette.h"
-#include "wave_views.h"
-#include "wave_window_mso.h"
+#include "core/wave_display/FrameRing.h"
+#include "sim/fpga/SimAcquisitionBoard.h"
+#include "sim/fpga/SimDisplayEngine.h"
+#include "sim/fpga/SimPassFail.h"
+#include "sim/fpga/SimScanFifo.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/mso/mso_acquire_hooks.h"
+#include "tests/support/sim_core_board.h"
+#include "usr_lib/wave_palette.h"
+#include "core/wave_display/wave_window/wave_views.h"
+#include "core/wave_display/wave_window/wave_window_mso.h"
 
 #include <memory>
 

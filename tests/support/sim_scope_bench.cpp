@@ -1,6 +1,6 @@
-#include "sim_scope_bench.h"
+#include "tests/support/sim_scope_bench.h"
 
-#include "spi_device_transport.h"
+#include "platform/spi_device_transport.h"
 
 #include <gtest/gtest.h>
 

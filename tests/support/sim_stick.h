@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "UdiskCheck.h"
-#include "temp_root.h"
+#include "platform/devices/UdiskCheck.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 

@@ -1,4 +1,4 @@
-#include "stand_ins.h"
+#include "tests/support/stand_ins.h"
 
 #include <cstdlib>
 #include <filesystem>

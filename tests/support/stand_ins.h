@@ -1,7 +1,7 @@
 #pragma once
 // Puts the board's stand-in commands (sim/bin) into a test's runtime root, as the layout
 // script does for a simulated run, and lets a test add stand-ins of its own.
-#include "temp_root.h"
+#include "tests/support/temp_root.h"
 
 #include <string>
 #include <string_view>

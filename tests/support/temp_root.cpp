@@ -1,6 +1,6 @@
-#include "temp_root.h"
+#include "tests/support/temp_root.h"
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 #include <cstdlib>
 #include <filesystem>

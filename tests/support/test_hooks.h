@@ -8,7 +8,7 @@
 //   fakes.install(calibration_links().redraw, [&] { ++redraws; });
 //
 // The registry lives in osc_runtime_utils, which a test program using this links.
-#include "HookRegistry.h"
+#include "runtime_utils/HookRegistry.h"
 
 #include <functional>
 #include <typeinfo>

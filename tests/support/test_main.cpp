@@ -1,6 +1,6 @@
 // The main of every test program: test programs check the lock order (a take against it
 // aborts, naming both locks), which the instrument itself does not pay for.
-#include "lock_order.h"
+#include "base/lock_order.h"
 
 #include <gtest/gtest.h>
 

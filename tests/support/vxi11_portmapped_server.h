@@ -4,8 +4,8 @@
 // to it with real VISA clients (rpcinfo, lxi-tools, pyvisa-py). It holds the portmapper turn
 // while registered and removes its registrations when stopped. A program that includes this
 // links osc_scpi_vxi11.
-#include "portmapper_turn.h"
-#include "vxi11_server.h"
+#include "tests/support/portmapper_turn.h"
+#include "plugins/scpi/scpi_app/vxi11_server.h"
 
 #include <chrono>
 #include <cstdlib>

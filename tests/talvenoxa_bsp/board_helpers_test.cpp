@@ -1,6 +1,6 @@
 // Factory gain-code check, byte-range and blank helpers, the argument mode and the temperature test log.
-#include "board_helpers.h"
-#include "temp_root.h"
+#include "core/calibrate/board_helpers.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ElapseTimer.h"
-#include "console_log.h"
-#include "mono_clock.h"
-#include "temp_root.h"
+#include "base/ElapseTimer.h"
+#include "base/console_log.h"
+#include "platform/mono_clock.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

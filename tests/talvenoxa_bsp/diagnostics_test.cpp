@@ -1,8 +1,8 @@
-#include "assert_log.h"
-#include "front_end_tuning.h"
-#include "phy_param.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "base/assert_log.h"
+#include "talvenoxa_bsp/channel/front_end_tuning.h"
+#include "talvenoxa_bsp/channel/phy_param.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "command_policy.h"
-#include "kernel_module.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "platform/command_policy.h"
+#include "talvenoxa_bsp/channel/kernel_module.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "global_mutexes.h"
-#include "lock_order.h"
-#include "named_lock.h"
+#include "base/global_mutexes.h"
+#include "base/lock_order.h"
+#include "base/named_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "global_mutexes.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The process's own start-up steps: switches, the single-instance lock, the staged update
 // copy, the PWM channel and the ordered thread start.
-#include "ThreadStartBarrier.h"
-#include "process_startup.h"
-#include "run_switches.h"
-#include "stand_ins.h"
-#include "sysfs_gpio.h"
-#include "temp_root.h"
+#include "base/ThreadStartBarrier.h"
+#include "talvenoxa_bsp/process_startup.h"
+#include "base/run_switches.h"
+#include "tests/support/stand_ins.h"
+#include "platform/sysfs_gpio.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "RingQueue.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "thread_list.h"
+#include "base/RingQueue.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "base/thread_list.h"
 
 #include <gtest/gtest.h>
 

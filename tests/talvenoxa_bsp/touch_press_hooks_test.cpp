@@ -1,19 +1,19 @@
 // The touch device's press hooks as the touch thread installs them, driven through the
 // simulated touch panel: windows first, then drop lists, then popups.
-#include "global_mutexes.h"
-#include "input_queues.h"
-#include "ka_indev_devices.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_list.h"
-#include "kel_window.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "popup_registry.h"
-#include "temp_root.h"
-#include "ui_threads.h"
-#include "window_services.h"
+#include "base/global_mutexes.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "talvenoxa_bsp/input/ka_indev_devices.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_list.h"
+#include "usr_lib/widget/kel_window.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/popup_registry.h"
+#include "tests/support/temp_root.h"
+#include "talvenoxa_bsp/ui_threads.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The timing test body: numbered runs, its exit line before the timer's line.
-#include "ui_threads.h"
+#include "talvenoxa_bsp/ui_threads.h"
 
 #include <gtest/gtest.h>
 

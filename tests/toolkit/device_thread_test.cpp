@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 namespace osc::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace osc::test {
 namespace {

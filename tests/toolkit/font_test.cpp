@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lv_freetype_cache.h"
-#include "render_fixture.h"
+#include "toolkit/lv_freetype_cache.h"
+#include "tests/toolkit/render_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -1,7 +1,7 @@
 // Pointer and keypad processing with scripted reads, click focus and groups.
 #include <algorithm>
 
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -1,8 +1,8 @@
 // The layout check finds texts that do not fit and objects past the screen, and nothing else.
 #include <string>
 
-#include "lv_layout_check.h"
-#include "render_fixture.h"
+#include "toolkit/lv_layout_check.h"
+#include "tests/toolkit/render_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -1,5 +1,5 @@
 // Positions, alignment, percentages, content size and the flex layout.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace osc::test {
 namespace {

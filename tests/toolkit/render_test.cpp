@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "render_fixture.h"
+#include "tests/toolkit/render_fixture.h"
 
 namespace osc::test {
 namespace {

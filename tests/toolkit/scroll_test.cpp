@@ -1,5 +1,5 @@
 // Scrolling: limits set by handlers, snapping, one item per swipe, scroll animations.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace osc::test {
 namespace {

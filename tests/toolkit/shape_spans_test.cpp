@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 namespace osc::test {
 namespace shape_model {

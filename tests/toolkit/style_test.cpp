@@ -1,5 +1,5 @@
 // Style arrays, local styles and property look-up by part and state.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace osc::test {
 namespace {

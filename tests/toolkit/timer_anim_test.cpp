@@ -1,5 +1,5 @@
 // Timers and animations with a driven tick.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 namespace osc::test {
 

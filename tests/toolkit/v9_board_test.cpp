@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "SimInputApi.h"
-#include "lvgl.h"
-#include "temp_root.h"
-#include "tk_mem_disp.h"
+#include "sim/panel/SimInputApi.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace osc::test {
 namespace {

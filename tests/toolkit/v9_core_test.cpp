@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "render_fixture.h"
+#include "tests/toolkit/render_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "lv_image_decoder.h"
-#include "render_fixture.h"
-#include "sys_path.h"
-#include "temp_root.h"
+#include "toolkit/lv_image_decoder.h"
+#include "tests/toolkit/render_fixture.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "render_fixture.h"
+#include "tests/toolkit/render_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -1,8 +1,8 @@
 // Value and unit formatting: the formatter's printing and parsing, and the numeric helpers.
-#include "Assistant.h"
-#include "MeasStatistics.h"
-#include "meas_rounding.h"
-#include "value_utils.h"
+#include "usr_lib/Assistant.h"
+#include "base/MeasStatistics.h"
+#include "usr_lib/meas_rounding.h"
+#include "usr_lib/value_utils.h"
 
 #include <cmath>
 #include <cstring>

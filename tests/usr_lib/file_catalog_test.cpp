@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "file_catalog.h"
-#include "temp_root.h"
+#include "usr_lib/file_catalog.h"
+#include "tests/support/temp_root.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wave_palette.h"
+#include "usr_lib/wave_palette.h"
 
 namespace {
 

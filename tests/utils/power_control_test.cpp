@@ -1,11 +1,11 @@
-#include "DataCellBase.h"
-#include "FrameRing.h"
-#include "SimPowerBoard.h"
-#include "global_mutexes.h"
-#include "mono_clock.h"
-#include "power_control.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellBase.h"
+#include "core/wave_display/FrameRing.h"
+#include "sim/power_board/SimPowerBoard.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
+#include "utils/power_control.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PrivateConfig.h"
-#include "product_language.h"
-#include "temp_root.h"
+#include "runtime_utils/PrivateConfig.h"
+#include "utils/language/product_language.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

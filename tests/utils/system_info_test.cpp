@@ -1,11 +1,11 @@
-#include "BRISKA_FPGA.h"
-#include "DeviceIdentity.h"
-#include "PrivateConfig.h"
-#include "SimFpga.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "system_info_control.h"
-#include "temp_root.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "utils/DeviceIdentity.h"
+#include "runtime_utils/PrivateConfig.h"
+#include "sim/fpga/SimFpga.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "utils/system_info_control.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Session rules of the command service, driven through its request handler with stand-in
 // connection handles and a fake clock.
-#include "CmdControlServer.h"
+#include "web_ctrl_lib/CmdControlServer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mono_clock.h"
-#include "temp_root.h"
-#include "web_password_hash.h"
+#include "platform/mono_clock.h"
+#include "tests/support/temp_root.h"
+#include "web_ctrl_lib/web_password_hash.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FftPlanCache.h"
+#include "thirdpart/fft/FftPlanCache.h"
 
 #include <fftw3.h>
 

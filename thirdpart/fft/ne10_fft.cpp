@@ -1,6 +1,6 @@
-#include "ne10_fft.h"
+#include "thirdpart/fft/ne10_fft.h"
 
-#include "FftPlanCache.h"
+#include "thirdpart/fft/FftPlanCache.h"
 
 #include <atomic>
 #include <new>

@@ -1,8 +1,8 @@
-#include "pdf_page.h"
+#include "thirdpart/libHaru/pdf_page.h"
 
-#include "console_log.h"
-#include "system_info_control.h"
-#include "usr_pdf.h"
+#include "base/console_log.h"
+#include "utils/system_info_control.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <string>
 

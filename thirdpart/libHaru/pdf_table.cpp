@@ -1,7 +1,7 @@
-#include "pdf_table.h"
+#include "thirdpart/libHaru/pdf_table.h"
 
-#include "pdf_page.h"
-#include "usr_pdf.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,8 +1,8 @@
-#include "usr_pdf.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
-#include "console_log.h"
-#include "kel_file_system.h"
-#include "sys_path.h"
+#include "base/console_log.h"
+#include "plugins/storage/kel_file_system.h"
+#include "platform/sys_path.h"
 
 #include <hpdf_objects.h>
 #include <hpdf_streams.h>

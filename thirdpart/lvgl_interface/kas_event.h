@@ -1,6 +1,6 @@
 #pragma once
 // Readers of the event record as handlers receive it.
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 typedef lv_event_t kas_event_t;
 

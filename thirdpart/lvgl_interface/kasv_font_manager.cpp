@@ -1,8 +1,8 @@
-#include "kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
 
 #include <cstring>
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 kasv_font_manager& kasv_font_manager::instance() {
     static kasv_font_manager m;

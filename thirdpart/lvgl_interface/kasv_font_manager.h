@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 // The system's text font (an instrument path; mapped through sys_path when loaded).
 inline constexpr const char* kSystemFontFile =

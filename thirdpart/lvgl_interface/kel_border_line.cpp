@@ -1,4 +1,4 @@
-#include "kel_border_line.h"
+#include "thirdpart/lvgl_interface/kel_border_line.h"
 
 namespace {
 constexpr int kTick = 4;

@@ -1,11 +1,11 @@
-#include "kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
 
 #include <cstdio>
 
-#include "kel_label.h"
-#include "kel_style.h"
-#include "kel_widget.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
 
 kel_btn::kel_btn(kel_obj* parent, const kel_img_set& cs, const kel_img_set& ns, bool checkable)
     : kel_img(parent, ns.normal.c_str()), checked_set(cs), normal_set(ns) {

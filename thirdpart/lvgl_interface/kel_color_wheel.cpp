@@ -1,7 +1,7 @@
-#include "kel_color_wheel.h"
+#include "thirdpart/lvgl_interface/kel_color_wheel.h"
 
-#include "kel_style.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 kel_color_wheel::kel_color_wheel(kel_obj* parent) {
     if (!parent || !parent->obj)

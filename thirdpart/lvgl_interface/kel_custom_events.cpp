@@ -1,9 +1,9 @@
-#include "kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 enum custom_event_index { GESTURE, UPDATE, SUB, ADD, KEYBOARD, CLOSE, HELPINFO, EXCLUDE, SELECTED, LAYOUT, COUNT };

@@ -1,9 +1,9 @@
-#include "kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
 
 #include <utility>
 
-#include "kel_obj.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "toolkit/lvgl.h"
 
 kel_deferred::kel_deferred(std::function<void()> step) : state_(std::make_shared<State>()) {
     state_->step = std::move(step);

@@ -1,4 +1,4 @@
-#include "kel_img_data.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "console_log.h"
-#include "lv_port_picture.h"
-#include "scale_bilinear.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "thirdpart/lvgl_interface/scale_bilinear.h"
 
 namespace {
 bool side_ok(int v) { return v >= 1 && v <= kImgMaxSide; }

@@ -4,7 +4,7 @@
 // 1..2047 (the descriptor's 11-bit fields).
 #include <cstdint>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 class kel_img_data {
 public:

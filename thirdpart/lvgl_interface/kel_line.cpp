@@ -1,8 +1,8 @@
-#include "kel_line.h"
+#include "thirdpart/lvgl_interface/kel_line.h"
 
 #include <cstring>
 
-#include "kel_style.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
 
 namespace {
 lv_style_t* shared_line_style() {

@@ -1,7 +1,7 @@
-#include "kel_line_marks.h"
+#include "thirdpart/lvgl_interface/kel_line_marks.h"
 
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 kel_dot::kel_dot(kel_obj* parent, int16_t x, int16_t y) : kel_line(parent) { set_points2(x, y, x, (int16_t)(y + 1)); }
 

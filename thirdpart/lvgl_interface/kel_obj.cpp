@@ -1,9 +1,9 @@
-#include "kel_obj.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
 
-#include "console_log.h"
-#include "global_mutexes.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 // Gives the toolkit side access to the wrapper's back record.
 struct kel_obj_ui_access {

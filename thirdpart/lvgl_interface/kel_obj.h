@@ -4,8 +4,8 @@
 // queue, the deferred-destruction list) and stays free of the toolkit header, so that
 // the cell library can use it; the toolkit side (attachment, events, geometry) lives in
 // kel_obj.cpp and kel_obj_ui.h.
-#include "DataCellBase.h"
-#include "named_lock.h"
+#include "data/sys_param/DataCellBase.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
 
-#include "console_log.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 kel_obj* g_screen = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Designates one style, a wrapper's local style for a selector or a caller-owned record, and
 // sets properties on it; the helper owns nothing.
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 class kel_obj;
 

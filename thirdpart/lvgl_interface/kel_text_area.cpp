@@ -1,8 +1,8 @@
-#include "kel_text_area.h"
+#include "thirdpart/lvgl_interface/kel_text_area.h"
 
-#include "kasv_font_manager.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 kel_text_area::kel_text_area(kel_obj* parent) : kel_text_area(parent ? parent->obj : nullptr) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 // A borderless, transparent multi-line text box that never scrolls past its text.
-#include "kel_obj.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
 
 class kel_text_area : public kel_obj {
 public:

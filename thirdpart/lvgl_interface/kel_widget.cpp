@@ -1,11 +1,11 @@
-#include "kel_widget.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
 
-#include "kel_backdrop.h"
+#include "thirdpart/lvgl_interface/kel_backdrop.h"
 
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 kel_widget::kel_widget(kel_obj* parent) { kel_widget::create(parent); }
 

@@ -1,10 +1,10 @@
-#include "kel_widget_title.h"
+#include "thirdpart/lvgl_interface/kel_widget_title.h"
 
 #include <cstdio>
 
-#include "kel_label.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 kel_widget_title::kel_widget_title(kel_obj* parent, const char* text) : kel_widget(parent) {
     title = new kel_label(this, 16, text);

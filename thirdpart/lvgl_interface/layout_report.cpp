@@ -1,4 +1,4 @@
-#include "layout_report.h"
+#include "thirdpart/lvgl_interface/layout_report.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "lv_layout_check.h"
-#include "lvgl.h"
+#include "toolkit/lv_layout_check.h"
+#include "toolkit/lvgl.h"
 
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scale_bilinear.h"
+#include "thirdpart/lvgl_interface/scale_bilinear.h"
 
 #include <cstring>
 #include <vector>

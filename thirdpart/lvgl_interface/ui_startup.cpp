@@ -1,17 +1,17 @@
-#include "ui_startup.h"
+#include "thirdpart/lvgl_interface/ui_startup.h"
 
 #include <vector>
 
-#include "global_mutexes.h"
-#include "kel_custom_events.h"
-#include "kel_obj.h"
-#include "layout_report.h"
-#include "lv_ft_glue.h"
-#include "lv_port_disp.h"
-#include "lv_port_picture.h"
-#include "named_lock.h"
-#include "pixel_blend.h"
-#include "ViewUpdateManager.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "thirdpart/lvgl_interface/layout_report.h"
+#include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "base/named_lock.h"
+#include "runtime_utils/pixel_blend.h"
+#include "data/sys_param/ViewUpdateManager.h"
 
 namespace {
 lv_img_dsc_t mouse_dsc[2];

@@ -1,6 +1,6 @@
 #pragma once
 // The UI set-up, run once before any UI object exists, and one cycle of the UI thread.
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 // lv_init, the display port, the start-up fonts, the mouse pointer and watermark pictures,
 // the custom events. Returns the display.

@@ -1,4 +1,4 @@
-#include "app_pictures.h"
+#include "tools/picture_gen/app_pictures.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // faces of the twenty applications (launcher, toolbar editor and toolbar), the recording and
 // playback buttons of the record and navigation windows, the top bar's APPS button and its
 // logo plate with the program's monogram. All our own flat vector drawings.
-#include "picture_canvas.h"
+#include "tools/picture_gen/picture_canvas.h"
 
 #include <string>
 #include <vector>

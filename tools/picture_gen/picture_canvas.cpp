@@ -1,4 +1,4 @@
-#include "picture_canvas.h"
+#include "tools/picture_gen/picture_canvas.h"
 
 #include <algorithm>
 #include <cmath>

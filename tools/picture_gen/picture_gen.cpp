@@ -4,10 +4,10 @@
 // faces, playback buttons, the logo) are drawn in app_pictures.cpp.
 #include <png.h>
 
-#include "app_pictures.h"
-#include "keyboard_test_table.h"
-#include "meas_lib.h"
-#include "picture_canvas.h"
+#include "tools/picture_gen/app_pictures.h"
+#include "usr_lib/widget/keyboard_test_table.h"
+#include "meas_lib/meas_lib.h"
+#include "tools/picture_gen/picture_canvas.h"
 
 #include <algorithm>
 #include <cmath>

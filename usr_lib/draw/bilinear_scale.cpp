@@ -1,4 +1,4 @@
-#include "bilinear_scale.h"
+#include "usr_lib/draw/bilinear_scale.h"
 
 #include <cstring>
 #include <vector>

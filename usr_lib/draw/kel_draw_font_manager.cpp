@@ -1,9 +1,9 @@
-#include "kel_draw_font_manager.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
 
 void kel_draw_font_base::set_size(int16_t s) {
     size = s;

@@ -4,9 +4,9 @@
 // cache; callers that blend a glyph hold ft_painter_mutex() from get_glyph to the blend.
 #include <cstdint>
 
-#include "Singleton_template.h"
-#include "lv_ft_glue.h"
-#include "lvgl.h"
+#include "runtime_utils/Singleton_template.h"
+#include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
+#include "toolkit/lvgl.h"
 
 class kel_draw_font_base {
 public:

@@ -1,7 +1,7 @@
-#include "kel_drawing_board.h"
+#include "usr_lib/draw/kel_drawing_board.h"
 
-#include "kel_img_data.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "toolkit/lvgl.h"
 
 kel_drawing_board::kel_drawing_board(kel_obj* parent, int width, int height) : kel_img(parent, width, height, 0) {
     // The canvas blends its alpha: what is not drawn shows the waveform beneath.

@@ -1,4 +1,4 @@
-#include "txt_painter.h"
+#include "usr_lib/draw/txt_painter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <mutex>
 
-#include "console_log.h"
-#include "kel_draw_font_manager.h"
+#include "base/console_log.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
 
 namespace {
 

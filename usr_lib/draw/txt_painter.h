@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "wave_canvas.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 struct painter_rect {
     int x1, y1, x2, y2;

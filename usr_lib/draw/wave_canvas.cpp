@@ -1,4 +1,4 @@
-#include "wave_canvas.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 uint32_t* plain_canvas::get_pix_ptr(int x, int y) {
     const long off = (long)y * kWidth + x;

@@ -6,11 +6,11 @@
 // its arrows exist. Display is the keyboard's text area (cursor_left/right/up/down).
 #include <cstdint>
 
-#include "console_log.h"
-#include "kel_obj.h"
-#include "knob_led.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "usr_lib/widget/knob_led.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 template <class Display>
 class hex_keyboard_cursor {

@@ -1,14 +1,14 @@
-#include "kel_add_sub_box.h"
+#include "usr_lib/widget/kel_add_sub_box.h"
 
 #include <string>
 
-#include "console_log.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 kel_img_set folder_set(const char* normal, const char* hold, const char* hover) {

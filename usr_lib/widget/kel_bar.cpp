@@ -1,10 +1,10 @@
-#include "kel_bar.h"
+#include "usr_lib/widget/kel_bar.h"
 
 #include <cstdio>
 #include <string>
 
-#include "kel_btn.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kShortFill = 10;

@@ -1,7 +1,7 @@
-#include "kel_btn_title.h"
+#include "usr_lib/widget/kel_btn_title.h"
 
-#include "kel_label.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 kel_btn_title::kel_btn_title(kel_obj* parent, const char* title, const kel_img_set& c, const kel_img_set& n,
                              bool checkable, uint8_t lay)

@@ -1,9 +1,9 @@
-#include "kel_catalog_btn.h"
+#include "usr_lib/widget/kel_catalog_btn.h"
 
 #include <string>
 
-#include "kel_label.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 std::string picture(const char* name) { return std::string("/run/media/mmcblk0p7/oscillograph/picture_suc/") + name; }

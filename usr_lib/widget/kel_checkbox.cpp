@@ -1,9 +1,9 @@
-#include "kel_checkbox.h"
+#include "usr_lib/widget/kel_checkbox.h"
 
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 kel_checkbox::kel_checkbox(kel_obj* parent, const char* text) : kel_widget(parent) {
     btn = new kel_btn(this,

@@ -1,8 +1,8 @@
-#include "kel_color_adj.h"
+#include "usr_lib/widget/kel_color_adj.h"
 
-#include "kel_img.h"
-#include "kel_slider.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_slider.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kBackPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/window/back_btn_bg.png";

@@ -1,11 +1,11 @@
-#include "kel_color_wheel_win.h"
+#include "usr_lib/widget/kel_color_wheel_win.h"
 
-#include "YControl.h"
-#include "kel_color_wheel.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_color_wheel.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "kel_cycle_bar.h"
+#include "usr_lib/widget/kel_cycle_bar.h"
 
-#include "global_mutexes.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <mutex>
 

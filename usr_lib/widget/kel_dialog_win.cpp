@@ -1,13 +1,13 @@
-#include "kel_dialog_win.h"
+#include "usr_lib/widget/kel_dialog_win.h"
 
 #include <cstdio>
 
-#include "dialog_content.h"
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr int kOkText = 46;

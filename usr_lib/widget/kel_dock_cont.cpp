@@ -1,9 +1,9 @@
-#include "kel_dock_cont.h"
+#include "usr_lib/widget/kel_dock_cont.h"
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_dock_window.h"
-#include "kel_window.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_window.h"
+#include "usr_lib/widget/kel_window.h"
 
 #include <algorithm>
 #include <cstdio>

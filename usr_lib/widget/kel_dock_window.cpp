@@ -1,15 +1,15 @@
-#include "kel_dock_window.h"
+#include "usr_lib/widget/kel_dock_window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 std::vector<kel_dock_window*>& split_window_list() {
     static std::vector<kel_dock_window*> l;

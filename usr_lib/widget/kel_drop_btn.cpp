@@ -1,19 +1,19 @@
-#include "kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "Assistant.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_list.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "kel_soft_keyboard_unit.h"
-#include "lvgl.h"
-#include "popup_registry.h"
+#include "usr_lib/Assistant.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_list.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/popup_registry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "kel_drop_btn_spinbox_title.h"
+#include "usr_lib/widget/kel_drop_btn_spinbox_title.h"
 
-#include "kel_drop_btn.h"
-#include "kel_spinbox_copy.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kArrowRoom = 36;

@@ -1,13 +1,13 @@
-#include "kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
 
 #include <algorithm>
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_label.h"
-#include "kel_line_edit_box.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kRowsPerColumn = 6;

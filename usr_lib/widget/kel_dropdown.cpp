@@ -1,15 +1,15 @@
-#include "kel_dropdown.h"
+#include "usr_lib/widget/kel_dropdown.h"
 
 #include <cstdio>
 #include <string>
 
-#include "kasv_font_manager.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_line_edit_box.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const std::string kBackground = std::string(kWidgetPictures) + "dropdown/dropdown_bg.png";

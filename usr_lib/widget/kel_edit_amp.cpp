@@ -1,11 +1,11 @@
-#include "kel_edit_amp.h"
+#include "usr_lib/widget/kel_edit_amp.h"
 
-#include "console_log.h"
-#include "keyboard_text.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_soft_keyboard_amp.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "usr_lib/widget/keyboard_text.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_soft_keyboard_amp.h"
+#include "toolkit/lvgl.h"
 
 kel_edit_amp::kel_edit_amp(kel_obj* parent, const char* t, int16_t width) : kel_line_edit(parent, width) {
     copy_text_bounded(title, sizeof title, t);

@@ -1,9 +1,9 @@
-#include "kel_even_label.h"
+#include "usr_lib/widget/kel_even_label.h"
 
-#include "console_log.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 kel_even_label::kel_even_label(kel_obj* parent) : kel_widget(parent) {}
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kel_widget.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
 
 class kel_label;
 

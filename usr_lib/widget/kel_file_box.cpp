@@ -1,18 +1,18 @@
-#include "kel_file_box.h"
+#include "usr_lib/widget/kel_file_box.h"
 
 #include <algorithm>
 
-#include "console_log.h"
-#include "dialog_content.h"
-#include "file_chooser.h"
-#include "kel_btn.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_label.h"
-#include "kel_line_edit.h"
-#include "kel_obj_sample.h"
-#include "kel_window.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "utils/language/dialog_content.h"
+#include "usr_lib/widget/file_chooser.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_window.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kTextBrowse = 30;

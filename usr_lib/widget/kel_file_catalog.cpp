@@ -1,7 +1,7 @@
-#include "kel_file_catalog.h"
+#include "usr_lib/widget/kel_file_catalog.h"
 
-#include "kel_catalog_btn.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_catalog_btn.h"
+#include "toolkit/lvgl.h"
 
 kel_file_catalog::kel_file_catalog(kel_obj* parent, const std::string& path, const std::string& name, bool show)
     : kel_widget(parent), show_root(show), root_path(path), root_name(name) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "file_catalog.h"
-#include "kel_widget.h"
+#include "usr_lib/file_catalog.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
 
 class kel_catalog_btn;
 

@@ -1,14 +1,14 @@
-#include "kel_file_list.h"
+#include "usr_lib/widget/kel_file_list.h"
 
 #include <algorithm>
 
-#include "console_log.h"
-#include "dialog_content.h"
-#include "kel_custom_events.h"
-#include "kel_file_list_cont.h"
-#include "kel_key_line_edit.h"
-#include "kel_table_slider.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_file_list_cont.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_table_slider.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kFolderText = 1; // the type text of a folder entry

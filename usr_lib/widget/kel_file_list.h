@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "file_list_view.h"
-#include "kel_file_system.h"
+#include "usr_lib/widget/file_list_view.h"
+#include "plugins/storage/kel_file_system.h"
 
 class kel_file_list_cont;
 class kel_table_slider;

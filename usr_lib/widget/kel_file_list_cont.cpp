@@ -1,9 +1,9 @@
-#include "kel_file_list_cont.h"
+#include "usr_lib/widget/kel_file_list_cont.h"
 
-#include "kel_checkbox.h"
-#include "kel_label.h"
-#include "kel_widget.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const std::string kListFolder = "/run/media/mmcblk0p7/oscillograph/picture_suc/storage/file_list/";

@@ -1,8 +1,8 @@
-#include "kel_file_list_title.h"
+#include "usr_lib/widget/kel_file_list_title.h"
 
-#include "kel_checkbox.h"
-#include "kel_file_list.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "usr_lib/widget/kel_file_list.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kHeaderBg = "/run/media/mmcblk0p7/oscillograph/picture_suc/storage/file_list/file_list_title_bg.png";

@@ -1,13 +1,13 @@
-#include "kel_file_options.h"
+#include "usr_lib/widget/kel_file_options.h"
 
 #include <mutex>
 #include <string>
 
-#include "kel_btn_title.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "lvgl.h"
-#include "utility_basic_control.h"
+#include "usr_lib/widget/kel_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "toolkit/lvgl.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 constexpr const char* kFolder = "/run/media/mmcblk0p7/oscillograph/picture_suc/storage/file_explorer/";

@@ -1,15 +1,15 @@
-#include "kel_full_keyboard.h"
+#include "usr_lib/widget/kel_full_keyboard.h"
 
 #include <cstring>
 #include <string>
 
-#include "keyboard_text.h"
-#include "kel_custom_events.h"
-#include "kel_input_textarea.h"
-#include "kel_keyboard.h"
-#include "kel_obj_sample.h"
-#include "kel_soft_keyboard_base.h"
-#include "lvgl.h"
+#include "usr_lib/widget/keyboard_text.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "toolkit/lvgl.h"
 
 kel_full_keyboard::kel_full_keyboard(kel_obj* parent, const char* title, char* out, uint8_t size)
     : kel_window(gScreen(), kWindowTitleHeight, kKeyboardMenu, true, true, false), out_text(out), out_size(size) {

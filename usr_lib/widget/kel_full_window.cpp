@@ -1,11 +1,11 @@
-#include "kel_full_window.h"
+#include "usr_lib/widget/kel_full_window.h"
 
 #include <algorithm>
 
-#include "kel_dock_cont.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 kel_img* preview = nullptr;

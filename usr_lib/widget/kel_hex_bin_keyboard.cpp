@@ -1,18 +1,18 @@
-#include "kel_hex_bin_keyboard.h"
+#include "usr_lib/widget/kel_hex_bin_keyboard.h"
 
 #include <cstring>
 #include <string>
 
-#include "console_log.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_hex_bin_textarea.h"
-#include "kel_keyboard.h"
-#include "kel_obj_sample.h"
-#include "kel_matrix_btns.h"
-#include "kel_soft_keyboard_base.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_hex_bin_textarea.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "kel_hex_bin_textarea.h"
+#include "usr_lib/widget/kel_hex_bin_textarea.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "kasv_font_manager.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

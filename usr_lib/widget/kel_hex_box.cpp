@@ -1,17 +1,17 @@
-#include "kel_hex_box.h"
+#include "usr_lib/widget/kel_hex_box.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_hex_bin_keyboard.h"
-#include "kel_hex_bin_textarea.h"
-#include "kel_key_line_edit.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_hex_bin_keyboard.h"
+#include "usr_lib/widget/kel_hex_bin_textarea.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 namespace {
 constexpr char kCycle[] = "0123456789ABCDEFX";

@@ -1,9 +1,9 @@
-#include "kel_hex_box_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
 
-#include "kel_custom_events.h"
-#include "kel_hex_box.h"
-#include "kel_line_edit_box.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_hex_box.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "toolkit/lvgl.h"
 
 kel_hex_box_title::kel_hex_box_title(kel_obj* parent, const char* title, uint8_t b, uint8_t g, int16_t w,
                                      uint8_t lay)

@@ -1,9 +1,9 @@
-#include "kel_hexbox.h"
+#include "usr_lib/widget/kel_hexbox.h"
 
 #include <cstdio>
 
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 namespace {
 constexpr uint8_t kMaxDigits = 8;

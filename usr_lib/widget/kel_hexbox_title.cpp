@@ -1,8 +1,8 @@
-#include "kel_hexbox_title.h"
+#include "usr_lib/widget/kel_hexbox_title.h"
 
-#include "kel_hexbox.h"
-#include "kel_line_edit_box.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_hexbox.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "toolkit/lvgl.h"
 
 kel_hexbox_title::kel_hexbox_title(kel_obj* parent, const char* title, uint8_t d, int16_t w, uint8_t lay)
     : kel_widget_title(parent, title), digits(d), width(w), layout(lay) {

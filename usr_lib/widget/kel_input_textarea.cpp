@@ -1,13 +1,13 @@
-#include "kel_input_textarea.h"
+#include "usr_lib/widget/kel_input_textarea.h"
 
 #include <cstring>
 #include <string>
 
-#include "PromptManager.h"
-#include "console_log.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kel_img.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class kel_label;
 

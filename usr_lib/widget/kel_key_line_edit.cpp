@@ -1,15 +1,15 @@
-#include "kel_key_line_edit.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
 
 #include <cstring>
 
-#include "console_log.h"
-#include "input_records.h"
-#include "keyboard_text.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_soft_keyboard_amp.h"
-#include "kel_soft_keyboard_unit.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "usr_lib/widget/keyboard_text.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_soft_keyboard_amp.h"
+#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // deleting the field closes it.
 #include <cstdint>
 
-#include "Assistant.h"
-#include "keyboard_limits.h"
-#include "kel_line_edit.h"
+#include "usr_lib/Assistant.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "usr_lib/widget/kel_line_edit.h"
 
 class kel_soft_keyboard_base;
 

@@ -1,8 +1,8 @@
-#include "kel_key_line_edit_title.h"
+#include "usr_lib/widget/kel_key_line_edit_title.h"
 
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_line_edit_box.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
 
 namespace {
 constexpr uint8_t kResultSize = 10;

@@ -1,10 +1,10 @@
-#include "kel_keyboard.h"
+#include "usr_lib/widget/kel_keyboard.h"
 
 #include <cstring>
 #include <string>
 
-#include "kel_input_textarea.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "kel_keyboard_full.h"
+#include "usr_lib/widget/kel_keyboard_full.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "kel_input_textarea.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

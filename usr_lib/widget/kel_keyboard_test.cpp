@@ -1,16 +1,16 @@
-#include "kel_keyboard_test.h"
+#include "usr_lib/widget/kel_keyboard_test.h"
 
-#include "HW_TaskManager.h"
-#include "console_log.h"
-#include "KeyPanel.h"
-#include "LanguageDialogContent.h"
-#include "PanelLedControl.h"
-#include "hw_command_table.h"
-#include "kas_event.h"
-#include "kel_label.h"
-#include "kel_utility_control.h"
-#include "keyboard_test_table.h"
-#include "lvgl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/hardware/hw_command_table.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "utils/utility/kel_utility_control.h"
+#include "usr_lib/widget/keyboard_test_table.h"
+#include "toolkit/lvgl.h"
 
 #include <mutex>
 #include <string>

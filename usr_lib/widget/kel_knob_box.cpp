@@ -1,11 +1,11 @@
-#include "kel_knob_box.h"
+#include "usr_lib/widget/kel_knob_box.h"
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_line_edit_box.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kFieldWidth = 120;

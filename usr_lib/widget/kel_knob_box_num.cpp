@@ -1,14 +1,14 @@
-#include "kel_knob_box_num.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "Assistant.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr size_t kTextBufSize = 20;

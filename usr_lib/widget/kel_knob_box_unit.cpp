@@ -1,13 +1,13 @@
-#include "kel_knob_box_unit.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
-#include "Assistant.h"
-#include "kel_custom_events.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "kel_label_edit.h"
+#include "usr_lib/widget/kel_label_edit.h"
 
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_line_edit.h"
-#include "kel_text_edit.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit.h"
+#include "usr_lib/widget/kel_text_edit.h"
+#include "toolkit/lvgl.h"
 
 kel_label_edit::kel_label_edit(kel_obj* parent, const char* text) : kel_img(parent, kLabelPlateOff) {
     caption = new kel_label(this, 16, text);

@@ -1,6 +1,6 @@
-#include "kel_label_edit_win.h"
+#include "usr_lib/widget/kel_label_edit_win.h"
 
-#include "kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
 
 namespace {
 kel_label_edit_win* g_win = nullptr;

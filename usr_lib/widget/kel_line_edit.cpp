@@ -1,13 +1,13 @@
-#include "kel_line_edit.h"
+#include "usr_lib/widget/kel_line_edit.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "kel_input_textarea.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "knob_led.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "usr_lib/widget/knob_led.h"
+#include "toolkit/lvgl.h"
 
 kel_line_edit::kel_line_edit(kel_obj* parent, int16_t width) : kel_img(parent, kEditOffPicture) {
     led_enable = 1;

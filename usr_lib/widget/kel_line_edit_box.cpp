@@ -1,8 +1,8 @@
-#include "kel_line_edit_box.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
 
-#include "kel_label.h"
-#include "kel_line_edit.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit.h"
+#include "toolkit/lvgl.h"
 
 void place_captioned_field(kel_widget_title* box, kel_obj* field, uint8_t layout, bool caption_width) {
     if (!field || !field->obj)

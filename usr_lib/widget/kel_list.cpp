@@ -1,11 +1,11 @@
-#include "kel_list.h"
+#include "usr_lib/widget/kel_list.h"
 
 #include <cstdio>
 
-#include "console_log.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 kel_list::kel_list(kel_obj* parent, int count, const char* const* texts, int items_per_column)
     : kel_one_check_btns(parent, count, items_per_column, false), list_count(count) {

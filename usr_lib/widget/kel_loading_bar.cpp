@@ -1,8 +1,8 @@
-#include "kel_loading_bar.h"
+#include "usr_lib/widget/kel_loading_bar.h"
 
-#include "LoadingBar.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "runtime_utils/LoadingBar.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 lv_style_t bg_style;

@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen loading bar: mirrors the LoadingBar state into a toolkit bar on the top layer
 // every UI pass, and advances it by itself for waits of open length.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 struct _lv_obj_t;
 typedef struct _lv_obj_t lv_obj_t;

@@ -1,14 +1,14 @@
-#include "kel_matrix_btns.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "console_log.h"
-#include "global_mutexes.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "named_lock.h"
-#include "web_keyboard_list.h"
+#include "base/console_log.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "base/named_lock.h"
+#include "usr_lib/widget/web_keyboard_list.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "kel_msgbox.h"
+#include "usr_lib/widget/kel_msgbox.h"
 
 #include <cstring>
 
-#include "dialog_content.h"
-#include "kel_backdrop.h"
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_style.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_backdrop.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 char g_title[50];

@@ -1,9 +1,9 @@
-#include "kel_one_check_box.h"
+#include "usr_lib/widget/kel_one_check_box.h"
 
-#include "kel_label.h"
-#include "kel_line_edit_box.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kOneTrack = 255;

@@ -1,10 +1,10 @@
-#include "kel_one_check_btns.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
 
 #include <string>
 
-#include "console_log.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 kel_img_set widget_img_set(const char* normal, const char* hold, const char* hover) {
     const std::string d = kWidgetPictures;

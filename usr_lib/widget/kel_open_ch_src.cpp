@@ -1,11 +1,11 @@
-#include "kel_open_ch_src.h"
+#include "usr_lib/widget/kel_open_ch_src.h"
 
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kChannels = 8;

@@ -1,11 +1,11 @@
-#include "kel_page_index_edit.h"
+#include "usr_lib/widget/kel_page_index_edit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kel_custom_events.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 kel_page_index_edit::kel_page_index_edit(kel_obj* parent, const keyboard_text_limits* limits, int16_t width)
     : kel_text_key_edit(parent, limits, width) {

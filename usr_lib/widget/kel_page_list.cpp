@@ -1,4 +1,4 @@
-#include "kel_page_list.h"
+#include "usr_lib/widget/kel_page_list.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_page_index_edit.h"
-#include "lvgl.h"
-#include "utility_basic_control.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_page_index_edit.h"
+#include "toolkit/lvgl.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "kel_page_table.h"
+#include "usr_lib/widget/kel_page_table.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "kasv_font_manager.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_slider_table.h"
-#include "kel_table.h"
-#include "kel_table_title.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "usr_lib/widget/kel_table.h"
+#include "usr_lib/widget/kel_table_title.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint16_t kCellFont = 12;

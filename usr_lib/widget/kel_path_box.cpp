@@ -1,9 +1,9 @@
-#include "kel_path_box.h"
+#include "usr_lib/widget/kel_path_box.h"
 
-#include "kel_label.h"
-#include "kel_path_edit.h"
-#include "lvgl.h"
-#include "storage.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_path_edit.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/storage.h"
 
 kel_path_box::kel_path_box(kel_obj* parent, const char* caption, uint16_t w, uint32_t mask, uint8_t lay)
     : kel_widget_title(parent, caption), width(w), layout(lay) {

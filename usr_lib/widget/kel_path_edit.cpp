@@ -1,12 +1,12 @@
-#include "kel_path_edit.h"
+#include "usr_lib/widget/kel_path_edit.h"
 
-#include "file_chooser.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_window.h"
-#include "lvgl.h"
+#include "usr_lib/widget/file_chooser.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_window.h"
+#include "toolkit/lvgl.h"
 
 kel_path_edit::kel_path_edit(kel_obj* parent, const char*, int16_t width, uint32_t mask)
     : kel_line_edit(parent, width), type_mask(mask) {

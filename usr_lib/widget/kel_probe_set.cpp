@@ -1,13 +1,13 @@
-#include "kel_probe_set.h"
+#include "usr_lib/widget/kel_probe_set.h"
 
-#include "ProbeControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 kel_probe_set* g_instance = nullptr;

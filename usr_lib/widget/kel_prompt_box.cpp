@@ -1,7 +1,7 @@
-#include "kel_prompt_box.h"
+#include "usr_lib/widget/kel_prompt_box.h"
 
-#include "kel_dock_cont.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint8_t kBoxAlpha = 170;

@@ -1,12 +1,12 @@
-#include "kel_prompt_message.h"
+#include "usr_lib/widget/kel_prompt_message.h"
 
-#include "dev_time.h"
-#include "global_mutexes.h"
-#include "kel_loading_bar.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "named_lock.h"
-#include "ui_startup.h"
+#include "base/dev_time.h"
+#include "base/global_mutexes.h"
+#include "usr_lib/widget/kel_loading_bar.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "base/named_lock.h"
+#include "thirdpart/lvgl_interface/ui_startup.h"
 
 namespace {
 constexpr std::int32_t kEmptyPriority = 255;

@@ -1,11 +1,11 @@
-#include "kel_roller.h"
+#include "usr_lib/widget/kel_roller.h"
 
 #include <cstdio>
 #include <string>
 
-#include "kasv_font_manager.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "kel_search_time.h"
+#include "usr_lib/widget/kel_search_time.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "AcquireControl.h"
-#include "Assistant.h"
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_custom_events.h"
-#include "knob_keys.h"
+#include "core/acquire/AcquireControl.h"
+#include "usr_lib/Assistant.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/knob_keys.h"
 
 namespace {
 constexpr uint16_t kUnitSeconds = 1;

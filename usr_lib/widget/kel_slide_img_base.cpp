@@ -1,9 +1,9 @@
-#include "kel_slide_img_base.h"
+#include "usr_lib/widget/kel_slide_img_base.h"
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kSlideUp = 7, kSlideDown = 8;

@@ -1,11 +1,11 @@
-#include "kel_slider.h"
+#include "usr_lib/widget/kel_slider.h"
 
 #include <cstdio>
 #include <string>
 
-#include "kel_bar.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_bar.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint8_t kValueAbove = 0, kValueBelow = 1, kLabelsBefore = 2, kValueAfter = 3, kNoLabels = 4;

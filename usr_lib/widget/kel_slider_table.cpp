@@ -1,14 +1,14 @@
-#include "kel_slider_table.h"
+#include "usr_lib/widget/kel_slider_table.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_table.h"
-#include "kel_table_slider.h"
-#include "kel_table_title.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_table.h"
+#include "usr_lib/widget/kel_table_slider.h"
+#include "usr_lib/widget/kel_table_title.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint16_t kDefaultRowHeight = 34;

@@ -1,8 +1,8 @@
-#include "kel_soft_keyboard_amp.h"
+#include "usr_lib/widget/kel_soft_keyboard_amp.h"
 
-#include "kel_input_textarea.h"
-#include "kel_keyboard.h"
-#include "kel_matrix_btns.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
 
 namespace {
 constexpr const char* kAmpUnits[] = {"mVpp", "dBm", "\n", "Vpp", "\n", "mVrms", "\n", "Vrms"};

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kel_window.h"
+#include "usr_lib/widget/kel_window.h"
 
 class kel_input_textarea;
 

@@ -1,13 +1,13 @@
-#include "kel_soft_keyboard_full.h"
+#include "usr_lib/widget/kel_soft_keyboard_full.h"
 
 #include <cstring>
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_input_textarea.h"
-#include "kel_keyboard_full.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard_full.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 kel_soft_keyboard_full::kel_soft_keyboard_full(kel_obj* parent, const char* title, char* out, uint8_t size)
     : kel_soft_keyboard_base(parent, title, out, size) {

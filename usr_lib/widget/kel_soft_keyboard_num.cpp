@@ -1,16 +1,16 @@
-#include "kel_soft_keyboard_num.h"
+#include "usr_lib/widget/kel_soft_keyboard_num.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "PromptManager.h"
-#include "keyboard_text.h"
-#include "kel_input_textarea.h"
-#include "kel_keyboard_num.h"
-#include "kel_matrix_btns_grid.h"
-#include "lvgl.h"
+#include "utils/language/PromptManager.h"
+#include "usr_lib/widget/keyboard_text.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard_num.h"
+#include "usr_lib/widget/kel_matrix_btns_grid.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

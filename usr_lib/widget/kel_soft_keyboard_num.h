@@ -4,9 +4,9 @@
 // In text mode the Def/Max/Min texts and the typed text pass unchecked.
 #include <string>
 
-#include "Assistant.h"
-#include "keyboard_limits.h"
-#include "kel_soft_keyboard_num_base.h"
+#include "usr_lib/Assistant.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "usr_lib/widget/kel_soft_keyboard_num_base.h"
 
 // What set_out_text did.
 enum : int {

@@ -1,11 +1,11 @@
-#include "kel_soft_keyboard_num_base.h"
+#include "usr_lib/widget/kel_soft_keyboard_num_base.h"
 
 #include <cstring>
 
-#include "kel_input_textarea.h"
-#include "kel_keyboard_num.h"
-#include "kel_matrix_btns_grid.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard_num.h"
+#include "usr_lib/widget/kel_matrix_btns_grid.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kEditCaptions[] = {"Backspace", "<left>", "<righ>", "Clear"};

@@ -1,12 +1,12 @@
-#include "kel_soft_keyboard_unit.h"
+#include "usr_lib/widget/kel_soft_keyboard_unit.h"
 
 #include <cstring>
 #include <string>
 
-#include "keyboard_text.h"
-#include "kel_input_textarea.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "usr_lib/widget/keyboard_text.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 kel_soft_keyboard_unit::kel_soft_keyboard_unit(kel_obj* parent, const keyboard_limits& lim, char* out, uint8_t size,
                                                int16_t u)

@@ -1,14 +1,14 @@
-#include "kel_soft_keyboard_unit_special.h"
+#include "usr_lib/widget/kel_soft_keyboard_unit_special.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Assistant.h"
-#include "kel_input_textarea.h"
-#include "kel_keyboard_num.h"
-#include "kel_label.h"
-#include "kel_matrix_btns.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "toolkit/lvgl.h"
 
 kel_soft_keyboard_unit_special::kel_soft_keyboard_unit_special(kel_obj* parent, const char* title, char* out,
                                                                uint8_t size)

@@ -1,11 +1,11 @@
-#include "kel_source.h"
+#include "usr_lib/widget/kel_source.h"
 
 #include <mutex>
 
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "logic_analyzer_links.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/logic_analyzer_links.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kFirstDigital = 4, kLastDigital = 19;

@@ -4,8 +4,8 @@
 // analyzer is on.
 #include <cstdint>
 
-#include "kel_drop_btn_title.h"
-#include "kel_page.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_source : public kel_drop_btn_title {
 public:

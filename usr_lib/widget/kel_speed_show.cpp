@@ -1,9 +1,9 @@
-#include "kel_speed_show.h"
+#include "usr_lib/widget/kel_speed_show.h"
 
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "playback_links.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/playback_links.h"
 
 namespace {
 

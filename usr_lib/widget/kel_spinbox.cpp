@@ -1,13 +1,13 @@
-#include "kel_spinbox.h"
+#include "usr_lib/widget/kel_spinbox.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "knob_keys.h"
-#include "lvgl.h"
-#include "spin_format.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/spin_format.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "knob_keys.h"
-#include "lvgl.h"
-#include "spin_format.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/spin_format.h"
 
 namespace {
 constexpr uint32_t kCursorColour = 0x3399FF;

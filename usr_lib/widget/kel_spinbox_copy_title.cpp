@@ -1,9 +1,9 @@
-#include "kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
 
-#include "kel_custom_events.h"
-#include "kel_line_edit_box.h"
-#include "kel_spinbox_copy.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "toolkit/lvgl.h"
 
 kel_spinbox_copy_title::kel_spinbox_copy_title(kel_obj* parent, const char* title, int16_t width, uint8_t digits,
                                                int8_t max_bit, int8_t min_bit, uint8_t kind, uint8_t layout)

@@ -1,13 +1,13 @@
-#include "kel_switch.h"
+#include "usr_lib/widget/kel_switch.h"
 
 #include <cstdio>
 
-#include "dialog_content.h"
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_line_edit_box.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kDialogOn = 58, kDialogOff = 59;

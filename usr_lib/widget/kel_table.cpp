@@ -1,13 +1,13 @@
-#include "kel_table.h"
+#include "usr_lib/widget/kel_table.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "kasv_font_manager.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint32_t kEvenRow = 0x3C414B, kOddRow = 0x282D37, kSelectedRow = 0x3399FF, kCellBg = 0x1A1A1A;

@@ -1,12 +1,12 @@
-#include "kel_table_cell.h"
+#include "usr_lib/widget/kel_table_cell.h"
 
 #include <algorithm>
 
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint32_t kCellBg = 0x32414B, kRowBg = 0x3C414B, kSelected = 0x3399FF;

@@ -1,12 +1,12 @@
-#include "kel_table_slider.h"
+#include "usr_lib/widget/kel_table_slider.h"
 
 #include <algorithm>
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const std::string kFolder = "/run/media/mmcblk0p7/oscillograph/picture_suc/decode/event_list/";

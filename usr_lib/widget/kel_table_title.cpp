@@ -1,11 +1,11 @@
-#include "kel_table_title.h"
+#include "usr_lib/widget/kel_table_title.h"
 
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_table.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_table.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kBodyY = 33;

@@ -1,13 +1,13 @@
-#include "kel_tabview.h"
+#include "usr_lib/widget/kel_tabview.h"
 
 #include <cstdio>
 #include <string>
 
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kOneTrack = 255;

@@ -1,15 +1,15 @@
-#include "kel_text_edit.h"
+#include "usr_lib/widget/kel_text_edit.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "PromptManager.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_soft_keyboard_full.h"
-#include "lvgl.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kPromptNameEmpty = 88;

@@ -1,11 +1,11 @@
-#include "kel_timebase_mode.h"
+#include "usr_lib/widget/kel_timebase_mode.h"
 
-#include "XControl.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_obj_sample.h"
-#include "kel_window.h"
-#include "lvgl.h"
+#include "core/horizontal/XControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_window.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint8_t kModeYT = 0, kModeXY = 1;

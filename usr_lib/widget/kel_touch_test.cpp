@@ -1,12 +1,12 @@
-#include "kel_touch_test.h"
+#include "usr_lib/widget/kel_touch_test.h"
 
-#include "LanguageDialogContent.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_utility_control.h"
-#include "keyboard_test_table.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "utils/utility/kel_utility_control.h"
+#include "usr_lib/widget/keyboard_test_table.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 #include <mutex>
 #include <string>

@@ -1,19 +1,19 @@
-#include "kel_window.h"
+#include "usr_lib/widget/kel_window.h"
 
 #include <algorithm>
 
-#include "floating_windows.h"
-#include "global_mutexes.h"
-#include "kel_custom_events.h"
-#include "kel_dock_window.h"
-#include "kel_full_window.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "lvgl.h"
-#include "named_lock.h"
-#include "utility_basic_control.h"
-#include "window_services.h"
+#include "usr_lib/widget/floating_windows.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_window.h"
+#include "usr_lib/widget/kel_full_window.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
+#include "base/named_lock.h"
+#include "utils/language/utility_basic_control.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 lv_point_t drag_point; // shared by all windows: one drag at a time

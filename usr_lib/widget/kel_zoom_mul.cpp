@@ -1,16 +1,16 @@
-#include "kel_zoom_mul.h"
+#include "usr_lib/widget/kel_zoom_mul.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "XControl.h"
-#include "area_zoom_links.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "core/horizontal/XControl.h"
+#include "usr_lib/widget/area_zoom_links.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

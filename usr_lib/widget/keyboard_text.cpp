@@ -1,11 +1,11 @@
-#include "keyboard_text.h"
+#include "usr_lib/widget/keyboard_text.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "Assistant.h"
+#include "usr_lib/Assistant.h"
 
 void formatCurrency(char out[30], double x) {
     if (!out)

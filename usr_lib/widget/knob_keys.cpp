@@ -1,6 +1,6 @@
-#include "knob_keys.h"
+#include "usr_lib/widget/knob_keys.h"
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 uint32_t active_keypad_key() {
     lv_indev_t* in = lv_indev_get_act();

@@ -2,7 +2,7 @@
 // The key of the keypad input being processed right now (the codes are in panel_keys.h).
 #include <cstdint>
 
-#include "panel_keys.h"
+#include "base/panel_keys.h"
 
 // The key of the keypad whose input is being processed (low 16 bits); 0 when no input device
 // is active or the active one is no keypad, so that an event sent by an owner carries no key.

@@ -1,8 +1,8 @@
-#include "knob_led.h"
+#include "usr_lib/widget/knob_led.h"
 
 #include <atomic>
 
-#include "PanelLedControl.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The knob A LED (KAE_LED_KNOB_A) that focused value fields light. Nothing without the panel
 // LED control.
-#include "panel_keys.h"
+#include "base/panel_keys.h"
 
 void knob_led_on();
 // Unfocus: off unless the cursor function keeps it lit (see set_knob_led_keeper).

@@ -1,10 +1,10 @@
-#include "popup_registry.h"
+#include "usr_lib/widget/popup_registry.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "kel_obj.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "spin_format.h"
+#include "usr_lib/widget/spin_format.h"
 
 #include <algorithm>
 #include <cfloat>

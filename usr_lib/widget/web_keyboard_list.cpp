@@ -1,10 +1,10 @@
-#include "web_keyboard_list.h"
+#include "usr_lib/widget/web_keyboard_list.h"
 
 #include <algorithm>
 
-#include "global_mutexes.h"
-#include "kel_matrix_btns.h"
-#include "named_lock.h"
+#include "base/global_mutexes.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "base/named_lock.h"
 
 std::vector<kel_matrix_btns*>& web_keyboard_list() {
     static std::vector<kel_matrix_btns*> list;

@@ -1,4 +1,4 @@
-#include "window_services.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "GestureAimModel.h"
+#include "utils/language/GestureAimModel.h"
 
-#include "PromptManager.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "utils/language/PromptManager.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 namespace {
 constexpr int PROMPT_WARNING_DISABLE = 42;

@@ -2,7 +2,7 @@
 // The gesture-aim switch: while on, touch gestures on the main waveform serve the area
 // trigger. Kept in the EEPROM; it cannot be switched on in scan or roll mode or while the
 // acquisition averages.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <functional>
 

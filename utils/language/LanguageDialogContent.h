@@ -1,7 +1,7 @@
 #pragma once
 // Dialog texts (keys "DIALOG_CONTENT_...") of the active language, from Dialog.xml.
-#include "LanguageXmlTexts.h"
-#include "Singleton_template.h"
+#include "utils/language/LanguageXmlTexts.h"
+#include "runtime_utils/Singleton_template.h"
 
 class LanguageDialogContent : public LanguageXmlTexts,
                               public Singleton_template<LanguageDialogContent> {

@@ -1,7 +1,7 @@
 #pragma once
 // Prompt-message texts (keys "MSG_...") of the active language, from PromptMessage.xml.
-#include "LanguageXmlTexts.h"
-#include "Singleton_template.h"
+#include "utils/language/LanguageXmlTexts.h"
+#include "runtime_utils/Singleton_template.h"
 
 class LanguagePromptMessage : public LanguageXmlTexts,
                               public Singleton_template<LanguagePromptMessage> {

@@ -1,6 +1,6 @@
-#include "LanguageXmlTexts.h"
+#include "utils/language/LanguageXmlTexts.h"
 
-#include "named_lock.h"
+#include "base/named_lock.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "PromptManager.h"
+#include "utils/language/PromptManager.h"
 
-#include "LanguagePromptMessage.h"
-#include "named_lock.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "base/named_lock.h"
 
 #include <cstring>
 

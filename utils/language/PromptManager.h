@@ -1,7 +1,7 @@
 #pragma once
 // The prompt-message queue: any thread queues a message by id (in the active language)
 // or as ready text; the prompt widgets take the newest of each queue every UI pass.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <atomic>
 #include <cstdint>

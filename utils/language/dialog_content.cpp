@@ -1,6 +1,6 @@
-#include "dialog_content.h"
+#include "utils/language/dialog_content.h"
 
-#include "LanguageDialogContent.h"
+#include "utils/language/LanguageDialogContent.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "kel_language_win.h"
+#include "utils/language/kel_language_win.h"
 
-#include "console_log.h"
-#include "language_package.h"
-#include "language_text_line.h"
-#include "sys_path.h"
+#include "base/console_log.h"
+#include "utils/language/language_package.h"
+#include "utils/language/language_text_line.h"
+#include "platform/sys_path.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "language_keyed_texts.h"
+#include "utils/language/language_keyed_texts.h"
 
-#include "cell_text.h"
-#include "console_log.h"
-#include "language_text_line.h"
-#include "sys_path.h"
+#include "data/sys_param/cell_text.h"
+#include "base/console_log.h"
+#include "utils/language/language_text_line.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

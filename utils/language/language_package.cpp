@@ -1,13 +1,13 @@
-#include "language_package.h"
+#include "utils/language/language_package.h"
 
-#include "LanguageDialogContent.h"
-#include "LanguagePromptMessage.h"
-#include "atomic_file.h"
-#include "console_log.h"
-#include "language_keyed_texts.h"
-#include "product_language.h"
-#include "sys_path.h"
-#include "utility_basic_control.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "platform/atomic_file.h"
+#include "base/console_log.h"
+#include "utils/language/language_keyed_texts.h"
+#include "utils/language/product_language.h"
+#include "platform/sys_path.h"
+#include "utils/language/utility_basic_control.h"
 
 #include <cstdio>
 #include <cstring>

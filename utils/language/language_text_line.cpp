@@ -1,6 +1,6 @@
-#include "language_text_line.h"
+#include "utils/language/language_text_line.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <cstring>
 

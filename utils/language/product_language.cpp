@@ -1,6 +1,6 @@
-#include "product_language.h"
+#include "utils/language/product_language.h"
 
-#include "PrivateConfig.h"
+#include "runtime_utils/PrivateConfig.h"
 
 int product_language_hidden(const char* display_name) {
     if (!display_name)

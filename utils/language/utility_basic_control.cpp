@@ -1,7 +1,7 @@
-#include "utility_basic_control.h"
+#include "utils/language/utility_basic_control.h"
 
-#include "language_package.h"
-#include "utility_basic_model.h"
+#include "utils/language/language_package.h"
+#include "utils/language/utility_basic_model.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 // The basic instrument settings: user-interface language, power-on behaviour code, restore
 // flag, key and touch beep, vertical expansion reference. Everything but the language switch
 // forwards to the cells of utility_basic_model.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

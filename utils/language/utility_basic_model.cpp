@@ -1,7 +1,7 @@
-#include "utility_basic_model.h"
+#include "utils/language/utility_basic_model.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The five basic instrument settings and their cells, created in this order (the two EEPROM
 // cells take their addresses in it): "language", "power_on_status", "restore_status",
 // "voice_status", "expand_status".
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

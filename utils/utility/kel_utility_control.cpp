@@ -1,8 +1,8 @@
-#include "kel_utility_control.h"
+#include "utils/utility/kel_utility_control.h"
 
-#include "TaskRegistry.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "base/TaskRegistry.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 namespace {
 

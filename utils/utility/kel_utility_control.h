@@ -5,8 +5,8 @@
 // controller keeps the clock-sync status consistent with its mode and the AUX function with
 // the pass/fail and voltmeter output switches, and runs the factory requests the remote
 // factory commands post, once a second on the acquisition thread.
-#include "DataCellIO.h"
-#include "Singleton_template.h"
+#include "data/sys_param/DataCellIO.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 #include <deque>

@@ -7,8 +7,8 @@
 //
 // Package kinds index every per-kind cell: 0 application, 1 FPGA bitstream, 2 key-panel
 // firmware, 3 power-board firmware, 4 file system, 5 kernel, 6 all-in-one package.
-#include "DataCellIO.h"
-#include "upgrade_core.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/app_upgrade/upgrade_core.h"
 
 #include <cstdint>
 #include <memory>

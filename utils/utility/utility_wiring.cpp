@@ -1,13 +1,13 @@
-#include "utility_wiring.h"
+#include "utils/utility/utility_wiring.h"
 
-#include "ChannelBoard.h"
-#include "KeyPanel.h"
-#include "PromptManager.h"
-#include "RearPanelClock.h"
-#include "TaskRegistry.h"
-#include "kel_utility_control.h"
-#include "power_control.h"
-#include "upgrade_build.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "utils/language/PromptManager.h"
+#include "platform/devices/RearPanelClock.h"
+#include "base/TaskRegistry.h"
+#include "utils/utility/kel_utility_control.h"
+#include "utils/power_control.h"
+#include "plugins/app_upgrade/upgrade_build.h"
 
 #include <functional>
 #include <string>

@@ -2,19 +2,19 @@
 // register operations and the simulated FPGA's read path (the link's transfer included):
 // at the default timebase (1 us/div, 2500 points per channel at 312.5 MSa/s, read 1:1)
 // and at 500 us/div (1.25 M points per channel, decimated by the read into 25000).
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "AcquireCoreProvider.h"
-#include "AcquireSystem.h"
-#include "BRISKA_FPGA.h"
-#include "ChannelOrder.h"
-#include "SimFpga.h"
-#include "SimReadPath.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "core/acquire/AcquireSystem.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimReadPath.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <benchmark/benchmark.h>
 

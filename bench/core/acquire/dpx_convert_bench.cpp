@@ -2,13 +2,13 @@
 // display thread runs it for every frame.
 #include <benchmark/benchmark.h>
 
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "dpx_image_convert.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "wave_palette.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/acquire/dpx_image_convert.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "usr_lib/wave_palette.h"
 
 #include <filesystem>
 #include <random>

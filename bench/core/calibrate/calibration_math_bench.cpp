@@ -1,7 +1,7 @@
 // The costly arithmetic of the factory calibrations at their capture sizes: the per-lane
 // square levels of a single-port capture (2,500,000 samples) and the eight lane fits of a
 // phase measurement (625,000 points each).
-#include "calibration_math.h"
+#include "core/calibrate/calibration_math.h"
 
 #include <benchmark/benchmark.h>
 

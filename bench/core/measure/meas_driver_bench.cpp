@@ -1,12 +1,12 @@
 // The measurement snapshot of four full analog records (what the acquisition thread spends
 // every 100 ms while four channels are on), and one reading added to a statistics window of
 // 10,000 values (what each displayed item costs per cycle), with the display rounding on.
-#include "MeasDriver.h"
-#include "MeasStatistics.h"
-#include "kel_meas_control.h"
-#include "meas_lib.h"
-#include "meas_rounding.h"
-#include "sys_param.h"
+#include "core/measure/MeasDriver.h"
+#include "base/MeasStatistics.h"
+#include "core/measure/kel_meas_control.h"
+#include "meas_lib/meas_lib.h"
+#include "usr_lib/meas_rounding.h"
+#include "data/sys_param/sys_param.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // One frame of the waveform area: the default window with CH1..CH4 drawn as traces (scan or
 // roll display), the graticule, and the copy into the write frame of the frame ring.
-#include "FrameRing.h"
-#include "WaveDisplayHooks.h"
-#include "WaveWindow.h"
-#include "wave_palette.h"
-#include "wave_views.h"
+#include "core/wave_display/FrameRing.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "usr_lib/wave_palette.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 #include <benchmark/benchmark.h>
 

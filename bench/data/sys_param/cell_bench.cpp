@@ -1,7 +1,7 @@
 // Getter paths: the validated read and an unchanged set sit on every model getter and
 // on every repeated UI action.
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // One 4096-sample base-wave upload on the generator link: the caller's time (queueing about
 // 4,100 words) and the time the sending thread takes to hand them all to the simulated
 // generator.
-#include "SimAwg.h"
-#include "SimFrontEnd.h"
-#include "awg_command_queue.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
-#include "temp_root.h"
+#include "sim/awg/SimAwg.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
+#include "tests/support/temp_root.h"
 
 #include <benchmark/benchmark.h>
 

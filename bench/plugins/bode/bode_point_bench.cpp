@@ -1,7 +1,7 @@
 // One Bode point: both channels' 70,000-sample records read from the simulated FPGA, two
 // 65,536-point FFTs, the gain and the phase difference.
-#include "bode_control.h"
-#include "sim_scope_bench.h"
+#include "plugins/bode/bode_control.h"
+#include "tests/support/sim_scope_bench.h"
 
 #include <benchmark/benchmark.h>
 

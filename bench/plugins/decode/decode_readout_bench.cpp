@@ -1,8 +1,8 @@
 // The record side of a four-bus read-out: 10,000 records a bus parsed from the FIFO bytes
 // (with a little garbage to resynchronise on) and published into the store, and the value
 // texts the event lists make of them.
-#include "DecodeFieldValues.h"
-#include "DecodeRecordStore.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "plugins/decode/DecodeRecordStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Costs of the record-level stages of the jitter library on full-size records.
-#include "ClockRecovery.h"
-#include "EyeDiagram.h"
-#include "Histogram.h"
-#include "JitterAnalysis.h"
+#include "plugins/jitter/ClockRecovery.h"
+#include "plugins/jitter/EyeDiagram.h"
+#include "plugins/jitter/Histogram.h"
+#include "plugins/jitter/JitterAnalysis.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Costs of the numeric kernels on the sizes the jitter stages hand them.
-#include "RadixFft.h"
-#include "SpectrumEstimate.h"
-#include "StatisticalAnalyzer.h"
-#include "cubicspline/CubicSpline.h"
+#include "plugins/jitter/RadixFft.h"
+#include "plugins/jitter/SpectrumEstimate.h"
+#include "plugins/jitter/StatisticalAnalyzer.h"
+#include "plugins/jitter/cubicspline/CubicSpline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // magnitudes, with the acquisition thread waiting for the worker; compare with the bare layer's
 // transform of the same length (fft_layer_bench). The record is copied into the engine each
 // time, as the acquisition read does. Then one render of the magnitudes into the traces.
-#include "FftEngineLinks.h"
-#include "MathFFT.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "plugins/math/MathFFT.h"
 
 #include <benchmark/benchmark.h>
 

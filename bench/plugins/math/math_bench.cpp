@@ -1,12 +1,12 @@
 // Cost of the basic math operation over a full 25,000-point record, and of one
 // post-processing pass with the four math channels on (each a sum of CH1 and CH2, with the
 // transform of its result into the display record), on the real acquisition core objects.
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "MathControl.h"
-#include "MathOpt.h"
-#include "YControl.h"
-#include "math_sim_board.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathOpt.h"
+#include "core/vertical/YControl.h"
+#include "tests/plugins/math/math_sim_board.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // Cost of the advanced math per point (two expressions over a full 25,000-point record) and of
 // one filtered display record, on the real acquisition core objects.
-#include "AcquireControl.h"
-#include "DATA_ZOOM_INFO.h"
-#include "MathControl.h"
-#include "MathModel.h"
-#include "MathOpt.h"
-#include "YControl.h"
-#include "math_expression_cache.h"
-#include "math_sim_board.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathModel.h"
+#include "plugins/math/MathOpt.h"
+#include "core/vertical/YControl.h"
+#include "plugins/math/math_expression_cache.h"
+#include "tests/plugins/math/math_sim_board.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "scpi_error.h"
-#include "scpi_port.h"
-#include "scpi_test_table.h"
-#include "scpi_units.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "tests/plugins/scpi/scpi_test_table.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 static void BM_ScpiMixedMessage(benchmark::State& state) {
     scpi_test::register_tables();

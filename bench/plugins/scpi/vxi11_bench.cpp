@@ -6,9 +6,9 @@
 
 #include <thread>
 
-#include "scpi_cmd_special.h"
-#include "vxi11_bench_server.h"
-#include "vxi11_test_client.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "bench/plugins/scpi/vxi11_bench_server.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_client.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "vxi11_server.h"
+#include "plugins/scpi/scpi_app/vxi11_server.h"
 
 struct BenchVxi11Server {
     Vxi11Server server;

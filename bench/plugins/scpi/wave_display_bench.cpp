@@ -21,17 +21,17 @@
 #include <thread>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_display.h"
-#include "scpi_cmd_special.h"
-#include "scpi_cmd_waveform.h"
-#include "screen_capture.h"
-#include "sim_core_board.h"
-#include "vxi11_bench_server.h"
-#include "vxi11_test_client.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_display.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "tests/support/sim_core_board.h"
+#include "bench/plugins/scpi/vxi11_bench_server.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_client.h"
 
 namespace {
 

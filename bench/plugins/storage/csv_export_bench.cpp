@@ -1,15 +1,15 @@
 // The largest waveform export: an analog CSV of four channels of 1,000,000 points each, read
 // from a memory stand-in of the acquisition memory and written under a temporary root. The
 // byte rate is that of the CSV file written.
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "kel_storage_control.h"
-#include "stand_ins.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "wave_export.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "tests/support/stand_ins.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "plugins/storage/wave_export.h"
 
 #include <benchmark/benchmark.h>
 

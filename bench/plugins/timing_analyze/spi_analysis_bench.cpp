@@ -1,6 +1,6 @@
 // One SPI capture and one SPI pass on four lines of 20,000,000 samples each (the analysis's
 // largest record): a 1 MHz bus sampled every 4 ns with 40 ns edges, frames of 8-bit words.
-#include "SPI_Analyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The FFT layer against a bare FFTW execution of the same kind of plan (estimated, out of
 // place, aligned arrays). The layer adds a configuration look-up and an alignment test.
-#include "ne10_fft.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "bilinear_scale.h"
+#include "usr_lib/draw/bilinear_scale.h"
 
 namespace {
 

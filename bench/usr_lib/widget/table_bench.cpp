@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_obj_sample.h"
-#include "kel_page_table.h"
-#include "kel_table.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_page_table.h"
+#include "usr_lib/widget/kel_table.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

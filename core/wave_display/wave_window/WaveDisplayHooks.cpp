@@ -1,4 +1,4 @@
-#include "WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
 
 WaveDisplayHooks& wave_display_hooks() {
     static WaveDisplayHooks hooks;

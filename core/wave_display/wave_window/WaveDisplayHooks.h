@@ -20,7 +20,7 @@
 // Every hook runs on the acquisition thread inside the composition, under the window-list
 // mutex and the window's "win_mtx"; none may take "mtx_lvgl". Overlay code that must change
 // UI objects posts the change to the UI thread (wave_ui_queue()).
-#include "wave_draw.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "WaveUiQueue.h"
+#include "core/wave_display/wave_window/WaveUiQueue.h"
 
 DeferredActions& wave_ui_queue() {
     static DeferredActions queue;

@@ -1,12 +1,12 @@
-#include "WaveWindow.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 
-#include "wave_views.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
-#include "WaveDisplayHooks.h"
-#include "WaveWindowList.h"
-#include "cell_factory.h"
-#include "console_log.h"
-#include "named_lock.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindowList.h"
+#include "data/sys_param/cell_factory.h"
+#include "base/console_log.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 #include <atomic>

@@ -12,9 +12,9 @@
 //
 // Source ids: 0-3 CH1-CH4, 4-7 MATH1-MATH4, 8-11 REFA-REFD, 12-15 FFT1-FFT4, 16 logic
 // analyzer, 17 XY, 20 SOA plot, 21 measurement trend; ids up to 21 are accepted.
-#include "DataCellIO.h"
-#include "wave_canvas.h"
-#include "wave_draw.h"
+#include "data/sys_param/DataCellIO.h"
+#include "usr_lib/draw/wave_canvas.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // The graticule: eight divisions each way (square ones in the XY view), minor ticks along
 // the borders, major ticks at every division, then by grid type the dotted grid and the
 // centre cross, and the frame.
-#include "WaveDisplayHooks.h"
-#include "WaveWindow.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
 
 #include <algorithm>
 #include <cmath>

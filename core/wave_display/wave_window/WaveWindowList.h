@@ -2,8 +2,8 @@
 // The window list and its mutex, shared by the window code and the frame composition (not
 // part of the module's interface). The list mutex comes after "mtx_lvgl" and
 // "mtxMainThread" and before any window's "win_mtx".
-#include "lock_order.h"
-#include "named_lock.h"
+#include "base/lock_order.h"
+#include "base/named_lock.h"
 
 #include <mutex>
 #include <vector>

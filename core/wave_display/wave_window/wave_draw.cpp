@@ -1,6 +1,6 @@
-#include "wave_draw.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 
-#include "console_log.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "wave_views.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
-#include "WaveDisplayHooks.h"
-#include "WaveWindow.h"
-#include "kel_draw_font_manager.h"
-#include "bilinear_scale.h"
-#include "txt_painter.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "usr_lib/draw/bilinear_scale.h"
+#include "usr_lib/draw/txt_painter.h"
 
 #include <algorithm>
 #include <cfloat>

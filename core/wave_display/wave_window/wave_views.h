@@ -6,7 +6,7 @@
 //
 // What they read from parts built elsewhere comes through WaveViewSources; an empty member
 // is the answer of an absent part (no image, no pass/fail, no cursors, no power analysis).
-#include "wave_draw.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 // The frame composition: every listed window draws into the cleared screen buffer, which is
 // then copied into the write frame of the frame ring and handed to the display thread.
-#include "FrameRing.h"
-#include "WaveDisplayHooks.h"
-#include "WaveUiQueue.h"
-#include "WaveWindow.h"
-#include "WaveWindowList.h"
-#include "console_log.h"
-#include "wave_palette.h"
+#include "core/wave_display/FrameRing.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveUiQueue.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/wave_display/wave_window/WaveWindowList.h"
+#include "base/console_log.h"
+#include "usr_lib/wave_palette.h"
 
 #include <algorithm>
 #include <atomic>

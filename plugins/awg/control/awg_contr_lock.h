@@ -1,8 +1,8 @@
 #pragma once
 // What the generator controller's sources share: the lock at each operation's entry
 // (recursive: operations call each other), a channel's cells and its register channel.
-#include "awg_model.h"
-#include "named_lock.h"
+#include "plugins/awg/awg_model.h"
+#include "base/named_lock.h"
 
 #include <cstdint>
 #include <mutex>

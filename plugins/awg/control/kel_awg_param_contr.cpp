@@ -1,9 +1,9 @@
-#include "kel_awg_param_contr.h"
+#include "plugins/awg/control/kel_awg_param_contr.h"
 
-#include "PromptManager.h"
-#include "awg_contr_lock.h"
-#include "awg_model.h"
-#include "console_log.h"
+#include "utils/language/PromptManager.h"
+#include "plugins/awg/control/awg_contr_lock.h"
+#include "plugins/awg/awg_model.h"
+#include "base/console_log.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -8,7 +8,7 @@
 //
 // They read and write the cells of the generator model (awg_model) at each call and keep no
 // state beyond their three fixed values; the generator controller owns one of each.
-#include "awg_types.h"
+#include "plugins/awg/awg_types.h"
 
 namespace awg_limits {
 

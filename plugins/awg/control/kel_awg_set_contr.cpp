@@ -1,12 +1,12 @@
-#include "kel_awg_set_contr.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
-#include "PanelLedControl.h"
-#include "awg_command_queue.h"
-#include "awg_contr_lock.h"
-#include "awg_model.h"
-#include "console_log.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "plugins/awg/control/awg_contr_lock.h"
+#include "plugins/awg/awg_model.h"
+#include "base/console_log.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
 
 #include <algorithm>
 #include <atomic>

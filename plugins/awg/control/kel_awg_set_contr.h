@@ -11,8 +11,8 @@
 // lock, so nothing but cells, the LED frame and the register queue is taken under it. UI
 // code that also needs "mtxMainThread" posts the call as a deferred action instead of
 // holding "mtx_lvgl" across it.
-#include "awg_types.h"
-#include "kel_awg_param_contr.h"
+#include "plugins/awg/awg_types.h"
+#include "plugins/awg/control/kel_awg_param_contr.h"
 
 #include <cstddef>
 #include <cstdint>

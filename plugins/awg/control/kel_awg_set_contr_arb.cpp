@@ -1,16 +1,16 @@
 // Arbitrary waves: file paths, loading into the carrier and modulating tables, received files.
-#include "kel_awg_set_contr.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
-#include "ElapseTimer.h"
-#include "PromptManager.h"
-#include "arb_file.h"
-#include "awg_contr_lock.h"
-#include "awg_model.h"
-#include "console_log.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
-#include "kel_file_system.h"
-#include "sys_path.h"
+#include "base/ElapseTimer.h"
+#include "utils/language/PromptManager.h"
+#include "runtime_utils/arb_file.h"
+#include "plugins/awg/control/awg_contr_lock.h"
+#include "plugins/awg/awg_model.h"
+#include "base/console_log.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
+#include "plugins/storage/kel_file_system.h"
+#include "platform/sys_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
 // Output levels: amplitude and offset at the load, units, high and low levels, and the load
 // correction on the way to the open-circuit programming.
-#include "kel_awg_set_contr.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
-#include "arb_file.h"
-#include "awg_contr_lock.h"
-#include "awg_model.h"
-#include "console_log.h"
-#include "kel_awg_config.h"
-#include "wave_samples.h"
+#include "runtime_utils/arb_file.h"
+#include "plugins/awg/control/awg_contr_lock.h"
+#include "plugins/awg/awg_model.h"
+#include "base/console_log.h"
+#include "plugins/awg/kel_awg_config.h"
+#include "runtime_utils/wave_samples.h"
 
 #include <cmath>
 #include <cstdio>

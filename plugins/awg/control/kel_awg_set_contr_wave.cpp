@@ -1,14 +1,14 @@
 // Carrier and modulation programming: one routine per base wave, one per work mode, the
 // modulating-wave tables and the parameter operations that reprogram what depends on them.
-#include "kel_awg_set_contr.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
-#include "arb_file.h"
-#include "awg_contr_lock.h"
-#include "console_log.h"
-#include "awg_model.h"
-#include "ka_awg_reg.h"
-#include "kel_awg_config.h"
-#include "wave_samples.h"
+#include "runtime_utils/arb_file.h"
+#include "plugins/awg/control/awg_contr_lock.h"
+#include "base/console_log.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "plugins/awg/kel_awg_config.h"
+#include "runtime_utils/wave_samples.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,6 @@
-#include "cubicspline/CubicSpline.h"
+#include "plugins/jitter/cubicspline/CubicSpline.h"
 
-#include "cubicspline/TriDiagonalMatrixF.h"
+#include "plugins/jitter/cubicspline/TriDiagonalMatrixF.h"
 
 #include <cfloat>
 #include <cmath>

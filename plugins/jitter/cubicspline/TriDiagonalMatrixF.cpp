@@ -1,4 +1,4 @@
-#include "cubicspline/TriDiagonalMatrixF.h"
+#include "plugins/jitter/cubicspline/TriDiagonalMatrixF.h"
 
 #include <cassert>
 #include <iomanip>

@@ -1,4 +1,4 @@
-#include "scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 #include <clocale>
 #include <cmath>
@@ -8,13 +8,13 @@
 #include <locale.h>
 #include <string>
 
-#include "scpi_error.h"
-#include "scpi_lexer.h"
-#include "scpi_match.h"
-#include "scpi_parser.h"
-#include "scpi_reply.h"
-#include "scpi_units.h"
-#include "scpi_value.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_lexer.h"
+#include "plugins/scpi/parser/scpi_match.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_units.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The generic table callback: reads parameters into typed slots, runs the entry's typed
 // handler with a set or query operation and writes a query's result.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 int scpi_dispatch(scpi_context_t* ctx, const scpi_cmd_entry_t* entry);
 

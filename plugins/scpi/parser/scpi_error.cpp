@@ -1,10 +1,10 @@
-#include "scpi_error.h"
+#include "plugins/scpi/parser/scpi_error.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "scpi_reply.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 namespace {
 

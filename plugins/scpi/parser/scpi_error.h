@@ -1,6 +1,6 @@
 #pragma once
 // Per-session error queue and IEEE 488.2 status registers.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 void scpi_error_init(scpi_context_t* ctx, scpi_error_entry* storage, int16_t capacity);
 void scpi_error_push(scpi_context_t* ctx, int code);

@@ -1,4 +1,4 @@
-#include "scpi_lexer.h"
+#include "plugins/scpi/parser/scpi_lexer.h"
 
 namespace {
 

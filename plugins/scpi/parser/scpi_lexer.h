@@ -2,7 +2,7 @@
 // Lexer of program message units. Each function lexes one token at the lexer position:
 // on success it fills the token, advances the position and returns the bytes consumed;
 // otherwise the position stays, the token kind is SCPI_TOK_UNKNOWN and 0 is returned.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 bool scpi_lex_at_end(const scpi_lexer_t* l);
 size_t scpi_lex_ws(scpi_lexer_t* l, scpi_token_t* t);

@@ -1,11 +1,11 @@
-#include "scpi_match.h"
+#include "plugins/scpi/parser/scpi_match.h"
 
 #include <strings.h>
 
 #include <climits>
 #include <cstring>
 
-#include "scpi_value.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace {
 

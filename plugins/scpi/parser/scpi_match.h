@@ -1,6 +1,6 @@
 #pragma once
 // Matching of command headers against group names and table patterns.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // First row (in list order) whose name accepts the word, or -1. A mixed-case name accepts
 // its upper-case short form and its whole spelling, ignoring case.

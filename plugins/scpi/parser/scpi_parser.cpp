@@ -1,15 +1,15 @@
-#include "scpi_parser.h"
+#include "plugins/scpi/parser/scpi_parser.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "scpi_cmd_registry.h"
-#include "scpi_error.h"
-#include "scpi_lexer.h"
-#include "scpi_match.h"
-#include "scpi_reply.h"
-#include "scpi_value.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_lexer.h"
+#include "plugins/scpi/parser/scpi_match.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Program-message parser: buffers a session's input until a message is complete, splits it
 // into units, completes relative headers, finds the command and runs its callback.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Zero-fills the context and allocates its input buffer; false when that fails.
 bool scpi_init(scpi_context_t* ctx, int port_type, const scpi_session_callbacks* cb, const scpi_unit_row_t* units,

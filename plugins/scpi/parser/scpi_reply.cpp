@@ -1,4 +1,4 @@
-#include "scpi_reply.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 size_t scpi_write_out(scpi_context_t* ctx, const char* data, size_t len) {
     if (!ctx || !ctx->cb || !ctx->cb->write)

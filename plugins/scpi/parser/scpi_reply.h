@@ -1,6 +1,6 @@
 #pragma once
 // Reply writers for callbacks and handlers that write their own reply.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Writes through the session's write callback; returns the bytes taken.
 size_t scpi_write_out(scpi_context_t* ctx, const char* data, size_t len);

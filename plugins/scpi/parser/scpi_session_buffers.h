@@ -1,7 +1,7 @@
 #pragma once
 // The session buffers a transport feeds into the parser: a block being received and the
 // message kept for re-parsing. Both transports (LAN and USB) grow and reset them alike.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 #include <cstdint>
 #include <cstdlib>

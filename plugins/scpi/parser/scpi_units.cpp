@@ -1,4 +1,4 @@
-#include "scpi_units.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <strings.h>
 

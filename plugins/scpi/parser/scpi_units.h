@@ -1,6 +1,6 @@
 #pragma once
 // Unit suffixes of numeric parameters and the special number words.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Rows searched in order; closed by a row with a NULL name.
 extern const scpi_unit_row_t scpi_units[];

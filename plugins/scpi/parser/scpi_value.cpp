@@ -1,4 +1,4 @@
-#include "scpi_value.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 #include <climits>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // Typed values: setters for query results, slot accessors for handlers, value readers.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Query-result setters.
 void scpi_value_set_suffix(scpi_value_t* v, int x);

@@ -1,4 +1,4 @@
-#include "SCPI_LAN.h"
+#include "plugins/scpi/scpi_app/SCPI_LAN.h"
 
 SCPI_LAN::~SCPI_LAN() { release(); }
 

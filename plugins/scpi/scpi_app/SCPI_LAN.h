@@ -3,7 +3,7 @@
 // (parser state, input, reply and error queue), so one client's write can never discard
 // another client's reply; the RPC procedures drive it themselves, so it has no transport
 // callbacks.
-#include "scpi_port.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
 
 class SCPI_LAN : public SCPI_Port {
 public:

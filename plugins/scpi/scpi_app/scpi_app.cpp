@@ -1,11 +1,11 @@
-#include "scpi_app.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "scpi_error.h"
-#include "scpi_port.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Session callbacks given to the parser: console report of errors and controls, and the
 // reply writer that fills a session's reply buffer.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 #include <functional>
 

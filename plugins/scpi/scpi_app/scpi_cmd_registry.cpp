@@ -1,4 +1,4 @@
-#include "scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 
 #include <cstring>
 #include <mutex>

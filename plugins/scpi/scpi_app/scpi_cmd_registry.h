@@ -3,7 +3,7 @@
 // before any transport starts; afterwards the registry is read without a lock.
 #include <cstddef>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 struct scpi_cmd_group;
 

@@ -1,4 +1,4 @@
-#include "scpi_factory_state.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
 
 #include <atomic>
 

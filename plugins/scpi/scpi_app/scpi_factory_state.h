@@ -4,7 +4,7 @@
 // and the two calibration status flags. The
 // commands record their session and mark it busy when a calibration has been requested; the
 // procedures free it when they end, which lets *OPC? answer 1 again.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Remembers ctx as the factory session (null forgets it).
 void scpi_factory_record_session(scpi_context_t* ctx);

@@ -5,8 +5,8 @@
 //     scpi_main_lock lk(__func__);
 //     if (!lk.owns_lock())
 //         return -1;
-#include "global_mutexes.h"
-#include "named_lock.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
 
 constexpr long SCPI_MAIN_LOCK_TIMEOUT_MS = 5000;
 

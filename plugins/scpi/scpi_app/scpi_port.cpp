@@ -1,16 +1,16 @@
-#include "scpi_port.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
 
-#include "scpi_factory_state.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
 
-#include "scpi_app.h"
-#include "scpi_error.h"
-#include "scpi_parser.h"
-#include "scpi_units.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 namespace {
 

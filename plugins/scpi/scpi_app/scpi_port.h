@@ -5,7 +5,7 @@
 // transport derives its session class from it.
 #include <cstddef>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 constexpr uint32_t SCPI_RECV_SIZE = 1024;
 // The most one reply holds; a session's reply buffer grows to it only as replies need.

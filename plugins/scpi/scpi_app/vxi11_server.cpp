@@ -1,5 +1,5 @@
-#include "vxi11_server.h"
-#include "scpi_session_buffers.h"
+#include "plugins/scpi/scpi_app/vxi11_server.h"
+#include "plugins/scpi/parser/scpi_session_buffers.h"
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
@@ -20,11 +20,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "SCPI_LAN.h"
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "mono_clock.h"
-#include "scpi_error.h"
+#include "plugins/scpi/scpi_app/SCPI_LAN.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/parser/scpi_error.h"
 #include "vxi11_gen.h"
 
 #include <rpc/pmap_clnt.h>

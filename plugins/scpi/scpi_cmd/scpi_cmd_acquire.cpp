@@ -1,15 +1,15 @@
 // The ":ACQuire" table over the acquisition controller. Sets take "mtxMainThread"; a setting
 // the controller puts back (a mode the scan display or an open filter refuses, enhanced
 // resolution while averaging) keeps the controller's prompt and is reported with -221.
-#include "scpi_cmd_acquire.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_acquire.h"
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "DATA_ZOOM_INFO.h"
-#include "XControl.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_cmd_registry.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "core/horizontal/XControl.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 
 using namespace scpi_record_cmd;
 

@@ -3,25 +3,25 @@
 // read the controllers without "mtxMainThread" (each field once, possibly from different
 // acquisitions); the waveform points and the message hold it, so the data block is not
 // rewritten under the read and the prompt queue fills between two acquisition iterations.
-#include "scpi_cmd_ai.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_ai.h"
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "AcquireSystem.h"
-#include "Assistant.h"
-#include "ChannelOrder.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_area_zoom_control.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_waveform.h"
-#include "scpi_dispatch.h"
-#include "scpi_port.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/acquire/AcquireSystem.h"
+#include "usr_lib/Assistant.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cfloat>

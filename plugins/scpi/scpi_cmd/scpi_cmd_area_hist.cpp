@@ -1,13 +1,13 @@
 // The ":HISTogram:" table over the area histogram controller, which holds every setting and
 // the collected data. Sets take "mtxMainThread", so the histogram is never cleared or re-aimed
 // in the middle of an acquisition pass; the queries and the statistics reset take no lock.
-#include "scpi_cmd_area_hist.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_area_hist.h"
 
-#include "kel_area_histo_control.h"
-#include "scpi_cmd_meas_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_reply.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // its own data; one generated entry function per row runs the shared skeleton of its kind.
 // Line sources belong to the bus and thresholds to the source channel, so rows of different
 // protocols may read and write the same setting.
-#include "scpi_cmd_bus.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
 
 #include <array>
 #include <cmath>
@@ -10,18 +10,18 @@
 #include <cstdio>
 #include <utility>
 
-#include "DecodeControl.h"
-#include "Logic_Analyzer_Control.h"
-#include "YControl.h"
-#include "decode_enums.h"
-#include "scpi_cmd_bus_data.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_row_table.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_value.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/vertical/YControl.h"
+#include "plugins/decode/decode_enums.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus_data.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_row_table.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
 

@@ -4,7 +4,7 @@
 // threshold level, no-op) and the decode controller's getter and setter; every row runs one
 // shared skeleton: parameter count, bus suffix 1..4, the lock, reading and limiting the value,
 // the setter with notify.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Registers the group (once; later calls do nothing).
 void scpi_cmd_bus_register();

@@ -2,21 +2,21 @@
 // columns hold the latest texts of their fields, and CAN, CAN FD, LIN, FlexRay and SENT gather
 // a frame's data texts in an accumulator that the frame's closing row takes. Every query
 // starts from empty columns: nothing carries over between calls.
-#include "scpi_cmd_bus_data.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus_data.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "DecodeControl.h"
-#include "DecodeFieldValues.h"
-#include "decode_enums.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_value.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "plugins/decode/decode_enums.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "DecodeRecordStore.h"
-#include "scpi_types.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Typed handler of the row (query only): 2 with the block written, -1 when refused.
 int scpi_bus_data(scpi_context_t* ctx, int op, scpi_value_t* result);

@@ -2,18 +2,18 @@
 // and the channel-board link. The header number 1..12 addresses a channel id 0..11 (CH1..CH4,
 // MATH1..MATH4, REFA..REFD); each command maps it one of three ways (Ids). Sets take
 // "mtxMainThread"; a setting that changed an analog channel's cell pushes its hardware command.
-#include "scpi_cmd_channel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_channel.h"
 
-#include "ChannelBoard.h"
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "ProbeControl.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_cmd_registry.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,15 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ChannelOrder.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "scpi_cmd_special.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_reply.h"
-#include "scpi_special_services.h"
-#include "scpi_value.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace {
 

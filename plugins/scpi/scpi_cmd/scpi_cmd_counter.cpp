@@ -1,15 +1,15 @@
 // The ":COUNter" table over the counter control. Every command but the source choice acts on
 // the readout of the current source. Sets take "mtxMainThread"; queries read copies of the
 // readout records, taken whole under the readouts' lock.
-#include "scpi_cmd_counter.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_counter.h"
 
-#include "kel_counter_control.h"
-#include "kel_meas_control.h"
-#include "mono_clock.h"
-#include "scpi_cmd_meas_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_stat_block.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
 
 #include <algorithm>
 #include <cmath>

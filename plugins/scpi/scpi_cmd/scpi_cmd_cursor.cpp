@@ -3,15 +3,15 @@
 // has). Setting changes and position moves take "mtxMainThread": the positions are cells of the
 // waveform windows that the acquisition thread draws from. The lines themselves move on the UI
 // thread, which is told through the waveform windows' UI queue.
-#include "scpi_cmd_cursor.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_cursor.h"
 
-#include "WaveUiQueue.h"
-#include "XControl.h"
-#include "kel_cursor_control.h"
-#include "scpi_cmd_meas_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_reply.h"
+#include "core/wave_display/wave_window/WaveUiQueue.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 #include <cmath>
 #include <vector>

@@ -1,5 +1,5 @@
 // The ":DISPlay" table, in the order the registry matches it, and the screen pictures.
-#include "scpi_cmd_display.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_display.h"
 
 #include <lzo/lzo1x.h>
 
@@ -12,22 +12,22 @@
 #include <new>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "FrameRing.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_display_control.h"
-#include "lv_port_picture.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_reply.h"
-#include "scpi_value.h"
-#include "screen_capture.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/wave_display/FrameRing.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "ui/10_3_inch/display/kel_display_control.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
 
 using namespace scpi_record_cmd;
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 inline constexpr std::size_t SCPI_BMP_HEADER_SIZE = 54;
 inline constexpr std::size_t SCPI_BMP_SIZE = 1843254;

@@ -1,14 +1,14 @@
 // The ":DVM" table over the voltmeter control. The readout commands address the readout that
 // "dvm_src" selects. Sets take "mtxMainThread"; queries read the settings, and copies of the
 // readout records taken whole under the readouts' lock.
-#include "scpi_cmd_dvm.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_dvm.h"
 
-#include "kel_dvm_control.h"
-#include "kel_meas_control.h"
-#include "scpi_cmd_meas_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_stat_block.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
 
 using namespace scpi_record_cmd;
 

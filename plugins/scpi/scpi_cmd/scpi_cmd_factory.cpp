@@ -6,18 +6,18 @@
 // once a calibration has been asked for; a command that starts nothing (remote factory off, the
 // same channel again, a bad parameter, a lock time-out, a self calibration already pending)
 // leaves the session free. The calibration procedures free it when they end.
-#include "scpi_cmd_factory.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_factory.h"
 
-#include "Calibration.h"
-#include "DeviceIdentity.h"
-#include "kel_utility_control.h"
-#include "mono_clock.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_factory_services.h"
-#include "scpi_factory_state.h"
-#include "system_info_control.h"
+#include "core/calibrate/Calibration.h"
+#include "utils/DeviceIdentity.h"
+#include "utils/utility/kel_utility_control.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
+#include "utils/system_info_control.h"
 
 #include <atomic>
 #include <cstring>

@@ -4,18 +4,18 @@
 // form takes "mtxMainThread"; queries read without it. A set the channel's state refuses
 // (points while stopped, a length or waterfall the display mode does not allow) queues -221
 // and changes nothing.
-#include "scpi_cmd_fft.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_fft.h"
 
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "HW_TaskManager.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_dispatch.h"
-#include "scpi_units.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // What the file commands need of the storage windows: a save request (1 picture, 2 waveform,
 // 3 setup) posted with its hidden saver created when missing, and whether every save posted

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "FPGA_Ctrl.h"
-#include "FpgaWriteRecord.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_special.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_parser.h"
-#include "scpi_special_services.h"
-#include "scpi_value.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
 

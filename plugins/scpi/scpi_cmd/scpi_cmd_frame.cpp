@@ -12,12 +12,12 @@
 #include <cstring>
 #include <vector>
 
-#include "md5.h"
-#include "scpi_cmd_special.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_reply.h"
-#include "scpi_special_services.h"
+#include "runtime_utils/md5.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
 namespace {
 

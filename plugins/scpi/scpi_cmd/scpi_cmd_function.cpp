@@ -1,12 +1,12 @@
 // The ":FUNCtion" table. Every row only checks its parameter count: one for a set (a value, or
 // the header number of the source row), none for a query. The rows that take only choices have
 // empty lists, so the dispatcher refuses any value given to them before a handler runs.
-#include "scpi_cmd_function.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_function.h"
 
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_dispatch.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 using namespace scpi_record_cmd;
 

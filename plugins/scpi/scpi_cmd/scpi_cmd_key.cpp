@@ -3,16 +3,16 @@
 // name the pattern offers but the list lacks (PSCReen, SEARch, GEN, FFT ...) matches no row
 // and the parser answers -113. The lists' order is the order of the digits of :KEY:LED? and
 // :KEY:LOCK?.
-#include "scpi_cmd_key.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_key.h"
 
-#include "HW_TaskManager.h"
-#include "KeyPanel.h"
-#include "PanelLedControl.h"
-#include "panel_keys.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_reply.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "base/panel_keys.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 #include <cstddef>
 #include <cstdint>

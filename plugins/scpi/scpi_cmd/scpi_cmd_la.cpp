@@ -1,7 +1,7 @@
 // The ":LA" group and the typed handlers of the digital channels. Every handler works on
 // analyzer 0; sets take "mtxMainThread" (the clock edge excepted) and keep their texts in
 // buffers of their own call.
-#include "scpi_cmd_la.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_la.h"
 
 #include <atomic>
 #include <cmath>
@@ -10,19 +10,19 @@
 #include <cstring>
 #include <string>
 
-#include "DecodeControl.h"
-#include "Logic_Analyzer_Control.h"
-#include "Logic_Analyzer_System.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_bus.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_value.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 const int la_pod_threshold_presets[9] = {1400, 2500, 1650, 1250, 900, -1300, 3700, 1200, 0};
 

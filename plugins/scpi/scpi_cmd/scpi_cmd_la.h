@@ -3,7 +3,7 @@
 // found as this group's and refused as undefined (-113) rather than tried in other groups.
 // Beside it, the typed handlers of the digital channels (analyzer 0), which no entry of the
 // table names yet: a table row naming one is what makes it reachable.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Registers the group (once; later calls do nothing).
 void scpi_cmd_la_register();

@@ -3,15 +3,15 @@
 // (the parser reports -200), and the status and scale queries look at the window before they
 // count parameters. Calibration requests are taken by the calibration core only when no
 // calibration runs; the command succeeds either way.
-#include "scpi_cmd_manufacture.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_manufacture.h"
 
-#include "Calibration.h"
-#include "PhyParamCal.h"
-#include "global_mutexes.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_factory_services.h"
+#include "core/calibrate/Calibration.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "base/global_mutexes.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 
 #include <atomic>
 

@@ -1,13 +1,13 @@
 // The ":MARKer" table over the marks. Every change and every read of the mark list runs under
 // "mtxMainThread", like the acquisition thread that plays and draws the marks.
-#include "scpi_cmd_marker.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_marker.h"
 
-#include "MarkControl.h"
-#include "mark_system.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_port.h"
+#include "plugins/navigation/MarkControl.h"
+#include "plugins/navigation/mark_system.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
 
 #include <cstdio>
 #include <cstring>

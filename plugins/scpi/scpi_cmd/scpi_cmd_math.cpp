@@ -5,15 +5,15 @@
 // independent window, expression, label and unit take them (the label reaches the reference and
 // FFT channels; the controller ignores the others). Sets take "mtxMainThread"; queries do not.
 // Text parameters longer than their buffers are refused with -222, never cut or overrun.
-#include "scpi_cmd_math.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_math.h"
 
-#include "MathControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_dispatch.h"
+#include "plugins/math/MathControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,15 +3,15 @@
 // records are copied under the measurement engine's mutex by the control. The two blocking
 // queries (an item value, the snapshot) wait at most two seconds for the next snapshot and
 // carry their own sources, so ports asking at once do not take each other's values.
-#include "scpi_cmd_measure.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_measure.h"
 
-#include "kel_counter_control.h"
-#include "kel_dvm_control.h"
-#include "kel_meas_control.h"
-#include "scpi_cmd_meas_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_stat_block.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The ":NAVigate" table: navigation needs a stopped acquisition (ENABle), the mode, speed, play
 // state, play mode and direction cells, and the left and right requests.
-#include "scpi_cmd_navigation.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_navigation.h"
 
-#include "AcquireControl.h"
-#include "TriggerControl.h"
-#include "kel_navigation_control.h"
-#include "navigation_event.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/trigger/TriggerControl.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "plugins/navigation/navigation_event.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 #include <cstdint>
 

@@ -2,20 +2,20 @@
 // accessors of PassFailControl; one generated entry function per row runs the shared
 // skeleton (parameter count, lock, parameter, setter). Template files and the counters have
 // handlers of their own.
-#include "scpi_cmd_pf.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_pf.h"
 
-#include "AcquireControl.h"
-#include "PassFailControl.h"
-#include "PromptManager.h"
-#include "XControl.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_row_table.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_remote_file.h"
-#include "scpi_value.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/horizontal/XControl.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_row_table.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 #include <algorithm>
 #include <array>

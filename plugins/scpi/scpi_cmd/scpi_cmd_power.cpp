@@ -2,22 +2,22 @@
 // its accessors; one generated entry function per row runs the shared skeleton of its kind
 // (parameter count, lock, parameter, the control's setter). The result queries and the custom
 // SOA mask have handlers of their own below the table.
-#include "scpi_cmd_power.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_power.h"
 
-#include "scpi_remote_file.h"
+#include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
 
-#include "PromptManager.h"
-#include "console_log.h"
-#include "kel_meas_control.h"
-#include "kel_power_analysis_control.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_value.h"
-#include "sys_path.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <array>

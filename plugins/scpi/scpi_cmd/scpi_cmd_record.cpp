@@ -2,13 +2,13 @@
 // start and stop, play and pause, the playback range and the frame shown, and the four
 // playback steps. Frame numbers count from 1 here (RecordCur + 1, RecordStart + 1), RecordEnd
 // is the number of the last frame of the range; intervals are seconds.
-#include "scpi_cmd_record.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record.h"
 
-#include "RecordControl.h"
-#include "RecordRules.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
+#include "plugins/record/RecordControl.h"
+#include "plugins/record/RecordRules.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // The handler skeleton every command group shares: the parameter count (-226), the
 // conversion of one parameter (-222), a refusal (-221 unless told). A group reaches it with
 // `using namespace scpi_record_cmd;` and keeps only the error codes of its own.
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_types.h"
-#include "scpi_value.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_types.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace scpi_record_cmd {
 

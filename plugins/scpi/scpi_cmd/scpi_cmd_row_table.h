@@ -2,7 +2,7 @@
 // The command table of a group whose commands are the rows of one table: every row gets a
 // handler of its own that runs the group's row rule on it, its entry comes from the group's
 // entry rule, and the table ends with the empty entry the registry stops at.
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The ":SEARch" table, in the order the registry matches it. Every row names a handler kind
 // and its own data; one generated entry function per row runs the shared skeleton of its kind
 // (parameter count, lock, reading and converting, the setter with notify).
-#include "scpi_cmd_search.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_search.h"
 
 #include <array>
 #include <cmath>
@@ -10,21 +10,21 @@
 #include <cstring>
 #include <utility>
 
-#include "DATA_ZOOM_INFO.h"
-#include "DecodeControl.h"
-#include "Logic_Analyzer_Control.h"
-#include "decode_enums.h"
-#include "kel_search_control.h"
-#include "scpi_cmd_bus.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_row_table.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_value.h"
-#include "search_mark.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/decode/decode_enums.h"
+#include "plugins/search/kel_search_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_row_table.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "plugins/search/search_mark.h"
 
 using namespace scpi_record_cmd;
 

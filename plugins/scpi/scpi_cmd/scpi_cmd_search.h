@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 struct search_record;
 

@@ -2,13 +2,13 @@
 // anything else changes nothing. The key and LED tests share one window, so either query
 // reports it whichever mode opened it, and OFF on either closes it. A window that could not be
 // made reads as closed.
-#include "scpi_cmd_self.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_self.h"
 
-#include "global_mutexes.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_factory_services.h"
+#include "base/global_mutexes.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 
 #include <functional>
 

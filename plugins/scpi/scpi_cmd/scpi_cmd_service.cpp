@@ -4,19 +4,19 @@
 #include <cstring>
 #include <string>
 
-#include "ChannelOrder.h"
-#include "KeyPanel.h"
-#include "TMP464.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "input_queues.h"
-#include "mono_clock.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_special.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_special_services.h"
-#include "scpi_value.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
 

@@ -1,11 +1,11 @@
 // The "SPECIAL_CMD" table, in the order the registry matches it. The handlers of the
 // setup-block and file-transfer rows live in their own module (scpi_cmd_file).
-#include "scpi_cmd_special.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
 
-#include "scpi_cmd_file.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // temperatures, trigger level as a position).
 #include <cstdint>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Registers the group (once; later calls do nothing).
 void scpi_cmd_special_register();

@@ -2,12 +2,12 @@
 // writes one 8-bit setting cell as a choice. A cell holding a value its list does not name (a
 // waveform source above CH4, as a math-channel save leaves it) is not answered: the parser
 // reports -200.
-#include "scpi_cmd_storage.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_storage.h"
 
-#include "kel_storage_control.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_table_rows.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 
 #include <cstdint>
 

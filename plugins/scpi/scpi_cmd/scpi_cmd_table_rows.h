@@ -1,7 +1,7 @@
 #pragma once
 // Table rows of the typed dispatcher: a row that takes a choice of its list (with flags, a
 // choice or a number), and a row that takes numbers, strings and blocks.
-#include "scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
 
 #include <cstddef>
 #include <cstdint>

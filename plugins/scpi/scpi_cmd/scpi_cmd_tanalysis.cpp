@@ -4,19 +4,19 @@
 // against its partner (applied in the row's order, the last one winning). One generated entry
 // function per row runs the shared skeleton; the counters, the result block, the switch and
 // the bit strings have handlers of their own.
-#include "scpi_cmd_tanalysis.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_tanalysis.h"
 
-#include "AnalyzeControl.h"
-#include "SPI_Analyzer.h"
-#include "bus_analyzers.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_row_table.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_value.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_row_table.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 #include <algorithm>
 #include <array>

@@ -2,18 +2,18 @@
 // Commands act on the selected channel. Sets take "mtxMainThread"; the timebase refuses zoom,
 // mode, position and scale changes while a recording runs: the refusal keeps its prompt and
 // is reported with -221.
-#include "scpi_cmd_timebase.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_timebase.h"
 
-#include "AcqLinks.h"
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "kel_area_zoom_control.h"
-#include "kel_cursor_control.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_table_rows.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_trigger.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_trigger.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <climits>

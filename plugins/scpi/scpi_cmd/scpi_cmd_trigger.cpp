@@ -2,7 +2,7 @@
 // and its own data; one generated entry function per row runs the shared skeleton of its
 // kind: parameter count, lock, reading and converting the parameter, the TriggerControl
 // setter. Rows of the protocol types join the table in their places when their commands land.
-#include "scpi_cmd_trigger.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_trigger.h"
 
 #include <algorithm>
 #include <array>
@@ -14,22 +14,22 @@
 #include <string>
 #include <utility>
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "GestureAimModel.h"
-#include "TriggerControl.h"
-#include "TriggerSystemLinks.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_cmd_row_table.h"
-#include "scpi_cmd_special.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_value.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "utils/language/GestureAimModel.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_row_table.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 using namespace scpi_record_cmd;
 

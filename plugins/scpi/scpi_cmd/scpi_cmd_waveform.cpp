@@ -4,7 +4,7 @@
 // session and the AI commands share them, and one mutex guards them, so a preamble on one link
 // never sees a window another link's read is half-way through rewriting. Handlers that read
 // acquisition data take "mtxMainThread" first and the settings mutex second.
-#include "scpi_cmd_waveform.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,25 +14,25 @@
 #include <mutex>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "FPGA_Ctrl.h"
-#include "HW_TaskManager.h"
-#include "Logic_Analyzer_System.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "hw_interface.h"
-#include "scpi_cmd_record_common.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_port.h"
-#include "scpi_reply.h"
-#include "scpi_value.h"
-#include "wave_file.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/hardware/hw_interface.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "plugins/storage/wave_file.h"
+#include "core/vertical/y_scale_table.h"
 
 using namespace scpi_record_cmd;
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 // Registers the group (once; later calls do nothing) and sets the read settings to their
 // start-up values.

@@ -1,10 +1,10 @@
-#include "scpi_remote_file.h"
+#include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
 
-#include "PromptManager.h"
-#include "UdiskCheck.h"
-#include "scpi_error.h"
-#include "scpi_value.h"
-#include "sys_path.h"
+#include "utils/language/PromptManager.h"
+#include "platform/devices/UdiskCheck.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <vector>

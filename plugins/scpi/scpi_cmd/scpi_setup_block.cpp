@@ -1,14 +1,14 @@
-#include "scpi_setup_block.h"
+#include "plugins/scpi/scpi_cmd/scpi_setup_block.h"
 
-#include "HW_TaskManager.h"
-#include "md5.h"
-#include "scpi_app.h"
-#include "scpi_error.h"
-#include "scpi_main_lock.h"
-#include "scpi_parser.h"
-#include "scpi_types.h"
-#include "scpi_value.h"
-#include "storage_setup_transfer.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "runtime_utils/md5.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "plugins/scpi/parser/scpi_types.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "plugins/storage/storage_setup_transfer.h"
 
 #include <cstdio>
 #include <cstdlib>

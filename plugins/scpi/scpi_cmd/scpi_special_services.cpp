@@ -1,9 +1,9 @@
-#include "scpi_special_services.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "HW_TaskManager.h"
-#include "system_info_control.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/system_info_control.h"
 
 namespace {
 

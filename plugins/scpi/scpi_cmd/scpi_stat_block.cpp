@@ -1,6 +1,6 @@
-#include "scpi_stat_block.h"
+#include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
 
-#include "scpi_reply.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 #include <cstdio>
 

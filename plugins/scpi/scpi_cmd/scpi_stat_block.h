@@ -4,8 +4,8 @@
 // "HISTOGRAM,count,mode count,max,min,range,mean,median,mode,deviation" and a line feed that
 // the length does not count. Without statistics (switched off, no record, no sample) the two
 // counts are 0 and the seven values the no-value marker.
-#include "MeasStatistics.h"
-#include "scpi_types.h"
+#include "base/MeasStatistics.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 #include <string>
 

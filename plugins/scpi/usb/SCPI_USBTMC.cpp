@@ -1,17 +1,17 @@
-#include "SCPI_USBTMC.h"
-#include "scpi_session_buffers.h"
+#include "plugins/scpi/usb/SCPI_USBTMC.h"
+#include "plugins/scpi/parser/scpi_session_buffers.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "ThreadNameRegistry.h"
-#include "ThreadStartBarrier.h"
-#include "command_runner.h"
-#include "mono_clock.h"
-#include "scpi_error.h"
-#include "scpi_special_services.h"
-#include "sys_path.h"
+#include "base/ThreadNameRegistry.h"
+#include "base/ThreadStartBarrier.h"
+#include "platform/command_runner.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "platform/sys_path.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "UsbtmcDevice.h"
-#include "scpi_port.h"
+#include "plugins/scpi/usb/UsbtmcDevice.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
 
 // Transport states (usb_state).
 enum : std::uint8_t {

@@ -1,4 +1,4 @@
-#include "UsbtmcDevice.h"
+#include "plugins/scpi/usb/UsbtmcDevice.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "SPI_AnalyzeModel.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_AnalyzeModel.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // The SPI analyzer's settings: line sources, sampling edge, limits, frequency window,
 // detection thresholds and the names the parameter-file windows remember.
-#include "DataCellIO.h"
-#include "TimingAnalyzer.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/timing_analyze/TimingAnalyzer.h"
 
 #include <cstdint>
 

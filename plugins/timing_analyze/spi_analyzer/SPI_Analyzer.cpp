@@ -1,8 +1,8 @@
-#include "SPI_Analyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
-#include "DecodeControl.h"
-#include "analyzer_cells.h"
-#include "decode_enums.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/timing_analyze/analyzer_cells.h"
+#include "plugins/decode/decode_enums.h"
 
 #include <cerrno>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The SPI timing analyzer: its settings (sources, edge, limits, thresholds, parameter-file
 // names), the hand-over to and from the protocol decoder, the parameter file, and the
 // record of one analysis pass (traces, levels, work lists, result tables).
-#include "SPI_AnalyzeModel.h"
-#include "TimingAnalyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_AnalyzeModel.h"
+#include "plugins/timing_analyze/TimingAnalyzer.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,19 +1,19 @@
 // The SPI analyzer's hand-over from the acquisition: the source check, the trace record of
 // the four lines, the decoded frame windows and the level measurement of a pass.
-#include "SPI_Analyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "AnalyzeControl.h"
-#include "DecodeControl.h"
-#include "DecodeRecordStore.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 #include <algorithm>
 

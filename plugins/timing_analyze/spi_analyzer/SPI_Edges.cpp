@@ -1,8 +1,8 @@
 // The SPI analyzer's edge detectors and timing lists: every step is one forward pass over
 // the samples or a merged walk over the edge lists, with positions never moved back.
-#include "SPI_Analyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
-#include "ElapseTimer.h"
+#include "base/ElapseTimer.h"
 
 #include <cmath>
 #include <cstring>

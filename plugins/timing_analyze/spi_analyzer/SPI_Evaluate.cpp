@@ -1,8 +1,8 @@
 // One SPI analysis pass and the judging of its 26 rows; the shown rows and the copies of the
 // tables that the result list, the remote query and the reports take.
-#include "SPI_Analyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
-#include "spi_value_text.h"
+#include "plugins/timing_analyze/spi_analyzer/spi_value_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,14 +1,14 @@
 // The SPI analyzer's reports: CSV, PDF and HTML, the last two with screenshots of the
 // measured spots (cursors set on the row's lines).
-#include "SPI_Analyzer.h"
-#include "command_policy.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "platform/command_policy.h"
 
-#include "base64.h"
-#include "pdf_page.h"
-#include "pdf_table.h"
-#include "png_info.h"
-#include "sys_path.h"
-#include "usr_pdf.h"
+#include "runtime_utils/base64.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "thirdpart/libHaru/pdf_table.h"
+#include "runtime_utils/png_info.h"
+#include "platform/sys_path.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <cstdio>
 #include <fstream>

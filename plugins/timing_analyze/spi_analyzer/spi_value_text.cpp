@@ -1,4 +1,4 @@
-#include "spi_value_text.h"
+#include "plugins/timing_analyze/spi_analyzer/spi_value_text.h"
 
 #include <cstdio>
 

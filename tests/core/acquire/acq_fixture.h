@@ -2,15 +2,15 @@
 // A settings model and pipeline of their own per test, over an empty cell registry, with
 // the timebase, vertical and trigger answers and the other parts given by a fake whose
 // answers the tests set.
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "AcquireCoreProvider.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "test_hooks.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/support/test_hooks.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cfloat>

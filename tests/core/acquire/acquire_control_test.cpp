@@ -1,5 +1,5 @@
-#include "acq_fixture.h"
-#include "fpga_irq_state.h"
+#include "tests/core/acquire/acq_fixture.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
 
 #include <functional>
 #include <thread>

@@ -1,8 +1,8 @@
 // Acquisition status from the FPGA's trigger state, the scan range, the status update
 // after queued settings, and the sliced wait for a fresh acquisition.
-#include "acquire_run_control.h"
-#include "engine_fixture.h"
-#include "mono_clock.h"
+#include "core/acquire/acquire_run_control.h"
+#include "tests/core/acquire/engine_fixture.h"
+#include "platform/mono_clock.h"
 
 #include <atomic>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "acq_fixture.h"
+#include "tests/core/acquire/acq_fixture.h"
 
 namespace {
 

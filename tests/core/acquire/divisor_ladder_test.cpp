@@ -1,5 +1,5 @@
 // The decimation steps of the record memory.
-#include "divisor_ladder.h"
+#include "core/acquire/divisor_ladder.h"
 
 #include <gtest/gtest.h>
 

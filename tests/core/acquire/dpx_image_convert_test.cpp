@@ -1,6 +1,6 @@
 // Colour conversion of the display-engine image: the layer tables, the pass/fail marking
 // and the XY picture's orientation.
-#include "dpx_image_convert.h"
+#include "core/acquire/dpx_image_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Display-engine programming: the FIR of enhanced resolution and custom bandwidth, the
 // vertical registers of running and stopped channels, and the frame playback pacing.
-#include "HwCallbackRegistry.h"
-#include "engine_fixture.h"
-#include "enhanced_res_fir.h"
-#include "mono_clock.h"
-#include "wave_palette.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "tests/core/acquire/engine_fixture.h"
+#include "core/acquire/enhanced_res_fir.h"
+#include "platform/mono_clock.h"
+#include "usr_lib/wave_palette.h"
 
 #include <numeric>
 

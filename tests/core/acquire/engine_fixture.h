@@ -1,9 +1,9 @@
 #pragma once
 // The acquisition fixture over the simulated FPGA's registers, with the status, scan and
 // display-engine links answered by a fake the tests set.
-#include "AcqEngineLinks.h"
-#include "acq_fixture.h"
-#include "hw_test_rig.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "tests/core/acquire/acq_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
 
 #include <functional>
 #include <map>

@@ -1,12 +1,12 @@
 // The pipeline against the simulated FPGA's scan FIFOs and display engine: a scan sweep
 // stepped on the instrument's clock, a roll window filling from the right, and a sine
 // drawn by the display engine and converted to colour pixels, written as a PNG.
-#include "SimDisplayEngine.h"
-#include "SimScanFifo.h"
-#include "engine_fixture.h"
-#include "mono_clock.h"
-#include "tk_mem_disp.h"
-#include "wave_palette.h"
+#include "sim/fpga/SimDisplayEngine.h"
+#include "sim/fpga/SimScanFifo.h"
+#include "tests/core/acquire/engine_fixture.h"
+#include "platform/mono_clock.h"
+#include "toolkit/tk_mem_disp.h"
+#include "usr_lib/wave_palette.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,6 @@
 // The enhanced-resolution tables and the conversion of designed coefficients into taps
 // with an exact unity sum.
-#include "enhanced_res_fir.h"
+#include "core/acquire/enhanced_res_fir.h"
 
 #include <gtest/gtest.h>
 

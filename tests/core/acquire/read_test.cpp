@@ -1,8 +1,8 @@
 // Reads through the register operations and the simulated FPGA's read path, with records
 // placed in it by the test. The trigger time puts the trigger point at the record's first
 // point, where the read path's offsets count from.
-#include "acq_fixture.h"
-#include "hw_test_rig.h"
+#include "tests/core/acquire/acq_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
 
 #include <algorithm>
 #include <cmath>

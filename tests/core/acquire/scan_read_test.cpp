@@ -1,7 +1,7 @@
 // One fetch step of the scan and roll reader against the FPGA's scan registers: the count
 // taken, the blank gap ahead of the scan trace, the end of a sweep, the roll window and the
 // level of a grounded channel.
-#include "engine_fixture.h"
+#include "tests/core/acquire/engine_fixture.h"
 
 #include <cfloat>
 #include <cmath>

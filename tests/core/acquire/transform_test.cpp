@@ -1,5 +1,5 @@
-#include "WaveTransform.h"
-#include "acq_fixture.h"
+#include "core/acquire/WaveTransform.h"
+#include "tests/core/acquire/acq_fixture.h"
 
 #include <cmath>
 #include <numeric>

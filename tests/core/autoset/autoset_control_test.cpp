@@ -1,8 +1,8 @@
 // Autoset's table steps: the timebase from a counted frequency, the extremes of a record, the
 // layout of the shown channels, the option cells and the counter's pauses.
-#include "AutoSetControl.h"
-#include "mono_clock.h"
-#include "sys_param.h"
+#include "core/autoset/AutoSetControl.h"
+#include "platform/mono_clock.h"
+#include "data/sys_param/sys_param.h"
 
 #include <gtest/gtest.h>
 

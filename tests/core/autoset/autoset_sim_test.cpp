@@ -2,19 +2,19 @@
 // case through its signal description, every acquisition of the search is captured by the
 // simulated engine and read through the real pipeline, the frequency comes from the
 // simulated counter.
-#include "AcquireControl.h"
-#include "AutoSetControl.h"
-#include "HW_TaskManager.h"
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "core_init.h"
-#include "core_init_rig.h"
-#include "mono_clock.h"
-#include "y_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/autoset/AutoSetControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "talvenoxa_bsp/core_init.h"
+#include "tests/core/mso/core_init_rig.h"
+#include "platform/mono_clock.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <gtest/gtest.h>
 

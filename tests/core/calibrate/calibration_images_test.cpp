@@ -1,7 +1,7 @@
-#include "PhyParamCal.h"
-#include "ProbeGainSource.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "core/calibrate/ProbeGainSource.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The arithmetic of the factory and logic-analyzer calibrations on small synthetic captures.
-#include "calibration_math.h"
+#include "core/calibrate/calibration_math.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,21 @@
 // through the acquisition thread's dispatcher, every acquisition the procedures start is
 // captured by the simulated engine when they wait for it on the time seam, and the results
 // are judged by reading the channels back as a user would.
-#include "AcquireControl.h"
-#include "Calibration.h"
-#include "HW_TaskManager.h"
-#include "LoadingBar.h"
-#include "Logic_Analyzer_Control.h"
-#include "SimBusSignals.h"
-#include "ModeDispatcher.h"
-#include "PhyParamCal.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "calibration_math.h"
-#include "core_init_started.h"
-#include "mono_clock.h"
-#include "test_hooks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/calibrate/Calibration.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "runtime_utils/LoadingBar.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "sim/fpga/SimBusSignals.h"
+#include "core/mso/ModeDispatcher.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/calibrate/calibration_math.h"
+#include "tests/core/mso/core_init_started.h"
+#include "platform/mono_clock.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

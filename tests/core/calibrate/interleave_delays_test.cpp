@@ -1,5 +1,5 @@
-#include "interleave_delays.h"
-#include "temp_root.h"
+#include "core/calibrate/interleave_delays.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

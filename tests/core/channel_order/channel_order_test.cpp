@@ -1,9 +1,9 @@
-#include "AcqCoreProvider.h"
-#include "AcqDisplaySettings.h"
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "HwCallbackRegistry.h"
-#include "temp_root.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/channel_order/AcqDisplaySettings.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hw_test_rig.h"
+#include "tests/core/hardware/hw_test_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "hw_test_rig.h"
-#include "mono_clock.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "BRISKA_FPGA.h"
-#include "HW_TaskManager.h"
-#include "SimFpga.h"
-#include "kel_interface_hw_sync.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "sim/fpga/SimFpga.h"
+#include "core/hardware/kel_interface_hw_sync.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 // The simulated FPGA behind the program's link, one per test program, and a provider of
 // the rest of the core whose answers the tests set.
-#include "AcqCoreProvider.h"
-#include "BRISKA_FPGA.h"
-#include "SimFpga.h"
-#include "SimReadPath.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimReadPath.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <map>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "fpga_register_names.h"
+#include "talvenoxa_bsp/channel/fpga_register_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AcqCoreProvider.h"
-#include "x_fixture.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "tests/core/horizontal/x_fixture.h"
 
 #include <algorithm>
 #include <utility>
@@ -210,9 +210,9 @@ TEST_F(XTest, Texts) {
 
 } // namespace
 
-#include "SimI2cTransport.h"
-#include "dev_eeprom.h"
-#include "i2c_transport.h"
+#include "sim/eeprom/SimI2cTransport.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "platform/i2c_transport.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 // draw ratios and the scan layout come from the acquisition (here without a published
 // pipeline, so its answers before the pipeline exists); the stand-in answers only what the
 // program's other layers answer too, and goes in through the test hooks.
-#include "AcquireCoreProvider.h"
-#include "DataCellBase.h"
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "XControl.h"
-#include "XLinks.h"
-#include "mono_clock.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "test_hooks.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "data/sys_param/DataCellBase.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XLinks.h"
+#include "platform/mono_clock.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/support/test_hooks.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "x_fixture.h"
+#include "tests/core/horizontal/x_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "BRISKA_FPGA.h"
-#include "SimFpga.h"
-#include "XSystem.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "x_fixture.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "sim/fpga/SimFpga.h"
+#include "core/horizontal/XSystem.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "tests/core/horizontal/x_fixture.h"
 
 #include <atomic>
 #include <cstdio>
@@ -192,8 +192,8 @@ TEST(XScaleTableThreads, EntriesAreReadWhole) {
 
 } // namespace
 
-#include "HwCallbackRegistry.h"
-#include "HwPassHooks.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/hardware/HwPassHooks.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The measurement driver over stand-in channel data: the snapshot's ranges and mid-line, the
 // cycle's resets, counters and new-acquisition flag, and one item computed end to end.
-#include "MeasDriver.h"
-#include "kel_meas_control.h"
-#include "lock_order.h"
-#include "meas_control_links.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "mono_clock.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "test_hooks.h"
+#include "core/measure/MeasDriver.h"
+#include "core/measure/kel_meas_control.h"
+#include "base/lock_order.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "platform/mono_clock.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // The simulated FPGA behind the program's link, with its voltmeter and its self-test echo
 // switch, one per test program; each test adds a vertical controller of its own over a
 // private root (y_fixture.h).
-#include "BRISKA_FPGA.h"
-#include "SimAcquisition.h"
-#include "SimAdcBridge.h"
-#include "SimAdcCodeModel.h"
-#include "SimCalibrationOutput.h"
-#include "SimCounter.h"
-#include "SimFpga.h"
-#include "SimReadPath.h"
-#include "SimFrontEnd.h"
-#include "SimPanel.h"
-#include "SimVoltmeter.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/adc/SimAdcBridge.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/fpga/SimCalibrationOutput.h"
+#include "sim/fpga/SimCounter.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimReadPath.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "sim/panel/SimPanel.h"
+#include "sim/fpga/SimVoltmeter.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 struct CoreInitRig {
     osc::test::TempRoot root;

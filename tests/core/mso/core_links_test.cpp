@@ -1,11 +1,11 @@
 // The vertical baseline's answers from start-up's parts: the drift coefficients once the
 // compensation has run, and the calibrated offset of the probe plugged in.
-#include "CoreYLinks.h"
-#include "ProbeControl.h"
-#include "kel_ch_probe_calibration_info.h"
-#include "kel_probe_calibration_gain_offset.h"
-#include "temp_root.h"
-#include "temperature_drift_compensation.h"
+#include "core/mso/CoreYLinks.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "core/probe_calibration/kel_ch_probe_calibration_info.h"
+#include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
+#include "tests/support/temp_root.h"
+#include "core/mso/temperature_drift_compensation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DeferredActions.h"
+#include "core/mso/DeferredActions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The factory self-test selection, the FPGA information registers and the register
 // self-test at start, and the choice of the current channel after the settings load.
-#include "ChannelOrder.h"
-#include "FactoryTest.h"
-#include "core_init.h"
-#include "core_init_rig.h"
-#include "fpga_self_test.h"
-#include "mono_clock.h"
-#include "y_fixture.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/mso/FactoryTest.h"
+#include "talvenoxa_bsp/core_init.h"
+#include "tests/core/mso/core_init_rig.h"
+#include "core/mso/fpga_self_test.h"
+#include "platform/mono_clock.h"
+#include "tests/core/vertical/y_fixture.h"
 
 #include <optional>
 #include <regex>

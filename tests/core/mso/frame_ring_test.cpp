@@ -1,10 +1,10 @@
-#include "DrmDisplays.h"
-#include "DrmGeometry.h"
-#include "FrameRing.h"
-#include "SimDrmBackend.h"
-#include "mono_clock.h"
-#include "temp_root.h"
-#include "wave_display_thread.h"
+#include "platform/devices/DrmDisplays.h"
+#include "platform/drm/DrmGeometry.h"
+#include "core/wave_display/FrameRing.h"
+#include "platform/drm/SimDrmBackend.h"
+#include "platform/mono_clock.h"
+#include "tests/support/temp_root.h"
+#include "core/mso/wave_display_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "long_task.h"
+#include "base/long_task.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

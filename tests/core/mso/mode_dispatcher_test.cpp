@@ -1,4 +1,4 @@
-#include "ModeDispatcher.h"
+#include "core/mso/ModeDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The probe calibration of CH1 run by the program's own operations after the whole start-up,
 // on the simulated board: the probe hangs on the calibration output, every forced
 // acquisition is captured by the simulated engine and read through the real pipeline.
-#include "ChannelBoard.h"
-#include "HW_TaskManager.h"
-#include "YControl.h"
-#include "core_init_started.h"
-#include "kel_ch_probe_calibration_info.h"
-#include "kel_probe_calibration_gain_offset.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/vertical/YControl.h"
+#include "tests/core/mso/core_init_started.h"
+#include "core/probe_calibration/kel_ch_probe_calibration_info.h"
+#include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TaskRegistry.h"
+#include "base/TaskRegistry.h"
 
-#include "lock_order.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "base/lock_order.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 #include <gtest/gtest.h>
 

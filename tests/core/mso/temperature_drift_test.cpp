@@ -1,11 +1,11 @@
 // The start-up drift measurement against the simulated voltmeter: which coefficient each
 // channel ends with, when the coefficient file is rewritten, and that the channels come
 // back as they were.
-#include "core_init_rig.h"
-#include "mono_clock.h"
-#include "temperature_drift_compensation.h"
-#include "y_fixture.h"
-#include "y_scale_table.h"
+#include "tests/core/mso/core_init_rig.h"
+#include "platform/mono_clock.h"
+#include "core/mso/temperature_drift_compensation.h"
+#include "tests/core/vertical/y_fixture.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
 // The per-channel probe calibration lists and their file, and the calibration procedure
 // over a model channel whose probe may read high.
-#include "kel_ch_probe_calibration_info.h"
-#include "kel_probe_calibration_gain_offset.h"
-#include "mono_clock.h"
-#include "temp_root.h"
+#include "core/probe_calibration/kel_ch_probe_calibration_info.h"
+#include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
+#include "platform/mono_clock.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
 // Area-trigger zones on the control side: storing a rectangle inside the screen's time
 // window and the ADC's volt window, nudging edges, the pixel mappings of the zone views, and
 // which changes mark the area command.
-#include "trigger_fixture.h"
+#include "tests/core/trigger/trigger_fixture.h"
 
 #include <cmath>
 #include <vector>

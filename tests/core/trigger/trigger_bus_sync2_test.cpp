@@ -1,6 +1,6 @@
 // Register programming of the ARINC 429, 1-Wire, I3C, I2S, MIL-STD-1553B and SENT triggers,
 // and the setters of their cells that differ from the plain family.
-#include "trigger_sync_fixture.h"
+#include "tests/core/trigger/trigger_sync_fixture.h"
 
 #include <array>
 #include <vector>

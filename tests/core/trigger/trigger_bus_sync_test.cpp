@@ -1,7 +1,7 @@
 // Register programming of the CAN, CAN FD, CAN XL, LIN, FlexRay and Manchester triggers:
 // condition codes, identifier packing, bit times, switch-bit lengths, header fields and the
 // placement of data patterns in their register windows.
-#include "trigger_sync_fixture.h"
+#include "tests/core/trigger/trigger_sync_fixture.h"
 
 #include <array>
 #include <vector>

@@ -1,7 +1,7 @@
 // The trigger control layer: construction, the selections the edge type forces, the small
 // queries of the type, the string forms and the hardware commands every plain setter marks.
-#include "TriggerControl.h"
-#include "trigger_fixture.h"
+#include "core/trigger/TriggerControl.h"
+#include "tests/core/trigger/trigger_fixture.h"
 
 #include <map>
 #include <memory>

@@ -2,17 +2,17 @@
 // models, the channel levels and the forced trigger through the FPGA interface on the
 // simulated board, and the vertical and timebase controllers telling the trigger about
 // their changes through the links it stacks on theirs.
-#include "../hardware/hw_test_rig.h"
-#include "BRISKA_FPGA.h"
-#include "SimFpga.h"
-#include "TriggerAxisLinks.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "test_hooks.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "sim/fpga/SimFpga.h"
+#include "core/trigger/TriggerAxisLinks.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/support/test_hooks.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,16 +1,16 @@
 #pragma once
 // A private runtime root, an empty cell registry and a fresh EEPROM allocation at the start
 // of each test (as at program start), optionally with the simulated I2C EEPROM.
-#include "DataCellBase.h"
-#include "SimI2cTransport.h"
-#include "TriggerControl.h"
-#include "dev_eeprom.h"
-#include "eeprom_region.h"
-#include "i2c_transport.h"
-#include "kel_obj.h"
-#include "mono_clock.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellBase.h"
+#include "sim/eeprom/SimI2cTransport.h"
+#include "core/trigger/TriggerControl.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "data/sys_param/eeprom_region.h"
+#include "platform/i2c_transport.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "platform/mono_clock.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

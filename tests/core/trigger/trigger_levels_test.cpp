@@ -1,8 +1,8 @@
 // Trigger levels: source limits and the range prompt, the ordering of the two levels, the
 // linked pair, the voltages derived from positions and the positions recomputed from them.
-#include "Assistant.h"
-#include "TriggerControl.h"
-#include "trigger_fixture.h"
+#include "usr_lib/Assistant.h"
+#include "core/trigger/TriggerControl.h"
+#include "tests/core/trigger/trigger_fixture.h"
 
 #include <memory>
 #include <vector>

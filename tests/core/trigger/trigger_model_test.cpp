@@ -1,8 +1,8 @@
 // The trigger model: cell set, EEPROM layout, guarded reads, element writes, the source list
 // and the cells that repeat a name.
-#include "TriggerModel.h"
-#include "cell_text.h"
-#include "trigger_fixture.h"
+#include "core/trigger/TriggerModel.h"
+#include "data/sys_param/cell_text.h"
+#include "tests/core/trigger/trigger_fixture.h"
 
 #include <cstdlib>
 #include <cstring>

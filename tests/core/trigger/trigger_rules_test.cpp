@@ -1,7 +1,7 @@
 // Type, source, sweep, coupling and time-width rules: what a change resets, which
 // combinations are replaced, and which slots are marked.
-#include "Assistant.h"
-#include "trigger_fixture.h"
+#include "usr_lib/Assistant.h"
+#include "tests/core/trigger/trigger_fixture.h"
 
 #include <cmath>
 #include <cstring>

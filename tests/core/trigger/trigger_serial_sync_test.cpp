@@ -1,6 +1,6 @@
 // Register programming of the UART, I2C and SPI triggers: bit periods, configuration words,
 // source fields and the placement of patterns and masks in their register windows.
-#include "trigger_sync_fixture.h"
+#include "tests/core/trigger/trigger_sync_fixture.h"
 
 #include <vector>
 

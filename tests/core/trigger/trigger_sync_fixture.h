@@ -1,12 +1,12 @@
 #pragma once
 // A fresh trigger controller with its hardware side over the simulated FPGA: a test sets
 // cells of set 0, runs one callback and compares the register writes it made.
-#include "../hardware/hw_test_rig.h"
-#include "TriggerControl.h"
-#include "TriggerSystem.h"
-#include "TriggerSystemLinks.h"
-#include "trigger_fixture.h"
-#include "test_hooks.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystem.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "tests/core/trigger/trigger_fixture.h"
+#include "tests/support/test_hooks.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,14 +1,14 @@
 // The trigger's hardware side against the simulated FPGA's register write log: sweep, type
 // codes, source, holdoff, pattern word, comparator levels and coupling, hysteresis and the
 // area trigger, and the callbacks' place in the hardware command pass.
-#include "../hardware/hw_test_rig.h"
-#include "HW_TaskManager.h"
-#include "HwCallbackRegistry.h"
-#include "TriggerControl.h"
-#include "TriggerSystem.h"
-#include "TriggerSystemLinks.h"
-#include "trigger_fixture.h"
-#include "test_hooks.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystem.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "tests/core/trigger/trigger_fixture.h"
+#include "tests/support/test_hooks.h"
 
 #include <algorithm>
 #include <array>

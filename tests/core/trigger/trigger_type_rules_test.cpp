@@ -1,11 +1,11 @@
 // Setters of the per-type cells with rules of their own: the ordered time-width pairs, the
 // slew-rate text, the extremum limits and pushes, the UART baud index, the video set
 // argument and the pattern setters' commands.
-#include "../hardware/hw_test_rig.h"
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "trigger_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "tests/core/trigger/trigger_fixture.h"
 
 #include <cmath>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Register programming of the edge-family, timing and video triggers: the writes each
 // callback makes from the cells of set 0, in order, and that the parameter pass reaches the
 // callback of the type in use.
-#include "trigger_sync_fixture.h"
+#include "tests/core/trigger/trigger_sync_fixture.h"
 
 #include <functional>
 #include <ostream>

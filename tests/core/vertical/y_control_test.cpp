@@ -1,11 +1,11 @@
-#include "MathChModel.h"
-#include "PhyChModel.h"
-#include "XControl.h"
-#include "XLinks.h"
-#include "YCoreProvider.h"
-#include "YXLinks.h"
-#include "y_fixture.h"
-#include "y_scale_table.h"
+#include "core/vertical/MathChModel.h"
+#include "core/vertical/PhyChModel.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XLinks.h"
+#include "core/vertical/YCoreProvider.h"
+#include "core/vertical/YXLinks.h"
+#include "tests/core/vertical/y_fixture.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <cmath>
 #include <cstring>
@@ -315,9 +315,9 @@ TEST_F(YTest, ScaleAndOffsetTexts) {
     EXPECT_EQ(tip.text, scale + "/Div");
 }
 
-#include "SimI2cTransport.h"
-#include "dev_eeprom.h"
-#include "i2c_transport.h"
+#include "sim/eeprom/SimI2cTransport.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "platform/i2c_transport.h"
 
 // Analog settings live in the EEPROM, the label in its file; reference settings start over.
 TEST_F(YTest, SettingsSurviveARestartWhereTheyAreStored) {

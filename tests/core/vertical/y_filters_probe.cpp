@@ -1,6 +1,6 @@
 // Prints bessel_i0 over 0..50 in steps of 0.125, one "x value" pair per line, for the
 // numpy comparison (y_filters_i0_check.py).
-#include "y_filters.h"
+#include "core/vertical/y_filters.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Filter tables and fitting functions of the front-end code.
-#include "y_filters.h"
+#include "core/vertical/y_filters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // A vertical controller of its own per test, over an empty cell registry, with the parts
 // around it answered by a fake whose answers the tests set, and the shipped English prompt
 // texts so that a queued prompt tells its id.
-#include "ChannelOrder.h"
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "test_hooks.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/support/test_hooks.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,19 +1,19 @@
 // The vertical settings reaching the simulated front end through the real channel set, and
 // the codes the simulated ADC then delivers for a known input.
-#include "../../talvenoxa_bsp/channel/adc_rig.h"
-#include "DAC_MS5268_DUAL_CHIP.h"
-#include "MSO_IO_Ctrl.h"
-#include "PhyParamCal.h"
-#include "SimAdcCodeModel.h"
-#include "SimFrontEnd.h"
-#include "TALVENOXA_ChannelSet.h"
-#include "VGA_LMH6518_SPI.h"
-#include "YControl.h"
-#include "YSystem.h"
-#include "cChannelCaliData.h"
-#include "sys_param.h"
-#include "talvenoxa_io.h"
-#include "temp_root.h"
+#include "tests/talvenoxa_bsp/channel/adc_rig.h"
+#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "talvenoxa_bsp/channel/MSO_IO_Ctrl.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
+#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YSystem.h"
+#include "core/calibrate/cChannelCaliData.h"
+#include "data/sys_param/sys_param.h"
+#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "tests/support/temp_root.h"
 
 #include <algorithm>
 #include <cmath>

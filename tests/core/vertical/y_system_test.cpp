@@ -1,8 +1,8 @@
-#include "../hardware/hw_test_rig.h"
-#include "ChannelSet.h"
-#include "HwCallbackRegistry.h"
-#include "YSystem.h"
-#include "y_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/vertical/YSystem.h"
+#include "tests/core/vertical/y_fixture.h"
 
 #include <vector>
 

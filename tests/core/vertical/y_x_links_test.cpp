@@ -1,8 +1,8 @@
 // The timebase over the real vertical objects: its vertical questions answered by the
 // channel models instead of a stand-in.
-#include "../horizontal/x_fixture.h"
-#include "YControl.h"
-#include "YXLinks.h"
+#include "tests/core/horizontal/x_fixture.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YXLinks.h"
 
 namespace {
 

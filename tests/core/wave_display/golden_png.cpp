@@ -1,4 +1,4 @@
-#include "golden_png.h"
+#include "tests/core/wave_display/golden_png.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION

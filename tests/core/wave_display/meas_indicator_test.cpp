@@ -1,7 +1,7 @@
 // The measurement indicator lines and trend curve drawn into the memory frame, with stand-in
 // positions, levels and descriptions.
-#include "MeasIndicator.h"
-#include "wave_fixture.h"
+#include "core/wave_display/MeasIndicator.h"
+#include "tests/core/wave_display/wave_fixture.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
 // Drawing primitives on the shared screen buffer.
-#include "golden_png.h"
-#include "txt_painter.h"
-#include "wave_fixture.h"
+#include "tests/core/wave_display/golden_png.h"
+#include "usr_lib/draw/txt_painter.h"
+#include "tests/core/wave_display/wave_fixture.h"
 
 #include <cfloat>
 #include <set>

@@ -1,10 +1,10 @@
 #pragma once
 // Each case starts from no windows, empty hooks and a cleared screen buffer, and leaves
 // the same behind. A case's stand-ins for the hooks go in through `fakes`.
-#include "WaveDisplayHooks.h"
-#include "WaveWindow.h"
-#include "test_hooks.h"
-#include "wave_draw.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "tests/support/test_hooks.h"
+#include "core/wave_display/wave_window/wave_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The graticule: brightness, the four grid types, square divisions in the XY view and the
 // two graticules of the zoom layout.
-#include "golden_png.h"
-#include "wave_fixture.h"
+#include "tests/core/wave_display/golden_png.h"
+#include "tests/core/wave_display/wave_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // (its board signal model, sampled at the roll display's rate into display columns) drawn
 // as a trace in CH1's palette colour over the default graticule, handed through the frame
 // ring and written as a PNG.
-#include "FrameRing.h"
-#include "SimBoardSignals.h"
-#include "golden_png.h"
-#include "wave_fixture.h"
-#include "wave_palette.h"
+#include "core/wave_display/FrameRing.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "tests/core/wave_display/golden_png.h"
+#include "tests/core/wave_display/wave_fixture.h"
+#include "usr_lib/wave_palette.h"
 
 #include <cstdlib>
 

@@ -1,14 +1,14 @@
 // The image step (scaling the display engine's image into a window's layers and placing it),
 // and the safe-operating-area plot with its mask test.
-#include "wave_fixture.h"
-#include "kasv_font_manager.h"
-#include "kel_draw_font_manager.h"
-#include "lv_ft_glue.h"
-#include "lvgl.h"
-#include "bilinear_scale.h"
-#include "temp_root.h"
-#include "txt_painter.h"
-#include "wave_views.h"
+#include "tests/core/wave_display/wave_fixture.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/draw/bilinear_scale.h"
+#include "tests/support/temp_root.h"
+#include "usr_lib/draw/txt_painter.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 #include <chrono>
 #include <future>

@@ -1,12 +1,12 @@
 // The composition as the acquisition thread's frame step.
-#include "FrameRing.h"
-#include "MsoLoopHooks.h"
-#include "SimPowerBoard.h"
-#include "power_control.h"
-#include "stand_ins.h"
-#include "temp_root.h"
-#include "wave_fixture.h"
-#include "wave_window_mso.h"
+#include "core/wave_display/FrameRing.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "sim/power_board/SimPowerBoard.h"
+#include "utils/power_control.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
+#include "tests/core/wave_display/wave_fixture.h"
+#include "core/wave_display/wave_window/wave_window_mso.h"
 
 #include <chrono>
 #include <thread>

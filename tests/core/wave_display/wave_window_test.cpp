@@ -1,7 +1,7 @@
 // Waveform windows: placement, sources, layers, cells, and the composition of a frame.
-#include "FrameRing.h"
-#include "WaveUiQueue.h"
-#include "wave_fixture.h"
+#include "core/wave_display/FrameRing.h"
+#include "core/wave_display/wave_window/WaveUiQueue.h"
+#include "tests/core/wave_display/wave_fixture.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 // A power loss (here: SIGKILL of the writing process) never leaves a cell file empty or
 // half written.
-#include "cell_factory.h"
-#include "cell_fixture.h"
+#include "data/sys_param/cell_factory.h"
+#include "tests/data/sys_param/cell_fixture.h"
 
 #include <csignal>
 #include <random>

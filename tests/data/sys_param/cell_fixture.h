@@ -1,9 +1,9 @@
 #pragma once
 // A private runtime root with the application partition, and an empty cell registry
 // before and after each test (as at program start).
-#include "DataCellBase.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

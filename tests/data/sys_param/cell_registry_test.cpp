@@ -1,8 +1,8 @@
 // Registry, start-up load, restart and setup files.
-#include "cell_factory.h"
-#include "cell_fixture.h"
-#include "cell_hooks.h"
-#include "eeprom_region.h"
+#include "data/sys_param/cell_factory.h"
+#include "tests/data/sys_param/cell_fixture.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/eeprom_region.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Changing and reading cells: set, the buffer form, limits of the factory, hooks and
 // validated reads.
-#include "cell_factory.h"
-#include "cell_fixture.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "tests/data/sys_param/cell_fixture.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <climits>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The cell line and the per-cell files.
-#include "cell_factory.h"
-#include "cell_fixture.h"
-#include "cell_hooks.h"
-#include "cell_text.h"
+#include "data/sys_param/cell_factory.h"
+#include "tests/data/sys_param/cell_fixture.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/cell_text.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The EEPROM device on the simulated I2C bus.
-#include "eeprom_fixture.h"
+#include "tests/data/sys_param/eeprom_fixture.h"
 
-#include "command_policy.h"
+#include "platform/command_policy.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,13 +1,13 @@
 #pragma once
 // A runtime root with the simulated board's I2C bus and EEPROM, a fake clock for the
 // chip's write cycle, an empty cell registry and the process-wide EEPROM device.
-#include "SimI2cTransport.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "cell_fixture.h"
-#include "dev_eeprom.h"
-#include "eeprom_region.h"
-#include "mono_clock.h"
+#include "sim/eeprom/SimI2cTransport.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "tests/data/sys_param/cell_fixture.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "data/sys_param/eeprom_region.h"
+#include "platform/mono_clock.h"
 
 class EepromTest : public CellTest {
 protected:

@@ -1,6 +1,6 @@
 // EEPROM cells through the simulated board: layout digest, start-up load and renewal.
-#include "eeprom_fixture.h"
-#include "md5.h"
+#include "tests/data/sys_param/eeprom_fixture.h"
+#include "runtime_utils/md5.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The gesture-aim switch and its refusal in scan/roll and average modes.
-#include "GestureAimModel.h"
-#include "PromptManager.h"
-#include "eeprom_fixture.h"
+#include "utils/language/GestureAimModel.h"
+#include "utils/language/PromptManager.h"
+#include "tests/data/sys_param/eeprom_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The earlier parameter mechanism.
-#include "Parameter.h"
-#include "ParameterManager.h"
-#include "eeprom_fixture.h"
-#include "sParam.h"
+#include "data/sys_param/Parameter.h"
+#include "data/sys_param/ParameterManager.h"
+#include "tests/data/sys_param/eeprom_fixture.h"
+#include "data/sys_param/sParam.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "DrmDisplays.h"
-#include "lv_port_disp.h"
-#include "stand_ins.h"
-#include "tk_mem_disp.h"
-#include "temp_root.h"
+#include "platform/devices/DrmDisplays.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "tests/support/stand_ins.h"
+#include "toolkit/tk_mem_disp.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

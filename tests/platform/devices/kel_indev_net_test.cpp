@@ -1,6 +1,6 @@
-#include "kel_indev_net.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "platform/devices/kel_indev_net.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

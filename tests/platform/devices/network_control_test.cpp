@@ -1,13 +1,13 @@
 // The network settings model: address texts, the wired DHCP task, applying an address mode,
 // factory default, and the hot-plug monitor reaching the model through its port.
-#include "HotplugCheck.h"
-#include "SimHotplug.h"
-#include "kel_indev_net.h"
-#include "long_task.h"
-#include "stand_ins.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "utility_network_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "sim/hotplug/SimHotplug.h"
+#include "platform/devices/kel_indev_net.h"
+#include "base/long_task.h"
+#include "tests/support/stand_ins.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "platform/devices/utility_network_control.h"
 
 #include <gtest/gtest.h>
 

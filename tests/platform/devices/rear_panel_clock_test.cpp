@@ -1,6 +1,6 @@
-#include "RearPanelClock.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "platform/devices/RearPanelClock.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "HidDevCheck.h"
-#include "HotplugCheck.h"
-#include "UdiskCheck.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "platform/devices/HidDevCheck.h"
+#include "platform/devices/HotplugCheck.h"
+#include "platform/devices/UdiskCheck.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +209,7 @@ TEST_F(HotplugFixture, CableAndDevicePortFollowTheirFiles) {
 
 } // namespace
 
-#include "SimHotplug.h"
+#include "sim/hotplug/SimHotplug.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

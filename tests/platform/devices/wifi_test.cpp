@@ -1,15 +1,15 @@
 // The Wi-Fi adapter against the simulated radio of the wpa_cli and wpa_supplicant stand-ins:
 // scan parsing, the status and list tasks, and the join with its three outcomes and cancel.
-#include "HotplugCheck.h"
-#include "TaskRegistry.h"
-#include "WifiControl.h"
-#include "kel_indev_net.h"
-#include "kel_indev_wifi.h"
-#include "long_task.h"
-#include "mono_clock.h"
-#include "stand_ins.h"
-#include "temp_root.h"
-#include "utility_network_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "base/TaskRegistry.h"
+#include "platform/devices/WifiControl.h"
+#include "platform/devices/kel_indev_net.h"
+#include "platform/devices/kel_indev_wifi.h"
+#include "base/long_task.h"
+#include "platform/mono_clock.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
+#include "platform/devices/utility_network_control.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

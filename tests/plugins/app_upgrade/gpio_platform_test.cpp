@@ -1,9 +1,9 @@
-#include "gpio_platform.h"
-#include "sim_gpio_lines.h"
-#include "sysfs_gpio.h"
-#include "temp_root.h"
-#include "upgrade_test_support.h"
-#include "wide_text.h"
+#include "plugins/app_upgrade/gpio_platform.h"
+#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "platform/sysfs_gpio.h"
+#include "tests/support/temp_root.h"
+#include "tests/plugins/app_upgrade/upgrade_test_support.h"
+#include "plugins/app_upgrade/wide_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "RomBootloaderSim.h"
-#include "UpgradeBoardSim.h"
-#include "mcu_upgrade.h"
-#include "stand_ins.h"
-#include "sys_path.h"
-#include "temp_root.h"
-#include "upgrade_core.h"
-#include "upgrade_test_support.h"
+#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "sim/mcu_bootloader/UpgradeBoardSim.h"
+#include "plugins/app_upgrade/mcu_upgrade.h"
+#include "tests/support/stand_ins.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
+#include "plugins/app_upgrade/upgrade_core.h"
+#include "tests/plugins/app_upgrade/upgrade_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the upgrade engine's suites: the engine's log collected in memory, and the build
 // variant switched for one test.
-#include "upgrade_build.h"
-#include "upgrade_log.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "plugins/app_upgrade/upgrade_log.h"
 
 #include <mutex>
 #include <string>

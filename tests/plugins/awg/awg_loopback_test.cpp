@@ -1,7 +1,7 @@
 // The generator looped back into a scope channel: what the program programs reaches the
 // simulated generator, whose output a simulated channel acquires.
-#include "awg_rig.h"
-#include "sim_scope_bench.h"
+#include "tests/support/awg_rig.h"
+#include "tests/support/sim_scope_bench.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The generator's settings cells: defaults, the cells' own bounds, levels, the arbitrary-wave
 // names and the translation of shown paths.
-#include "awg_model.h"
-#include "temp_root.h"
+#include "plugins/awg/awg_model.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The generator calibration commands on the generator itself: register writes by address,
 // calibration modes, the calibration text and its file.
-#include "awg_rig.h"
-#include "awg_start.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "tests/support/awg_rig.h"
+#include "plugins/awg/awg_start.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The generator's register words as they reach its SPI node: encodings, operations, the
 // order of one thread's operations, and the link's behaviour when the node is missing or
 // refuses words, when two threads program at once, and at exit.
-#include "awg_rig.h"
+#include "tests/support/awg_rig.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 // Range choice, amplitude scale, correction tables, offset codes on both converter paths,
 // and the calibration file: parse, normalise, save, load, legacy scaling and clearing.
-#include "awg_amp_table.h"
-#include "awg_rig.h"
-#include "temp_root.h"
+#include "plugins/awg/awg_amp_table.h"
+#include "tests/support/awg_rig.h"
+#include "tests/support/temp_root.h"
 
 #include <cmath>
 #include <cstring>

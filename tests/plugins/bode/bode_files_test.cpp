@@ -1,6 +1,6 @@
 // The Bode settings file: export, loading back, the reader's refusals and partial files, and
 // the PDF report checked by independent tools.
-#include "bode_rig.h"
+#include "tests/plugins/bode/bode_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // G1 looped back on the simulated board: straight into CH1 and through an RC low-pass of
 // 10 kHz into CH2. Gain and phase from the two captured records match the filter's
 // 20 lg|H| and arg H.
-#include "awg_rig.h"
-#include "bode_rig.h"
-#include "kel_awg_set_contr.h"
-#include "sim_scope_bench.h"
+#include "tests/support/awg_rig.h"
+#include "tests/plugins/bode/bode_rig.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "tests/support/sim_scope_bench.h"
 
 #include <gtest/gtest.h>
 

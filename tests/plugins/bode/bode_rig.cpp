@@ -1,13 +1,13 @@
-#include "bode_rig.h"
+#include "tests/plugins/bode/bode_rig.h"
 
-#include "DataCellBase.h"
-#include "LanguageDialogContent.h"
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "language_package.h"
-#include "sys_path.h"
-#include "temp_root.h"
-#include "usr_pdf.h"
+#include "data/sys_param/DataCellBase.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "utils/language/language_package.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // The Bode controller of the test program (one per process: its cells are registered once)
 // over a private root, with its table emptied and its settings at their defaults.
-#include "bode_control.h"
+#include "plugins/bode/bode_control.h"
 
 #include <string>
 

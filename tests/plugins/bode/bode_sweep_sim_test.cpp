@@ -2,21 +2,21 @@
 // drives CH1 directly and CH2 through an RC low-pass of 10 kHz; every acquisition the
 // iteration reads hands the point to the Bode controller, which sets up the next frequency
 // and runs the vertical autoset.
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "AutoSetControl.h"
-#include "SimAwg.h"
-#include "awg_command_queue.h"
-#include "bode_links.h"
-#include "kel_awg_set_contr.h"
-#include "mono_clock.h"
-#include "mso_acquire_hooks.h"
-#include "mso_thread.h"
-#include "sim_core_board.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/autoset/AutoSetControl.h"
+#include "sim/awg/SimAwg.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "plugins/bode/bode_links.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "platform/mono_clock.h"
+#include "core/mso/mso_acquire_hooks.h"
+#include "core/mso/mso_thread.h"
+#include "tests/support/sim_core_board.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
 
 #include <gtest/gtest.h>
 

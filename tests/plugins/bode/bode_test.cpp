@@ -1,5 +1,5 @@
 // The Bode settings, the frequency table and the computation of points and derived results.
-#include "bode_rig.h"
+#include "tests/plugins/bode/bode_rig.h"
 
 #include <gtest/gtest.h>
 

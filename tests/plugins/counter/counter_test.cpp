@@ -2,17 +2,17 @@
 // readouts over the simulated counters (1 kHz over 200 ms: N 200, R 31,250,000), the precision,
 // the totalize bits and the task period; and the links that reach it from the timebase and the
 // trigger.
-#include "CounterXLinks.h"
-#include "SimBoardSignals.h"
-#include "SimCounter.h"
-#include "TaskRegistry.h"
-#include "TriggerLevelLinks.h"
-#include "counter_links.h"
-#include "hw_test_rig.h"
-#include "kel_counter_control.h"
-#include "kel_counter_system.h"
-#include "mono_clock.h"
-#include "test_hooks.h"
+#include "plugins/counter/CounterXLinks.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimCounter.h"
+#include "base/TaskRegistry.h"
+#include "core/trigger/TriggerLevelLinks.h"
+#include "plugins/counter/counter_links.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "plugins/counter/kel_counter_system.h"
+#include "platform/mono_clock.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

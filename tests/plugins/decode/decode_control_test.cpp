@@ -1,15 +1,15 @@
 // The decode controller's rules over several cells: the search engine's two lines, the order
 // and screen limits of the thresholds, voltages, knob steps, scale changes, the bus switch,
 // the commands each setter marks and the copy from the trigger.
-#include "decode_fixture.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "Assistant.h"
-#include "DecodeLayers.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "hw_command_table.h"
-#include "sys_param.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/decode/DecodeLayers.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "core/hardware/hw_command_table.h"
+#include "data/sys_param/sys_param.h"
 
 #include <algorithm>
 #include <cmath>

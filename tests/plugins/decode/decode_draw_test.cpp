@@ -1,12 +1,12 @@
 // A decoded bus drawn on a plain canvas: segments between the records' columns, the idle
 // line between them, no segment for a CAN end-of-frame, red for a flagged field, the tag.
-#include "../../core/hardware/hw_test_rig.h"
-#include "decode_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "DecodeBusDraw.h"
-#include "DecodeRecordStore.h"
-#include "DecodeSystem.h"
-#include "sys_param.h"
+#include "plugins/decode/DecodeBusDraw.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "data/sys_param/sys_param.h"
 
 #include <cstring>
 

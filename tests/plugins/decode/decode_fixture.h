@@ -2,8 +2,8 @@
 // A decode controller whose marked command slots and prompts are recorded, with channel,
 // acquisition and search answers the tests set, over a private runtime root and an empty
 // cell registry (as at program start).
-#include "../../core/trigger/trigger_fixture.h"
-#include "DecodeControl.h"
+#include "tests/core/trigger/trigger_fixture.h"
+#include "plugins/decode/DecodeControl.h"
 
 #include <array>
 #include <memory>

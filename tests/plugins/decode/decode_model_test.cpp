@@ -1,11 +1,11 @@
 // The decode settings model: every cell's name, type, range, default and storage against a
 // checked-in list, the EEPROM share, clamps, notification, restarts and refused indexes.
-#include "decode_fixture.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "eeprom_region.h"
-#include "sys_param.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "data/sys_param/eeprom_region.h"
+#include "data/sys_param/sys_param.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,15 +1,15 @@
 // The read-out of a decode bus against the simulated FPGA: the checks that leave a bus
 // empty, the prompt of a too-slow sample rate, and records drained from the decoder FIFO
 // into the store in the coordinates of the acquired record.
-#include "../../core/hardware/hw_test_rig.h"
-#include "decode_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "DecodeRecordStore.h"
-#include "DecodeSystem.h"
-#include "PromptManager.h"
-#include "SimBusSignals.h"
-#include "SimDecoder.h"
-#include "sys_param.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "utils/language/PromptManager.h"
+#include "sim/fpga/SimBusSignals.h"
+#include "sim/fpga/SimDecoder.h"
+#include "data/sys_param/sys_param.h"
 
 #include <nlohmann/json.hpp>
 

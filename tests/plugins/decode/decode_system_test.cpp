@@ -1,13 +1,13 @@
 // The decoder's programming against the simulated FPGA's register write log: the select
 // code, the comparators and the protocol words of every protocol, in the order they go out,
 // and the bit periods the register operations take from the bus cells.
-#include "../../core/hardware/hw_test_rig.h"
-#include "decode_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "DecodeLayers.h"
-#include "DecodeSystem.h"
-#include "HwCallbackRegistry.h"
-#include "sys_param.h"
+#include "plugins/decode/DecodeLayers.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "data/sys_param/sys_param.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Field labels, bit widths and value texts, and the parse of the decoder's FIFO bytes.
-#include "decode_fixture.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "DecodeFieldValues.h"
-#include "DecodeRecordStore.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "plugins/decode/DecodeRecordStore.h"
 
 #include <cstring>
 #include <string>

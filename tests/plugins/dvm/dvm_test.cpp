@@ -1,13 +1,13 @@
 // The digital voltmeter on the simulated FPGA: the conversion of N, S1 and S2 to
 // volts (a radicand below 0 reads 0 V, never NaN), the hold around each reading, the limit
 // rules, the limit test with its beep and AUX pulses, and the AUX registers.
-#include "SimVoltmeter.h"
-#include "TaskRegistry.h"
-#include "dvm_links.h"
-#include "hw_test_rig.h"
-#include "kel_dvm_control.h"
-#include "kel_dvm_system.h"
-#include "test_hooks.h"
+#include "sim/fpga/SimVoltmeter.h"
+#include "base/TaskRegistry.h"
+#include "plugins/dvm/dvm_links.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "plugins/dvm/kel_dvm_system.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FanControl.h"
-#include "kel_temp_control.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "plugins/fan/FanControl.h"
+#include "plugins/fan/kel_temp_control.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

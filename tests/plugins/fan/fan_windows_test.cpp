@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "FanControl.h"
-#include "kel_label.h"
-#include "kel_temp_control.h"
-#include "kel_temp_over_tip.h"
-#include "kel_temper_fan_set.h"
-#include "kel_temper_state.h"
-#include "lv_port_picture.h"
-#include "window_fixture.h"
+#include "plugins/fan/FanControl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "plugins/fan/kel_temp_control.h"
+#include "ui/10_3_inch/fan/kel_temp_over_tip.h"
+#include "ui/10_3_inch/fan/kel_temper_fan_set.h"
+#include "ui/10_3_inch/fan/kel_temper_state.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 namespace {
 

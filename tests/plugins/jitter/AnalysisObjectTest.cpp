@@ -1,8 +1,8 @@
-#include "DecompositionSet.h"
-#include "JitterAnalysis.h"
-#include "StatisticSeries.h"
-#include "StatisticTable.h"
-#include "ValueFormat.h"
+#include "plugins/jitter/DecompositionSet.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/StatisticSeries.h"
+#include "plugins/jitter/StatisticTable.h"
+#include "plugins/jitter/ValueFormat.h"
 
 #include <gtest/gtest.h>
 

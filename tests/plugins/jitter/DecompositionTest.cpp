@@ -1,9 +1,9 @@
-#include "JitterAnalysis.h"
-#include "NQScale.h"
-#include "QScale.h"
-#include "SpectrumAnalyzer.h"
-#include "TailFit.h"
-#include "TailFitBer.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/NQScale.h"
+#include "plugins/jitter/QScale.h"
+#include "plugins/jitter/SpectrumAnalyzer.h"
+#include "plugins/jitter/TailFit.h"
+#include "plugins/jitter/TailFitBer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EdgeFinder.h"
+#include "plugins/jitter/EdgeFinder.h"
 
 #include <gtest/gtest.h>
 

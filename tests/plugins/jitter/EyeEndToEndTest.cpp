@@ -1,7 +1,7 @@
-#include "EyeDiagram.h"
-#include "JitterAnalysis.h"
-#include "generated_samples.h"
-#include "temp_root.h"
+#include "plugins/jitter/EyeDiagram.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "tests/plugins/jitter/generated_samples.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

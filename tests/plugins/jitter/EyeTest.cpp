@@ -1,7 +1,7 @@
-#include "EyeDiagram.h"
-#include "EyeMatrix.h"
-#include "EyeMeasure.h"
-#include "EyeRaster.h"
+#include "plugins/jitter/EyeDiagram.h"
+#include "plugins/jitter/EyeMatrix.h"
+#include "plugins/jitter/EyeMeasure.h"
+#include "plugins/jitter/EyeRaster.h"
 
 #include <gtest/gtest.h>
 

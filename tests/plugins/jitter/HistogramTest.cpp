@@ -1,4 +1,4 @@
-#include "Histogram.h"
+#include "plugins/jitter/Histogram.h"
 
 #include <gtest/gtest.h>
 

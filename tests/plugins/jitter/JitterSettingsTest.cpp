@@ -1,4 +1,4 @@
-#include "JitterSettings.h"
+#include "plugins/jitter/JitterSettings.h"
 
 #include <gtest/gtest.h>
 

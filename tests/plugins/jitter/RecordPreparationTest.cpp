@@ -1,7 +1,7 @@
-#include "JitterAnalysis.h"
-#include "RecordPreparation.h"
-#include "generated_samples.h"
-#include "temp_root.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/RecordPreparation.h"
+#include "tests/plugins/jitter/generated_samples.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

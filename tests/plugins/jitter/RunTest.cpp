@@ -1,8 +1,8 @@
-#include "CurveViews.h"
-#include "JitterAnalysis.h"
-#include "JitterFileTest.h"
-#include "generated_samples.h"
-#include "temp_root.h"
+#include "plugins/jitter/CurveViews.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/JitterFileTest.h"
+#include "tests/plugins/jitter/generated_samples.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

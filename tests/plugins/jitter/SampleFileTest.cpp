@@ -1,6 +1,6 @@
-#include "JitterAnalysis.h"
-#include "SampleFile.h"
-#include "temp_root.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/SampleFile.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SampledClock.h"
+#include "plugins/jitter/SampledClock.h"
 
 #include <gtest/gtest.h>
 

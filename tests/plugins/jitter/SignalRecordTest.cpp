@@ -1,4 +1,4 @@
-#include "SignalRecord.h"
+#include "plugins/jitter/SignalRecord.h"
 
 #include <gtest/gtest.h>
 

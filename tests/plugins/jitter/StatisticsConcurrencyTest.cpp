@@ -1,6 +1,6 @@
 // One series used from many threads at once (adders, snapshot takers, getter readers and
 // a closer); built with the thread sanitizer so any data race fails the run.
-#include "StatisticSeries.h"
+#include "plugins/jitter/StatisticSeries.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "JitterAnalysis.h"
-#include "JitterCurve.h"
-#include "TieGrid.h"
-#include "TimeIntervalError.h"
-#include "ValueHistogram.h"
+#include "plugins/jitter/JitterAnalysis.h"
+#include "plugins/jitter/JitterCurve.h"
+#include "plugins/jitter/TieGrid.h"
+#include "plugins/jitter/TimeIntervalError.h"
+#include "plugins/jitter/ValueHistogram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cubicspline/CubicSpline.h"
-#include "cubicspline/TriDiagonalMatrixF.h"
+#include "plugins/jitter/cubicspline/CubicSpline.h"
+#include "plugins/jitter/cubicspline/TriDiagonalMatrixF.h"
 
 #include <gtest/gtest.h>
 

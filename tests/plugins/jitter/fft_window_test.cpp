@@ -1,5 +1,5 @@
-#include "RadixFft.h"
-#include "WindowFunctions.h"
+#include "plugins/jitter/RadixFft.h"
+#include "plugins/jitter/WindowFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FitPrimitives.h"
-#include "QuadraticFit.h"
+#include "plugins/jitter/FitPrimitives.h"
+#include "plugins/jitter/QuadraticFit.h"
 
 #include <gtest/gtest.h>
 

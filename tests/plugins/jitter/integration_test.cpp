@@ -1,5 +1,5 @@
-#include "Integrator.h"
-#include "StatisticalAnalyzer.h"
+#include "plugins/jitter/Integrator.h"
+#include "plugins/jitter/StatisticalAnalyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Writes seeded inputs of the clock models with this library's results, for
 // tests/plugins/jitter/jitter_clock_xcheck.py to recompute with numpy.
 // Usage: jitter_clock_xcheck_tool <output folder>
-#include "ClockRecovery.h"
-#include "SampledClock.h"
-#include "xcheck_write.h"
+#include "plugins/jitter/ClockRecovery.h"
+#include "plugins/jitter/SampledClock.h"
+#include "tests/plugins/jitter/xcheck_write.h"
 
 #include <cmath>
 #include <random>

@@ -1,9 +1,9 @@
 // Writes random inputs of the histogram and the sample scaling together with this
 // library's results, for tests/plugins/jitter/jitter_core_xcheck.py to recompute with
 // numpy. Usage: jitter_core_xcheck_tool <output folder>
-#include "Histogram.h"
-#include "SampleFile.h"
-#include "xcheck_write.h"
+#include "plugins/jitter/Histogram.h"
+#include "plugins/jitter/SampleFile.h"
+#include "tests/plugins/jitter/xcheck_write.h"
 
 #include <random>
 #include <string>

@@ -1,11 +1,11 @@
 // Writes seeded inputs of the decomposition steps with this library's results, for
 // tests/plugins/jitter/jitter_decomposition_xcheck.py to recompute with numpy.
 // Usage: jitter_decomposition_xcheck_tool <output folder>
-#include "NQScale.h"
-#include "QScale.h"
-#include "SpectrumAnalyzer.h"
-#include "TailFitBer.h"
-#include "xcheck_write.h"
+#include "plugins/jitter/NQScale.h"
+#include "plugins/jitter/QScale.h"
+#include "plugins/jitter/SpectrumAnalyzer.h"
+#include "plugins/jitter/TailFitBer.h"
+#include "tests/plugins/jitter/xcheck_write.h"
 
 #include <cmath>
 #include <random>

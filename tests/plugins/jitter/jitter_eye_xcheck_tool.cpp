@@ -1,10 +1,10 @@
 // Writes a seeded raster, matrix and list with this library's eye transforms, for
 // tests/plugins/jitter/jitter_eye_xcheck.py to recompute with numpy.
 // Usage: jitter_eye_xcheck_tool <output folder>
-#include "EyeDiagram.h"
-#include "EyeMatrix.h"
-#include "EyeRaster.h"
-#include "xcheck_write.h"
+#include "plugins/jitter/EyeDiagram.h"
+#include "plugins/jitter/EyeMatrix.h"
+#include "plugins/jitter/EyeRaster.h"
+#include "tests/plugins/jitter/xcheck_write.h"
 
 #include <random>
 #include <string>

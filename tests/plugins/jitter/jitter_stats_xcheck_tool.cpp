@@ -1,8 +1,8 @@
 // Feeds seeded random windows of 1 to 1000 values into statistic series and writes the
 // values with each series' mean and standard deviation, for jitter_stats_xcheck.py.
 // Usage: jitter_stats_xcheck_tool <output folder>
-#include "StatisticSeries.h"
-#include "xcheck_write.h"
+#include "plugins/jitter/StatisticSeries.h"
+#include "tests/plugins/jitter/xcheck_write.h"
 
 #include <random>
 #include <string>

@@ -1,8 +1,8 @@
 // Writes seeded TIE lists and edge positions with this library's pattern split, per-UI
 // interpolation and TIE figures, for tests/plugins/jitter/jitter_tie_xcheck.py.
 // Usage: jitter_tie_xcheck_tool <output folder>
-#include "TimeIntervalError.h"
-#include "xcheck_write.h"
+#include "plugins/jitter/TimeIntervalError.h"
+#include "tests/plugins/jitter/xcheck_write.h"
 
 #include <algorithm>
 #include <random>

@@ -1,14 +1,14 @@
 // Writes the numeric kernels' results on seeded random inputs as JSON on standard output.
 // check_numeric_vectors.py recomputes every case independently with numpy and compares.
-#include "FitPrimitives.h"
-#include "Integrator.h"
-#include "QuadraticFit.h"
-#include "RadixFft.h"
-#include "SpectrumEstimate.h"
-#include "StatisticalAnalyzer.h"
-#include "WindowFunctions.h"
-#include "cubicspline/CubicSpline.h"
-#include "cubicspline/TriDiagonalMatrixF.h"
+#include "plugins/jitter/FitPrimitives.h"
+#include "plugins/jitter/Integrator.h"
+#include "plugins/jitter/QuadraticFit.h"
+#include "plugins/jitter/RadixFft.h"
+#include "plugins/jitter/SpectrumEstimate.h"
+#include "plugins/jitter/StatisticalAnalyzer.h"
+#include "plugins/jitter/WindowFunctions.h"
+#include "plugins/jitter/cubicspline/CubicSpline.h"
+#include "plugins/jitter/cubicspline/TriDiagonalMatrixF.h"
 
 #include <algorithm>
 #include <cmath>

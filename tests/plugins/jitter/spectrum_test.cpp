@@ -1,4 +1,4 @@
-#include "SpectrumEstimate.h"
+#include "plugins/jitter/SpectrumEstimate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The digital channels' settings: defaults, threshold codes, switching rules, display order,
 // labels, bus membership, the threshold calibration file and the main screen's threshold hook.
-#include "../../core/trigger/trigger_fixture.h"
-#include "LaLayers.h"
-#include "Logic_Analyzer_Control.h"
-#include "YLinks.h"
-#include "la_main_screen.h"
-#include "main_screen_parts.h"
+#include "tests/core/trigger/trigger_fixture.h"
+#include "plugins/logic_analyzer/LaLayers.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/vertical/YLinks.h"
+#include "plugins/logic_analyzer/la_main_screen.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "la_fixture.h"
+#include "tests/plugins/logic_analyzer/la_fixture.h"
 
 TEST_F(LaTest, FreshDefaultsAndThresholdCodes) {
     EXPECT_EQ(la->model().all_cells().size(), 18u * 5 + 2 * 9 + 17);

@@ -1,8 +1,8 @@
 #pragma once
 // A digital-channel controller whose pushed commands, prompts, trigger rows and commands are
 // recorded, with the neighbours' answers the tests set.
-#include "../../core/trigger/trigger_fixture.h"
-#include "Logic_Analyzer_Control.h"
+#include "tests/core/trigger/trigger_fixture.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <map>
 #include <memory>

@@ -1,11 +1,11 @@
 // The digital channels' working side: the threshold and enable writes of slot 28, the display
 // words of a column, and the parallel-bus decoding (bit order, clock edge, jitter filter).
-#include "../../core/hardware/hw_test_rig.h"
-#include "LaDraw.h"
-#include "Logic_Analyzer_System.h"
-#include "SimScanFifo.h"
-#include "la_fixture.h"
-#include "mono_clock.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "plugins/logic_analyzer/LaDraw.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "sim/fpga/SimScanFifo.h"
+#include "tests/plugins/logic_analyzer/la_fixture.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The ADC error statistics cells and the tap table.
-#include "DataCellBase.h"
-#include "DataCellIO.h"
-#include "adc_error_cells.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/DataCellIO.h"
+#include "plugins/math/adc_error_cells.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

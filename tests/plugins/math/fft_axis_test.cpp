@@ -1,6 +1,6 @@
 // The frequency window on 1000 display points, the knob steps and the axis texts.
-#include "fft_test_fixture.h"
-#include "temp_root.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "tests/support/temp_root.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The FFT controller: lengths with the acquisition depth and divisor they need, the frequency
 // rules, defaults, the mark-list timer and its draw passes.
-#include "FFTControl.h"
-#include "TaskRegistry.h"
-#include "fft_test_fixture.h"
-#include "mono_clock.h"
-#include "temp_root.h"
+#include "plugins/math/FFTControl.h"
+#include "base/TaskRegistry.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "platform/mono_clock.h"
+#include "tests/support/temp_root.h"
 
 #include <algorithm>
 

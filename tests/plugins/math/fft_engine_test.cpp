@@ -1,8 +1,8 @@
 // Window tables, the worker's transform through the hand-off slot, and the buffers' life.
-#include "fft_test_fixture.h"
-#include "mono_clock.h"
-#include "ne10_fft.h"
-#include "temp_root.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "platform/mono_clock.h"
+#include "thirdpart/fft/ne10_fft.h"
+#include "tests/support/temp_root.h"
 
 #include <cmath>
 #include <numeric>

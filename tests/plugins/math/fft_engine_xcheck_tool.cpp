@@ -3,8 +3,8 @@
 // (rec_<N>.f32, win_<N>.f32, mag_<N>.f32) in the folder given as the only argument; and, for
 // the remote-client check, the mark list of a rendered spectrum as the query returns it
 // (marks.txt: a 1 MHz peak at -20 dB over a -40 dB floor).
-#include "FftEngineLinks.h"
-#include "MathFFT.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "plugins/math/MathFFT.h"
 
 #include <cmath>
 #include <cstdio>

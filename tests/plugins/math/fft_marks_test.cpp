@@ -1,8 +1,8 @@
 // Peak marks: the search on a rendered trace, the drawing geometry and the remote mark list.
 // Linear unit with equal source and FFT scales: the trace is the magnitudes themselves.
-#include "DataCellIO.h"
-#include "fft_test_fixture.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellIO.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "tests/support/temp_root.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // The FFT channel's settings cells.
-#include "DataCellBase.h"
-#include "FFTModel.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellBase.h"
+#include "plugins/math/FFTModel.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rendering of magnitudes into the detector traces, the average, the holds and the display
 // buffer. Magnitudes are placed directly; 1 Hz per bin, so the window's edges are bin numbers.
-#include "fft_test_fixture.h"
-#include "temp_root.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "tests/support/temp_root.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 // One engine on fake acquisition-core answers: running, every channel at position 0 with a
 // scale of 1 per division (so source volts and FFT units per display unit are equal), none
 // grounded. Cases change the answers they need.
-#include "FftEngineLinks.h"
-#include "MathFFT.h"
+#include "plugins/math/FftEngineLinks.h"
+#include "plugins/math/MathFFT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The engines as the display and the hold clearing reach them.
-#include "WaveDisplayHooks.h"
-#include "WaveWindow.h"
-#include "fft_main_screen.h"
-#include "fft_test_fixture.h"
-#include "fft_views.h"
-#include "main_screen_parts.h"
-#include "temp_root.h"
-#include "wave_draw.h"
-#include "wave_views.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "plugins/math/fft_main_screen.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "plugins/math/fft_views.h"
+#include "core/mso/main_screen_parts.h"
+#include "tests/support/temp_root.h"
+#include "core/wave_display/wave_window/wave_draw.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The waterfall ring: advancing, the slot a stopped display replays, the colour rows and the
 // limits of length and depth.
-#include "fft_test_fixture.h"
-#include "temp_root.h"
+#include "tests/plugins/math/fft_test_fixture.h"
+#include "tests/support/temp_root.h"
 
 namespace {
 

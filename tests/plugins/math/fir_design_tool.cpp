@@ -1,6 +1,6 @@
 // Prints the taps of the math filter design: one line per (kind, order, a, b) case, "kind n a b"
 // followed by the n + 1 taps.
-#include "MathOpt.h"
+#include "plugins/math/MathOpt.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,15 +1,15 @@
 // The math channels' settings cells, their controller's guards and coefficient coupling, the
 // point-by-point basic operation and the settings surviving a restart.
-#include "DATA_ZOOM_INFO.h"
-#include "DataCellBase.h"
-#include "MathControl.h"
-#include "MathModel.h"
-#include "MathOpt.h"
-#include "SimI2cTransport.h"
-#include "dev_eeprom.h"
-#include "i2c_transport.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "data/sys_param/DataCellBase.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathModel.h"
+#include "plugins/math/MathOpt.h"
+#include "sim/eeprom/SimI2cTransport.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "platform/i2c_transport.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

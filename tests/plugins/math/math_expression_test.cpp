@@ -1,10 +1,10 @@
 // Advanced math: the editor grammar, the compiler's precedence and vocabulary, the node values
 // and validity rule, and the FIR design and filtering of the math filters.
-#include "MathControl.h"
-#include "MathOpt.h"
-#include "math_expression_cache.h"
-#include "math_grammar.h"
-#include "mso_exp.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathOpt.h"
+#include "plugins/math/math_expression_cache.h"
+#include "plugins/math/math_grammar.h"
+#include "plugins/math/mso_exp.h"
 
 #include <gtest/gtest.h>
 

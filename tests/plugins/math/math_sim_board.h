@@ -2,15 +2,15 @@
 // The simulated board with the math operations (and through them the FFT controller) and their
 // layers over the pipeline's, the timebase's and the vertical controller's links, stacked as the
 // start-up stacks them.
-#include "AcqLinks.h"
-#include "AcquireCoreProvider.h"
-#include "MathOpt.h"
-#include "TriggerAxisLinks.h"
-#include "YXLinks.h"
-#include "fft_links.h"
-#include "fft_views.h"
-#include "math_links.h"
-#include "sim_core_board.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "plugins/math/MathOpt.h"
+#include "core/trigger/TriggerAxisLinks.h"
+#include "core/vertical/YXLinks.h"
+#include "plugins/math/fft_links.h"
+#include "plugins/math/fft_views.h"
+#include "plugins/math/math_links.h"
+#include "tests/support/sim_core_board.h"
 
 namespace osc::test {
 

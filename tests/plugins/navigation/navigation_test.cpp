@@ -1,13 +1,13 @@
 // Marks, event navigation and time navigation over a fake timebase (one point per ps) and a
 // fake search engine: the list rules, the play steps and their ends, the drawing reach, the
 // list reload and the time steps toward the record edge.
-#include "MarkControl.h"
-#include "NavigationLinks.h"
-#include "TaskRegistry.h"
-#include "kel_navigation_control.h"
-#include "mark_system.h"
-#include "navigation_event.h"
-#include "wave_canvas.h"
+#include "plugins/navigation/MarkControl.h"
+#include "plugins/navigation/NavigationLinks.h"
+#include "base/TaskRegistry.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "plugins/navigation/mark_system.h"
+#include "plugins/navigation/navigation_event.h"
+#include "usr_lib/draw/wave_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "pass_fail_rig.h"
-#include "storage.h"
-#include "sys_path.h"
-#include "temp_root.h"
+#include "tests/plugins/pass_fail/pass_fail_rig.h"
+#include "plugins/storage/storage.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

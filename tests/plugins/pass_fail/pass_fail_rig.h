@@ -1,9 +1,9 @@
 #pragma once
 // The pass/fail controller over the simulated comparator, with display buffers, channel
 // states and a register write log the tests control.
-#include "PassFailControl.h"
-#include "PassFailEnv.h"
-#include "SimPassFail.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "sim/fpga/SimPassFail.h"
 
 #include <map>
 #include <utility>

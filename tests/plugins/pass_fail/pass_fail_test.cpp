@@ -1,5 +1,5 @@
-#include "pass_fail_rig.h"
-#include "test_hooks.h"
+#include "tests/plugins/pass_fail/pass_fail_rig.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The record's rules against the simulated FPGA's register write log: frame steps, frame
 // limit, the synchronisation's register order and counts, start and stop with their refusals,
 // the end of a recording, the guard and the playback pacing.
-#include "../../core/hardware/hw_test_rig.h"
-#include "RecordControl.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "plugins/record/RecordControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // Recording and replay on the simulated board: ten acquisitions become frames in the recording
 // memory, and each frame replayed through the read path is the acquisition it was, while the
 // acquisitions themselves differ (the noise on CH1 is a function of the board's time line).
-#include "AcqEngineLinks.h"
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "RecordControl.h"
-#include "RecordLayers.h"
-#include "SimBoardSignals.h"
-#include "SimRecordEngine.h"
-#include "XLinks.h"
-#include "XControl.h"
-#include "acquire_enums.h"
-#include "hw_command_table.h"
-#include "sim_core_board.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/record/RecordControl.h"
+#include "plugins/record/RecordLayers.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimRecordEngine.h"
+#include "core/horizontal/XLinks.h"
+#include "core/horizontal/XControl.h"
+#include "core/acquire/acquire_enums.h"
+#include "core/hardware/hw_command_table.h"
+#include "tests/support/sim_core_board.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <gtest/gtest.h>
 

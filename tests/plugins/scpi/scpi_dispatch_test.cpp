@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "scpi_session_fixture.h"
-#include "scpi_units.h"
-#include "scpi_value.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
+#include "plugins/scpi/parser/scpi_units.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 using DispatchTest = ScpiSession;
 using scpi_test::Answer;

@@ -1,8 +1,8 @@
 // Error queue, its reply form and the status registers.
 #include <string>
 
-#include "scpi_parser.h"
-#include "scpi_session_fixture.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
 
 using ErrorQueueTest = ScpiSession;
 

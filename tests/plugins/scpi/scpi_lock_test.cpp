@@ -5,12 +5,12 @@
 #include <future>
 #include <thread>
 
-#include "mono_clock.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_main_lock.h"
-#include "scpi_session_fixture.h"
-#include "scpi_value.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Message framing, units, relative headers and the parser's own errors.
 #include <string>
 
-#include "scpi_session_fixture.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
 
 using ParserTest = ScpiSession;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "scpi_app.h"
-#include "scpi_session_fixture.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
 
 using PortTest = ScpiSession;
 

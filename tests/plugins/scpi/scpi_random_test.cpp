@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "scpi_parser.h"
-#include "scpi_session_fixture.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "scpi_cmd_registry.h"
-#include "scpi_match.h"
-#include "scpi_session_fixture.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_match.h"
+#include "tests/plugins/scpi/scpi_session_fixture.h"
 
 using RegistryTest = ScpiSession;
 

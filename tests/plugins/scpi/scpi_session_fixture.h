@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "scpi_error.h"
-#include "scpi_port.h"
-#include "scpi_test_table.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "tests/plugins/scpi/scpi_test_table.h"
 
 class ScpiSession : public ::testing::Test {
 protected:

@@ -1,13 +1,13 @@
-#include "scpi_test_table.h"
+#include "tests/plugins/scpi/scpi_test_table.h"
 
 #include <cstring>
 
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "scpi_error.h"
-#include "scpi_port.h"
-#include "scpi_reply.h"
-#include "scpi_value.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_value.h"
 
 namespace scpi_test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scpi_types.h"
+#include "plugins/scpi/parser/scpi_types.h"
 
 namespace scpi_test {
 

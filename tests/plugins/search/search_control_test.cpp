@@ -1,8 +1,8 @@
 // The search settings: the cells, the setter rules, the copies to and from the trigger, the
 // source check, the sample rate and the event time text.
-#include "search_fixture.h"
+#include "tests/plugins/search/search_fixture.h"
 
-#include "DataCellBase.h"
+#include "data/sys_param/DataCellBase.h"
 
 #include <cstring>
 

@@ -2,14 +2,14 @@
 // A search control over a test decode controller and trigger controller, with marked command
 // slots recorded and channel, record and time-base answers the tests set; the register
 // programming and the event store write to the simulated FPGA of the test program.
-#include "../../core/hardware/hw_test_rig.h"
-#include "../decode/decode_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "tests/plugins/decode/decode_fixture.h"
 
-#include "TriggerControl.h"
-#include "kel_search_control.h"
-#include "kel_search_system.h"
-#include "search_mark.h"
-#include "sys_path.h"
+#include "core/trigger/TriggerControl.h"
+#include "plugins/search/kel_search_control.h"
+#include "plugins/search/kel_search_system.h"
+#include "plugins/search/search_mark.h"
+#include "platform/sys_path.h"
 
 #include <cmath>
 #include <memory>

@@ -1,6 +1,6 @@
 // The event store: the FIFO stream check, the node trees and their counts, and the centring
 // on an event.
-#include "search_fixture.h"
+#include "tests/plugins/search/search_fixture.h"
 
 #include <cstring>
 

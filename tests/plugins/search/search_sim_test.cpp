@@ -2,16 +2,16 @@
 // finds the edges of the board file's CH2 square in an acquired record, the store reads them
 // back, and the exports are read back by independent tools (python3's csv and html.parser,
 // pngcheck, pdftotext, pdfinfo, qpdf).
-#include "search_fixture.h"
+#include "tests/plugins/search/search_fixture.h"
 
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "SimBoardSignals.h"
-#include "SimSearchEngine.h"
-#include "language_package.h"
-#include "storage.h"
-#include "usr_pdf.h"
-#include "utility_basic_control.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimSearchEngine.h"
+#include "utils/language/language_package.h"
+#include "plugins/storage/storage.h"
+#include "thirdpart/libHaru/usr_pdf.h"
+#include "utils/language/utility_basic_control.h"
 
 #include <cmath>
 #include <cstdio>

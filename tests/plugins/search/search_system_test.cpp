@@ -1,5 +1,5 @@
 // The search condition as register values, read back from the simulated FPGA's write log.
-#include "search_fixture.h"
+#include "tests/plugins/search/search_fixture.h"
 
 namespace {
 

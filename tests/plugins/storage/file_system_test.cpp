@@ -1,11 +1,11 @@
 // File-system operations: durable writes with every failure step, copies to a free name,
 // index naming, case-blind existence, types and listings.
-#include "kel_file_system.h"
-#include "mono_clock.h"
-#include "local_time.h"
-#include "storage.h"
-#include "sys_path.h"
-#include "temp_root.h"
+#include "plugins/storage/kel_file_system.h"
+#include "platform/mono_clock.h"
+#include "platform/local_time.h"
+#include "plugins/storage/storage.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

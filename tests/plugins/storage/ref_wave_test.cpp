@@ -2,21 +2,21 @@
 // reference, exported as a .dat file and recalled into another reference; the refusals of a
 // source that is off, a missing folder or file and typed names that leave the folder; and the
 // reference source kept apart from the waveform-format setting that shares its old name.
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "AcquireSystem.h"
-#include "DataCellBase.h"
-#include "DeferredActions.h"
-#include "PromptManager.h"
-#include "RefModel.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "kel_ref_control.h"
-#include "kel_storage_control.h"
-#include "ref_wave_jobs.h"
-#include "stand_ins.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/acquire/AcquireSystem.h"
+#include "data/sys_param/DataCellBase.h"
+#include "core/mso/DeferredActions.h"
+#include "utils/language/PromptManager.h"
+#include "plugins/storage/RefModel.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "plugins/storage/kel_ref_control.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "plugins/storage/ref_wave_jobs.h"
+#include "tests/support/stand_ins.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

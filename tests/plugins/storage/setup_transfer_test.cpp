@@ -1,13 +1,13 @@
 // Setups as buffers through the RAM file system: the mount is released on every path, a buffer
 // one byte short gets nothing, and a loaded setup reaches the running channel models.
-#include "YControl.h"
-#include "YLinks.h"
-#include "stand_ins.h"
-#include "storage_setup_transfer.h"
-#include "sys_param.h"
-#include "sys_path.h"
-#include "system_printf.h"
-#include "temp_root.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "tests/support/stand_ins.h"
+#include "plugins/storage/storage_setup_transfer.h"
+#include "data/sys_param/sys_param.h"
+#include "platform/sys_path.h"
+#include "platform/system_printf.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Path and name helpers: display paths, file-type table, number texts and the list order.
-#include "local_time.h"
-#include "storage.h"
-#include "sys_path.h"
-#include "temp_root.h"
+#include "platform/local_time.h"
+#include "plugins/storage/storage.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

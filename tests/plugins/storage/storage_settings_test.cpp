@@ -1,11 +1,11 @@
 // Storage settings: defaults of a new instrument, ranges, the two cells of one name, text
 // buffers, and what survives a restart.
-#include "DataCellBase.h"
-#include "StorageModel.h"
-#include "kel_storage_control.h"
-#include "sys_param.h"
-#include "system_info_control.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellBase.h"
+#include "plugins/storage/StorageModel.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "data/sys_param/sys_param.h"
+#include "utils/system_info_control.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // alternate, the stop condition, counters per type, start refusals and set-up, the gate
 // never above one, the factory reset against a held record, reports, the worker's wait, and
 // the worker's own loop on a thread.
-#include "AnalyzeControl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
 
-#include "eventually.h"
+#include "tests/support/eventually.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The I2C, CAN, I2S and reset analyzers' settings: speed standards, the address bit
 // string, the CAN signal types' level windows, and every parameter file both ways.
-#include "bus_analyzers.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The SPI analysis on a faked instrument: the edge detector on small traces, the clock
 // windows, the capture of the four lines with its chunked reads, the level hand-over, the
 // judging of the rows and the shown rows.
-#include "SPI_Analyzer.h"
-#include "spi_value_text.h"
-#include "test_hooks.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "plugins/timing_analyze/spi_analyzer/spi_value_text.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The SPI reports checked with the tools a reader would use: python3's csv on the CSV,
 // pdfinfo, pdftotext and qpdf on the PDF, python3's base64 and pngcheck on the HTML's
 // pictures; the screenshots come from a fake screen that writes a small PNG.
-#include "SPI_Analyzer.h"
-#include "base64.h"
-#include "temp_root.h"
-#include "usr_pdf.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "runtime_utils/base64.h"
+#include "tests/support/temp_root.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
-#include "command_output.h"
+#include "tests/plugins/timing_analyze/command_output.h"
 
 #include <gtest/gtest.h>
 

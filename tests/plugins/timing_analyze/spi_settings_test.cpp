@@ -1,8 +1,8 @@
 // The SPI analyzer's settings: cell ranges and source flags, standard limits, clear, the
 // parameter file both ways (including a medium that cannot take the file), the decoder
 // hand-over, and the pass record's reset steps.
-#include "DecodeControl.h"
-#include "SPI_Analyzer.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The SPI result tables' value texts: prefixes, the first matching range, trimming.
-#include "spi_value_text.h"
+#include "plugins/timing_analyze/spi_analyzer/spi_value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "scpi_test_table.h"
-#include "temp_root.h"
-#include "web_cmd.h"
-#include "web_control.h"
-#include "web_password_hash.h"
-#include "utility_network_control.h"
+#include "tests/plugins/scpi/scpi_test_table.h"
+#include "tests/support/temp_root.h"
+#include "plugins/web/web_cmd.h"
+#include "plugins/web/web_control.h"
+#include "web_ctrl_lib/web_password_hash.h"
+#include "platform/devices/utility_network_control.h"
 
 
 namespace {

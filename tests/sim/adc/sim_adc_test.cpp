@@ -1,6 +1,6 @@
-#include "SimAdcBridge.h"
-#include "SimAdcCodeModel.h"
-#include "temp_root.h"
+#include "sim/adc/SimAdcBridge.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "DrmDisplays.h"
-#include "KeyPanel.h"
-#include "PanelWindowInput.h"
-#include "SimInputApi.h"
-#include "input_queues.h"
-#include "lv_port_disp.h"
-#include "SimDisplayWindow.h"
-#include "temp_root.h"
+#include "platform/devices/DrmDisplays.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "sim/display/PanelWindowInput.h"
+#include "sim/panel/SimInputApi.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "sim/display/SimDisplayWindow.h"
+#include "tests/support/temp_root.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The simulated acquisition engine lays out its record from the registers the timebase
 // synchronisation writes: the trigger lands where the timebase expects it.
-#include "hw_test_rig.h"
-#include "BRISKA_FPGA.h"
-#include "SimFpga.h"
-#include "SimRecordLayout.h"
-#include "XSystem.h"
-#include "hw_interface.h"
-#include "stand_ins.h"
-#include "x_fixture.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimRecordLayout.h"
+#include "core/horizontal/XSystem.h"
+#include "core/hardware/hw_interface.h"
+#include "tests/support/stand_ins.h"
+#include "tests/core/horizontal/x_fixture.h"
 
 #include <cmath>
 

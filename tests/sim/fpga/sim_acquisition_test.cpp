@@ -1,20 +1,20 @@
 // The simulated acquisition engine, driven through its registers as the firmware drives it:
 // signals through the front end into codes, trigger and sweep, decimation modes, filter,
 // control registers and the completion with its single interrupt.
-#include "SimAcquisition.h"
-#include "SimAcquisitionBoard.h"
-#include "SimDisplayEngine.h"
-#include "SimScanFifo.h"
-#include "SimAdcBridge.h"
-#include "SimAdcCodeModel.h"
-#include "SimFpga.h"
-#include "SimFrontEnd.h"
-#include "SimReadPath.h"
-#include "mono_clock.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/fpga/SimAcquisitionBoard.h"
+#include "sim/fpga/SimDisplayEngine.h"
+#include "sim/fpga/SimScanFifo.h"
+#include "sim/adc/SimAdcBridge.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "sim/fpga/SimReadPath.h"
+#include "platform/mono_clock.h"
 #include <cmath>
-#include "spi_device_transport.h"
-#include "sim_scope_bench.h"
-#include "temp_root.h"
+#include "platform/spi_device_transport.h"
+#include "tests/support/sim_scope_bench.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

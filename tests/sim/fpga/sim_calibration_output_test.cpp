@@ -1,12 +1,12 @@
 // The calibration output as a channel's test signal: its level follows the selection
 // register, through a probe that may read high, and the board's own signal comes back.
-#include "SimAcquisition.h"
-#include "SimAdcBridge.h"
-#include "SimAdcCodeModel.h"
-#include "SimCalibrationOutput.h"
-#include "SimFrontEnd.h"
-#include "SimReadPath.h"
-#include "temp_root.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "sim/adc/SimAdcBridge.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/fpga/SimCalibrationOutput.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "sim/fpga/SimReadPath.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

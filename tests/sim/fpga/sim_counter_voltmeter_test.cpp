@@ -1,10 +1,10 @@
 // The simulated board's frequency counters, totalizers and voltmeter as the program reads
 // them through the register file.
-#include "SimBoardSignals.h"
-#include "SimCounter.h"
-#include "SimFpga.h"
-#include "SimVoltmeter.h"
-#include "mono_clock.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimCounter.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimVoltmeter.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

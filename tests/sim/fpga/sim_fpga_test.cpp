@@ -1,5 +1,5 @@
-#include "SimFpga.h"
-#include "temp_root.h"
+#include "sim/fpga/SimFpga.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SimReadPath.h"
+#include "sim/fpga/SimReadPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The scan FIFOs: continuous sampling at the decimated rate on the instrument's clock, the
 // count and ready registers, the latched take that the streams deliver, and the restart.
-#include "SimScanFifo.h"
+#include "sim/fpga/SimScanFifo.h"
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

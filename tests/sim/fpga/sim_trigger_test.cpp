@@ -1,5 +1,5 @@
-#include "SimFpga.h"
-#include "SimTrigger.h"
+#include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimTrigger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The simulated chips decode what reaches their nodes through the SPI seam.
-#include "SimFrontEnd.h"
-#include "spi_device_transport.h"
-#include "temp_root.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "platform/spi_device_transport.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

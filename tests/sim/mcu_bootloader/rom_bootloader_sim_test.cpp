@@ -1,7 +1,7 @@
 // The simulated ROM bootloader spoken to byte by byte, as a host on its serial line would.
-#include "RomBootloaderSim.h"
-#include "sim_gpio_lines.h"
-#include "temp_root.h"
+#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

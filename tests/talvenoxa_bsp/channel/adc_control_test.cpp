@@ -1,5 +1,5 @@
-#include "adc_rig.h"
-#include "mono_clock.h"
+#include "tests/talvenoxa_bsp/channel/adc_rig.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 

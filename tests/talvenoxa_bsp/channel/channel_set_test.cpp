@@ -1,13 +1,13 @@
-#include "ChannelSet.h"
-#include "FrontEndCoreProvider.h"
-#include "PhyParamCal.h"
-#include "SimAdcCodeModel.h"
-#include "SimFrontEnd.h"
-#include "TALVENOXA_ChannelSet.h"
-#include "DAC_MS5268_DUAL_CHIP.h"
-#include "VGA_LMH6518_SPI.h"
-#include "adc_rig.h"
-#include "talvenoxa_io.h"
+#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "talvenoxa_bsp/channel/FrontEndCoreProvider.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "sim/adc/SimAdcCodeModel.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
+#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "tests/talvenoxa_bsp/channel/adc_rig.h"
+#include "talvenoxa_bsp/channel/talvenoxa_io.h"
 
 #include <cmath>
 

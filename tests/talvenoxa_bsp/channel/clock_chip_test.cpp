@@ -1,8 +1,8 @@
-#include "NCS23322_Ctrl.h"
-#include "front_end_rig.h"
-#include "mono_clock.h"
-#include "ncs23322_init_table.h"
-#include "run_switches.h"
+#include "talvenoxa_bsp/channel/NCS23322_Ctrl.h"
+#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "platform/mono_clock.h"
+#include "talvenoxa_bsp/channel/ncs23322_init_table.h"
+#include "base/run_switches.h"
 
 #include <gtest/gtest.h>
 

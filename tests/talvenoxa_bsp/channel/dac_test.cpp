@@ -1,6 +1,6 @@
-#include "DAC_128S085.h"
-#include "DAC_MS5268_DUAL_CHIP.h"
-#include "front_end_rig.h"
+#include "talvenoxa_bsp/channel/DAC_128S085.h"
+#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
 
 #include <gtest/gtest.h>
 

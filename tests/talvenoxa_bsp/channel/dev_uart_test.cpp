@@ -1,7 +1,7 @@
-#include "dev_time.h"
-#include "dev_uart.h"
-#include "mono_clock.h"
-#include "temp_root.h"
+#include "base/dev_time.h"
+#include "talvenoxa_bsp/channel/dev_uart.h"
+#include "platform/mono_clock.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

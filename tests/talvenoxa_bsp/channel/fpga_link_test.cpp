@@ -1,11 +1,11 @@
-#include "BRISKA_FPGA.h"
-#include "FpgaWriteRecord.h"
-#include "fpga_irq_state.h"
-#include "fpga_spi_frame.h"
-#include "global_mutexes.h"
-#include "named_lock.h"
-#include "link_rig.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
+#include "talvenoxa_bsp/channel/fpga_irq_state.h"
+#include "talvenoxa_bsp/channel/fpga_spi_frame.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
+#include "tests/talvenoxa_bsp/channel/link_rig.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A private runtime root with the simulated front end attached, for one test.
-#include "SimFrontEnd.h"
-#include "temp_root.h"
+#include "sim/frontend/SimFrontEnd.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

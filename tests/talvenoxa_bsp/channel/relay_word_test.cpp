@@ -1,6 +1,6 @@
-#include "front_end_rig.h"
-#include "mono_clock.h"
-#include "talvenoxa_io.h"
+#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "platform/mono_clock.h"
+#include "talvenoxa_bsp/channel/talvenoxa_io.h"
 
 #include <gtest/gtest.h>
 

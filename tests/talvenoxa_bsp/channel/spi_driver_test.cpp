@@ -1,6 +1,6 @@
-#include "front_end_rig.h"
-#include "spiDriver.h"
-#include "spiWriter.h"
+#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "talvenoxa_bsp/channel/spiDriver.h"
+#include "talvenoxa_bsp/channel/spiWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SimHwmon.h"
-#include "TMP464.h"
-#include "link_rig.h"
+#include "sim/frontend/SimHwmon.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "tests/talvenoxa_bsp/channel/link_rig.h"
 
 #include <gtest/gtest.h>
 

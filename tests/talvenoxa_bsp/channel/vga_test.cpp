@@ -1,6 +1,6 @@
-#include "VGA_LMH6518_SPI.h"
-#include "front_end_rig.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

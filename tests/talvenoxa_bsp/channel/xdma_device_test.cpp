@@ -1,7 +1,7 @@
-#include "XdmaDevice.h"
-#include "run_switches.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "talvenoxa_bsp/channel/XdmaDevice.h"
+#include "base/run_switches.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BuzzerControl.h"
-#include "input_device_transport.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "platform/input_device_transport.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ChannelBoard.h"
-#include "ProbeControl.h"
-#include "input_queues.h"
-#include "mono_clock.h"
-#include "pty_rig.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "platform/mono_clock.h"
+#include "tests/talvenoxa_bsp/input/pty_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "KeyPanel.h"
-#include "global_mutexes.h"
-#include "input_queues.h"
-#include "ka_indev_devices.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
-#include "temp_root.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "base/global_mutexes.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "talvenoxa_bsp/input/ka_indev_devices.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

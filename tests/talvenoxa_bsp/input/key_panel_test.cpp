@@ -1,10 +1,10 @@
-#include "BuzzerControl.h"
-#include "KeyInputLogic.h"
-#include "KeyPanel.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "mono_clock.h"
-#include "pty_rig.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "talvenoxa_bsp/input/KeyInputLogic.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "platform/mono_clock.h"
+#include "tests/talvenoxa_bsp/input/pty_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PanelLedControl.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
 
 #include <gtest/gtest.h>
 

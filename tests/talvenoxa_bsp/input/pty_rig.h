@@ -1,7 +1,7 @@
 #pragma once
 // A pseudo-terminal whose slave appears below a private root as one of the instrument's
 // serial ports; the test plays the microcontroller on the master side.
-#include "temp_root.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "GestureRecognizer.h"
-#include "KeyPanel.h"
-#include "MouseReader.h"
-#include "TouchPanelReader.h"
-#include "PromptManager.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "input_queues.h"
-#include "mono_clock.h"
+#include "talvenoxa_bsp/input/GestureRecognizer.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/input/MouseReader.h"
+#include "talvenoxa_bsp/input/TouchPanelReader.h"
+#include "utils/language/PromptManager.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

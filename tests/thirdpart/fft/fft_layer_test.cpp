@@ -1,4 +1,4 @@
-#include "ne10_fft.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <gtest/gtest.h>
 

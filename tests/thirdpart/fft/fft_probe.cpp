@@ -1,6 +1,6 @@
 // Reads N float32 samples from a file, writes the N/2 + 1 complex bins of the FFT layer.
 // Usage: fft_probe N input.f32 output.c64
-#include "ne10_fft.h"
+#include "thirdpart/fft/ne10_fft.h"
 
 #include <cstdio>
 #include <cstdlib>

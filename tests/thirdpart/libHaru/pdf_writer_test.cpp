@@ -1,11 +1,11 @@
 // The report writer, checked by independent readers: poppler's pdfinfo, pdffonts and
 // pdftotext, and qpdf's structure check.
-#include "pdf_page.h"
-#include "pdf_table.h"
-#include "sys_path.h"
-#include "system_info_control.h"
-#include "temp_root.h"
-#include "usr_pdf.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "thirdpart/libHaru/pdf_table.h"
+#include "platform/sys_path.h"
+#include "utils/system_info_control.h"
+#include "tests/support/temp_root.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <gtest/gtest.h>
 

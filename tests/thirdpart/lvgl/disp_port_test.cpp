@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "lv_port_disp.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
 
 namespace osc::test {
 namespace {

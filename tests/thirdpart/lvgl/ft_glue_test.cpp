@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "lv_ft_glue.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "temp_root.h"
+#include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

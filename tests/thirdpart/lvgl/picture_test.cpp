@@ -10,8 +10,8 @@
 #include <fstream>
 #include <vector>
 
-#include "lv_port_picture.h"
-#include "temp_root.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

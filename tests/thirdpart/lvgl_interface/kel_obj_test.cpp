@@ -4,13 +4,13 @@
 #include <thread>
 #include <vector>
 
-#include "cell_factory.h"
-#include "global_mutexes.h"
-#include "kel_deferred.h"
-#include "sys_param.h"
-#include "ViewUpdateManager.h"
-#include "ui_fixture.h"
-#include "ui_startup.h"
+#include "data/sys_param/cell_factory.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "data/sys_param/sys_param.h"
+#include "data/sys_param/ViewUpdateManager.h"
+#include "tests/thirdpart/lvgl_interface/ui_fixture.h"
+#include "thirdpart/lvgl_interface/ui_startup.h"
 
 namespace osc::test {
 namespace {

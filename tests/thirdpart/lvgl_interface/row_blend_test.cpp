@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "pixel_blend.h"
-#include "ui_fixture.h"
-#include "ui_startup.h"
+#include "runtime_utils/pixel_blend.h"
+#include "tests/thirdpart/lvgl_interface/ui_fixture.h"
+#include "thirdpart/lvgl_interface/ui_startup.h"
 
 namespace osc::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "kasv_font_manager.h"
-#include "kel_custom_events.h"
-#include "kel_obj.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "temp_root.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 

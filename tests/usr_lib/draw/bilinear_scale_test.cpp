@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "bilinear_scale.h"
+#include "usr_lib/draw/bilinear_scale.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Assistant.h"
-#include "kasv_font_manager.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_widget.h"
-#include "lv_port_disp.h"
-#include "lv_port_picture.h"
-#include "lvgl.h"
-#include "temp_root.h"
+#include "usr_lib/Assistant.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

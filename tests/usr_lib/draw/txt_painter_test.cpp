@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "kasv_font_manager.h"
-#include "kel_draw_font_manager.h"
-#include "lvgl.h"
-#include "temp_root.h"
-#include "txt_painter.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "usr_lib/draw/kel_draw_font_manager.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
+#include "usr_lib/draw/txt_painter.h"
 
 namespace osc::test {
 namespace {

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "input_records.h"
-#include "kel_bar.h"
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_roller.h"
-#include "kel_slide_img_base.h"
-#include "kel_slider.h"
-#include "popup_registry.h"
-#include "value_widget_fixture.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "usr_lib/widget/kel_bar.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_roller.h"
+#include "usr_lib/widget/kel_slide_img_base.h"
+#include "usr_lib/widget/kel_slider.h"
+#include "usr_lib/widget/popup_registry.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

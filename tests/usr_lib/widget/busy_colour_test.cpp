@@ -1,11 +1,11 @@
 // The busy window and the COLOR_SET window: one busy window at a time, its still arc in mode 1,
 // the counted key lock it joins, and the colour wheel colouring the chosen math channel only.
-#include "kel_color_wheel.h"
-#include "kel_color_wheel_win.h"
-#include "kel_cycle_bar.h"
-#include "kel_drop_btn_title.h"
-#include "kel_label.h"
-#include "window_fixture.h"
+#include "thirdpart/lvgl_interface/kel_color_wheel.h"
+#include "usr_lib/widget/kel_color_wheel_win.h"
+#include "usr_lib/widget/kel_cycle_bar.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 #include <utility>
 #include <vector>

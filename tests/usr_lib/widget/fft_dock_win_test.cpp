@@ -1,20 +1,20 @@
 // The FFT waveform window: the waterfall slice line and its limits, the manual mark on knob A,
 // what horizontal gestures do in each display mode, the vertical drag, and the cursor handles
 // that never show.
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "MathFFT.h"
-#include "PromptManager.h"
-#include "WaveWindow.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "input_records.h"
-#include "kel_dock_cont.h"
-#include "kel_fft_dock_win.h"
-#include "kel_label.h"
-#include "kel_manualmark_line.h"
-#include "kel_waterfall_line.h"
-#include "window_fixture.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/MathFFT.h"
+#include "utils/language/PromptManager.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "ui/10_3_inch/dock/kel_fft_dock_win.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/math/kel_manualmark_line.h"
+#include "ui/10_3_inch/math/kel_waterfall_line.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 #include <string>
 

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <string>
 
-#include "kel_full_keyboard.h"
-#include "kel_hex_bin_keyboard.h"
-#include "kel_hex_bin_textarea.h"
-#include "kel_input_textarea.h"
-#include "kel_keyboard.h"
-#include "kel_keyboard_num.h"
-#include "kel_label.h"
-#include "kel_soft_keyboard_num.h"
-#include "keyboard_fixture.h"
+#include "usr_lib/widget/kel_full_keyboard.h"
+#include "usr_lib/widget/kel_hex_bin_keyboard.h"
+#include "usr_lib/widget/kel_hex_bin_textarea.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_keyboard_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_soft_keyboard_num.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
 
 namespace osc::test {
 namespace {

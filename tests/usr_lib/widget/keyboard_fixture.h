@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "KeyPanel.h"
-#include "LanguagePromptMessage.h"
-#include "PanelLedControl.h"
-#include "SimInputApi.h"
-#include "SimPanel.h"
-#include "PromptManager.h"
-#include "kel_custom_events.h"
-#include "kel_matrix_btns.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "tk_mem_disp.h"
-#include "window_fixture.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "sim/panel/SimInputApi.h"
+#include "sim/panel/SimPanel.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "toolkit/tk_mem_disp.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 namespace osc::test {
 

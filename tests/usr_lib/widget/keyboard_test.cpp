@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "kel_input_textarea.h"
-#include "kel_keyboard_full.h"
-#include "kel_keyboard_num.h"
-#include "kel_label.h"
-#include "kel_matrix_btns_grid.h"
-#include "keyboard_fixture.h"
-#include "web_keyboard_list.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard_full.h"
+#include "usr_lib/widget/kel_keyboard_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_matrix_btns_grid.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "usr_lib/widget/web_keyboard_list.h"
 
 namespace osc::test {
 namespace {

@@ -1,15 +1,15 @@
 // The math waveform window: the title stating the math definition at each width, vertical drag
 // and pinch on the math channel, horizontal gestures left to the main window.
-#include "MathControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "input_records.h"
-#include "kel_dock_cont.h"
-#include "kel_even_label.h"
-#include "kel_label.h"
-#include "kel_math_dock_win.h"
-#include "sys_param.h"
-#include "window_fixture.h"
+#include "plugins/math/MathControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_even_label.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/dock/kel_math_dock_win.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,16 +4,16 @@
 #include <functional>
 #include <vector>
 
-#include "kel_btn.h"
-#include "floating_windows.h"
-#include "kel_dialog_win.h"
-#include "kel_dock_cont.h"
-#include "kel_full_window.h"
-#include "kel_label.h"
-#include "kel_msgbox.h"
-#include "kel_page.h"
-#include "lv_port_picture.h"
-#include "window_fixture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/floating_windows.h"
+#include "usr_lib/widget/kel_dialog_win.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_full_window.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_msgbox.h"
+#include "usr_lib/widget/kel_page.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 namespace osc::test {
 namespace {

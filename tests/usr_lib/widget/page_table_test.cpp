@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "kasv_font_manager.h"
-#include "kel_btn.h"
-#include "kel_drop_btn.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_page_index_edit.h"
-#include "kel_page_list.h"
-#include "kel_page_table.h"
-#include "kel_slider_table.h"
-#include "kel_table.h"
-#include "kel_table_title.h"
-#include "value_widget_fixture.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_page_index_edit.h"
+#include "usr_lib/widget/kel_page_list.h"
+#include "usr_lib/widget/kel_page_table.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "usr_lib/widget/kel_table.h"
+#include "usr_lib/widget/kel_table_title.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

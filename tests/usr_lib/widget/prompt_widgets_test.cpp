@@ -2,12 +2,12 @@
 #include <cmath>
 #include <string>
 
-#include "LoadingBar.h"
-#include "PromptManager.h"
-#include "kel_loading_bar.h"
-#include "kel_prompt_message.h"
-#include "mono_clock.h"
-#include "window_fixture.h"
+#include "runtime_utils/LoadingBar.h"
+#include "utils/language/PromptManager.h"
+#include "usr_lib/widget/kel_loading_bar.h"
+#include "usr_lib/widget/kel_prompt_message.h"
+#include "platform/mono_clock.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <string>
 
-#include "keyboard_text.h"
-#include "kel_input_textarea.h"
-#include "kel_keyboard_full.h"
-#include "kel_keyboard_num.h"
-#include "kel_label.h"
-#include "kel_soft_keyboard_amp.h"
-#include "kel_soft_keyboard_full.h"
-#include "kel_soft_keyboard_unit.h"
-#include "keyboard_fixture.h"
+#include "usr_lib/widget/keyboard_text.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "usr_lib/widget/kel_keyboard_full.h"
+#include "usr_lib/widget/kel_keyboard_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_soft_keyboard_amp.h"
+#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
 
 namespace osc::test {
 namespace {

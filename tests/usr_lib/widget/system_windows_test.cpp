@@ -1,22 +1,22 @@
 // The self-test screens (key, LED and touch) with keys from a keypad input device and LED frames
 // read back from the simulated key panel, and the network and probe settings windows over their
 // cells.
-#include "HotplugCheck.h"
-#include "PanelLedControl.h"
-#include "PrivateConfig.h"
-#include "ProbeControl.h"
-#include "kel_drop_btn_title.h"
-#include "kel_keyboard_test.h"
-#include "kel_label.h"
-#include "kel_net_set.h"
-#include "kel_probe_set.h"
-#include "kel_switch.h"
-#include "kel_touch_test.h"
-#include "kel_utility_control.h"
-#include "keyboard_fixture.h"
-#include "keyboard_test_table.h"
-#include "panel_keys.h"
-#include "utility_network_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "runtime_utils/PrivateConfig.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_keyboard_test.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_net_set.h"
+#include "usr_lib/widget/kel_probe_set.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "usr_lib/widget/kel_touch_test.h"
+#include "utils/utility/kel_utility_control.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "usr_lib/widget/keyboard_test_table.h"
+#include "base/panel_keys.h"
+#include "platform/devices/utility_network_control.h"
 
 #include <algorithm>
 #include <chrono>

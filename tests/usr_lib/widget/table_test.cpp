@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_slider_table.h"
-#include "kel_table.h"
-#include "kel_table_slider.h"
-#include "kel_table_title.h"
-#include "knob_keys.h"
-#include "value_widget_fixture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "usr_lib/widget/kel_table.h"
+#include "usr_lib/widget/kel_table_slider.h"
+#include "usr_lib/widget/kel_table_title.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(TableTest, WindowFollowsButtonsThumbAndOwner) {
 } // namespace
 } // namespace osc::test
 
-#include "kel_table_cell.h"
+#include "usr_lib/widget/kel_table_cell.h"
 
 namespace osc::test {
 namespace {

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <vector>
 
-#include "XControl.h"
-#include "global_mutexes.h"
-#include "area_zoom_links.h"
-#include "YControl.h"
-#include "kel_key_line_edit.h"
-#include "kel_one_check_btns.h"
-#include "kel_open_ch_src.h"
-#include "kel_search_time.h"
-#include "kel_speed_show.h"
-#include "kel_timebase_mode.h"
-#include "kel_zoom_mul.h"
-#include "knob_keys.h"
-#include "playback_links.h"
-#include "value_widget_fixture.h"
+#include "core/horizontal/XControl.h"
+#include "base/global_mutexes.h"
+#include "usr_lib/widget/area_zoom_links.h"
+#include "core/vertical/YControl.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/kel_open_ch_src.h"
+#include "usr_lib/widget/kel_search_time.h"
+#include "usr_lib/widget/kel_speed_show.h"
+#include "usr_lib/widget/kel_timebase_mode.h"
+#include "usr_lib/widget/kel_zoom_mul.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "usr_lib/widget/playback_links.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

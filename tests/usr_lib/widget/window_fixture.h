@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "kasv_font_manager.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_window.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "temp_root.h"
-#include "window_services.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_window.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace osc::test {
 

@@ -1,17 +1,17 @@
 // The XY waveform window: title and axis labels of the source pair, the shared scale of both
 // axes, handle drags with their fractional steps, and which handles and knobs act by cursor type.
-#include "WaveWindow.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_even_label.h"
-#include "kel_label.h"
-#include "kel_xy_dock_win.h"
-#include "panel_keys.h"
-#include "window_fixture.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_even_label.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/dock/kel_xy_dock_win.h"
+#include "base/panel_keys.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 #include <cmath>
 #include <string>

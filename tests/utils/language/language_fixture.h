@@ -1,8 +1,8 @@
 #pragma once
 // A runtime root with language packages written by the test.
-#include "language_package.h"
-#include "temp_root.h"
-#include "utility_basic_control.h"
+#include "utils/language/language_package.h"
+#include "tests/support/temp_root.h"
+#include "utils/language/utility_basic_control.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // Lookups before any language package was loaded.
-#include "LanguageDialogContent.h"
-#include "LanguagePromptMessage.h"
-#include "dialog_content.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/dialog_content.h"
 
 #include <gtest/gtest.h>
 

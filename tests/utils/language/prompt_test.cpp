@@ -1,6 +1,6 @@
 // The prompt-message queue.
-#include "PromptManager.h"
-#include "language_fixture.h"
+#include "utils/language/PromptManager.h"
+#include "tests/utils/language/language_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -1,8 +1,8 @@
 // The basic settings: clamping sets, the language switch's reload-then-notify, factory default.
-#include "dialog_content.h"
-#include "cell_observer.h"
-#include "language_fixture.h"
-#include "sys_param.h"
+#include "utils/language/dialog_content.h"
+#include "tests/support/cell_observer.h"
+#include "tests/utils/language/language_fixture.h"
+#include "data/sys_param/sys_param.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The upgrade model: the package list of the sticks and the storage folder as the
 // firmware-upgrade page sees it, and the installations of the acquisition thread's upgrade
 // mode through the board's package-manager stand-in.
-#include "ModeDispatcher.h"
-#include "PromptManager.h"
-#include "UdiskCheck.h"
-#include "sim_stick.h"
-#include "kel_storage_control.h"
-#include "stand_ins.h"
-#include "sys_path.h"
-#include "temp_root.h"
-#include "upgrade_build.h"
-#include "upgrade_model.h"
+#include "core/mso/ModeDispatcher.h"
+#include "utils/language/PromptManager.h"
+#include "platform/devices/UdiskCheck.h"
+#include "tests/support/sim_stick.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "tests/support/stand_ins.h"
+#include "platform/sys_path.h"
+#include "tests/support/temp_root.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "utils/utility/upgrade_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "lv_ft_glue.h"
+#include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "lv_freetype_cache.h"
-#include "sys_path.h"
+#include "toolkit/lv_freetype_cache.h"
+#include "platform/sys_path.h"
 
 namespace {
 lv_ft_cache_set_t painter_set;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 // One glyph for the text painter. bitmap belongs to the painter's cache and stays valid while
 // the caller holds ft_painter_mutex().

@@ -1,4 +1,4 @@
-#include "lv_port_disp.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
 
 #include <cstring>
 #include <vector>

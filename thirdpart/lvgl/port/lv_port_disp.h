@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 inline constexpr lv_coord_t kUiHorRes = 1024;
 inline constexpr lv_coord_t kUiVerRes = 600;

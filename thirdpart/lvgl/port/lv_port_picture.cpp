@@ -1,5 +1,5 @@
-#include "lv_port_picture.h"
-#include "command_policy.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "platform/command_policy.h"
 
 #include <cctype>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <png.h>
 #include <turbojpeg.h>
 
-#include "sys_path.h"
+#include "platform/sys_path.h"
 
 namespace {
 

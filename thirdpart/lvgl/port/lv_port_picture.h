@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 // Largest side a picture descriptor can hold (11 bits).
 inline constexpr uint32_t kPictureMaxSide = 2047;

@@ -1,14 +1,14 @@
-#include "acquire_windows.h"
+#include "ui/10_3_inch/acquire/acquire_windows.h"
 
-#include "AcquireControl.h"
-#include "AnalyzeControl.h"
-#include "ChannelOrder.h"
-#include "FFTControl.h"
-#include "YControl.h"
-#include "kel_acquire_set.h"
-#include "kel_obj_sample.h"
-#include "main_screen_parts.h"
-#include "pass_fail_links.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/math/FFTControl.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/acquire/kel_acquire_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "core/mso/main_screen_parts.h"
+#include "plugins/pass_fail/pass_fail_links.h"
 
 void connect_acquire_window() {
     get_main_screen_parts().toggle_acquire_window = [] { kel_acquire_set::new_del_instance(gScreen()); };

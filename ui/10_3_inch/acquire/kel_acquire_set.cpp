@@ -1,20 +1,20 @@
-#include "kel_acquire_set.h"
+#include "ui/10_3_inch/acquire/kel_acquire_set.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "AcquireControl.h"
-#include "PromptManager.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_knob_box.h"
-#include "kel_label.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/acquire/AcquireControl.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // reporting the slides of the gesture event to its owner.
 #include <array>
 
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "lvgl.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "toolkit/lvgl.h"
 
 struct area_edge_handles {
     enum { kTop, kBottom, kLeft, kRight };

@@ -1,10 +1,10 @@
-#include "area_links.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
 
-#include "area_zoom_links.h"
-#include "kel_area_histo_set.h"
-#include "kel_area_overlays.h"
-#include "kel_main_dock_win.h"
-#include "main_screen_parts.h"
+#include "usr_lib/widget/area_zoom_links.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
+#include "ui/10_3_inch/area_histogram/kel_area_overlays.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <cmath>
 #include <utility>

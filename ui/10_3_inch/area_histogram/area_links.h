@@ -3,11 +3,11 @@
 // histogram is on and its clearing after a channel-order change; the display engine's zoom
 // gain and offset), to the vertical controller (a scale change with zoom on moves the zoom
 // window), and their connection to the main screen and the main waveform window.
-#include "AcqCoreProvider.h"
-#include "AcqEngineLinks.h"
-#include "YLinks.h"
-#include "kel_area_histo_control.h"
-#include "kel_area_zoom_control.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/vertical/YLinks.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
 
 template <class Base = AcqCoreProvider>
 class WithAreaHistogramCore : public Base {

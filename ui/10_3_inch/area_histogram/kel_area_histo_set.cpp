@@ -1,17 +1,17 @@
-#include "kel_area_histo_set.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
 
 #include <algorithm>
 
-#include "kel_area_histo_control.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_histo_bodder.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/area_histogram/kel_histo_bodder.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 std::vector<kel_area_histo_set*>& windows() {

@@ -1,16 +1,16 @@
-#include "kel_area_histo_view.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_view.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "YControl.h"
-#include "console_log.h"
-#include "input_records.h"
-#include "kel_area_histo_control.h"
-#include "kel_area_trans.h"
-#include "kel_custom_events.h"
-#include "kel_drawing_board.h"
-#include "lvgl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/draw/kel_drawing_board.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kRegionPic = "/run/media/mmcblk0p7/oscillograph/picture_suc//trigger/area_histo_bg.png";

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "area_edge_handles.h"
-#include "kel_deferred.h"
-#include "kel_img.h"
+#include "ui/10_3_inch/area_histogram/area_edge_handles.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class kel_drawing_board;
 

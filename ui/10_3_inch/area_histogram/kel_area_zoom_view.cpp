@@ -1,15 +1,15 @@
-#include "kel_area_zoom_view.h"
+#include "ui/10_3_inch/area_histogram/kel_area_zoom_view.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "XControl.h"
-#include "console_log.h"
-#include "input_records.h"
-#include "kel_area_trans.h"
-#include "kel_area_zoom_control.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/horizontal/XControl.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kWindowPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/disabled_bg.png";

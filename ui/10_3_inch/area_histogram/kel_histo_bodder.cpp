@@ -1,12 +1,12 @@
-#include "kel_histo_bodder.h"
+#include "ui/10_3_inch/area_histogram/kel_histo_bodder.h"
 
 #include <cmath>
 
-#include "Assistant.h"
-#include "YControl.h"
-#include "kel_area_histo_control.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "core/vertical/YControl.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 // Codes per voltage detent: 500 codes a division over 53 detents, as a single-precision factor.

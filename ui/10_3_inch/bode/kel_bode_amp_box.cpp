@@ -1,10 +1,10 @@
-#include "kel_bode_amp_box.h"
+#include "ui/10_3_inch/bode/kel_bode_amp_box.h"
 
 #include <algorithm>
 
-#include "bode_control.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "plugins/bode/bode_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kVoltKeyboard = 2;

@@ -1,20 +1,20 @@
-#include "kel_bode_basic_set.h"
+#include "ui/10_3_inch/bode/kel_bode_basic_set.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "bode_control.h"
-#include "kel_bode_amp_box.h"
-#include "kel_bode_diagram.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_box.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "plugins/bode/bode_control.h"
+#include "ui/10_3_inch/bode/kel_bode_amp_box.h"
+#include "ui/10_3_inch/bode/kel_bode_diagram.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kFreqKeyboard = 1, kVoltKeyboard = 2, kCountKeyboard = 7;

@@ -1,15 +1,15 @@
-#include "kel_bode_display_set.h"
+#include "ui/10_3_inch/bode/kel_bode_display_set.h"
 
 #include <cmath>
 
-#include "bode_control.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/bode/bode_control.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 kel_bode_display_set* g_instance = nullptr;

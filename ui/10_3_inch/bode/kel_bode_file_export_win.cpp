@@ -1,15 +1,15 @@
-#include "kel_bode_file_export_win.h"
+#include "ui/10_3_inch/bode/kel_bode_file_export_win.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "bode_control.h"
-#include "console_log.h"
-#include "kel_drop_btn_title.h"
-#include "kel_label_box.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/bode/bode_control.h"
+#include "base/console_log.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 kel_bode_file_export_win* g_instance = nullptr;

@@ -2,7 +2,7 @@
 // The export window of the Bode results: file type (CSV or PDF), name and folder, kept in the
 // analysis cells, and the controller's writers. The PDF's screen picture is taken with this
 // window hidden, so it shows the result page. One window at most.
-#include "kel_file_export_win.h"
+#include "ui/10_3_inch/storage/kel_file_export_win.h"
 
 class kel_bode_file_export_win : public kel_file_export_win {
 public:

@@ -1,12 +1,12 @@
-#include "kel_bode_load_view.h"
+#include "ui/10_3_inch/bode/kel_bode_load_view.h"
 
-#include "bode_control.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/bode/bode_control.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 kel_bode_load_view* g_instance = nullptr;

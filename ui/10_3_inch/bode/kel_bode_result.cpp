@@ -1,16 +1,16 @@
-#include "kel_bode_result.h"
+#include "ui/10_3_inch/bode/kel_bode_result.h"
 
-#include "bode_control.h"
-#include "kel_bode_file_export_win.h"
-#include "kel_bode_load_view.h"
-#include "kel_bode_scale.h"
-#include "kel_bode_table.h"
-#include "kel_btn.h"
-#include "kel_checkbox.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "plugins/bode/bode_control.h"
+#include "ui/10_3_inch/bode/kel_bode_file_export_win.h"
+#include "ui/10_3_inch/bode/kel_bode_load_view.h"
+#include "ui/10_3_inch/bode/kel_bode_scale.h"
+#include "ui/10_3_inch/bode/kel_bode_table.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 bode_model& model() { return bode_control::instance()->model(); }

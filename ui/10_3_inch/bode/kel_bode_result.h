@@ -4,7 +4,7 @@
 // disabled while the analysis runs. Section "BODE_RESULT".
 #include <memory>
 
-#include "kel_page.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_bode_scale;
 class kel_bode_table;

@@ -1,4 +1,4 @@
-#include "kel_bode_scale.h"
+#include "ui/10_3_inch/bode/kel_bode_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,17 +6,17 @@
 #include <mutex>
 #include <vector>
 
-#include "Assistant.h"
-#include "bode_control.h"
-#include "kel_bode_display_set.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_label.h"
-#include "kel_language_win.h"
-#include "kel_line.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/bode/bode_control.h"
+#include "ui/10_3_inch/bode/kel_bode_display_set.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "utils/language/kel_language_win.h"
+#include "thirdpart/lvgl_interface/kel_line.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kPicDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/bode/";

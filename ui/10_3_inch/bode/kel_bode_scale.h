@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "kel_drawing_board.h"
-#include "panel_keys.h"
+#include "usr_lib/draw/kel_drawing_board.h"
+#include "base/panel_keys.h"
 
 class bode_model;
 class kel_btn;

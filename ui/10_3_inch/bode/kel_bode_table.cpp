@@ -1,13 +1,13 @@
-#include "kel_bode_table.h"
+#include "ui/10_3_inch/bode/kel_bode_table.h"
 
 #include <mutex>
 
-#include "bode_control.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_language_win.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "plugins/bode/bode_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "utils/language/kel_language_win.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint16_t kWeights[5] = {1, 2, 2, 2, 2};

@@ -1,15 +1,15 @@
-#include "kel_bode_view.h"
+#include "ui/10_3_inch/bode/kel_bode_view.h"
 
-#include "bode_control.h"
-#include "kel_bode_basic_set.h"
-#include "kel_bode_result.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "kel_tabview.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/bode/bode_control.h"
+#include "ui/10_3_inch/bode/kel_bode_basic_set.h"
+#include "ui/10_3_inch/bode/kel_bode_result.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 kel_bode_view* g_instance = nullptr;

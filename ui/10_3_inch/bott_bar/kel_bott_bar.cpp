@@ -1,12 +1,12 @@
-#include "kel_bott_bar.h"
+#include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 
-#include "bott_bar_links.h"
-#include "kel_btn.h"
-#include "kel_ch_state_ana.h"
-#include "kel_ch_state_awg.h"
-#include "kel_status_bar.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_ana.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
+#include "ui/10_3_inch/bott_bar/kel_status_bar.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 #include <algorithm>
 #include <string>

@@ -1,15 +1,15 @@
-#include "kel_ch_state_ana.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_ana.h"
 
-#include "Assistant.h"
-#include "ChannelOrder.h"
-#include "YControl.h"
-#include "YSystem.h"
-#include "console_log.h"
-#include "kel_ch_set_ana.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YSystem.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/channel/kel_ch_set_ana.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 #include <cstdio>
 #include <string>

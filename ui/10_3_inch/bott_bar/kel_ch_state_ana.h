@@ -3,7 +3,7 @@
 // factor and offset readouts with the scale of the base. A tap switches the channel on and
 // selects it; a tap on the selected channel opens its CHANNEL window, and the next closes the
 // window and switches the channel off.
-#include "kel_ch_state_base.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 
 class kel_ch_state_ana : public kel_ch_state_base {
 public:

@@ -1,11 +1,11 @@
-#include "kel_ch_state_awg.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
 
-#include "Assistant.h"
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "kel_ch_state_base.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
 
 #include <string>
 

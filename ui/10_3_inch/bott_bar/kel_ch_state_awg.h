@@ -3,8 +3,8 @@
 // generator's colour, hidden while the output is off; a tap opens the generator's window.
 #include <cstdint>
 
-#include "kel_deferred.h"
-#include "kel_slide_img_base.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "usr_lib/widget/kel_slide_img_base.h"
 
 class kel_label;
 

@@ -1,10 +1,10 @@
-#include "kel_ch_state_base.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 #include <cstdio>
 #include <string>

@@ -4,8 +4,8 @@
 // the mouse wheel, which steps the scale of the channel whose tile is under the pointer.
 #include <cstdint>
 
-#include "kel_mouse_scroll.h"
-#include "kel_slide_img_base.h"
+#include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
+#include "usr_lib/widget/kel_slide_img_base.h"
 
 class kel_label;
 

@@ -1,4 +1,4 @@
-#include "kel_mouse_scroll.h"
+#include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reaching a channel's model from the widgets: the vertical controller's table by channel id.
-#include "YControl.h"
-#include "YModel.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
 
 inline YModel* channel_model(int ch) {
     YControl* y = get_y_controller();

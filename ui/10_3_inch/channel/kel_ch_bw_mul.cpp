@@ -1,12 +1,12 @@
-#include "kel_ch_bw_mul.h"
+#include "ui/10_3_inch/channel/kel_ch_bw_mul.h"
 
-#include "channel_cells.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_spinbox.h"
-#include "lvgl.h"
-#include "YLinks.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_spinbox.h"
+#include "toolkit/lvgl.h"
+#include "core/vertical/YLinks.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "kel_ch_color.h"
+#include "ui/10_3_inch/channel/kel_ch_color.h"
 
-#include "channel_links.h"
-#include "dialog_content.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "utils/language/dialog_content.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kDialogChannelColour = 26;

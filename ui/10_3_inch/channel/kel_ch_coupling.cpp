@@ -1,9 +1,9 @@
-#include "kel_ch_coupling.h"
+#include "ui/10_3_inch/channel/kel_ch_coupling.h"
 
-#include "HW_TaskManager.h"
-#include "channel_cells.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 kel_ch_coupling::kel_ch_coupling(kel_obj* parent, const char* title, int count, const char* const* items, int layout,
                                  uint16_t width, uint8_t channel)

@@ -1,9 +1,9 @@
-#include "kel_ch_impedance.h"
+#include "ui/10_3_inch/channel/kel_ch_impedance.h"
 
-#include "HW_TaskManager.h"
-#include "channel_cells.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 kel_ch_impedance::kel_ch_impedance(kel_obj* parent, const char* title, int count, const char* const* texts,
                                    uint8_t layout, uint8_t channel)

@@ -1,8 +1,8 @@
-#include "kel_ch_label_en.h"
+#include "ui/10_3_inch/channel/kel_ch_label_en.h"
 
-#include "channel_cells.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 kel_ch_label_en::kel_ch_label_en(kel_obj* parent, const char* title, uint8_t layout, uint8_t channel)
     : kel_switch(parent, title, layout), ch_id(channel) {

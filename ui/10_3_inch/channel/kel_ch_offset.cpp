@@ -1,9 +1,9 @@
-#include "kel_ch_offset.h"
+#include "ui/10_3_inch/channel/kel_ch_offset.h"
 
-#include "HW_TaskManager.h"
-#include "channel_cells.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 #include <cmath>
 #include <cstdio>

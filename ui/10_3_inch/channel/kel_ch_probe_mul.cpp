@@ -1,12 +1,12 @@
-#include "kel_ch_probe_mul.h"
+#include "ui/10_3_inch/channel/kel_ch_probe_mul.h"
 
-#include "Assistant.h"
-#include "channel_cells.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_key_line_edit.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "toolkit/lvgl.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
-#include "kel_ch_topo.h"
+#include "ui/10_3_inch/channel/kel_ch_topo.h"
 
-#include "channel_cells.h"
-#include "channel_links.h"
-#include "dialog_content.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 #include <string>
 

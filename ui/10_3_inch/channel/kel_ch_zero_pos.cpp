@@ -1,14 +1,14 @@
-#include "kel_ch_zero_pos.h"
+#include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
 
-#include "FFTControl.h"
-#include "MathControl.h"
-#include "channel_cells.h"
-#include "channel_links.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "math_unit_label.h"
-#include "lvgl.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/MathControl.h"
+#include "ui/10_3_inch/channel/channel_cells.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/channel/math_unit_label.h"
+#include "toolkit/lvgl.h"
 
 #include <cstring>
 

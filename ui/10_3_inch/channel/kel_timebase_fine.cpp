@@ -1,9 +1,9 @@
-#include "kel_timebase_fine.h"
+#include "ui/10_3_inch/channel/kel_timebase_fine.h"
 
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 kel_timebase_fine::kel_timebase_fine(kel_obj* parent, const char* title, uint8_t layout)
     : kel_switch(parent, title, layout) {

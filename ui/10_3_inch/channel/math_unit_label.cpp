@@ -1,9 +1,9 @@
-#include "math_unit_label.h"
+#include "ui/10_3_inch/channel/math_unit_label.h"
 
-#include "MathControl.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "plugins/math/MathControl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "cursor_links.h"
+#include "ui/10_3_inch/cursor/cursor_links.h"
 
-#include "AcquireControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "kel_cursor_control.h"
-#include "kel_wave_dock_win.h"
-#include "wave_views.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,7 +2,7 @@
 // The cursor type group of the settings pages.
 #include <cstdint>
 
-#include "kel_page.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_one_check_box;
 

@@ -1,6 +1,6 @@
-#include "cursor_value_text.h"
+#include "ui/10_3_inch/cursor/cursor_value_text.h"
 
-#include "Assistant.h"
+#include "usr_lib/Assistant.h"
 
 std::string cursor_value_text(double value, int unit) {
     Assistant a;

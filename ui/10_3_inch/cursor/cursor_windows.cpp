@@ -1,12 +1,12 @@
-#include "cursor_windows.h"
+#include "ui/10_3_inch/cursor/cursor_windows.h"
 
 #include <utility>
 
-#include "kel_area_histo_set.h"
-#include "kel_cursor_result_monitor.h"
-#include "kel_cursor_set.h"
-#include "kel_obj_sample.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result_monitor.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 constexpr int kCursorApp = 1, kHistogramApp = 6;

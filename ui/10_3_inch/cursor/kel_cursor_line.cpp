@@ -1,8 +1,8 @@
-#include "kel_cursor_line.h"
+#include "ui/10_3_inch/cursor/kel_cursor_line.h"
 
-#include "console_log.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kCursorOnPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/cursor/cursor_on.png";

@@ -1,7 +1,7 @@
-#include "kel_cursor_model.h"
+#include "ui/10_3_inch/cursor/kel_cursor_model.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // The cursor settings: a plain record of cells, created once by the cursor control before
 // the stored settings are loaded. The cursor positions themselves live in the waveform
 // windows (their cursor cells); the XY cursor codes live here.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,15 +1,15 @@
 // The cursor readouts: trace values at the X cursors, the YT row list, the XY table and
 // their CSV replies.
-#include "kel_cursor_control.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "MathControl.h"
-#include "WaveWindow.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "kel_area_trans.h"
-#include "unit_pairs.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/math/MathControl.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "usr_lib/unit_pairs.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,18 +1,18 @@
-#include "kel_cursor_result.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result.h"
 
 #include <algorithm>
 
-#include "XControl.h"
-#include "kel_cursor_result_xy.h"
-#include "kel_cursor_result_yt.h"
-#include "kel_cursor_set.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result_xy.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result_yt.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 std::vector<kel_cursor_result*>& windows() {

@@ -1,12 +1,12 @@
-#include "kel_cursor_result_xy.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result_xy.h"
 
-#include "XControl.h"
-#include "cursor_value_text.h"
-#include "kel_cursor_control.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_table.h"
-#include "lvgl.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/cursor/cursor_value_text.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_table.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kXyBg = "/run/media/mmcblk0p7/oscillograph/picture_suc/cursor/cursor_res_xy_bg.png";

@@ -1,15 +1,15 @@
-#include "kel_cursor_result_yt.h"
+#include "ui/10_3_inch/cursor/kel_cursor_result_yt.h"
 
 #include <cfloat>
 #include <string>
 
-#include "XControl.h"
-#include "cursor_value_text.h"
-#include "kel_cursor_control.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_line.h"
-#include "lvgl.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/cursor/cursor_value_text.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_line.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 // Captions of A, B, delta and 1/delta; time rows (unit 1) and amplitude rows.

@@ -1,17 +1,17 @@
-#include "kel_cursor_set.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set.h"
 
 #include <algorithm>
 
-#include "XControl.h"
-#include "kel_cursor_control.h"
-#include "kel_cursor_set_xy.h"
-#include "kel_cursor_set_yt.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set_xy.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set_yt.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 std::vector<kel_cursor_set*>& windows() {

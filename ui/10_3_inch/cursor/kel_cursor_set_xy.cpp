@@ -1,10 +1,10 @@
-#include "kel_cursor_set_xy.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set_xy.h"
 
-#include "cursor_type_group.h"
-#include "kel_cursor_control.h"
-#include "kel_custom_events.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/cursor/cursor_type_group.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 kel_cursor_set_xy::kel_cursor_set_xy(kel_obj* parent, const char* page_name) : kel_page(parent, page_name) {
     type = new_cursor_type_group(this, 160);

@@ -1,12 +1,12 @@
-#include "kel_cursor_set_yt.h"
+#include "ui/10_3_inch/cursor/kel_cursor_set_yt.h"
 
-#include "YControl.h"
-#include "cursor_type_group.h"
-#include "kel_checkbox.h"
-#include "kel_cursor_control.h"
-#include "kel_custom_events.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/cursor/cursor_type_group.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const char* const kBoxCaptions[kel_cursor_set_yt::kBoxes] = {"C1", "C2", "C3", "C4", "M1", "M2", "M3", "M4"};

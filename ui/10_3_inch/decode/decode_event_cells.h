@@ -1,6 +1,6 @@
 #pragma once
 // Small cell and row helpers the row builders share (not part of the lists' interface).
-#include "decode_event_rows.h"
+#include "ui/10_3_inch/decode/decode_event_rows.h"
 
 #include <string>
 

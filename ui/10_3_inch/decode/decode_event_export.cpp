@@ -1,13 +1,13 @@
-#include "decode_event_export.h"
-#include "command_policy.h"
+#include "ui/10_3_inch/decode/decode_event_export.h"
+#include "platform/command_policy.h"
 
-#include "base64.h"
-#include "png_info.h"
-#include "kel_file_system.h"
-#include "pdf_page.h"
-#include "pdf_table.h"
-#include "storage.h"
-#include "usr_pdf.h"
+#include "runtime_utils/base64.h"
+#include "runtime_utils/png_info.h"
+#include "plugins/storage/kel_file_system.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/storage/storage.h"
+#include "thirdpart/libHaru/usr_pdf.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // each holding the list's column titles and the text of every shown row. They read the
 // table through a cell callback only, so they write exactly what the list shows (after its
 // search filter). The reports also carry a PNG picture of the screen, written beforehand.
-#include "decode_event_rows.h"
+#include "ui/10_3_inch/decode/decode_event_rows.h"
 
 #include <cstdint>
 #include <functional>

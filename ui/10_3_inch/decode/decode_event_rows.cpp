@@ -1,8 +1,8 @@
-#include "decode_event_rows.h"
+#include "ui/10_3_inch/decode/decode_event_rows.h"
 
-#include "DecodeControl.h"
-#include "DecodeFieldValues.h"
-#include "decode_event_cells.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "ui/10_3_inch/decode/decode_event_cells.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 //                9 overload frame, 31 bit error
 //   Manchester   109..116 start, sync, middle 1, head, middle 2, data, middle 3, end
 //   UART, SPI    every record is a data word, whatever its code
-#include "DecodeRecordStore.h"
+#include "plugins/decode/DecodeRecordStore.h"
 
 #include <cstdint>
 #include <functional>

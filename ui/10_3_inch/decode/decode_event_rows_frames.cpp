@@ -13,7 +13,7 @@
 //   ARINC 429     1 label (opens a word), 2 SDI, 3 data, 4 SSM, 5 parity (data != 0: error),
 //                 6 error
 //   1-Wire        1 reset, 2 presence, 3..8 the six byte fields, 9 error
-#include "decode_event_cells.h"
+#include "ui/10_3_inch/decode/decode_event_cells.h"
 
 #include <array>
 

@@ -10,7 +10,7 @@
 //          transition bit (flag: wrong), 7 data byte, 8 HDR target address, 9 HDR preamble,
 //          10 HDR command, 11 HDR parity-adjust bit, 12 HDR parity (flag: wrong), 13 HDR CRC
 //          token, 14 HDR CRC, 15 not supported; anything else ends the list
-#include "decode_event_cells.h"
+#include "ui/10_3_inch/decode/decode_event_cells.h"
 
 namespace {
 

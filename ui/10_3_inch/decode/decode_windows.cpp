@@ -1,11 +1,11 @@
-#include "decode_windows.h"
+#include "ui/10_3_inch/decode/decode_windows.h"
 
-#include "kel_decode_bus.h"
-#include "kel_decode_page.h"
-#include "kel_decode_set_view.h"
-#include "kel_event_list_dcd_monitor.h"
-#include "kel_obj_sample.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/decode/kel_decode_bus.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_set_view.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <utility>
 

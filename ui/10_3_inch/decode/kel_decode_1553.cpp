@@ -1,12 +1,12 @@
-#include "kel_decode_1553.h"
+#include "ui/10_3_inch/decode/kel_decode_1553.h"
 
-#include "DecodeControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_decode_level.h"
-#include "kel_decode_source.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/decode/kel_decode_level.h"
+#include "ui/10_3_inch/decode/kel_decode_source.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The MIL-STD-1553 page of the DECODE window: the analog source of the bus line, its two
 // thresholds, and the polarity, block control and word type of the bus that was edited when
 // the page was made.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

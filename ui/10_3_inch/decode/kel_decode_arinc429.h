@@ -2,7 +2,7 @@
 // The ARINC 429 and 1-Wire pages of the DECODE window. ARINC 429: the analog source of the
 // line, its two thresholds and the bit rate (two standard rates or a typed one). 1-Wire: the
 // source, its threshold and the speed mode. Both work on the bus edited when they were made.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

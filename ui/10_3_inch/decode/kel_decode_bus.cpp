@@ -1,9 +1,9 @@
-#include "kel_decode_bus.h"
+#include "ui/10_3_inch/decode/kel_decode_bus.h"
 
-#include "DecodeControl.h"
-#include "kel_custom_events.h"
-#include "kel_main_dock_win.h"
-#include "lvgl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "toolkit/lvgl.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // The CAN page of the DECODE window: source and threshold, signal type and the nominal bit
 // rate (standard rates and a typed rate). Every control is bound to its cell of every bus and
 // shows the edited bus's value.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

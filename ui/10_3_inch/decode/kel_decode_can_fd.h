@@ -2,7 +2,7 @@
 // The CAN FD page of the DECODE window: source and threshold, signal type, the nominal and
 // data-phase bit rates (standard rates and typed rates) and the sample point. Every control is
 // bound to its cell of every bus and shows the edited bus's value.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The CAN XL page of the DECODE window: source and threshold, signal type, the nominal, CAN FD
 // data-phase and CAN XL data-phase bit rates, and the sample position. It works on the bus that
 // was edited when it was made (the window makes a new page for another bus).
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

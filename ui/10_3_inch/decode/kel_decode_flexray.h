@@ -2,7 +2,7 @@
 // The FlexRay page of the DECODE window: source and threshold, polarity, channel and the bit
 // rate (three standard rates or a typed one). Its boxes observe the cells of every bus and show
 // the edited bus's, so a change of the edited bus refreshes the page in place.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The I2C page of the DECODE window: SCL and SDA sources and thresholds and the address width
 // (7 or 10 bits). Every control is bound to its cell of every bus and shows the edited bus's value.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 class kel_decode_level;
 class kel_decode_source;

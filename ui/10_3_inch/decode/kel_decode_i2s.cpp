@@ -1,14 +1,14 @@
-#include "kel_decode_i2s.h"
+#include "ui/10_3_inch/decode/kel_decode_i2s.h"
 
-#include "DecodeControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_decode_level.h"
-#include "kel_decode_source.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/decode/kel_decode_level.h"
+#include "ui/10_3_inch/decode/kel_decode_source.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // select, frame sync) with their sources, polarities and thresholds, and the word and TDM frame
 // lengths of the bus edited when the page was made. The format decides which of them show; the
 // page is taller than the window's page area and scrolls.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

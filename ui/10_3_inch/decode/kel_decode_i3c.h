@@ -1,7 +1,7 @@
 #pragma once
 // The I3C page of the DECODE window: source and threshold of the clock and data lines, and the
 // I3C mode of the bus edited when the page was made.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

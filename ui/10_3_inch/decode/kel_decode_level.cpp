@@ -1,12 +1,12 @@
-#include "kel_decode_level.h"
+#include "ui/10_3_inch/decode/kel_decode_level.h"
 
-#include "Assistant.h"
-#include "DecodeControl.h"
-#include "HW_TaskManager.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 #include <cmath>
 #include <cstring>

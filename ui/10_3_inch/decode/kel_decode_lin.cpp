@@ -1,16 +1,16 @@
-#include "kel_decode_lin.h"
+#include "ui/10_3_inch/decode/kel_decode_lin.h"
 
-#include "DecodeControl.h"
-#include "console_log.h"
-#include "kel_buad_mul.h"
-#include "kel_custom_events.h"
-#include "kel_decode_level.h"
-#include "kel_decode_source.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "lvgl.h"
-#include "trigger_bus_fields.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/decode/kel_decode_level.h"
+#include "ui/10_3_inch/decode/kel_decode_source.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 
 #include <cstdio>
 #include <iterator>

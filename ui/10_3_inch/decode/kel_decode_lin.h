@@ -2,7 +2,7 @@
 // The LIN page of the DECODE window: source and threshold, signal type, LIN version, bit rate
 // (presets and a typed rate), identifier parity and the data length with its switch. Every
 // control is bound to its cell of every bus and shows the edited bus's value.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

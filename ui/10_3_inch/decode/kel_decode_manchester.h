@@ -2,7 +2,7 @@
 // The Manchester page of the DECODE window: source and threshold, coding mode, bit rate, bit
 // order and idle bit, and the frame layout (start bits, the field lengths, data and byte
 // lengths, frame space) of the bus edited when the page was made.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

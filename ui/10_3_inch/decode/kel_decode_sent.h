@@ -2,7 +2,7 @@
 // The SENT page of the DECODE window: source and threshold, the selector that also decides
 // whether the frame type is offered, the clock tick, its tolerance, the nibble count, the pause
 // mode and the frame type of the bus edited when the page was made.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "kel_decode_source.h"
+#include "ui/10_3_inch/decode/kel_decode_source.h"
 
-#include "DecodeControl.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kLastLine = 18;

@@ -1,14 +1,14 @@
-#include "kel_decode_spi.h"
+#include "ui/10_3_inch/decode/kel_decode_spi.h"
 
-#include "DecodeControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_decode_level.h"
-#include "kel_decode_source.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_spinbox_time.h"
-#include "lvgl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/decode/kel_decode_level.h"
+#include "ui/10_3_inch/decode/kel_decode_source.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "toolkit/lvgl.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // thresholds, framing (idle time or chip select), bit order and word width. With idle framing
 // the idle-time box stands where the chip-select controls stand otherwise. Every control is
 // bound to its cell of every bus and shows the edited bus's value.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 class kel_decode_level;
 class kel_decode_source;

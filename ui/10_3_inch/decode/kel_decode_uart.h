@@ -2,7 +2,7 @@
 // The UART page of the DECODE window: RX source and threshold, polarity, bit rate (seven
 // presets and a typed rate), data bits, stop bits, parity and bit order. Every control is bound
 // to its cell of every bus and shows the edited bus's value.
-#include "kel_decode_page.h"
+#include "ui/10_3_inch/decode/kel_decode_page.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The MIL-STD-1553 event list: one row per decoded field (number, time, kind of field, value, a spare column).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_1553b : public kel_event_list_rows<event_row_1553_t> {
 public:

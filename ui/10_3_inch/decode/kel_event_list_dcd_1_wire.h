@@ -1,7 +1,7 @@
 #pragma once
 // The 1-Wire event list: one row per transaction between two resets (number, time, ROM
 // command, family code, ID, ID CRC, device command, data).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_1_wire : public kel_event_list_rows<event_row_1_wire_t> {
 public:

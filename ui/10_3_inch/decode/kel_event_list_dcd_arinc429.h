@@ -1,6 +1,6 @@
 #pragma once
 // The ARINC 429 event list: one row per word (number, time, label, SDI, data, SSM, error).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_arinc429 : public kel_event_list_rows<event_row_arinc429_t> {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The CAN event list: one row per frame and per field outside a frame (number, time, ID, DLC, data, CRC, ACK).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_can : public kel_event_list_rows<event_row_can_t> {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The CAN FD event list: the CAN list's rows with up to 64 data bytes a frame.
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_can_fd : public kel_event_list_rows<event_row_can_fd_t> {
 public:

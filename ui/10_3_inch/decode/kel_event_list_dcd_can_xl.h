@@ -1,7 +1,7 @@
 #pragma once
 // The CAN XL event list: one row per complete frame (number, time, ID, SDT, DLC, SBC, PCRC,
 // VCID, AF, data, CRC, ACK); a frame with an error mark in red.
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_can_xl : public kel_event_list_rows<event_row_can_xl_t> {
 public:

@@ -1,4 +1,4 @@
-#include "kel_event_list_dcd_flexray.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_flexray.h"
 
 namespace {
 constexpr std::uint16_t kRatios[] = {2, 3, 2, 2, 2, 2, 3, 4, 2, 2};

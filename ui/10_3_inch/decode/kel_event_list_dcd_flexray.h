@@ -1,7 +1,7 @@
 #pragma once
 // The FlexRay event list: one row per frame (number, time, indicators, frame ID, payload length,
 // header CRC, cycle count, data, frame CRC, DTS); wrong CRCs in red.
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_flexray : public kel_event_list_rows<event_row_flexray_t> {
 public:

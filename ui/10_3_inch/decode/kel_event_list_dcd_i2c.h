@@ -1,6 +1,6 @@
 #pragma once
 // The I2C event list: one row per addressed transfer (number, time, direction, address, data, acknowledge).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_i2c : public kel_event_list_rows<event_row_i2c_t> {
 public:

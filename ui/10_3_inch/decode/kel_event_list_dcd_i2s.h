@@ -1,6 +1,6 @@
 #pragma once
 // The I2S event list: one row per channel sample (number, time, "Left" / "Right", value).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_i2s : public kel_event_list_rows<event_row_i2s_t> {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The I3C event list: one row per addressed transfer (number, time, address, ACK, CCC, HDR
 // target address, HDR command, data, CRC); wrong parity or transition bits redden their cell.
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_i3c : public kel_event_list_rows<event_row_i3c_t> {
 public:

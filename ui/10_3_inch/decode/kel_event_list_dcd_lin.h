@@ -1,6 +1,6 @@
 #pragma once
 // The LIN event list: one row per break or wakeup (number, time, identifier, data, checksum, sync).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_lin : public kel_event_list_rows<event_row_lin_t> {
 public:

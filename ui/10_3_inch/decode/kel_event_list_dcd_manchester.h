@@ -1,6 +1,6 @@
 #pragma once
 // The Manchester event list: one row per Manchester field (number, time, field name, value).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_manchester : public kel_event_list_rows<event_row_manchester_t> {
 public:

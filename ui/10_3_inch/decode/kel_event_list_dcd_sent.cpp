@@ -1,5 +1,5 @@
-#include "kel_event_list_dcd_sent.h"
-#include "DecodeControl.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_sent.h"
+#include "plugins/decode/DecodeControl.h"
 
 namespace {
 constexpr std::uint16_t kRatios[] = {2, 3, 3, 3, 3, 3, 3};

@@ -1,7 +1,7 @@
 #pragma once
 // The SENT event list: one row per fast-channel or slow-channel message, as the bus's message
 // selection says (number, time, status, identifier, data, CRC, error).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_sent : public kel_event_list_rows<event_row_sent_t> {
 public:

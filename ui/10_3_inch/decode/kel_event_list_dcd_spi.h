@@ -1,6 +1,6 @@
 #pragma once
 // The SPI event list: one row per data word (number, time, value).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_spi : public kel_event_list_rows<event_row_spi_t> {
 public:

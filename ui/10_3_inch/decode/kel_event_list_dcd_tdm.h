@@ -1,6 +1,6 @@
 #pragma once
 // The TDM event list (I2S format 3): one row per frame (number, time, the slot values).
-#include "kel_event_list_rows.h"
+#include "ui/10_3_inch/decode/kel_event_list_rows.h"
 
 class kel_event_list_dcd_tdm : public kel_event_list_rows<event_row_tdm_t> {
 public:

@@ -1,4 +1,4 @@
-#include "kel_event_list_dcd_uart.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
 
 namespace {
 constexpr std::uint16_t kRatios[] = {2, 3, 3};

@@ -5,9 +5,9 @@
 // text in one column, centres the waveform on a chosen row's frame and saves what it shows
 // as CSV, HTML or PDF. How records become rows is each protocol's list (the four pure
 // operations); the event-list monitor creates and closes these windows. UI thread only.
-#include "decode_event_export.h"
-#include "decode_event_rows.h"
-#include "kel_dock_window.h"
+#include "ui/10_3_inch/decode/decode_event_export.h"
+#include "ui/10_3_inch/decode/decode_event_rows.h"
+#include "usr_lib/widget/kel_dock_window.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // The part every protocol's list shares: a vector of its own row records, rebuilt from the
 // bus's records by the protocol's builder; column 0 the row number, column 1 the time of the
 // row's start sample (formatted on each call), the rest the protocol's cells.
-#include "kel_event_list_decode.h"
+#include "ui/10_3_inch/decode/kel_event_list_decode.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "kel_language_update.h"
+#include "ui/10_3_inch/decode/kel_language_update.h"
 
-#include "kel_custom_events.h"
-#include "lvgl.h"
-#include "utility_basic_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 kel_language_update* g_relay = nullptr;

@@ -1,6 +1,6 @@
-#include "digital_set_rules.h"
+#include "ui/10_3_inch/digital/digital_set_rules.h"
 
-#include "Logic_Analyzer_Control.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <cmath>
 #include <cstdio>

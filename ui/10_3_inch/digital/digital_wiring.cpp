@@ -1,9 +1,9 @@
-#include "digital_wiring.h"
+#include "ui/10_3_inch/digital/digital_wiring.h"
 
-#include "bott_bar_links.h"
-#include "kel_ch_digital.h"
-#include "kel_digital_set.h"
-#include "kel_main_dock_win.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/digital/kel_ch_digital.h"
+#include "ui/10_3_inch/digital/kel_digital_set.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
 
 void connect_digital_windows() {
     main_dock_links& l = get_main_dock_links();

@@ -1,12 +1,12 @@
-#include "kel_digital_group_set.h"
+#include "ui/10_3_inch/digital/kel_digital_group_set.h"
 
-#include "Logic_Analyzer_Control.h"
-#include "digital_set_rules.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_digital_pages.h"
-#include "kel_drop_btn_title.h"
-#include "kel_matrix_btns.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "ui/10_3_inch/digital/digital_set_rules.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/digital/kel_digital_pages.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
 
 #include <cstdio>
 #include <vector>

@@ -4,8 +4,8 @@
 // "ADD_LABLE").
 #include <string>
 
-#include "digital_set_rules.h"
-#include "kel_page.h"
+#include "ui/10_3_inch/digital/digital_set_rules.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_btn;
 class kel_label_edit;

@@ -1,11 +1,11 @@
-#include "kel_digital_pages.h"
+#include "ui/10_3_inch/digital/kel_digital_pages.h"
 
-#include "kel_digital_basic_set.h"
-#include "kel_digital_bus_set.h"
-#include "kel_digital_group_set.h"
-#include "kel_digital_label_set.h"
-#include "kel_digital_threshold_set.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/digital/kel_digital_basic_set.h"
+#include "ui/10_3_inch/digital/kel_digital_bus_set.h"
+#include "ui/10_3_inch/digital/kel_digital_group_set.h"
+#include "ui/10_3_inch/digital/kel_digital_label_set.h"
+#include "ui/10_3_inch/digital/kel_digital_threshold_set.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kTabColumn = 112;

@@ -1,14 +1,14 @@
-#include "kel_digital_set.h"
+#include "ui/10_3_inch/digital/kel_digital_set.h"
 
-#include "Logic_Analyzer_Control.h"
-#include "digital_set_rules.h"
-#include "kel_digital_pages.h"
-#include "kel_img.h"
-#include "kel_one_check_btns.h"
-#include "kel_page.h"
-#include "lvgl.h"
-#include "panel_keys.h"
-#include "window_services.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "ui/10_3_inch/digital/digital_set_rules.h"
+#include "ui/10_3_inch/digital/kel_digital_pages.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/kel_page.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
-#include "kel_display.h"
+#include "ui/10_3_inch/display/kel_display.h"
 
-#include "kel_checkbox.h"
-#include "kel_custom_events.h"
-#include "kel_display_control.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_slider.h"
-#include "kel_switch.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/display/kel_display_control.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_slider.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <algorithm>
 #include <cstdio>

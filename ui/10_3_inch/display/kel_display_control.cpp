@@ -1,15 +1,15 @@
-#include "kel_display_control.h"
+#include "ui/10_3_inch/display/kel_display_control.h"
 
-#include "HW_TaskManager.h"
-#include "HwCallbackRegistry.h"
-#include "MsoLoopHooks.h"
-#include "WaveDisplayHooks.h"
-#include "console_log.h"
-#include "hw_interface.h"
-#include "kel_display_model.h"
-#include "sys_path.h"
-#include "wave_palette.h"
-#include "window_services.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "base/console_log.h"
+#include "core/hardware/hw_interface.h"
+#include "ui/10_3_inch/display/kel_display_model.h"
+#include "platform/sys_path.h"
+#include "usr_lib/wave_palette.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <cstdio>
 #include <cstring>

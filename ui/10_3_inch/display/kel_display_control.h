@@ -4,8 +4,8 @@
 // colour-graded palette. Two of them reach the FPGA through the hardware commands, the
 // backlight through its file; the waveform composition, the acquisition loop and the windows
 // read the others.
-#include "Singleton_template.h"
-#include "kel_interface_hw_sync.h"
+#include "runtime_utils/Singleton_template.h"
+#include "core/hardware/kel_interface_hw_sync.h"
 
 #include <cstdint>
 

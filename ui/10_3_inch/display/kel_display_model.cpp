@@ -1,7 +1,7 @@
-#include "kel_display_model.h"
+#include "ui/10_3_inch/display/kel_display_model.h"
 
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 kel_display_model::kel_display_model() {
     for (int i = 0; i < kCount; ++i)

@@ -1,6 +1,6 @@
 #pragma once
 // The nine display settings as file-stored cells, in their table order.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

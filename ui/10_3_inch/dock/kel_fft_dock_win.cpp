@@ -1,26 +1,26 @@
-#include "kel_fft_dock_win.h"
+#include "ui/10_3_inch/dock/kel_fft_dock_win.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "PromptManager.h"
-#include "WaveWindow.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "console_log.h"
-#include "input_records.h"
-#include "kel_ch_pos_label.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_manualmark_line.h"
-#include "kel_waterfall_line.h"
-#include "lvgl.h"
-#include "panel_keys.h"
-#include "utility_basic_control.h"
-#include "window_services.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/math/kel_manualmark_line.h"
+#include "ui/10_3_inch/math/kel_waterfall_line.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
+#include "utils/language/utility_basic_control.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

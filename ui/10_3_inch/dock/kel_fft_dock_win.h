@@ -5,7 +5,7 @@
 // changes the span, a manual mark line moved by drag or knob A, and in waterfall mode a line
 // that selects the stored spectrum shown while stopped. The time and level cursors never show.
 // The main waveform window creates it while the channel is on and closes it when it goes off.
-#include "kel_wave_dock_win.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 class kel_ch_pos_label;
 class kel_manualmark_line;

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "kel_wave_dock_win.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 class kel_ch_pos_label;
 class kel_trigger_line;

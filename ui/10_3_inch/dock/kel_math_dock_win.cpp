@@ -1,23 +1,23 @@
-#include "kel_math_dock_win.h"
+#include "ui/10_3_inch/dock/kel_math_dock_win.h"
 
 #include <cstdio>
 #include <string>
 
-#include "Assistant.h"
-#include "ChannelOrder.h"
-#include "MathControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "console_log.h"
-#include "input_records.h"
-#include "kel_ch_pos_label.h"
-#include "kel_custom_events.h"
-#include "kel_even_label.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "usr_lib/Assistant.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/math/MathControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_even_label.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // math definition, a vertical drag moves and a vertical pinch scales the channel, and the
 // labels give its levels and the analog channels' times. It exists while math is shown in
 // windows of its own and the channel is on; the main waveform window creates and closes it.
-#include "kel_wave_dock_win.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 class kel_ch_pos_label;
 

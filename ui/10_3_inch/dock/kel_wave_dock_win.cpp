@@ -1,17 +1,17 @@
-#include "kel_wave_dock_win.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "WaveWindow.h"
-#include "console_log.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_even_label.h"
-#include "kel_img.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_even_label.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 uint8_t last_cursor_handle = 255;
 double y_drag_accumulator[2] = {0.0, 0.0};

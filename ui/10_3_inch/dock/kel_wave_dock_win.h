@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "kel_deferred.h"
-#include "kel_dock_window.h"
-#include "kel_cursor_line.h"
-#include "kel_img.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "usr_lib/widget/kel_dock_window.h"
+#include "ui/10_3_inch/cursor/kel_cursor_line.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class WaveWindow;
 struct GestureEvent;

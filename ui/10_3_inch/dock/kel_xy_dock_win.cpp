@@ -1,20 +1,20 @@
-#include "kel_xy_dock_win.h"
+#include "ui/10_3_inch/dock/kel_xy_dock_win.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Assistant.h"
-#include "WaveWindow.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "console_log.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_even_label.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "usr_lib/Assistant.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "base/console_log.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_even_label.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 double kel_xy_dock_win::drag_accumulator[4] = {0.0, 0.0, 0.0, 0.0};
 

@@ -3,7 +3,7 @@
 // window; this window adds the title naming the pair, the axis labels of both sources and the
 // four XY cursor handles with their touch and knob handling. Both axes share one scale, one
 // ADC code being min(width, height) / 4000 pixels, centred on the drawing area.
-#include "kel_wave_dock_win.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 class kel_xy_dock_win : public kel_wave_dock_win {
 public:

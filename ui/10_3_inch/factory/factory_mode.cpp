@@ -1,16 +1,16 @@
-#include "factory_mode.h"
-#include "command_policy.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
+#include "platform/command_policy.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "command_runner.h"
-#include "global_mutexes.h"
-#include "kel_factory_mode_logo.h"
-#include "kel_obj_sample.h"
-#include "named_lock.h"
-#include "sys_path.h"
+#include "platform/command_runner.h"
+#include "base/global_mutexes.h"
+#include "ui/10_3_inch/factory/kel_factory_mode_logo.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "base/named_lock.h"
+#include "platform/sys_path.h"
 
 namespace {
 

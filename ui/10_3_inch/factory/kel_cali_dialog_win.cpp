@@ -1,15 +1,15 @@
-#include "kel_cali_dialog_win.h"
+#include "ui/10_3_inch/factory/kel_cali_dialog_win.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "Calibration.h"
-#include "dialog_content.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/calibrate/Calibration.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kel_factory_cali.h"
+#include "ui/10_3_inch/factory/kel_factory_cali.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,18 +7,18 @@
 #include <sstream>
 #include <string>
 
-#include "Calibration.h"
-#include "XControl.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_keyboard.h"
-#include "kel_knob_box_num.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "sys_path.h"
+#include "core/calibrate/Calibration.h"
+#include "core/horizontal/XControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "platform/sys_path.h"
 
 namespace {
 

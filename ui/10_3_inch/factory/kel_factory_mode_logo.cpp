@@ -1,4 +1,4 @@
-#include "kel_factory_mode_logo.h"
+#include "ui/10_3_inch/factory/kel_factory_mode_logo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,10 +6,10 @@
 #include <pthread.h>
 #include <thread>
 
-#include "ThreadNameRegistry.h"
-#include "factory_mode.h"
-#include "global_mutexes.h"
-#include "named_lock.h"
+#include "base/ThreadNameRegistry.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
 
 namespace {
 

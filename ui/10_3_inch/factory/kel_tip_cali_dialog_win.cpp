@@ -1,10 +1,10 @@
-#include "kel_tip_cali_dialog_win.h"
+#include "ui/10_3_inch/factory/kel_tip_cali_dialog_win.h"
 
 #include <mutex>
 
-#include "kel_btn.h"
-#include "kel_cali_dialog_win.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/factory/kel_cali_dialog_win.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 std::mutex g_mtx;  // leaf lock: the instance pointer

@@ -1,9 +1,9 @@
-#include "kel_temp_over_tip.h"
+#include "ui/10_3_inch/fan/kel_temp_over_tip.h"
 
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 kel_temp_over_tip::kel_temp_over_tip() : kel_window(gScreen(), kWindowTitleHeight, "DEFAULT_SET", true, true, true) {
     set_size(560, 240);

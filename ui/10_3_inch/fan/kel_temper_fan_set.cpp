@@ -1,4 +1,4 @@
-#include "kel_temper_fan_set.h"
+#include "ui/10_3_inch/fan/kel_temper_fan_set.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <thread>
 
-#include "FanControl.h"
-#include "TMP464.h"
-#include "global_mutexes.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "mono_clock.h"
-#include "named_lock.h"
+#include "plugins/fan/FanControl.h"
+#include "talvenoxa_bsp/channel/TMP464.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "platform/mono_clock.h"
+#include "base/named_lock.h"
 
 namespace {
 // Chart rows: 10 px per degree with 70 C at the top.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kel_window.h"
-#include "lvgl.h"
+#include "usr_lib/widget/kel_window.h"
+#include "toolkit/lvgl.h"
 
 struct FanSamplePort {
     // Temperature channel ch in degrees C; false when it cannot be read.

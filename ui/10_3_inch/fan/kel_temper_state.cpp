@@ -1,8 +1,8 @@
-#include "kel_temper_state.h"
+#include "ui/10_3_inch/fan/kel_temper_state.h"
 
-#include "kel_custom_events.h"
-#include "kel_temp_control.h"
-#include "kel_temp_over_tip.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "plugins/fan/kel_temp_control.h"
+#include "ui/10_3_inch/fan/kel_temp_over_tip.h"
 
 kel_temper_state::kel_temper_state(kel_obj* parent) : kel_img(parent, kTempOverPic) {
     set_hidden(true);

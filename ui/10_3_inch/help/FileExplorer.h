@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "catalog_item.h"
-#include "help_block.h"
+#include "ui/10_3_inch/help/catalog_item.h"
+#include "ui/10_3_inch/help/help_block.h"
 
 class FileExplorer {
 public:

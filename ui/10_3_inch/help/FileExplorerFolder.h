@@ -3,7 +3,7 @@
 // beyond the base (the help window does not use it).
 #include <string>
 
-#include "FileExplorer.h"
+#include "ui/10_3_inch/help/FileExplorer.h"
 
 class FileExplorerFolder : public FileExplorer {
 public:

@@ -1,4 +1,4 @@
-#include "FileExplorerHelp.h"
+#include "ui/10_3_inch/help/FileExplorerHelp.h"
 
 #include <mxml.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "FileExplorerFolder.h"
-#include "console_log.h"
-#include "language_package.h"
-#include "sys_path.h"
+#include "ui/10_3_inch/help/FileExplorerFolder.h"
+#include "base/console_log.h"
+#include "utils/language/language_package.h"
+#include "platform/sys_path.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "FileExplorer.h"
+#include "ui/10_3_inch/help/FileExplorer.h"
 
 struct _mxml_node_s;
 typedef struct _mxml_node_s mxml_node_t;

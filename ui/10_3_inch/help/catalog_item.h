@@ -4,7 +4,7 @@
 // its sub-entries are shown as rows, `selected` that it is the current entry.
 #include <string>
 
-#include "file_catalog.h"
+#include "usr_lib/file_catalog.h"
 
 struct catalog_item : CatalogNode<catalog_item> {
     // CatalogNode::name is the element name, whole: rows report it and pages are found by it.

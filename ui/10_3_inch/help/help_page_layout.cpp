@@ -1,10 +1,10 @@
-#include "help_page_layout.h"
+#include "ui/10_3_inch/help/help_page_layout.h"
 
-#include "console_log.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_table.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_table.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "help_block.h"
+#include "ui/10_3_inch/help/help_block.h"
 
 class kel_obj;
 class kel_img;

@@ -1,12 +1,12 @@
-#include "kel_expend_btn.h"
+#include "ui/10_3_inch/help/kel_expend_btn.h"
 
 #include <algorithm>
 #include <string>
 
-#include "console_log.h"
-#include "kel_help_win.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 kel_img_set row_pictures(const char* state) {

@@ -1,19 +1,19 @@
-#include "kel_help_win.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
 
 #include <functional>
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "acquire_run_control.h"
-#include "console_log.h"
-#include "help_page_layout.h"
-#include "kel_expend_btn.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "kel_style.h"
-#include "kel_widget.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/acquire/acquire_run_control.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/help/help_page_layout.h"
+#include "ui/10_3_inch/help/kel_expend_btn.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 kel_help_win* kel_help_win::instance = nullptr;
 uint16_t kel_help_win::focus_id = 0;

@@ -1,12 +1,12 @@
-#include "kel_analyze.h"
+#include "ui/10_3_inch/horiz/kel_analyze.h"
 
-#include "app_table.h"
-#include "kel_app_btn.h"
-#include "kel_btn.h"
-#include "kel_keyboard.h"
-#include "kas_event.h"
-#include "kel_img.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "ui/10_3_inch/toolbar/kel_app_btn.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "toolkit/lvgl.h"
 
 #include <algorithm>
 #include <string>

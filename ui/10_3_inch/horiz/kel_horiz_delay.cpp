@@ -1,10 +1,10 @@
-#include "kel_horiz_delay.h"
+#include "ui/10_3_inch/horiz/kel_horiz_delay.h"
 
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 #include <cmath>
 #include <cstdio>

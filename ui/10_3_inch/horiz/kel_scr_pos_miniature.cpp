@@ -1,13 +1,13 @@
-#include "kel_scr_pos_miniature.h"
+#include "ui/10_3_inch/horiz/kel_scr_pos_miniature.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "DATA_ZOOM_INFO.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kBarPic =

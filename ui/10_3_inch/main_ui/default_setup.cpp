@@ -1,8 +1,8 @@
-#include "default_setup.h"
-#include "command_policy.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "platform/command_policy.h"
 
-#include "sys_param.h"
-#include "sys_path.h"
+#include "data/sys_param/sys_param.h"
+#include "platform/sys_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#include "factory_key_sequence.h"
-#include "panel_keys.h"
+#include "ui/10_3_inch/main_ui/factory_key_sequence.h"
+#include "base/panel_keys.h"
 
 const std::vector<std::uint16_t>& FactoryKeySequence::default_sequence() {
     static const std::vector<std::uint16_t> s{KAE_KEY_DEFAULT, KAE_KEY_ANALYZE, KAE_KEY_DEFAULT,

@@ -1,16 +1,16 @@
-#include "kel_ch_pos_label.h"
+#include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "ChannelOrder.h"
-#include "YControl.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "level_line_geometry.h"
-#include "lvgl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/vertical/YControl.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kChPic = "/run/media/mmcblk0p7/oscillograph/picture_suc//main_ui/channel_label/ch1.png";

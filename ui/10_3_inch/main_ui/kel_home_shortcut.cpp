@@ -1,7 +1,7 @@
-#include "kel_home_shortcut.h"
+#include "ui/10_3_inch/main_ui/kel_home_shortcut.h"
 
-#include "lvgl.h"
-#include "main_screen_parts.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
 
 kel_home_shortcut::kel_home_shortcut(kel_obj* parent)
     : kel_btn(parent, kel_img_set{kHomeShortcutOff, kHomeShortcutOffHold, kHomeShortcutOffHov}) {

@@ -1,19 +1,19 @@
-#include "kel_main_ui.h"
+#include "ui/10_3_inch/main_ui/kel_main_ui.h"
 
 #include <cstdio>
 
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_dock_window.h"
-#include "kel_obj_sample.h"
-#include "kel_style.h"
-#include "kel_top_bar.h"
-#include "kel_wave_pos_size_monitor.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
-#include "kel_main_dock_win.h"
-#include "utility_basic_control.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_dock_window.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "ui/10_3_inch/main_ui/kel_top_bar.h"
+#include "ui/10_3_inch/main_ui/kel_wave_pos_size_monitor.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "utils/language/utility_basic_control.h"
 
 kel_main_ui* main_ui_instance = nullptr;
 lv_obj_t* boot_logo_obj = nullptr;

@@ -4,8 +4,8 @@
 // built once at start-up under "mtx_lvgl" and never destroyed.
 #include <cstdint>
 
-#include "factory_key_sequence.h"
-#include "kel_obj.h"
+#include "ui/10_3_inch/main_ui/factory_key_sequence.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
 
 class kel_top_bar;
 

@@ -1,25 +1,25 @@
 // The front-panel key dispatch of the main screen: every key the screen receives, after the
 // focused dock window has seen it, acts here on the controllers.
 #include <cerrno>
-#include "command_policy.h"
+#include "platform/command_policy.h"
 #include <cstdio>
 #include <unistd.h>
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "kel_main_ui.h"
-#include "main_screen_parts.h"
-#include "mono_clock.h"
-#include "panel_keys.h"
-#include "ProbeControl.h"
-#include "sys_path.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/main_ui/kel_main_ui.h"
+#include "core/mso/main_screen_parts.h"
+#include "platform/mono_clock.h"
+#include "base/panel_keys.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "platform/sys_path.h"
 
 namespace {
 constexpr int kPromptDisable = 42;

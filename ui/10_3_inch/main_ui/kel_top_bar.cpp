@@ -1,13 +1,13 @@
-#include "kel_top_bar.h"
+#include "ui/10_3_inch/main_ui/kel_top_bar.h"
 
 #include <filesystem>
 
-#include "kel_home_shortcut.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
-#include "panel_keys.h"
-#include "sys_path.h"
+#include "ui/10_3_inch/main_ui/kel_home_shortcut.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
+#include "base/panel_keys.h"
+#include "platform/sys_path.h"
 
 kel_top_bar::kel_top_bar(kel_obj* parent) : kel_img(parent, kTopBarBg) {
     spare = nullptr;

@@ -1,4 +1,4 @@
-#include "kel_trigger_line.h"
+#include "ui/10_3_inch/main_ui/kel_trigger_line.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,19 +7,19 @@
 #include <string>
 #include <thread>
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "DecodeControl.h"
-#include "ThreadNameRegistry.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "global_mutexes.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "level_line_geometry.h"
-#include "lvgl.h"
-#include "mono_clock.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/decode/DecodeControl.h"
+#include "base/ThreadNameRegistry.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "base/global_mutexes.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/main_ui/level_line_geometry.h"
+#include "toolkit/lvgl.h"
+#include "platform/mono_clock.h"
 
 namespace {
 const std::string kDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/trigger_line/";

@@ -1,9 +1,9 @@
-#include "kel_wave_pos_size_monitor.h"
+#include "ui/10_3_inch/main_ui/kel_wave_pos_size_monitor.h"
 
-#include "XControl.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "main_screen_parts.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "core/mso/main_screen_parts.h"
 
 kel_wave_pos_size_monitor::kel_wave_pos_size_monitor(kel_obj* parent) : kel_widget(parent) {
     set_hidden(true);

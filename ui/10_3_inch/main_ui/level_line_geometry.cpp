@@ -1,6 +1,6 @@
-#include "level_line_geometry.h"
+#include "ui/10_3_inch/main_ui/level_line_geometry.h"
 
-#include "YControl.h"
+#include "core/vertical/YControl.h"
 
 ch_pos_place place_ch_pos_marker(int pos, int s, int half, int c, int marker_h) {
     ch_pos_place p;

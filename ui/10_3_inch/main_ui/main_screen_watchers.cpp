@@ -1,17 +1,17 @@
-#include "main_screen_watchers.h"
+#include "ui/10_3_inch/main_ui/main_screen_watchers.h"
 
 #include <utility>
 
-#include "Logic_Analyzer_Control.h"
-#include "PanelLedControl.h"
-#include "kel_drop_btn.h"
-#include "kel_main_dock_win.h"
-#include "kel_speed_show.h"
-#include "kel_timebase_mode.h"
-#include "kel_xy_dock_win.h"
-#include "logic_analyzer_links.h"
-#include "main_screen_parts.h"
-#include "window_services.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "usr_lib/widget/kel_speed_show.h"
+#include "usr_lib/widget/kel_timebase_mode.h"
+#include "ui/10_3_inch/dock/kel_xy_dock_win.h"
+#include "usr_lib/widget/logic_analyzer_links.h"
+#include "core/mso/main_screen_parts.h"
+#include "usr_lib/widget/window_services.h"
 
 void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };

@@ -1,13 +1,13 @@
-#include "system_windows_wiring.h"
+#include "ui/10_3_inch/main_ui/system_windows_wiring.h"
 
-#include "bott_bar_links.h"
-#include "channel_links.h"
-#include "default_setup.h"
-#include "kel_net_set.h"
-#include "kel_obj_sample.h"
-#include "kel_probe_set.h"
-#include "kel_utility_control.h"
-#include "utility_network_control.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "usr_lib/widget/kel_net_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_probe_set.h"
+#include "utils/utility/kel_utility_control.h"
+#include "platform/devices/utility_network_control.h"
 
 void connect_system_windows() {
     get_bott_bar_links().toggle_net_settings = [] { net_set_toggle(gScreen()); };

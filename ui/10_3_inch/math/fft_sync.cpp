@@ -1,7 +1,7 @@
-#include "fft_sync.h"
+#include "ui/10_3_inch/math/fft_sync.h"
 
-#include "FFTControl.h"
-#include "XControl.h"
+#include "plugins/math/FFTControl.h"
+#include "core/horizontal/XControl.h"
 
 namespace {
 fft_sync*& last_page() {

@@ -1,17 +1,17 @@
-#include "fft_windows.h"
+#include "ui/10_3_inch/math/fft_windows.h"
 
 #include <utility>
 
-#include "FFTControl.h"
-#include "bott_bar_links.h"
-#include "channel_links.h"
-#include "kel_ch_state_fft.h"
-#include "kel_fft_list_monitor.h"
-#include "kel_fft_set.h"
-#include "kel_marklist_result.h"
-#include "kel_obj_sample.h"
-#include "kel_wave_dock_win.h"
-#include "main_screen_parts.h"
+#include "plugins/math/FFTControl.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "ui/10_3_inch/math/kel_ch_state_fft.h"
+#include "ui/10_3_inch/math/kel_fft_list_monitor.h"
+#include "ui/10_3_inch/math/kel_fft_set.h"
+#include "ui/10_3_inch/math/kel_marklist_result.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 constexpr int kFftApp = 12;

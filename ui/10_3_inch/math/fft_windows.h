@@ -2,7 +2,7 @@
 // The FFT windows' places in the main screen: the mark list monitor, the FFT tiles of the
 // bottom bar, the toolbar's FFT application, and the mark list windows that the FFT
 // controller closes.
-#include "FftEngineLinks.h"
+#include "plugins/math/FftEngineLinks.h"
 
 void connect_fft_windows();
 

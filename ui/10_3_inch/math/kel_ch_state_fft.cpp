@@ -1,19 +1,19 @@
-#include "kel_ch_state_fft.h"
+#include "ui/10_3_inch/math/kel_ch_state_fft.h"
 
 #include <cstdio>
 #include <string>
 
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "fft_sync.h"
-#include "kel_custom_events.h"
-#include "kel_fft_set.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/math/fft_sync.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/math/kel_fft_set.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const char* const kNames[4] = {"FFT1", "FFT2", "FFT3", "FFT4"};

@@ -6,7 +6,7 @@
 // closes it and switches this FFT off.
 #include <cstdint>
 
-#include "kel_ch_state_base.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 
 class kel_label;
 

@@ -1,23 +1,23 @@
-#include "kel_ch_state_math.h"
+#include "ui/10_3_inch/math/kel_ch_state_math.h"
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 
-#include "ChannelOrder.h"
-#include "MathControl.h"
-#include "MathModel.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "dialog_content.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_math_set.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "math_expression_cache.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathModel.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "plugins/math/math_expression_cache.h"
 
 namespace {
 const char* const kNames[4] = {"Math1", "Math2", "Math3", "Math4"};

@@ -7,7 +7,7 @@
 // switches the channel off.
 #include <cstdint>
 
-#include "kel_ch_state_base.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 
 class kel_label;
 

@@ -1,23 +1,23 @@
-#include "kel_fft_set.h"
+#include "ui/10_3_inch/math/kel_fft_set.h"
 
 #include <algorithm>
 #include <string>
 
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "acquire_modes.h"
-#include "kel_btn.h"
-#include "kel_img.h"
-#include "kel_ch_state_base.h"
-#include "kel_ch_switch.h"
-#include "kel_custom_events.h"
-#include "kel_math_fft.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/acquire/acquire_modes.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
+#include "ui/10_3_inch/channel/kel_ch_switch.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/math/kel_math_fft.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 // Room left under the tab view inside the body.

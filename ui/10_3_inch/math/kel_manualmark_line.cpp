@@ -1,4 +1,4 @@
-#include "kel_manualmark_line.h"
+#include "ui/10_3_inch/math/kel_manualmark_line.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
-#include "kel_marklist_result.h"
+#include "ui/10_3_inch/math/kel_marklist_result.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 
-#include "FFTControl.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_table.h"
-#include "lvgl.h"
-#include "math_page_texts.h"
+#include "plugins/math/FFTControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_table.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/math/math_page_texts.h"
 
 namespace {
 constexpr std::int16_t kUnitHz = 2, kUnitV = 3, kUnitDb = 4;

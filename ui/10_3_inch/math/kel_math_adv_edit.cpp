@@ -1,18 +1,18 @@
-#include "kel_math_adv_edit.h"
+#include "ui/10_3_inch/math/kel_math_adv_edit.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "MathControl.h"
-#include "PromptManager.h"
-#include "console_log.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_input_textarea.h"
-#include "kel_label.h"
-#include "kel_matrix_btns.h"
-#include "lvgl.h"
+#include "plugins/math/MathControl.h"
+#include "utils/language/PromptManager.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_input_textarea.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const char* kSrcKeys[] = {"C1", "C2", "\n", "C3", "C4", "\n", "M1", "M2", "\n", "M3", "M4"};

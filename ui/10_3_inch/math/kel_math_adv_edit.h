@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kel_window.h"
-#include "math_grammar.h"
+#include "usr_lib/widget/kel_window.h"
+#include "plugins/math/math_grammar.h"
 
 class kel_btn;
 class kel_input_textarea;

@@ -1,25 +1,25 @@
-#include "kel_math_advance.h"
+#include "ui/10_3_inch/math/kel_math_advance.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "MathControl.h"
-#include "MathModel.h"
-#include "console_log.h"
-#include "kel_btn.h"
-#include "kel_ch_scale.h"
-#include "kel_ch_zero_pos.h"
-#include "kel_custom_events.h"
-#include "kel_exp_unit.h"
-#include "kel_key_line_edit.h"
-#include "kel_line_edit.h"
-#include "kel_line_edit_box.h"
-#include "kel_math_adv_edit.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathModel.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/channel/kel_ch_scale.h"
+#include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/channel/kel_exp_unit.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_line_edit.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "ui/10_3_inch/math/kel_math_adv_edit.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kTap = 2;

@@ -1,15 +1,15 @@
-#include "kel_math_basic.h"
+#include "ui/10_3_inch/math/kel_math_basic.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "MathControl.h"
-#include "kel_ch_scale.h"
-#include "kel_ch_zero_pos.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "plugins/math/MathControl.h"
+#include "ui/10_3_inch/channel/kel_ch_scale.h"
+#include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 // The source cells hold CH1..CH4: a longer option list writes C4 for every later option.

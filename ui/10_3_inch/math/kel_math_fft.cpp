@@ -1,26 +1,26 @@
-#include "kel_math_fft.h"
+#include "ui/10_3_inch/math/kel_math_fft.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "AcquireControl.h"
-#include "Assistant.h"
-#include "FFTControl.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "kel_ch_scale.h"
-#include "kel_ch_zero_pos.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box.h"
-#include "kel_marklist_result.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "kel_tabview.h"
-#include "lvgl.h"
-#include "math_page_texts.h"
-#include "mono_clock.h"
+#include "core/acquire/AcquireControl.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/math/FFTControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/channel/kel_ch_scale.h"
+#include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "ui/10_3_inch/math/kel_marklist_result.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/math/math_page_texts.h"
+#include "platform/mono_clock.h"
 
 namespace {
 constexpr std::int16_t kUnitHz = 2;

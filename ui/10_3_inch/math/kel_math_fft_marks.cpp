@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <vector>
 
-#include "Assistant.h"
-#include "FFTControl.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box.h"
-#include "kel_label.h"
-#include "kel_math_fft.h"
-#include "kel_switch.h"
-#include "kel_tabview.h"
-#include "lvgl.h"
-#include "math_page_texts.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/math/FFTControl.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/math/kel_math_fft.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/math/math_page_texts.h"
 
 namespace {
 constexpr std::int16_t kUnitV = 3, kUnitDb = 4;

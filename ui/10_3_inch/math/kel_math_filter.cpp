@@ -1,16 +1,16 @@
-#include "kel_math_filter.h"
+#include "ui/10_3_inch/math/kel_math_filter.h"
 
 #include <cstring>
 #include <vector>
 
-#include "Assistant.h"
-#include "MathControl.h"
-#include "kel_ch_scale.h"
-#include "kel_ch_zero_pos.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/math/MathControl.h"
+#include "ui/10_3_inch/channel/kel_ch_scale.h"
+#include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr std::int16_t kUnitHz = 2;

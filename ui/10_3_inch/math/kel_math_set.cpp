@@ -1,25 +1,25 @@
-#include "kel_math_set.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
 
 #include <algorithm>
 #include <string>
 
-#include "MathControl.h"
-#include "kel_ch_color.h"
-#include "kel_ch_label.h"
-#include "kel_ch_label_en.h"
-#include "kel_ch_state_base.h"
-#include "kel_ch_switch.h"
-#include "kel_checkbox.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_math_advance.h"
-#include "kel_math_basic.h"
-#include "kel_math_filter.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/math/MathControl.h"
+#include "ui/10_3_inch/channel/kel_ch_color.h"
+#include "ui/10_3_inch/channel/kel_ch_label.h"
+#include "ui/10_3_inch/channel/kel_ch_label_en.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
+#include "ui/10_3_inch/channel/kel_ch_switch.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/math/kel_math_advance.h"
+#include "ui/10_3_inch/math/kel_math_basic.h"
+#include "ui/10_3_inch/math/kel_math_filter.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 std::vector<kel_math_set*>& windows() {

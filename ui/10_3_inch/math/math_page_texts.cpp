@@ -1,6 +1,6 @@
-#include "math_page_texts.h"
+#include "ui/10_3_inch/math/math_page_texts.h"
 
-#include "Assistant.h"
+#include "usr_lib/Assistant.h"
 
 void format_value_text(char* buf, int size, double value, std::int16_t unit, int sig, bool trim) {
     Assistant a;

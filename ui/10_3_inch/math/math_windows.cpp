@@ -1,17 +1,17 @@
-#include "math_windows.h"
+#include "ui/10_3_inch/math/math_windows.h"
 
 #include <utility>
 
-#include "bott_bar_links.h"
-#include "channel_links.h"
-#include "kel_color_wheel_win.h"
-#include "kel_ch_state_math.h"
-#include "MathControl.h"
-#include "kel_main_dock_win.h"
-#include "kel_math_set.h"
-#include "kel_wave_dock_win.h"
-#include "kel_obj_sample.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "usr_lib/widget/kel_color_wheel_win.h"
+#include "ui/10_3_inch/math/kel_ch_state_math.h"
+#include "plugins/math/MathControl.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 constexpr int kMathApp = 4;

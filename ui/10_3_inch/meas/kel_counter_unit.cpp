@@ -1,13 +1,13 @@
-#include "kel_counter_unit.h"
+#include "ui/10_3_inch/meas/kel_counter_unit.h"
 
-#include "Assistant.h"
-#include "TriggerControl.h"
-#include "kel_counter_control.h"
-#include "kel_counter_set.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "meas_source_names.h"
+#include "usr_lib/Assistant.h"
+#include "core/trigger/TriggerControl.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "ui/10_3_inch/meas/kel_counter_set.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
 
 namespace {
 kel_counter_control& counter() { return kel_counter_control::instance(); }

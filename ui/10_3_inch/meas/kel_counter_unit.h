@@ -4,7 +4,7 @@
 // statistics. Its delete button switches the readout off, a click opens (or closes) the counter
 // window on this readout; the trigger-source readout restarts its statistics when the trigger
 // source changes.
-#include "kel_meter_unit.h"
+#include "ui/10_3_inch/meas/kel_meter_unit.h"
 
 class kel_counter_unit : public kel_meter_unit {
 public:

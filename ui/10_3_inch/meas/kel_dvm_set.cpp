@@ -1,19 +1,19 @@
-#include "kel_dvm_set.h"
+#include "ui/10_3_inch/meas/kel_dvm_set.h"
 
 #include <string>
 
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_dvm_control.h"
-#include "kel_label.h"
-#include "kel_one_check_box.h"
-#include "kel_one_check_btns.h"
-#include "kel_spinbox_copy.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "lvgl.h"
-#include "meas_window_help.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/meas/meas_window_help.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "kel_dvm_unit.h"
+#include "ui/10_3_inch/meas/kel_dvm_unit.h"
 
 #include <cstdio>
 
-#include "Assistant.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "kel_dvm_control.h"
-#include "kel_dvm_set.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "meas_source_names.h"
+#include "usr_lib/Assistant.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "ui/10_3_inch/meas/kel_dvm_set.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
 
 namespace {
 kel_dvm_control& dvm() { return kel_dvm_control::instance(); }

@@ -3,7 +3,7 @@
 // channel, its value (4 decimals, 5 digits) in the channel's display unit, with the statistics.
 // Its delete button switches the readout off, a click opens (or closes) the voltmeter window on
 // this readout.
-#include "kel_meter_unit.h"
+#include "ui/10_3_inch/meas/kel_meter_unit.h"
 
 class kel_dvm_unit : public kel_meter_unit {
 public:

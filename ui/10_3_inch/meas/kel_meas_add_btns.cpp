@@ -1,15 +1,15 @@
-#include "kel_meas_add_btns.h"
+#include "ui/10_3_inch/meas/kel_meas_add_btns.h"
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_meas_control.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
-#include "meas_lib.h"
-#include "meas_source_names.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/measure/kel_meas_control.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
+#include "meas_lib/meas_lib.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
 
 namespace {
 constexpr const char* kMarkBg = "/run/media/mmcblk0p7/oscillograph/picture_suc/measure/param_icon/sel_bg.png";

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "kel_one_check_btns.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
 
 class kel_deferred;
 class kel_img;

@@ -1,16 +1,16 @@
-#include "kel_meas_app.h"
+#include "ui/10_3_inch/meas/kel_meas_app.h"
 
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_meas_control.h"
-#include "kel_meas_set.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "meas_app_links.h"
-#include "meas_window_help.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/kel_meas_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "ui/10_3_inch/meas/meas_window_help.h"
 
 namespace {
 

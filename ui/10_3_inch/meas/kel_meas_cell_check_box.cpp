@@ -1,12 +1,12 @@
-#include "kel_meas_cell_check_box.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_check_box.h"
 
 #include <algorithm>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_one_check_btns.h"
-#include "kel_meas_control.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "core/measure/kel_meas_control.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kCaptionInset = 28;

@@ -1,9 +1,9 @@
-#include "kel_meas_cell_spinbox.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
 
-#include "kel_custom_events.h"
-#include "kel_meas_control.h"
-#include "kel_spinbox_copy.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "core/measure/kel_meas_control.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "toolkit/lvgl.h"
 
 kel_meas_cell_spinbox::kel_meas_cell_spinbox(kel_obj* parent, const char* title, const meas_spin_look& look,
                                              const meas_real_cell_ops& o)

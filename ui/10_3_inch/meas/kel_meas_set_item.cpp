@@ -1,9 +1,9 @@
-#include "kel_meas_set_item.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item.h"
 
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "meas_item_controls.h"
-#include "meas_window_help.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/meas_item_controls.h"
+#include "ui/10_3_inch/meas/meas_window_help.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "kel_meas_set_item_rms_unit.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
 
 #include <algorithm>
 #include <mutex>
 #include <string>
 
-#include "console_log.h"
-#include "kel_btn.h"
-#include "kel_language_win.h"
-#include "kel_meas_control.h"
-#include "meas_item_controls.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "utils/language/kel_language_win.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/meas_item_controls.h"
 
 namespace {
 const char* const kWithoutMenu = "without menu";

@@ -1,10 +1,10 @@
-#include "kel_meas_set_threshold_percent.h"
+#include "ui/10_3_inch/meas/kel_meas_set_threshold_percent.h"
 
 #include <cstdio>
 
-#include "kel_custom_events.h"
-#include "kel_meas_control.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "core/measure/kel_meas_control.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

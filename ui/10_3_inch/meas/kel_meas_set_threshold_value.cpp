@@ -1,12 +1,12 @@
-#include "kel_meas_set_threshold_value.h"
+#include "ui/10_3_inch/meas/kel_meas_set_threshold_value.h"
 
-#include "Assistant.h"
-#include "MathControl.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_meas_control.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "plugins/math/MathControl.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/measure/kel_meas_control.h"
+#include "toolkit/lvgl.h"
 
 #include <string>
 

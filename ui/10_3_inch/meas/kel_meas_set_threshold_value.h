@@ -8,8 +8,8 @@
 // and keyboard handlers are replaced by the threshold's.
 #include <cstdint>
 
-#include "keyboard_limits.h"
-#include "kel_knob_box_unit.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
 
 class kel_label;
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "kel_window.h"
-#include "meas_control_types.h"
+#include "usr_lib/widget/kel_window.h"
+#include "core/measure/meas_control_types.h"
 
 class kel_drop_btn_title;
 class kel_meas_snap_unit;

@@ -1,16 +1,16 @@
-#include "kel_meas_snap_unit.h"
+#include "ui/10_3_inch/meas/kel_meas_snap_unit.h"
 
-#include "Assistant.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_label.h"
-#include "kel_meas_control.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
-#include "meas_lib.h"
-#include "meas_source_names.h"
-#include "utility_basic_control.h"
+#include "usr_lib/Assistant.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/measure/kel_meas_control.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
+#include "meas_lib/meas_lib.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 constexpr uint16_t kFont = 13;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kel_widget.h"
-#include "meas_control_types.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "core/measure/meas_control_types.h"
 
 class kel_deferred;
 class kel_label;

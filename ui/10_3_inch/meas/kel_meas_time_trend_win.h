@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kel_dock_window.h"
-#include "meas_control_types.h"
+#include "usr_lib/widget/kel_dock_window.h"
+#include "core/measure/meas_control_types.h"
 
 class WaveWindow;
 class kel_deferred;

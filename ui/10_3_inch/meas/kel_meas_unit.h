@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "kel_meas_unit_base.h"
+#include "ui/10_3_inch/meas/kel_meas_unit_base.h"
 
 class kel_deferred;
 class kel_label;

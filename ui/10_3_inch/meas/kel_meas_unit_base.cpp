@@ -1,16 +1,16 @@
-#include "kel_meas_unit_base.h"
+#include "ui/10_3_inch/meas/kel_meas_unit_base.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Assistant.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_meas_control.h"
-#include "kel_stati_histogram.h"
-#include "kel_stati_trend.h"
-#include "kel_style.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

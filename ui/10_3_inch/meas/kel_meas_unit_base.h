@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "MeasStatistics.h"
-#include "kel_img.h"
+#include "base/MeasStatistics.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class kel_label;
 class kel_stati_histogram;

@@ -1,16 +1,16 @@
-#include "kel_meas_win_monitor.h"
+#include "ui/10_3_inch/meas/kel_meas_win_monitor.h"
 
-#include "kel_counter_control.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_dvm_control.h"
-#include "kel_label.h"
-#include "kel_meas_control.h"
-#include "kel_meas_custom.h"
-#include "kel_meas_snap.h"
-#include "kel_meas_time_trend_win.h"
-#include "kel_obj_sample.h"
-#include "meas_app_links.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/kel_meas_custom.h"
+#include "ui/10_3_inch/meas/kel_meas_snap.h"
+#include "ui/10_3_inch/meas/kel_meas_time_trend_win.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
 
 kel_meas_win_monitor::kel_meas_win_monitor(kel_obj* parent)
     : kel_widget(parent), window_step(std::make_unique<kel_deferred>(this, [this] { sync_windows(); })),

@@ -1,17 +1,17 @@
-#include "kel_meter_unit.h"
+#include "ui/10_3_inch/meas/kel_meter_unit.h"
 
 #include <mutex>
 
-#include "Assistant.h"
-#include "kel_custom_events.h"
-#include "kel_deferred.h"
-#include "kel_label.h"
-#include "kel_language_win.h"
-#include "kel_meas_control.h"
-#include "kel_stati_histogram.h"
-#include "kel_stati_trend.h"
-#include "menu_text.h"
-#include "utility_basic_control.h"
+#include "usr_lib/Assistant.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "utils/language/kel_language_win.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "utils/language/menu_text.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 constexpr int kModeEntry = 2;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "MeterReadouts.h"
-#include "kel_meas_unit_base.h"
+#include "plugins/counter/MeterReadouts.h"
+#include "ui/10_3_inch/meas/kel_meas_unit_base.h"
 
 class kel_deferred;
 class kel_label;

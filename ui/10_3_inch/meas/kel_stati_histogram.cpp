@@ -1,15 +1,15 @@
-#include "kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "kel_img.h"
-#include "kel_img_data.h"
-#include "kel_obj_sample.h"
-#include "kel_stati_histogram_win.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;

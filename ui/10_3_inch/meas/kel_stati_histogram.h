@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "kel_widget.h"
-#include "stati_source_info.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "ui/10_3_inch/meas/stati_source_info.h"
 
 class kel_img;
 class kel_img_data;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <map>
 
-#include "kel_window.h"
-#include "stati_source_info.h"
+#include "usr_lib/widget/kel_window.h"
+#include "ui/10_3_inch/meas/stati_source_info.h"
 
 class kel_img;
 class kel_label;

@@ -1,14 +1,14 @@
-#include "kel_stati_trend.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "console_log.h"
-#include "kel_line.h"
-#include "kel_obj_sample.h"
-#include "kel_stati_trend_win.h"
-#include "mono_clock.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_line.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/kel_stati_trend_win.h"
+#include "platform/mono_clock.h"
 
 namespace {
 

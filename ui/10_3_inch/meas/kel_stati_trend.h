@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "MeasStatistics.h"
-#include "kel_widget.h"
-#include "lvgl.h"
-#include "stati_source_info.h"
+#include "base/MeasStatistics.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/meas/stati_source_info.h"
 
 class kel_line;
 class kel_stati_trend_win;

@@ -1,10 +1,10 @@
-#include "kel_stati_trend_win.h"
+#include "ui/10_3_inch/meas/kel_stati_trend_win.h"
 
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_stati_histogram_win.h"
-#include "lvgl.h"
-#include "stati_window_parts.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/meas/stati_window_parts.h"
 
 namespace {
 constexpr int16_t kWidth = 500;

@@ -4,9 +4,9 @@
 // title bar. Opened by a click on a tile's miniature, which feeds it at every draw.
 #include <cstdint>
 
-#include "kel_stati_trend.h"
-#include "kel_window.h"
-#include "stati_source_info.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "usr_lib/widget/kel_window.h"
+#include "ui/10_3_inch/meas/stati_source_info.h"
 
 class kel_img;
 class kel_label;

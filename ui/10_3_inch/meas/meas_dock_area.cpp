@@ -1,8 +1,8 @@
-#include "meas_dock_area.h"
+#include "ui/10_3_inch/meas/meas_dock_area.h"
 
-#include "console_log.h"
-#include "kel_dock_cont.h"
-#include "kel_meas_control.h"
+#include "base/console_log.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "core/measure/kel_meas_control.h"
 
 void meas_dock_area_set_height(std::int16_t h) {
     if (!root_dock_cont)

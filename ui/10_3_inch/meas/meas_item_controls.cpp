@@ -1,8 +1,8 @@
-#include "meas_item_controls.h"
+#include "ui/10_3_inch/meas/meas_item_controls.h"
 
-#include "kel_meas_control.h"
-#include "kel_meas_set_item_rms_unit.h"
-#include "kel_window.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
+#include "usr_lib/widget/kel_window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // setup/hold edges), built the same way by the per-item window and by the second tab of the
 // advanced settings window. Each control binds itself to its cell; captions and options come
 // from the window's "MEAS_ADVAN_SET" texts (entries 15..22).
-#include "kel_meas_cell_check_box.h"
-#include "kel_meas_cell_spinbox.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_check_box.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
 
 class kel_window;
 

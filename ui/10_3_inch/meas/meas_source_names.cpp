@@ -1,7 +1,7 @@
-#include "meas_source_names.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
 
-#include "YControl.h"
-#include "kel_meas_control.h"
+#include "core/vertical/YControl.h"
+#include "core/measure/kel_meas_control.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "meas_wiring.h"
+#include "ui/10_3_inch/meas/meas_wiring.h"
 
-#include "MathControl.h"
-#include "kel_meas_control.h"
-#include "kel_wave_dock_win.h"
-#include "meas_control_links.h"
+#include "plugins/math/MathControl.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "core/measure/meas_control_links.h"
 
 namespace {
 

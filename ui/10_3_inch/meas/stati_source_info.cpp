@@ -1,11 +1,11 @@
-#include "stati_source_info.h"
+#include "ui/10_3_inch/meas/stati_source_info.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 
-#include "Assistant.h"
-#include "meas_source_names.h"
+#include "usr_lib/Assistant.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
 
 void stati_source_info::set(std::uint8_t k, const std::string& t, std::uint8_t s1, std::uint8_t s2, bool two,
                             const std::string& unit) {

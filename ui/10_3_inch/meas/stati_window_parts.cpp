@@ -1,10 +1,10 @@
-#include "stati_window_parts.h"
+#include "ui/10_3_inch/meas/stati_window_parts.h"
 
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_window.h"
-#include "lvgl.h"
-#include "stati_source_info.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_window.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/meas/stati_source_info.h"
 
 namespace {
 constexpr int16_t kNoTitleX = 120;

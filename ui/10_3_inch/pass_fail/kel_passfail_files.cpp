@@ -1,23 +1,23 @@
-#include "kel_passfail_files.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_files.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "PassFailControl.h"
-#include "PromptManager.h"
-#include "dialog_content.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_label_box.h"
-#include "kel_obj_sample.h"
-#include "kel_passfail_set.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "runSystemCMD.h"
-#include "system_info_control.h"
-#include "window_services.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "utils/language/PromptManager.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_set.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "platform/runSystemCMD.h"
+#include "utils/system_info_control.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr uint32_t kTemplateFileType = 0x2000000;

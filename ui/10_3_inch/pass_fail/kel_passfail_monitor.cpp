@@ -1,10 +1,10 @@
-#include "kel_passfail_monitor.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_monitor.h"
 
-#include "AcquireControl.h"
-#include "PassFailControl.h"
-#include "XControl.h"
-#include "kel_custom_events.h"
-#include "kel_passfail_result.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "core/horizontal/XControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_result.h"
 
 kel_passfail_monitor::kel_passfail_monitor(kel_obj* parent) : kel_widget(parent) {
     set_size(0, 0);

@@ -1,17 +1,17 @@
-#include "kel_passfail_result.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_result.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "AcquireControl.h"
-#include "DeferredActions.h"
-#include "PassFailControl.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "kel_passfail_set.h"
-#include "kel_table.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/mso/DeferredActions.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_set.h"
+#include "usr_lib/widget/kel_table.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 std::vector<kel_passfail_result*>& windows() {

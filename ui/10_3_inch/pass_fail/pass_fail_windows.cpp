@@ -1,13 +1,13 @@
-#include "pass_fail_windows.h"
+#include "ui/10_3_inch/pass_fail/pass_fail_windows.h"
 
 #include <utility>
 
-#include "WaveDisplayHooks.h"
-#include "kel_obj_sample.h"
-#include "kel_passfail_monitor.h"
-#include "kel_passfail_result.h"
-#include "kel_passfail_set.h"
-#include "main_screen_parts.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_monitor.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_result.h"
+#include "ui/10_3_inch/pass_fail/kel_passfail_set.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 constexpr int kPassFailApp = 14; // the toolbar's "PassFail" entry

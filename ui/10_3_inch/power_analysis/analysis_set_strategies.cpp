@@ -1,10 +1,10 @@
 // The strategy of each analysis type: the page class its settings page is built from.
-#include "analysis_set_strategy.h"
-#include "kel_current_harmonics.h"
-#include "kel_inrush_current.h"
-#include "kel_modulation.h"
-#include "kel_power_analysis_pages.h"
-#include "kel_power_quality.h"
+#include "ui/10_3_inch/power_analysis/analysis_set_strategy.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics.h"
+#include "ui/10_3_inch/power_analysis/kel_inrush_current.h"
+#include "ui/10_3_inch/power_analysis/kel_modulation.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_pages.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
 
 namespace {
 

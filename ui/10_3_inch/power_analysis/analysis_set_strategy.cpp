@@ -1,4 +1,4 @@
-#include "analysis_set_strategy.h"
+#include "ui/10_3_inch/power_analysis/analysis_set_strategy.h"
 
 #include <array>
 

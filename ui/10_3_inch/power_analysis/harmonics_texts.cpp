@@ -1,8 +1,8 @@
-#include "harmonics_texts.h"
+#include "ui/10_3_inch/power_analysis/harmonics_texts.h"
 
 #include <cstdio>
 
-#include "Assistant.h"
+#include "usr_lib/Assistant.h"
 
 namespace {
 constexpr short kHertz = 2;

@@ -1,25 +1,25 @@
-#include "kel_current_harmonics.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_current_harmonics_hist_win.h"
-#include "kel_current_harmonics_table_win.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_keyboard.h"
-#include "kel_knob_box.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_file_export_win.h"
-#include "kel_power_analysis_input_src.h"
-#include "pa_page_parts.h"
-#include "kel_power_quality.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics_hist_win.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics_table_win.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/pa_page_parts.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kHarmonicsType = 1;

@@ -1,21 +1,21 @@
-#include "kel_current_harmonics_hist_win.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics_hist_win.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "console_log.h"
-#include "harmonics_texts.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_img.h"
-#include "kel_img_data.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_widget.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/power_analysis/harmonics_texts.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 #define HARMONICS_DIR "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/harmonics/"

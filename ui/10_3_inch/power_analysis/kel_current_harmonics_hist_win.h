@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "kel_deferred.h"
-#include "kel_dock_window.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "usr_lib/widget/kel_dock_window.h"
 
 class kel_btn;
 class kel_img;

@@ -1,17 +1,17 @@
-#include "kel_current_harmonics_table_win.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics_table_win.h"
 
 #include <cstdio>
 
-#include "console_log.h"
-#include "harmonics_texts.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_set.h"
-#include "kel_slider_table.h"
-#include "lvgl.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/power_analysis/harmonics_texts.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kPanelPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/harmonics/table_info_bg.png";

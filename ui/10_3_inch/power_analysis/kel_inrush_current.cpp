@@ -1,13 +1,13 @@
-#include "kel_inrush_current.h"
+#include "ui/10_3_inch/power_analysis/kel_inrush_current.h"
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_input_src.h"
-#include "kel_power_quality.h"
-#include "kel_spinbox_copy_title.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kInrushType = 2;

@@ -3,8 +3,8 @@
 // steps of one capture, open from step 0 until the guide ends (step -2).
 #include <string>
 
-#include "kel_deferred.h"
-#include "kel_window.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "usr_lib/widget/kel_window.h"
 
 class kel_btn;
 class kel_label;

@@ -1,16 +1,16 @@
-#include "kel_modulation.h"
+#include "ui/10_3_inch/power_analysis/kel_modulation.h"
 
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_input_src.h"
-#include "kel_power_quality.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kModulationType = 7;

@@ -1,11 +1,11 @@
-#include "kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
 
-#include "DataCellIO.h"
-#include "console_log.h"
-#include "meas_engine.h"
-#include "named_lock.h"
-#include "pa_link_call.h"
-#include "sys_path.h"
+#include "data/sys_param/DataCellIO.h"
+#include "base/console_log.h"
+#include "core/measure/meas_engine.h"
+#include "base/named_lock.h"
+#include "ui/10_3_inch/power_analysis/pa_link_call.h"
+#include "platform/sys_path.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -12,10 +12,10 @@
 // counters are kept under "pa_data_mtx" (ranked below meas_engine_mutex), never held while a
 // cell is set or another controller is called; readers get copies. The harmonics record is
 // guarded by meas_engine_mutex.
-#include "Singleton_template.h"
-#include "kel_power_analysis_model.h"
-#include "power_analysis.h"
-#include "power_analysis_links.h"
+#include "runtime_utils/Singleton_template.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_model.h"
+#include "power_analysis_lib/power_analysis.h"
+#include "ui/10_3_inch/power_analysis/power_analysis_links.h"
 
 #include <cstdint>
 #include <mutex>

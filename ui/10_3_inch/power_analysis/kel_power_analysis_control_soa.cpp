@@ -1,9 +1,9 @@
 // The SOA mask file, the current mask, and the check a mask must pass before it is taken.
-#include "kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
 
-#include "atomic_file.h"
-#include "named_lock.h"
-#include "sys_path.h"
+#include "platform/atomic_file.h"
+#include "base/named_lock.h"
+#include "platform/sys_path.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,16 +1,16 @@
-#include "kel_power_analysis_file_export_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "kel_drop_btn_title.h"
-#include "kel_label_box.h"
-#include "kel_path_box.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_table_base.h"
-#include "kel_power_quality_table_win.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality_table_win.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr std::uint8_t kTypeCsv = 0, kTypeHtml = 1, kTypePdf = 2;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kel_file_export_win.h"
+#include "ui/10_3_inch/storage/kel_file_export_win.h"
 
 class kel_power_analysis_table_base;
 

@@ -1,16 +1,16 @@
-#include "kel_power_analysis_file_import_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_import_win.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "PromptManager.h"
-#include "kel_drop_btn_title.h"
-#include "kel_path_box.h"
-#include "kel_power_analysis_control.h"
-#include "storage.h"
-#include "window_services.h"
+#include "utils/language/PromptManager.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/storage/storage.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr std::uint8_t kTypeCsv = 0, kTypeDat = 1;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kel_file_import_win.h"
+#include "ui/10_3_inch/storage/kel_file_import_win.h"
 
 class kel_power_analysis_file_import_win : public kel_file_import_win {
 public:

@@ -1,12 +1,12 @@
-#include "kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 
 #include <vector>
 
-#include "kas_event.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_power_analysis_control.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint16_t kButtonWidth = 140;

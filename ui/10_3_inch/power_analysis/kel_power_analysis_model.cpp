@@ -1,9 +1,9 @@
-#include "kel_power_analysis_model.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_model.h"
 
-#include "DataCellIO.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "system_info_control.h"
+#include "data/sys_param/DataCellIO.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "utils/system_info_control.h"
 
 #include <algorithm>
 #include <cstring>

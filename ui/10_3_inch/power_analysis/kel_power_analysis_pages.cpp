@@ -1,22 +1,22 @@
-#include "kel_power_analysis_pages.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_pages.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_box.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_file_export_win.h"
-#include "kel_power_analysis_file_import_win.h"
-#include "kel_power_analysis_input_src.h"
-#include "kel_soa_mask_edit_win.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_import_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/kel_soa_mask_edit_win.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kRdsOn = 3, kSwitchingLoss = 4, kSlewRate = 5, kSoa = 6, kRipple = 8, kTurnOnOff = 9;

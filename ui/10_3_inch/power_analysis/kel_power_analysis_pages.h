@@ -1,7 +1,7 @@
 #pragma once
 // The settings pages of the Rds(on), ripple, slew-rate, SOA, switching-loss and turn-on/off
 // analyses, shown in the power-analysis settings window while their type is selected.
-#include "pa_settings_page.h"
+#include "ui/10_3_inch/power_analysis/pa_settings_page.h"
 
 class kel_knob_box;
 

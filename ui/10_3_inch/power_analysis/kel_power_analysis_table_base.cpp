@@ -1,5 +1,5 @@
-#include "kel_power_analysis_table_base.h"
-#include "command_policy.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
+#include "platform/command_policy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,21 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dialog_content.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_slider_table.h"
-#include "kel_widget.h"
-#include "lvgl.h"
-#include "menu_text.h"
-#include "pdf_page.h"
-#include "pdf_table.h"
-#include "screen_capture.h"
-#include "sys_path.h"
-#include "usr_pdf.h"
-#include "utility_basic_control.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
+#include "utils/language/menu_text.h"
+#include "thirdpart/libHaru/pdf_page.h"
+#include "thirdpart/libHaru/pdf_table.h"
+#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "platform/sys_path.h"
+#include "thirdpart/libHaru/usr_pdf.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace {
 constexpr const char* kInfoPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/harmonics/table_info_bg.png";

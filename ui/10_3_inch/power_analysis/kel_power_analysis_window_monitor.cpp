@@ -1,11 +1,11 @@
-#include "kel_power_analysis_window_monitor.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
 
 #include <array>
 
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "toolkit/lvgl.h"
 
 const char* const kPaWindowCells[kPaWindowSyncCount] = {
     "analysis_wiring_diagram", "pwr_quality_result_table", "cur_harmonics_table", "cur_harmonics_hist",

@@ -1,21 +1,21 @@
-#include "kel_power_quality.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_keyboard.h"
-#include "kel_knob_box.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_file_export_win.h"
-#include "kel_power_analysis_input_src.h"
-#include "pa_page_parts.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/pa_page_parts.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kPowerQualityType = 0;

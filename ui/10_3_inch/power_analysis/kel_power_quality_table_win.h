@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kel_deferred.h"
-#include "kel_power_analysis_table_base.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
 
 struct stPowerQulityDisplayInfo {
     static constexpr int kFields = 7;

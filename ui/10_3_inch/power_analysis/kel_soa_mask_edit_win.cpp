@@ -1,20 +1,20 @@
-#include "kel_soa_mask_edit_win.h"
+#include "ui/10_3_inch/power_analysis/kel_soa_mask_edit_win.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Assistant.h"
-#include "PromptManager.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_power_quality.h"
-#include "kel_slider_table.h"
-#include "kel_soft_keyboard_unit.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "usr_lib/Assistant.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr int16_t kWidth = 600, kHeight = 400, kButtonWidth = 120;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kel_power_analysis_control.h"
-#include "kel_window.h"
-#include "keyboard_limits.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "usr_lib/widget/kel_window.h"
+#include "usr_lib/widget/keyboard_limits.h"
 
 class kel_btn;
 class kel_slider_table;

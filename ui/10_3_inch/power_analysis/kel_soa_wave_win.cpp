@@ -1,23 +1,23 @@
-#include "kel_soa_wave_win.h"
+#include "ui/10_3_inch/power_analysis/kel_soa_wave_win.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Assistant.h"
-#include "WaveWindow.h"
-#include "kel_color_wheel_win.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_even_label.h"
-#include "kel_img.h"
-#include "kel_img_data.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_set.h"
-#include "lvgl.h"
-#include "utility_basic_control.h"
-#include "window_services.h"
+#include "usr_lib/Assistant.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "usr_lib/widget/kel_color_wheel_win.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_even_label.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
+#include "toolkit/lvgl.h"
+#include "utils/language/utility_basic_control.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr const char* kInfoPicture =

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kel_deferred.h"
-#include "kel_dock_window.h"
+#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "usr_lib/widget/kel_dock_window.h"
 
 class WaveWindow;
 class kel_even_label;

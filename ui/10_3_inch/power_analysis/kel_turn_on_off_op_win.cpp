@@ -1,14 +1,14 @@
-#include "kel_turn_on_off_op_win.h"
+#include "ui/10_3_inch/power_analysis/kel_turn_on_off_op_win.h"
 
 #include <algorithm>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_quality.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kWidth = 450, kHeight = 200, kButtonWidth = 100;

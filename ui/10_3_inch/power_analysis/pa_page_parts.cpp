@@ -1,16 +1,16 @@
-#include "pa_page_parts.h"
+#include "ui/10_3_inch/power_analysis/pa_page_parts.h"
 
 #include <string>
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_keyboard.h"
-#include "kel_knob_box.h"
-#include "kel_obj_sample.h"
-#include "kel_page.h"
-#include "kel_power_analysis_input_src.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_page.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 
 namespace {
 constexpr int kPeriodsKeyboard = 7;

@@ -1,19 +1,19 @@
-#include "pa_settings_page.h"
+#include "ui/10_3_inch/power_analysis/pa_settings_page.h"
 
 #include <cmath>
 
-#include "kas_event.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_input_src.h"
-#include "kel_power_quality.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kLinePic = "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/decorate_line.png";

@@ -1,11 +1,11 @@
 // The window sync of each watched cell, in the monitor's order.
-#include "kel_current_harmonics.h"
-#include "kel_inrush_current_operation_win.h"
-#include "kel_power_analysis_window_monitor.h"
-#include "kel_power_analysis_wire_win.h"
-#include "kel_power_quality_table_win.h"
-#include "kel_soa_wave_win.h"
-#include "kel_turn_on_off_op_win.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics.h"
+#include "ui/10_3_inch/power_analysis/kel_inrush_current_operation_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_wire_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_quality_table_win.h"
+#include "ui/10_3_inch/power_analysis/kel_soa_wave_win.h"
+#include "ui/10_3_inch/power_analysis/kel_turn_on_off_op_win.h"
 
 void register_pa_window_syncs() {
     set_pa_window_sync(kSyncWiringWindow, [] { kel_power_analysis_wire_win::sync(); });

@@ -1,13 +1,13 @@
-#include "power_analysis_windows.h"
+#include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
 
 #include <utility>
 
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_control.h"
-#include "kel_power_analysis_set.h"
-#include "kel_power_analysis_window_monitor.h"
-#include "main_screen_parts.h"
-#include "meas_app_links.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
 
 namespace {
 constexpr int kPowerAnalysisApp = 13;

@@ -1,15 +1,15 @@
-#include "kel_wave_record_minimize.h"
+#include "ui/10_3_inch/record/kel_wave_record_minimize.h"
 
-#include "RecordControl.h"
-#include "RecordRules.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_wave_record_set_view.h"
-#include "lv_async.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/record/RecordControl.h"
+#include "plugins/record/RecordRules.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/record/kel_wave_record_set_view.h"
+#include "toolkit/lv_async.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <cstdio>
 #include <string>

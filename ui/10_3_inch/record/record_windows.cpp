@@ -1,8 +1,8 @@
-#include "record_windows.h"
+#include "ui/10_3_inch/record/record_windows.h"
 
-#include "kel_obj_sample.h"
-#include "kel_wave_record_set_view.h"
-#include "main_screen_parts.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/record/kel_wave_record_set_view.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 constexpr int kRecordApp = 10;

@@ -1,15 +1,15 @@
-#include "kel_event_list_search_monitor.h"
+#include "ui/10_3_inch/search/kel_event_list_search_monitor.h"
 
-#include "AcquireControl.h"
-#include "DecodeControl.h"
-#include "XControl.h"
-#include "kel_custom_events.h"
-#include "kel_event_list_block_search.h"
-#include "kel_obj_sample.h"
-#include "kel_search_control.h"
-#include "kel_search_save_monitor.h"
-#include "lvgl.h"
-#include "search_ui_links.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/horizontal/XControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/search/kel_event_list_block_search.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "plugins/search/kel_search_control.h"
+#include "ui/10_3_inch/search/kel_search_save_monitor.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
 
 namespace {
 DecodeControl* decode() { return DecodeControl::instance(); }

@@ -1,15 +1,15 @@
-#include "kel_mark_set_view.h"
+#include "ui/10_3_inch/search/kel_mark_set_view.h"
 
-#include "MarkControl.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_knob_box_num.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_switch.h"
-#include "keyboard_limits.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "plugins/navigation/MarkControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <cstdio>
 #include <string>

@@ -1,15 +1,15 @@
-#include "kel_search_cnt_view.h"
+#include "ui/10_3_inch/search/kel_search_cnt_view.h"
 
-#include "AcquireControl.h"
-#include "DecodeControl.h"
-#include "XControl.h"
-#include "dialog_content.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_search_control.h"
-#include "lvgl.h"
-#include "search_ui_links.h"
-#include "utility_basic_control.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/horizontal/XControl.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "plugins/search/kel_search_control.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
+#include "utils/language/utility_basic_control.h"
 
 #include <string>
 

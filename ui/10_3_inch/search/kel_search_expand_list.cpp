@@ -1,10 +1,10 @@
-#include "kel_search_expand_list.h"
+#include "ui/10_3_inch/search/kel_search_expand_list.h"
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_table_cell.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_table_cell.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kListPics = "/run/media/mmcblk0p7/oscillograph/picture_suc/decode/event_list/";

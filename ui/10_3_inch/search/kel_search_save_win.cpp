@@ -1,12 +1,12 @@
-#include "kel_search_save_win.h"
+#include "ui/10_3_inch/search/kel_search_save_win.h"
 
-#include "kel_drop_btn_title.h"
-#include "kel_label_box.h"
-#include "kel_obj_sample.h"
-#include "kel_path_box.h"
-#include "kel_search_control.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "plugins/search/kel_search_control.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // search cells. Save does not write the file itself: it raises "search_save_flag", and the save
 // monitor runs the export, so any other setter of that flag starts the same export. At most one
 // exists. UI thread only.
-#include "kel_file_export_win.h"
+#include "ui/10_3_inch/storage/kel_file_export_win.h"
 
 class kel_search_save_win : public kel_file_export_win {
 public:

@@ -1,8 +1,8 @@
-#include "kel_search_time_width.h"
+#include "ui/10_3_inch/search/kel_search_time_width.h"
 
-#include "AcquireControl.h"
-#include "kel_custom_events.h"
-#include "kel_search_control.h"
+#include "core/acquire/AcquireControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "plugins/search/kel_search_control.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A search time as a whole count of the view's step (1.6 ns or 6.4 ns). Its upper limit follows
 // the sample interval: a time longer than the engine's 4,000,000,000 samples cannot be searched.
 // It re-reads the limit on every change of "AcqSampleTime".
-#include "kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // the views share (bands, bus-4 sources and thresholds, choice boxes, time boxes, pictures,
 // the channel-state grid) that bind each widget to its cell and refresh it from the cell. A
 // view holds no state of its own besides its widgets. UI thread only.
-#include "kel_trigger_conf_base.h"
-#include "trigger_pattern_grid.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/trigger_pattern_grid.h"
 
 #include <cstdint>
 #include <functional>

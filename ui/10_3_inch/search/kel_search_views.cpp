@@ -1,14 +1,14 @@
-#include "kel_search_views.h"
+#include "ui/10_3_inch/search/kel_search_views.h"
 
-#include "kel_decode_level.h"
-#include "kel_decode_source.h"
-#include "kel_img.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_search_control.h"
-#include "kel_search_time_width.h"
-#include "keyboard_limits.h"
-#include "trigger_pictures.h"
+#include "ui/10_3_inch/decode/kel_decode_level.h"
+#include "ui/10_3_inch/decode/kel_decode_source.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "plugins/search/kel_search_control.h"
+#include "ui/10_3_inch/search/kel_search_time_width.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The condition view of each search type, one class per type on the common view ground. The
 // delay view is the fullest: two sources with their edges and thresholds, the condition and
 // the two time limits it uses.
-#include "kel_search_view.h"
+#include "ui/10_3_inch/search/kel_search_view.h"
 
 #define SEARCH_VIEW_CLASS(name)                                                                  \
     class name : public kel_search_view {                                                        \

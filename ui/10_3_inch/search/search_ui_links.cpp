@@ -1,8 +1,8 @@
-#include "search_ui_links.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "logic_analyzer_links.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "usr_lib/widget/logic_analyzer_links.h"
 
 search_ui_links default_search_ui_links() {
     search_ui_links l;

@@ -4,7 +4,7 @@
 // digital channels are on, the search store's whole-record tree and the engine read of one node.
 // Empty entries answer as an idle instrument without results. UI thread only, except read_node,
 // which runs on the acquisition thread (see kel_event_list_block_search).
-#include "search_mark.h"
+#include "plugins/search/search_mark.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
-#include "search_windows.h"
+#include "ui/10_3_inch/search/search_windows.h"
 
-#include "kel_event_list_search_monitor.h"
-#include "kel_main_dock_win.h"
-#include "kel_mark_list_monitor.h"
-#include "kel_mark_set_view.h"
-#include "kel_navigation_set.h"
-#include "kel_obj_sample.h"
-#include "kel_search_cnt_view.h"
-#include "kel_search_set_view.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/search/kel_event_list_search_monitor.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "ui/10_3_inch/search/kel_mark_list_monitor.h"
+#include "ui/10_3_inch/search/kel_mark_set_view.h"
+#include "ui/10_3_inch/search/kel_navigation_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/search/kel_search_cnt_view.h"
+#include "ui/10_3_inch/search/kel_search_set_view.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <memory>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "kel_ch_ref.h"
+#include "ui/10_3_inch/storage/kel_ch_ref.h"
 
-#include "ChannelOrder.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_ref_set.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/storage/kel_ref_set.h"
 
 #include <string>
 

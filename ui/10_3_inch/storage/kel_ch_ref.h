@@ -5,7 +5,7 @@
 // the reference off; on another reference it selects it and shows it in the REF window.
 #include <cstdint>
 
-#include "kel_ch_state_base.h"
+#include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 
 class kel_label;
 

@@ -1,8 +1,8 @@
-#include "kel_ch_scale_ref.h"
+#include "ui/10_3_inch/storage/kel_ch_scale_ref.h"
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "YControl.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/vertical/YControl.h"
 
 namespace {
 constexpr int kRefKeypad = 7;

@@ -2,7 +2,7 @@
 // The scale box of a reference channel: a typed scale from 2 n to 5 k per division, in the
 // unit the stored waveform came with. A reference that holds no waveform yet has no scale of
 // its own: its box shows kRefNoValue until a Save or a recall fills it.
-#include "kel_ch_scale.h"
+#include "ui/10_3_inch/channel/kel_ch_scale.h"
 
 // The unit-table index of a reference channel's unit cell (0 V, 1 A, 2 W, others U).
 uint16_t ref_unit_index(int channel);

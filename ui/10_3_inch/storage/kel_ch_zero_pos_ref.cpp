@@ -1,7 +1,7 @@
-#include "kel_ch_zero_pos_ref.h"
+#include "ui/10_3_inch/storage/kel_ch_zero_pos_ref.h"
 
-#include "YControl.h"
-#include "kel_ch_scale_ref.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/storage/kel_ch_scale_ref.h"
 
 kel_ch_zero_pos_ref::kel_ch_zero_pos_ref(kel_obj* parent, const char* title, uint8_t channel, uint8_t layout)
     : kel_ch_zero_pos(parent, title, channel, layout) {

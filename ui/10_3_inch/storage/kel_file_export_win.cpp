@@ -1,19 +1,19 @@
-#include "kel_file_export_win.h"
+#include "ui/10_3_inch/storage/kel_file_export_win.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "PromptManager.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_file_system.h"
-#include "kel_label_box.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "save_jobs.h"
-#include "storage.h"
-#include "storage_cell_widgets.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "plugins/storage/kel_file_system.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/save_jobs.h"
+#include "plugins/storage/storage.h"
+#include "ui/10_3_inch/storage/storage_cell_widgets.h"
 
 namespace {
 

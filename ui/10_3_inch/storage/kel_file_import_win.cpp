@@ -1,13 +1,13 @@
-#include "kel_file_import_win.h"
+#include "ui/10_3_inch/storage/kel_file_import_win.h"
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_file_export_win.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "storage.h"
-#include "storage_cell_widgets.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/storage/kel_file_export_win.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/storage.h"
+#include "ui/10_3_inch/storage/storage_cell_widgets.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "kel_img_preview.h"
+#include "ui/10_3_inch/storage/kel_img_preview.h"
 
 #include <algorithm>
 
-#include "kel_btn.h"
-#include "kel_file_system.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_widget.h"
-#include "lvgl.h"
-#include "storage.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "plugins/storage/kel_file_system.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/storage.h"
 
 kel_img_preview* kel_img_preview::instance = nullptr;
 

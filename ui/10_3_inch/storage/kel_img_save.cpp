@@ -1,11 +1,11 @@
-#include "kel_img_save.h"
+#include "ui/10_3_inch/storage/kel_img_save.h"
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_save_workers.h"
-#include "kel_storage.h"
-#include "lvgl.h"
-#include "storage_cell_widgets.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "ui/10_3_inch/storage/kel_storage.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/storage/storage_cell_widgets.h"
 
 namespace {
 constexpr std::int16_t kWidth = 540, kHeight = 340;

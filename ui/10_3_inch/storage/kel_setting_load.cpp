@@ -1,12 +1,12 @@
-#include "kel_setting_load.h"
+#include "ui/10_3_inch/storage/kel_setting_load.h"
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_save_workers.h"
-#include "kel_storage.h"
-#include "lvgl.h"
-#include "storage_cell_widgets.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "ui/10_3_inch/storage/kel_storage.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/storage/storage_cell_widgets.h"
 
 namespace {
 constexpr std::int16_t kWidth = 556, kHeight = 200;

@@ -1,20 +1,20 @@
-#include "kel_storage.h"
+#include "ui/10_3_inch/storage/kel_storage.h"
 
-#include "bott_bar_links.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_file_explorer.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "kel_save.h"
-#include "kel_setting_load.h"
-#include "kel_storage_control.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
-#include "window_services.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/storage/kel_file_explorer.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "ui/10_3_inch/storage/kel_save.h"
+#include "ui/10_3_inch/storage/kel_setting_load.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

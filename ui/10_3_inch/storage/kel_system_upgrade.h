@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kel_utility.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
 
 class kel_btn;
 class kel_cycle_bar;

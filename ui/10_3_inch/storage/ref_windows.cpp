@@ -1,12 +1,12 @@
-#include "ref_windows.h"
+#include "ui/10_3_inch/storage/ref_windows.h"
 
-#include "bott_bar_links.h"
-#include "kel_ch_ref.h"
-#include "kel_obj_sample.h"
-#include "kel_ref_control.h"
-#include "kel_ref_set.h"
-#include "kel_wave_dock_win.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/storage/kel_ch_ref.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "plugins/storage/kel_ref_control.h"
+#include "ui/10_3_inch/storage/kel_ref_set.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <cstring>
 #include <utility>

@@ -1,12 +1,12 @@
-#include "storage_cell_widgets.h"
+#include "ui/10_3_inch/storage/storage_cell_widgets.h"
 
 #include <string>
 
-#include "PromptManager.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
-#include "save_jobs.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/save_jobs.h"
 
 namespace {
 constexpr unsigned kTextCell = 256;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "kel_label_box.h"
-#include "kel_one_check_box.h"
-#include "kel_path_box.h"
-#include "kel_storage_control.h"
-#include "kel_switch.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "usr_lib/widget/kel_switch.h"
 
 class kel_btn;
 

@@ -1,9 +1,9 @@
-#include "analyze_box_value.h"
+#include "ui/10_3_inch/timing_analyze/analyze_box_value.h"
 
-#include "kel_custom_events.h"
-#include "kel_knob_box_unit.h"
-#include "kel_spinbox_copy_title.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 bool typed(_lv_event_t* e) { return e && lv_event_get_code(e) == (lv_event_code_t)get_event_keyboard(); }

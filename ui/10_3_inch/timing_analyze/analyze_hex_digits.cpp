@@ -1,4 +1,4 @@
-#include "analyze_hex_digits.h"
+#include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
 
 #include <algorithm>
 #include <cstring>

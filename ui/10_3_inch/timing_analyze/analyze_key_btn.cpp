@@ -1,9 +1,9 @@
-#include "analyze_key_btn.h"
+#include "ui/10_3_inch/timing_analyze/analyze_key_btn.h"
 
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_keyboard.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_keyboard.h"
 
 kel_btn* analyze_key_btn(kel_obj* parent, const char* text, int16_t width) {
     const std::string keys = kKeyPictureDir;

@@ -1,10 +1,10 @@
-#include "analyze_page_flags.h"
+#include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
 
-#include "AcquireControl.h"
-#include "AnalyzeControl.h"
-#include "kel_img.h"
-#include "kel_page.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_page.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kDecorateLine = "/run/media/mmcblk0p7/oscillograph/picture_suc//trigger/decorate_line.png";

@@ -1,9 +1,9 @@
-#include "analyze_param_files.h"
+#include "ui/10_3_inch/timing_analyze/analyze_param_files.h"
 
-#include "SPI_Analyzer.h"
-#include "TimingAnalyzer.h"
-#include "bus_analyzers.h"
-#include "analyzer_cells.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "plugins/timing_analyze/TimingAnalyzer.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "plugins/timing_analyze/analyzer_cells.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "kel_analyze_drop_page.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_drop_page.h"
 
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint16_t kDropWidth = 160;

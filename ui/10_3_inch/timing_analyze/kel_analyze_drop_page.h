@@ -5,8 +5,8 @@
 // cell's update comes back (and re-arms the analysis of a stopped acquisition at once).
 #include <vector>
 
-#include "analyze_page_flags.h"
-#include "kel_page.h"
+#include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_drop_btn_title;
 

@@ -4,8 +4,8 @@
 // the hex keyboard, whose accepted value raises the custom "keyboard" event.
 #include <cstdint>
 
-#include "analyze_hex_digits.h"
-#include "kel_line_edit.h"
+#include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
+#include "usr_lib/widget/kel_line_edit.h"
 
 class kel_analyze_hex_keyboard;
 

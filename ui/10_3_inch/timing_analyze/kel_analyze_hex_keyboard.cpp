@@ -1,17 +1,17 @@
-#include "kel_analyze_hex_keyboard.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_keyboard.h"
 
 #include <cstring>
 #include <string>
 
-#include "analyze_hex_digits.h"
-#include "kel_analyze_hex_textarea.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_keyboard.h"
-#include "kel_matrix_btns.h"
-#include "kel_obj_sample.h"
-#include "knob_keys.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kDigitKeys[] = {"7", "8", "9", "\n", "4", "5", "6", "\n", "1", "2", "3", "\n", "0"};

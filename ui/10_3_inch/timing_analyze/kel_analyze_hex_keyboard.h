@@ -5,8 +5,8 @@
 // display has the focus.
 #include <cstdint>
 
-#include "hex_keyboard_cursor.h"
-#include "kel_window.h"
+#include "usr_lib/widget/hex_keyboard_cursor.h"
+#include "usr_lib/widget/kel_window.h"
 
 class kel_analyze_hex_textarea;
 class kel_btn;

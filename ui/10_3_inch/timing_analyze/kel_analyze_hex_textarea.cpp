@@ -1,11 +1,11 @@
-#include "kel_analyze_hex_textarea.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "kasv_font_manager.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kTextareaPicture = "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/keyboard/textarea.png";

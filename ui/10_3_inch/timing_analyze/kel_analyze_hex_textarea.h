@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analyze_hex_digits.h"
-#include "kel_img.h"
+#include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class kel_label;
 

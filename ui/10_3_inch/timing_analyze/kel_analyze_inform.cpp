@@ -1,17 +1,17 @@
-#include "kel_analyze_inform.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_inform.h"
 
 #include <cstdio>
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "AnalyzeControl.h"
-#include "XControl.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_table.h"
-#include "kel_timing_analyze.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "core/horizontal/XControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_table.h"
+#include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint32_t kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;

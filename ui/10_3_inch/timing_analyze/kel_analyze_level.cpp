@@ -1,4 +1,4 @@
-#include "kel_analyze_level.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
 
 namespace {
 constexpr int kVoltKeyboard = 2;

@@ -1,16 +1,16 @@
-#include "kel_analyze_limit_page.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_limit_page.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "analyze_box_value.h"
-#include "kel_analyze_level.h"
-#include "kel_analyze_time.h"
-#include "kel_custom_events.h"
-#include "kel_knob_box_unit.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/timing_analyze/analyze_box_value.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr double kMilli = 0.001;

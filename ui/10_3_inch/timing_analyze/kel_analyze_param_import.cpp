@@ -1,19 +1,19 @@
-#include "kel_analyze_param_import.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_param_import.h"
 
 #include <string>
 #include <sys/stat.h>
 
-#include "AnalyzeControl.h"
-#include "PromptManager.h"
-#include "analyze_key_btn.h"
-#include "analyze_param_files.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_obj_sample.h"
-#include "kel_path_box.h"
-#include "kel_timing_analyze.h"
-#include "lvgl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "utils/language/PromptManager.h"
+#include "ui/10_3_inch/timing_analyze/analyze_key_btn.h"
+#include "ui/10_3_inch/timing_analyze/analyze_param_files.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kPromptLoadSuccess = 27, kPromptLoadFail = 72, kPromptPathNotExist = 80, kPromptInvalidFile = 94,

@@ -1,22 +1,22 @@
-#include "kel_analyze_res_save.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_res_save.h"
 
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
-#include "AnalyzeControl.h"
-#include "analyze_key_btn.h"
-#include "PromptManager.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_keyboard.h"
-#include "kel_label_box.h"
-#include "kel_obj_sample.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "storage.h"
-#include "system_info_control.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "ui/10_3_inch/timing_analyze/analyze_key_btn.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_keyboard.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/storage.h"
+#include "utils/system_info_control.h"
 
 namespace {
 constexpr int kPromptSaveFail = 67, kPromptPathNotExist = 80, kPromptNameEmpty = 88, kPromptInvalidFile = 94;

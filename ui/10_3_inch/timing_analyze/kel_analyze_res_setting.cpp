@@ -1,15 +1,15 @@
-#include "kel_analyze_res_setting.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_res_setting.h"
 
 #include <cstring>
 #include <vector>
 
-#include "AnalyzeControl.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_label_box.h"
-#include "kel_path_box.h"
-#include "lvgl.h"
-#include "storage.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/storage.h"
 
 namespace {
 AnalyzeControl* control() { return AnalyzeControl::instance(); }

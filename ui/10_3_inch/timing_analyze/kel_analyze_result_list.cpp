@@ -1,27 +1,27 @@
-#include "kel_analyze_result_list.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "AnalyzeControl.h"
-#include "ChannelOrder.h"
-#include "SPI_Analyzer.h"
-#include "XControl.h"
-#include "bus_analyzers.h"
-#include "kel_cursor_control.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_slider_table.h"
-#include "kel_timing_analyze.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "utility_basic_control.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "core/horizontal/XControl.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "utils/language/utility_basic_control.h"
+#include "core/horizontal/x_scale_table.h"
 
 namespace {
 constexpr uint32_t kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF;

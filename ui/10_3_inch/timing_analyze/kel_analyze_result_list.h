@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "TimingAnalyzer.h"
-#include "kel_dock_window.h"
+#include "plugins/timing_analyze/TimingAnalyzer.h"
+#include "usr_lib/widget/kel_dock_window.h"
 
 class kel_label;
 class kel_slider_table;

@@ -1,11 +1,11 @@
-#include "kel_analyze_result_monitor.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_result_monitor.h"
 
-#include "AcquireControl.h"
-#include "AnalyzeControl.h"
-#include "acquire_modes.h"
-#include "kel_analyze_result_list.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "core/acquire/acquire_modes.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 kel_analyze_result_list* g_list = nullptr;

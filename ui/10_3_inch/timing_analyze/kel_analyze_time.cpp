@@ -1,4 +1,4 @@
-#include "kel_analyze_time.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
 
 namespace {
 constexpr int kTimeKeyboard = 0;

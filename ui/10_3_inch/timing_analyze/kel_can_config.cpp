@@ -1,16 +1,16 @@
-#include "kel_can_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_can_config.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "AnalyzeControl.h"
-#include "bus_analyzers.h"
-#include "kel_analyze_hex_title.h"
-#include "kel_buad_mul.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "lvgl.h"
-#include "trigger_bus_fields.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 
 namespace {
 constexpr int kCustomRate = kCanRateCount; // the typed-rate entry follows the presets

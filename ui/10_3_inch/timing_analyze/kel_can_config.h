@@ -2,8 +2,8 @@
 // The CAN bus configuration page of the timing-analysis window: analysed channel, CAN signal,
 // bit rate (presets and a typed rate), frame filter with its identifier, and bit-time
 // tolerance, each bound to its CAN analyzer cell (the bindings end with the widgets).
-#include "analyze_page_flags.h"
-#include "kel_page.h"
+#include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_analyze_hex_title;
 class kel_buad_mul;

@@ -1,13 +1,13 @@
-#include "kel_can_param_setting.h"
+#include "ui/10_3_inch/timing_analyze/kel_can_param_setting.h"
 
 #include <algorithm>
 
-#include "analyze_box_value.h"
-#include "bus_analyzers.h"
-#include "kel_analyze_level.h"
-#include "kel_custom_events.h"
-#include "kel_knob_box_unit.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/timing_analyze/analyze_box_value.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr double kMilli = 0.001;

@@ -1,8 +1,8 @@
 #pragma once
 // The CAN limits page: the dominant and recessive level windows (each kept at least 1 mV
 // wide) and the threshold of the differential signal, bound to the CAN analyzer's cells.
-#include "keyboard_limits.h"
-#include "kel_analyze_param_page.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_param_page.h"
 
 class kel_analyze_level;
 class kel_knob_box_unit;

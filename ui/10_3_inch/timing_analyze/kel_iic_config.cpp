@@ -1,14 +1,14 @@
-#include "kel_iic_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_iic_config.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "bus_analyzers.h"
-#include "kel_analyze_hex_title.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_one_check_box.h"
-#include "lvgl.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint16_t kDropWidth = 160;

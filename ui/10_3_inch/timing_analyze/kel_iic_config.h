@@ -2,8 +2,8 @@
 // The I2C bus configuration page of the timing-analysis window: SDA and SCL lines, speed
 // standard, frame screening and the screened address (7 or 10 bits, entered as hexadecimal
 // digits), each bound to its I2C analyzer cell.
-#include "analyze_page_flags.h"
-#include "kel_page.h"
+#include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
+#include "usr_lib/widget/kel_page.h"
 
 class kel_analyze_hex_title;
 class kel_drop_btn_title;

@@ -3,7 +3,7 @@
 // and monotonicity, each bound to its I2C analyzer cell. A user entry passes the page's
 // cross-field rules (maxima above minima, VIH and VIL around half the bus level, thresholds
 // 10 % apart) before it is written; a level change by any path corrects VIH min and VIL max.
-#include "kel_analyze_limit_page.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_limit_page.h"
 
 class iic_param_setting : public kel_analyze_limit_page {
 public:

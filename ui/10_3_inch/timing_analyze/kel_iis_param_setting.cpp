@@ -1,9 +1,9 @@
-#include "kel_iis_param_setting.h"
+#include "ui/10_3_inch/timing_analyze/kel_iis_param_setting.h"
 
 #include <algorithm>
 
-#include "bus_analyzers.h"
-#include "kel_widget_title.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "thirdpart/lvgl_interface/kel_widget_title.h"
 
 namespace {
 constexpr double kNano = 1e-9;

@@ -2,7 +2,7 @@
 // The I2S limits page: 20 boxes for levels, jitter, clock and edge times, set-up, hold and
 // delay, overshoot, monotonicity and the three thresholds, each bound to its I2S analyzer
 // cell. The level rules, the delay window and the threshold spacings apply before a write.
-#include "kel_analyze_limit_page.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_limit_page.h"
 
 class kel_iis_param_setting : public kel_analyze_limit_page {
 public:

@@ -1,7 +1,7 @@
-#include "kel_reset_param_setting.h"
+#include "ui/10_3_inch/timing_analyze/kel_reset_param_setting.h"
 
-#include "bus_analyzers.h"
-#include "kel_widget_title.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "thirdpart/lvgl_interface/kel_widget_title.h"
 
 namespace {
 Reset_Analyzer& reset() { return *Reset_Analyzer::instance(); }

@@ -2,7 +2,7 @@
 // The reset-sequence limits page: 14 boxes for the supply and output levels, edge times, pulse
 // widths, watchdog time-out window, manual-reset timing, overshoot, monotonicity and
 // thresholds, each bound to its reset analyzer cell and written as entered.
-#include "kel_analyze_limit_page.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_limit_page.h"
 
 class kel_reset_param_setting : public kel_analyze_limit_page {
 public:

@@ -1,9 +1,9 @@
-#include "kel_spi_param_setting.h"
+#include "ui/10_3_inch/timing_analyze/kel_spi_param_setting.h"
 
 #include <algorithm>
 
-#include "SPI_Analyzer.h"
-#include "kel_widget_title.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "thirdpart/lvgl_interface/kel_widget_title.h"
 
 namespace {
 SPI_Analyzer& spi() { return *SPI_Analyzer::instance(); }

@@ -3,7 +3,7 @@
 // timing, the SDO disable check, the clock-frequency window, thresholds and overshoot, each
 // bound to its SPI analyzer cell. A switch that is off greys the boxes it governs (values and
 // bindings kept).
-#include "kel_analyze_limit_page.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_limit_page.h"
 
 class kel_spi_param_setting : public kel_analyze_limit_page {
 public:

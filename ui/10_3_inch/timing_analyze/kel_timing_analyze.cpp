@@ -1,14 +1,14 @@
-#include "kel_timing_analyze.h"
+#include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
 
-#include "AnalyzeControl.h"
-#include "bus_analyzers.h"
-#include "kel_analyze_param.h"
-#include "kel_analyze_setting.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_param.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_setting.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kWidth = 840, kHeight = 550, kPageBtnWidth = 120;

@@ -1,17 +1,17 @@
-#include "timing_analyze_windows.h"
+#include "ui/10_3_inch/timing_analyze/timing_analyze_windows.h"
 
 #include <utility>
 
-#include "AnalyzeControl.h"
-#include "kel_analyze.h"
-#include "kel_analyze_inform.h"
-#include "kel_analyze_result_monitor.h"
-#include "kel_custom_events.h"
-#include "kel_main_dock_win.h"
-#include "kel_obj_sample.h"
-#include "kel_timing_analyze.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "ui/10_3_inch/horiz/kel_analyze.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_inform.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_result_monitor.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 

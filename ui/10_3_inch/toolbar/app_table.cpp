@@ -1,4 +1,4 @@
-#include "app_table.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
 
 #include <string>
 

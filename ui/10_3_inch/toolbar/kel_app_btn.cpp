@@ -1,12 +1,12 @@
-#include "kel_app_btn.h"
+#include "ui/10_3_inch/toolbar/kel_app_btn.h"
 
-#include "GestureAimModel.h"
-#include "app_table.h"
-#include "dialog_content.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
+#include "utils/language/GestureAimModel.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "utils/language/dialog_content.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
 
 void run_app_action(int app_id) {
     if (app_id < 0 || app_id >= kAppCount)

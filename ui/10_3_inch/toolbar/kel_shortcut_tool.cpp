@@ -1,11 +1,11 @@
-#include "kel_shortcut_tool.h"
+#include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 
-#include "app_table.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_toolbar_control.h"
-#include "kel_toolbar_out_btn.h"
-#include "kel_top_bar.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
+#include "ui/10_3_inch/main_ui/kel_top_bar.h"
 
 #include <cstring>
 

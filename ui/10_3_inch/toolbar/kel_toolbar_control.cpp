@@ -1,7 +1,7 @@
-#include "kel_toolbar_control.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
 
-#include "app_table.h"
-#include "kel_toolbar_model.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_model.h"
 
 #include <cstring>
 

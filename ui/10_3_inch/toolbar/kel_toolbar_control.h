@@ -1,7 +1,7 @@
 #pragma once
 // The toolbar's choice of applications: one persisted list of 50 slots, read validated (a
 // list holding a byte above 50 reads as the default list) and written slot by slot.
-#include "Singleton_template.h"
+#include "runtime_utils/Singleton_template.h"
 
 #include <cstdint>
 

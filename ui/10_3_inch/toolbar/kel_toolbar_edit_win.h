@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kel_app_btn.h"
-#include "kel_window.h"
+#include "ui/10_3_inch/toolbar/kel_app_btn.h"
+#include "usr_lib/widget/kel_window.h"
 
 // A row button of the editor, dragged sideways to reorder the toolbar.
 class kel_toolbar_edit_btn : public kel_app_btn {

@@ -1,8 +1,8 @@
-#include "kel_toolbar_model.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_model.h"
 
-#include "app_table.h"
-#include "cell_factory.h"
-#include "cell_hooks.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
 
 #include <cstring>
 

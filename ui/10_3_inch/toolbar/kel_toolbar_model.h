@@ -1,7 +1,7 @@
 #pragma once
 // The toolbar list as a persisted byte array ("app_id": slot i holds the application shown
 // i-th, 50 an empty slot) and the refresh cell "default_app_io" that the toolbar observes.
-#include "DataCellIO.h"
+#include "data/sys_param/DataCellIO.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "kel_toolbar_out_btn.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
 
-#include "GestureAimModel.h"
-#include "app_table.h"
-#include "lvgl.h"
+#include "utils/language/GestureAimModel.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "toolkit/lvgl.h"
 
 kel_toolbar_out_btn::kel_toolbar_out_btn(kel_obj* parent, int id) : kel_app_btn(parent, id, app_img_toolbar[id]) {
     if (id == kAreaDrawApp) {

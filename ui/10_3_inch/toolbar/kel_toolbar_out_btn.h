@@ -1,7 +1,7 @@
 #pragma once
 // One application's toolbar button: a click runs the application's action; the area-drawing
 // button is two-state, its state switching the area-drawing touch mode.
-#include "kel_app_btn.h"
+#include "ui/10_3_inch/toolbar/kel_app_btn.h"
 
 class kel_toolbar_out_btn : public kel_app_btn {
 public:

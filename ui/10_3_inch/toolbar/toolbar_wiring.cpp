@@ -1,13 +1,13 @@
-#include "toolbar_wiring.h"
+#include "ui/10_3_inch/toolbar/toolbar_wiring.h"
 
-#include "kel_apps.h"
-#include "kel_display.h"
-#include "kel_help_win.h"
-#include "kel_meas_app.h"
-#include "kel_obj_sample.h"
-#include "kel_shortcut_tool.h"
-#include "kel_toolbar_out_btn.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/toolbar/kel_apps.h"
+#include "ui/10_3_inch/display/kel_display.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
+#include "ui/10_3_inch/meas/kel_meas_app.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 // Application ids of the windows joined here.

@@ -1,14 +1,14 @@
-#include "kel_H.h"
+#include "ui/10_3_inch/top_bar/kel_H.h"
 
-#include "Assistant.h"
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "XSystem.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "usr_lib/Assistant.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "core/horizontal/XSystem.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 #include <cfloat>
 #include <cmath>

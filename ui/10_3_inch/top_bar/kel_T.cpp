@@ -1,15 +1,15 @@
-#include "kel_T.h"
+#include "ui/10_3_inch/top_bar/kel_T.h"
 
-#include "ChannelOrder.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_style.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_style.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
 
 namespace {
 constexpr const char* kTDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/T_/";

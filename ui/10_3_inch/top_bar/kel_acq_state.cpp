@@ -1,11 +1,11 @@
-#include "kel_acq_state.h"
+#include "ui/10_3_inch/top_bar/kel_acq_state.h"
 
-#include "AcquireControl.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 const char* const kStatePics[10] = {"stop.png", "armed.png", "ready.png", "triged.png", "auto.png",

@@ -1,10 +1,10 @@
-#include "top_bar_wiring.h"
+#include "ui/10_3_inch/top_bar/top_bar_wiring.h"
 
-#include "kel_A.h"
-#include "kel_H.h"
-#include "kel_T.h"
-#include "kel_acq_state.h"
-#include "main_screen_parts.h"
+#include "ui/10_3_inch/top_bar/kel_A.h"
+#include "ui/10_3_inch/top_bar/kel_H.h"
+#include "ui/10_3_inch/top_bar/kel_T.h"
+#include "ui/10_3_inch/top_bar/kel_acq_state.h"
+#include "core/mso/main_screen_parts.h"
 
 void connect_top_bar_items() {
     main_screen_parts& p = get_main_screen_parts();

@@ -1,11 +1,11 @@
-#include "kel_buad_mul.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
 
-#include "Assistant.h"
-#include "input_records.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_key_line_edit.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "toolkit/lvgl.h"
 
 kel_buad_mul::kel_buad_mul(kel_obj* parent, const char* caption, int count, const char* const* items, uint8_t custom,
                            const keyboard_limits& l, int layout, uint16_t width, uint16_t per_column)

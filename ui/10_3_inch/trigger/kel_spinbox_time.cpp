@@ -1,13 +1,13 @@
-#include "kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Assistant.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
-#include "trigger_counts.h"
+#include "usr_lib/Assistant.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_counts.h"
 
 namespace {
 constexpr uint8_t kTimeSpinKind = 2; // the spin format's time units

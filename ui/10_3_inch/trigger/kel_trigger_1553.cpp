@@ -1,19 +1,19 @@
-#include "kel_trigger_1553.h"
+#include "ui/10_3_inch/trigger/kel_trigger_1553.h"
 
 #include <utility>
 #include <vector>
 
-#include "TriggerControl.h"
-#include "console_log.h"
-#include "kas_event.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_hex_box_title.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_bus_controls.h"
+#include "core/trigger/TriggerControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_controls.h"
 
 namespace {
 constexpr int kTypeSync = 0, kTypeCommand = 1, kTypeStatus = 2, kTypeData = 3, kTypeError = 4;

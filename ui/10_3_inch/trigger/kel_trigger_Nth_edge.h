@@ -1,7 +1,7 @@
 #pragma once
 // The Nth-edge type's settings: source, slope with its picture, level, idle time and the
 // number of the edge that triggers.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,10 +1,10 @@
-#include "kel_trigger_area_bodder.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
 
-#include "Assistant.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr short kUnitSeconds = 1;

@@ -1,16 +1,16 @@
-#include "kel_trigger_area_draw.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
 
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "console_log.h"
-#include "kel_color_wheel_win.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "kel_trigger_area_set.h"
-#include "lvgl.h"
-#include "trigger_area_geometry.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "base/console_log.h"
+#include "usr_lib/widget/kel_color_wheel_win.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_set.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_area_geometry.h"
 
 std::atomic<kel_trigger_area_draw*> trig_area_draw[2] = {};
 

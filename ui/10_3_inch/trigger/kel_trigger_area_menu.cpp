@@ -1,18 +1,18 @@
-#include "kel_trigger_area_menu.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_menu.h"
 
 #include <algorithm>
 
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kas_event.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_area_bodder.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 constexpr int16_t kWidth = 580, kHeight = 380;

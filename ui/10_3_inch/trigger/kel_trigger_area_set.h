@@ -4,7 +4,7 @@
 // zone off, or opens the region-trigger settings window.
 #include <cstdint>
 
-#include "kel_img.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class kel_btn;
 class kel_line;

@@ -1,7 +1,7 @@
 #pragma once
 // The ARINC 429 bus type's settings: one analog source with its high and low levels, the bus
 // speed and a condition with the word fields it needs (label, data, SSM, SDI).
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_trigger_level;

@@ -1,18 +1,18 @@
-#include "kel_trigger_can.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can.h"
 
 #include <vector>
 
-#include "TriggerControl.h"
-#include "kel_buad_mul.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_hex_box_title.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "trigger_bus_controls.h"
-#include "lvgl.h"
-#include "trigger_bus_fields.h"
+#include "core/trigger/TriggerControl.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "ui/10_3_inch/trigger/trigger_bus_controls.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 
 namespace {
 constexpr int kIdBytes = 4, kDataBytes = 8;

@@ -1,7 +1,7 @@
 #pragma once
 // The CAN bus type's settings: source, level, condition, signal type, bit rate and the
 // identifier, direction and data fields the condition needs, moved into place by the condition.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_trigger_level;

@@ -2,7 +2,7 @@
 // The CAN FD bus type's settings: source, level, the nominal and data-phase bit rates, sample
 // point, signal type and a condition with its identifier and data fields; the data pattern may
 // be compared at a byte offset.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_trigger_level;

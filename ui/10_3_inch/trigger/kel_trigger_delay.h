@@ -1,7 +1,7 @@
 #pragma once
 // The delay type's settings: the two sources with their edges and levels, the condition and
 // the two time limits it uses.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

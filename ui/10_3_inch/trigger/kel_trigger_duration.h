@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "kel_trigger_conf_base.h"
-#include "trigger_pattern_grid.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/trigger_pattern_grid.h"
 
 class kel_one_check_box;
 class kel_one_check_btns;

@@ -1,16 +1,16 @@
-#include "kel_trigger_edge.h"
+#include "ui/10_3_inch/trigger/kel_trigger_edge.h"
 
 #include <vector>
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_polarity.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_pictures.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_polarity.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 constexpr int kCouplingItems = 5;

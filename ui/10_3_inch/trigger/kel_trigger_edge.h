@@ -1,6 +1,6 @@
 #pragma once
 // The edge type's settings: source, coupling, slope with its picture, and level.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_drop_btn_title;

@@ -1,27 +1,27 @@
-#include "kel_trigger_extremum.h"
+#include "ui/10_3_inch/trigger/kel_trigger_extremum.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "DATA_ZOOM_INFO.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_knob_box.h"
-#include "kel_one_check_box.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_spinbox_time.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_bus_controls.h"
-#include "trigger_pictures.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/DATA_ZOOM_INFO.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_controls.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 constexpr int kCouplingItems = 5;

@@ -5,7 +5,7 @@
 // stands ready for one that does.
 #include <cstdint>
 
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_drop_btn_title;

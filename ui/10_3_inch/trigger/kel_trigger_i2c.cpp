@@ -1,19 +1,19 @@
-#include "kel_trigger_i2c.h"
+#include "ui/10_3_inch/trigger/kel_trigger_i2c.h"
 
 #include <vector>
 
-#include "TriggerControl.h"
-#include "console_log.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_hex_box_title.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_bus_controls.h"
-#include "trigger_pictures.h"
+#include "core/trigger/TriggerControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_controls.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 constexpr int kAddrBytes = 2, kDataBytes = 5;

@@ -4,7 +4,7 @@
 // the data pattern. The condition shows or hides whole bands.
 #include <array>
 
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_img;
 class kel_trigger_source;

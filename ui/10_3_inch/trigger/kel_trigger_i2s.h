@@ -2,7 +2,7 @@
 // The I2S type's settings: the bus format and bit order, one source, polarity and level per bus
 // line (clock, data, word select, frame sync), the word and TDM frame geometry, and what to
 // trigger on with its data pattern. The format decides which lines and fields are shown.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_trigger_level;

@@ -1,14 +1,14 @@
-#include "kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Assistant.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kResultSize = 256;

@@ -6,8 +6,8 @@
 // level.
 #include <cstdint>
 
-#include "keyboard_limits.h"
-#include "kel_knob_box.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "usr_lib/widget/kel_knob_box.h"
 
 class kel_trigger_level : public kel_knob_box {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The LIN bus type's settings: source, polarity, level, version, bit rate and a condition whose
 // identifier, data and error fields appear, and move, with it.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

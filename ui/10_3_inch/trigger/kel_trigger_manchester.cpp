@@ -1,22 +1,22 @@
-#include "kel_trigger_manchester.h"
+#include "ui/10_3_inch/trigger/kel_trigger_manchester.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "TriggerControl.h"
-#include "console_log.h"
-#include "kas_event.h"
-#include "kel_buad_mul.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_hex_box_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_bus_controls.h"
-#include "trigger_bus_fields.h"
+#include "core/trigger/TriggerControl.h"
+#include "base/console_log.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_controls.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 
 const uint32_t kManRates[kManRateCount] = {1200,   2400,   4800,    9600,    10410,   19200,   125000,
                                            250000, 500000, 1000000, 2000000, 5000000, 10000000};

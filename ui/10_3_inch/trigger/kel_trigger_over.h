@@ -2,7 +2,7 @@
 // The window type's settings: an analog source, the direction and position against the band
 // between the two levels (one picture for each combination), the time inside the band, both
 // levels and whether they move together.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,17 +1,17 @@
-#include "kel_trigger_pattern.h"
+#include "ui/10_3_inch/trigger/kel_trigger_pattern.h"
 
 #include <cstring>
 
-#include "ChannelOrder.h"
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_matrix_btns.h"
-#include "kel_one_check_btns.h"
-#include "kel_trigger_level.h"
-#include "logic_analyzer_links.h"
-#include "lvgl.h"
-#include "trigger_pictures.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "usr_lib/widget/logic_analyzer_links.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 constexpr unsigned char kSymbolX = 2, kRising = 3, kFalling = 4;

@@ -2,8 +2,8 @@
 // The pattern type's settings: one symbol per source (H, L, X, R, F, at most one edge) on the
 // source grid, a pad that writes the selected source's symbol, and the level of the row-0
 // source. The grid's selection is also the row-0 trigger source.
-#include "kel_trigger_conf_base.h"
-#include "trigger_pattern_grid.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/trigger_pattern_grid.h"
 
 class kel_matrix_btns;
 class kel_trigger_level;

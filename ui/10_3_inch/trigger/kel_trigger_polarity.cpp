@@ -1,9 +1,9 @@
-#include "kel_trigger_polarity.h"
+#include "ui/10_3_inch/trigger/kel_trigger_polarity.h"
 
-#include "ChannelOrder.h"
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 kel_trigger_polarity::kel_trigger_polarity(kel_obj* parent, const char* title, int n, const char* const* texts,
                                            uint8_t r, uint8_t style)

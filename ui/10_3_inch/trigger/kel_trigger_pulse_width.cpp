@@ -1,19 +1,19 @@
-#include "kel_trigger_pulse_width.h"
+#include "ui/10_3_inch/trigger/kel_trigger_pulse_width.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ChannelOrder.h"
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_delay.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "kel_trigger_time_width.h"
-#include "lvgl.h"
-#include "trigger_pictures.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_delay.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "ui/10_3_inch/trigger/kel_trigger_time_width.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 constexpr const char* kActive = TRIGGER_PICTURES "pulse_width/active.png";

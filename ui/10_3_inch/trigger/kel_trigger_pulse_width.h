@@ -1,7 +1,7 @@
 #pragma once
 // The pulse-width type's settings: source, pulse polarity with its picture, width condition,
 // level and the width limits the condition uses.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

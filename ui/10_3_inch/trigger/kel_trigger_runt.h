@@ -1,7 +1,7 @@
 #pragma once
 // The runt type's settings: an analog source, the width condition and the limits it uses,
 // the pulse polarity, both levels and whether they move together.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,21 +1,21 @@
-#include "kel_trigger_sent.h"
+#include "ui/10_3_inch/trigger/kel_trigger_sent.h"
 
 #include <cmath>
 #include <vector>
 
-#include "Assistant.h"
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_hex_box_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_knob_box_unit.h"
-#include "kel_one_check_box.h"
-#include "kel_spinbox_time.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_bus_fields.h"
+#include "usr_lib/Assistant.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 
 namespace {
 constexpr uint16_t kUnitPercent = 10;

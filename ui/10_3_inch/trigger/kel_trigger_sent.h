@@ -3,7 +3,7 @@
 // pause pulse, enhanced message configuration, and the values to match as hexadecimal digits
 // (X for a don't-care digit). Which value boxes show, and where, follows the channel and its
 // condition; the layout is recomputed after every change that moves them.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_trigger_level;

@@ -1,25 +1,25 @@
-#include "kel_trigger_set_view.h"
+#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ChannelOrder.h"
-#include "TriggerControl.h"
-#include "kel_btn.h"
-#include "kel_checkbox.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_box.h"
-#include "kel_slider.h"
-#include "kel_spinbox_time.h"
-#include "kel_switch.h"
-#include "kel_trigger_conf_base.h"
-#include "lv_async.h"
-#include "lvgl.h"
-#include "trigger_views.h"
-#include "window_services.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_slider.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "toolkit/lv_async.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_views.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 kel_trigger_set_view* g_instance = nullptr;

@@ -1,16 +1,16 @@
-#include "kel_trigger_setuphold.h"
+#include "ui/10_3_inch/trigger/kel_trigger_setuphold.h"
 
 #include <vector>
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_one_check_box.h"
-#include "kel_spinbox_time.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_pictures.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 const char* const kConditionPictures[] = {TRIGGER_PICTURES "setuphold/setup.png", TRIGGER_PICTURES "setuphold/hold.png",

@@ -1,7 +1,7 @@
 #pragma once
 // The setup/hold type's settings: clock and data sources with the clock edge, the data level
 // that counts, both levels, which violation triggers (with its picture) and the time limit.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

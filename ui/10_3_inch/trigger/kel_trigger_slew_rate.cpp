@@ -1,12 +1,12 @@
-#include "kel_trigger_slew_rate.h"
+#include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_label.h"
-#include "lvgl.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kWidth = 100, kHeight = 36;

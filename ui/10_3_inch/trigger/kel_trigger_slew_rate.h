@@ -4,7 +4,7 @@
 // trigger levels. Hidden for every other type; it edits nothing.
 #include <cstdint>
 
-#include "kel_img.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The slope type's settings: source, qualifier, edge with its picture, the two levels and
 // whether they move together, and the time limits the qualifier uses.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,8 +1,8 @@
-#include "kel_trigger_source.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "lvgl.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kRows = 22;

@@ -5,7 +5,7 @@
 // on, and always shows the stored source of its row, whoever changed it.
 #include <cstdint>
 
-#include "kel_source.h"
+#include "usr_lib/widget/kel_source.h"
 
 class kel_trigger_source : public kel_source {
 public:

@@ -3,7 +3,7 @@
 // levels, the framing (idle time or chip select), the qualifier (frame start or a data
 // pattern) and the pattern as words with a mask. Which controls show, and where the pattern's
 // controls sit, follow the framing and the qualifier.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,12 +1,12 @@
-#include "kel_trigger_time_width.h"
+#include "ui/10_3_inch/trigger/kel_trigger_time_width.h"
 
 #include <algorithm>
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_spinbox_time.h"
-#include "lvgl.h"
-#include "trigger_counts.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_counts.h"
 
 namespace {
 constexpr int16_t kWidth = 150;

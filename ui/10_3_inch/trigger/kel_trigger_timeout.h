@@ -1,6 +1,6 @@
 #pragma once
 // The timeout type's settings: source, the state that must last, its picture, level and time.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -3,7 +3,7 @@
 // custom entry, parity, stop bits, bit order, data width), the condition and, for a data
 // condition, the data byte with its mask. The controls sit on four decoration bands; the last
 // one, holding the data, shows only for the data condition.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,20 +1,20 @@
-#include "kel_trigger_video.h"
+#include "ui/10_3_inch/trigger/kel_trigger_video.h"
 
 #include <vector>
 
-#include "TriggerControl.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_one_check_btns.h"
-#include "kel_trigger_level.h"
-#include "kel_trigger_source.h"
-#include "lvgl.h"
-#include "trigger_bus_fields.h"
-#include "trigger_pictures.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "ui/10_3_inch/trigger/kel_trigger_level.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
+#include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 namespace {
 enum Standard { PAL, NTSC, SECAM, R525P60, R625P50, R720P24, R720P25, R720P30, R720P50, R720P60, R1080I25,

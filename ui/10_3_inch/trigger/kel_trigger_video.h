@@ -2,7 +2,7 @@
 // The video type's settings: source, standard, what to synchronise on and the line number. The
 // line number is held to the standard's line count, and the field choices (odd, even) are
 // offered only for interlaced standards.
-#include "kel_trigger_conf_base.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 class kel_trigger_source;
 class kel_one_check_box;

@@ -1,6 +1,6 @@
-#include "trigger_area_geometry.h"
+#include "ui/10_3_inch/trigger/trigger_area_geometry.h"
 
-#include "TriggerControl.h"
+#include "core/trigger/TriggerControl.h"
 
 std::function<bool(int* width, int* height)>& trigger_area_display() {
     static std::function<bool(int*, int*)> f;

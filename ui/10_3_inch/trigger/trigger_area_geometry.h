@@ -5,7 +5,7 @@
 // x gains 3 when it is placed.
 #include <functional>
 
-#include "TriggerAreaInfo.h"
+#include "core/trigger/TriggerAreaInfo.h"
 
 inline constexpr int kAreaLeftInset = 3;
 

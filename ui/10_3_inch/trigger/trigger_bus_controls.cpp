@@ -1,16 +1,16 @@
-#include "trigger_bus_controls.h"
+#include "ui/10_3_inch/trigger/trigger_bus_controls.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "TriggerControl.h"
-#include "console_log.h"
-#include "kel_drop_btn_title.h"
-#include "kel_hex_box_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_trigger_conf_base.h"
-#include "lvgl.h"
+#include "core/trigger/TriggerControl.h"
+#include "base/console_log.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "toolkit/lvgl.h"
 
 kel_drop_btn_title* make_entry_list(kel_trigger_conf_base* page, int k, uint16_t width) {
     std::vector<const char*> items = page->item_options(k);

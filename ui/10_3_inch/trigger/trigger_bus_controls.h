@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "TriggerControl.h"
-#include "lvgl.h"
+#include "core/trigger/TriggerControl.h"
+#include "toolkit/lvgl.h"
 
 class kel_trigger_conf_base;
 class kel_drop_btn_title;

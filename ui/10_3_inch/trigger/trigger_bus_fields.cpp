@@ -1,11 +1,11 @@
-#include "trigger_bus_fields.h"
+#include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 
-#include "kel_buad_mul.h"
-#include "Assistant.h"
-#include "kel_hex_box_title.h"
-#include "kel_knob_box_unit.h"
-#include "kel_trigger_conf_base.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "usr_lib/Assistant.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "toolkit/lvgl.h"
 
 const uint32_t kCanRates[kCanRateCount] = {10000,  19200,  20000,  33300,   38400,   50000,   57600,   62500,
                                            83300,  100000, 115200, 125000,  230400,  250000,  490800,  500000,
@@ -70,13 +70,13 @@ void read_pattern(kel_hex_box_title* field, uint8_t* value, uint8_t* mask, int n
     field->get_mask(mask, n);
 }
 
-#include "TriggerControl.h"
-#include "kel_trigger_arinc429.h"
-#include "kel_trigger_can.h"
-#include "kel_trigger_can_fd.h"
-#include "kel_trigger_can_xl.h"
-#include "kel_trigger_lin.h"
-#include "trigger_bus_views.h"
+#include "core/trigger/TriggerControl.h"
+#include "ui/10_3_inch/trigger/kel_trigger_arinc429.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can_fd.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can_xl.h"
+#include "ui/10_3_inch/trigger/kel_trigger_lin.h"
+#include "ui/10_3_inch/trigger/trigger_bus_views.h"
 
 void register_trigger_bus_views(std::array<trigger_view_maker, kTriggerViewCodes>& m) {
     m[TRIG_TYPE_LIN] = make_trigger_lin;

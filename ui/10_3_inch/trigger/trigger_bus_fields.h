@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "keyboard_limits.h"
+#include "usr_lib/widget/keyboard_limits.h"
 
 class kel_buad_mul;
 class kel_hex_box_title;

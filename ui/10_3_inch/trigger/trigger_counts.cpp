@@ -1,4 +1,4 @@
-#include "trigger_counts.h"
+#include "ui/10_3_inch/trigger/trigger_counts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "trigger_pattern_grid.h"
+#include "ui/10_3_inch/trigger/trigger_pattern_grid.h"
 
-#include "kel_btn.h"
-#include "kel_label.h"
-#include "kel_one_check_btns.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int kRowLength = 8, kBtnSize = 40, kBtnGap = 4, kLabelRoom = 18;

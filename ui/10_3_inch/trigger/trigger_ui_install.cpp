@@ -1,17 +1,17 @@
 // The TRIGGER window and the trigger overlays joined to the main screen.
 #include <utility>
 
-#include "WaveWindow.h"
-#include "kel_main_dock_win.h"
-#include "kel_trigger_area_draw.h"
-#include "kel_trigger_area_set.h"
-#include "kel_obj_sample.h"
-#include "kel_trigger_set_view.h"
-#include "kel_trigger_slew_rate.h"
-#include "lvgl.h"
-#include "main_screen_parts.h"
-#include "trigger_area_geometry.h"
-#include "trigger_views.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
+#include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
+#include "toolkit/lvgl.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/trigger/trigger_area_geometry.h"
+#include "ui/10_3_inch/trigger/trigger_views.h"
 
 namespace {
 // The badge of the main waveform window that exists now (null before it, and after the

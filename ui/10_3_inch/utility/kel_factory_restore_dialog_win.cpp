@@ -1,13 +1,13 @@
-#include "kel_factory_restore_dialog_win.h"
+#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
 
 #include <mutex>
 
-#include "LanguageDialogContent.h"
-#include "default_setup.h"
-#include "kel_btn.h"
-#include "lvgl.h"
-#include "storage.h"
-#include "window_services.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "toolkit/lvgl.h"
+#include "plugins/storage/storage.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

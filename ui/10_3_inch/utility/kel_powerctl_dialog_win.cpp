@@ -1,20 +1,20 @@
-#include "kel_powerctl_dialog_win.h"
+#include "ui/10_3_inch/utility/kel_powerctl_dialog_win.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "LanguageDialogContent.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_keyboard_test.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_screen_test.h"
-#include "kel_touch_test.h"
-#include "lvgl.h"
-#include "power_control.h"
-#include "utility_timer.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_keyboard_test.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/utility/kel_screen_test.h"
+#include "usr_lib/widget/kel_touch_test.h"
+#include "toolkit/lvgl.h"
+#include "utils/power_control.h"
+#include "ui/10_3_inch/utility/utility_timer.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "kel_screen_test.h"
+#include "ui/10_3_inch/utility/kel_screen_test.h"
 
 #include <mutex>
 
-#include "LanguageDialogContent.h"
-#include "PanelLedControl.h"
-#include "keyboard_test_table.h"
-#include "kel_label.h"
-#include "kel_utility_control.h"
-#include "lvgl.h"
-#include "panel_keys.h"
+#include "utils/language/LanguageDialogContent.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "usr_lib/widget/keyboard_test_table.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "utils/utility/kel_utility_control.h"
+#include "toolkit/lvgl.h"
+#include "base/panel_keys.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "kel_utility.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
 
 #include <mutex>
 #include <string>
 
-#include "kel_label.h"
-#include "kel_language_win.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "utils/language/kel_language_win.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kWithoutMenu = "without menu";

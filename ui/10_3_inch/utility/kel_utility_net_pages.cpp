@@ -1,21 +1,21 @@
-#include "kel_utility_net_pages.h"
+#include "ui/10_3_inch/utility/kel_utility_net_pages.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
-#include "HotplugCheck.h"
-#include "PromptManager.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_indev_net.h"
-#include "kel_ip_box.h"
-#include "kel_knob_box_num.h"
-#include "kel_label.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "utility_network_control.h"
-#include "web_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "utils/language/PromptManager.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "platform/devices/kel_indev_net.h"
+#include "usr_lib/widget/kel_ip_box.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "platform/devices/utility_network_control.h"
+#include "plugins/web/web_control.h"
 
 namespace {
 

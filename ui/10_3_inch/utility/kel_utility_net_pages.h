@@ -3,8 +3,8 @@
 // network settings cells.
 #include <cstdint>
 
-#include "keyboard_limits.h"
-#include "kel_utility.h"
+#include "usr_lib/widget/keyboard_limits.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
 
 class kel_btn;
 class kel_ip_box;

@@ -2,7 +2,7 @@
 // The identity, basic settings, self-calibration and auto-set pages of the UTILITY window.
 #include <string>
 
-#include "kel_utility.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
 
 class kel_btn;
 class kel_drop_btn_title;

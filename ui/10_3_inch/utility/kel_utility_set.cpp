@@ -1,18 +1,18 @@
-#include "kel_utility_set.h"
+#include "ui/10_3_inch/utility/kel_utility_set.h"
 
 #include <mutex>
 #include <string>
 
-#include "PrivateConfig.h"
-#include "kel_btn.h"
-#include "kas_event.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_one_check_btns.h"
-#include "kel_utility.h"
-#include "kel_utility_control.h"
-#include "lvgl.h"
-#include "window_services.h"
+#include "runtime_utils/PrivateConfig.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kas_event.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
+#include "utils/utility/kel_utility_control.h"
+#include "toolkit/lvgl.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace {
 

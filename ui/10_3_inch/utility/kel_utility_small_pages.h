@@ -1,6 +1,6 @@
 #pragma once
 // The quick key, rear panel, self test and square-wave pages of the UTILITY window.
-#include "kel_utility.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
 
 class kel_btn;
 class kel_drop_btn_title;

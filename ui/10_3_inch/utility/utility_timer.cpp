@@ -1,9 +1,9 @@
-#include "utility_timer.h"
+#include "ui/10_3_inch/utility/utility_timer.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "mono_clock.h"
+#include "platform/mono_clock.h"
 
 Timer::~Timer() { stop(); }
 

@@ -1,16 +1,16 @@
-#include "kel_utility_wifi_set.h"
+#include "ui/10_3_inch/wifi/kel_utility_wifi_set.h"
 
 #include <algorithm>
 #include <string>
 
-#include "kel_custom_events.h"
-#include "kel_ip_box.h"
-#include "kel_indev_wifi.h"
-#include "kel_label.h"
-#include "kel_one_check_box.h"
-#include "kel_wifi_set.h"
-#include "lvgl.h"
-#include "utility_network_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_ip_box.h"
+#include "platform/devices/kel_indev_wifi.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/wifi/kel_wifi_set.h"
+#include "toolkit/lvgl.h"
+#include "platform/devices/utility_network_control.h"
 
 namespace {
 constexpr int kCaptionWidth = 75;  // one eighth of the page

@@ -1,7 +1,7 @@
 #pragma once
 // The Wi-Fi page of the UTILITY window: address mode and static addresses of the wireless
 // interface, its MAC address, the link status and the joined network.
-#include "kel_utility_net_pages.h"
+#include "ui/10_3_inch/utility/kel_utility_net_pages.h"
 
 class kel_utility_wifi_set : public kel_utility_addr_page {
 public:

@@ -1,24 +1,24 @@
-#include "kel_wifi_set.h"
+#include "ui/10_3_inch/wifi/kel_wifi_set.h"
 
 #include <cstring>
 #include <string>
 
-#include "WifiControl.h"
-#include "dialog_content.h"
-#include "kel_checkbox.h"
-#include "kel_custom_events.h"
-#include "kel_indev_wifi.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "kel_label_box.h"
-#include "kel_obj_sample.h"
-#include "kel_soft_keyboard_full.h"
-#include "kel_text_edit.h"
-#include "kel_utility.h"
-#include "kel_utility_control.h"
-#include "kel_utility_set.h"
-#include "lvgl.h"
-#include "utility_network_control.h"
+#include "platform/devices/WifiControl.h"
+#include "utils/language/dialog_content.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "platform/devices/kel_indev_wifi.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "usr_lib/widget/kel_text_edit.h"
+#include "ui/10_3_inch/utility/kel_utility.h"
+#include "utils/utility/kel_utility_control.h"
+#include "ui/10_3_inch/utility/kel_utility_set.h"
+#include "toolkit/lvgl.h"
+#include "platform/devices/utility_network_control.h"
 
 namespace {
 

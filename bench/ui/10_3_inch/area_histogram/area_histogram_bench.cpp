@@ -1,9 +1,9 @@
 // One vertical area-histogram pass over a full 25,000-point main record: the range copy, the
 // conversion to display codes, the binning and the statistics.
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "cursor_rig.h"
-#include "kel_area_histo_control.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_histo_control.h"
 
 #include <benchmark/benchmark.h>
 

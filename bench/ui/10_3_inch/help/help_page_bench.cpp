@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "kel_custom_events.h"
-#include "kel_expend_btn.h"
-#include "kel_help_win.h"
-#include "kel_obj_sample.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "ui/10_3_inch/help/kel_expend_btn.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

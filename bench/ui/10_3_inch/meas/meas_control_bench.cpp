@@ -1,11 +1,11 @@
 // One pass of the measurement thread over a full result area (21 items, statistics windows of
 // 10,000 samples already full), the list copy the tiles take, and the allocations one added
 // sample costs.
-#include "kel_meas_control.h"
-#include "meas_control_links.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "sys_param.h"
+#include "core/measure/kel_meas_control.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "data/sys_param/sys_param.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "YControl.h"
-#include "kel_counter_control.h"
-#include "kel_custom_events.h"
-#include "kel_dvm_control.h"
-#include "kel_meas_control.h"
-#include "kel_meas_custom.h"
-#include "kel_obj_sample.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
+#include "core/vertical/YControl.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/kel_meas_custom.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
 
 namespace {
 

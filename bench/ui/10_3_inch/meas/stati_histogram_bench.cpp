@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "MeasStatistics.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_stati_histogram.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
+#include "base/MeasStatistics.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "kel_trigger_set_view.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "trigger_views.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "ui/10_3_inch/trigger/trigger_views.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "syscall_manager.h"
+#include "boot_updater/src/logic/src/syscall_manager.h"
 
 #include <cstdio>
 #include <iomanip>

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "thread_utils.h"
+#include "boot_updater/src/logic/src/thread_utils.h"
 
 namespace syscall_mgr {
 

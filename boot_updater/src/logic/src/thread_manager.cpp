@@ -1,11 +1,11 @@
-#include "thread_manager.h"
+#include "boot_updater/src/logic/src/thread_manager.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "thread_utils.h"
+#include "boot_updater/src/logic/src/thread_utils.h"
 
 namespace arm64 {
 

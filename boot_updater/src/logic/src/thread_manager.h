@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "thread_utils.h"
+#include "boot_updater/src/logic/src/thread_utils.h"
 
 namespace arm64 {
 

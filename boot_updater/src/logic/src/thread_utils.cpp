@@ -1,4 +1,4 @@
-#include "thread_utils.h"
+#include "boot_updater/src/logic/src/thread_utils.h"
 
 #include <atomic>
 #include <cerrno>

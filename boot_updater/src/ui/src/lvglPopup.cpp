@@ -1,4 +1,4 @@
-#include "lvglPopup.h"
+#include "boot_updater/src/ui/src/lvglPopup.h"
 
 std::unordered_map<lv_obj_t*, LvglPopup*> LvglPopup::instanceMap;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "lvgl.h"
+#include "toolkit/lvgl.h"
 
 class LvglPopup {
   public:

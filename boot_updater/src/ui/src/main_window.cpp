@@ -1,5 +1,5 @@
 // The upgrade screen and its log.
-#include "main_window.h"
+#include "boot_updater/src/ui/src/main_window.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -9,9 +9,9 @@
 #include <memory>
 #include <mutex>
 
-#include "lvglPopup.h"
-#include "updater_texts.h"
-#include "upgrade_core.h"
+#include "boot_updater/src/ui/src/lvglPopup.h"
+#include "boot_updater/src/ui/src/updater_texts.h"
+#include "plugins/app_upgrade/upgrade_core.h"
 
 namespace {
 main_win_obj main_obj;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "lvgl.h"
-#include "syscall_manager.h"
+#include "toolkit/lvgl.h"
+#include "boot_updater/src/logic/src/syscall_manager.h"
 
 class LvglPopup;
 

@@ -1,4 +1,4 @@
-#include "updater_texts.h"
+#include "boot_updater/src/ui/src/updater_texts.h"
 
 #include <array>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "language_package.h"
-#include "language_text_line.h"
-#include "sys_path.h"
+#include "utils/language/language_package.h"
+#include "utils/language/language_text_line.h"
+#include "platform/sys_path.h"
 
 namespace {
 

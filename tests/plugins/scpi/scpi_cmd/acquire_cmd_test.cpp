@@ -2,13 +2,13 @@
 // acquisition, timebase and area-zoom controllers: the choice lists, the memory-depth mapping,
 // the scale, offset and position conversions, the XY pairs, the zoom area and the refusals
 // while a recording runs.
-#include "AcqLinks.h"
-#include "AcquireControl.h"
-#include "XLinks.h"
-#include "core_rig_session.h"
-#include "kel_area_zoom_control.h"
-#include "scpi_cmd_acquire.h"
-#include "scpi_cmd_timebase.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/horizontal/XLinks.h"
+#include "tests/plugins/scpi/scpi_cmd/core_rig_session.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_acquire.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_timebase.h"
 
 #include <cmath>
 #include <cstdio>

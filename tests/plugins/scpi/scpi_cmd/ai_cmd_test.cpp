@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "analysis_session.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "tests/plugins/scpi/scpi_cmd/analysis_session.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // The session over the simulated board with the math and FFT controllers and their layers, as
 // the start-up stacks them, with the AI, FFT, function and math groups and the waveform group
 // whose read engine the AI commands use.
-#include "math_sim_board.h"
-#include "scpi_cmd_ai.h"
-#include "scpi_cmd_fft.h"
-#include "scpi_cmd_function.h"
-#include "scpi_cmd_math.h"
-#include "scpi_cmd_session.h"
-#include "scpi_cmd_waveform.h"
+#include "tests/plugins/math/math_sim_board.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_ai.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_fft.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_function.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_math.h"
+#include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
 
 class AnalysisSession : public ScpiCmdSession {
 protected:

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scpi_cmd_session.h"
+#include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
 
 class BlockReplySession : public ScpiCmdSession {
 protected:

@@ -8,18 +8,18 @@
 #include <tuple>
 #include <vector>
 
-#include "DecodeControl.h"
-#include "DecodeLinks.h"
-#include "DecodeSystem.h"
-#include "LogicAnalyzerModel.h"
-#include "Logic_Analyzer_Control.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "hw_command_table.h"
-#include "hw_test_rig.h"
-#include "scpi_cmd_bus.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/hardware/hw_command_table.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 namespace {
 

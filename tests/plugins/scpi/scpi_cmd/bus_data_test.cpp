@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "DecodeControl.h"
-#include "DecodeLinks.h"
-#include "DecodeRecordStore.h"
-#include "YControl.h"
-#include "scpi_cmd_bus_data.h"
-#include "scpi_port.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "core/vertical/YControl.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus_data.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The ":CHANnel#" group over an in-memory session on the simulated board's vertical
 // controller: the three header-number mappings, the reply forms, the bandwidth, load, probe,
 // select and label rules, and the probe identity reply.
-#include "ChannelBoard.h"
-#include "ProbeControl.h"
-#include "core_rig_session.h"
-#include "scpi_cmd_channel.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "tests/plugins/scpi/scpi_cmd/core_rig_session.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_channel.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,8 @@
 // The session over the simulated board's acquisition core: the cursor rig's timebase,
 // vertical and acquisition objects, built once for the program (as in the instrument, they
 // live for the process).
-#include "cursor_rig.h"
-#include "scpi_cmd_session.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
 
 class CoreRigSession : public ScpiCmdSession {
 protected:

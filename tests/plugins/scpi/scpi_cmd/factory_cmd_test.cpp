@@ -1,12 +1,12 @@
 // The production groups over a LAN session: storage settings as choices, remote keys, locks
 // and LEDs, the manufacture rows behind the factory window, and the factory calibration
 // commands with the busy mark of the session that asked for a calibration.
-#include "DeviceIdentity.h"
-#include "PhyParamCal.h"
-#include "SCPI_LAN.h"
-#include "cFactoryCaliData.h"
-#include "factory_session.h"
-#include "mono_clock.h"
+#include "utils/DeviceIdentity.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "plugins/scpi/scpi_app/SCPI_LAN.h"
+#include "core/calibrate/cFactoryCaliData.h"
+#include "tests/plugins/scpi/scpi_cmd/factory_session.h"
+#include "platform/mono_clock.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,22 +4,22 @@
 // the key panel link, the LED control and the calibration object exist; the window and mode
 // providers are fakes that record what they were asked; the utility control's factory requests
 // are drained into a log of what each one started.
-#include "Calibration.h"
-#include "KeyPanel.h"
-#include "PanelLedControl.h"
-#include "input_queues.h"
-#include "kel_storage_control.h"
-#include "kel_utility_control.h"
-#include "scpi_cmd_factory.h"
-#include "scpi_cmd_key.h"
-#include "scpi_cmd_manufacture.h"
-#include "scpi_cmd_self.h"
-#include "scpi_cmd_session.h"
-#include "scpi_cmd_storage.h"
-#include "scpi_factory_services.h"
-#include "scpi_factory_state.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "core/calibrate/Calibration.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "utils/utility/kel_utility_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_factory.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_key.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_manufacture.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_self.h"
+#include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_storage.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <string>
 #include <vector>

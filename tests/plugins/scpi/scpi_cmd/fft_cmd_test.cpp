@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "analysis_session.h"
-#include "global_mutexes.h"
-#include "mono_clock.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "tests/plugins/scpi/scpi_cmd/analysis_session.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
 
 namespace {
 

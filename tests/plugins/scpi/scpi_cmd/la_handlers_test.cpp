@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "LogicAnalyzerModel.h"
-#include "Logic_Analyzer_Control.h"
-#include "scpi_cmd_la.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_dispatch.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_la.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_dispatch.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "MathControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "analysis_session.h"
+#include "plugins/math/MathControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "tests/plugins/scpi/scpi_cmd/analysis_session.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
 // The measurement command groups (":MEASure", ":COUNter", ":DVM", ":CURSor:", ":HISTogram:") over
 // an in-memory session on the program's controllers and the simulated board's core: value
 // limits, refusals, the statistics block, the cursor tables and positions, the area histogram.
-#include "TaskRegistry.h"
-#include "WaveUiQueue.h"
-#include "XControl.h"
-#include "cursor_rig.h"
-#include "kel_area_histo_control.h"
-#include "kel_counter_control.h"
-#include "kel_dvm_control.h"
-#include "kel_meas_control.h"
-#include "meas_engine.h"
-#include "scpi_cmd_area_hist.h"
-#include "scpi_cmd_counter.h"
-#include "scpi_cmd_cursor.h"
-#include "scpi_cmd_dvm.h"
-#include "scpi_cmd_measure.h"
-#include "scpi_stat_block.h"
-#include "special_session.h"
+#include "base/TaskRegistry.h"
+#include "core/wave_display/wave_window/WaveUiQueue.h"
+#include "core/horizontal/XControl.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "core/measure/meas_engine.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_area_hist.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_counter.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_cursor.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_dvm.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_measure.h"
+#include "plugins/scpi/scpi_cmd/scpi_stat_block.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
 
 #include <string>
 #include <vector>

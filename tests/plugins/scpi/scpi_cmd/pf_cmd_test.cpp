@@ -1,13 +1,13 @@
 // The ":PF" group over an in-memory session on the program's pass/fail control: reply kinds,
 // the whole-number and pulse-time conversions, the refused operation, and template names.
-#include "PassFailControl.h"
-#include "PassFailEnv.h"
-#include "XControl.h"
-#include "pass_fail_rig.h"
-#include "scpi_cmd_pf.h"
-#include "special_session.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "core/horizontal/XControl.h"
+#include "tests/plugins/pass_fail/pass_fail_rig.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_pf.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <filesystem>
 #include <map>

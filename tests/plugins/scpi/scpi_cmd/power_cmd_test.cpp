@@ -1,13 +1,13 @@
 // The ":POWer" group over an in-memory session on the program's power-analysis control: the
 // set-up rows with their conversions, the APPLy and step entries, the result lines and blocks
 // before any run, and the custom SOA mask with its file names.
-#include "DataCellIO.h"
-#include "kel_power_analysis_control.h"
-#include "scpi_cmd_power.h"
-#include "scpi_remote_file.h"
-#include "special_session.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "data/sys_param/DataCellIO.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_power.h"
+#include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <filesystem>
 #include <string>

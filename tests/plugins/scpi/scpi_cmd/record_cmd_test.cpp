@@ -1,16 +1,16 @@
 // The ":NAVigate", ":RECord" and ":MARKer" groups over an in-memory session: the frame-range
 // rules shared with the record window, the refusals that queue -221, the playback steps at the
 // range ends, the mode choice the cell cannot hold, and the marker data block.
-#include "MarkControl.h"
-#include "NavigationLinks.h"
-#include "RecordControl.h"
-#include "TaskRegistry.h"
-#include "kel_navigation_control.h"
-#include "mark_system.h"
-#include "scpi_cmd_marker.h"
-#include "scpi_cmd_navigation.h"
-#include "scpi_cmd_record.h"
-#include "special_session.h"
+#include "plugins/navigation/MarkControl.h"
+#include "plugins/navigation/NavigationLinks.h"
+#include "plugins/record/RecordControl.h"
+#include "base/TaskRegistry.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "plugins/navigation/mark_system.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_marker.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_navigation.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_record.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
 
 #include <string>
 #include <vector>

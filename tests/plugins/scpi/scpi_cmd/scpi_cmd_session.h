@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "scpi_cmd_bus.h"
-#include "scpi_cmd_la.h"
-#include "scpi_cmd_search.h"
-#include "scpi_cmd_special.h"
-#include "scpi_cmd_system.h"
-#include "scpi_cmd_trigger.h"
-#include "scpi_error.h"
-#include "scpi_port.h"
-#include "scpi_special_services.h"
-#include "test_hooks.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_la.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_search.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_system.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_trigger.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_port.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "tests/support/test_hooks.h"
 
 class ScpiCmdSession : public ::testing::Test {
 protected:

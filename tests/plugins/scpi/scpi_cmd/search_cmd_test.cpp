@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "DecodeControl.h"
-#include "DecodeLinks.h"
-#include "LogicAnalyzerModel.h"
-#include "Logic_Analyzer_Control.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_search_control.h"
-#include "scpi_cmd_search.h"
-#include "search_mark.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/search/kel_search_control.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_search.h"
+#include "plugins/search/search_mark.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 namespace {
 

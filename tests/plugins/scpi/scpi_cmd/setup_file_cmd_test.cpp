@@ -2,20 +2,20 @@
 // test: the block frame and its checks, a block fed back through a session restoring a changed
 // setting, damaged blocks refused with -230, file names that could leave their folder refused
 // with -257, and the USB port list of the interface test.
-#include "HotplugCheck.h"
-#include "UdiskPorts.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "bode_control.h"
-#include "kel_storage_control.h"
-#include "md5.h"
-#include "scpi_cmd_file.h"
-#include "scpi_cmd_session.h"
-#include "scpi_setup_block.h"
-#include "sim_stick.h"
-#include "stand_ins.h"
-#include "sys_param.h"
-#include "temp_root.h"
+#include "platform/devices/HotplugCheck.h"
+#include "platform/devices/UdiskPorts.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "plugins/bode/bode_control.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "runtime_utils/md5.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
+#include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
+#include "plugins/scpi/scpi_cmd/scpi_setup_block.h"
+#include "tests/support/sim_stick.h"
+#include "tests/support/stand_ins.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
 
 #include <cstring>
 #include <filesystem>

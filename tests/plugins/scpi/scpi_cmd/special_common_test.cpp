@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "KeyPanel.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "input_queues.h"
-#include "md5.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "talvenoxa_bsp/input/input_queues.h"
+#include "runtime_utils/md5.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 using Special = SpecialSession;
 

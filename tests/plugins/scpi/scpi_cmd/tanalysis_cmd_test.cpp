@@ -1,12 +1,12 @@
 // The ":TANalysis" group over an in-memory session on the program's timing-analysis
 // controller and analyzers: clamps and bound rules, choice and bit-string parameters, the
 // refusals, the pass/fail summary and the result block of every analyzer type.
-#include "AnalyzeControl.h"
-#include "SPI_Analyzer.h"
-#include "bus_analyzers.h"
-#include "scpi_cmd_tanalysis.h"
-#include "special_session.h"
-#include "temp_root.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_tanalysis.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
+#include "tests/support/temp_root.h"
 
 #include <string>
 #include <vector>

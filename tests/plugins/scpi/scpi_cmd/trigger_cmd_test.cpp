@@ -9,18 +9,18 @@
 #include <string>
 #include <thread>
 
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "TriggerControl.h"
-#include "TriggerSystemLinks.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "global_mutexes.h"
-#include "mono_clock.h"
-#include "scpi_cmd_system.h"
-#include "scpi_cmd_trigger.h"
-#include "scpi_value.h"
-#include "special_session.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "base/global_mutexes.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_system.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_trigger.h"
+#include "plugins/scpi/parser/scpi_value.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
 
 namespace {
 

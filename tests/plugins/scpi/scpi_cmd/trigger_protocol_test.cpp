@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "TriggerControl.h"
-#include "TriggerSystemLinks.h"
-#include "scpi_cmd_trigger.h"
-#include "special_session.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerSystemLinks.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_trigger.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "scpi_cmd_waveform.h"
-#include "sim_core_board.h"
-#include "block_reply.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
+#include "tests/support/sim_core_board.h"
+#include "tests/plugins/scpi/scpi_cmd/block_reply.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <thread>
 
-#include "SCPI_USBTMC.h"
-#include "SimUsbtmcGadget.h"
-#include "scpi_error.h"
-#include "mono_clock.h"
-#include "scpi_cmd_special.h"
-#include "scpi_special_services.h"
-#include "stand_ins.h"
-#include "temp_root.h"
-#include "vxi11_test_commands.h"
+#include "plugins/scpi/usb/SCPI_USBTMC.h"
+#include "sim/usbtmc/SimUsbtmcGadget.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "platform/mono_clock.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_commands.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <chrono>
 #include <thread>
 
-#include "scpi_cmd_registry.h"
-#include "scpi_factory_state.h"
-#include "scpi_cmd_special.h"
-#include "scpi_reply.h"
-#include "scpi_parser.h"
-#include "vxi11_portmapped_server.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
+#include "plugins/scpi/parser/scpi_reply.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "tests/support/vxi11_portmapped_server.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "vxi11_server.h"
-#include "vxi11_test_client.h"
-#include "vxi11_test_commands.h"
+#include "plugins/scpi/scpi_app/vxi11_server.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_client.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_commands.h"
 
 class Vxi11ServerTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "vxi11_test_client.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

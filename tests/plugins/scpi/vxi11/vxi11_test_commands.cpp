@@ -1,15 +1,15 @@
-#include "vxi11_test_commands.h"
+#include "tests/plugins/scpi/vxi11/vxi11_test_commands.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "scpi_app.h"
-#include "scpi_cmd_registry.h"
-#include "scpi_error.h"
-#include "scpi_parser.h"
-#include "scpi_reply.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/parser/scpi_parser.h"
+#include "plugins/scpi/parser/scpi_reply.h"
 
 namespace vxi11_test {
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "SCPI_LAN.h"
-#include "mono_clock.h"
+#include "plugins/scpi/scpi_app/SCPI_LAN.h"
+#include "platform/mono_clock.h"
 #include "vxi11_gen.h"
-#include "vxi11_server_fixture.h"
+#include "tests/plugins/scpi/vxi11/vxi11_server_fixture.h"
 
 using vxi11_test::Client;
 

@@ -1,18 +1,18 @@
 // The ACQUIRE window: which controls each mode shows, the averages ring, and the depth choice
 // with an FFT that needs more points.
-#include "AcquireControl.h"
-#include "FFTControl.h"
-#include "PassFailControl.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_acquire_set.h"
-#include "kel_drop_btn_title.h"
-#include "kel_knob_box.h"
-#include "kel_label.h"
-#include "main_screen_parts.h"
-#include "acquire_windows.h"
-#include "utility_fixture.h"
-#include "test_hooks.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "ui/10_3_inch/acquire/kel_acquire_set.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/acquire/acquire_windows.h"
+#include "tests/ui/10_3_inch/utility/utility_fixture.h"
+#include "tests/support/test_hooks.h"
 
 namespace osc::test {
 namespace {

@@ -1,15 +1,15 @@
 // The area histogram on the simulated board's core objects: passes while acquiring, the
 // horizontal and vertical statistics, the region setters, the data clears and the reply.
-#include "AcqCoreProvider.h"
-#include "AcquireControl.h"
-#include "AcquireModel.h"
-#include "TaskRegistry.h"
-#include "area_links.h"
-#include "cursor_rig.h"
-#include "kel_area_histo_control.h"
-#include "kel_area_trans.h"
-#include "main_screen_parts.h"
-#include "mono_clock.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireModel.h"
+#include "base/TaskRegistry.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "core/mso/main_screen_parts.h"
+#include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 #pragma once
 // The area histogram and zoom windows on the memory display with the generated pictures and
 // language packages, over the simulated board's core (CH1 and CH2 on at 1 V/div, 500 µs/div).
-#include "AcquireControl.h"
-#include "TaskRegistry.h"
-#include "XControl.h"
-#include "board_assets.h"
-#include "cursor_rig.h"
-#include "global_mutexes.h"
-#include "named_lock.h"
-#include "kel_area_histo_control.h"
-#include "kel_area_zoom_control.h"
-#include "kel_custom_events.h"
-#include "input_records.h"
-#include "window_fixture.h"
+#include "core/acquire/AcquireControl.h"
+#include "base/TaskRegistry.h"
+#include "core/horizontal/XControl.h"
+#include "tests/ui/10_3_inch/cursor/board_assets.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 #include <algorithm>
 

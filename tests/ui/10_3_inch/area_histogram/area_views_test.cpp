@@ -8,18 +8,18 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include "area_ui_fixture.h"
-#include "kel_area_histo_set.h"
-#include "kel_area_histo_view.h"
-#include "kel_area_trans.h"
-#include "kel_area_zoom_view.h"
-#include "kel_drawing_board.h"
-#include "kel_histo_bodder.h"
-#include "kel_histo_result.h"
-#include "kel_img_data.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_switch.h"
+#include "tests/ui/10_3_inch/area_histogram/area_ui_fixture.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
+#include "ui/10_3_inch/area_histogram/kel_area_histo_view.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "ui/10_3_inch/area_histogram/kel_area_zoom_view.h"
+#include "usr_lib/draw/kel_drawing_board.h"
+#include "ui/10_3_inch/area_histogram/kel_histo_bodder.h"
+#include "ui/10_3_inch/area_histogram/kel_histo_result.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_switch.h"
 
 #include <cstdlib>
 #include <cstring>

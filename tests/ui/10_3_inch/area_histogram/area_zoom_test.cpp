@@ -1,18 +1,18 @@
 // The area zoom window on the real timebase: ratios, edge limits, moves, the default window
 // and the zoom timebase and display-engine gain it programs on the simulated FPGA.
-#include "AcqEngineLinks.h"
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "XModel.h"
-#include "area_links.h"
-#include "area_zoom_links.h"
-#include "kel_main_dock_win.h"
-#include "cursor_rig.h"
-#include "kel_area_trans.h"
-#include "kel_area_zoom_control.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/horizontal/XModel.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
+#include "usr_lib/widget/area_zoom_links.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_trans.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <gtest/gtest.h>
 

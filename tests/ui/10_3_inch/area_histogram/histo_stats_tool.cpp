@@ -1,13 +1,13 @@
 // Runs the vertical area histogram over acquisitions of CH1's sine on the simulated board and
 // writes <dir>/reply.bin (the remote statistics reply) and <dir>/hits.txt (the conversion of
 // a code to volts, "a b", then one "code count" line per occupied code).
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "SimAcquisition.h"
-#include "TriggerControl.h"
-#include "cursor_rig.h"
-#include "kel_area_histo_control.h"
-#include "kel_area_trans.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "sim/fpga/SimAcquisition.h"
+#include "core/trigger/TriggerControl.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "core/area_zoom/kel_area_trans.h"
 
 #include <cstdio>
 #include <string>

@@ -2,20 +2,20 @@
 // The channel tiles, the bottom bar and the CHANNEL window on the simulated board: the
 // process's core objects on the simulated front end (sim_core_board), the pictures and texts
 // under its root, and a fresh UI per test. Settings are put back to a known state per test.
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "global_mutexes.h"
-#include "kasv_font_manager.h"
-#include "kel_custom_events.h"
-#include "kel_obj_sample.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "sim_core_board.h"
-#include "stand_ins.h"
-#include "window_services.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/sim_core_board.h"
+#include "tests/support/stand_ins.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Conversions between screen columns, display codes, time and voltage on the real timebase
 // and vertical controllers.
-#include "cursor_rig.h"
-#include "kel_area_trans.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_trans.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "language_package.h"
-#include "sys_path.h"
+#include "utils/language/language_package.h"
+#include "platform/sys_path.h"
 
 namespace osc::test {
 

@@ -1,18 +1,18 @@
 // The cursor control: positions kept per waveform window through timebase and X-mode changes,
 // steps, Y and XY codes, the resets, the couplings to the measurement gate and the math
 // advance range, the result tick and the cursor LEDs on the simulated key panel.
-#include "KeyPanel.h"
-#include "PanelLedControl.h"
-#include "SimInputApi.h"
-#include "SimPanel.h"
-#include "cursor_links.h"
-#include "cursor_rig.h"
-#include "kel_interface_hw_sync.h"
-#include "kel_obj.h"
-#include "kel_wave_dock_win.h"
-#include "knob_led.h"
-#include "wave_views.h"
-#include "AcquireControl.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "sim/panel/SimInputApi.h"
+#include "sim/panel/SimPanel.h"
+#include "ui/10_3_inch/cursor/cursor_links.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/hardware/kel_interface_hw_sync.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "usr_lib/widget/knob_led.h"
+#include "core/wave_display/wave_window/wave_views.h"
+#include "core/acquire/AcquireControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The cursor readouts: trace values at the X cursors, the YT row list and the XY table, and
 // their CSV replies with the definite-length block header.
-#include "AcquireControl.h"
-#include "cursor_rig.h"
-#include "kel_area_trans.h"
+#include "core/acquire/AcquireControl.h"
+#include "tests/ui/10_3_inch/cursor/cursor_rig.h"
+#include "core/area_zoom/kel_area_trans.h"
 
 #include <gtest/gtest.h>
 

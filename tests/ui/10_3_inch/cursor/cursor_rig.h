@@ -3,16 +3,16 @@
 // (so the timebase counts 125 columns per division): CH1 and CH2 open at 1 V per division and
 // position 0, the timebase at 500 µs per division with the trigger at the centre, and one
 // waveform window that shows CH1 and CH2. The controller's cells are fresh in every case.
-#include "ChannelOrder.h"
-#include "MathControl.h"
-#include "MathOpt.h"
-#include "WaveWindow.h"
-#include "XControl.h"
-#include "YControl.h"
-#include "kel_cursor_control.h"
-#include "sim_core_board.h"
-#include "x_scale_table.h"
-#include "y_scale_table.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/math/MathControl.h"
+#include "plugins/math/MathOpt.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/horizontal/XControl.h"
+#include "core/vertical/YControl.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "tests/support/sim_core_board.h"
+#include "core/horizontal/x_scale_table.h"
+#include "core/vertical/y_scale_table.h"
 
 #include <memory>
 #include <vector>

@@ -2,17 +2,17 @@
 // The decode windows' rig: the memory display with the installed assets, the process's decode
 // controller with every bus on UART in hexadecimal, an empty record store, a main dock window as
 // the root of the dock tree, and the UI thread's pass (deliver).
-#include "DecodeControl.h"
-#include "DecodeRecordStore.h"
-#include "DeferredActions.h"
-#include "PromptManager.h"
-#include "global_mutexes.h"
-#include "kel_dock_cont.h"
-#include "kel_event_list_dcd_monitor.h"
-#include "kel_event_list_dcd_uart.h"
-#include "lock_order.h"
-#include "named_lock.h"
-#include "window_fixture.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "core/mso/DeferredActions.h"
+#include "utils/language/PromptManager.h"
+#include "base/global_mutexes.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
+#include "base/lock_order.h"
+#include "base/named_lock.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 namespace osc::test {
 

@@ -9,22 +9,22 @@
 // the simulated decoder, the others the generator's field list, as the decoder reports them)
 // go to decode bus 0, the event-list monitor opens the bus's list, and the list is saved as
 // <name>.csv and <name>.html; <name>.json holds every cell as the list shows it.
-#include "DecodeControl.h"
-#include "DecodeRecordStore.h"
-#include "DrmDisplays.h"
-#include "SimBusSignals.h"
-#include "SimDecoder.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_event_list_dcd_monitor.h"
-#include "kel_event_list_dcd_uart.h"
-#include "kel_event_list_save_view.h"
-#include "kel_obj_sample.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "stand_ins.h"
-#include "temp_root.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "platform/devices/DrmDisplays.h"
+#include "sim/fpga/SimBusSignals.h"
+#include "sim/fpga/SimDecoder.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
+#include "ui/10_3_inch/decode/kel_event_list_save_view.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/temp_root.h"
 
 #include <nlohmann/json.hpp>
 

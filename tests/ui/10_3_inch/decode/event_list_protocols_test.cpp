@@ -1,11 +1,11 @@
 // The lists of the remaining protocols as windows: the monitor opens the right one for every
 // decode type (TDM for I2S format 3, nothing for type 15), each with its language titles and
 // printed widths, and a list follows its bus's records and settings.
-#include "DecodeControl.h"
-#include "DecodeRecordStore.h"
-#include "decode_ui_fixture.h"
-#include "kel_event_list_dcd_monitor.h"
-#include "kel_event_list_decode.h"
+#include "plugins/decode/DecodeControl.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "tests/ui/10_3_inch/decode/decode_ui_fixture.h"
+#include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
+#include "ui/10_3_inch/decode/kel_event_list_decode.h"
 
 #include <cstring>
 

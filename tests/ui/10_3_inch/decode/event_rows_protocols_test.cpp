@@ -1,8 +1,8 @@
 // The rows of the MIL-STD-1553, FlexRay, CAN XL, ARINC 429, 1-Wire, I2S, TDM, LIN, SENT and
 // I3C lists, one table per list. Records lie one after another, record k from sample 10k to
 // 10k+9; a row is written "number|start-end|cell|cell|...", a red cell ending in "*".
-#include "DecodeFieldValues.h"
-#include "decode_event_rows.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "ui/10_3_inch/decode/decode_event_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The event lists' rows from decoder records, one table per protocol family, the printed
 // column widths, and the CSV and HTML files the rows are saved as.
-#include "DecodeFieldValues.h"
-#include "decode_event_export.h"
-#include "decode_event_rows.h"
-#include "temp_root.h"
+#include "plugins/decode/DecodeFieldValues.h"
+#include "ui/10_3_inch/decode/decode_event_export.h"
+#include "ui/10_3_inch/decode/decode_event_rows.h"
+#include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The display settings on the simulated board: the backlight file under the root, the two
 // register writers seen in the simulated FPGA's write log, and what the composition, the
 // acquisition loop and the windows read of the cells.
-#include "HW_TaskManager.h"
-#include "HwCallbackRegistry.h"
-#include "MsoLoopHooks.h"
-#include "WaveDisplayHooks.h"
-#include "kel_display_control.h"
-#include "sim_core_board.h"
-#include "wave_palette.h"
-#include "window_services.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/hardware/HwCallbackRegistry.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "ui/10_3_inch/display/kel_display_control.h"
+#include "tests/support/sim_core_board.h"
+#include "usr_lib/wave_palette.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -131,11 +131,11 @@ TEST_F(DisplaySettings, CompositionLoopAndWindowsReadTheCells) {
 
 // ------------------------------------------------------------------------ the window
 
-#include "channel_ui_rig.h"
-#include "kel_display.h"
-#include "kel_drop_btn_title.h"
-#include "kel_one_check_box.h"
-#include "kel_slider.h"
+#include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
+#include "ui/10_3_inch/display/kel_display.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_slider.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "Calibration.h"
-#include "global_mutexes.h"
-#include "keyboard_fixture.h"
-#include "kel_btn.h"
-#include "factory_wiring.h"
-#include "kel_factory_cali.h"
-#include "kel_knob_box_num.h"
-#include "kel_label.h"
-#include "kel_utility_control.h"
-#include "main_screen_parts.h"
-#include "named_lock.h"
-#include "test_hooks.h"
+#include "core/calibrate/Calibration.h"
+#include "base/global_mutexes.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
+#include "ui/10_3_inch/factory/kel_factory_cali.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "utils/utility/kel_utility_control.h"
+#include "core/mso/main_screen_parts.h"
+#include "base/named_lock.h"
+#include "tests/support/test_hooks.h"
 
 namespace osc::test {
 namespace {

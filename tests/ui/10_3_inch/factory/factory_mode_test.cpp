@@ -8,22 +8,22 @@
 #include <thread>
 #include <vector>
 
-#include "Calibration.h"
-#include "default_setup.h"
-#include "factory_mode.h"
-#include "factory_wiring.h"
-#include "global_mutexes.h"
-#include "keyboard_fixture.h"
-#include "kel_btn.h"
-#include "kel_cali_dialog_win.h"
-#include "kel_factory_mode_logo.h"
-#include "kel_label.h"
-#include "kel_tip_cali_dialog_win.h"
-#include "kel_utility_control.h"
-#include "main_screen_parts.h"
-#include "named_lock.h"
-#include "scpi_factory_state.h"
-#include "stand_ins.h"
+#include "core/calibrate/Calibration.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
+#include "ui/10_3_inch/factory/factory_wiring.h"
+#include "base/global_mutexes.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/factory/kel_cali_dialog_win.h"
+#include "ui/10_3_inch/factory/kel_factory_mode_logo.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/factory/kel_tip_cali_dialog_win.h"
+#include "utils/utility/kel_utility_control.h"
+#include "core/mso/main_screen_parts.h"
+#include "base/named_lock.h"
+#include "plugins/scpi/scpi_app/scpi_factory_state.h"
+#include "tests/support/stand_ins.h"
 
 namespace osc::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "FileExplorerHelp.h"
+#include "ui/10_3_inch/help/FileExplorerHelp.h"
 
 namespace {
 

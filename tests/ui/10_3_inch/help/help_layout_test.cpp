@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "help_page_layout.h"
-#include "kel_img.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "kel_table.h"
-#include "window_fixture.h"
+#include "ui/10_3_inch/help/help_page_layout.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_table.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FileExplorerHelp.h"
-#include "temp_root.h"
+#include "ui/10_3_inch/help/FileExplorerHelp.h"
+#include "tests/support/temp_root.h"
 
 namespace osc::test {
 namespace {

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "dialog_content.h"
-#include "global_mutexes.h"
-#include "kel_expend_btn.h"
-#include "kel_help_win.h"
-#include "kel_label.h"
-#include "kel_msgbox.h"
-#include "kel_soft_keyboard_full.h"
-#include "kel_widget.h"
-#include "keyboard_fixture.h"
-#include "language_package.h"
-#include "lv_port_picture.h"
-#include "utility_basic_control.h"
+#include "utils/language/dialog_content.h"
+#include "base/global_mutexes.h"
+#include "ui/10_3_inch/help/kel_expend_btn.h"
+#include "ui/10_3_inch/help/kel_help_win.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_msgbox.h"
+#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
+#include "utils/language/utility_basic_control.h"
 
 namespace osc::test {
 namespace {

@@ -1,21 +1,21 @@
 // The HORIZON window and the ANALYZE window on the simulated board: the delay box's one-point
 // steps, the timebase box's keyboard minimum, the XY pair, the delay box in roll, and the
 // ANALYZE window's layout and launches.
-#include "AcquireControl.h"
-#include "ChannelOrder.h"
-#include "XControl.h"
-#include "app_table.h"
-#include "channel_ui_rig.h"
-#include "kel_add_sub_box.h"
-#include "kel_analyze.h"
-#include "kel_app_btn.h"
-#include "kel_cursor_control.h"
-#include "kel_drop_btn_title.h"
-#include "kel_horiz_delay.h"
-#include "kel_horiz_set_view.h"
-#include "kel_toolbar_control.h"
-#include "kel_toolbar_out_btn.h"
-#include "main_screen_parts.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/horizontal/XControl.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
+#include "usr_lib/widget/kel_add_sub_box.h"
+#include "ui/10_3_inch/horiz/kel_analyze.h"
+#include "ui/10_3_inch/toolbar/kel_app_btn.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/horiz/kel_horiz_delay.h"
+#include "ui/10_3_inch/horiz/kel_horiz_set_view.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <array>
 

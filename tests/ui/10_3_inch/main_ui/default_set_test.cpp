@@ -1,12 +1,12 @@
 // The default-setup window and procedure: the toggle, the buttons shown outside and inside
 // factory mode, the steps in their order with the defaults loaded before them, the crash
 // dumps removed without a shell, and factory mode left only after everything is on disk.
-#include "cell_factory.h"
-#include "cell_hooks.h"
-#include "default_setup.h"
-#include "kel_btn.h"
-#include "kel_default_set.h"
-#include "window_fixture.h"
+#include "data/sys_param/cell_factory.h"
+#include "data/sys_param/cell_hooks.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/main_ui/kel_default_set.h"
+#include "tests/usr_lib/widget/window_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,15 +1,15 @@
 // The FFT page: spectrum tab (frequency window, length, waterfall, slice) and the traces and
 // markers tab.
-#include "fft_ui_rig.h"
-#include "kel_ch_scale.h"
-#include "kel_ch_zero_pos.h"
-#include "kel_marklist_result.h"
-#include "kel_math_fft.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "kel_tabview.h"
-#include "mono_clock.h"
+#include "tests/ui/10_3_inch/math/fft_ui_rig.h"
+#include "ui/10_3_inch/channel/kel_ch_scale.h"
+#include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
+#include "ui/10_3_inch/math/kel_marklist_result.h"
+#include "ui/10_3_inch/math/kel_math_fft.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "platform/mono_clock.h"
 
 #include <memory>
 

@@ -2,21 +2,21 @@
 // The FFT windows on the simulated board's core with the math and FFT layers stacked as the
 // start-up stacks them (math_sim_board), on the channel UI rig's fresh UI per test. FFT1..FFT4
 // are put back to their defaults and off, CH1 on, the acquisition running.
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "FFTControl.h"
-#include "MathControl.h"
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "TriggerControl.h"
-#include "YControl.h"
-#include "channel_ui_rig.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_key_line_edit.h"
-#include "kel_knob_box.h"
-#include "math_sim_board.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "plugins/math/FFTControl.h"
+#include "plugins/math/MathControl.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "tests/plugins/math/math_sim_board.h"
 
 #include <algorithm>
 #include <cstring>

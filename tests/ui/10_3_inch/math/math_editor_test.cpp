@@ -1,14 +1,14 @@
 // The expression editor and the advanced math page: tokens from the key matrices, the token
 // cursor, the grammar check on OK and the hand-over of a correct text to the page.
-#include "MathControl.h"
-#include "fft_ui_rig.h"
-#include "kel_btn.h"
-#include "kel_line_edit_box.h"
-#include "kel_math_adv_edit.h"
-#include "kel_math_advance.h"
-#include "kel_matrix_btns.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_box.h"
+#include "plugins/math/MathControl.h"
+#include "tests/ui/10_3_inch/math/fft_ui_rig.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_line_edit_box.h"
+#include "ui/10_3_inch/math/kel_math_adv_edit.h"
+#include "ui/10_3_inch/math/kel_math_advance.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_box.h"
 
 #include <cstring>
 #include <string>

@@ -1,13 +1,13 @@
 // MATH_SET and the MATH1 tile on the memory display: a few pixels that show the window's title
 // bar, the checked channel button's picture and the tile's frame in MATH1's colour, so that a
 // layout or picture regression shows.
-#include "MathControl.h"
-#include "fft_ui_rig.h"
-#include "kel_ch_state_math.h"
-#include "kel_math_set.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "lv_port_disp.h"
+#include "plugins/math/MathControl.h"
+#include "tests/ui/10_3_inch/math/fft_ui_rig.h"
+#include "ui/10_3_inch/math/kel_ch_state_math.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
 
 #include <cstdlib>
 

@@ -1,15 +1,15 @@
 // The "MATH_SET" window with its basic-operation and filter pages, and the math tiles' taps.
-#include "ChannelOrder.h"
-#include "MathControl.h"
-#include "fft_ui_rig.h"
-#include "kel_ch_state_math.h"
-#include "kel_checkbox.h"
-#include "kel_math_basic.h"
-#include "kel_math_filter.h"
-#include "kel_math_set.h"
-#include "kel_obj_sample.h"
-#include "kel_one_check_btns.h"
-#include "window_services.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "plugins/math/MathControl.h"
+#include "tests/ui/10_3_inch/math/fft_ui_rig.h"
+#include "ui/10_3_inch/math/kel_ch_state_math.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "ui/10_3_inch/math/kel_math_basic.h"
+#include "ui/10_3_inch/math/kel_math_filter.h"
+#include "ui/10_3_inch/math/kel_math_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/window_services.h"
 
 #include <string>
 

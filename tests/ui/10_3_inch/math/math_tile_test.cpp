@@ -1,13 +1,13 @@
 // The math channel tiles: the operation summary, the expression warning, the scale with the
 // expression's unit, the filter cut-offs across timebase changes and the look.
-#include "MathControl.h"
-#include "XControl.h"
-#include "dialog_content.h"
-#include "fft_ui_rig.h"
-#include "kel_ch_state_math.h"
-#include "kel_label.h"
-#include "kel_obj_sample.h"
-#include "x_scale_table.h"
+#include "plugins/math/MathControl.h"
+#include "core/horizontal/XControl.h"
+#include "utils/language/dialog_content.h"
+#include "tests/ui/10_3_inch/math/fft_ui_rig.h"
+#include "ui/10_3_inch/math/kel_ch_state_math.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,20 +6,20 @@
 #include <regex>
 #include <string>
 
-#include "HotplugCheck.h"
-#include "YControl.h"
-#include "kel_btn.h"
-#include "kel_drop_btn.h"
-#include "kel_meas_add.h"
-#include "kel_meas_add_btns.h"
-#include "kel_meas_app.h"
-#include "kel_tabview.h"
-#include "acquire_run_control.h"
-#include "meas_app_links.h"
-#include "meas_control_links.h"
-#include "meas_meter_fixture.h"
-#include "test_hooks.h"
-#include "meas_source_names.h"
+#include "platform/devices/HotplugCheck.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "ui/10_3_inch/meas/kel_meas_add.h"
+#include "ui/10_3_inch/meas/kel_meas_add_btns.h"
+#include "ui/10_3_inch/meas/kel_meas_app.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "core/acquire/acquire_run_control.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "core/measure/meas_control_links.h"
+#include "tests/ui/10_3_inch/meas/meas_meter_fixture.h"
+#include "tests/support/test_hooks.h"
+#include "ui/10_3_inch/meas/meas_source_names.h"
 
 namespace osc::test {
 namespace {

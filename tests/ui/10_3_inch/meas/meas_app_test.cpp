@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_meas_app.h"
-#include "kel_meas_set.h"
-#include "language_keyed_texts.h"
-#include "meas_app_links.h"
-#include "meas_lib.h"
-#include "meas_ui_fixture.h"
-#include "sys_path.h"
-#include "test_hooks.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/meas/kel_meas_app.h"
+#include "ui/10_3_inch/meas/kel_meas_set.h"
+#include "utils/language/language_keyed_texts.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "meas_lib/meas_lib.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
+#include "platform/sys_path.h"
+#include "tests/support/test_hooks.h"
 
 namespace osc::test {
 namespace {

@@ -1,7 +1,7 @@
 // Computing items with the RMS units, unit texts, the per-snapshot work, the blocking
 // measurements of remote control, the trend slot and the thresholds.
-#include "YModel.h"
-#include "meas_control_fixture.h"
+#include "core/vertical/YModel.h"
+#include "tests/ui/10_3_inch/meas/meas_control_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -2,17 +2,17 @@
 // A fresh measurement control per test over an empty cell registry, a private runtime root and
 // a private measurement-library instance whose sources are flat records; the engine and side
 // links start empty (no readouts, no power analysis, no cursor).
-#include "PromptManager.h"
-#include "YControl.h"
-#include "kel_meas_control.h"
-#include "meas_control_links.h"
-#include "meas_engine.h"
-#include "meas_lib.h"
-#include "meas_lib_sources.h"
-#include "mono_clock.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "test_hooks.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "core/measure/kel_meas_control.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
+#include "tests/ui/10_3_inch/meas/meas_lib_sources.h"
+#include "platform/mono_clock.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>
 #include <memory>

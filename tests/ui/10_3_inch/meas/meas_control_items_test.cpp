@@ -1,8 +1,8 @@
 // The displayed items: capacity with the readouts, adding and removing, the cells that mirror
 // the list, the rebuild after a settings load, the display interlock and the statistics
 // settings.
-#include "LanguagePromptMessage.h"
-#include "meas_control_fixture.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "tests/ui/10_3_inch/meas/meas_control_fixture.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The cells as stored instruments hold them (names, EEPROM addresses), a restart through the
 // real cells and the simulated EEPROM, and the joins to the channel-view reset and the
 // waveform windows.
-#include "AcqCoreProvider.h"
-#include "ChannelOrder.h"
-#include "DataCellBase.h"
-#include "MeasCoreProvider.h"
-#include "SimI2cTransport.h"
-#include "dev_eeprom.h"
-#include "eeprom_region.h"
-#include "i2c_transport.h"
-#include "kel_wave_dock_win.h"
-#include "meas_control_fixture.h"
-#include "meas_wiring.h"
+#include "core/hardware/AcqCoreProvider.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "data/sys_param/DataCellBase.h"
+#include "core/measure/MeasCoreProvider.h"
+#include "sim/eeprom/SimI2cTransport.h"
+#include "data/sys_param/dev_eeprom.h"
+#include "data/sys_param/eeprom_region.h"
+#include "platform/i2c_transport.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "tests/ui/10_3_inch/meas/meas_control_fixture.h"
+#include "ui/10_3_inch/meas/meas_wiring.h"
 
 #include <cstdio>
 #include <cstdlib>

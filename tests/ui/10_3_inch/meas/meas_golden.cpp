@@ -1,12 +1,12 @@
-#include "meas_golden.h"
+#include "tests/ui/10_3_inch/meas/meas_golden.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 #include <cstdlib>
 
-#include "lvgl.h"
-#include "tk_mem_disp.h"
+#include "toolkit/lvgl.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace {
 

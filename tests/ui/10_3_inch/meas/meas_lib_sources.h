@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "meas_engine.h"
-#include "meas_lib.h"
+#include "core/measure/meas_engine.h"
+#include "meas_lib/meas_lib.h"
 
 namespace osc::test {
 

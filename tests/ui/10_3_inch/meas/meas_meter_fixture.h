@@ -6,21 +6,21 @@
 #include <cmath>
 #include <functional>
 
-#include "SimBoardSignals.h"
-#include "SimCounter.h"
-#include "SimVoltmeter.h"
-#include "TriggerControl.h"
-#include "counter_links.h"
-#include "dvm_links.h"
-#include "hw_test_rig.h"
-#include "kel_counter_control.h"
-#include "kel_counter_set.h"
-#include "kel_drop_btn_title.h"
-#include "kel_dvm_control.h"
-#include "kel_dvm_set.h"
-#include "kel_one_check_box.h"
-#include "kel_one_check_btns.h"
-#include "meas_ui_fixture.h"
+#include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimCounter.h"
+#include "sim/fpga/SimVoltmeter.h"
+#include "core/trigger/TriggerControl.h"
+#include "plugins/counter/counter_links.h"
+#include "plugins/dvm/dvm_links.h"
+#include "tests/core/hardware/hw_test_rig.h"
+#include "plugins/counter/kel_counter_control.h"
+#include "ui/10_3_inch/meas/kel_counter_set.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "ui/10_3_inch/meas/kel_dvm_set.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {
 

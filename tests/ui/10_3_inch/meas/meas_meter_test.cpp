@@ -5,22 +5,22 @@
 #include <memory>
 #include <string>
 
-#include "YControl.h"
-#include "kel_btn.h"
-#include "kel_counter_unit.h"
-#include "kel_dvm_unit.h"
-#include "kel_knob_box.h"
-#include "kel_label.h"
-#include "kel_meas_app.h"
-#include "main_screen_parts.h"
-#include "meas_app_links.h"
-#include "meas_windows.h"
-#include "kel_spinbox_copy.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_stati_histogram.h"
-#include "kel_stati_trend.h"
-#include "kel_switch.h"
-#include "meas_meter_fixture.h"
+#include "core/vertical/YControl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/meas/kel_counter_unit.h"
+#include "ui/10_3_inch/meas/kel_dvm_unit.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/meas/kel_meas_app.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "ui/10_3_inch/meas/meas_windows.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "tests/ui/10_3_inch/meas/meas_meter_fixture.h"
 
 namespace osc::test {
 namespace {

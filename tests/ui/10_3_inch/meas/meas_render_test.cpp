@@ -5,20 +5,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "kel_img.h"
-#include "kel_meas_app.h"
-#include "kel_meas_set.h"
-#include "kel_meas_set_item.h"
-#include "kel_meas_set_item_rms_unit.h"
-#include "kel_meas_unit_base.h"
-#include "kel_stati_histogram.h"
-#include "kel_stati_histogram_win.h"
-#include "kel_stati_trend.h"
-#include "kel_stati_trend_win.h"
-#include "kel_tabview.h"
-#include "meas_ui_fixture.h"
-#include "mono_clock.h"
-#include "tk_mem_disp.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/meas/kel_meas_app.h"
+#include "ui/10_3_inch/meas/kel_meas_set.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
+#include "ui/10_3_inch/meas/kel_meas_unit_base.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "ui/10_3_inch/meas/kel_stati_trend_win.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
+#include "platform/mono_clock.h"
+#include "toolkit/tk_mem_disp.h"
 
 namespace osc::test {
 namespace {

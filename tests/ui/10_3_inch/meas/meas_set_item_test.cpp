@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_meas_cell_check_box.h"
-#include "kel_meas_cell_spinbox.h"
-#include "kel_meas_set_item.h"
-#include "kel_meas_set_item_rms_unit.h"
-#include "kel_one_check_btns.h"
-#include "kel_spinbox_copy.h"
-#include "meas_ui_fixture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_check_box.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "kel_btn.h"
-#include "kel_checkbox.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_meas_cell_check_box.h"
-#include "kel_meas_cell_spinbox.h"
-#include "kel_meas_set.h"
-#include "kel_meas_set_item.h"
-#include "kel_meas_set_item_rms_unit.h"
-#include "kel_meas_set_threshold_percent.h"
-#include "kel_meas_set_threshold_value.h"
-#include "kel_one_check_btns.h"
-#include "kel_spinbox_copy.h"
-#include "kel_switch.h"
-#include "kel_tabview.h"
-#include "meas_ui_fixture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_check_box.h"
+#include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
+#include "ui/10_3_inch/meas/kel_meas_set.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item.h"
+#include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
+#include "ui/10_3_inch/meas/kel_meas_set_threshold_percent.h"
+#include "ui/10_3_inch/meas/kel_meas_set_threshold_value.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {
 namespace {

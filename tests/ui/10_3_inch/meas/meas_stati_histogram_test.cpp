@@ -5,12 +5,12 @@
 #include <map>
 #include <string>
 
-#include "kel_img_data.h"
-#include "kel_label.h"
-#include "kel_stati_histogram.h"
-#include "kel_stati_histogram_win.h"
-#include "meas_golden.h"
-#include "meas_ui_fixture.h"
+#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
+#include "tests/ui/10_3_inch/meas/meas_golden.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -4,13 +4,13 @@
 #include <climits>
 #include <string>
 
-#include "kel_label.h"
-#include "kel_line.h"
-#include "kel_meas_unit_base.h"
-#include "kel_stati_trend.h"
-#include "kel_stati_trend_win.h"
-#include "meas_ui_fixture.h"
-#include "mono_clock.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "thirdpart/lvgl_interface/kel_line.h"
+#include "ui/10_3_inch/meas/kel_meas_unit_base.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "ui/10_3_inch/meas/kel_stati_trend_win.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
+#include "platform/mono_clock.h"
 
 namespace osc::test {
 namespace {

@@ -3,10 +3,10 @@
 // unit following an open box.
 #include <string>
 
-#include "kel_label.h"
-#include "kel_meas_set_threshold_percent.h"
-#include "kel_meas_set_threshold_value.h"
-#include "meas_ui_fixture.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/meas/kel_meas_set_threshold_percent.h"
+#include "ui/10_3_inch/meas/kel_meas_set_threshold_value.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "YControl.h"
-#include "global_mutexes.h"
-#include "named_lock.h"
-#include "kel_custom_events.h"
-#include "kel_key_line_edit.h"
-#include "kel_knob_box.h"
-#include "kel_label.h"
-#include "kel_meas_control.h"
-#include "kel_obj_sample.h"
-#include "kel_window.h"
-#include "knob_keys.h"
-#include "meas_control_links.h"
-#include "meas_engine.h"
-#include "value_widget_fixture.h"
-#include "window_services.h"
-#include "y_scale_table.h"
+#include "core/vertical/YControl.h"
+#include "base/global_mutexes.h"
+#include "base/named_lock.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/measure/kel_meas_control.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_window.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "usr_lib/widget/window_services.h"
+#include "core/vertical/y_scale_table.h"
 
 namespace osc::test {
 

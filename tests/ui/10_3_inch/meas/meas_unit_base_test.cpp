@@ -3,11 +3,11 @@
 #include <mutex>
 #include <string>
 
-#include "kel_label.h"
-#include "kel_meas_unit_base.h"
-#include "kel_stati_histogram.h"
-#include "kel_stati_trend.h"
-#include "meas_ui_fixture.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/meas/kel_meas_unit_base.h"
+#include "ui/10_3_inch/meas/kel_stati_histogram.h"
+#include "ui/10_3_inch/meas/kel_stati_trend.h"
+#include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {
 namespace {

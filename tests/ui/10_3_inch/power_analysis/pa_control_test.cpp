@@ -1,7 +1,7 @@
 // The settings model's ranges and storage, and the control's rules: source exchange, the
 // switch and type resets, window flags, SOA axes and limits, the info record and the texts.
-#include "DataCellIO.h"
-#include "pa_rig.h"
+#include "data/sys_param/DataCellIO.h"
+#include "tests/ui/10_3_inch/power_analysis/pa_rig.h"
 
 #include <cstring>
 #include <string>

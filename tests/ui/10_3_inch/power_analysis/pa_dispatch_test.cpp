@@ -1,9 +1,9 @@
 // The computation of each measurement cycle on sources loaded into a fresh measurement
 // library: each type calls its computation with the settings' arguments (the table equals
 // a direct call's), and the harmonics record counts its runs.
-#include "meas_engine.h"
-#include "meas_fixture.h"
-#include "pa_rig.h"
+#include "core/measure/meas_engine.h"
+#include "tests/meas_lib/meas_fixture.h"
+#include "tests/ui/10_3_inch/power_analysis/pa_rig.h"
 
 #include <cmath>
 #include <cstring>

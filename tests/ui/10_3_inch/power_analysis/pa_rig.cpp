@@ -1,4 +1,4 @@
-#include "pa_rig.h"
+#include "tests/ui/10_3_inch/power_analysis/pa_rig.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 // The per-type set-ups, the power-analysis auto set and the two guided procedures, read
 // from the calls the control makes on its links.
-#include "pa_rig.h"
+#include "tests/ui/10_3_inch/power_analysis/pa_rig.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The SOA mask file (written, read back by this reader and by python's csv), the mask check,
 // the start-up with and without a file, and the pass/fail counters with their actions.
-#include "pa_rig.h"
+#include "tests/ui/10_3_inch/power_analysis/pa_rig.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // The SOA view drawn from the program's power-analysis joins: the control's axes, mask and
 // sources reach the plot, and each acquisition's verdict reaches the control's counters and,
 // for a failure with "sound" chosen, the buzzer.
-#include "BuzzerControl.h"
-#include "kel_power_analysis_control.h"
-#include "power_analysis_wiring.h"
-#include "sys_param.h"
-#include "temp_root.h"
-#include "wave_fixture.h"
-#include "wave_views.h"
+#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
+#include "data/sys_param/sys_param.h"
+#include "tests/support/temp_root.h"
+#include "tests/core/wave_display/wave_fixture.h"
+#include "core/wave_display/wave_window/wave_views.h"
 
 #include <filesystem>
 

@@ -1,28 +1,28 @@
-#include "pa_ui_rig.h"
+#include "tests/ui/10_3_inch/power_analysis/pa_ui_rig.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "global_mutexes.h"
-#include "kasv_font_manager.h"
-#include "kel_custom_events.h"
-#include "kel_dock_cont.h"
-#include "kel_knob_box.h"
-#include "kel_meas_control.h"
-#include "kel_obj_sample.h"
-#include "kel_power_analysis_file_export_win.h"
-#include "kel_power_analysis_file_import_win.h"
-#include "kel_power_analysis_set.h"
-#include "language_package.h"
-#include "lv_port_disp.h"
-#include "lvgl.h"
-#include "meas_control_links.h"
-#include "sys_param.h"
-#include "tk_mem_disp.h"
-#include "window_services.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "base/global_mutexes.h"
+#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_knob_box.h"
+#include "core/measure/kel_meas_control.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_import_win.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
+#include "utils/language/language_package.h"
+#include "thirdpart/lvgl/port/lv_port_disp.h"
+#include "toolkit/lvgl.h"
+#include "core/measure/meas_control_links.h"
+#include "data/sys_param/sys_param.h"
+#include "toolkit/tk_mem_disp.h"
+#include "usr_lib/widget/window_services.h"
 
 namespace osc::test {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "kel_drop_btn_title.h"
-#include "kel_obj.h"
-#include "kel_power_analysis_control.h"
-#include "lvgl.h"
-#include "temp_root.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
 
 class kel_knob_box;
 

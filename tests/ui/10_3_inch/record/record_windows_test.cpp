@@ -1,17 +1,17 @@
 // The record window and the replay bar on the memory display: the range entries, the window
 // and bar lifecycle, the maximum that follows the timebase, the replay label and a picture of
 // the window that pngcheck accepts.
-#include "RecordControl.h"
-#include "XControl.h"
-#include "channel_ui_rig.h"
-#include "kel_bar.h"
-#include "kel_btn.h"
-#include "kel_btn_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_label.h"
-#include "kel_wave_record_minimize.h"
-#include "kel_wave_record_set_view.h"
-#include "tk_mem_disp.h"
+#include "plugins/record/RecordControl.h"
+#include "core/horizontal/XControl.h"
+#include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
+#include "usr_lib/widget/kel_bar.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_btn_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/record/kel_wave_record_minimize.h"
+#include "ui/10_3_inch/record/kel_wave_record_set_view.h"
+#include "toolkit/tk_mem_disp.h"
 
 #include <cstdlib>
 #include <string>

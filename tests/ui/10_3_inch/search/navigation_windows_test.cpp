@@ -1,15 +1,15 @@
 // The MARK_SET and NAVIGATION windows and the mark list with its monitor on the memory display.
-#include "DeferredActions.h"
-#include "kel_btn.h"
-#include "kel_event_list_mark.h"
-#include "kel_label.h"
-#include "kel_mark_list_monitor.h"
-#include "kel_mark_set_view.h"
-#include "kel_navigation_set.h"
-#include "kel_obj_sample.h"
-#include "kel_widget.h"
-#include "lvgl.h"
-#include "search_ui_fixture.h"
+#include "core/mso/DeferredActions.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/search/kel_event_list_mark.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/search/kel_mark_list_monitor.h"
+#include "ui/10_3_inch/search/kel_mark_set_view.h"
+#include "ui/10_3_inch/search/kel_navigation_set.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "toolkit/lvgl.h"
+#include "tests/ui/10_3_inch/search/search_ui_fixture.h"
 
 #include <cstdint>
 #include <string>

@@ -2,12 +2,12 @@
 // The search, mark and navigation windows on the memory display: the decode rig with the
 // process's search control, mark list and navigation cells, and the acquisition side answered
 // by the test (run state, scan mode, digital channels, the search tree and the engine reads).
-#include "MarkControl.h"
-#include "decode_ui_fixture.h"
-#include "kel_navigation_control.h"
-#include "kel_search_control.h"
-#include "navigation_event.h"
-#include "search_ui_links.h"
+#include "plugins/navigation/MarkControl.h"
+#include "tests/ui/10_3_inch/decode/decode_ui_fixture.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "plugins/search/kel_search_control.h"
+#include "plugins/navigation/navigation_event.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
 
 #include <memory>
 #include <vector>

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "kel_drop_btn_title.h"
-#include "kel_file_export_win.h"
-#include "kel_file_import_win.h"
-#include "kel_file_system.h"
-#include "kel_label_box.h"
-#include "kel_path_box.h"
-#include "kel_path_edit.h"
-#include "keyboard_fixture.h"
-#include "storage.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/storage/kel_file_export_win.h"
+#include "ui/10_3_inch/storage/kel_file_import_win.h"
+#include "plugins/storage/kel_file_system.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "usr_lib/widget/kel_path_edit.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "plugins/storage/storage.h"
 
 namespace osc::test {
 namespace {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "kel_btn.h"
-#include "kel_img.h"
-#include "kel_img_preview.h"
-#include "kel_label.h"
-#include "keyboard_fixture.h"
-#include "lv_port_picture.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "ui/10_3_inch/storage/kel_img_preview.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "thirdpart/lvgl/port/lv_port_picture.h"
 
 namespace osc::test {
 namespace {

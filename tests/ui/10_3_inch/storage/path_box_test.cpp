@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "kel_drop_btn_title.h"
-#include "kel_file_box.h"
-#include "kel_file_explorer.h"
-#include "kel_file_list.h"
-#include "kel_file_list_title.h"
-#include "kel_key_line_edit.h"
-#include "kel_label.h"
-#include "kel_path_box.h"
-#include "kel_path_edit.h"
-#include "file_chooser.h"
-#include "keyboard_fixture.h"
-#include "storage.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_file_box.h"
+#include "ui/10_3_inch/storage/kel_file_explorer.h"
+#include "usr_lib/widget/kel_file_list.h"
+#include "usr_lib/widget/kel_file_list_title.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_path_box.h"
+#include "usr_lib/widget/kel_path_edit.h"
+#include "usr_lib/widget/file_chooser.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "plugins/storage/storage.h"
 
 namespace osc::test {
 namespace {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "DeferredActions.h"
-#include "YControl.h"
-#include "YLinks.h"
-#include "kel_msgbox.h"
-#include "kel_save_workers.h"
-#include "kel_storage_control.h"
-#include "keyboard_fixture.h"
-#include "main_screen_parts.h"
-#include "setup_jobs.h"
-#include "storage.h"
-#include "sys_param.h"
+#include "core/mso/DeferredActions.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YLinks.h"
+#include "usr_lib/widget/kel_msgbox.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "core/mso/main_screen_parts.h"
+#include "plugins/storage/setup_jobs.h"
+#include "plugins/storage/storage.h"
+#include "data/sys_param/sys_param.h"
 
 namespace osc::test {
 namespace {

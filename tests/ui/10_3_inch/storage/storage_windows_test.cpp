@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "kel_checkbox.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img_save.h"
-#include "kel_path_edit.h"
-#include "kel_save.h"
-#include "kel_save_workers.h"
-#include "kel_setting_load.h"
-#include "kel_storage.h"
-#include "kel_storage_control.h"
-#include "kel_wave_save.h"
-#include "keyboard_fixture.h"
-#include "long_task.h"
-#include "storage.h"
-#include "storage_cell_widgets.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "ui/10_3_inch/storage/kel_img_save.h"
+#include "usr_lib/widget/kel_path_edit.h"
+#include "ui/10_3_inch/storage/kel_save.h"
+#include "ui/10_3_inch/storage/kel_save_workers.h"
+#include "ui/10_3_inch/storage/kel_setting_load.h"
+#include "ui/10_3_inch/storage/kel_storage.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "ui/10_3_inch/storage/kel_wave_save.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "base/long_task.h"
+#include "plugins/storage/storage.h"
+#include "ui/10_3_inch/storage/storage_cell_widgets.h"
 
 namespace osc::test {
 namespace {

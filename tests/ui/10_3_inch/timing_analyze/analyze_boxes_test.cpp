@@ -1,10 +1,10 @@
 // The level and time boxes of the limit pages: one detent at the finest digit, the digit
 // range, and how set_range moves the keyboard limits and default.
-#include "kel_analyze_level.h"
-#include "kel_analyze_time.h"
-#include "kel_spinbox_copy.h"
-#include "knob_keys.h"
-#include "timing_ui_fixture.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {
 namespace {

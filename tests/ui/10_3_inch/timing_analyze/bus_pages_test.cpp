@@ -2,19 +2,19 @@
 // what a line change does with the analysis off, on and running, on with a stopped
 // acquisition; the cross-field rules; greyed boxes; defaults; changes made elsewhere (as a
 // remote command sets a cell) reaching an open page; and renders of every page.
-#include "kel_analyze_level.h"
-#include "kel_analyze_time.h"
-#include "kel_iis_config.h"
-#include "kel_iis_param_setting.h"
-#include "kel_knob_box_unit.h"
-#include "kel_reset_config.h"
-#include "kel_reset_param_setting.h"
-#include "kel_spi_config.h"
-#include "kel_spi_param_setting.h"
-#include "kel_spinbox_copy.h"
-#include "kel_spinbox_copy_title.h"
-#include "kel_switch.h"
-#include "timing_ui_fixture.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
+#include "ui/10_3_inch/timing_analyze/kel_iis_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_iis_param_setting.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "ui/10_3_inch/timing_analyze/kel_reset_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_reset_param_setting.h"
+#include "ui/10_3_inch/timing_analyze/kel_spi_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_spi_param_setting.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -3,17 +3,17 @@
 // while the analysis runs on a stopped acquisition, the level windows, and renders of both.
 #include <cstring>
 
-#include "kel_analyze_hex_box.h"
-#include "kel_analyze_hex_keyboard.h"
-#include "kel_analyze_hex_title.h"
-#include "kel_analyze_level.h"
-#include "kel_buad_mul.h"
-#include "kel_can_config.h"
-#include "kel_can_param_setting.h"
-#include "kel_knob_box_unit.h"
-#include "kel_matrix_btns.h"
-#include "kel_spinbox_copy.h"
-#include "timing_ui_fixture.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_keyboard.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "ui/10_3_inch/timing_analyze/kel_can_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_can_param_setting.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {
 namespace {

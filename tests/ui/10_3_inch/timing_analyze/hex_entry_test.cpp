@@ -6,17 +6,17 @@
 #include <thread>
 #include <string>
 
-#include "PanelLedControl.h"
-#include "SimPanel.h"
-#include "KeyPanel.h"
-#include "kel_analyze_hex_box.h"
-#include "kel_analyze_hex_keyboard.h"
-#include "kel_analyze_hex_textarea.h"
-#include "kel_analyze_hex_title.h"
-#include "kel_cursor_control.h"
-#include "kel_label.h"
-#include "kel_matrix_btns.h"
-#include "timing_ui_fixture.h"
+#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "sim/panel/SimPanel.h"
+#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_keyboard.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_matrix_btns.h"
+#include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -1,16 +1,16 @@
 // The I2C configuration and limits pages over the I2C analyzer's cells: speed presets, what a
 // change does while the analysis is off, on with a stopped acquisition, the address across
 // its two lengths, the cross-field rules of the limits, and renders of both pages.
-#include "kel_analyze_hex_box.h"
-#include "kel_analyze_hex_title.h"
-#include "kel_analyze_level.h"
-#include "kel_analyze_time.h"
-#include "kel_iic_config.h"
-#include "kel_iic_param_setting.h"
-#include "kel_knob_box_unit.h"
-#include "kel_one_check_box.h"
-#include "kel_spinbox_copy.h"
-#include "timing_ui_fixture.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
+#include "ui/10_3_inch/timing_analyze/kel_iic_config.h"
+#include "ui/10_3_inch/timing_analyze/kel_iic_param_setting.h"
+#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -1,18 +1,18 @@
 // A time row of the result list tapped on a held record of the simulated board: the real
 // timebase takes the row's span as its scale and brings the row's middle to the screen centre.
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "ChannelOrder.h"
-#include "HW_TaskManager.h"
-#include "XControl.h"
-#include "mono_clock.h"
-#include "global_mutexes.h"
-#include "kel_analyze_result_list.h"
-#include "kel_cursor_control.h"
-#include "kel_slider_table.h"
-#include "sim_core_board.h"
-#include "timing_ui_fixture.h"
-#include "x_scale_table.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "core/horizontal/XControl.h"
+#include "platform/mono_clock.h"
+#include "base/global_mutexes.h"
+#include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
+#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "usr_lib/widget/kel_slider_table.h"
+#include "tests/support/sim_core_board.h"
+#include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
+#include "core/horizontal/x_scale_table.h"
 
 #include <cmath>
 

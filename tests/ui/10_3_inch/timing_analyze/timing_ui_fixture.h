@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <string>
 
-#include "AcquireControl.h"
-#include "AnalyzeControl.h"
-#include "SPI_Analyzer.h"
-#include "bus_analyzers.h"
-#include "input_records.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_key_line_edit.h"
-#include "lv_label.h"
-#include "lv_txt.h"
-#include "storage.h"
-#include "value_widget_fixture.h"
+#include "core/acquire/AcquireControl.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "plugins/timing_analyze/bus_analyzers.h"
+#include "talvenoxa_bsp/input/input_records.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "toolkit/lv_label.h"
+#include "toolkit/lv_txt.h"
+#include "plugins/storage/storage.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
 
 namespace osc::test {
 

@@ -1,18 +1,18 @@
 // The toolbar, the launcher and the toolbar editor on the simulated board: the stored list and
 // its layout, the area-drawing button that the gesture model may refuse, launches from the
 // launcher, and the editor's ticks, clear, default and drag.
-#include "AcquireControl.h"
-#include "GestureAimModel.h"
-#include "app_table.h"
-#include "channel_ui_rig.h"
-#include "kel_app_btn.h"
-#include "kel_apps.h"
-#include "kel_shortcut_tool.h"
-#include "kel_toolbar_control.h"
-#include "kel_toolbar_edit_win.h"
-#include "kel_toolbar_out_btn.h"
-#include "kel_top_bar.h"
-#include "main_screen_parts.h"
+#include "core/acquire/AcquireControl.h"
+#include "utils/language/GestureAimModel.h"
+#include "ui/10_3_inch/toolbar/app_table.h"
+#include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
+#include "ui/10_3_inch/toolbar/kel_app_btn.h"
+#include "ui/10_3_inch/toolbar/kel_apps.h"
+#include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_edit_win.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
+#include "ui/10_3_inch/main_ui/kel_top_bar.h"
+#include "core/mso/main_screen_parts.h"
 
 #include <array>
 #include <filesystem>

@@ -2,20 +2,20 @@
 // acquisition status and the roll mode, a touch stops or runs, the wheel over the timebase
 // button steps the selected channel's timebase, the acquisition button shows the depth and rate
 // (or the product's configured texts) and the trigger button the trigger's type and source.
-#include "AcquireControl.h"
-#include "AcquireSystem.h"
-#include "Assistant.h"
-#include "PrivateConfig.h"
-#include "TriggerControl.h"
-#include "XControl.h"
-#include "channel_ui_rig.h"
-#include "kel_A.h"
-#include "kel_H.h"
-#include "kel_T.h"
-#include "kel_acq_state.h"
-#include "kel_label.h"
-#include "main_screen_parts.h"
-#include "kel_mouse_scroll.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "usr_lib/Assistant.h"
+#include "runtime_utils/PrivateConfig.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/horizontal/XControl.h"
+#include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
+#include "ui/10_3_inch/top_bar/kel_A.h"
+#include "ui/10_3_inch/top_bar/kel_H.h"
+#include "ui/10_3_inch/top_bar/kel_T.h"
+#include "ui/10_3_inch/top_bar/kel_acq_state.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 
 #include <map>
 #include <string>

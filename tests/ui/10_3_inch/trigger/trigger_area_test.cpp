@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
-#include "YControl.h"
-#include "YModel.h"
-#include "kel_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_line.h"
-#include "kel_trigger_area_bodder.h"
-#include "kel_trigger_area_draw.h"
-#include "kel_trigger_area_menu.h"
-#include "kel_trigger_area_set.h"
-#include "trigger_area_geometry.h"
-#include "trigger_ui_fixture.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_line.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_menu.h"
+#include "ui/10_3_inch/trigger/kel_trigger_area_set.h"
+#include "ui/10_3_inch/trigger/trigger_area_geometry.h"
+#include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 TriggerLevelLinks trigger_core_links(YControl* y, XControl* x);
 

@@ -3,18 +3,18 @@
 // written mask first, and cells written elsewhere.
 #include <thread>
 
-#include "kel_buad_mul.h"
-#include "kel_hex_box.h"
-#include "kel_hex_box_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "kel_trigger_arinc429.h"
-#include "kel_trigger_can.h"
-#include "kel_trigger_can_fd.h"
-#include "kel_trigger_can_xl.h"
-#include "kel_trigger_lin.h"
-#include "trigger_ui_fixture.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "usr_lib/widget/kel_hex_box.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "ui/10_3_inch/trigger/kel_trigger_arinc429.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can_fd.h"
+#include "ui/10_3_inch/trigger/kel_trigger_can_xl.h"
+#include "ui/10_3_inch/trigger/kel_trigger_lin.h"
+#include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -3,21 +3,21 @@
 // UART view's own unbinding.
 #include <algorithm>
 
-#include "DataCellBase.h"
-#include "kel_btn.h"
-#include "kel_buad_mul.h"
-#include "kel_hex_box.h"
-#include "kel_hex_box_title.h"
-#include "kel_knob_box_num.h"
-#include "kel_one_check_box.h"
-#include "kel_one_check_btns.h"
-#include "kel_spinbox_time.h"
-#include "kel_trigger_sent.h"
-#include "kel_trigger_source.h"
-#include "kel_trigger_spi.h"
-#include "kel_trigger_uart.h"
-#include "kel_trigger_video.h"
-#include "trigger_ui_fixture.h"
+#include "data/sys_param/DataCellBase.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/trigger/kel_buad_mul.h"
+#include "usr_lib/widget/kel_hex_box.h"
+#include "usr_lib/widget/kel_hex_box_title.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_trigger_sent.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "ui/10_3_inch/trigger/kel_trigger_spi.h"
+#include "ui/10_3_inch/trigger/kel_trigger_uart.h"
+#include "ui/10_3_inch/trigger/kel_trigger_video.h"
+#include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {
 namespace {

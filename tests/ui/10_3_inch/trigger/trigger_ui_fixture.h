@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "TriggerControl.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_key_line_edit.h"
-#include "kel_obj_sample.h"
-#include "kel_trigger_set_view.h"
-#include "logic_analyzer_links.h"
-#include "trigger_views.h"
-#include "value_widget_fixture.h"
+#include "core/trigger/TriggerControl.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "usr_lib/widget/kel_key_line_edit.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
+#include "usr_lib/widget/logic_analyzer_links.h"
+#include "ui/10_3_inch/trigger/trigger_views.h"
+#include "tests/usr_lib/widget/value_widget_fixture.h"
 
 namespace osc::test {
 

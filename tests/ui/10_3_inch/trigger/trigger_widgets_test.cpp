@@ -4,16 +4,16 @@
 #include <cstring>
 #include <string>
 
-#include "kel_drop_btn.h"
-#include "kel_label.h"
-#include "kel_spinbox_copy.h"
-#include "kel_spinbox_time.h"
-#include "kel_trigger_polarity.h"
-#include "kel_trigger_slew_rate.h"
-#include "kel_trigger_source.h"
-#include "kel_trigger_time_width.h"
-#include "knob_keys.h"
-#include "trigger_ui_fixture.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "ui/10_3_inch/trigger/kel_trigger_polarity.h"
+#include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
+#include "ui/10_3_inch/trigger/kel_trigger_source.h"
+#include "ui/10_3_inch/trigger/kel_trigger_time_width.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -7,21 +7,21 @@
 #include <string>
 #include <thread>
 
-#include "kel_checkbox.h"
-#include "kel_label.h"
-#include "kel_main_dock_win.h"
-#include "kel_spinbox_copy.h"
-#include "kel_drop_btn.h"
-#include "kel_one_check_box.h"
-#include "kel_slider.h"
-#include "kel_spinbox_time.h"
-#include "kel_switch.h"
-#include "kel_top_bar.h"
-#include "kel_trigger_conf_base.h"
-#include "knob_keys.h"
-#include "language_package.h"
-#include "main_screen_parts.h"
-#include "trigger_ui_fixture.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_slider.h"
+#include "ui/10_3_inch/trigger/kel_spinbox_time.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "ui/10_3_inch/main_ui/kel_top_bar.h"
+#include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
+#include "usr_lib/widget/knob_keys.h"
+#include "utils/language/language_package.h"
+#include "core/mso/main_screen_parts.h"
+#include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <string>
 
-#include "HotplugCheck.h"
-#include "kel_btn.h"
-#include "kel_ip_box.h"
-#include "kel_ip_edit.h"
-#include "kel_knob_box_num.h"
-#include "kel_label.h"
-#include "kel_one_check_box.h"
-#include "kel_switch.h"
-#include "kel_utility_net_pages.h"
-#include "utility_fixture.h"
-#include "utility_network_control.h"
-#include "web_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_ip_box.h"
+#include "usr_lib/widget/kel_ip_edit.h"
+#include "usr_lib/widget/kel_knob_box_num.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "usr_lib/widget/kel_switch.h"
+#include "ui/10_3_inch/utility/kel_utility_net_pages.h"
+#include "tests/ui/10_3_inch/utility/utility_fixture.h"
+#include "platform/devices/utility_network_control.h"
+#include "plugins/web/web_control.h"
 
 namespace osc::test {
 namespace {

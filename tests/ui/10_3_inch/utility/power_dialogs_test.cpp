@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "SimPowerBoard.h"
-#include "eventually.h"
-#include "kel_btn.h"
-#include "kel_factory_restore_dialog_win.h"
-#include "kel_label.h"
-#include "kel_power_on_watch.h"
-#include "kel_powerctl_dialog_win.h"
-#include "kel_screen_test.h"
-#include "keyboard_test_table.h"
-#include "kel_utility_control.h"
-#include "mono_clock.h"
-#include "panel_keys.h"
-#include "power_control.h"
-#include "sys_path.h"
-#include "utility_basic_control.h"
-#include "utility_fixture.h"
+#include "sim/power_board/SimPowerBoard.h"
+#include "tests/support/eventually.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "ui/10_3_inch/utility/kel_power_on_watch.h"
+#include "ui/10_3_inch/utility/kel_powerctl_dialog_win.h"
+#include "ui/10_3_inch/utility/kel_screen_test.h"
+#include "usr_lib/widget/keyboard_test_table.h"
+#include "utils/utility/kel_utility_control.h"
+#include "platform/mono_clock.h"
+#include "base/panel_keys.h"
+#include "utils/power_control.h"
+#include "platform/sys_path.h"
+#include "utils/language/utility_basic_control.h"
+#include "tests/ui/10_3_inch/utility/utility_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -4,21 +4,21 @@
 #include <filesystem>
 #include <string>
 
-#include "stand_ins.h"
-#include "HotplugCheck.h"
-#include "ModeDispatcher.h"
-#include "UdiskCheck.h"
-#include "sim_stick.h"
-#include "kel_btn.h"
-#include "kel_file_box.h"
-#include "kel_label.h"
-#include "kel_msgbox.h"
-#include "kel_storage_control.h"
-#include "kel_system_upgrade.h"
-#include "system_info_control.h"
-#include "upgrade_build.h"
-#include "upgrade_model.h"
-#include "utility_fixture.h"
+#include "tests/support/stand_ins.h"
+#include "platform/devices/HotplugCheck.h"
+#include "core/mso/ModeDispatcher.h"
+#include "platform/devices/UdiskCheck.h"
+#include "tests/support/sim_stick.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_file_box.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_msgbox.h"
+#include "plugins/storage/kel_storage_control.h"
+#include "ui/10_3_inch/storage/kel_system_upgrade.h"
+#include "utils/system_info_control.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "utils/utility/upgrade_model.h"
+#include "tests/ui/10_3_inch/utility/utility_fixture.h"
 
 namespace fs = std::filesystem;
 

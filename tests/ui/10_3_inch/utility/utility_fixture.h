@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "global_mutexes.h"
-#include "keyboard_fixture.h"
-#include "named_lock.h"
-#include "stand_ins.h"
+#include "base/global_mutexes.h"
+#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "base/named_lock.h"
+#include "tests/support/stand_ins.h"
 
 namespace osc::test {
 

@@ -5,22 +5,22 @@
 #include <memory>
 #include <string>
 
-#include "HotplugCheck.h"
-#include "TaskRegistry.h"
-#include "WifiControl.h"
-#include "kel_checkbox.h"
-#include "kel_ip_box.h"
-#include "kel_ip_edit.h"
-#include "kel_indev_wifi.h"
-#include "kel_label.h"
-#include "kel_label_box.h"
-#include "kel_one_check_box.h"
-#include "kel_utility_wifi_set.h"
-#include "kel_wifi_set.h"
-#include "long_task.h"
-#include "mono_clock.h"
-#include "utility_fixture.h"
-#include "utility_network_control.h"
+#include "platform/devices/HotplugCheck.h"
+#include "base/TaskRegistry.h"
+#include "platform/devices/WifiControl.h"
+#include "usr_lib/widget/kel_checkbox.h"
+#include "usr_lib/widget/kel_ip_box.h"
+#include "usr_lib/widget/kel_ip_edit.h"
+#include "platform/devices/kel_indev_wifi.h"
+#include "thirdpart/lvgl_interface/kel_label.h"
+#include "usr_lib/widget/kel_label_box.h"
+#include "usr_lib/widget/kel_one_check_box.h"
+#include "ui/10_3_inch/wifi/kel_utility_wifi_set.h"
+#include "ui/10_3_inch/wifi/kel_wifi_set.h"
+#include "base/long_task.h"
+#include "platform/mono_clock.h"
+#include "tests/ui/10_3_inch/utility/utility_fixture.h"
+#include "platform/devices/utility_network_control.h"
 
 namespace osc::test {
 namespace {

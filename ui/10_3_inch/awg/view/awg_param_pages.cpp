@@ -1,11 +1,11 @@
-#include "kel_awg_param_arb.h"
-#include "kel_awg_param_base.h"
-#include "kel_awg_param_dc.h"
-#include "kel_awg_param_noise.h"
-#include "kel_awg_param_pulse.h"
-#include "kel_awg_param_ramp.h"
-#include "kel_awg_param_sine.h"
-#include "kel_awg_param_square.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_arb.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_dc.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_noise.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_pulse.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_ramp.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_sine.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_square.h"
 
 kel_awg_param_base* make_awg_param_page(kel_obj* parent, uint8_t channel, int base_wave) {
     switch (base_wave) {

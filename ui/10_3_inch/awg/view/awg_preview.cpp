@@ -1,14 +1,14 @@
-#include "awg_preview.h"
+#include "ui/10_3_inch/awg/view/awg_preview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "arb_file.h"
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "wave_samples.h"
+#include "runtime_utils/arb_file.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "runtime_utils/wave_samples.h"
 
 namespace {
 constexpr int kMaxSamples = 4096;

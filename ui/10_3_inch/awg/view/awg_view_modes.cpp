@@ -1,8 +1,8 @@
-#include "awg_view_modes.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
 
-#include "kel_btn.h"
-#include "kel_one_check_btns.h"
-#include "language_keyed_texts.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "utils/language/language_keyed_texts.h"
 
 awg_view_modes& awg_modes() {
     static awg_view_modes m;

@@ -1,14 +1,14 @@
-#include "kel_arb_file_explorer.h"
+#include "ui/10_3_inch/awg/view/kel_arb_file_explorer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "arb_file.h"
-#include "awg_preview.h"
-#include "kel_img.h"
-#include "kel_obj_sample.h"
-#include "kel_wave_plotter.h"
-#include "lvgl.h"
+#include "runtime_utils/arb_file.h"
+#include "ui/10_3_inch/awg/view/awg_preview.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "usr_lib/widget/kel_wave_plotter.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kArbRoot = "/run/media/mmcblk0p7/oscillograph/arbdir";

@@ -5,7 +5,7 @@
 // window's VALUE_CHANGED event and closes it.
 #include <vector>
 
-#include "kel_file_explorer.h"
+#include "ui/10_3_inch/storage/kel_file_explorer.h"
 
 class kel_wave_plotter;
 

@@ -1,15 +1,15 @@
-#include "kel_awg_amp.h"
+#include "ui/10_3_inch/awg/view/kel_awg_amp.h"
 
 #include <cstring>
 #include <string>
 
-#include "Assistant.h"
-#include "awg_indicators.h"
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "kel_custom_events.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "usr_lib/Assistant.h"
+#include "ui/10_3_inch/awg/view/awg_indicators.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint8_t kGroupVpp = 7, kGroupVrms = 9, kGroupDbm = 8;

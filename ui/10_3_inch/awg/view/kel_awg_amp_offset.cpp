@@ -1,18 +1,18 @@
-#include "kel_awg_amp_offset.h"
+#include "ui/10_3_inch/awg/view/kel_awg_amp_offset.h"
 
 #include <cstdio>
 
-#include "awg_model.h"
-#include "awg_view_modes.h"
-#include "kel_awg_amp.h"
-#include "kel_awg_level.h"
-#include "kel_awg_offset.h"
-#include "kel_awg_param_sel_ind.h"
-#include "kel_awg_set_contr.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
+#include "ui/10_3_inch/awg/view/kel_awg_amp.h"
+#include "ui/10_3_inch/awg/view/kel_awg_level.h"
+#include "ui/10_3_inch/awg/view/kel_awg_offset.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_sel_ind.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 kel_awg_amp_offset::kel_awg_amp_offset(kel_obj* parent, uint8_t ch) : kel_widget(parent), channel(ch) {
     if (!obj)

@@ -1,14 +1,14 @@
-#include "kel_awg_duty.h"
+#include "ui/10_3_inch/awg/view/kel_awg_duty.h"
 
-#include "awg_model.h"
-#include "awg_view_modes.h"
-#include "kel_awg_set_contr.h"
-#include "kel_awg_param_sel_ind.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_spinbox_copy.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_sel_ind.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr uint8_t kGroupPercent = 10, kGroupTime = 2;

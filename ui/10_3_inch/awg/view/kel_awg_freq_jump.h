@@ -1,6 +1,6 @@
 #pragma once
 // The FSK hop frequency of a generator channel; its keyboard maximum follows the base wave.
-#include "kel_awg_value_editor.h"
+#include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
 
 class kel_awg_freq_jump : public kel_awg_value_editor {
   public:

@@ -1,6 +1,6 @@
 #pragma once
 // The FM deviation of a generator channel; its keyboard maximum follows the carrier.
-#include "kel_awg_value_editor.h"
+#include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
 
 class kel_awg_freq_offset : public kel_awg_value_editor {
   public:

@@ -1,6 +1,6 @@
 #pragma once
 // The AM depth of a generator channel, in percent.
-#include "kel_awg_value_editor.h"
+#include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
 
 class kel_awg_mod_depth : public kel_awg_value_editor {
   public:

@@ -1,7 +1,7 @@
-#include "kel_awg_mod_freq.h"
+#include "ui/10_3_inch/awg/view/kel_awg_mod_freq.h"
 
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
 namespace {
 awg_value_spec spec_of(const char* caption) {

@@ -1,6 +1,6 @@
 #pragma once
 // The modulating frequency (or keying rate) of a generator channel.
-#include "kel_awg_value_editor.h"
+#include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
 
 class kel_awg_mod_freq : public kel_awg_value_editor {
   public:

@@ -1,16 +1,16 @@
-#include "kel_awg_mod_wave.h"
+#include "ui/10_3_inch/awg/view/kel_awg_mod_wave.h"
 
-#include "awg_model.h"
-#include "awg_view_modes.h"
-#include "kel_arb_file_explorer.h"
-#include "kel_awg_set_contr.h"
-#include "kel_obj_sample.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_one_check_btns.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
+#include "ui/10_3_inch/awg/view/kel_arb_file_explorer.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr const char* kWaveKeys[] = {"TI_Sine_Name", "TI_Square_Name", "TI_Mod_UpRamp",

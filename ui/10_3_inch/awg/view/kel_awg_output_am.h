@@ -1,7 +1,7 @@
 #pragma once
 // The AM output's page: the carrier tab, the modulation tab, and beside the preview the
 // envelope of the modulated wave while the modulation tab is shown.
-#include "kel_awg_output_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 
 class kel_wave_plotter;
 class kel_awg_mod_wave;

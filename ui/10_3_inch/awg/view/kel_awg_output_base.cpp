@@ -1,19 +1,19 @@
-#include "kel_awg_output_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 
 #include <algorithm>
 
-#include "awg_model.h"
-#include "awg_preview.h"
-#include "kel_awg_param_base.h"
-#include "kel_awg_set_contr.h"
-#include "kel_custom_events.h"
-#include "kel_drop_btn.h"
-#include "kel_drop_btn_title.h"
-#include "kel_img.h"
-#include "kel_tabview.h"
-#include "kel_wave_plotter.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_preview.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_base.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_drop_btn.h"
+#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "usr_lib/widget/kel_wave_plotter.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 kel_wave_plotter* awg_preview_plotter = nullptr;
 kel_img* awg_indicator = nullptr;

@@ -1,4 +1,4 @@
-#include "kel_awg_output_conti.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_conti.h"
 
 kel_awg_output_conti::kel_awg_output_conti(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
     if (!obj)

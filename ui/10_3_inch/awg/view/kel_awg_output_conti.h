@@ -1,6 +1,6 @@
 #pragma once
 // The continuous output's page: the carrier tab only.
-#include "kel_awg_output_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 
 class kel_awg_output_conti : public kel_awg_output_base {
   public:

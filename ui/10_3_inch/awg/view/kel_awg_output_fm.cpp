@@ -1,14 +1,14 @@
-#include "kel_awg_output_fm.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_fm.h"
 
-#include "awg_model.h"
-#include "awg_preview.h"
-#include "kel_awg_set_contr.h"
-#include "kel_awg_freq_offset.h"
-#include "kel_awg_mod_freq.h"
-#include "kel_awg_mod_wave.h"
-#include "kel_custom_events.h"
-#include "kel_tabview.h"
-#include "kel_wave_plotter.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_preview.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "ui/10_3_inch/awg/view/kel_awg_freq_offset.h"
+#include "ui/10_3_inch/awg/view/kel_awg_mod_freq.h"
+#include "ui/10_3_inch/awg/view/kel_awg_mod_wave.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "usr_lib/widget/kel_wave_plotter.h"
 
 kel_awg_output_fm::kel_awg_output_fm(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
     if (!obj)

@@ -1,7 +1,7 @@
 #pragma once
 // The FM output's page: the carrier tab and the modulation tab; its preview accumulates the
 // carrier's phase at the modulated frequency.
-#include "kel_awg_output_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 
 class kel_awg_mod_wave;
 class kel_awg_mod_freq;

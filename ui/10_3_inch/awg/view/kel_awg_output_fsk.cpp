@@ -1,12 +1,12 @@
-#include "kel_awg_output_fsk.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_fsk.h"
 
-#include "awg_model.h"
-#include "awg_preview.h"
-#include "kel_awg_set_contr.h"
-#include "kel_awg_freq_jump.h"
-#include "kel_awg_mod_freq.h"
-#include "kel_tabview.h"
-#include "kel_wave_plotter.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_preview.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "ui/10_3_inch/awg/view/kel_awg_freq_jump.h"
+#include "ui/10_3_inch/awg/view/kel_awg_mod_freq.h"
+#include "usr_lib/widget/kel_tabview.h"
+#include "usr_lib/widget/kel_wave_plotter.h"
 
 kel_awg_output_fsk::kel_awg_output_fsk(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
     if (!obj)

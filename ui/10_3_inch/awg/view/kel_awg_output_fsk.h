@@ -1,7 +1,7 @@
 #pragma once
 // The FSK output's page: the carrier tab and the keying tab; the preview alternates between
 // the carrier and the hop frequency.
-#include "kel_awg_output_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 
 class kel_awg_mod_freq;
 class kel_awg_freq_jump;

@@ -1,7 +1,7 @@
 #pragma once
 // The sweep output's page: the carrier tab and the sweep tab; the preview's frequency follows
 // the linear or logarithmic sweep between the start and the stop frequency.
-#include "kel_awg_output_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 
 class kel_awg_sweep_type;
 class kel_awg_start_stop_freq;

@@ -1,16 +1,16 @@
-#include "kel_awg_param_arb.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_arb.h"
 
-#include "awg_model.h"
-#include "awg_view_modes.h"
-#include "console_log.h"
-#include "kel_arb_file_explorer.h"
-#include "kel_awg_output_base.h"
-#include "kel_obj_sample.h"
-#include "lvgl.h"
-#include "kel_awg_set_contr.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_one_check_btns.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
+#include "base/console_log.h"
+#include "ui/10_3_inch/awg/view/kel_arb_file_explorer.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
+#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "toolkit/lvgl.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_one_check_btns.h"
 
 kel_awg_param_arb::kel_awg_param_arb(kel_obj* parent, uint8_t ch) : kel_awg_param_base(parent, ch) {
     if (!obj)

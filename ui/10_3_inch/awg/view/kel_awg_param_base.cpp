@@ -1,13 +1,13 @@
-#include "kel_awg_param_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_base.h"
 
-#include "awg_preview.h"
-#include "kel_awg_amp_offset.h"
-#include "kel_awg_freq.h"
-#include "kel_awg_duty.h"
-#include "kel_awg_phase.h"
-#include "kel_awg_rise_fall_time.h"
-#include "kel_awg_symmetry.h"
-#include "lvgl.h"
+#include "ui/10_3_inch/awg/view/awg_preview.h"
+#include "ui/10_3_inch/awg/view/kel_awg_amp_offset.h"
+#include "ui/10_3_inch/awg/view/kel_awg_freq.h"
+#include "ui/10_3_inch/awg/view/kel_awg_duty.h"
+#include "ui/10_3_inch/awg/view/kel_awg_phase.h"
+#include "ui/10_3_inch/awg/view/kel_awg_rise_fall_time.h"
+#include "ui/10_3_inch/awg/view/kel_awg_symmetry.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kPageWidth = 330;

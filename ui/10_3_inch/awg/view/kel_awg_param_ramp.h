@@ -1,6 +1,6 @@
 #pragma once
 // The ramp page of a generator channel's carrier tab.
-#include "kel_awg_param_base.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_base.h"
 
 class kel_awg_param_ramp : public kel_awg_param_base {
   public:

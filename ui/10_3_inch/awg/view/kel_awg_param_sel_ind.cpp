@@ -1,7 +1,7 @@
-#include "kel_awg_param_sel_ind.h"
+#include "ui/10_3_inch/awg/view/kel_awg_param_sel_ind.h"
 
-#include "kel_btn.h"
-#include "lvgl.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 constexpr int16_t kBarW = 18, kBarH = 2;

@@ -1,19 +1,19 @@
-#include "kel_awg_phase.h"
+#include "ui/10_3_inch/awg/view/kel_awg_phase.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "awg_model.h"
-#include "awg_view_modes.h"
-#include "kel_awg_output_base.h"
-#include "kel_awg_set_contr.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_img.h"
-#include "kel_spinbox_copy.h"
-#include "kel_wave_plotter.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
+#include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "thirdpart/lvgl_interface/kel_img.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "usr_lib/widget/kel_wave_plotter.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 #define AWG_PICTURES "/run/media/mmcblk0p7/oscillograph/picture_suc/awg/"

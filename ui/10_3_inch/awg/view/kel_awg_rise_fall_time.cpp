@@ -1,10 +1,10 @@
-#include "kel_awg_rise_fall_time.h"
+#include "ui/10_3_inch/awg/view/kel_awg_rise_fall_time.h"
 
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "kel_awg_value_editor.h"
-#include "kel_spinbox_copy.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 // One of the two rows: the edge time cell, its setter and its limit object.

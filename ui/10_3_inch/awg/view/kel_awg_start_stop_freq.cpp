@@ -1,8 +1,8 @@
-#include "kel_awg_start_stop_freq.h"
+#include "ui/10_3_inch/awg/view/kel_awg_start_stop_freq.h"
 
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "kel_spinbox_copy.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
 
 namespace {
 awg_value_spec spec_of(int end) {

@@ -1,8 +1,8 @@
-#include "kel_awg_sweep_time.h"
+#include "ui/10_3_inch/awg/view/kel_awg_sweep_time.h"
 
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "kel_spinbox_copy.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
 
 namespace {
 constexpr awg_value_spec kSpec = {"SWEEP_TIME", 15, 2, -3, 2, 0, 1, 500, 0.001};

@@ -1,10 +1,10 @@
-#include "kel_awg_sweep_type.h"
+#include "ui/10_3_inch/awg/view/kel_awg_sweep_type.h"
 
-#include "awg_model.h"
-#include "kel_awg_set_contr.h"
-#include "kel_custom_events.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "plugins/awg/awg_model.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 namespace {
 struct texts {

@@ -1,12 +1,12 @@
-#include "kel_awg_value_editor.h"
+#include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
 
-#include "DataCellBase.h"
-#include "awg_view_modes.h"
-#include "kel_btn.h"
-#include "kel_custom_events.h"
-#include "kel_spinbox_copy.h"
-#include "language_keyed_texts.h"
-#include "lvgl.h"
+#include "data/sys_param/DataCellBase.h"
+#include "ui/10_3_inch/awg/view/awg_view_modes.h"
+#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "utils/language/language_keyed_texts.h"
+#include "toolkit/lvgl.h"
 
 kel_awg_value_editor::kel_awg_value_editor(kel_obj* parent, uint8_t ch, const awg_value_spec& s)
     : kel_widget(parent), channel(ch) {

@@ -1,7 +1,7 @@
 // The generator controller looped back into a scope channel: duty, AM, FSK and the load
 // correction, measured on what the simulated channel acquires.
-#include "awg_control_rig.h"
-#include "sim_scope_bench.h"
+#include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
+#include "tests/support/sim_scope_bench.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "awg_control_rig.h"
+#include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
 
-#include "LanguagePromptMessage.h"
-#include "PromptManager.h"
+#include "utils/language/LanguagePromptMessage.h"
+#include "utils/language/PromptManager.h"
 
 namespace awg_control_test {
 

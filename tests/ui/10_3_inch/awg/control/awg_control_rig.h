@@ -1,9 +1,9 @@
 #pragma once
 // The generator controller on the simulated generator: created once for the test program,
 // every test starting from the cells' defaults and the start-up state.
-#include "awg_model.h"
-#include "awg_rig.h"
-#include "kel_awg_set_contr.h"
+#include "plugins/awg/awg_model.h"
+#include "tests/support/awg_rig.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 // The calibration command that reprograms a channel from its settings, with the controller.
-#include "awg_control_rig.h"
-#include "awg_start.h"
-#include "ka_awg_reg.h"
-#include "special_session.h"
+#include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
+#include "plugins/awg/awg_start.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "tests/plugins/scpi/scpi_cmd/special_session.h"
 
 namespace {
 

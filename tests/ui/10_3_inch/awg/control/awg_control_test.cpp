@@ -1,11 +1,11 @@
 // The generator controller: start-up state, channel-wide operations, carrier and modulation
 // programming, levels and units, arbitrary waves, and the lock under concurrent callers.
-#include "awg_control_rig.h"
+#include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
 
-#include "ka_awg_reg.h"
-#include "lock_order.h"
-#include "sys_path.h"
-#include "wave_samples.h"
+#include "plugins/awg/ka_awg_reg.h"
+#include "base/lock_order.h"
+#include "platform/sys_path.h"
+#include "runtime_utils/wave_samples.h"
 
 #include <gtest/gtest.h>
 

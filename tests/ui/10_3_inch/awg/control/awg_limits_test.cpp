@@ -1,6 +1,6 @@
 // The limit controllers: each setting clamped into the range the channel's other settings
 // leave, the dependent settings kept consistent, the prompts where a clamp is shown.
-#include "awg_control_rig.h"
+#include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
 
 #include <gtest/gtest.h>
 
