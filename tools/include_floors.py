@@ -78,7 +78,10 @@ def source_files(src):
     files = []
     for top, dirs, names in os.walk(src):
         rel = os.path.relpath(top, src)
-        if rel.split(os.sep)[0] in SKIP:
+        first = rel.split(os.sep)[0]
+        # Build folders of any name (build-address of the sanitizer builds, a developer's own)
+        # hold CMake's generated sources, not the program's.
+        if first in SKIP or first.startswith("build") or os.path.exists(os.path.join(src, first, "CMakeCache.txt")):
             dirs[:] = []
             continue
         dirs.sort()
