@@ -34,6 +34,15 @@ def stop(proc, seconds=15):
     return proc.returncode
 
 
+def wait_exit(proc, seconds):
+    """The exit status of a start that is expected to end by itself; stopped (and its status
+    returned) when it is still running after the ceiling."""
+    try:
+        return proc.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return stop(proc)
+
+
 def take_portmapper_turn(src):
     """The portmapper holds one registration per program for its network. A test run by
     private_net.py (as osc_add_e2e's tests are) has a network and a portmapper of its own and

@@ -15,7 +15,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import (lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn,  # noqa: E402
-                         wait_for, wait_started)
+                         wait_exit, wait_for, wait_started)
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -209,11 +209,7 @@ def main():
 
         # A second instance while the first runs.
         second = restart_instrument(BUILD, root, out="second_stdout.txt", err="second_stderr.txt")
-        try:
-            second.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            stop(second)
-        check(second.returncode == 1 and b"Pid:Fail to fcntl F_SETLK" in read(os.path.join(root, "second_stderr.txt")),
+        check(wait_exit(second, 30) == 1 and b"Pid:Fail to fcntl F_SETLK" in read(os.path.join(root, "second_stderr.txt")),
               "second instance refused")
         check(first.poll() is None, "first instance unaffected")
 
