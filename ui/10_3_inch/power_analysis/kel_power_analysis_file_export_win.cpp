@@ -7,6 +7,7 @@
 #include "usr_lib/widget/kel_label_box.h"
 #include "usr_lib/widget/kel_path_box.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/kel_current_harmonics_table_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality_table_win.h"
 #include "toolkit/lvgl.h"
@@ -18,24 +19,14 @@ constexpr int kTextSize = 256;
 
 kel_power_analysis_control& control() { return kel_power_analysis_control::instance(); }
 
-pa_table_finder& harmonics_finder() {
-    static pa_table_finder f = nullptr;
-    return f;
-}
-
 kel_power_analysis_table_base* table_of(std::uint8_t kind) {
     if (kind == kel_power_analysis_file_export_win::kKindPowerQuality)
         return kel_power_quality_table_win::instance();
-    if (kind == kel_power_analysis_file_export_win::kKindHarmonics && harmonics_finder())
-        return harmonics_finder()();
+    if (kind == kel_power_analysis_file_export_win::kKindHarmonics)
+        return kel_current_harmonics_table_win::instance();
     return nullptr;
 }
 } // namespace
-
-void set_pa_export_table_finder(std::uint8_t kind, pa_table_finder finder) {
-    if (kind == kel_power_analysis_file_export_win::kKindHarmonics)
-        harmonics_finder() = finder;
-}
 
 std::vector<kel_power_analysis_file_export_win*>& pa_export_win_list() {
     static std::vector<kel_power_analysis_file_export_win*> v;

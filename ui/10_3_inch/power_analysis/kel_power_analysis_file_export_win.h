@@ -9,8 +9,6 @@
 
 #include "ui/10_3_inch/storage/kel_file_export_win.h"
 
-class kel_power_analysis_table_base;
-
 class kel_power_analysis_file_export_win : public kel_file_export_win {
 public:
     static constexpr std::uint8_t kKindPowerQuality = 0, kKindHarmonics = 1, kKindSoa = 6;
@@ -36,11 +34,6 @@ public:
 private:
     std::uint8_t kind;
 };
-
-// The live table window of an export kind (0 power quality, 1 harmonics); the harmonics table
-// registers its finder here. Null when none is open.
-using pa_table_finder = kel_power_analysis_table_base* (*)();
-void set_pa_export_table_finder(std::uint8_t kind, pa_table_finder finder);
 
 std::vector<kel_power_analysis_file_export_win*>& pa_export_win_list();
 // Opens one on parent when none is live, else closes every live one, the newest first.

@@ -142,7 +142,10 @@ void kel_soa::on_load(kas_event_t*) { toggle_pa_import_win(gScreen(), kSoa); }
 void kel_soa::on_save(kas_event_t*) { toggle_pa_export_win(gScreen(), kSoa); }
 void kel_soa::on_reset(kas_event_t*) { pa().reset_soa_statistics(); }
 // Runs as the page's object goes (the wrapper is freed later, where closing is not allowed).
-void kel_soa::on_deleted(kas_event_t*) { close_pa_export_wins(); }
+void kel_soa::on_deleted(kas_event_t*) {
+    close_pa_export_wins();
+    close_pa_import_wins();
+}
 
 // ---- Switching loss ---------------------------------------------------------------------------
 

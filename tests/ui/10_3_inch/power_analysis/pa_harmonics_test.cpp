@@ -11,6 +11,7 @@
 #include "thirdpart/lvgl_interface/kel_img.h"
 #include "thirdpart/lvgl_interface/kel_img_data.h"
 #include "ui/10_3_inch/power_analysis/kel_inrush_current.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
 #include "ui/10_3_inch/power_analysis/kel_inrush_current_operation_win.h"
 #include "usr_lib/widget/kel_knob_box.h"
 #include "thirdpart/lvgl_interface/kel_label.h"
@@ -458,6 +459,43 @@ TEST_F(PaHarmonics, TableVerdictsColoursAndClassDColumnsWithTheCsvReadBack) {
         const std::string row40 = d ? "['40', '9.000000', '10.000000', '50.00', '---', '---', '---', 'PASS']"
                                     : "['40', '9.000000', '10.000000', '50.00', 'PASS']";
         EXPECT_EQ(got, "40 " + std::string(k.header) + " " + row1 + " " + row2 + " " + row40 + "\n") << int(k.standard);
+    }
+}
+
+// The page's export window writes the open table through the window's own save path, both kinds.
+TEST_F(PaHarmonics, TheExportWindowWritesTheOpenTableAsCsvAndPdf) {
+    kel_current_harmonics_table_win* t = open_table();
+    ASSERT_NE(t, nullptr);
+    t->show(passed(9.0f));
+    const std::string dir = root.host("/run/media/mmcblk0p8/storage/pa");
+    std::filesystem::create_directories(dir);
+    pa.set_analysis_save_file_path("Local:/pa", 9, true);
+    const struct {
+        std::uint8_t type;
+        const char* file;
+        const char* reader;
+        const char* expected;
+    } kinds[] = {
+        {0, "harm.csv",
+         "/usr/bin/python3 -c \"import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='utf-8-sig'))); "
+         "print(rows[41][:-1])\" ",
+         "['40', '9.000000', '10.000000', '50.00', 'PASS']"},
+        {2, "harm.pdf", "pdftotext ", "PASS"},
+    };
+    for (const auto& k : kinds) {
+        pa.set_analysis_save_file_type(k.type, true);
+        pa.set_analysis_save_file_name("harm", 4, true);
+        toggle_pa_export_win(gScreen(), kel_power_analysis_file_export_win::kKindHarmonics);
+        ASSERT_EQ(pa_export_win_list().size(), 1u);
+        pa_export_win_list().front()->cb_save_clicked();
+        deliver();
+        EXPECT_TRUE(pa_export_win_list().empty());
+        EXPECT_NE(last_prompt_text(), prompt_text("MSG_ERROR_SAVE_FAIL")) << k.file;
+        const std::string path = dir + "/" + k.file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << k.file;
+        const std::string got = harmonics_run(std::string(k.reader) + "'" + path + "' " +
+                                              (k.type == 2 ? "- 2>/dev/null" : ""));
+        EXPECT_NE(got.find(k.expected), std::string::npos) << k.file << ": " << got;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_import_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_pages.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_wire_win.h"
@@ -465,13 +466,27 @@ TEST_F(PaWindows, AnImportedMaskIsTakenOnlyWhenItPassesTheCheck) {
     EXPECT_EQ(stored.size(), good.size());
 }
 
-TEST_F(PaWindows, LeavingThePageClosesItsExportWindow) {
+TEST_F(PaWindows, LeavingThePageClosesItsFileWindows) {
     open_page();
     toggle_pa_export_win(gScreen(), 0);
     ASSERT_EQ(pa_export_win_list().size(), 1u);
     kel_power_analysis_set::toggle(gScreen());
     deliver();
     EXPECT_TRUE(pa_export_win_list().empty());
+
+    // The SOA page opens both kinds and closes both as it goes.
+    pa.set_analysis_type(6, true);
+    kel_power_analysis_set::toggle(gScreen());
+    ASSERT_NE(dynamic_cast<kel_soa*>(kel_power_analysis_set::instance()->get_page()), nullptr);
+    toggle_pa_export_win(gScreen(), 6);
+    toggle_pa_import_win(gScreen(), 6);
+    ASSERT_EQ(pa_export_win_list().size(), 1u);
+    ASSERT_EQ(pa_import_win_list().size(), 1u);
+    kel_power_analysis_set::toggle(gScreen());
+    deliver();
+    EXPECT_TRUE(pa_export_win_list().empty());
+    EXPECT_TRUE(pa_import_win_list().empty());
+    pa.set_analysis_type(0, true);
 }
 
 TEST_F(PaWindows, TheSettingsWindowAndTheTableRenderToPngs) {
