@@ -313,7 +313,10 @@ double kel_cursor_control::code_to_volts(int code, const Source& s) {
 }
 
 std::int16_t kel_cursor_control::volts_to_code(double volts, const Source& s) {
-    double c = volts / s.v * 500;
+    // The inverse of code_to_volts: a voltage written reads back as the same voltage, whatever
+    // the channel's offset.
+    const double on_screen = s.inv ? volts - s.o : volts + s.o;
+    double c = on_screen / s.v * 500;
     if (std::isnan(c))
         c = 0;
     // Limited before narrowing: a voltage far off the screen must stop at its edge.

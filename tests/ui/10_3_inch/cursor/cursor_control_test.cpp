@@ -189,22 +189,27 @@ TEST_F(CursorControl, YCursorVoltagesStopAtTheScreenAndALineOtherThanAOrBStoresN
     EXPECT_DOUBLE_EQ(d, 1.5);
 }
 
-TEST_F(CursorControl, AnOffsetChannelReadsItsCursorBackShiftedByTheOffsetSignedByInvert) {
+TEST_F(CursorControl, AnOffsetChannelReadsBackTheVoltageWrittenAndTheLineSitsOnTheTrace) {
     struct Row {
         bool invert;
-        double expected;
+        std::int16_t code;  // where a 1 V level of the trace is drawn
     };
     YModel* m = rig.y->get_model(0);
     m->set_offset(0.5f, false);
     ASSERT_FLOAT_EQ(m->get_offset(), 0.5f);
-    for (const Row& r : {Row{false, 0.5}, Row{true, 1.5}}) {
+    for (const Row& r : {Row{false, 2798}, Row{true, 2298}}) {
         m->set_invert(r.invert, false);
         c.set_y_volt_value(0, 0, 1.0, false);
-        EXPECT_EQ(w().get_cursor_y0(), 2548) << "the offset takes no part in the write";
+        EXPECT_EQ(w().get_cursor_y0(), r.code) << r.invert;
         double v = 0;
         ASSERT_TRUE(c.get_y_volt_value(&v, 0, 0));
-        EXPECT_NEAR(v, r.expected, 1e-6) << r.invert;
+        EXPECT_NEAR(v, 1.0, 1e-6) << r.invert;
+        c.set_x_volt_xy(1, -0.25, false);
+        ASSERT_TRUE(c.get_x_volt_xy(&v, 1));
+        EXPECT_NEAR(v, -0.25, 1e-6) << r.invert;
     }
+    m->set_invert(false, false);
+    m->set_offset(0.0f, false);
 }
 
 TEST_F(CursorControl, XyStepsStopBothCursorsAtTheScreenEdges) {
