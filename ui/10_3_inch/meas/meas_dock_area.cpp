@@ -2,6 +2,7 @@
 
 #include "base/console_log.h"
 #include "usr_lib/widget/kel_dock_cont.h"
+#include "usr_lib/widget/kel_full_window.h"
 #include "core/measure/kel_meas_control.h"
 
 void meas_dock_area_set_height(std::int16_t h) {
@@ -11,6 +12,8 @@ void meas_dock_area_set_height(std::int16_t h) {
     root_dock_cont->get_pos_size(&x, &y, &w, &old_h);
     root_dock_cont->set_pos_size(x, y, w, h);
     root_dock_cont->update();
+    // A docked window takes the new height and keeps its width from the area.
+    kel_full_window::relayout_all();
 }
 
 void meas_dock_area_release(const char* who) {
@@ -24,5 +27,6 @@ void meas_dock_area_release(const char* who) {
     if (root_dock_cont) {
         root_dock_cont->execute_def_pos_size();
         root_dock_cont->update();
+        kel_full_window::relayout_all();
     }
 }

@@ -18,6 +18,7 @@
 #include "usr_lib/widget/kel_dock_cont.h"
 #include "ui/10_3_inch/meas/kel_dvm_unit.h"
 #include "usr_lib/widget/kel_dock_window.h"
+#include "usr_lib/widget/kel_full_window.h"
 #include "usr_lib/widget/kel_even_label.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
 #include "ui/10_3_inch/meas/kel_meas_custom.h"
@@ -381,6 +382,27 @@ TEST_F(ResultAreaTest, DockAreaComesBackOnlyWhenSnapshotAndAreaAreOff) {
     kel_meas_snap::sync_window(gScreen());
     settle();
     EXPECT_EQ(dock_height(), 463);
+}
+
+TEST_F(ResultAreaTest, ADockedWindowFollowsTheAreaAsItOpensAndCloses) {
+    auto* docked = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
+    docked->drop(50);
+    int16_t x, y, w, h;
+    root_dock_cont->get_pos_size(&x, &y, &w, &h);
+    ASSERT_EQ(x, 7 + 300);
+    ASSERT_EQ(docked->get_height(), 463);
+    open_area();
+    EXPECT_EQ(docked->get_height(), 402) << "the docked window gives the result area its rows";
+    m().set_meas_is_on(false, true);
+    kel_meas_custom::sync_window(gScreen());
+    settle();
+    root_dock_cont->get_pos_size(&x, &y, &w, &h);
+    EXPECT_EQ(h, 463);
+    EXPECT_EQ(x, 7 + 300) << "the waveform area stays right of the docked window";
+    EXPECT_EQ(w, 1006 - 300);
+    EXPECT_EQ(docked->get_height(), 463);
+    docked->close();
+    settle();
 }
 
 // ---- Snapshot ----------------------------------------------------------------------------------
