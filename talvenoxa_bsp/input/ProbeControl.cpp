@@ -1,7 +1,6 @@
 #include "talvenoxa_bsp/input/ProbeControl.h"
 
 #include "talvenoxa_bsp/input/ChannelBoard.h"
-#include "core/calibrate/ProbeGainSource.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 
@@ -52,13 +51,3 @@ bool ProbeControl::set_probe_led_state(int ch, std::uint8_t v, bool notify) {
 }
 int ProbeControl::bind_probe_led_state(int ch, kel_obj* o) { return led_cells_[index(ch)]->bind(o); }
 int ProbeControl::unbind_probe_led_state(int ch, kel_obj* o) { return led_cells_[index(ch)]->unbind(o); }
-
-void connect_probe_gain_source() {
-    ProbeGainSource src;
-    src.probe_attached = [](int ch) { return ProbeControl::instance().get_probe_state(ch); };
-    src.probe_serial = [](int ch) -> std::string {
-        ChannelBoard* cb = get_channel_board();
-        return (cb && ch >= 0 && ch < 4) ? cb->probe_info(ch).serial_number : std::string();
-    };
-    set_probe_gain_source(std::move(src));
-}

@@ -38,6 +38,3 @@ private:
     DataCellIO<std::uint8_t>* key_cells_[4] = {};
     DataCellIO<std::uint8_t>* led_cells_[4] = {};
 };
-
-// Connects the probe state to the offset conversion's probe gain (attached + serial number).
-void connect_probe_gain_source();
