@@ -1,12 +1,11 @@
 #include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
 
 #include "talvenoxa_bsp/channel/fpga_register_names.h"
-#include "platform/shell_quote.h"
 #include "platform/sys_path.h"
-#include "platform/system_printf.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -29,11 +28,8 @@ int FpgaWriteRecord::reset() {
     // An absent file is the usual case, not a failure: the error number stays as it was, so
     // the start-up's error report after this names no error that did not happen.
     const int saved_errno = errno;
-    for (const char* f : {kFpgaDebugAllCsv, kFpgaDebugNewCsv}) {
-        std::string path = osc::sys_path(f);
-        if (::access(path.c_str(), F_OK) == 0)
-            system_printf("rm -rf %s", osc::shell_quoted(path).c_str());
-    }
+    for (const char* f : {kFpgaDebugAllCsv, kFpgaDebugNewCsv})
+        ::unlink(osc::sys_path(f).c_str());
     errno = saved_errno;
     return 1;
 }
@@ -61,9 +57,12 @@ std::uint8_t FpgaWriteRecord::note_write(std::uint32_t reg, std::uint32_t value)
     if (it != last_.end() && it->second == value)
         return record();
     last_[reg] = value;
+    // Appended here rather than through a shell: this runs with the register write pending.
     if (csv())
-        system_printf("echo \"[0x%03x<%s>:0x%x]\" >> %s", reg, fpga_register_names[reg], value,
-                      osc::shell_quoted(osc::sys_path(kFpgaDebugNewCsv)).c_str());
+        if (std::FILE* f = std::fopen(osc::sys_path(kFpgaDebugNewCsv).c_str(), "a")) {
+            std::fprintf(f, "[0x%03x<%s>:0x%x]\n", reg, fpga_register_names[reg], value);
+            std::fclose(f);
+        }
     return record();
 }
 
