@@ -45,8 +45,19 @@ MCU_UPDTE_RESULT flash(Target which, Link link, bool log_pins) {
     }
     if (fd < 0)
         return MCU_UPDATE_FAILED;
-    if (reader_flag && link != Link::open_own)
+    if (reader_flag && link != Link::open_own) {
         reader_flag->store(false);
+        // A reader still in its pass would take the bootloader's answers off the line.
+        const auto& wait = which == Target::key_panel ? hooks.key_panel_wait_reader : std::function<bool()>();
+        if (wait && !wait()) {
+            upgrade_log("the %s reader does not stop\n", which == Target::key_panel ? "key panel" : "power board");
+            if (link == Link::open_restart)
+                reader_flag->store(true);
+            if (link != Link::borrow)
+                ::close(fd);
+            return MCU_UPDATE_FAILED;
+        }
+    }
 
     up.setSerialPort(fd, info.mcuUartName);
     up.setPinNumber(info.mcuBoot0Pin, info.mcuNrstPin);

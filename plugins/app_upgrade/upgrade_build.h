@@ -22,6 +22,9 @@ struct UpgradeHooks {
     std::function<int()> key_panel_get_fd;
     std::function<std::string()> key_panel_get_device;
     std::atomic<bool>* key_panel_read_enable = nullptr;
+    // Waits, after the run flag was cleared, until the reader is off the line; false when it
+    // still reads. Unset: nothing to wait for.
+    std::function<bool()> key_panel_wait_reader;
     // Channel-board serial link and its handler's run flag.
     std::function<int()> ch_board_get_fd;
     std::function<std::string()> ch_board_get_device;

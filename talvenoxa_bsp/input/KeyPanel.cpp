@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int kReadWaitMs = 5000;  // the port's read time-out (VTIME 50)
+constexpr int kPollSliceMs = 50;
 std::mutex g_panel_mtx;
 KeyPanel* g_panel = nullptr;
 } // namespace
@@ -128,6 +129,25 @@ std::atomic<bool>& KeyPanel::run_flag() {
     return flag;
 }
 
+namespace {
+// Set by the reader thread before it looks at the run flag and cleared when it has finished a
+// pass: whoever clears the flag and then sees this false knows the reader is off the line.
+std::atomic<bool>& reader_on_line() {
+    static std::atomic<bool> busy{false};
+    return busy;
+}
+} // namespace
+
+bool KeyPanel::wait_reader_stopped(int timeout_ms) {
+    const std::int64_t until = osc::mono_ms() + timeout_ms;
+    while (reader_on_line().load()) {
+        if (osc::mono_ms() >= until)
+            return false;
+        osc::sleep_ms(1);
+    }
+    return true;
+}
+
 void KeyPanel::handle_bytes(const std::uint8_t* bytes, int n, std::int64_t t_ref) {
     t_ref_ = t_ref;
     if (n <= 0 || input_cells::key_locked())
@@ -164,12 +184,19 @@ bool KeyPanel::read_once(std::int64_t t_ref) {
     }
     // The wait for the panel's bytes (up to the port's 5 s read time-out) is made outside the
     // port's lock: LED frames, which the acquisition thread writes, must not wait for a key.
+    // The wait is cut into slices so that a cleared run flag ends it soon.
     if (fd >= 0) {
         pollfd p{fd, POLLIN, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, kReadWaitMs);
-        } while (r < 0 && errno == EINTR);
+        int r = 0;
+        for (int waited = 0; waited < kReadWaitMs; waited += kPollSliceMs) {
+            do {
+                r = ::poll(&p, 1, kPollSliceMs);
+            } while (r < 0 && errno == EINTR);
+            if (r != 0)
+                break;
+            if (!run_flag().load())
+                return false;
+        }
         if (r == 0) {
             handle_bytes(buf, 0, t_ref);  // as a read that timed out
             return true;
@@ -216,13 +243,16 @@ void* read_data_thread_handler(void* start_index) {
     register_thread_name("read_data_thread_handler");
     if (start_index)
         wait_thread_turn(start_index, "read_data_thread_handler");
-    while (KeyPanel::run_flag().load()) {
-        KeyPanel* kp = get_key_panel();
-        if (!kp) {
+    for (;;) {
+        reader_on_line().store(true);
+        if (!KeyPanel::run_flag().load())
+            break;
+        if (KeyPanel* kp = get_key_panel())
+            kp->read_once();
+        else
             osc::sleep_ms(1);
-            continue;
-        }
-        kp->read_once();
+        reader_on_line().store(false);
     }
+    reader_on_line().store(false);
     return nullptr;
 }

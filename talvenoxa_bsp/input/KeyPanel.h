@@ -49,6 +49,10 @@ public:
     void handle_bytes(const std::uint8_t* bytes, int n, std::int64_t t_ref);
 
     static std::atomic<bool>& run_flag();
+    // After the run flag was cleared: waits until the reader thread has left the line, so a
+    // flasher that takes the line over gets every byte. A pass that waits for the panel ends
+    // within one poll slice. False when the reader still reads after timeout_ms.
+    static bool wait_reader_stopped(int timeout_ms);
 
 private:
     dev_uart* port_ = nullptr;

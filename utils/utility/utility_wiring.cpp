@@ -14,6 +14,9 @@
 
 namespace {
 
+// A reader pass ends within one poll slice; this leaves room for a busy machine.
+constexpr int kReaderStopCeilingMs = 10000;
+
 // The one rear panel's lock monitor, run by the task list through a plain function.
 std::function<void()>& lock_monitor() {
     static std::function<void()> fn;
@@ -36,6 +39,7 @@ void connect_upgrade_engine() {
     };
     h.key_panel_get_device = [] { return std::string(KEY_PANEL_PORT); };
     h.key_panel_read_enable = &KeyPanel::run_flag();
+    h.key_panel_wait_reader = [] { return KeyPanel::wait_reader_stopped(kReaderStopCeilingMs); };
     h.ch_board_get_fd = [] {
         ChannelBoard* c = get_channel_board();
         return c ? c->port_fd() : -1;

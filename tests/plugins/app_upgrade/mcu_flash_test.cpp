@@ -238,7 +238,21 @@ TEST_F(McuFlash, InstrumentBorrowsItsKeyPanelLink) {
     hooks.key_panel_read_enable = &reader;
     set_upgrade_hooks(hooks);
 
+    // A reader that never leaves the line: nothing is flashed over it.
+    hooks.key_panel_wait_reader = [] { return false; };
+    set_upgrade_hooks(hooks);
+    EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_FAILED);
+    EXPECT_TRUE(panel.written_blocks().empty());
+    EXPECT_TRUE(root.exists(kKeyboardRunFlag));
+    int waited = 0;
+    hooks.key_panel_wait_reader = [&waited, &reader] {
+        ++waited;
+        return !reader.load();
+    };
+    set_upgrade_hooks(hooks);
+
     EXPECT_EQ(key_board_upgrade(), MCU_UPDATE_SUCCESS);
+    EXPECT_EQ(waited, 1) << "the flasher waits for the reader before it speaks";
     EXPECT_FALSE(reader.load()) << "the reader stays stopped";
     EXPECT_NE(::fcntl(link, F_GETFD), -1) << "the borrowed link stays open";
     EXPECT_EQ(panel.written_blocks().size(), 3u);

@@ -4,11 +4,16 @@
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/mono_clock.h"
+#include "tests/support/eventually.h"
 #include "tests/talvenoxa_bsp/input/pty_rig.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +128,38 @@ TEST_F(KeyPanelLink, LedFrameAndReadArguments) {
     EXPECT_EQ(panel.read_data(nullptr, 8), -1);
     KeyEvent ev;
     EXPECT_EQ(panel.read_data(&ev, 11), -1);
+}
+
+// The flasher takes the key-panel line over: once the stopped reader is off the line, every
+// byte the microcontroller sends is left to whoever reads the line next.
+TEST(KeyPanelReader, AStoppedReaderLeavesEveryByteOnTheLine) {
+    osc::test::TempRoot root;
+    osc::test::PtyPort pty{root, "/dev/ttyS3"};
+    key_queue().clear();
+    lock_cell()->set(0, false);
+    KeyPanel::run_flag().store(true);
+    ASSERT_NE(create_key_panel(), nullptr);
+    std::thread reader(read_data_thread_handler, nullptr);
+    pty.send({33, 1});
+    KeyEvent ev;
+    ASSERT_TRUE(osc::test::eventually([&] { return key_queue().try_pop(&ev); }, std::chrono::seconds(30)))
+        << "the reader serves the line";
+
+    KeyPanel::run_flag().store(false);
+    ASSERT_TRUE(KeyPanel::wait_reader_stopped(30000));
+    pty.send({0x79});  // a bootloader's acknowledgement
+    const int fd = ::open(root.host("/dev/ttyS3").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 30000), 1) << "the byte is still on the line";
+    std::uint8_t b = 0;
+    EXPECT_EQ(::read(fd, &b, 1), 1);
+    EXPECT_EQ(b, 0x79);
+    reader.join();
+    ::close(fd);
+    destroy_key_panel();
+    KeyPanel::run_flag().store(true);
+    key_queue().clear();
 }
 
 TEST(KeyQueue, EleventhEventWhileTheConsumerStallsIsLost) {

@@ -37,6 +37,8 @@ TEST(UtilityWiring, UpgradeEngineServesTheInstrumentOverItsOwnLinks) {
     // The flasher stops the readers that would otherwise take the bootloader's answers.
     EXPECT_EQ(h.key_panel_read_enable, &KeyPanel::run_flag());
     EXPECT_EQ(h.ch_board_read_enable, &ChannelBoard::run_flag());
+    ASSERT_TRUE(static_cast<bool>(h.key_panel_wait_reader));
+    EXPECT_TRUE(h.key_panel_wait_reader()) << "no reader thread is running here";
     EXPECT_EQ(h.key_panel_get_device(), "/dev/ttyS3");
     EXPECT_EQ(h.ch_board_get_device(), CHANNEL_BOARD_PORT);
     // No link is open yet.
