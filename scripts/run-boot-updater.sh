@@ -24,21 +24,21 @@ image "$work/power.bin" 4096 2
 for old in "$stick"/*.ipk "$stick"/firmware/*.ipk; do
   [ -f "$old" ] && [ "$(head -c 8 "$old")" != '!<arch>' ] && rm -f "$old"
 done
-[ -f "$stick/corvan_app_1.2.3_arm.ipk" ] ||
-  make_ipk "$stick/corvan_app_1.2.3_arm.ipk" corvan_app 1.2.3 "/opt/corvan/app_version=:1.2.3"
-[ -f "$stick/corvan_kernel_5.10.2_arm.ipk" ] ||
-  make_ipk "$stick/corvan_kernel_5.10.2_arm.ipk" corvan_kernel 5.10.2 "/opt/corvan/kernel_version=:5.10.2"
-[ -f "$stick/firmware/corvan_keyboard_2.1_arm.ipk" ] ||
-  make_ipk "$stick/firmware/corvan_keyboard_2.1_arm.ipk" corvan_keyboard 2.1 \
+[ -f "$stick/talvenoxa_app_1.2.3_arm.ipk" ] ||
+  make_ipk "$stick/talvenoxa_app_1.2.3_arm.ipk" talvenoxa_app 1.2.3 "/opt/corvan/app_version=:1.2.3"
+[ -f "$stick/talvenoxa_kernel_5.10.2_arm.ipk" ] ||
+  make_ipk "$stick/talvenoxa_kernel_5.10.2_arm.ipk" talvenoxa_kernel 5.10.2 "/opt/corvan/kernel_version=:5.10.2"
+[ -f "$stick/firmware/talvenoxa_keyboard_2.1_arm.ipk" ] ||
+  make_ipk "$stick/firmware/talvenoxa_keyboard_2.1_arm.ipk" talvenoxa_keyboard 2.1 \
     "/mcu_bin/CORVAN_QB.bin=$work/key.bin" "/mcu_bin/keyboard_runflag=:"
-[ -f "$stick/corvan_all_3.0_arm.ipk" ] ||
-  make_ipk "$stick/corvan_all_3.0_arm.ipk" corvan_all 3.0 \
+[ -f "$stick/talvenoxa_all_3.0_arm.ipk" ] ||
+  make_ipk "$stick/talvenoxa_all_3.0_arm.ipk" talvenoxa_all 3.0 \
     "/update_packege/update.py=$src/sim/fixtures/update_packege/update.py" \
     "/mcu_bin/CORVAN_QB.bin=$work/key.bin" "/mcu_bin/keyboard_runflag=:" \
     "/mcu_bin/channel_board.bin=$work/power.bin" "/mcu_bin/powerboard_runflag=:"
 grep -qs "^/dev/sda1 " "$OSC_ROOT/proc/mounts" || echo "/dev/sda1 /run/media/sda1 vfat rw 0 0" >> "$OSC_ROOT/proc/mounts"
 [ -s "$OSC_ROOT/sim-state/opkg-installed" ] ||
-  printf 'corvan_app - 1.2.2\ncorvan_kernel - 5.10.1\n' > "$OSC_ROOT/sim-state/opkg-installed"
+  printf 'talvenoxa_app - 1.2.2\ntalvenoxa_kernel - 5.10.1\n' > "$OSC_ROOT/sim-state/opkg-installed"
 if [ -z "${DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=dummy
   echo "boot_updater: headless; touch $OSC_ROOT/sim-state/screenshot-request for a picture of the screen"

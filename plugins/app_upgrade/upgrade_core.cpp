@@ -199,6 +199,10 @@ std::string upgrade_core::get_installed_version(int ipk_id) {
     return version_of(install_map, ipk_id);
 }
 
+std::string upgrade_core::listed_installed_version(int ipk_id) {
+    return version_of(install_map, ipk_id);
+}
+
 bool upgrade_core::pakege_is_install(int ipk_id) {
     update_install_list();
     return !install_map[ipk_id].empty();

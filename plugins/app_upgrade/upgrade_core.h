@@ -42,6 +42,9 @@ class upgrade_core {
     int pakege_remove(int ipk_id);
     bool pakege_is_install(int ipk_id);
     std::string get_installed_version(int ipk_id);
+    // The version in the installed list read last (update_install_list), without reading the
+    // list again: a screen that shows every package reads the list once.
+    std::string listed_installed_version(int ipk_id);
     std::string get_remote_version(int ipk_id);
     std::string get_file_version(std::string path_name);
     int get_file_ipk_id(std::string path_name);

@@ -110,8 +110,8 @@ class InstallTest : public ScreenTest {
 };
 
 TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
-    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.2\n");
-    start({"corvan_app_1.2.3_arm.ipk"});
+    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.2\n");
+    start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     size_t before = span_texts().size();
     click(m->button);
@@ -125,7 +125,7 @@ TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
     EXPECT_LT(lv_obj_get_style_opa(m->popup->getContainer(), 0), 255) << "fading in";
     EXPECT_FALSE(lv_obj_has_state(m->button, LV_STATE_DISABLED));
     EXPECT_TRUE(lv_obj_has_flag(get_busy_animation(), LV_OBJ_FLAG_HIDDEN));
-    EXPECT_EQ(root_.read("/sim-state/opkg-installed"), "corvan_app - 1.2.3\n");
+    EXPECT_EQ(root_.read("/sim-state/opkg-installed"), "talvenoxa_app - 1.2.3\n");
 
     // The engine's lines reached the log after the package line, in the order written.
     pass();
@@ -134,8 +134,8 @@ TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
     std::string all;
     for (const auto& l : lines)
         all += l;
-    size_t install = all.find("Installing corvan_app (1.2.3) on root.");
-    size_t configure = all.find("Configuring corvan_app.");
+    size_t install = all.find("Installing talvenoxa_app (1.2.3) on root.");
+    size_t configure = all.find("Configuring talvenoxa_app.");
     ASSERT_NE(install, std::string::npos);
     ASSERT_NE(configure, std::string::npos);
     EXPECT_LT(install, configure);
@@ -149,8 +149,8 @@ TEST_F(InstallTest, NewerVersionInstallsShowsSuccessAndOkReboots) {
 // After an install the version box shows what is installed now, the step says how it ended,
 // and every box of the screen lies whole on the 1024 x 600 screen.
 TEST_F(InstallTest, VersionsRefreshedAndEveryBoxOnTheScreen) {
-    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.2\n");
-    start({"corvan_app_1.2.3_arm.ipk"});
+    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.2\n");
+    start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     auto first_version = [&] { return std::string(lv_label_get_text(lv_obj_get_child(m->win, 0))); };
     EXPECT_EQ(first_version(), "app: 1.2.2");
@@ -192,15 +192,15 @@ TEST(FailureText, OnePerCause) {
 
 TEST_F(InstallTest, WithTheUpdateFlagTheRebootGoesToRecovery) {
     root_.write("/run/media/mmcblk0p8/updateflag", "");
-    start({"corvan_app_1.2.3_arm.ipk"});
+    start({"talvenoxa_app_1.2.3_arm.ipk"});
     get_main_win_obj()->popup->show(false);
     click(get_main_win_obj()->popup->getButton());
     EXPECT_NE(root_.read("/sim-state/power.log").find("reboot recovery"), std::string::npos);
 }
 
 TEST_F(InstallTest, SameVersionOrNoPackageShowsTheFailureAndEnablesTheButton) {
-    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.3\n");
-    start({"corvan_app_1.2.3_arm.ipk"});
+    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.3\n");
+    start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     click(m->button);
     ASSERT_TRUE(pass_until([&] { return result_shown(); }));
@@ -224,7 +224,7 @@ TEST_F(InstallTest, SameVersionOrNoPackageShowsTheFailureAndEnablesTheButton) {
 }
 
 TEST_F(InstallTest, AnInstallThatFailedWithAnErrorLeavesTheInstallingState) {
-    start({"corvan_app_1.2.3_arm.ipk"});
+    start({"talvenoxa_app_1.2.3_arm.ipk"});
     main_win_obj* m = get_main_win_obj();
     lv_obj_add_state(m->button, LV_STATE_DISABLED);
     lv_set_lottie_visible(true);
@@ -239,7 +239,7 @@ TEST_F(InstallTest, AnInstallThatFailedWithAnErrorLeavesTheInstallingState) {
 }
 
 TEST_F(InstallTest, ALongPackagePathIsHandedOverCutTo511Characters) {
-    std::string name = "corvan_app_" + std::string(600, 'y') + "_1.2.3_arm.ipk";
+    std::string name = "talvenoxa_app_" + std::string(600, 'y') + "_1.2.3_arm.ipk";
     std::string path = "/run/media/sda1/" + name;
     start({});
     update_roller_options(get_main_win_obj()->roller, path.c_str());
@@ -293,9 +293,9 @@ TEST_F(InstallTest, TextsFollowTheInstrumentsLanguage) {
         std::filesystem::remove(root_.host(menu_dir + "active.txt"));
         if (c.recorded)
             root_.write(menu_dir + "active.txt", c.recorded);
-        root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.3\n");
+        root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.3\n");
         std::filesystem::remove_all(root_.host("/run/media/sda1"));
-        start({"corvan_app_1.2.3_arm.ipk"});
+        start({"talvenoxa_app_1.2.3_arm.ipk"});
         main_win_obj* m = get_main_win_obj();
         EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(m->button, 0)), c.button);
         EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(m->win, 1)), c.version);

@@ -37,10 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Mounts, DriveSearch, ::testing::ValuesIn(kDriveCases),
 TEST_F(UpdaterTest, AStickTheSimulatedBoardMountsOnAFolderWithABlankIsFound) {
     osc::sim::attach_stick(0, "sda1", "/run/media/USB STICK", "STICK");
     EXPECT_NE(root_.read("/proc/mounts").find("/dev/sda1 /run/media/USB\\040STICK vfat"), std::string::npos);
-    root_.write("/run/media/USB STICK/corvan_app_1.2.3_arm.ipk", "p");
+    root_.write("/run/media/USB STICK/talvenoxa_app_1.2.3_arm.ipk", "p");
     ASSERT_EQ(findUsbDrives(), std::vector<std::string>{"/run/media/USB STICK"});
     EXPECT_EQ(findIpkFiles(findUsbDrives().front(), false),
-              std::vector<std::string>{"/run/media/USB STICK/corvan_app_1.2.3_arm.ipk"});
+              std::vector<std::string>{"/run/media/USB STICK/talvenoxa_app_1.2.3_arm.ipk"});
     osc::sim::detach_stick(0, "sda1");
     EXPECT_TRUE(findUsbDrives().empty());
 }
@@ -108,12 +108,19 @@ std::vector<std::string> label_texts(lv_obj_t* win) {
 }
 
 TEST_F(UpdaterTest, StartUpShowsVersionsPackagesAndThirdPackageSelected) {
-    root_.write("/sim-state/opkg-installed", "corvan_app - 1.2.2\ncorvan_kernel - 5.10\n");
-    stick({"corvan_app_1.2.3_arm.ipk"});
-    root_.write("/run/media/sda1/p/corvan_kernel_5.11_arm.ipk", "p");
+    root_.write("/sim-state/opkg-installed", "talvenoxa_app - 1.2.2\ntalvenoxa_kernel - 5.10\n");
+    stick({"talvenoxa_app_1.2.3_arm.ipk"});
+    root_.write("/run/media/sda1/p/talvenoxa_kernel_5.11_arm.ipk", "p");
     root_.write("/run/media/sda1/q/system_upgrade_2_arm.ipk", "p");
     unsetenv("LV_LINUX_DRM_CARD");
+    testing::internal::CaptureStdout();
     ASSERT_EQ(updater_start(), 0);
+    const std::string console = testing::internal::GetCapturedStdout();
+    for (const char* line : {"talvenoxa_app - 1.2.2\n", "talvenoxa_kernel - 5.10\n"}) {
+        const std::size_t first = console.find(line);
+        EXPECT_NE(first, std::string::npos) << line;
+        EXPECT_EQ(console.find(line, first + 1), std::string::npos) << "the console repeats " << line;
+    }
     lv_tick_set_cb(nullptr);
     main_win_obj* m = get_main_win_obj();
     EXPECT_EQ(label_texts(m->win),
@@ -142,7 +149,7 @@ TEST_F(UpdaterTest, StartUpShowsVersionsPackagesAndThirdPackageSelected) {
 }
 
 TEST_F(UpdaterTest, TwoPackagesSelectTheLastAndNoneGiveOneEmptyEntry) {
-    stick({"corvan_app_1.2.3_arm.ipk", "corvan_kernel_5.11_arm.ipk"});
+    stick({"talvenoxa_app_1.2.3_arm.ipk", "talvenoxa_kernel_5.11_arm.ipk"});
     ASSERT_EQ(updater_start(), 0);
     EXPECT_EQ(lv_roller_get_selected(get_main_win_obj()->roller), 1);
     lv_deinit();
@@ -195,7 +202,7 @@ TEST_P(DisplayStart, DisplayComesFromTheConfigurationAndTheEnvironment) {
         setenv("LV_LINUX_DRM_CARD", c.drm_card, 1);
     else
         unsetenv("LV_LINUX_DRM_CARD");
-    stick({"corvan_app_1.2.3_arm.ipk"});
+    stick({"talvenoxa_app_1.2.3_arm.ipk"});
     ASSERT_EQ(updater_start(), 0);
     unsetenv("LV_LINUX_DRM_CARD");
     std::vector<uint32_t> px;

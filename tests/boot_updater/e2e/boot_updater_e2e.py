@@ -31,7 +31,7 @@ import make_ipk  # noqa: E402
 BUTTON = (512, 424)    # "Upgrades", 20 px below the package roller
 POPUP_OK = (512, 357)  # OK of either result popup
 ROLLER = (512, 330)    # the roller's middle row
-KEY_PACKAGE = "run/media/sda1/corvan_keyboard_2.1_arm.ipk"
+KEY_PACKAGE = "run/media/sda1/talvenoxa_keyboard_2.1_arm.ipk"
 SHOTS = os.environ.get("OSC_E2E_SHOT")
 
 
@@ -95,7 +95,7 @@ def write(root, rel, data, mode="w"):
 def key_package(root, image_size=8192):
     """The key-panel firmware package on the stick: its image and run flag."""
     image = bytes((i * 7 + 3) & 0xFF for i in range(image_size))
-    write(root, KEY_PACKAGE, make_ipk.build("corvan_keyboard", "2.1", [("/mcu_bin/CORVAN_QB.bin", image),
+    write(root, KEY_PACKAGE, make_ipk.build("talvenoxa_keyboard", "2.1", [("/mcu_bin/CORVAN_QB.bin", image),
                                                                         ("/mcu_bin/keyboard_runflag", b"")]), "wb")
 
 
@@ -119,7 +119,7 @@ def new_root(stick=True):
         mounts += "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"
         os.makedirs(os.path.join(root, "run/media/sda1"), exist_ok=True)
     write(root, "proc/mounts", mounts)
-    write(root, "sim-state/opkg-installed", "corvan_keyboard - 2.0\n")
+    write(root, "sim-state/opkg-installed", "talvenoxa_keyboard - 2.0\n")
     return root
 
 
@@ -206,7 +206,7 @@ def failure_then_retry(name, fail_text, code, prepare, repair):
         check(run.said("local install ret: %d" % code, 30), name + ": install code %d" % code)
         picture_still(root)  # the popup's fade-in has ended
         screenshot(root, "failure-" + name.replace(" ", "-"))
-        check(b"corvan_keyboard - 2.1" not in read(os.path.join(root, "sim-state/opkg-installed")),
+        check(b"talvenoxa_keyboard - 2.1" not in read(os.path.join(root, "sim-state/opkg-installed")),
               name + ": the package does not count as installed")
 
         check(press_failure_ok(run), name + ": OK closes the failure popup")
@@ -318,11 +318,11 @@ def sample_stick_in_a_window():
         # The bundle is picked on the roller, a row at a time from the preselected third entry
         # (the list is in directory order, as the program reads it).
         packages = stick_packages(os.path.join(root, "run/media/sda1"))
-        rows = packages.index("corvan_all_3.0_arm.ipk") - min(2, len(packages) - 1)
+        rows = packages.index("talvenoxa_all_3.0_arm.ipk") - min(2, len(packages) - 1)
         # A tap a row below (above) the middle row moves the list by one entry; the roller logs
         # the first 31 characters of each new selection.
         def bundle_selected():
-            return b"/run/media/sda1/corvan_all" in read(run.err).split(b"Selected month: ")[-1][:40]
+            return b"/run/media/sda1/talvenoxa_all" in read(run.err).split(b"Selected month: ")[-1][:40]
 
         def selections():
             return read(run.err).count(b"Selected month: ")

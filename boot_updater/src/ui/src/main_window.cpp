@@ -325,8 +325,10 @@ void fill_version_window() {
         return;
     lv_obj_clean(main_obj.win);
     upgrade_core core;
+    // One read of the installed list for every row: its lines reach the console once.
+    core.update_install_list();
     for (const VersionRow& row : kVersionRows) {
-        std::string version = core.get_installed_version(row.id);
+        std::string version = core.listed_installed_version(row.id);
         std::string line = std::string(row.label) + ": " + (version == "ERROR" ? updater_text(UpdaterText::uninstalled) : version);
         add_label_to_flex(main_obj.win, line.c_str());
     }
