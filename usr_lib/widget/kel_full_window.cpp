@@ -133,10 +133,10 @@ void kel_full_window::dock() {
         root_dock_cont->update();
     }
     kel_window::set_size(dock_w, dock_h);
-    if (obj) {
-        lv_obj_move_to(obj, 0, 0);
-        lv_obj_move_to(obj, dock_x, dock_y);
-    }
+    // The position is set, not only moved to: a later layout pass puts an object back where
+    // its position says, and the docked window must stay at the dock.
+    if (obj)
+        lv_obj_set_pos(obj, dock_x, dock_y);
     on_dock();
 }
 
@@ -150,7 +150,7 @@ void kel_full_window::float_free() {
     if (obj) {
         lv_area_t a;
         lv_obj_get_coords(obj, &a);
-        lv_obj_move_to(obj, a.x1, a.y1);
+        lv_obj_set_pos(obj, a.x1, a.y1);
     }
     on_float();
 }

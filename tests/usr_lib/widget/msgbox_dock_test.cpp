@@ -193,6 +193,24 @@ TEST_F(DockTest, ReleaseBandDecidesDockOrFloat) {
     }
 }
 
+TEST_F(DockTest, ADockedWindowStaysAtTheDockThroughLaterLayoutPasses) {
+    auto* w = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
+    w->set_pos(40, 136);
+    w->drop(50);
+    w->set_height(300);  // any change that lays the window out again
+    lv_obj_update_layout(w->obj);
+    lv_area_t a;
+    lv_obj_get_coords(w->obj, &a);
+    EXPECT_EQ(a.x1, 0);
+    EXPECT_EQ(a.y1, 44);
+    w->drop(200);  // floated again where it stands
+    w->set_height(200);
+    lv_obj_update_layout(w->obj);
+    lv_obj_get_coords(w->obj, &a);
+    EXPECT_EQ(a.x1, 0);
+    EXPECT_EQ(a.y1, 44);
+}
+
 TEST_F(DockTest, SecondDockTakesItsOwnWidthAndTheLastCloseRestores) {
     auto* a = new kel_full_window(gScreen(), kWindowTitleHeight, 300, 200);
     auto* b = new kel_full_window(gScreen(), kWindowTitleHeight, 200, 200);
