@@ -51,6 +51,9 @@ def wait_for_record(inst, seconds=120):
     the old record's length, and the point count set meanwhile is cut to it."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
+        # Acquiring, so that a record of the new depth is taken (a depth change may stop it).
+        inst.write(":RUN")
+        inst.query("*OPC?")
         inst.write(":WAV:MODE RAW")
         try:
             depth = int(float(inst.query(":WAV:POIN?")))
