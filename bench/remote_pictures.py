@@ -51,10 +51,12 @@ def wait_for_record(inst, seconds=120):
     the old record's length, and the point count set meanwhile is cut to it."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        # Acquiring at the depth, so that a record of it is taken (a depth change may stop the
-        # acquisition, and one set while the program is still busy starting may not hold).
-        inst.write(":ACQ:MEM:DEPT 25K")
-        inst.write(":RUN")
+        # Acquiring at the depth, so that a record of it is taken: a depth set while the
+        # program is still busy starting may not hold, and the acquisition may stand stopped.
+        if inst.query(":ACQ:MEM:DEPT?").strip().upper() != "25K":
+            inst.write(":ACQ:MEM:DEPT 25K")
+        if inst.query(":TRIG:STAT?").strip().upper() == "STOP":
+            inst.write(":RUN")
         inst.query("*OPC?")
         inst.write(":WAV:MODE RAW")
         try:
