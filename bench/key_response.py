@@ -25,7 +25,10 @@ import numpy as np
 import program_bench as pb
 from osc_panel_screen import PanelScreen
 
-READOUT = (190, 0, 345, 44)   # the timebase summary of the top bar
+# The timebase button of the top bar (its scale and delay readouts) and nothing else: the top
+# bar is a row of the logo (120 px), the acquisition-state picture (72 px: it changes by itself
+# as the trigger state does) and this button (150 px).
+READOUT = (192, 0, 342, 44)
 AREA = (8, 48, 1012, 500)     # the waveform area
 
 

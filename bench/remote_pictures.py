@@ -1,68 +1,95 @@
 #!/usr/bin/python3
 """Bulk replies of the running program through pyvisa-py (VXI-11), as a remote user reads them:
-- a 25,000-point WORD waveform of CH1 (:WAV:MODE RAW, 50,013 bytes), as a fraction of the speed
-  of a plain loopback TCP transfer of the same bytes in this same process;
-- the BMP screen picture (:DISPlay:DATA?, 1,843,267 bytes) in MB/s;
+- a 25,000-point WORD waveform of CH1 (:WAV:MODE RAW, 50,013 bytes), read through pyvisa-py and
+  through a raw VXI-11 client in C (bench/vxi11_wave_floor of the build: 1 MiB reads into a
+  buffer allocated once), each against the protocol's floor measured in the same run by the same
+  C program: one RPC NULL call to the program's server plus a plain loopback TCP transfer of the
+  same bytes (fixed buffers);
+- the BMP screen picture (:DISPlay:DATA?, 1,843,267 bytes) in MB/s, and the program's CPU
+  milliseconds per picture beyond what it spends meanwhile on its own (measured just before):
+  far less dependent on the machine's load than the wall time;
 - PNG screen pictures (:DISPlay:DATA? PNG) per second.
+Every reply is checked for its full size: a run whose replies fall short gives no figure.
 
 usage: remote_pictures.py [reads per round, default 20] [rounds, default 3] [build dir ...]
 (builds are measured in turns, round by round)"""
+import os
 import shutil
-import socket
+import statistics
+import subprocess
 import sys
-import threading
 import time
 
 import program_bench as pb
 
-WAVE_SETUP = [":CHAN1:DISP ON", ":ACQ:MEM:DEPT 25K", ":WAV:SOUR CHAN1", ":WAV:MODE RAW", ":WAV:FORM WORD", ":WAV:POIN 25000"]
-
-
-def tcp_seconds(size, reads):
-    """Seconds per transfer of size bytes over a plain loopback socket (one request byte, then
-    the bytes, read as they come)."""
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(1)
-    payload = b"x" * size
-
-    def serve():
-        conn, _ = listener.accept()
-        with conn:
-            while conn.recv(1):
-                conn.sendall(payload)
-    t = threading.Thread(target=serve, daemon=True)
-    t.start()
-    c = socket.create_connection(listener.getsockname())
-    c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    t0 = time.monotonic()
-    for _ in range(reads):
-        c.sendall(b"q")
-        got = 0
-        while got < size:
-            chunk = c.recv(1 << 20)
-            if not chunk:
-                break
-            got += len(chunk)
-    spent = (time.monotonic() - t0) / reads
-    c.close()
-    listener.close()
-    return spent
+WAVE_POINTS = 25000
+WAVE_REPLY = 11 + 2 * WAVE_POINTS + 2
+BMP_REPLY = 1843267
+ROWS = ["waveform 50,013 B, pyvisa-py (us)", "waveform 50,013 B, raw client in C (us)",
+        "floor: RPC NULL call + plain TCP transfer of the bytes, in C (us)",
+        "pyvisa-py / floor", "raw client / floor", "BMP screen picture: MB/s",
+        "BMP screen picture: program CPU ms per picture", "PNG screen pictures per second"]
 
 
 def timed_reads(inst, query, reads, rewind=None):
-    """(seconds per reply, reply size). rewind, when given, is written (untimed) before each
-    query."""
-    size = 0
-    spent = 0.0
+    """Seconds of each reply and the reply sizes. rewind, when given, is written (untimed)
+    before each query."""
+    times, sizes = [], set()
     for _ in range(reads):
         if rewind:
             inst.write(rewind)
         t0 = time.monotonic()
         inst.write(query)
-        size = len(inst.read_raw())
-        spent += time.monotonic() - t0
-    return spent / reads, size
+        sizes.add(len(inst.read_raw()))
+        times.append(time.monotonic() - t0)
+    return times, sizes
+
+
+def wait_for_record(inst, seconds=120):
+    """True once CH1's record holds WAVE_POINTS samples and a RAW read returns all of them.
+    The depth applies to the records taken after it was set: until one exists a RAW read is
+    the old record's length, and the point count set meanwhile is cut to it."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        # Acquiring at the depth, so that a record of it is taken: a depth set while the
+        # program is still busy starting may not hold, and the acquisition may stand stopped.
+        if inst.query(":ACQ:MEM:DEPT?").strip().upper() != "25K":
+            inst.write(":ACQ:MEM:DEPT 25K")
+        if inst.query(":TRIG:STAT?").strip().upper() == "STOP":
+            inst.write(":RUN")
+        inst.query("*OPC?")
+        inst.write(":WAV:MODE RAW")
+        try:
+            depth = int(float(inst.query(":WAV:POIN?")))
+        except ValueError:
+            depth = 0
+        if depth >= WAVE_POINTS:
+            inst.write(":WAV:POIN %d" % WAVE_POINTS)
+            inst.write(":WAV:STAR 0")
+            inst.write(":WAV:DATA?")
+            if len(inst.read_raw()) == WAVE_REPLY:
+                return True
+        time.sleep(0.2)
+    return False
+
+
+def floor_figures(build, reads):
+    """{row: median microseconds} of the C program: raw client read, NULL call, TCP transfer;
+    None when it is missing or a reply fell short."""
+    exe = os.path.join(build, "bench", "vxi11_wave_floor")
+    if not os.access(exe, os.X_OK):
+        print("%s: no bench/vxi11_wave_floor: build it for the raw client and the floor" % build)
+        return None
+    out = subprocess.run([exe, str(reads), str(WAVE_REPLY)], capture_output=True, text=True).stdout
+    rows = {}
+    for line in out.splitlines():
+        f = line.split()
+        if f and f[0] == "error":
+            print("%s: %s" % (build, line))
+            return None
+        if len(f) == 4:
+            rows[f[0]] = float(f[2])
+    return rows if {"null", "raw_read", "tcp"} <= set(rows) else None
 
 
 def measure(build, reads, rows):
@@ -71,29 +98,42 @@ def measure(build, reads, rows):
     try:
         inst = pb.open_instrument(120)
         if inst is None:
+            print("%s: the program did not answer" % build)
             return
-        for command in WAVE_SETUP:
+        for command in (":CHAN1:DISP ON", ":ACQ:MEM:DEPT 25K", ":WAV:SOUR CHAN1", ":WAV:FORM WORD"):
             inst.write(command)
-            inst.query("*OPC?")
         inst.query("*OPC?")
-        # A raw read walks on through the record: each one starts again at its beginning.
-        end = time.monotonic() + 60
-        while time.monotonic() < end:
-            inst.write(":WAV:STAR 0")
-            inst.write(":WAV:DATA?")
-            if len(inst.read_raw()) == 50013:
-                break
-            time.sleep(0.2)
-            # The record in memory may be one taken before the depth was set: take another.
-            inst.write(":WAV:MODE RAW")
-        wave_s, wave_size = timed_reads(inst, ":WAV:DATA?", reads, ":WAV:STAR 0")
-        if wave_size != 50013:
-            print("%s: the waveform reply has %d bytes, not 50,013" % (build, wave_size))
-        rows["waveform 50,013 B: pyvisa-py speed / plain TCP speed"].append(tcp_seconds(wave_size, reads) / wave_s)
-        bmp_s, bmp_size = timed_reads(inst, ":DISP:DATA?", reads)
-        rows["BMP screen picture: MB/s"].append(bmp_size / bmp_s / 1e6)
-        png_s, _ = timed_reads(inst, ":DISP:DATA? PNG", reads)
-        rows["PNG screen pictures per second"].append(1.0 / png_s)
+        if not wait_for_record(inst):
+            print("%s: no %d-point record to read: the waveform rows are left out" % (build, WAVE_POINTS))
+        else:
+            wave, sizes = timed_reads(inst, ":WAV:DATA?", reads, ":WAV:STAR 0")
+            floor = floor_figures(build, reads)
+            if sizes != {WAVE_REPLY}:
+                print("%s: waveform replies of %s bytes, not %d" % (build, sorted(sizes), WAVE_REPLY))
+            elif floor is not None:
+                py_us = statistics.median(wave) * 1e6
+                floor_us = floor["null"] + floor["tcp"]
+                rows[ROWS[0]].append(py_us)
+                rows[ROWS[1]].append(floor["raw_read"])
+                rows[ROWS[2]].append(floor_us)
+                rows[ROWS[3]].append(py_us / floor_us)
+                rows[ROWS[4]].append(floor["raw_read"] / floor_us)
+        inst.write(":WAV:MODE NORM")
+        inst.query("*OPC?")
+        # What the program spends meanwhile on its own (acquiring, drawing) is taken off.
+        idle0, t0 = pb.cpu_seconds(proc.pid), time.monotonic()
+        time.sleep(2)
+        idle_rate = (pb.cpu_seconds(proc.pid) - idle0) / (time.monotonic() - t0)
+        cpu0, t0 = pb.cpu_seconds(proc.pid), time.monotonic()
+        bmp, sizes = timed_reads(inst, ":DISP:DATA?", reads)
+        cpu = pb.cpu_seconds(proc.pid) - cpu0 - idle_rate * (time.monotonic() - t0)
+        if sizes != {BMP_REPLY}:
+            print("%s: BMP replies of %s bytes, not %d" % (build, sorted(sizes), BMP_REPLY))
+        else:
+            rows[ROWS[5]].append(BMP_REPLY / statistics.median(bmp) / 1e6)
+            rows[ROWS[6]].append(cpu / reads * 1e3)
+        png, _ = timed_reads(inst, ":DISP:DATA? PNG", reads)
+        rows[ROWS[7]].append(1.0 / statistics.median(png))
         inst.close()
     finally:
         pb.stop(proc)
@@ -112,14 +152,15 @@ def main():
     if turn is None:
         print("no portmapper: VXI-11 cannot be reached")
         return 1
-    names = ["waveform 50,013 B: pyvisa-py speed / plain TCP speed", "BMP screen picture: MB/s",
-             "PNG screen pictures per second"]
+    names = ROWS
     rows = {b: {n: [] for n in names} for b in builds}
     for _ in range(rounds):
         for b in builds:
             measure(b, reads, rows[b])
+    print("load average: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
     for n in names:
-        pb.report(n + " (min / median / max)", {b: rows[b][n] for b in builds}, "%.4f" if "TCP" in n else "%.1f")
+        pb.report(n + " (min / median / max of the rounds' medians)", {b: rows[b][n] for b in builds},
+                  "%.2f" if "/" in n and "MB/s" not in n else "%.1f")
     return 0
 
 

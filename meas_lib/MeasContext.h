@@ -55,6 +55,9 @@ struct MeasContext {
     static constexpr int kHistLanes = 4;
     std::vector<int32_t> lane_count;
     std::vector<double> lane_sum;
+    // Fraction sums of the codes from 1 up in units of 2^-23 (exact integers: the fractions of
+    // such a code are multiples of its ulp, at least 2^-23), lane by lane like lane_count.
+    std::vector<int64_t> lane_frac;
     // Occupied bins of the float path's plateau grid (at most one per sorted sample).
     std::vector<long> grid_bin;
     std::vector<double> grid_count_prefix;

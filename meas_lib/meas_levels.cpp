@@ -237,19 +237,27 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
         return true;
     };
     // A record of ADC codes holds whole codes (0 .. max_adc - 1) only, and mostly none of the
-    // straddling code: such samples are only counted, eight at a time. A group holding
-    // anything else goes through the general steps; after many such groups the record is
-    // taken as one of fractions, and the rest goes through them without the test. The lane
-    // of a count does not matter: counts add up exactly in any order.
+    // straddling code: such samples are only counted, eight at a time. A record of fractional
+    // samples (averaged, high resolution) mostly holds samples of codes 1 .. max_adc - 1 other
+    // than the straddling one: those are counted and their fractions summed as whole numbers of
+    // 2^-23, eight at a time. Since every partial sum of such a code's fractions is exact, the
+    // result is the same as adding them one by one. A group holding anything else (code 0's
+    // fractions, which are added in sample order; the straddling code; missing samples) goes
+    // through the general steps. The lane of a count does not matter: counts add up exactly in
+    // any order.
     typedef float F4 __attribute__((vector_size(16)));
     typedef int32_t I4 __attribute__((vector_size(16)));
     const F4 zero4 = {0.0f, 0.0f, 0.0f, 0.0f};
+    const F4 one4 = {1.0f, 1.0f, 1.0f, 1.0f};
     const F4 limit4 = {limit, limit, limit, limit};
+    constexpr float kFracScale = 8388608.0f; // 2^23
+    const F4 scale4 = {kFracScale, kFracScale, kFracScale, kFracScale};
     // Codes 0 .. max_adc - 1 hold at most one straddling code: the zero-volt code's, or
     // code 0 when that lies below 1.
     const int32_t straddling = straddle_a != UINT32_MAX ? int32_t(straddle_a)
                                : straddle_b != UINT32_MAX ? int32_t(straddle_b) : -1;
     const I4 straddling4 = {straddling, straddling, straddling, straddling};
+    // Whole codes in range: all lanes true when the four samples are plain codes.
     auto plain_codes = [&](const float* p, I4& k) {
         F4 x;
         std::memcpy(&x, p, sizeof x);
@@ -257,18 +265,37 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
         k = __builtin_convertvector(in ? x : zero4, I4);
         return in & (__builtin_convertvector(k, F4) == x) & (k != straddling4);
     };
+    // Samples of codes 1 .. max_adc - 1 other than the straddling code, with their fractions
+    // in units of 2^-23 (exact: below 2^23).
+    auto fraction_codes = [&](const float* p, I4& k, I4& f) {
+        F4 x;
+        std::memcpy(&x, p, sizeof x);
+        const I4 in = (x >= one4) & (x < limit4);
+        const F4 xs = in ? x : one4;
+        k = __builtin_convertvector(xs, I4);
+        f = __builtin_convertvector((xs - __builtin_convertvector(k, F4)) * scale4, I4);
+        return in & (k != straddling4);
+    };
+    auto all_set = [](const I4& a, const I4& b) {
+        const I4 both = a & b;
+        uint64_t halves[2];
+        std::memcpy(halves, &both, sizeof halves);
+        return (halves[0] & halves[1]) == ~uint64_t(0);
+    };
     int32_t* lc0 = lc;
     int32_t* lc1 = lc + codes;
     int32_t* lc2 = lc + 2 * codes;
     int32_t* lc3 = lc + 3 * codes;
+    int64_t* lf = c.lane_frac.data();
+    int64_t* lf0 = lf;
+    int64_t* lf1 = lf + codes;
+    int64_t* lf2 = lf + 2 * codes;
+    int64_t* lf3 = lf + 3 * codes;
     bool refused = false;
     uint32_t i = first;
-    for (int misses = 0; end - i >= 8 && misses < 64; i += 8) {
+    for (; end - i >= 8; i += 8) {
         I4 ka, kb;
-        const I4 ok = plain_codes(data + i, ka) & plain_codes(data + i + 4, kb);
-        uint64_t halves[2];
-        std::memcpy(halves, &ok, sizeof halves);
-        if ((halves[0] & halves[1]) == ~uint64_t(0)) {
+        if (all_set(plain_codes(data + i, ka), plain_codes(data + i + 4, kb))) {
             lc0[ka[0]] += 1;
             lc1[ka[1]] += 1;
             lc2[ka[2]] += 1;
@@ -279,7 +306,26 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
             lc3[kb[3]] += 1;
             continue;
         }
-        ++misses;
+        I4 fa, fb;
+        if (all_set(fraction_codes(data + i, ka, fa), fraction_codes(data + i + 4, kb, fb))) {
+            lc0[ka[0]] += 1;
+            lf0[ka[0]] += fa[0];
+            lc1[ka[1]] += 1;
+            lf1[ka[1]] += fa[1];
+            lc2[ka[2]] += 1;
+            lf2[ka[2]] += fa[2];
+            lc3[ka[3]] += 1;
+            lf3[ka[3]] += fa[3];
+            lc0[kb[0]] += 1;
+            lf0[kb[0]] += fb[0];
+            lc1[kb[1]] += 1;
+            lf1[kb[1]] += fb[1];
+            lc2[kb[2]] += 1;
+            lf2[kb[2]] += fb[2];
+            lc3[kb[3]] += 1;
+            lf3[kb[3]] += fb[3];
+            continue;
+        }
         for (uint32_t j = 0; j < 8 && !refused; ++j)
             refused = !general(i + j);
         if (refused)
@@ -296,14 +342,20 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     }
     for (size_t k = k_lo; k <= k_hi; ++k) {
         int32_t n = 0;
+        int64_t frac = 0;
         for (int l = 0; l < lanes; ++l) {
             int32_t& cnt = lc[size_t(l) * codes + k];
             double& sum = ls[size_t(l) * codes + k];
+            int64_t& f = lf[size_t(l) * codes + k];
             n += cnt;
             w.code_sum[k] += sum;
+            frac += f;
             cnt = 0;
             sum = 0.0;
+            f = 0;
         }
+        if (frac != 0)
+            w.code_sum[k] += double(frac) / double(kFracScale);
         w.code_count[k] += n;
         w.code_sum[k] += double(k) * double(n);
     }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kGroup = 8;
@@ -57,17 +61,44 @@ inline void const_single(const uint8_t* p, const uint8_t* q, uint8_t* o, uint32_
 
 enum class AlphaFrom { base, over, none };
 
+// The colour bytes of a group overlaid (per-pixel alpha) into ob; its alpha bytes are left to
+// the caller.
+inline void overlay_bytes(const uint8_t* bb, const uint8_t* vb, uint8_t* ob) {
+#if defined(__SSE2__)
+    // Two pixels per register in 16-bit lanes; each lane takes its pixel's alpha by a word
+    // shuffle (SSE2 is part of every x86-64; the compiler's code for the byte gather below is
+    // several times slower).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    for (int h = 0; h < kGroupBytes; h += 16) {
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bb + h));
+        const __m128i vv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vb + h));
+        __m128i r[2];
+        for (int k = 0; k < 2; k++) {
+            const __m128i b16 = k ? _mm_unpackhi_epi8(bv, zero) : _mm_unpacklo_epi8(bv, zero);
+            const __m128i v16 = k ? _mm_unpackhi_epi8(vv, zero) : _mm_unpacklo_epi8(vv, zero);
+            const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v16, 0xFF), 0xFF);
+            r[k] = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(b16, _mm_sub_epi16(full, a16)), _mm_mullo_epi16(v16, a16)), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ob + h), _mm_packus_epi16(r[0], r[1]));
+    }
+#else
+    uint16_t a[kGroupBytes];
+    for (int i = 0; i < kGroupBytes; i++)
+        a[i] = vb[(i & ~3) + 3];
+    for (int i = 0; i < kGroupBytes; i++)
+        ob[i] = (uint8_t)((uint16_t)(bb[i] * (255 - a[i]) + vb[i] * a[i]) >> 8);
+#endif
+}
+
 // Per-pixel-alpha overlay of one group; out_stride 4 or 3.
 template <AlphaFrom keep, int out_stride>
 inline void overlay_group(const uint8_t* b, const uint8_t* v, uint8_t* o) {
     uint8_t bb[kGroupBytes], vb[kGroupBytes], ob[kGroupBytes];
     std::memcpy(bb, b, kGroupBytes);
     std::memcpy(vb, v, kGroupBytes);
-    uint16_t a[kGroupBytes];
-    for (int i = 0; i < kGroupBytes; i++)
-        a[i] = vb[(i & ~3) + 3];
-    for (int i = 0; i < kGroupBytes; i++)
-        ob[i] = (uint8_t)((uint16_t)(bb[i] * (255 - a[i]) + vb[i] * a[i]) >> 8);
+    overlay_bytes(bb, vb, ob);
     if (out_stride == 3) {
         pack8(ob, o);
         return;

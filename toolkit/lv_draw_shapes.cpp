@@ -12,10 +12,17 @@ struct Seg {
     float ax, ay, bx, by;
 };
 
+// A segment with what its pixels share worked out once: its direction, squared length and
+// length.
+struct SegForm {
+    float ax, ay, dx, dy, len2, len;
+    explicit SegForm(const Seg& s)
+        : ax(s.ax), ay(s.ay), dx(s.bx - s.ax), dy(s.by - s.ay), len2(dx * dx + dy * dy), len(std::sqrt(len2)) {}
+};
+
 // Coverage of pixel (x, y) by a segment of half width hw (rounded ends when `round`).
-float seg_cov(const Seg& s, float hw, bool round, float px, float py) {
-    float dx = s.bx - s.ax, dy = s.by - s.ay;
-    float len2 = dx * dx + dy * dy;
+float seg_cov(const SegForm& s, float hw, bool round, float px, float py) {
+    const float dx = s.dx, dy = s.dy, len2 = s.len2;
     float t = len2 > 0 ? ((px - s.ax) * dx + (py - s.ay) * dy) / len2 : 0.f;
     float dist;
     if (round || len2 == 0) {
@@ -23,7 +30,7 @@ float seg_cov(const Seg& s, float hw, bool round, float px, float py) {
         float qx = s.ax + tc * dx - px, qy = s.ay + tc * dy - py;
         dist = std::sqrt(qx * qx + qy * qy);
     } else {
-        float len = std::sqrt(len2);
+        const float len = s.len;
         // Square ends: the distance along the segment beyond an end counts as well.
         float along = t * len;
         float out = along < 0 ? -along : (along > len ? along - len : 0);
@@ -73,9 +80,9 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
         // A pixel is lit only where its centre lies within hw + 0.5 of the segment's line; a
         // row is searched only over that stretch (widened by a pixel and a half each way, so
         // rounding in the bound can never leave out a lit pixel).
-        float dx = s.bx - s.ax, dy = s.by - s.ay;
-        float len = std::sqrt(dx * dx + dy * dy);
-        float reach = (hw + 1.5f) * len;
+        const SegForm f(s);
+        const float dx = f.dx, dy = f.dy;
+        float reach = (hw + 1.5f) * f.len;
         for (int32_t y = sa.y1; y <= sa.y2; y++) {
             int32_t xa = sa.x1, xb = sa.x2;
             if (dy != 0) {
@@ -89,7 +96,7 @@ void draw_segments(const std::vector<Seg>& segs, const lv_area_t* clip, const lv
                 xb = LV_MIN(xb, (int32_t)std::ceil(u2 - 0.5f) + 1);
             }
             for (int32_t x = xa; x <= xb; x++) {
-                float cv = seg_cov(s, hw, round, (float)x + 0.5f, (float)y + 0.5f);
+                float cv = seg_cov(f, hw, round, (float)x + 0.5f, (float)y + 0.5f);
                 if (cv <= 0)
                     continue;
                 uint8_t v = (uint8_t)(cv * 255.0f + 0.5f);

@@ -1,4 +1,7 @@
-// Analysis of one source of 1,000,000 samples against one plain pass over the same samples.
+// Analysis of one source of 1,000,000 samples against one plain pass over the same samples, on
+// the three kinds of record the program feeds the library: a noisy two-level square and a noisy
+// sine of whole ADC codes (normal acquisition), and the same sine with fractional samples (the
+// averaged and high-resolution modes).
 #include "meas_lib/meas_lib.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +22,27 @@ std::vector<float> noisy_square(size_t n) {
     return x;
 }
 
+// 20 periods of a sine of 1000 codes about code 2048, with the square's noise; `whole` rounds
+// each sample to its code.
+std::vector<float> noisy_sine(size_t n, bool whole) {
+    std::vector<float> x(n);
+    uint32_t r = 12345;
+    const double w = 2.0 * 3.14159265358979 * 20.0 / double(n);
+    for (size_t i = 0; i < n; ++i) {
+        r = r * 1664525u + 1013904223u;
+        const double v = 2048.0 + 1000.0 * std::sin(w * double(i)) + double(int(r >> 28) - 8) +
+                         (whole ? 0.0 : double(r & 0xFFFF) / 65536.0);
+        x[i] = float(whole ? std::floor(v) : v);
+    }
+    return x;
+}
+
+enum Signal { kSquare, kSineCodes, kSineFractions };
+
+std::vector<float> signal(int kind, size_t n) {
+    return kind == kSquare ? noisy_square(n) : noisy_sine(n, kind == kSineCodes);
+}
+
 struct Library {
     Library() {
         ctx = meas_context_create();
@@ -36,7 +60,7 @@ struct Library {
 
 void BM_AnalyseOneMillionSamples(benchmark::State& state) {
     Library lib;
-    const std::vector<float> x = noisy_square(1000000);
+    const std::vector<float> x = signal(int(state.range(0)), 1000000);
     meas_source_info in{};
     in.data = x.data();
     in.end = uint32_t(x.size());
@@ -119,5 +143,6 @@ void BM_TwoSourceType(benchmark::State& state) {
 
 BENCHMARK(BM_FullCycleFourSources)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoSourceType)->Arg(43)->Arg(46)->Arg(56);
-BENCHMARK(BM_AnalyseOneMillionSamples)->Unit(benchmark::kMicrosecond);
+// Arg: 0 square, 1 sine of whole codes, 2 sine with fractional samples.
+BENCHMARK(BM_AnalyseOneMillionSamples)->Arg(kSquare)->Arg(kSineCodes)->Arg(kSineFractions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainPassOverOneMillionSamples)->Unit(benchmark::kMicrosecond);

@@ -101,6 +101,16 @@ const std::vector<Signal>& signals() {
          },
          0.3f},
         {"zero code between codes", [] { return rounded_sine(25000, 4, 2050, 900, 4, 10); }, 2048.5f},
+        {"fractional sine with noise, odd length",
+         [] {
+             std::vector<float> x = rounded_sine(100003, 23, 2048, 1000, 16, 13);
+             Noise z{14};
+             for (float& v : x)
+                 v += (z.next(65536) + 32768.0f) / 65536.0f;
+             return x;
+         }},
+        {"sine crossing a zero code between codes often, odd length",
+         [] { return rounded_sine(200001, 40, 2048, 1000, 16, 15); }, 2048.5f},
         {"float path (beyond the codes)",
          [] {
              std::vector<float> x = rounded_sine(20000, 5, 2048, 1500, 0, 11);

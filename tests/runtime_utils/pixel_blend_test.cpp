@@ -175,3 +175,36 @@ TEST(PixelBlend, ComposeFrameRefusesWhatDoesNotFit) {
 }
 
 } // namespace
+
+// The vector overlay against the per-pixel rule, every byte: frames of several widths (whole
+// groups of 8 and remainders, the window at odd places) and the 4-byte overlays' alpha bytes.
+TEST(PixelBlend, OverlaysMatchThePerPixelRuleEverywhere) {
+    struct Case {
+        int W, H, x, y, w, h;
+    };
+    for (const Case c : {Case{1024, 8, 10, 2, 1000, 5}, Case{37, 9, 3, 1, 29, 7}, Case{16, 3, 0, 0, 16, 3}}) {
+        auto upper = random_px(c.W * c.H, 21), lower = random_px(c.w * c.h, 22);
+        std::vector<uint8_t> out((size_t)c.W * c.H * 3);
+        ASSERT_EQ(compose_frame24(lower.data(), c.x, c.y, c.w, c.h, upper.data(), out.data(), c.W, c.H), 0);
+        for (int py = 0; py < c.H; py++)
+            for (int px = 0; px < c.W; px++) {
+                const uint8_t* u = &upper[((size_t)py * c.W + px) * 4];
+                const bool in = px >= c.x && px < c.x + c.w && py >= c.y && py < c.y + c.h;
+                for (int k = 0; k < 3; k++) {
+                    const uint8_t want =
+                        in ? overlay_ref(lower[((size_t)(py - c.y) * c.w + (px - c.x)) * 4 + k], u[k], u[3]) : u[k];
+                    ASSERT_EQ(out[((size_t)py * c.W + px) * 3 + k], want) << c.W << " wide, pixel " << px << "," << py;
+                }
+            }
+    }
+    const uint32_t n = 45;
+    auto base = random_px(n, 23), over = random_px(n, 24);
+    std::vector<uint8_t> o32(n * 4), top(n * 4);
+    blend_overlay32(base.data(), over.data(), o32.data(), n);
+    blend_overlay32_top_alpha(base.data(), over.data(), top.data(), n);
+    for (uint32_t i = 0; i < n * 4; i++) {
+        const uint8_t want = (i & 3) == 3 ? base[i] : overlay_ref(base[i], over[i], over[(i & ~3u) + 3]);
+        ASSERT_EQ(o32[i], want) << "byte " << i;
+        ASSERT_EQ(top[i], (i & 3) == 3 ? over[i] : want) << "byte " << i;
+    }
+}

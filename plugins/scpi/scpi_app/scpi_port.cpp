@@ -50,7 +50,9 @@ char* resize_reply(char* buf, size_t cap, size_t keep, size_t new_cap) {
         void* p = mremap(buf, cap, new_cap, MREMAP_MAYMOVE);
         return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
     }
-    void* p = mmap(nullptr, new_cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Populated at once: a large reply (a screen picture, a long waveform) writes all of it
+    // straight away, and one call costs far less than a page fault per page while it is written.
+    void* p = mmap(nullptr, new_cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     memcpy(p, buf, keep);
