@@ -694,14 +694,14 @@ void core_init() {
     });
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
-    if (Logic_Analyzer_System* la = logic_analyzer_system_instance()) {
-        LaSystemLinks links = la_system_core_links();
-        links.decode_threshold = [](int ch, int level) {
-            if (DecodeSystem* d = get_decode_system())
-                d->sync_channel_threshold(ch, level);
-        };
-        la->set_links(links);
-    }
+    // While a calibration runs the threshold calibration switches the analyzer on with or
+    // without a probe, and writes the comparator thresholds without the settling approach.
+    la_links().calibrating = calibration_in_progress;
+    la_system_links().calibrating = calibration_in_progress;
+    la_system_links().decode_threshold = [](int ch, int level) {
+        if (DecodeSystem* d = get_decode_system())
+            d->sync_channel_threshold(ch, level);
+    };
     osc::hooks_filled_by("logic analyzer");
     create_hw_manager();
     osc::hooks_filled_by("hardware manager");

@@ -16,6 +16,11 @@ bool search_has_two_lines(int type) { return type == 5 || type == 8; }
 
 DecodeControl::DecodeControl(PushFn push) : model_(new DecodeModel), push_(std::move(push)) {}
 
+DecodeControl::DecodeControl(PushFn push, DecodeLinks* shared) : DecodeControl(std::move(push)) {
+    if (shared)
+        links_ = shared;
+}
+
 DecodeControl::~DecodeControl() {
     DecodeControl* self = this;
     g_control.compare_exchange_strong(self, nullptr);
@@ -25,8 +30,8 @@ DecodeControl* DecodeControl::instance() { return g_control.load(); }
 
 int create_decode_control() {
     if (!g_control.load()) {
-        auto* c = new DecodeControl();  // lives for the process
-        c->set_links(decode_core_links());
+        decode_links() = decode_core_links();
+        auto* c = new DecodeControl(nullptr, &decode_links());  // lives for the process
         g_control.store(c);
     }
     return 1;
@@ -42,14 +47,14 @@ void DecodeControl::push(int id) const {
 }
 
 DecodeChannelState DecodeControl::channel(int ch) const {
-    return links_.channel ? links_.channel(ch) : DecodeChannelState{};
+    return links_->channel ? links_->channel(ch) : DecodeChannelState{};
 }
 void DecodeControl::prompt(int id) const {
-    if (links_.prompt)
-        links_.prompt(id);
+    if (links_->prompt)
+        links_->prompt(id);
 }
-bool DecodeControl::la_active() const { return links_.la_active && links_.la_active(); }
-int DecodeControl::search_type() const { return links_.search_type ? links_.search_type() : 0; }
+bool DecodeControl::la_active() const { return links_->la_active && links_->la_active(); }
+int DecodeControl::search_type() const { return links_->search_type ? links_->search_type() : 0; }
 
 // ---------------------------------------------------------------- per-bus cells
 

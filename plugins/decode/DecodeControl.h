@@ -36,6 +36,8 @@ public:
     using PushFn = std::function<bool(int id)>;
 
     explicit DecodeControl(PushFn push = nullptr);
+    // A controller answering through links kept elsewhere (the process's decode_links).
+    DecodeControl(PushFn push, DecodeLinks* shared);
     ~DecodeControl();
     DecodeControl(const DecodeControl&) = delete;
     DecodeControl& operator=(const DecodeControl&) = delete;
@@ -45,10 +47,10 @@ public:
 
     DecodeModel& model() { return *model_; }
     const DecodeModel& model() const { return *model_; }
-    void set_links(const DecodeLinks& links) { links_ = links; }
+    void set_links(const DecodeLinks& links) { *links_ = links; }
     // Replaces where commands are marked (null: the program's queue).
     void set_push(PushFn push) { push_ = std::move(push); }
-    const DecodeLinks& links() const { return links_; }
+    const DecodeLinks& links() const { return *links_; }
     // The trigger controller the copy-from-trigger reads (null: the process's).
     void set_trigger_control(TriggerControl* tc) { trigger_ = tc; }
 
@@ -172,7 +174,8 @@ private:
 
     std::unique_ptr<DecodeModel> model_;
     PushFn push_;
-    DecodeLinks links_;
+    DecodeLinks own_links_;
+    DecodeLinks* links_ = &own_links_;
     TriggerControl* trigger_ = nullptr;
     double zoom_start_ = 0;
     double zoom_end_ = 0;

@@ -28,8 +28,8 @@ void DecodeControl::set_frame_center(long start, long end) {
         AcquireSystem* sys = get_acquire_system();
         double align = 0;
         mapped = sys && sys->get_data_info(ch, &record, &screen, &align, stopped, false, -1, -1);
-    } else if (links_.la_zoom_info) {
-        mapped = links_.la_zoom_info(stopped, &record, &screen);
+    } else if (links_->la_zoom_info) {
+        mapped = links_->la_zoom_info(stopped, &record, &screen);
     }
     if (!mapped)
         return;

@@ -4,6 +4,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
 #include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/horizontal/XControl.h"
 #include "utils/language/PromptManager.h"
 #include "core/vertical/YControl.h"
@@ -30,6 +31,11 @@ DecodeChannelState read_channel(YControl* y, int id) {
 
 } // namespace
 
+DecodeLinks& decode_links() {
+    static DecodeLinks l;
+    return l;
+}
+
 DecodeLinks decode_core_links(YControl* y) {
     DecodeLinks l;
     l.channel = [y](int ch) { return read_channel(y ? y : get_y_controller(), ch); };
@@ -42,6 +48,7 @@ DecodeLinks decode_core_links(YControl* y) {
         AcquireControl* a = get_acquire_controller();
         return a ? static_cast<int>(a->get_acq_status()) : 0;
     };
+    l.la_zoom_info = la_zoom_info;
     l.data_settings = [](int ch, DecodeDataSettings* out) {
         AcquireControl* a = get_acquire_controller();
         AcquireModel* m = a ? a->get_model(ch) : nullptr;

@@ -60,3 +60,8 @@ struct DecodeLinks {
 // call), the prompt queue, the acquisition records and the logic analyzer's on state. The
 // search engine's entries stay empty until it exists.
 DecodeLinks decode_core_links(YControl* y = nullptr);
+
+// The links of the process's decode controller (the one create_decode_control makes): filled
+// with decode_core_links when it is created, the search's entries once the search exists; the
+// hook table describes them.
+DecodeLinks& decode_links();

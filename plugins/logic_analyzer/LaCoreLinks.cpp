@@ -12,6 +12,11 @@ namespace {
 constexpr int LED_DIGITAL = 37;
 }
 
+LaLinks& la_links() {
+    static LaLinks l;
+    return l;
+}
+
 LaLinks la_core_links() {
     LaLinks l;
     l.push = [](int id) { return hw_push_command(id); };

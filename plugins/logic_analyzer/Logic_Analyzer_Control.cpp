@@ -23,7 +23,10 @@ constexpr const char* DATA_PARTITION = "/run/media/mmcblk0p7";
 } // namespace
 
 Logic_Analyzer_Control::Logic_Analyzer_Control(LaLinks links)
-    : model_(new LogicAnalyzerModel(0)), links_(std::move(links)) {}
+    : model_(new LogicAnalyzerModel(0)), own_links_(std::move(links)), links_(&own_links_) {}
+
+Logic_Analyzer_Control::Logic_Analyzer_Control(LaLinks* shared)
+    : model_(new LogicAnalyzerModel(0)), links_(shared ? shared : &own_links_) {}
 
 Logic_Analyzer_Control::~Logic_Analyzer_Control() {
     Logic_Analyzer_Control* self = this;
@@ -34,8 +37,10 @@ Logic_Analyzer_Control* Logic_Analyzer_Control::instance() { return g_control.lo
 
 Logic_Analyzer_Control* get_logic_analyzer_control() {
     std::lock_guard<std::mutex> lock(g_create_mtx);
-    if (!g_control.load())
-        g_control.store(new Logic_Analyzer_Control(la_core_links()));  // lives for the process
+    if (!g_control.load()) {
+        la_links() = la_core_links();
+        g_control.store(new Logic_Analyzer_Control(&la_links()));  // lives for the process
+    }
     Logic_Analyzer_Control* c = g_control.load();
     if (!c->get_la_active(0))
         c->move_trigger_rows_off_digital();
@@ -43,12 +48,12 @@ Logic_Analyzer_Control* get_logic_analyzer_control() {
 }
 
 void Logic_Analyzer_Control::push(int id) const {
-    if (links_.push)
-        links_.push(id);
+    if (links_->push)
+        links_->push(id);
 }
 void Logic_Analyzer_Control::prompt(int id) const {
-    if (links_.prompt)
-        links_.prompt(id);
+    if (links_->prompt)
+        links_->prompt(id);
 }
 
 // ---------------------------------------------------------------- channel rows
@@ -165,14 +170,14 @@ int Logic_Analyzer_Control::bind_la_active(int la, kel_obj* obj) {
 }
 
 void Logic_Analyzer_Control::move_trigger_rows_off_digital() {
-    if (!links_.trigger_src || !links_.set_trigger_src)
+    if (!links_->trigger_src || !links_->set_trigger_src)
         return;
     for (int row = TRIGGER_ROWS - 1; row >= 0; --row) {
-        const int s = links_.trigger_src(row);
+        const int s = links_->trigger_src(row);
         if (s >= FIRST_DIGITAL_SRC && s <= LAST_DIGITAL_SRC) {
-            links_.set_trigger_src(row, 0);
-            if (links_.select_trigger_row)
-                links_.select_trigger_row(row);
+            links_->set_trigger_src(row, 0);
+            if (links_->select_trigger_row)
+                links_->select_trigger_row(row);
         }
     }
 }
@@ -182,27 +187,27 @@ bool Logic_Analyzer_Control::set_active(int la, bool on, bool notify) {
         return false;
     LogicAnalyzerModel::AnalyzerCells& a = model_->cells();
     if (on) {
-        const int mode = links_.timebase_mode ? links_.timebase_mode() : 0;
-        if (mode == 1 && links_.xy_uses_ch3_or_ch4 && links_.xy_uses_ch3_or_ch4()) {
+        const int mode = links_->timebase_mode ? links_->timebase_mode() : 0;
+        if (mode == 1 && links_->xy_uses_ch3_or_ch4 && links_->xy_uses_ch3_or_ch4()) {
             a.la_active->set(0, true);
             prompt(LA_PROMPT_CH_DISABLE);
             return false;
         }
-        if ((mode == 0 || mode == 1) && links_.channel_on && links_.set_channel_on &&
-            (links_.channel_on(2) || links_.channel_on(3))) {
-            links_.set_channel_on(2, false);
-            links_.set_channel_on(3, false);
+        if ((mode == 0 || mode == 1) && links_->channel_on && links_->set_channel_on &&
+            (links_->channel_on(2) || links_->channel_on(3))) {
+            links_->set_channel_on(2, false);
+            links_->set_channel_on(3, false);
         }
     } else {
         move_trigger_rows_off_digital();
     }
-    if (on && !(links_.calibrating && links_.calibrating()) && !(links_.probe_attached && links_.probe_attached())) {
+    if (on && !(links_->calibrating && links_->calibrating()) && !(links_->probe_attached && links_->probe_attached())) {
         prompt(LA_PROMPT_NO_PROBE);
         on = false;
     }
     const bool ok = a.la_active->set(on ? 1 : 0, notify);
-    if (links_.set_led)
-        links_.set_led(on);
+    if (links_->set_led)
+        links_->set_led(on);
     push(LA_CMD_HW);
     push(LA_CMD_OUTPUTS);
     return ok;
@@ -476,8 +481,8 @@ bool Logic_Analyzer_Control::write_hw_param(int la) {
     c.l8_gain = c.h8_gain = LA_DEFAULT_GAIN;
     const std::string part = std::string("mount -o remount,rw ") + DATA_PARTITION;
     const std::string back = std::string("mount -o remount,ro ") + DATA_PARTITION;
-    if (links_.run_command)
-        links_.run_command(part.c_str());
+    if (links_->run_command)
+        links_->run_command(part.c_str());
     const std::string path = osc::sys_path(model_->hw_param_path());
     const std::string tmp = path + ".tmp";
     bool ok = false;
@@ -489,8 +494,8 @@ bool Logic_Analyzer_Control::write_hw_param(int la) {
         if (!ok)
             std::remove(tmp.c_str());
     }
-    if (links_.run_command)
-        links_.run_command(back.c_str());
+    if (links_->run_command)
+        links_->run_command(back.c_str());
     return ok;
 }
 

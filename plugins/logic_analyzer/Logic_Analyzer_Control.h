@@ -35,8 +35,14 @@ struct LaLinks {
 };
 
 // The program's parts: the command queue, prompts, the trigger and vertical controllers,
-// the timebase, the logic probe's hot-plug state, the panel LED and the command runner.
+// the timebase, the logic probe's hot-plug state, the panel LED and the command runner (the
+// composition adds the calibration's running state).
 LaLinks la_core_links();
+
+// The links of the process's controller (the one get_logic_analyzer_control creates): filled
+// with la_core_links when it is created, `calibrating` by the composition; the hook table
+// describes them.
+LaLinks& la_links();
 
 constexpr int LA_CMD_HW = 28;
 constexpr int LA_CMD_OUTPUTS = 26;
@@ -45,12 +51,15 @@ constexpr int LA_PROMPT_NO_PROBE = 48;
 
 class Logic_Analyzer_Control {
 public:
+    // A controller with links of its own (tests).
     explicit Logic_Analyzer_Control(LaLinks links = LaLinks{});
+    // A controller answering through links kept elsewhere (the process's la_links).
+    explicit Logic_Analyzer_Control(LaLinks* shared);
     ~Logic_Analyzer_Control();
 
     static Logic_Analyzer_Control* instance();
     LogicAnalyzerModel& model() { return *model_; }
-    void set_links(LaLinks links) { links_ = std::move(links); }
+    void set_links(LaLinks links) { *links_ = std::move(links); }
 
     // --- channel rows (channel 0..17)
     std::uint8_t get_channel_active(int la, int ch) const;
@@ -147,7 +156,8 @@ private:
     bool set_group(int first, int count, DataCellIO<std::uint8_t>* flag, bool on, bool notify);
 
     std::unique_ptr<LogicAnalyzerModel> model_;
-    LaLinks links_;
+    LaLinks own_links_;
+    LaLinks* links_;
     std::string names_[LA_CHANNEL_ROWS];
 };
 

@@ -37,6 +37,13 @@ constexpr int SCAN_BLANK_PER_GAP = 25;
 
 std::atomic<Logic_Analyzer_System*> g_system{nullptr};
 
+// One sample word (bit n = Dn, the third stream's byte above) from the three streams' words of
+// one point: each stream carries its eight levels in the high byte of its 16-bit word.
+std::uint32_t sample_word(bool l8, bool h8, std::uint16_t low, std::uint16_t high, std::uint16_t third) {
+    return (l8 ? static_cast<std::uint32_t>(low >> 8) : 0u) | (h8 ? static_cast<std::uint32_t>(high & 0xFF00) : 0u) |
+           static_cast<std::uint32_t>(third >> 8) << 16;
+}
+
 AcquireModel* la_model() {
     AcquireControl* a = get_acquire_controller();
     return a ? a->get_model(LA_RECORD_ID) : nullptr;
@@ -72,8 +79,46 @@ LaSystemLinks la_system_core_links() {
     return l;
 }
 
+LaSystemLinks& la_system_links() {
+    static LaSystemLinks l;
+    return l;
+}
+
+bool la_zoom_info(bool stopped, DATA_ZOOM_INFO* record, DATA_ZOOM_INFO* screen) {
+    AcquireModel* m = la_model();
+    AcquireSystem* a = get_acquire_system();
+    AcquireControl* c = get_acquire_controller();
+    if (!m || !a || !c || !record || !screen)
+        return false;
+    if (stopped)
+        *record = m->source_info;
+    else
+        a->calculate_ddr_data_info(LA_RECORD_ID, record, 1, false);
+    // The read alignment: 2 points at 1.25 GSa/s, 1 at 625 MSa/s, 0 below.
+    const auto step = static_cast<double>(static_cast<std::int64_t>(a->get_sample_rate()) / 625000000);
+    screen->init(LA_RECORD_ID, LA_COLUMNS, false, -1, -1, true);
+    screen->calculate_sample_and_insert_ratio(*record, LA_COLUMNS, true);
+    bool ok;
+    if (record->bValid == 2) {
+        ok = screen->calculate_sample_and_insert_range(record, true, step, 0, false, false);
+        if (ok && c->is_roll_data())
+            screen->FromRight = record->Right;
+    } else {
+        ok = screen->calculate_sample_and_insert_range(record, true, step, 20, false, false);
+    }
+    if (!ok)
+        return false;
+    screen->center_decimation_window(*record);
+    return true;
+}
+
 Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks links)
-    : control_(control ? control : get_logic_analyzer_control()), links_(std::move(links)) {
+    : Logic_Analyzer_System(control, static_cast<LaSystemLinks*>(nullptr)) {
+    own_links_ = std::move(links);
+}
+
+Logic_Analyzer_System::Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks* shared)
+    : control_(control ? control : get_logic_analyzer_control()), links_(shared ? shared : &own_links_) {
     if (!control_) {
         ERROR_PRINT("Logic_Analyzer_System logic_analyzer_ctrl init failed!\n");
         std::abort();
@@ -110,13 +155,13 @@ LaBusRecord* Logic_Analyzer_System::get_la_bus_raw_records(int bus) {
 // ---------------------------------------------------------------- hardware
 
 void Logic_Analyzer_System::logic_analyzer_hw_sync() {
-    if (!links_.has_dac || !links_.has_dac() || !links_.dac) {
+    if (!links_->has_dac || !links_->has_dac() || !links_->dac) {
         ERROR_PRINT("FPGA not init..\r\n");
         return;
     }
     auto reg = [&](std::uint16_t r, std::uint16_t v) {
-        if (links_.write_reg)
-            links_.write_reg(r, v);
+        if (links_->write_reg)
+            links_->write_reg(r, v);
     };
     if (!control_->get_la_active(0)) {
         reg(REG_LA_ONOFF, 0);
@@ -132,24 +177,24 @@ void Logic_Analyzer_System::logic_analyzer_hw_sync() {
         have_last_ = true;
     }
     // A comparator threshold reached from beyond its new value settles without a glitch.
-    if (!(links_.calibrating && links_.calibrating())) {
+    if (!(links_->calibrating && links_->calibrating())) {
         auto approach = [&](int output, int code, int last) {
             if (code == last)
                 return;
-            links_.dac(output, code > last ? code + APPROACH : code - APPROACH);
-            if (links_.sleep_ms)
-                links_.sleep_ms(1);
+            links_->dac(output, code > last ? code + APPROACH : code - APPROACH);
+            if (links_->sleep_ms)
+                links_->sleep_ms(1);
         };
         approach(DAC_L8, c, last_l8_);
         approach(DAC_H8, d, last_h8_);
     }
-    links_.dac(DAC_L8, c + SETTLE);
-    links_.dac(DAC_H8, d + SETTLE);
+    links_->dac(DAC_L8, c + SETTLE);
+    links_->dac(DAC_H8, d + SETTLE);
     last_l8_ = c;
     last_h8_ = d;
-    if (links_.decode_threshold) {
-        links_.decode_threshold(0, 0);
-        links_.decode_threshold(1, 0);
+    if (links_->decode_threshold) {
+        links_->decode_threshold(0, 0);
+        links_->decode_threshold(1, 0);
     }
 }
 
@@ -187,8 +232,8 @@ bool Logic_Analyzer_System::source_mapping(bool zoom, bool running) {
 
 int Logic_Analyzer_System::read_timebase(bool zoom) {
     Timebase& tb = tb_[zoom];
-    if (links_.write_reg)
-        links_.write_reg(REG_MOD_AFTER, 1);
+    if (links_->write_reg)
+        links_->write_reg(REG_MOD_AFTER, 1);
     std::fill(tb.samples.begin(), tb.samples.end(), LA_NO_DATA);
     const bool l8 = control_->is_l8_on(0), h8 = control_->is_h8_on(0);
     if (!l8 && !h8)
@@ -207,9 +252,7 @@ int Logic_Analyzer_System::read_timebase(bool zoom) {
     const std::int64_t right = std::min<std::int64_t>({s.Right, LA_SAMPLE_WORDS, LA_STREAM_WORDS});
     for (std::int64_t i = left; i < right; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        tb.samples[k] = (l8 ? static_cast<std::uint32_t>(streams_[0][k] >> 8) : 0u) |
-                        (h8 ? static_cast<std::uint32_t>(streams_[1][k] & 0xFF00) : 0u) |
-                        static_cast<std::uint32_t>(streams_[2][k] >> 8) << 16;
+        tb.samples[k] = sample_word(l8, h8, streams_[0][k], streams_[1][k], streams_[2][k]);
     }
     return 1;
 }
@@ -526,8 +569,8 @@ int Logic_Analyzer_System::read_memory(int la, std::uint32_t* dst, int count, in
     hw_interface* h = get_hw_interface();
     if (la != 0 || !dst || !m || !h || count <= 0 || start < 0)
         return 0;
-    if (links_.write_reg)
-        links_.write_reg(REG_MOD_AFTER, 1);
+    if (links_->write_reg)
+        links_->write_reg(REG_MOD_AFTER, 1);
     DATA_ZOOM_INFO w = m->source_info;
     w.End -= w.Start;
     w.Start = 0;
@@ -546,8 +589,10 @@ int Logic_Analyzer_System::read_memory(int la, std::uint32_t* dst, int count, in
         if (need[k])
             h->read_data_from_ddr(sel[k], &w, s[k].data(), 2 * count, 1);
     }
-    for (int i = 0; i < count; ++i)
-        dst[i] = (l8 ? s[0][i] & 0xFFu : 0u) | (h8 ? s[1][i] & 0xFFu : 0u) << 8 | static_cast<std::uint32_t>(s[2][i] & 0xFF) << 16;
+    for (int i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        dst[i] = sample_word(l8, h8, s[0][k], s[1][k], s[2][k]);
+    }
     return 1;
 }
 
@@ -567,7 +612,8 @@ Logic_Analyzer_System* get_logic_analyzer_system() {
 int logic_analyzer_system_init() {
     if (g_system.load())
         return 1;
-    auto* s = new Logic_Analyzer_System();  // lives for the process
+    la_system_links() = la_system_core_links();
+    auto* s = new Logic_Analyzer_System(nullptr, &la_system_links());  // lives for the process
     g_system.store(s);
     hw_callbacks().bind(kHwCbLogicAnalyzer, s, &Logic_Analyzer_System::logic_analyzer_hw_sync);
     // At start-up the manager comes later and its first pass runs every slot; the core

@@ -57,14 +57,25 @@ struct LaSystemLinks {
 
 LaSystemLinks la_system_core_links();
 
+// The links of the process's system (the one logic_analyzer_system_init creates): filled with
+// la_system_core_links when it is created; the hook table describes them.
+LaSystemLinks& la_system_links();
+
+// The digital record (channel 16) mapped onto the 1000 screen columns of the main timebase, for
+// the decode controller's frame centring: the stored record when the acquisition is stopped,
+// else the record the current settings make. False when there is no mapping.
+bool la_zoom_info(bool stopped, DATA_ZOOM_INFO* record, DATA_ZOOM_INFO* screen);
+
 class Logic_Analyzer_System {
 public:
     explicit Logic_Analyzer_System(Logic_Analyzer_Control* control = nullptr, LaSystemLinks links = la_system_core_links());
+    // A system answering through links kept elsewhere (the process's la_system_links).
+    Logic_Analyzer_System(Logic_Analyzer_Control* control, LaSystemLinks* shared);
     Logic_Analyzer_System(const Logic_Analyzer_System&) = delete;
     Logic_Analyzer_System& operator=(const Logic_Analyzer_System&) = delete;
 
     Logic_Analyzer_Control* get_controller() const { return control_; }
-    void set_links(LaSystemLinks l) { links_ = std::move(l); }
+    void set_links(LaSystemLinks l) { *links_ = std::move(l); }
 
     // Slot 28.
     void logic_analyzer_hw_sync();
@@ -127,7 +138,8 @@ private:
     LaBusDecodeSettings bus_settings(int bus, double sample_ps) const;
 
     Logic_Analyzer_Control* control_;
-    LaSystemLinks links_;
+    LaSystemLinks own_links_;
+    LaSystemLinks* links_;
     std::array<std::vector<std::uint16_t>, 3> streams_;
     std::vector<std::uint32_t> scan_words_;  // the points of one scan read
     Timebase tb_[2];

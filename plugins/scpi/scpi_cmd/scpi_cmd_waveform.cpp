@@ -44,7 +44,6 @@ constexpr int kMaxSource = 21;
 constexpr int kScreenPoints = 2000;
 constexpr int kMaxPoints = 25000;
 constexpr int kScratchFloats = 25064;
-constexpr int kDigitalScreenBytes = LA_DISPLAY_WORDS * 4;
 constexpr float kNoData = FLT_MAX;
 constexpr std::size_t kFileImageLimit = 4u << 20;
 constexpr int kFileAll = 25;
@@ -137,6 +136,25 @@ void reset_window() {
     }
 }
 
+// The digital screen block: the columns of the display record that hold data, two words each
+// (the levels at the column's start and at its end, see scpi_waveform_digital_screen_words), so
+// that the words follow one another at half a column. The window counts words: start and points
+// pick a part of it, as they pick points of an analog trace.
+void digital_screen_window(const DATA_ZOOM_INFO& info) {
+    const auto first = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.Left, 0, LA_COLUMNS));
+    const auto last = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.Right, first, LA_COLUMNS));
+    const std::int32_t words = 2 * (last - first);
+    g.lo = 0;
+    g.hi = words;
+    g.read_start = std::clamp(g.start, 0, words);
+    g.read_stop = g.stop <= 0 ? words : std::clamp(g.stop, 0, words);
+    g.read_points = std::clamp(std::min(g.points, g.read_stop - g.read_start), 1, kMaxPoints);
+    g.read_count = std::max(g.read_stop - g.read_start, 0) < g.read_points ? 0 : g.read_points;
+    const double half_column_s = info.SampleTime / 2 * 1e-12;
+    g.x_increment = half_column_s;
+    g.x_origin = static_cast<double>(first - info.Trigger) * info.SampleTime * 1e-12 + g.read_start * half_column_s;
+}
+
 // Recomputes the window of the current record and the scaling, so that the scaling queries
 // describe what a following data query sends.
 void update_window() {
@@ -198,6 +216,8 @@ void update_window() {
         g.y_increment = c ? c->get_data_volt_per_div_probe(src) / 1000.0 / 500.0 : 0.0;
         g.y_origin = am ? am->data.position : 0;
     }
+    if (src >= 8 && screen)
+        digital_screen_window(info);
 }
 
 // ---------------------------------------------------------------- encoding
@@ -421,16 +441,19 @@ bool write_digital(scpi_context_t* ctx) {
     if (!la || tail_count() < 1)
         return false;
     if (g.mode == kModeNormal) {
-        // Only the display record's words behind the start are there to be sent: the declared
-        // length is what is copied.
-        const std::size_t bytes = scpi_waveform_digital_screen_bytes(g.lo, g.hi, g.read_start);
-        if (bytes == 0)
+        const DATA_ZOOM_INFO& d = la->display_mapping(false);
+        const auto first = static_cast<int>(std::clamp<std::int64_t>(d.Left, 0, LA_COLUMNS));
+        const auto last = static_cast<int>(std::clamp<std::int64_t>(d.Right, first, LA_COLUMNS));
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(2 * (last - first)));
+        scpi_waveform_digital_screen_words(la->display_words(false), first, last, words.data());
+        const int n = std::min(g.read_count, static_cast<int>(words.size()) - g.read_start);
+        if (n < 1)
             return false;
-        char* out = scpi_block_begin(ctx, bytes);
+        char* out = scpi_block_begin(ctx, 4u * static_cast<std::size_t>(n));
         if (!out)
             return false;
-        std::memcpy(out, la->display_words(false) + std::max(g.read_start, 0), bytes);
-        scpi_block_end(ctx, bytes, true);
+        std::memcpy(out, words.data() + g.read_start, 4u * static_cast<std::size_t>(n));
+        scpi_block_end(ctx, 4u * static_cast<std::size_t>(n), true);
         return true;
     }
     const int n = g.read_count;
@@ -855,8 +878,19 @@ int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size) {
     return volts_text(src, code, out, size);
 }
 
-std::size_t scpi_waveform_digital_screen_bytes(std::int32_t lo, std::int32_t hi, std::int32_t start) {
-    const std::int64_t first = std::clamp<std::int64_t>(start, 0, LA_DISPLAY_WORDS);
-    const std::int64_t window = std::max<std::int64_t>(static_cast<std::int64_t>(hi) - lo, 0) * 8;
-    return static_cast<std::size_t>(std::min<std::int64_t>({window, kDigitalScreenBytes, (LA_DISPLAY_WORDS - first) * 4}));
+void scpi_waveform_digital_screen_words(const std::uint32_t* display, int first, int last, std::uint32_t* out) {
+    const std::uint32_t* lows = display;
+    const std::uint32_t* highs = display + LA_COLUMNS;
+    // The levels before the first column: those it ends with, turned, so that a line changing
+    // inside it goes out as the change its end shows.
+    std::uint32_t before = first < last ? ~highs[first] : 0;
+    for (int c = first; c < last; ++c) {
+        const std::uint32_t low = lows[c], high = highs[c];
+        const std::uint32_t moving = high & ~low;  // lines that were both 0 and 1 in the column
+        const std::uint32_t start = low | (before & moving);
+        const std::uint32_t end = low | (~before & moving);
+        out[2 * (c - first)] = start;
+        out[2 * (c - first) + 1] = end;
+        before = end;
+    }
 }

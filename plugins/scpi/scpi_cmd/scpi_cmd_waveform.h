@@ -53,6 +53,9 @@ void scpi_waveform_write_data_line(scpi_context_t* ctx);
 // for a code of 4096 or more; the characters written.
 int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size);
 
-// Bytes a digital screen read sends for the window [lo, hi) from display word `start`: the
-// window's 8 bytes per column, never more than the display record holds behind the start.
-std::size_t scpi_waveform_digital_screen_bytes(std::int32_t lo, std::int32_t hi, std::int32_t start);
+// The words a digital screen read sends for the display columns [first, last) of the display
+// record `display` (the columns' lows, the AND of their samples, then their highs, the OR): two
+// words per column, the levels at its start and at its end, so that the words follow one another
+// at half a column as the preamble says. A line that is both 0 and 1 in a column goes out as a
+// change away from the level the column before ended with.
+void scpi_waveform_digital_screen_words(const std::uint32_t* display, int first, int last, std::uint32_t* out);

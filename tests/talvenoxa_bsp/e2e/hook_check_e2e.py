@@ -57,6 +57,9 @@ OWNED = [
     b"hook UtilityLinks.toggle_factory_window: factory calibration window",
     b"hook main_screen_parts.create_monitors_before_bar[0]: decode windows",
     b"hook main_dock_links.create_overlays[0]: area histogram and zoom",
+    b"hook DecodeLinks.la_zoom_info: decoders",
+    b"hook LaLinks.calibrating: logic analyzer",
+    b"hook LaSystemLinks.calibrating: logic analyzer",
     b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
 ]
 

@@ -18,6 +18,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
 #include "tests/support/sim_core_board.h"
 #include "tests/plugins/scpi/scpi_cmd/block_reply.h"
@@ -268,16 +269,24 @@ TEST_F(WaveformCmd, FileImageOfOneChannelDecompressesToItsRecord) {
     EXPECT_EQ(out, codes);
 }
 
-TEST_F(WaveformCmd, DigitalScreenReadSendsWhatItDeclares) {
-    struct Row {
-        std::int32_t lo, hi, start;
-        std::size_t bytes;
-    };
-    for (const Row& r : {Row{0, 1000, 0, 8000}, Row{0, 25000, 0, 8000}, Row{0, 500, 0, 4000},
-                         Row{0, 1000, 1500, 2000}, Row{0, 1000, 2000, 0}, Row{10, 5, 0, 0}}) {
-        EXPECT_EQ(scpi_waveform_digital_screen_bytes(r.lo, r.hi, r.start), r.bytes)
-            << r.lo << ".." << r.hi << " from " << r.start;
+// The screen block's words follow one another at half a column: each column's levels at its
+// start and at its end, a line moving inside a column taken as a change from where the column
+// before ended; the pair order comes out the same for a rising and a falling line.
+TEST_F(WaveformCmd, DigitalScreenWordsAreTheLevelsInTimeOrder) {
+    std::vector<std::uint32_t> display(LA_DISPLAY_WORDS, 0);
+    std::uint32_t* lows = display.data();
+    std::uint32_t* highs = display.data() + LA_COLUMNS;
+    // D0 rises in column 1 and falls in column 3; D1 stays high; D2 falls in column 2.
+    const std::uint32_t low[] = {0x6, 0x6, 0x3, 0x2, 0x2}, high[] = {0x6, 0x7, 0x7, 0x3, 0x2};
+    for (int c = 0; c < 5; ++c) {
+        lows[10 + c] = low[c];
+        highs[10 + c] = high[c];
     }
+    std::vector<std::uint32_t> out(10);
+    scpi_waveform_digital_screen_words(display.data(), 10, 15, out.data());
+    // Column 2: D0 holds 1 and D2, which column 1 ended with at 1, falls.
+    const std::vector<std::uint32_t> want{0x6, 0x6, 0x6, 0x7, 0x7, 0x3, 0x3, 0x2, 0x2, 0x2};
+    EXPECT_EQ(out, want);
 }
 
 TEST_F(WaveformCmd, SessionsShareOneConsistentSetOfSettings) {
