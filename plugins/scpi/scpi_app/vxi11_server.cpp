@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -48,6 +50,9 @@ constexpr int kMaxRecord = 1 << 20;
 static_assert(VXI11_MAX_RECV_SIZE + 1024 <= kMaxRecord, "an advertised write and its call fields fit one record");
 // Reply records up to this size leave the memory file's pages in place for the next one.
 constexpr off_t kSpoolKeep = 64 * 1024;
+// The reply buffer keeps this size between replies; a larger reply has one of its own size
+// for as long as larger replies follow.
+constexpr std::size_t kReplyKeep = 128 * 1024;
 // How often the loop looks at stalled reply queues while any exists.
 constexpr int kOutboxPollMs = 250;
 // How long a message runs before the other connections are served between its units.
@@ -84,8 +89,29 @@ XpOps g_watched_ops;
 // error reply, waiting out its send deadline again.
 std::set<SVCXPRT*> g_dead;
 
+// The call each connection is being answered for: its id, which its reply repeats, and
+// whether its credentials leave the results as they are in the reply (no authentication, or
+// the plain Unix kind; any other kind may wrap them, so its replies are left to the library).
+struct CallOf {
+    u_int32_t xid = 0;
+    bool plain = false;
+};
+std::map<SVCXPRT*, CallOf> g_calls;
+
+bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
+    const bool_t ok = g_conn_ops->xp_recv(xprt, msg);
+    if (ok) {
+        const auto flavor = msg->rm_call.cb_cred.oa_flavor;
+        g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
+    } else {
+        g_calls.erase(xprt);
+    }
+    return ok;
+}
+
 void watched_destroy(SVCXPRT* xprt) {
     g_dead.erase(xprt);
+    g_calls.erase(xprt);
     if (Vxi11Server* s = g_current.load())
         s->connection_closed(xprt);
     g_conn_ops->xp_destroy(xprt);
@@ -376,10 +402,13 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     const int fd = xprt->xp_fd;
     if (closing_.count(fd))
         return TRUE;
+    auto call = g_calls.find(xprt);
+    if (call != g_calls.end() && call->second.plain)
+        return encode_reply(fd, call->second.xid, msg);
     if (spool_fd_ < 0)
         return g_conn_ops->xp_reply(xprt, msg);
-    // The library writes the encoded record into the memory file instead of the socket, which
-    // never blocks; the record then goes to the connection's queue.
+    // Otherwise the library encodes the record, into the memory file instead of the socket,
+    // which never blocks; the record then goes to the connection's queue.
     // The file is written over from its start, only the record's own length read back: small
     // replies reuse its pages, and a large one gives them back once it is taken.
     if (lseek(spool_fd_, 0, SEEK_SET) != 0)
@@ -398,7 +427,66 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     } shrink{spool_fd_, n};
     if (!ok || n <= 0)
         return ok;
-    while (queued_bytes_ + static_cast<std::size_t>(n) > VXI11_MAX_QUEUED_BYTES) {
+    if (!reply_room(static_cast<std::size_t>(n)) ||
+        pread(spool_fd_, reply_buf_.get(), static_cast<std::size_t>(n), 0) != n)
+        return FALSE;
+    return queue_reply(fd, reply_buf_.get(), static_cast<std::size_t>(n));
+}
+
+bool Vxi11Server::reply_room(std::size_t n) {
+    if (reply_cap_ >= n && (n > kReplyKeep || reply_cap_ <= kReplyKeep))
+        return true;
+    // A buffer grown for a large reply goes back to the usual size with the next small one.
+    const std::size_t cap = n > kReplyKeep ? n : kReplyKeep;
+    reply_buf_.reset(new (std::nothrow) char[cap]);
+    reply_cap_ = reply_buf_ ? cap : 0;
+    return reply_buf_ != nullptr;
+}
+
+bool Vxi11Server::encode_reply(int fd, u_int32_t xid, struct rpc_msg* msg) {
+    // The record is encoded here, as the library would (record mark, call id, verifier,
+    // results), straight into memory: no file in between, and one send for all of it.
+    msg->rm_xid = xid;
+    const u_long body = xdr_sizeof(reinterpret_cast<xdrproc_t>(xdr_replymsg), msg);
+    if (body == 0 || body > static_cast<u_long>(INT32_MAX) - 4 || !reply_room(4 + body))
+        return FALSE;
+    XDR xdrs;
+    xdrmem_create(&xdrs, reply_buf_.get() + 4, static_cast<u_int>(body), XDR_ENCODE);
+    const bool ok = xdr_replymsg(&xdrs, msg);
+    const u_int used = xdr_getpos(&xdrs);
+    xdr_destroy(&xdrs);
+    if (!ok)
+        return FALSE;
+    // One fragment, the last one: the record mark is its length with the top bit set.
+    const std::uint32_t mark = 0x80000000u | used;
+    for (int i = 0; i < 4; ++i)
+        reply_buf_[i] = static_cast<char>(mark >> (24 - 8 * i));
+    return queue_reply(fd, reply_buf_.get(), 4 + used);
+}
+
+bool Vxi11Server::queue_reply(int fd, const char* data, std::size_t n) {
+    const bool waiting = outbox_.count(fd) != 0;
+    std::size_t sent = 0;
+    if (!waiting) {
+        // Nothing waits before it: what the socket takes now never enters the queue.
+        while (sent < n) {
+            const ssize_t w = send(fd, data + sent, n - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                    drop_connection(fd);
+                    return TRUE;
+                }
+                break;
+            }
+            sent += static_cast<std::size_t>(w);
+        }
+        if (sent == n)
+            return TRUE;
+    }
+    const std::size_t rest = n - sent;
+    while (queued_bytes_ + rest > VXI11_MAX_QUEUED_BYTES) {
         // The queue stalled longest gives way; when only this connection's is left, the
         // reply does not fit at all.
         int victim = -1;
@@ -418,16 +506,9 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     Outbox& box = outbox_[fd];
     if (box.data.empty())
         box.progress_ms = osc::mono_ms();
-    const std::size_t at = box.data.size();
-    box.data.resize(at + static_cast<std::size_t>(n));
-    if (pread(spool_fd_, &box.data[at], static_cast<std::size_t>(n), 0) != n) {
-        box.data.resize(at);
-        if (box.data.empty())
-            outbox_.erase(fd);
-        return FALSE;
-    }
-    queued_bytes_ += static_cast<std::size_t>(n);
-    if (!flush_output(fd))
+    box.data.append(data + sent, rest);
+    queued_bytes_ += rest;
+    if (waiting && !flush_output(fd))
         drop_connection(fd);
     return TRUE;
 }
@@ -554,6 +635,7 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         g_watched_ops = *g_conn_ops;
         g_watched_ops.xp_destroy = watched_destroy;
         g_watched_ops.xp_reply = watched_reply;
+        g_watched_ops.xp_recv = watched_recv;
     }
     if (xprt->xp_ops != g_conn_ops)
         return;

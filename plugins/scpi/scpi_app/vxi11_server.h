@@ -137,7 +137,9 @@ public:
     // Makes sure the connection's destruction is seen.
     void watch_connection(__rpc_svcxprt* xprt);
     // Sends a reply of a TCP connection without blocking, queueing what the client does not
-    // take yet. The RPC library encodes the reply (call id, verifier, record mark) as usual.
+    // take yet. The record is encoded in memory as the RPC library would encode it (call id,
+    // verifier, record mark); a call with credentials of a kind that may wrap its results is
+    // answered by the library itself, through a memory file.
     bool send_reply(__rpc_svcxprt* xprt, struct rpc_msg* msg);
     // Bytes waiting in the reply queues.
     std::size_t queued_bytes() const { return queued_bytes_.load(); }
@@ -167,6 +169,13 @@ private:
     // Sends what the connection's queue holds as far as the socket takes it; false when the
     // connection failed.
     bool flush_output(int fd);
+    // The reply buffer holds at least n bytes.
+    bool reply_room(std::size_t n);
+    // Encodes the reply to call xid into the reply buffer and queues it.
+    bool encode_reply(int fd, std::uint32_t xid, struct rpc_msg* msg);
+    // Sends a reply record, what the socket does not take now (or all of it, behind replies
+    // already waiting) going to the connection's queue.
+    bool queue_reply(int fd, const char* data, std::size_t n);
     // Gives up a connection's queue and the connection with it.
     void drop_connection(int fd);
     void drop_stalled_output();
@@ -199,6 +208,9 @@ private:
     std::atomic<std::size_t> queued_bytes_{0};
     // Memory file the library writes a reply into before it goes to the queue.
     int spool_fd_ = -1;
+    // Where each reply record is put together before it is sent.
+    std::unique_ptr<char[]> reply_buf_;
+    std::size_t reply_cap_ = 0;
     // The running device_write, and whether calls are being served between its units.
     long busy_lid_ = 0;
     int busy_fd_ = -1;
