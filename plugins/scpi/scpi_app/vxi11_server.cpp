@@ -57,6 +57,9 @@ constexpr std::size_t kReplyKeep = 128 * 1024;
 constexpr int kOutboxPollMs = 250;
 // How long a message runs before the other connections are served between its units.
 constexpr std::int64_t kServeBetweenUnitsMs = 10;
+// Messages sent while others run are served the same way, up to this many running at once;
+// beyond that a message runs to its end before the next call is read.
+constexpr int kMaxServeDepth = 4;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
@@ -268,18 +271,18 @@ bool Vxi11Server::run() {
 }
 
 bool Vxi11Server::serve_once(int timeout_ms) {
-    if (!poll_and_serve(fds_, timeout_ms, -1))
+    if (!poll_and_serve(fds_, timeout_ms))
         return false;
     drop_stalled_output();
     track_connections();
     return true;
 }
 
-bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd, int extra_fd) {
+bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int extra_fd) {
     fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
     const std::size_t served = fds.size();
     for (pollfd& p : fds) {
-        if (p.fd >= 0 && p.fd == skip_fd)
+        if (p.fd >= 0 && running_on(p.fd))
             p.fd = -1;
         // A connection with replies waiting is written to, not read from: its next calls wait
         // in its socket until the client has taken what it asked for.
@@ -327,40 +330,46 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int s
 }
 
 void Vxi11Server::begin_write(long lid, int fd) {
-    if (nested_)
-        return;
-    busy_lid_ = lid;
-    busy_fd_ = fd;
-    last_yield_ms_ = osc::mono_ms();
+    running_.push_back(Running{lid, fd, false, osc::mono_ms()});
 }
 
 void Vxi11Server::end_write() {
-    if (nested_)
+    if (running_.empty())
         return;
-    if (busy_orphaned_) {
-        links_.erase(busy_lid_);
+    const Running ended = running_.back();
+    running_.pop_back();
+    if (ended.orphaned) {
+        links_.erase(ended.lid);
         link_count_ = links_.size();
-        busy_orphaned_ = false;
     }
-    busy_lid_ = 0;
-    busy_fd_ = -1;
+}
+
+bool Vxi11Server::is_busy(long lid) const {
+    for (const Running& r : running_)
+        if (r.lid == lid)
+            return true;
+    return false;
+}
+
+bool Vxi11Server::may_serve_others() const {
+    return !running_.empty() && depth_ < kMaxServeDepth && !stopping_.load();
 }
 
 void Vxi11Server::serve_between_units() {
-    if (nested_ || busy_fd_ < 0 || stopping_.load())
+    if (!may_serve_others() || osc::mono_ms() - running_.back().last_yield_ms < kServeBetweenUnitsMs)
         return;
-    if (osc::mono_ms() - last_yield_ms_ < kServeBetweenUnitsMs)
-        return;
-    nested_ = true;
-    poll_and_serve(nested_fds_, 0, busy_fd_);
-    nested_ = false;
-    last_yield_ms_ = osc::mono_ms();
+    std::vector<pollfd> fds;
+    ++depth_;
+    poll_and_serve(fds, 0);
+    --depth_;
+    running_.back().last_yield_ms = osc::mono_ms();
 }
 
 int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg) {
-    auto busy = links_.find(busy_lid_);
-    if (nested_ || busy_fd_ < 0 || stopping_.load() || busy == links_.end() || !busy->second.session ||
-        busy->second.session->context() != ctx)
+    if (!may_serve_others())
+        return work(arg);
+    auto busy = links_.find(running_.back().lid);
+    if (busy == links_.end() || !busy->second.session || busy->second.session->context() != ctx)
         return work(arg);
     const int done_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (done_fd < 0)
@@ -380,13 +389,15 @@ int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* ar
         close(done_fd);
         return work(arg);
     }
-    // The other connections are served until the work ends; the running message's
-    // connection stays unread and calls on its link answer error 11 meanwhile. Once the server
-    // stops, or polling fails, the work is only waited for.
+    // The other connections are served until the work ends; the running messages'
+    // connections stay unread and calls on their links answer error 11 meanwhile. A long unit
+    // of a message sent meanwhile runs the same way, and this one's end then waits for its end.
+    // Once the server stops, or polling fails, the work is only waited for.
+    std::vector<pollfd> fds;
     while (!done.load() && !stopping_.load()) {
-        nested_ = true;
-        const bool polled = poll_and_serve(nested_fds_, -1, busy_fd_, done_fd);
-        nested_ = false;
+        ++depth_;
+        const bool polled = poll_and_serve(fds, -1, done_fd);
+        --depth_;
         if (!polled)
             break;
         drop_stalled_output();
@@ -394,7 +405,7 @@ int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* ar
     }
     worker.join();
     close(done_fd);
-    last_yield_ms_ = osc::mono_ms();
+    running_.back().last_yield_ms = osc::mono_ms();
     return result;
 }
 
@@ -660,7 +671,9 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         } else if (is_busy(it->first)) {
             // The message running on the link (sent over another connection) still uses it:
             // it ends with that message.
-            busy_orphaned_ = true;
+            for (Running& r : running_)
+                if (r.lid == it->first)
+                    r.orphaned = true;
             it->second.connection = nullptr;
             ++it;
         } else {

@@ -23,8 +23,10 @@
 // its units (every 10 ms at most), so that one long message does not hold up every other
 // client. The connection of the running message is not read meanwhile, and calls from other
 // connections on its link answer error 11 (device locked). A single unit that takes long
-// (a setup load) runs its work on a thread of its own meanwhile, and the other connections
-// are served the same way until it ends.
+// (a setup load, an autoset) runs its work on a thread of its own meanwhile, and the other
+// connections are served the same way until it ends. A message that arrives while another
+// runs is run the same way inside it (up to four at once), and ends before the one it
+// arrived in.
 //
 // Threads: every procedure, the parser and the command handlers run on the thread that
 // calls run(), apart from the work of a long unit; stop() may be called from any thread. One server exists per process at a time
@@ -152,14 +154,24 @@ public:
     // The long part of a unit of the running message, on a thread of its own while the other
     // connections are served; work's result. Anywhere else the work runs here.
     int run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg);
-    // The link's message is running under calls served between its units.
-    bool is_busy(long lid) const { return nested_ && lid == busy_lid_; }
+    // A message of the link is running (calls of other connections are served only while
+    // one runs).
+    bool is_busy(long lid) const;
 
 private:
     void shutdown_transports();
-    // Polls the sockets (skip_fd left out) and serves what is ready.
+    // Polls the sockets (those of running messages left out) and serves what is ready.
     // extra_fd, when given, is polled too (a wake-up of its own).
-    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd, int extra_fd = -1);
+    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int extra_fd = -1);
+    // Whether a running message came in on the socket.
+    bool running_on(int fd) const {
+        for (const Running& r : running_)
+            if (r.fd == fd)
+                return true;
+        return false;
+    }
+    // Other connections may be served inside the running message.
+    bool may_serve_others() const;
     // Follows the connections the RPC library accepted and closed, and closes the quietest
     // beyond the cap.
     void track_connections();
@@ -211,16 +223,22 @@ private:
     // Where each reply record is put together before it is sent.
     std::unique_ptr<char[]> reply_buf_;
     std::size_t reply_cap_ = 0;
-    // The running device_write, and whether calls are being served between its units.
-    long busy_lid_ = 0;
-    int busy_fd_ = -1;
-    bool nested_ = false;
-    // The connection that made the running message's link closed meanwhile.
-    bool busy_orphaned_ = false;
-    std::int64_t last_yield_ms_ = 0;
+    // The running device_writes, the first one outermost: one sent while another runs is
+    // served inside it and ends first.
+    struct Running {
+        long lid;
+        // Socket the write came in on.
+        int fd;
+        // The connection that made the link closed meanwhile: the link ends with the message.
+        bool orphaned;
+        // When the other connections were last served between its units.
+        std::int64_t last_yield_ms;
+    };
+    std::vector<Running> running_;
+    // How many rounds of serving other connections run inside each other.
+    int depth_ = 0;
     // Counts poll rounds, so that a round can tell that another one ran inside it.
     std::uint64_t rounds_ = 0;
-    std::vector<pollfd> nested_fds_;
 };
 
 // Registers the programs with the portmapper and serves them on the calling thread until

@@ -788,6 +788,38 @@ TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
     }
 }
 
+// Two clients' long units at once: the second runs beside the first, a third client is
+// answered while both run, and each message then ends whole.
+TEST_F(Vxi11ServerTest, LongUnitsOfTwoClientsLeaveAThirdServed) {
+    Client a(port()), b(port()), other(port());
+    long la = 0, lb = 0, lid = 0;
+    ASSERT_EQ(a.link("inst0", &la), 0);
+    ASSERT_EQ(b.link("inst0", &lb), 0);
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    a.set_timeout(60);
+    b.set_timeout(60);
+    vxi11_test::LongUnit& u = vxi11_test::long_unit();
+    u.started = u.ended = u.release = u.fail = false;
+    u.running = 0;
+    vxi11_test::WriteResult wa, wb;
+    std::thread ta([&] { wa = a.write(la, ":TEST:HOLD;:TEST:ECHO? a"); });
+    ASSERT_TRUE(eventually([&] { return u.running.load() == 1; }));
+    std::thread tb([&] { wb = b.write(lb, ":TEST:HOLD;:TEST:ECHO? b"); });
+    EXPECT_TRUE(eventually([&] { return u.running.load() == 2; })) << "the second long unit runs beside the first";
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    EXPECT_EQ(u.running.load(), 2) << "the query waited for a long unit";
+    EXPECT_EQ(other.write(la, "*IDN?").error, VXI11_DEVICE_LOCKED);
+    EXPECT_EQ(other.write(lb, "*IDN?").error, VXI11_DEVICE_LOCKED);
+    u.release = true;
+    ta.join();
+    tb.join();
+    EXPECT_EQ(wa.error, 0);
+    EXPECT_EQ(wb.error, 0);
+    EXPECT_EQ(a.read(la).data, "a\r\n");
+    EXPECT_EQ(b.read(lb).data, "b\r\n");
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+}
+
 // The connection that made a link closes while a message sent on that link over another
 // connection runs: the message ends whole, and the link with it.
 TEST_F(Vxi11ServerTest, LinkOfARunningMessageEndsWithTheMessage) {
