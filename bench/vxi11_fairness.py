@@ -11,7 +11,8 @@
 - a setup block sent in its command's own message (pyvisa's write_binary_values): the error
   queue and the next query's answer afterwards;
 - *IDN? queries a second of several pyvisa-py clients at once (each in a process of its own,
-  then as threads of one process) against one client alone: the total as a multiple of the one
+  the same each in a session of its own, then as threads of one process) against one client
+  alone: the total as a multiple of the one
   client's rate, and the spread between the busiest and the quietest client.
 
 Run it in a network of its own (the program registers with the portmapper there):
@@ -263,8 +264,13 @@ def setup_in_one_message(inst):
            inst.query(":SYST:ERR?").strip()), flush=True)
 
 
-def counting_client(seconds, start_at, out):
-    """Opens its own link, then counts *IDN? answers from start_at for the given seconds."""
+def counting_client(seconds, start_at, out, own_session=False):
+    """Opens its own link, then counts *IDN? answers from start_at for the given seconds. A
+    client process of its own session is scheduled as a separate user's program would be
+    (with automatic scheduler groups, the processes of one session share one share of the
+    machine, however many they are)."""
+    if own_session:
+        os.setsid()
     inst = open_vxi11(60, 60000)
     while time.monotonic() < start_at:
         time.sleep(0.001)
@@ -276,13 +282,14 @@ def counting_client(seconds, start_at, out):
     inst.close()
 
 
-def rates_of(count, seconds, threads):
+def rates_of(count, seconds, threads, own_session=False):
     import multiprocessing
     import queue
     out = queue.Queue() if threads else multiprocessing.get_context("fork").Queue()
     start_at = time.monotonic() + 3
     make = threading.Thread if threads else multiprocessing.get_context("fork").Process
-    workers = [make(target=counting_client, args=(seconds, start_at, out)) for _ in range(count)]
+    workers = [make(target=counting_client, args=(seconds, start_at, out, own_session and not threads))
+               for _ in range(count)]
     for w in workers:
         w.start()
     rates = [out.get(timeout=seconds + 120) for _ in workers]
@@ -299,18 +306,19 @@ def many_clients(inst):
     def spread(values):
         values = sorted(values)
         return "%.2f/%.2f/%.2f" % (values[0], values[len(values) // 2], values[-1])
-    for threads in (False, True):
+    for threads, own_session in ((False, False), (False, True), (True, False)):
         ratios, unfair, totals, ones = [], [], [], []
         for _ in range(rounds):
-            one = rates_of(1, seconds, threads)[0]
-            rates = rates_of(count, seconds, threads)
+            one = rates_of(1, seconds, threads, own_session)[0]
+            rates = rates_of(count, seconds, threads, own_session)
             ones.append(one)
             totals.append(sum(rates))
             ratios.append(sum(rates) / one)
             unfair.append(max(rates) / max(min(rates), 1e-9))
         print("%d clients as %s (min/median/max of %d rounds, load %.1f): one alone %s q/s, together %s q/s, "
               "total/one %s, busiest/quietest %s" %
-              (count, "threads" if threads else "processes", rounds, os.getloadavg()[0], spread(ones),
+              (count, "threads" if threads else "processes, each its own session" if own_session else "processes",
+               rounds, os.getloadavg()[0], spread(ones),
                spread(totals), spread(ratios), spread(unfair)), flush=True)
 
 
