@@ -6,12 +6,20 @@
   destroys one;
 - the longest wait of one client's *IDN? while another client's long message runs
   (":RUN;" fifty thousand times), and that message's run time;
+- the waits of one client's *IDN? while other clients' autosets run (":AUTO" AUTOS times in
+  one message, from AUTO_CLIENTS clients at once; 1 and 1 unless set), and their run times;
 - a setup block sent in its command's own message (pyvisa's write_binary_values): the error
-  queue and the next query's answer afterwards.
+  queue and the next query's answer afterwards;
+- *IDN? queries a second of several pyvisa-py clients at once (each in a process of its own,
+  the same each in a session of its own, then as threads of one process) against one client
+  alone: the total as a multiple of the one
+  client's rate, and the spread between the busiest and the quietest client.
 
 Run it in a network of its own (the program registers with the portmapper there):
   python3 tests/support/private_net.py /usr/bin/python3 bench/vxi11_fairness.py <src> <build> [parts]
-where parts is a comma-separated choice of alone, fill, udp, long, setup (default: all)."""
+where parts is a comma-separated choice of alone, fill, udp, long, auto, setup, clients (default: all).
+CLIENTS (4) and CLIENT_SECONDS (5) set the size of the clients part; it runs ROUNDS (3) times
+and reports min/median/max."""
 import os
 import shutil
 import socket
@@ -23,11 +31,10 @@ import threading
 import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-PARTS = sys.argv[3].split(",") if len(sys.argv) > 3 else ["alone", "fill", "udp", "long", "setup"]
+PARTS = sys.argv[3].split(",") if len(sys.argv) > 3 else ["alone", "fill", "udp", "long", "auto", "setup", "clients"]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import open_vxi11, read, start_instrument, stop, wait_for  # noqa: E402
+from osc_program import open_vxi11, start_instrument, stop  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
 DEVICE_CORE = 395183
 CREATE_LINK, DEVICE_WRITE, DEVICE_READ, DESTROY_LINK = 10, 11, 12, 23
 
@@ -121,8 +128,8 @@ def main():
     proc = None
     try:
         proc = start_instrument(SRC, BUILD, root)
-        wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180)
-        inst = open_vxi11(60, 60000)
+        # Started without "uart" the program logs nothing: its first answer tells it is up.
+        inst = open_vxi11(180, 60000)
         tcp, udp = core_port("tcp"), core_port("udp")
         if "alone" in PARTS:
             print("alone: %.0f queries/s" % queries_per_second(inst, 3), flush=True)
@@ -132,8 +139,12 @@ def main():
             udp_flood(tcp, udp)
         if "long" in PARTS:
             long_message(inst)
+        if "auto" in PARTS:
+            autoset_messages()
         if "setup" in PARTS:
             setup_in_one_message(inst)
+        if "clients" in PARTS:
+            many_clients(inst)
         inst.close()
     finally:
         if proc:
@@ -204,6 +215,43 @@ def long_message(inst):
     other.close()
 
 
+def autoset_messages():
+    autos = int(os.environ.get("AUTOS", "1"))
+    senders = [open_vxi11(60, 600000) for _ in range(int(os.environ.get("AUTO_CLIENTS", "1")))]
+    other = open_vxi11(60, 600000)
+    runs, waits = [], []
+    left = [len(senders)]
+    lock = threading.Lock()
+
+    def run(inst):
+        start = time.monotonic()
+        inst.write(";".join([":AUTO"] * autos))
+        inst.query("*OPC?")
+        with lock:
+            runs.append(time.monotonic() - start)
+            left[0] -= 1
+    threads = [threading.Thread(target=run, args=(inst,)) for inst in senders]
+    for t in threads:
+        t.start()
+    time.sleep(0.2)
+    while True:
+        with lock:
+            if left[0] == 0:
+                break
+        start = time.monotonic()
+        other.query("*IDN?")
+        waits.append(time.monotonic() - start)
+    for t in threads:
+        t.join()
+    waits.sort()
+    print("%d client(s) sending %d :AUTO in one message (load %.1f): ran %s s; the other client's *IDN? "
+          "waits min/median/max %.4f/%.4f/%.4f s over %d queries" %
+          (len(senders), autos, os.getloadavg()[0], ", ".join("%.2f" % r for r in runs), waits[0],
+           waits[len(waits) // 2], waits[-1], len(waits)), flush=True)
+    for inst in senders + [other]:
+        inst.close()
+
+
 def setup_in_one_message(inst):
     payload = bytes(inst.query_binary_values(":SYSTem:SETup?", datatype="B", container=bytes))
     inst.write(":CHANnel2:DISPlay OFF")
@@ -214,6 +262,64 @@ def setup_in_one_message(inst):
     print("setup of %d bytes in one message: %.2f s; next *IDN? %r; channel 2 %s; error queue %r" %
           (len(payload), took, idn[:30], inst.query(":CHANnel2:DISPlay?").strip(),
            inst.query(":SYST:ERR?").strip()), flush=True)
+
+
+def counting_client(seconds, start_at, out, own_session=False):
+    """Opens its own link, then counts *IDN? answers from start_at for the given seconds. A
+    client process of its own session is scheduled as a separate user's program would be
+    (with automatic scheduler groups, the processes of one session share one share of the
+    machine, however many they are)."""
+    if own_session:
+        os.setsid()
+    inst = open_vxi11(60, 60000)
+    while time.monotonic() < start_at:
+        time.sleep(0.001)
+    n, end = 0, start_at + seconds
+    while time.monotonic() < end:
+        inst.query("*IDN?")
+        n += 1
+    out.put(n / seconds)
+    inst.close()
+
+
+def rates_of(count, seconds, threads, own_session=False):
+    import multiprocessing
+    import queue
+    out = queue.Queue() if threads else multiprocessing.get_context("fork").Queue()
+    start_at = time.monotonic() + 3
+    make = threading.Thread if threads else multiprocessing.get_context("fork").Process
+    workers = [make(target=counting_client, args=(seconds, start_at, out, own_session and not threads))
+               for _ in range(count)]
+    for w in workers:
+        w.start()
+    rates = [out.get(timeout=seconds + 120) for _ in workers]
+    for w in workers:
+        w.join()
+    return rates
+
+
+def many_clients(inst):
+    count = int(os.environ.get("CLIENTS", "4"))
+    seconds = float(os.environ.get("CLIENT_SECONDS", "5"))
+    rounds = int(os.environ.get("ROUNDS", "3"))
+
+    def spread(values):
+        values = sorted(values)
+        return "%.2f/%.2f/%.2f" % (values[0], values[len(values) // 2], values[-1])
+    for threads, own_session in ((False, False), (False, True), (True, False)):
+        ratios, unfair, totals, ones = [], [], [], []
+        for _ in range(rounds):
+            one = rates_of(1, seconds, threads, own_session)[0]
+            rates = rates_of(count, seconds, threads, own_session)
+            ones.append(one)
+            totals.append(sum(rates))
+            ratios.append(sum(rates) / one)
+            unfair.append(max(rates) / max(min(rates), 1e-9))
+        print("%d clients as %s (min/median/max of %d rounds, load %.1f): one alone %s q/s, together %s q/s, "
+              "total/one %s, busiest/quietest %s" %
+              (count, "threads" if threads else "processes, each its own session" if own_session else "processes",
+               rounds, os.getloadavg()[0], spread(ones),
+               spread(totals), spread(ratios), spread(unfair)), flush=True)
 
 
 if __name__ == "__main__":

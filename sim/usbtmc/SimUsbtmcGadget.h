@@ -1,8 +1,9 @@
 #pragma once
 // The simulated USBTMC gadget: what the host side of the USB cable would send and receive.
 // Bulk-OUT is a byte stream from the host (the device reads it in whatever pieces it likes);
-// Bulk-IN keeps transfer boundaries: every device write arrives at the host as one message,
-// a zero-length write as a zero-length message.
+// Bulk-IN keeps message boundaries, as the bus keeps packets: the device writes a transfer
+// as messages of a fixed size with a shorter one last (a zero-length message ends a transfer
+// of whole packets), and the host reads them until that last one.
 #include <atomic>
 
 namespace osc::sim {

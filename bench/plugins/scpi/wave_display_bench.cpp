@@ -5,7 +5,12 @@
 // with the link's advertised request size (argument 0), with 1 KiB requests (what a client that
 // sizes its reads by a 1,024-byte advertisement asks) or with 1 MiB requests.
 //
-// The bare-socket rows run first (registration order) so that the VXI-11 rows can compare.
+// The VXI-11 rows also report their time per reply as a multiple of the protocol's floor
+// ("x_floor"): one RPC null call to the same server plus the bare socket's transfer of the same
+// bytes.
+//
+// The bare-socket and null-call rows run first (registration order) so that the VXI-11 rows can
+// compare.
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
@@ -162,6 +167,28 @@ void BM_TcpLoopbackReply(benchmark::State& state) {
 }
 BENCHMARK(BM_TcpLoopbackReply)->Arg(kWaveReply)->Arg(kBmpReply)->UseRealTime();
 
+// Seconds of the last null-call row's calls.
+double& null_call_seconds() {
+    static double s = 0;
+    return s;
+}
+
+void BM_RpcNullCall(benchmark::State& state) {
+    if (!server().ok) {
+        state.SkipWithError("server did not start");
+        return;
+    }
+    vxi11_test::Client c(server().server.tcp_port());
+    clock_type::duration spent{};
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        benchmark::DoNotOptimize(c.null_call());
+        spent += clock_type::now() - t0;
+    }
+    null_call_seconds() = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RpcNullCall)->UseRealTime();
+
 void vxi11_reply(benchmark::State& state, const char* setup, const char* query, std::size_t expected) {
     if (!server().ok) {
         state.SkipWithError("server did not start");
@@ -205,6 +232,10 @@ void vxi11_reply(benchmark::State& state, const char* setup, const char* query, 
     const double rate = report(state, bytes, spent);
     const auto tcp = tcp_rates().find(bytes);
     state.counters["of_tcp"] = tcp != tcp_rates().end() && tcp->second > 0 ? rate / tcp->second : 0;
+    const double floor = tcp != tcp_rates().end() && tcp->second > 0 && null_call_seconds() > 0
+                             ? null_call_seconds() + static_cast<double>(bytes) / tcp->second
+                             : 0;
+    state.counters["x_floor"] = floor > 0 && rate > 0 ? (static_cast<double>(bytes) / rate) / floor : 0;
 }
 
 void BM_Vxi11WaveData25kWord(benchmark::State& state) {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -48,10 +50,16 @@ constexpr int kMaxRecord = 1 << 20;
 static_assert(VXI11_MAX_RECV_SIZE + 1024 <= kMaxRecord, "an advertised write and its call fields fit one record");
 // Reply records up to this size leave the memory file's pages in place for the next one.
 constexpr off_t kSpoolKeep = 64 * 1024;
+// The reply buffer keeps this size between replies; a larger reply has one of its own size
+// for as long as larger replies follow.
+constexpr std::size_t kReplyKeep = 128 * 1024;
 // How often the loop looks at stalled reply queues while any exists.
 constexpr int kOutboxPollMs = 250;
 // How long a message runs before the other connections are served between its units.
 constexpr std::int64_t kServeBetweenUnitsMs = 10;
+// Messages sent while others run are served the same way, up to this many running at once;
+// beyond that a message runs to its end before the next call is read.
+constexpr int kMaxServeDepth = 4;
 
 std::atomic<Vxi11Server*> g_current{nullptr};
 
@@ -84,8 +92,29 @@ XpOps g_watched_ops;
 // error reply, waiting out its send deadline again.
 std::set<SVCXPRT*> g_dead;
 
+// The call each connection is being answered for: its id, which its reply repeats, and
+// whether its credentials leave the results as they are in the reply (no authentication, or
+// the plain Unix kind; any other kind may wrap them, so its replies are left to the library).
+struct CallOf {
+    u_int32_t xid = 0;
+    bool plain = false;
+};
+std::map<SVCXPRT*, CallOf> g_calls;
+
+bool_t watched_recv(SVCXPRT* xprt, struct rpc_msg* msg) {
+    const bool_t ok = g_conn_ops->xp_recv(xprt, msg);
+    if (ok) {
+        const auto flavor = msg->rm_call.cb_cred.oa_flavor;
+        g_calls[xprt] = CallOf{msg->rm_xid, flavor == AUTH_NONE || flavor == AUTH_SYS};
+    } else {
+        g_calls.erase(xprt);
+    }
+    return ok;
+}
+
 void watched_destroy(SVCXPRT* xprt) {
     g_dead.erase(xprt);
+    g_calls.erase(xprt);
     if (Vxi11Server* s = g_current.load())
         s->connection_closed(xprt);
     g_conn_ops->xp_destroy(xprt);
@@ -242,18 +271,18 @@ bool Vxi11Server::run() {
 }
 
 bool Vxi11Server::serve_once(int timeout_ms) {
-    if (!poll_and_serve(fds_, timeout_ms, -1))
+    if (!poll_and_serve(fds_, timeout_ms))
         return false;
     drop_stalled_output();
     track_connections();
     return true;
 }
 
-bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd, int extra_fd) {
+bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int extra_fd) {
     fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
     const std::size_t served = fds.size();
     for (pollfd& p : fds) {
-        if (p.fd >= 0 && p.fd == skip_fd)
+        if (p.fd >= 0 && running_on(p.fd))
             p.fd = -1;
         // A connection with replies waiting is written to, not read from: its next calls wait
         // in its socket until the client has taken what it asked for.
@@ -301,40 +330,46 @@ bool Vxi11Server::poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int s
 }
 
 void Vxi11Server::begin_write(long lid, int fd) {
-    if (nested_)
-        return;
-    busy_lid_ = lid;
-    busy_fd_ = fd;
-    last_yield_ms_ = osc::mono_ms();
+    running_.push_back(Running{lid, fd, false, osc::mono_ms()});
 }
 
 void Vxi11Server::end_write() {
-    if (nested_)
+    if (running_.empty())
         return;
-    if (busy_orphaned_) {
-        links_.erase(busy_lid_);
+    const Running ended = running_.back();
+    running_.pop_back();
+    if (ended.orphaned) {
+        links_.erase(ended.lid);
         link_count_ = links_.size();
-        busy_orphaned_ = false;
     }
-    busy_lid_ = 0;
-    busy_fd_ = -1;
+}
+
+bool Vxi11Server::is_busy(long lid) const {
+    for (const Running& r : running_)
+        if (r.lid == lid)
+            return true;
+    return false;
+}
+
+bool Vxi11Server::may_serve_others() const {
+    return !running_.empty() && depth_ < kMaxServeDepth && !stopping_.load();
 }
 
 void Vxi11Server::serve_between_units() {
-    if (nested_ || busy_fd_ < 0 || stopping_.load())
+    if (!may_serve_others() || osc::mono_ms() - running_.back().last_yield_ms < kServeBetweenUnitsMs)
         return;
-    if (osc::mono_ms() - last_yield_ms_ < kServeBetweenUnitsMs)
-        return;
-    nested_ = true;
-    poll_and_serve(nested_fds_, 0, busy_fd_);
-    nested_ = false;
-    last_yield_ms_ = osc::mono_ms();
+    std::vector<pollfd> fds;
+    ++depth_;
+    poll_and_serve(fds, 0);
+    --depth_;
+    running_.back().last_yield_ms = osc::mono_ms();
 }
 
 int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg) {
-    auto busy = links_.find(busy_lid_);
-    if (nested_ || busy_fd_ < 0 || stopping_.load() || busy == links_.end() || !busy->second.session ||
-        busy->second.session->context() != ctx)
+    if (!may_serve_others())
+        return work(arg);
+    auto busy = links_.find(running_.back().lid);
+    if (busy == links_.end() || !busy->second.session || busy->second.session->context() != ctx)
         return work(arg);
     const int done_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (done_fd < 0)
@@ -354,13 +389,15 @@ int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* ar
         close(done_fd);
         return work(arg);
     }
-    // The other connections are served until the work ends; the running message's
-    // connection stays unread and calls on its link answer error 11 meanwhile. Once the server
-    // stops, or polling fails, the work is only waited for.
+    // The other connections are served until the work ends; the running messages'
+    // connections stay unread and calls on their links answer error 11 meanwhile. A long unit
+    // of a message sent meanwhile runs the same way, and this one's end then waits for its end.
+    // Once the server stops, or polling fails, the work is only waited for.
+    std::vector<pollfd> fds;
     while (!done.load() && !stopping_.load()) {
-        nested_ = true;
-        const bool polled = poll_and_serve(nested_fds_, -1, busy_fd_, done_fd);
-        nested_ = false;
+        ++depth_;
+        const bool polled = poll_and_serve(fds, -1, done_fd);
+        --depth_;
         if (!polled)
             break;
         drop_stalled_output();
@@ -368,7 +405,7 @@ int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* ar
     }
     worker.join();
     close(done_fd);
-    last_yield_ms_ = osc::mono_ms();
+    running_.back().last_yield_ms = osc::mono_ms();
     return result;
 }
 
@@ -376,10 +413,13 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     const int fd = xprt->xp_fd;
     if (closing_.count(fd))
         return TRUE;
+    auto call = g_calls.find(xprt);
+    if (call != g_calls.end() && call->second.plain)
+        return encode_reply(fd, call->second.xid, msg);
     if (spool_fd_ < 0)
         return g_conn_ops->xp_reply(xprt, msg);
-    // The library writes the encoded record into the memory file instead of the socket, which
-    // never blocks; the record then goes to the connection's queue.
+    // Otherwise the library encodes the record, into the memory file instead of the socket,
+    // which never blocks; the record then goes to the connection's queue.
     // The file is written over from its start, only the record's own length read back: small
     // replies reuse its pages, and a large one gives them back once it is taken.
     if (lseek(spool_fd_, 0, SEEK_SET) != 0)
@@ -398,7 +438,66 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     } shrink{spool_fd_, n};
     if (!ok || n <= 0)
         return ok;
-    while (queued_bytes_ + static_cast<std::size_t>(n) > VXI11_MAX_QUEUED_BYTES) {
+    if (!reply_room(static_cast<std::size_t>(n)) ||
+        pread(spool_fd_, reply_buf_.get(), static_cast<std::size_t>(n), 0) != n)
+        return FALSE;
+    return queue_reply(fd, reply_buf_.get(), static_cast<std::size_t>(n));
+}
+
+bool Vxi11Server::reply_room(std::size_t n) {
+    if (reply_cap_ >= n && (n > kReplyKeep || reply_cap_ <= kReplyKeep))
+        return true;
+    // A buffer grown for a large reply goes back to the usual size with the next small one.
+    const std::size_t cap = n > kReplyKeep ? n : kReplyKeep;
+    reply_buf_.reset(new (std::nothrow) char[cap]);
+    reply_cap_ = reply_buf_ ? cap : 0;
+    return reply_buf_ != nullptr;
+}
+
+bool Vxi11Server::encode_reply(int fd, u_int32_t xid, struct rpc_msg* msg) {
+    // The record is encoded here, as the library would (record mark, call id, verifier,
+    // results), straight into memory: no file in between, and one send for all of it.
+    msg->rm_xid = xid;
+    const u_long body = xdr_sizeof(reinterpret_cast<xdrproc_t>(xdr_replymsg), msg);
+    if (body == 0 || body > static_cast<u_long>(INT32_MAX) - 4 || !reply_room(4 + body))
+        return FALSE;
+    XDR xdrs;
+    xdrmem_create(&xdrs, reply_buf_.get() + 4, static_cast<u_int>(body), XDR_ENCODE);
+    const bool ok = xdr_replymsg(&xdrs, msg);
+    const u_int used = xdr_getpos(&xdrs);
+    xdr_destroy(&xdrs);
+    if (!ok)
+        return FALSE;
+    // One fragment, the last one: the record mark is its length with the top bit set.
+    const std::uint32_t mark = 0x80000000u | used;
+    for (int i = 0; i < 4; ++i)
+        reply_buf_[i] = static_cast<char>(mark >> (24 - 8 * i));
+    return queue_reply(fd, reply_buf_.get(), 4 + used);
+}
+
+bool Vxi11Server::queue_reply(int fd, const char* data, std::size_t n) {
+    const bool waiting = outbox_.count(fd) != 0;
+    std::size_t sent = 0;
+    if (!waiting) {
+        // Nothing waits before it: what the socket takes now never enters the queue.
+        while (sent < n) {
+            const ssize_t w = send(fd, data + sent, n - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                    drop_connection(fd);
+                    return TRUE;
+                }
+                break;
+            }
+            sent += static_cast<std::size_t>(w);
+        }
+        if (sent == n)
+            return TRUE;
+    }
+    const std::size_t rest = n - sent;
+    while (queued_bytes_ + rest > VXI11_MAX_QUEUED_BYTES) {
         // The queue stalled longest gives way; when only this connection's is left, the
         // reply does not fit at all.
         int victim = -1;
@@ -418,16 +517,9 @@ bool Vxi11Server::send_reply(SVCXPRT* xprt, struct rpc_msg* msg) {
     Outbox& box = outbox_[fd];
     if (box.data.empty())
         box.progress_ms = osc::mono_ms();
-    const std::size_t at = box.data.size();
-    box.data.resize(at + static_cast<std::size_t>(n));
-    if (pread(spool_fd_, &box.data[at], static_cast<std::size_t>(n), 0) != n) {
-        box.data.resize(at);
-        if (box.data.empty())
-            outbox_.erase(fd);
-        return FALSE;
-    }
-    queued_bytes_ += static_cast<std::size_t>(n);
-    if (!flush_output(fd))
+    box.data.append(data + sent, rest);
+    queued_bytes_ += rest;
+    if (waiting && !flush_output(fd))
         drop_connection(fd);
     return TRUE;
 }
@@ -554,6 +646,7 @@ void Vxi11Server::watch_connection(SVCXPRT* xprt) {
         g_watched_ops = *g_conn_ops;
         g_watched_ops.xp_destroy = watched_destroy;
         g_watched_ops.xp_reply = watched_reply;
+        g_watched_ops.xp_recv = watched_recv;
     }
     if (xprt->xp_ops != g_conn_ops)
         return;
@@ -578,7 +671,9 @@ void Vxi11Server::connection_closed(SVCXPRT* xprt) {
         } else if (is_busy(it->first)) {
             // The message running on the link (sent over another connection) still uses it:
             // it ends with that message.
-            busy_orphaned_ = true;
+            for (Running& r : running_)
+                if (r.lid == it->first)
+                    r.orphaned = true;
             it->second.connection = nullptr;
             ++it;
         } else {

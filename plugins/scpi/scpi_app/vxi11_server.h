@@ -23,8 +23,10 @@
 // its units (every 10 ms at most), so that one long message does not hold up every other
 // client. The connection of the running message is not read meanwhile, and calls from other
 // connections on its link answer error 11 (device locked). A single unit that takes long
-// (a setup load) runs its work on a thread of its own meanwhile, and the other connections
-// are served the same way until it ends.
+// (a setup load, an autoset) runs its work on a thread of its own meanwhile, and the other
+// connections are served the same way until it ends. A message that arrives while another
+// runs is run the same way inside it (up to four at once), and ends before the one it
+// arrived in.
 //
 // Threads: every procedure, the parser and the command handlers run on the thread that
 // calls run(), apart from the work of a long unit; stop() may be called from any thread. One server exists per process at a time
@@ -137,7 +139,9 @@ public:
     // Makes sure the connection's destruction is seen.
     void watch_connection(__rpc_svcxprt* xprt);
     // Sends a reply of a TCP connection without blocking, queueing what the client does not
-    // take yet. The RPC library encodes the reply (call id, verifier, record mark) as usual.
+    // take yet. The record is encoded in memory as the RPC library would encode it (call id,
+    // verifier, record mark); a call with credentials of a kind that may wrap its results is
+    // answered by the library itself, through a memory file.
     bool send_reply(__rpc_svcxprt* xprt, struct rpc_msg* msg);
     // Bytes waiting in the reply queues.
     std::size_t queued_bytes() const { return queued_bytes_.load(); }
@@ -150,14 +154,24 @@ public:
     // The long part of a unit of the running message, on a thread of its own while the other
     // connections are served; work's result. Anywhere else the work runs here.
     int run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg);
-    // The link's message is running under calls served between its units.
-    bool is_busy(long lid) const { return nested_ && lid == busy_lid_; }
+    // A message of the link is running (calls of other connections are served only while
+    // one runs).
+    bool is_busy(long lid) const;
 
 private:
     void shutdown_transports();
-    // Polls the sockets (skip_fd left out) and serves what is ready.
+    // Polls the sockets (those of running messages left out) and serves what is ready.
     // extra_fd, when given, is polled too (a wake-up of its own).
-    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int skip_fd, int extra_fd = -1);
+    bool poll_and_serve(std::vector<pollfd>& fds, int timeout_ms, int extra_fd = -1);
+    // Whether a running message came in on the socket.
+    bool running_on(int fd) const {
+        for (const Running& r : running_)
+            if (r.fd == fd)
+                return true;
+        return false;
+    }
+    // Other connections may be served inside the running message.
+    bool may_serve_others() const;
     // Follows the connections the RPC library accepted and closed, and closes the quietest
     // beyond the cap.
     void track_connections();
@@ -167,6 +181,13 @@ private:
     // Sends what the connection's queue holds as far as the socket takes it; false when the
     // connection failed.
     bool flush_output(int fd);
+    // The reply buffer holds at least n bytes.
+    bool reply_room(std::size_t n);
+    // Encodes the reply to call xid into the reply buffer and queues it.
+    bool encode_reply(int fd, std::uint32_t xid, struct rpc_msg* msg);
+    // Sends a reply record, what the socket does not take now (or all of it, behind replies
+    // already waiting) going to the connection's queue.
+    bool queue_reply(int fd, const char* data, std::size_t n);
     // Gives up a connection's queue and the connection with it.
     void drop_connection(int fd);
     void drop_stalled_output();
@@ -199,16 +220,25 @@ private:
     std::atomic<std::size_t> queued_bytes_{0};
     // Memory file the library writes a reply into before it goes to the queue.
     int spool_fd_ = -1;
-    // The running device_write, and whether calls are being served between its units.
-    long busy_lid_ = 0;
-    int busy_fd_ = -1;
-    bool nested_ = false;
-    // The connection that made the running message's link closed meanwhile.
-    bool busy_orphaned_ = false;
-    std::int64_t last_yield_ms_ = 0;
+    // Where each reply record is put together before it is sent.
+    std::unique_ptr<char[]> reply_buf_;
+    std::size_t reply_cap_ = 0;
+    // The running device_writes, the first one outermost: one sent while another runs is
+    // served inside it and ends first.
+    struct Running {
+        long lid;
+        // Socket the write came in on.
+        int fd;
+        // The connection that made the link closed meanwhile: the link ends with the message.
+        bool orphaned;
+        // When the other connections were last served between its units.
+        std::int64_t last_yield_ms;
+    };
+    std::vector<Running> running_;
+    // How many rounds of serving other connections run inside each other.
+    int depth_ = 0;
     // Counts poll rounds, so that a round can tell that another one ran inside it.
     std::uint64_t rounds_ = 0;
-    std::vector<pollfd> nested_fds_;
 };
 
 // Registers the programs with the portmapper and serves them on the calling thread until

@@ -7,6 +7,7 @@
 #include "core/vertical/YControl.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
 #include "plugins/scpi/parser/scpi_error.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "plugins/scpi/parser/scpi_reply.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
@@ -82,13 +83,16 @@ int scpi_stop(scpi_context_t*, const scpi_cmd_entry_t*) {
     return stop && stop() ? 1 : -1;
 }
 
-int scpi_auto(scpi_context_t*, const scpi_cmd_entry_t*) {
-    // The autoset operation takes "mtxMainThread" itself.
+int scpi_auto(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    // The autoset operation takes "mtxMainThread" itself. Its search takes seconds: it runs
+    // where the transport serves other clients meanwhile.
     const auto& autoset = scpi_services().autoset;
     if (!autoset)
         return -1;
-    autoset();
-    return 1;
+    return scpi_run_long_unit(ctx, [&autoset] {
+        autoset();
+        return 1;
+    });
 }
 
 int scpi_connected(scpi_context_t*, const scpi_cmd_entry_t*) {

@@ -62,6 +62,21 @@ long UsbtmcPairDevice::read(void* buf, std::size_t n) { return read_fd_ < 0 ? -1
 long UsbtmcPairDevice::write(const void* buf, std::size_t n) {
     if (write_fd_ < 0)
         return -1;
-    // One message per transfer, a zero-length one included.
-    return static_cast<long>(::send(write_fd_, buf, n, MSG_NOSIGNAL));
+    if (n == 0)
+        return static_cast<long>(::send(write_fd_, buf, 0, MSG_NOSIGNAL));
+    // A transfer larger than one message of the socket (about 200 KB) cannot be sent whole:
+    // it goes in pieces, each waiting until the host has room for it.
+    const char* p = static_cast<const char*>(buf);
+    std::size_t left = n;
+    while (left > 0) {
+        const std::size_t piece = left < USBTMC_PAIR_PIECE ? left : USBTMC_PAIR_PIECE;
+        const ssize_t w = ::send(write_fd_, p, piece, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return -1;
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    return static_cast<long>(n);
 }

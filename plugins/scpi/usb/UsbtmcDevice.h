@@ -33,9 +33,16 @@ private:
     int fd_ = -1;
 };
 
+// Largest piece of a Bulk-IN transfer that one message of a descriptor pair carries: a whole
+// number of 512-byte packets, well inside what a local socket takes in one message.
+constexpr std::size_t USBTMC_PAIR_PIECE = 64 * 1024;
+
 // A device over two descriptors that an opener provides: one to read the Bulk-OUT stream
-// from, one to write Bulk-IN transfers to (each write one message). The descriptors belong
-// to the device once opened.
+// from, one to write Bulk-IN transfers to. A transfer goes out as messages of
+// USBTMC_PAIR_PIECE bytes, the last one shorter (a zero-length write is one empty message),
+// so that the host reads it in pieces as it reads a long transfer off the bus: a transfer ends
+// at the first message that is not a whole number of 512-byte packets, an empty one included.
+// The descriptors belong to the device once opened.
 class UsbtmcPairDevice : public UsbtmcDevice {
 public:
     using Opener = std::function<bool(int* read_fd, int* write_fd)>;

@@ -3,6 +3,8 @@
 - a large setup file loaded with :FILE:LOAD (the instrument's own setup, grown with lines of
   settings it does not know to a few hundred kilobytes) leaves a second client served while it
   loads: its *IDN? queries are answered within seconds each, not after the whole load;
+- an autoset (:AUTO, seconds of searching in one command) leaves a second client served while
+  it runs: its *IDN? queries are answered all along, none waiting for a good part of the run;
 - a waveform save followed at once by a picture save writes both files, or the client finds
   the failure in its error queue; never an acknowledged save that is silently dropped.
 
@@ -87,6 +89,46 @@ def check_long_load(inst, root):
     other.close()
 
 
+def check_long_autoset(inst):
+    other = open_vxi11(60, 60000)
+    check(other is not None, "a second client connects")
+    if other is None:
+        return
+    running = threading.Event()
+    result = {}
+
+    def autoset():
+        start = time.monotonic()
+        running.set()
+        try:
+            inst.write(":AUTO")
+            result["error"] = error(inst)
+        except Exception as e:  # noqa: BLE001
+            result["error"] = "exception %r" % e
+        result["took"] = time.monotonic() - start
+        running.clear()
+    t = threading.Thread(target=autoset)
+    t.start()
+    running.wait(10)
+    waits = []
+    while running.is_set():
+        start = time.monotonic()
+        answer = other.query("*IDN?").strip()
+        waits.append((time.monotonic() - start, answer != ""))
+    t.join()
+    took = result.get("took", 0)
+    worst = max([w for w, _ in waits] or [0])
+    print(":AUTO took %.2f s; %d queries answered during it, longest %.3f s" % (took, len(waits), worst))
+    check(result.get("error", "").startswith("0,"), "the autoset ends without an error: %r" % result.get("error"))
+    check(all(ok for _, ok in waits), "every query of the other client was answered")
+    # Measured against the autoset's own run, so that the check holds however loaded the
+    # machine is: a query held up by the autoset waits about as long as the autoset itself.
+    check(len(waits) >= 3 and worst < took / 3,
+          "the other client's queries did not wait for the autoset: %d answered, longest %.3f s of %.2f s"
+          % (len(waits), worst, took))
+    other.close()
+
+
 def check_back_to_back_saves(inst, root):
     for r in range(3):
         error(inst)
@@ -119,6 +161,7 @@ def main():
         inst.write(":CHANnel1:DISPlay ON")
         error(inst)
         check_long_load(inst, root)
+        check_long_autoset(inst)
         inst.write(":CHANnel1:DISPlay ON")
         check_back_to_back_saves(inst, root)
         inst.close()

@@ -35,6 +35,20 @@ def transfer():
     return bulk_in.recv(1 << 20)
 
 
+def whole_transfer():
+    """A Bulk-IN transfer read as a host reads a long one off the bus: pieces until one that is
+    not a whole number of 512-byte packets (an empty one included); None when it stops coming."""
+    data = b""
+    try:
+        while True:
+            piece = transfer()
+            data += piece
+            if len(piece) % 512 or not piece:
+                return data
+    except OSError:
+        return None
+
+
 def check(name, cond, detail=""):
     print(("OK " if cond else "FAIL ") + name + ("" if cond else ": " + str(detail)), flush=True)
 
@@ -89,3 +103,13 @@ t, req = request(100)
 os.write(out_fd, req)
 msg = BulkInMessage.from_bytes(transfer())
 check("split command", msg.data == b"split\r\n", msg)
+
+# A reply far larger than one message of the socket, asked for in one request, arrives whole.
+os.write(out_fd, command(":TEST:BIG? 299998"))
+t, req = request(1 << 20)
+os.write(out_fd, req)
+raw = whole_transfer()
+msg = BulkInMessage.from_bytes(raw) if raw else None
+check("large reply", msg is not None and msg.transfer_size == 300000 and msg.transfer_attributes == 1
+      and msg.btag == t and msg.data == (b"0123456789" * 30000)[:299998] + b"\r\n",
+      (len(raw) if raw else raw, msg.transfer_size if msg else None))

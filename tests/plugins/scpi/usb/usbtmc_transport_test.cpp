@@ -114,7 +114,8 @@ TEST_F(Usbtmc, HostFramedByPyvisaPy) {
     session_.request_stop();
     transport.join();
 
-    for (const char* name : {"idn", "short reply", "512-byte reply", "pieces", "repeat", "split command"})
+    for (const char* name : {"idn", "short reply", "512-byte reply", "pieces", "repeat", "split command",
+                             "large reply"})
         EXPECT_NE(out.find(std::string("OK ") + name + "\n"), std::string::npos) << name << "\n" << out;
     EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
 

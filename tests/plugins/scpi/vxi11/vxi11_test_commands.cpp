@@ -99,9 +99,11 @@ int hold(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
     LongUnit& u = long_unit();
     return scpi_run_long_unit(ctx, [&u] {
         u.started = true;
+        ++u.running;
         u.thread = std::this_thread::get_id();
         for (int i = 0; i < 3000 && !u.release.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        --u.running;
         u.ended = true;
         return u.fail.load() ? -1 : 1;
     });

@@ -28,6 +28,8 @@ struct LongUnit {
     std::atomic<bool> release{false};
     // The work fails (the command returns -1).
     std::atomic<bool> fail{false};
+    // Works running now.
+    std::atomic<int> running{0};
     // Thread the work ran on.
     std::thread::id thread;
 };

@@ -1,5 +1,6 @@
 // The VXI-11 procedures as a client sees them over TCP and UDP: links and their sessions,
 // write framing, reads in pieces, block collection and parallel clients.
+#include <arpa/inet.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -388,6 +389,86 @@ struct RawSocket {
 
 } // namespace
 
+namespace {
+
+// The record with Unix credentials (stamp, machine name "h", uid 0, gid 0, no groups) in place
+// of the empty ones.
+std::string with_unix_credentials(const std::string& rec) {
+    const std::string cred("\0\0\0\x01\0\0\0\x18"
+                           "\0\0\0\x07\0\0\0\x01h\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                           32);
+    std::string body = rec.substr(4, 24) + cred + rec.substr(4 + 24 + 8);
+    const std::uint32_t mark = htonl(0x80000000u | static_cast<std::uint32_t>(body.size()));
+    return std::string(reinterpret_cast<const char*>(&mark), 4) + body;
+}
+
+// The reply records on fd until count came or the socket stays quiet: each one's call id and,
+// for a read, its data.
+std::vector<std::pair<std::uint32_t, std::string>> reply_records(int fd, std::size_t count) {
+    std::string in;
+    std::vector<std::pair<std::uint32_t, std::string>> out;
+    char buf[65536];
+    while (out.size() < count) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 30000) != 1)
+            break;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        in.append(buf, static_cast<std::size_t>(n));
+        while (in.size() >= 4) {
+            const std::uint32_t len = ntohl(*reinterpret_cast<const std::uint32_t*>(in.data())) & 0x7fffffffu;
+            if (in.size() < 4 + len)
+                break;
+            XDR x;
+            xdrmem_create(&x, &in[4], len, XDR_DECODE);
+            rpc_msg m{};
+            Device_ReadResp r{};
+            m.acpted_rply.ar_verf = _null_auth;
+            m.acpted_rply.ar_results.where = reinterpret_cast<caddr_t>(&r);
+            m.acpted_rply.ar_results.proc = reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp);
+            // A write's answer (error, size) decodes as a read's first two fields and no data.
+            std::string data;
+            if (xdr_replymsg(&x, &m) && r.data.data_val)
+                data.assign(r.data.data_val, r.data.data_len);
+            xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(&r));
+            xdr_destroy(&x);
+            out.emplace_back(m.rm_xid, data);
+            in.erase(0, 4 + len);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Calls sent back to back in one piece, one of them with Unix credentials: each reply carries
+// its own call's id and answer, in order.
+TEST_F(Vxi11ServerTest, CallsSentTogetherAreAnsweredWithTheirOwnIds) {
+    Client c(port());
+    long lid = 0;
+    ASSERT_EQ(c.link("inst0", &lid), 0);
+    RawSocket s(port());
+    ASSERT_GE(s.fd, 0);
+    std::string calls;
+    calls += vxi11_test::write_record(0x1001, lid, ":TEST:ECHO? one");
+    calls += vxi11_test::read_record(0x1002, lid, 1000);
+    calls += with_unix_credentials(vxi11_test::write_record(0x1003, lid, ":TEST:ECHO? two"));
+    calls += with_unix_credentials(vxi11_test::read_record(0x1004, lid, 1000));
+    calls += vxi11_test::write_record(0x1005, lid, ":TEST:BIG? 100000");
+    calls += vxi11_test::read_record(0x1006, lid, 1u << 20);
+    ASSERT_TRUE(vxi11_test::send_all(s.fd, calls));
+    const auto replies = reply_records(s.fd, 6);
+    ASSERT_EQ(replies.size(), 6u);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(replies[i].first, 0x1001 + i) << "reply " << i;
+    EXPECT_EQ(replies[1].second, "one\r\n");
+    EXPECT_EQ(replies[3].second, "two\r\n");
+    ASSERT_EQ(replies[5].second.size(), 100002u);
+    EXPECT_EQ(replies[5].second.substr(0, 12), "012345678901");
+    EXPECT_EQ(c.query(lid, "*IDN?"), kIdn) << "the link still answers its own client";
+}
+
 // A client that asks for a long reply and closes before it is sent: the send fails, the
 // connection is dropped, and the server answers the next client.
 TEST_F(Vxi11ServerTest, ClientClosingBeforeItsReplyLeavesTheServerRunning) {
@@ -705,6 +786,38 @@ TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
         const std::string err = busy.query(busy_lid, ":SYSTem:ERRor?");
         EXPECT_EQ(err.rfind(fail ? "-200," : "0,", 0), 0u) << err;
     }
+}
+
+// Two clients' long units at once: the second runs beside the first, a third client is
+// answered while both run, and each message then ends whole.
+TEST_F(Vxi11ServerTest, LongUnitsOfTwoClientsLeaveAThirdServed) {
+    Client a(port()), b(port()), other(port());
+    long la = 0, lb = 0, lid = 0;
+    ASSERT_EQ(a.link("inst0", &la), 0);
+    ASSERT_EQ(b.link("inst0", &lb), 0);
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    a.set_timeout(60);
+    b.set_timeout(60);
+    vxi11_test::LongUnit& u = vxi11_test::long_unit();
+    u.started = u.ended = u.release = u.fail = false;
+    u.running = 0;
+    vxi11_test::WriteResult wa, wb;
+    std::thread ta([&] { wa = a.write(la, ":TEST:HOLD;:TEST:ECHO? a"); });
+    ASSERT_TRUE(eventually([&] { return u.running.load() == 1; }));
+    std::thread tb([&] { wb = b.write(lb, ":TEST:HOLD;:TEST:ECHO? b"); });
+    EXPECT_TRUE(eventually([&] { return u.running.load() == 2; })) << "the second long unit runs beside the first";
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    EXPECT_EQ(u.running.load(), 2) << "the query waited for a long unit";
+    EXPECT_EQ(other.write(la, "*IDN?").error, VXI11_DEVICE_LOCKED);
+    EXPECT_EQ(other.write(lb, "*IDN?").error, VXI11_DEVICE_LOCKED);
+    u.release = true;
+    ta.join();
+    tb.join();
+    EXPECT_EQ(wa.error, 0);
+    EXPECT_EQ(wb.error, 0);
+    EXPECT_EQ(a.read(la).data, "a\r\n");
+    EXPECT_EQ(b.read(lb).data, "b\r\n");
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
 }
 
 // The connection that made a link closes while a message sent on that link over another
