@@ -179,7 +179,7 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
                 max_.fill(2048);
                 min_.fill(2048);
                 for (int ch = 0; ch < 4; ++ch)
-                    read_path_.set_record(ch, {}, 0);
+                    read_path_.set_record(ch, SimRecordPtr{}, 0);
                 ++generation_;
             }
             break;
