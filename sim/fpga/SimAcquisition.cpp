@@ -178,6 +178,7 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
                 mean_.fill(2048);
                 max_.fill(2048);
                 min_.fill(2048);
+                level_records_.fill(nullptr);
                 for (int ch = 0; ch < 4; ++ch)
                     read_path_.set_record(ch, SimRecordPtr{}, 0);
                 ++generation_;
@@ -217,14 +218,26 @@ std::uint16_t SimAcquisition::on_read(std::uint16_t addr) {
         break;
     }
     for (std::size_t ch = 0; ch < 4; ++ch) {
-        if (addr == kRegMean[ch])
-            return mean_[ch];
-        if (addr == kRegMax[ch])
-            return max_[ch];
-        if (addr == kRegMin[ch])
-            return min_[ch];
+        if (addr != kRegMean[ch] && addr != kRegMax[ch] && addr != kRegMin[ch])
+            continue;
+        settle_levels(ch);
+        return addr == kRegMean[ch] ? mean_[ch] : addr == kRegMax[ch] ? max_[ch] : min_[ch];
     }
     return 0;
+}
+
+void SimAcquisition::settle_levels(std::size_t ch) {
+    if (!level_records_[ch])
+        return;
+    SimLevelSpan span;
+    span.lo = level_lo_[ch];
+    span.hi = level_hi_[ch];
+    span.shift = level_shift_[ch];
+    const SimChannelLevels l = levels_of(*level_records_[ch], span);
+    mean_[ch] = l.mean;
+    max_[ch] = l.max;
+    min_[ch] = l.min;
+    level_records_[ch].reset();
 }
 
 void SimAcquisition::set_records_for_open_channels_only(bool on) {
@@ -277,7 +290,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
 
     RecordSink sink;
     std::function<void(const CaptureStamp&)> listener;
-    std::array<std::vector<std::uint16_t>, 4> shown;
+    std::array<SimRecordPtr, 4> shown;
     {
         // The records reach the read path under the engine's lock, so a reader that sees the
         // completion sees its records, and a clear or restart in between voids both.
@@ -295,16 +308,19 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         read_path_.set_record_timing(out.first_point_ps, settings.point_ps());
         sink = sink_;
         for (std::size_t ch = 0; ch < 4; ++ch) {
-            // The display engine's copy; the read path keeps the record itself (a record is
-            // megabytes at slow time bases: no other copy is made).
+            // One record, shared by the read path, the display engine and the levels.
             if (sink && (settings.channel_mask & recorded & (1u << ch)))
                 shown[ch] = out.records[ch];
-            read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
             if (settings.channel_mask & recorded & (1u << ch)) {
-                mean_[ch] = out.mean[ch];
-                max_[ch] = out.max[ch];
-                min_[ch] = out.min[ch];
+                level_records_[ch] = out.records[ch];
+                level_lo_[ch] = out.levels.lo;
+                level_hi_[ch] = out.levels.hi;
+                level_shift_[ch] = out.levels.shift;
+            } else if (level_records_[ch] && level_records_[ch]->is_whole()) {
+                // A channel gone off keeps its levels, not its record.
+                settle_levels(ch);
             }
+            read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
         }
         done_ = true;
         if (settings.sweep == SimSweep::single)

@@ -42,6 +42,7 @@
 // kMinPeriodMs, on a signal time that follows the real one.
 #include "sim/fpga/SimAcquisitionTrigger.h"
 #include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimRecordData.h"
 #include "platform/fpga_registers.h"
 
 #include <array>
@@ -171,10 +172,10 @@ public:
 
     // Who else on the board sees each completed capture (the display engine draws it): the
     // settings it ran with and the DDR record of every sampled channel (other channels'
-    // records are empty). Called once per completion, before the interrupt, with no lock
-    // of the engine held; the records are the sink's own copies (it may move them away).
+    // records are null). Called once per completion, before the interrupt, with no lock
+    // of the engine held; the records are shared with the read path, made where read.
     using RecordSink = std::function<void(const SimCaptureSettings& settings,
-                                          std::array<std::vector<std::uint16_t>, 4>& records)>;
+                                          std::array<SimRecordPtr, 4>& records)>;
     void set_record_sink(RecordSink sink);
     // Where a capture began on the board's time line and the trigger before it (the holdoff
     // runs on from that): enough to run the same capture again.
@@ -208,6 +209,8 @@ private:
 
     void on_write(std::uint16_t addr, std::uint16_t value);
     std::uint16_t on_read(std::uint16_t addr);
+    // Works out channel ch's levels from the record they wait on (under mtx_).
+    void settle_levels(std::size_t ch);
     bool attempt(std::int64_t search_ps);
     bool replay_pending() const;
     // The signals with the generator as it stands after the drain hook.
@@ -234,9 +237,14 @@ private:
     bool single_done_ = false;
     std::uint16_t trig_bits_ = 0;
     std::uint16_t fine_pos_ = 0;
+    // Each channel's levels (mean, max, min registers): those of the last capture that
+    // recorded it, worked out from its record when first read (the record is kept till then).
     std::array<std::uint16_t, 4> mean_{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> max_{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> min_{2048, 2048, 2048, 2048};
+    std::array<SimRecordPtr, 4> level_records_;
+    std::array<std::size_t, 4> level_lo_{}, level_hi_{};
+    std::array<int, 4> level_shift_{};
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;
