@@ -463,11 +463,20 @@ void SimAcquisition::realtime_tick() {
     if (!can_capture())
         return;
     const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
+    // A capture that records nothing (no channel open on the screen) renews no trace: the
+    // trigger status alone is shown, and a few captures a second keep it current.
+    bool open_only = false;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        open_only = open_only_;
+    }
+    const bool shown = !open_only || (fpga_.peek(kRegOpen) & 0xF) != 0 || s.la_groups != 0;
     const bool done = attempt(kAutoTimeoutPs);
-    // One capture per record time at most, kMinPeriodMs apart at least; a wait that found
-    // no trigger waits out the time it searched.
+    // One capture per record time at most, kMinPeriodMs apart at least (kIdlePeriodMs while
+    // nothing is shown); a wait that found no trigger waits out the time it searched.
     const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
-    const std::int64_t period = done ? std::max<std::int64_t>(kMinPeriodMs * 1000000, record_ns) : kAutoTimeoutPs / 1000;
+    const std::int64_t floor_ns = (shown ? kMinPeriodMs : kIdlePeriodMs) * 1000000;
+    const std::int64_t period = done ? std::max<std::int64_t>(floor_ns, record_ns) : kAutoTimeoutPs / 1000;
     std::lock_guard<std::mutex> lk(mtx_);
     rt_next_ns_ = now + period;
 }

@@ -39,7 +39,8 @@
 //
 // Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
-// kMinPeriodMs, on a signal time that follows the real one.
+// kMinPeriodMs (kIdlePeriodMs while they record nothing), on a signal time that follows the
+// real one, and only once the program has taken the last completion (restart_acquire).
 #include "sim/fpga/SimAcquisitionTrigger.h"
 #include "sim/fpga/SimBoardSignals.h"
 #include "sim/fpga/SimRecordData.h"
@@ -108,6 +109,9 @@ public:
     // The program composes one frame per capture; about 30 a second look smooth on the panel,
     // and captures beyond that would cost the machine without changing what is seen.
     static constexpr std::int64_t kMinPeriodMs = 33;
+    // While the captures record nothing (records for open channels only, and no channel
+    // open, analog or digital) they only keep the trigger status current: a few a second do.
+    static constexpr std::int64_t kIdlePeriodMs = 250;
     // Samples the trigger looks at per attempt at most; longer waits are thinned.
     static constexpr std::int64_t kSearchBudget = 1 << 21;
     // Code evaluations one averaged completion may cost; beyond it fewer captures are averaged.

@@ -243,6 +243,28 @@ void SimPointMaker::points(int ch, std::int64_t trigger_sample, std::int64_t fir
     }
 }
 
+void SimPointMaker::points_strided(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span,
+                                   std::int64_t k0, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
+    if ((stride == 1 && n > 1) || n == 0) {
+        points(ch, trigger_sample, first, span, k0, n, out);
+        return;
+    }
+    if (s_.mode == 1 || s_.mode == 4) {
+        for (std::size_t k = 0; k < n; ++k)
+            points(ch, trigger_sample, first, span, k0 + static_cast<std::int64_t>(k) * stride, 1, out + k);
+        return;
+    }
+    // One sample a point: the points wanted are samples stride x d apart.
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t origin = trigger_sample + (first - s_.trigger_index) * d;
+    if (n == 1) {
+        // One point alone: the sample's own code, which a run of them would give too.
+        out[0] = static_cast<std::uint16_t>(code(ch, origin + k0 * d, origin));
+        return;
+    }
+    sample_codes(ch, origin + k0 * d, stride * d, origin, n, out);
+}
+
 bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t a, std::int64_t b,
                              int* lo, int* hi) const {
     if (s_.mode == 1 || s_.mode == 4 || a > b || a < 0)
@@ -282,7 +304,12 @@ bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t f
     // the input rises (the lane's gain is positive): over a stretch where the wave only rises or
     // only falls, a lane's lowest and highest codes lie at the stretch's ends. The samples next
     // to each turn and step are looked at, so that rounding near them cannot hide a code.
-    const std::int64_t p = 8 / std::gcd<std::int64_t>(d, 8);
+    // Lanes alike (no lane errors, no skews) sample as one.
+    bool alike = true;
+    for (std::size_t l = 1; l < 8; ++l)
+        alike = alike && tr.lane_ok[l] == tr.lane_ok[0] && tr.lane_gain[l] == tr.lane_gain[0] &&
+                tr.lane_offset[l] == tr.lane_offset[0] && tr.lane_skew_s[l] == tr.lane_skew_s[0];
+    const std::int64_t p = alike ? 1 : 8 / std::gcd<std::int64_t>(d, 8);
     const double q = shape->frequency_hz * static_cast<double>(p * d * sample_ps_) * 1e-12;  // periods per step
     constexpr int kMostLooks = 4096;
     int looks = 0;
@@ -445,8 +472,9 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
                 const auto n = static_cast<std::int64_t>(span);
                 o.records[static_cast<std::size_t>(ch)] = std::make_shared<const SimRecordData>(
                     n,
-                    [maker, ch, at, first, n](std::int64_t k0, std::size_t count, std::uint16_t* out) {
-                        maker->points(ch, at, first, n, k0, count, out);
+                    [maker, ch, at, first, n](std::int64_t k0, std::int64_t stride, std::size_t count,
+                                              std::uint16_t* out) {
+                        maker->points_strided(ch, at, first, n, k0, stride, count, out);
                     },
                     [maker, ch, at, first](std::int64_t a, std::int64_t b, int* lo, int* hi) {
                         return maker->extremes(ch, at, first, a, b, lo, hi);

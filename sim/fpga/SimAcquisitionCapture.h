@@ -72,6 +72,9 @@ public:
     template <class T>
     void points(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span, std::int64_t k0,
                 std::size_t n, T* out) const;
+    // Points k0 + k x stride (k < n) of the same record.
+    void points_strided(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span, std::int64_t k0,
+                        std::int64_t stride, std::size_t n, std::uint16_t* out) const;
     // The lowest and highest point of a .. b of that record from the wave's known shape: the
     // samples where a plain wave turns or steps, and the ends; false when the record is not
     // one sample a point of a plain wave, or the stretch holds too many turns to be worth it.

@@ -211,12 +211,38 @@ void SimReadPath::window_words(int r, std::uint64_t k0, std::size_t n, std::uint
         lo = std::min(lo, i);
         hi = std::max(hi, frac_[k] != 0 && i + 1 < size ? i + 1 : i);
     }
-    // The points the words need, fetched at once when they lie close together (a dense window);
-    // a sparse window over a long record fetches only its own points.
+    // The points the words need, fetched at once when they lie close together (a dense window).
     const bool dense = hi >= lo && hi - lo + 1 <= static_cast<std::int64_t>(4 * n + 64);
     if (dense) {
         points_.resize(static_cast<std::size_t>(hi - lo + 1));
         rec->read(lo, points_.size(), points_.data());
+    } else if (!win_.interpolating && hi >= lo) {
+        // A sparse window over a long record fetches only its own points, in runs of evenly
+        // spaced ones: a step of whole points and tenths repeats every ten words.
+        constexpr std::size_t kPeriod = 10;
+        points_.resize(n);
+        run_.resize(n);
+        for (std::size_t r = 0; r < kPeriod && r < n; ++r) {
+            for (std::size_t k = r; k < n;) {
+                if (index_[k] < 0) {
+                    k += kPeriod;
+                    continue;
+                }
+                const std::int64_t stride =
+                    k + kPeriod < n && index_[k + kPeriod] > index_[k] ? index_[k + kPeriod] - index_[k] : 1;
+                std::size_t len = 1;
+                while (k + len * kPeriod < n &&
+                       index_[k + len * kPeriod] == index_[k] + static_cast<std::int64_t>(len) * stride)
+                    ++len;
+                rec->read_strided(index_[k], stride, len, run_.data());
+                for (std::size_t j = 0; j < len; ++j)
+                    points_[k + j * kPeriod] = run_[j];
+                k += len * kPeriod;
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = index_[k] < 0 ? kFiller : points_[k];
+        return;
     }
     auto point = [&](std::int64_t i) -> double {
         return dense ? points_[static_cast<std::size_t>(i - lo)] : rec->at(i);

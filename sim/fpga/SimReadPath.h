@@ -127,6 +127,7 @@ private:
     std::vector<std::int64_t> index_;
     std::vector<double> frac_;
     std::vector<std::uint16_t> points_;
+    std::vector<std::uint16_t> run_;
 };
 
 // The read paths of the running program's simulated FPGA (sim_fpga()), made on first use;

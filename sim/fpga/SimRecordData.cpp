@@ -18,7 +18,7 @@ std::uint16_t SimRecordData::at(std::int64_t i) const {
     if (const auto* p = whole())
         return (*p)[static_cast<std::size_t>(i)];
     std::uint16_t v = 0;
-    make_(i, 1, &v);
+    make_(i, 1, 1, &v);
     return v;
 }
 
@@ -29,7 +29,18 @@ void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) 
         std::copy_n(p->begin() + first, n, out);
         return;
     }
-    make_(first, n, out);
+    make_(first, 1, n, out);
+}
+
+void SimRecordData::read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
+    if (n == 0)
+        return;
+    if (const auto* p = whole()) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = (*p)[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];
+        return;
+    }
+    make_(first, stride, n, out);
 }
 
 void SimRecordData::extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const {
@@ -39,7 +50,7 @@ void SimRecordData::extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) c
     if (!p && (b - a + 1) * 8 < size_) {
         // A short stretch of a long record: made on its own rather than the record made whole.
         std::vector<std::uint16_t> part(static_cast<std::size_t>(b - a + 1));
-        make_(a, part.size(), part.data());
+        make_(a, 1, part.size(), part.data());
         const auto [mn, mx] = std::minmax_element(part.begin(), part.end());
         *lo = *mn;
         *hi = *mx;
@@ -59,7 +70,7 @@ const std::vector<std::uint16_t>& SimRecordData::points() const {
     if (!whole_.load(std::memory_order_relaxed)) {
         points_.resize(static_cast<std::size_t>(size_));
         if (size_ > 0)
-            make_(0, points_.size(), points_.data());
+            make_(0, 1, points_.size(), points_.data());
         whole_.store(true, std::memory_order_release);
     }
     return points_;

@@ -17,8 +17,8 @@ namespace osc::sim {
 
 class SimRecordData {
 public:
-    // Points first .. first + n - 1 (all inside the record) into out[0 .. n - 1].
-    using Maker = std::function<void(std::int64_t first, std::size_t n, std::uint16_t* out)>;
+    // Points first + k x stride (k < n, all inside the record, stride >= 1) into out[k].
+    using Maker = std::function<void(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out)>;
     // The lowest and the highest point of a .. b (inclusive, inside the record), worked out
     // without making every point; false when it cannot tell, the points are then looked at.
     using ExtremesOf = std::function<bool(std::int64_t a, std::int64_t b, int* lo, int* hi)>;
@@ -37,6 +37,8 @@ public:
     std::uint16_t at(std::int64_t i) const;
     // Points first .. first + n - 1, which must lie inside the record.
     void read(std::int64_t first, std::size_t n, std::uint16_t* out) const;
+    // Points first + k x stride (k < n), which must lie inside the record.
+    void read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
     // The lowest and highest point of a .. b (inclusive, inside the record).
     void extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const;
     // Whether every point is at hand (stored, or made whole already).

@@ -674,6 +674,37 @@ TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTheFloorApart) {
     EXPECT_EQ(b.fpga.irqs_pending(), 4u);
 }
 
+// Captures that record nothing (no channel open) keep only the trigger status current: they
+// come kIdlePeriodMs apart, and at the usual floor again once a channel opens.
+TEST(SimAcquisition, RealTimePacingSlowsWhileNothingIsRecorded) {
+    constexpr std::int64_t idle_ms = osc::sim::SimAcquisition::kIdlePeriodMs;
+    constexpr std::int64_t floor_ms = osc::sim::SimAcquisition::kMinPeriodMs;
+    osc::ScopedFakeClock clock;
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);
+    b.acq.set_records_for_open_channels_only(true);
+    b.acq.start_realtime();
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(idle_ms - 1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 2u);
+    b.fpga.write(64, 1);  // CH1 opens
+    b.pulse(780, 1, 0);
+    clock->advance_ms(idle_ms);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 3u);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(floor_ms);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 4u);
+}
+
 TEST(SimAcquisition, WithOpenChannelsOnlyAClosedChannelGetsNoRecord) {
     Bench b;
     b.signals(sine(1000, 2.0), SignalSpec{});

@@ -99,9 +99,9 @@ TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
     for (std::int64_t k = 0; k < kSize; ++k)
         points[static_cast<std::size_t>(k)] = point(k);
     auto made = std::make_shared<const osc::sim::SimRecordData>(
-        kSize, [&](std::int64_t first, std::size_t n, std::uint16_t* out) {
+        kSize, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
             for (std::size_t i = 0; i < n; ++i)
-                out[i] = point(first + static_cast<std::int64_t>(i));
+                out[i] = point(first + static_cast<std::int64_t>(i) * stride);
         });
     const struct {
         const char* name;
@@ -113,6 +113,7 @@ TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
         {"every point", -100, 16, false, 4000, 4000},
         {"2.5 points a word, odd chunks", 1000, 0x25, false, 6002, 333},
         {"a word every 1000 points", 5, 1000 << 4, false, 1200, 1200},
+        {"a word every 123.4 points", -20, 123 << 4 | 4, false, 3000, 700},
         {"past the end", kSize - 550, 16, false, 400, 128},
         {"interpolating", 200, 0, true, 4000, 1000},
     };
