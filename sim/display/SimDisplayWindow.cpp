@@ -189,10 +189,13 @@ void SimDisplayWindow::start() {
     if (!window_ || run_.exchange(true))
         return;
     thread_ = std::thread([this] {
+        // A driver without a screen shows nothing: its events (pushed ones only) are taken
+        // ten times a second rather than at the panel's 60 Hz.
+        const auto period = std::chrono::microseconds(shows_ ? 16667 : 100000);
         auto next = std::chrono::steady_clock::now();
         while (run_) {
             frame();
-            next += std::chrono::microseconds(16667);
+            next += period;
             std::this_thread::sleep_until(next);
         }
     });

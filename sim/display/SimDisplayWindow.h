@@ -43,7 +43,7 @@ public:
     bool open(SimWindowInput input, const char* title = "oscillograph");
     // Shows the panel once and handles the pending window events; false once closed.
     bool frame();
-    // Runs frame() at 60 Hz on its own thread until stop().
+    // Runs frame() at 60 Hz on its own thread until stop() (10 Hz on a driver without a screen).
     void start();
     void stop();
     bool is_open() const { return window_ != nullptr; }
