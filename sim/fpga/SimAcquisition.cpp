@@ -332,8 +332,10 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         if (!replay)
             listener = capture_listener_;
     }
-    if (sink)
-        sink(settings, shown);
+    if (sink) {
+        const bool replayed = replay.has_value();
+        sink(settings, shown, [this, gen, replayed] { return replayed || generation_.load() == gen; });
+    }
     if (listener)
         listener(stamp);
     fpga_.raise_irq();

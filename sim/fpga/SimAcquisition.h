@@ -178,8 +178,10 @@ public:
     // settings it ran with and the DDR record of every sampled channel (other channels'
     // records are null). Called once per completion, before the interrupt, with no lock
     // of the engine held; the records are shared with the read path, made where read.
-    using RecordSink = std::function<void(const SimCaptureSettings& settings,
-                                          std::array<SimRecordPtr, 4>& records)>;
+    // `standing` tells whether the capture still stands: a control write (stop, hold, restart,
+    // clear) that came after the completion voids what a sink would count from it.
+    using RecordSink = std::function<void(const SimCaptureSettings& settings, std::array<SimRecordPtr, 4>& records,
+                                          const std::function<bool()>& standing)>;
     void set_record_sink(RecordSink sink);
     // Where a capture began on the board's time line and the trigger before it (the holdoff
     // runs on from that): enough to run the same capture again.
