@@ -1,6 +1,7 @@
-// What one capture of the simulated acquisition engine costs: the program's real-time
-// pacing allows one per record time and at least 10 ms apart, so a capture should stay
-// near that at the depths the timebase asks for.
+// What one capture of the simulated acquisition engine costs when its record is read whole
+// (a sampled record is made as it is read: the capture alone costs its trigger search): the
+// program's real-time pacing allows one per record time and at least 33 ms apart, so a capture
+// read whole should stay near that at the depths the timebase asks for.
 #include "sim/fpga/SimAcquisition.h"
 #include "sim/adc/SimAdcBridge.h"
 #include "sim/adc/SimAdcCodeModel.h"
@@ -34,6 +35,7 @@ void capture(benchmark::State& state, std::uint16_t mode, std::uint16_t flow, st
     fpga.write(250, 1);  // no trigger wait: the record alone is measured
     for (auto _ : state) {
         benchmark::DoNotOptimize(acq.complete_acquisition());
+        benchmark::DoNotOptimize(acq.record(0));
         fpga.write(780, 1);
         fpga.write(780, 0);
     }

@@ -43,8 +43,10 @@ void wave_display_show_next(FrameRing& ring, DrmDisplays& displays) {
     ring.consume();
     displays.drm_wait_vblank();
     const std::uint32_t* src = ring.read_buffer();
-    if (std::uint8_t* dst = displays.get_wave_buffer())
+    if (std::uint8_t* dst = displays.get_wave_buffer()) {
         wave_display_copy_rows(src, dst, kWavePitch);
+        displays.wave_plane_written();
+    }
     std::lock_guard<std::mutex> l(mutex_hdmi());
     if (std::uint8_t* hdmi = displays.get_hdmi_wave_buffer())
         wave_display_copy_rows(src, hdmi, kWavePitch);

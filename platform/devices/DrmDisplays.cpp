@@ -41,6 +41,7 @@ void DrmDisplays::init(std::unique_ptr<DrmBackend> backend) {
             main_ = backend_->create_output(c.id);
             if (main_)
                 std::memset(main_->wave.vaddr, 0, main_->wave.size);
+            changes_.fetch_add(1, std::memory_order_acq_rel);
             break;
         }
     }
@@ -52,6 +53,7 @@ void DrmDisplays::init(std::unique_ptr<DrmBackend> backend) {
             drm_flush_area(*main_, a.x1, a.y1, a.x2, a.y2, rows, stride);
         }
         flush_hdmi_area(a.x1, a.y1, a.x2, a.y2, rows, stride);
+        changes_.fetch_add(1, std::memory_order_acq_rel);
     });
 }
 

@@ -4,6 +4,8 @@
 // each vertical blank of the panel.
 #include "platform/drm/DrmBackend.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,6 +44,11 @@ public:
 
     // The panel as one 1024 x 600 picture, the UI plane over the wave plane (0xAARRGGBB).
     bool compose_panel(std::vector<std::uint32_t>& out);
+    // Counts the changes of the panel's planes: a UI flush, a wave frame shown. A viewer that
+    // saw the picture at one count need not compose it again while the count stays.
+    std::uint64_t panel_changes() const { return changes_.load(std::memory_order_acquire); }
+    // The display thread has written a new frame into the wave plane.
+    void wave_plane_written() { changes_.fetch_add(1, std::memory_order_acq_rel); }
     // The same picture as PNG.
     bool write_screenshot(const char* host_path);
 
@@ -50,6 +57,7 @@ private:
     std::unique_ptr<DrmOutput> main_;
     std::unique_ptr<DrmOutput> hdmi_;
     bool hdmi_connected_ = false;
+    std::atomic<std::uint64_t> changes_{0};
 };
 
 // The mode-set command of an HDMI monitor of w x h.

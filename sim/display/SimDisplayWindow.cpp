@@ -33,8 +33,6 @@ constexpr KeyMapEntry kKeyMap[] = {
 };
 
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
-SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
-SDL_Texture* tex(void* p) { return static_cast<SDL_Texture*>(p); }
 
 } // namespace
 
@@ -47,10 +45,6 @@ std::uint8_t SimDisplayWindow::key_code(int sdl_key) {
 
 SimDisplayWindow::~SimDisplayWindow() {
     stop();
-    if (texture_)
-        SDL_DestroyTexture(tex(texture_));
-    if (renderer_)
-        SDL_DestroyRenderer(ren(renderer_));
     if (window_) {
         SDL_DestroyWindow(win(window_));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -61,6 +55,10 @@ bool SimDisplayWindow::open(SimWindowInput input, const char* title) {
     in_ = std::move(input);
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         return false;
+    // The window's surface is the X server's own image memory, not a texture the library would
+    // otherwise put behind it (through software GL here: threads and tens of megabytes for the
+    // copy of one 1024 x 600 picture).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
@@ -72,9 +70,7 @@ bool SimDisplayWindow::open(SimWindowInput input, const char* title) {
     // panel is then not composed for it.
     const char* driver = SDL_GetCurrentVideoDriver();
     shows_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
-    renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_)
-        texture_ = SDL_CreateTexture(ren(renderer_), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    redraw_ = true;
     return true;
 }
 
@@ -83,17 +79,40 @@ bool SimDisplayWindow::frame() {
         return false;
     handle_events();
     const bool seen = shows_ && !(SDL_GetWindowFlags(win(window_)) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
-    if (texture_ && seen) {
-        std::vector<std::uint32_t>& px = frame_px_;
-        bool have = source_ ? source_(px) : DrmDisplays::instance().compose_panel(px);
-        if (have && px.size() >= std::size_t(kW) * kH) {
-            SDL_UpdateTexture(tex(texture_), nullptr, px.data(), kW * 4);
-            SDL_RenderClear(ren(renderer_));
-            SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, nullptr);
-            SDL_RenderPresent(ren(renderer_));
+    if (!seen)
+        return true;
+    // The instrument's panel is composed again only when it changed; a picture of another
+    // source may change at any time.
+    const std::uint64_t changes = DrmDisplays::instance().panel_changes();
+    if (!source_ && !redraw_ && changes == shown_changes_)
+        return true;
+    std::vector<std::uint32_t>& px = frame_px_;
+    const bool have = source_ ? source_(px) : DrmDisplays::instance().compose_panel(px);
+    SDL_Surface* surface = SDL_GetWindowSurface(win(window_));
+    if (!have || px.size() < std::size_t(kW) * kH || !surface)
+        return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return true;
+    const bool same_layout = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000u &&
+                             surface->format->Gmask == 0x0000FF00u && surface->format->Bmask == 0x000000FFu;
+    const int w = surface->w < kW ? surface->w : kW, h = surface->h < kH ? surface->h : kH;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch);
+        const std::uint32_t* src = px.data() + std::size_t(y) * kW;
+        if (same_layout) {
+            std::memcpy(row, src, std::size_t(w) * 4);
+            continue;
         }
+        for (int x = 0; x < w; ++x)
+            row[x] = SDL_MapRGB(surface->format, std::uint8_t(src[x] >> 16), std::uint8_t(src[x] >> 8),
+                                std::uint8_t(src[x]));
     }
-    return window_ != nullptr;
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(win(window_));
+    shown_changes_ = changes;
+    redraw_ = false;
+    return true;
 }
 
 void SimDisplayWindow::handle_events() {
@@ -151,6 +170,12 @@ void SimDisplayWindow::handle_events() {
                 in_.mouse_button(false);
             }
             break;
+        case SDL_WINDOWEVENT:
+            // Uncovered, resized or shown again: the window's picture is gone until drawn anew.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                redraw_ = true;
+            break;
         case SDL_QUIT:
             run_ = false;
             break;
@@ -164,10 +189,13 @@ void SimDisplayWindow::start() {
     if (!window_ || run_.exchange(true))
         return;
     thread_ = std::thread([this] {
+        // A driver without a screen shows nothing: its events (pushed ones only) are taken
+        // ten times a second rather than at the panel's 60 Hz.
+        const auto period = std::chrono::microseconds(shows_ ? 16667 : 100000);
         auto next = std::chrono::steady_clock::now();
         while (run_) {
             frame();
-            next += std::chrono::microseconds(16667);
+            next += period;
             std::this_thread::sleep_until(next);
         }
     });

@@ -1,6 +1,8 @@
 #pragma once
 // A window on the simulated board's panel: shows the composed planes at 60 Hz and turns the
 // pointer and keyboard into the instrument's inputs. Without a display it stays headless.
+// The panel is composed only when one of its planes changed (or the window was uncovered), and
+// straight into the window's own surface: no renderer, no texture, no GL context behind it.
 //
 // Key map (keyboard -> front-panel key code):
 //   1..4 CH1..CH4 (33, 36, 50, 51); Home DEFAULT (85); Left/Right TIMEBASE (130, 131);
@@ -41,7 +43,7 @@ public:
     bool open(SimWindowInput input, const char* title = "oscillograph");
     // Shows the panel once and handles the pending window events; false once closed.
     bool frame();
-    // Runs frame() at 60 Hz on its own thread until stop().
+    // Runs frame() at 60 Hz on its own thread until stop() (10 Hz on a driver without a screen).
     void start();
     void stop();
     bool is_open() const { return window_ != nullptr; }
@@ -55,9 +57,9 @@ private:
     SimWindowInput in_;
     FrameSource source_;
     void* window_ = nullptr;
-    void* renderer_ = nullptr;
-    void* texture_ = nullptr;
     bool dragging_ = false;
+    bool redraw_ = true;  // the window needs the picture again whatever changed
+    std::uint64_t shown_changes_ = 0;  // the panel's change count when last shown
     bool shows_ = false; // the video driver has a screen
     std::vector<std::uint32_t> frame_px_; // kept: a fresh 2.4 MB buffer per frame costs page faults
     std::atomic<bool> run_{false};

@@ -178,8 +178,9 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
                 mean_.fill(2048);
                 max_.fill(2048);
                 min_.fill(2048);
+                level_records_.fill(nullptr);
                 for (int ch = 0; ch < 4; ++ch)
-                    read_path_.set_record(ch, {}, 0);
+                    read_path_.set_record(ch, SimRecordPtr{}, 0);
                 ++generation_;
             }
             break;
@@ -217,14 +218,26 @@ std::uint16_t SimAcquisition::on_read(std::uint16_t addr) {
         break;
     }
     for (std::size_t ch = 0; ch < 4; ++ch) {
-        if (addr == kRegMean[ch])
-            return mean_[ch];
-        if (addr == kRegMax[ch])
-            return max_[ch];
-        if (addr == kRegMin[ch])
-            return min_[ch];
+        if (addr != kRegMean[ch] && addr != kRegMax[ch] && addr != kRegMin[ch])
+            continue;
+        settle_levels(ch);
+        return addr == kRegMean[ch] ? mean_[ch] : addr == kRegMax[ch] ? max_[ch] : min_[ch];
     }
     return 0;
+}
+
+void SimAcquisition::settle_levels(std::size_t ch) {
+    if (!level_records_[ch])
+        return;
+    SimLevelSpan span;
+    span.lo = level_lo_[ch];
+    span.hi = level_hi_[ch];
+    span.shift = level_shift_[ch];
+    const SimChannelLevels l = levels_of(*level_records_[ch], span);
+    mean_[ch] = l.mean;
+    max_[ch] = l.max;
+    min_[ch] = l.min;
+    level_records_[ch].reset();
 }
 
 void SimAcquisition::set_records_for_open_channels_only(bool on) {
@@ -277,7 +290,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
 
     RecordSink sink;
     std::function<void(const CaptureStamp&)> listener;
-    std::array<std::vector<std::uint16_t>, 4> shown;
+    std::array<SimRecordPtr, 4> shown;
     {
         // The records reach the read path under the engine's lock, so a reader that sees the
         // completion sees its records, and a clear or restart in between voids both.
@@ -295,16 +308,19 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         read_path_.set_record_timing(out.first_point_ps, settings.point_ps());
         sink = sink_;
         for (std::size_t ch = 0; ch < 4; ++ch) {
-            // The display engine's copy; the read path keeps the record itself (a record is
-            // megabytes at slow time bases: no other copy is made).
+            // One record, shared by the read path, the display engine and the levels.
             if (sink && (settings.channel_mask & recorded & (1u << ch)))
                 shown[ch] = out.records[ch];
-            read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
             if (settings.channel_mask & recorded & (1u << ch)) {
-                mean_[ch] = out.mean[ch];
-                max_[ch] = out.max[ch];
-                min_[ch] = out.min[ch];
+                level_records_[ch] = out.records[ch];
+                level_lo_[ch] = out.levels.lo;
+                level_hi_[ch] = out.levels.hi;
+                level_shift_[ch] = out.levels.shift;
+            } else if (level_records_[ch] && level_records_[ch]->is_whole()) {
+                // A channel gone off keeps its levels, not its record.
+                settle_levels(ch);
             }
+            read_path_.set_record(static_cast<int>(ch), std::move(out.records[ch]), settings.trigger_index);
         }
         done_ = true;
         if (settings.sweep == SimSweep::single)
@@ -316,8 +332,10 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         if (!replay)
             listener = capture_listener_;
     }
-    if (sink)
-        sink(settings, shown);
+    if (sink) {
+        const bool replayed = replay.has_value();
+        sink(settings, shown, [this, gen, replayed] { return replayed || generation_.load() == gen; });
+    }
     if (listener)
         listener(stamp);
     fpga_.raise_irq();
@@ -447,11 +465,20 @@ void SimAcquisition::realtime_tick() {
     if (!can_capture())
         return;
     const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
+    // A capture that records nothing (no channel open on the screen) renews no trace: the
+    // trigger status alone is shown, and a few captures a second keep it current.
+    bool open_only = false;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        open_only = open_only_;
+    }
+    const bool shown = !open_only || (fpga_.peek(kRegOpen) & 0xF) != 0 || s.la_groups != 0;
     const bool done = attempt(kAutoTimeoutPs);
-    // One capture per record time at most, kMinPeriodMs apart at least; a wait that found
-    // no trigger waits out the time it searched.
+    // One capture per record time at most, kMinPeriodMs apart at least (kIdlePeriodMs while
+    // nothing is shown); a wait that found no trigger waits out the time it searched.
     const auto record_ns = static_cast<std::int64_t>(s.point_ps() * s.record_points() / 1000.0);
-    const std::int64_t period = done ? std::max<std::int64_t>(kMinPeriodMs * 1000000, record_ns) : kAutoTimeoutPs / 1000;
+    const std::int64_t floor_ns = (shown ? kMinPeriodMs : kIdlePeriodMs) * 1000000;
+    const std::int64_t period = done ? std::max<std::int64_t>(floor_ns, record_ns) : kAutoTimeoutPs / 1000;
     std::lock_guard<std::mutex> lk(mtx_);
     rt_next_ns_ = now + period;
 }

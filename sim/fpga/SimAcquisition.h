@@ -39,9 +39,11 @@
 //
 // Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
-// kMinPeriodMs, on a signal time that follows the real one.
+// kMinPeriodMs (kIdlePeriodMs while they record nothing), on a signal time that follows the
+// real one, and only once the program has taken the last completion (restart_acquire).
 #include "sim/fpga/SimAcquisitionTrigger.h"
 #include "sim/fpga/SimBoardSignals.h"
+#include "sim/fpga/SimRecordData.h"
 #include "platform/fpga_registers.h"
 
 #include <array>
@@ -107,6 +109,9 @@ public:
     // The program composes one frame per capture; about 30 a second look smooth on the panel,
     // and captures beyond that would cost the machine without changing what is seen.
     static constexpr std::int64_t kMinPeriodMs = 33;
+    // While the captures record nothing (records for open channels only, and no channel
+    // open, analog or digital) they only keep the trigger status current: a few a second do.
+    static constexpr std::int64_t kIdlePeriodMs = 250;
     // Samples the trigger looks at per attempt at most; longer waits are thinned.
     static constexpr std::int64_t kSearchBudget = 1 << 21;
     // Code evaluations one averaged completion may cost; beyond it fewer captures are averaged.
@@ -171,10 +176,12 @@ public:
 
     // Who else on the board sees each completed capture (the display engine draws it): the
     // settings it ran with and the DDR record of every sampled channel (other channels'
-    // records are empty). Called once per completion, before the interrupt, with no lock
-    // of the engine held; the records are the sink's own copies (it may move them away).
-    using RecordSink = std::function<void(const SimCaptureSettings& settings,
-                                          std::array<std::vector<std::uint16_t>, 4>& records)>;
+    // records are null). Called once per completion, before the interrupt, with no lock
+    // of the engine held; the records are shared with the read path, made where read.
+    // `standing` tells whether the capture still stands: a control write (stop, hold, restart,
+    // clear) that came after the completion voids what a sink would count from it.
+    using RecordSink = std::function<void(const SimCaptureSettings& settings, std::array<SimRecordPtr, 4>& records,
+                                          const std::function<bool()>& standing)>;
     void set_record_sink(RecordSink sink);
     // Where a capture began on the board's time line and the trigger before it (the holdoff
     // runs on from that): enough to run the same capture again.
@@ -208,6 +215,8 @@ private:
 
     void on_write(std::uint16_t addr, std::uint16_t value);
     std::uint16_t on_read(std::uint16_t addr);
+    // Works out channel ch's levels from the record they wait on (under mtx_).
+    void settle_levels(std::size_t ch);
     bool attempt(std::int64_t search_ps);
     bool replay_pending() const;
     // The signals with the generator as it stands after the drain hook.
@@ -234,9 +243,14 @@ private:
     bool single_done_ = false;
     std::uint16_t trig_bits_ = 0;
     std::uint16_t fine_pos_ = 0;
+    // Each channel's levels (mean, max, min registers): those of the last capture that
+    // recorded it, worked out from its record when first read (the record is kept till then).
     std::array<std::uint16_t, 4> mean_{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> max_{2048, 2048, 2048, 2048};
     std::array<std::uint16_t, 4> min_{2048, 2048, 2048, 2048};
+    std::array<SimRecordPtr, 4> level_records_;
+    std::array<std::size_t, 4> level_lo_{}, level_hi_{};
+    std::array<int, 4> level_shift_{};
     std::vector<std::uint16_t> taps_;
     std::vector<std::uint16_t> loading_taps_;
     RecordSink sink_;

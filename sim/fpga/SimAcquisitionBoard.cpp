@@ -10,6 +10,7 @@
 #include "sim/fpga/SimRecordEngine.h"
 #include "sim/fpga/SimScanFifo.h"
 
+#include <functional>
 #include <vector>
 
 namespace osc::sim {
@@ -28,15 +29,19 @@ double scan_input_rate(SimFpga& fpga, const SimAcquisition& engine) {
 
 void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo& fifo, SimDisplayEngine& display,
                               SimPassFail* pass_fail) {
-    engine.set_record_sink([&display, pass_fail](const SimCaptureSettings& s,
-                                                 std::array<std::vector<std::uint16_t>, 4>& records) {
+    engine.set_record_sink([&display, pass_fail](const SimCaptureSettings& s, std::array<SimRecordPtr, 4>& records,
+                                                 const std::function<bool()>& standing) {
         for (int ch = 0; ch < 4; ++ch) {
             if (!(s.channel_mask & (1u << ch)))
                 continue;
-            std::vector<std::uint16_t> codes = std::move(records[static_cast<std::size_t>(ch)]);
-            if (s.fir)
-                for (std::uint16_t& c : codes)
+            SimRecordPtr codes = std::move(records[static_cast<std::size_t>(ch)]);
+            if (s.fir && codes) {
+                // The filtered words carry the code shifted left by 4.
+                std::vector<std::uint16_t> shifted = codes->points();
+                for (std::uint16_t& c : shifted)
                     c = static_cast<std::uint16_t>(c >> 4);
+                codes = SimRecordData::stored(std::move(shifted));
+            }
             display.set_record(ch, std::move(codes), s.trigger_index);
         }
         if (pass_fail && pass_fail->enabled() && pass_fail->comparing()) {
@@ -44,7 +49,10 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
             if (src >= 0 && src < 4 && (s.channel_mask & (1u << src))) {
                 std::vector<float> minima, maxima;
                 display.column_extremes(src, minima, maxima);
-                pass_fail->compare(src, minima.data(), maxima.data(), static_cast<int>(minima.size()));
+                // A stop that came while the columns were worked out leaves the counts as the
+                // program saw them when it stopped.
+                if (standing())
+                    pass_fail->compare(src, minima.data(), maxima.data(), static_cast<int>(minima.size()));
             }
         }
     });

@@ -3,8 +3,10 @@
 #include "sim/adc/SimAdcCodeModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace osc::sim {
 namespace {
@@ -27,10 +29,9 @@ std::uint16_t clamp_word(std::int64_t v, std::int64_t top) {
 
 } // namespace
 
-SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals& signals,
-                             const SimAdcCodeModel& codes, SimAcquisitionTrigger& trigger,
-                             const std::vector<std::uint16_t>& taps)
-    : s_(s), signals_(signals), codes_(codes), trigger_(trigger), taps_(taps) {
+SimPointMaker::SimPointMaker(const SimCaptureSettings& s, const SimBoardSignals& signals,
+                             const SimAdcCodeModel& codes)
+    : s_(s), signals_(signals) {
     // The three rates of the board are 800, 1600 and 3200 ps per sample: whole picoseconds.
     sample_ps_ = s.adc_rate > 0 ? std::max<std::int64_t>(1, std::llround(1e12 / s.adc_rate)) : 800;
     for (int ch = 0; ch < 4; ++ch) {
@@ -38,21 +39,28 @@ SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals&
         transfer_[static_cast<std::size_t>(ch)] = codes.transfer(ch);
         transfer_[static_cast<std::size_t>(ch)].dead = signals.channel(ch).dead;
     }
-    trigger_.set_buses(signals.buses().get());
-    for (int ch = 0; ch < 4; ++ch)
-        ac_reference_[static_cast<std::size_t>(ch)] =
-            static_cast<std::uint16_t>(SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], 0.0,
-                                                             mean_v_[static_cast<std::size_t>(ch)], 0));
-    trigger_.configure(ac_reference_);
 }
 
-int SimCaptureRun::code(int ch, std::int64_t sample, std::int64_t lane_origin) const {
+int SimPointMaker::code(int ch, std::int64_t sample, std::int64_t lane_origin) const {
     const SimAdcTransfer& t = transfer_[static_cast<std::size_t>(ch)];
     const std::int64_t lane = sample - lane_origin;
     const double skew = t.lane_skew_s[static_cast<std::size_t>(((lane % 8) + 8) % 8)];
     const double v = signals_.volts(ch, sample * sample_ps_, skew, static_cast<std::uint64_t>(sample));
     const double m = mean_v_[static_cast<std::size_t>(ch)];
-    return SimAdcCodeModel::code(transfer_[static_cast<std::size_t>(ch)], v - m, m, lane);
+    return SimAdcCodeModel::code(t, v - m, m, lane);
+}
+
+SimCaptureRun::SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals& signals,
+                             const SimAdcCodeModel& codes, SimAcquisitionTrigger& trigger,
+                             const std::vector<std::uint16_t>& taps)
+    : s_(s), signals_(signals), codes_(codes), trigger_(trigger), taps_(taps),
+      maker_(std::make_shared<SimPointMaker>(s, signals, codes)) {
+    sample_ps_ = maker_->sample_ps();
+    trigger_.set_buses(signals.buses().get());
+    for (int ch = 0; ch < 4; ++ch)
+        ac_reference_[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(
+            SimAdcCodeModel::code(maker_->transfer(ch), 0.0, maker_->mean_volts(ch), 0));
+    trigger_.configure(ac_reference_);
 }
 
 SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int64_t count) {
@@ -81,7 +89,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
             if (!(trigger_.analog_mask() & (1u << ch)))
                 continue;
             b.resize(n);
-            sample_codes(ch, first + k0 * stride, stride, 0, n, b.data());
+            maker_->sample_codes(ch, first + k0 * stride, stride, 0, n, b.data());
             ptr[static_cast<std::size_t>(ch)] = b.data();
         }
         if (cancelled())
@@ -105,7 +113,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
                 if (!(trigger_.analog_mask() & (1u << ch)))
                     continue;
                 b.resize(m);
-                sample_codes(ch, from, 1, 0, m, b.data());
+                maker_->sample_codes(ch, from, 1, 0, m, b.data());
                 ptr[static_cast<std::size_t>(ch)] = b.data();
             }
             trigger_.restart();
@@ -122,7 +130,7 @@ SimCaptureRun::Wait SimCaptureRun::wait_for_trigger(std::int64_t first, std::int
 }
 
 template <class T>
-void SimCaptureRun::sample_codes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin,
+void SimPointMaker::sample_codes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin,
                                  std::size_t n, T* out) const {
     const SimAdcTransfer& tr = transfer_[static_cast<std::size_t>(ch)];
     const double m = mean_v_[static_cast<std::size_t>(ch)];
@@ -180,18 +188,19 @@ void SimCaptureRun::sample_codes(int ch, std::int64_t sample0, std::int64_t step
 }
 
 template <class T>
-void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int64_t first, std::size_t n,
-                                   T* out) const {
+void SimPointMaker::points(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span,
+                           std::int64_t k0, std::size_t n, T* out) const {
     const auto d = static_cast<std::int64_t>(s_.decimation);
     const std::int64_t t = s_.trigger_index;
     // Samples looked at per block: all of them while the budget allows.
     const std::int64_t per_block = std::clamp<std::int64_t>(
-        (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, static_cast<std::int64_t>(n)), 1, d);
+        (s_.block_budget > 0 ? s_.block_budget : SimAcquisition::kBlockBudget) / std::max<std::int64_t>(1, span), 1, d);
     const std::int64_t spread = d / per_block;
+    // The record's first sample: its lanes count from there whichever points are made.
     const std::int64_t origin = trigger_sample + (first - t) * d;
     if (s_.mode != 1 && s_.mode != 4) {
         // One sample a point, d apart from the record's first.
-        sample_codes(ch, origin, d, origin, n, out);
+        sample_codes(ch, origin + k0 * d, d, origin, n, out);
         return;
     }
     // The samples of a block (or of a pair of blocks), worked out in runs as a plain record's are.
@@ -202,7 +211,7 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
         // A long record is the slow part of a capture: a control write must not wait for it.
         if ((k & 0xFFF) == 0 && k != 0 && cancelled())
             return;
-        const std::int64_t i = first + static_cast<std::int64_t>(k);
+        const std::int64_t i = first + k0 + static_cast<std::int64_t>(k);
         const std::int64_t block = trigger_sample + (i - t) * d;
         switch (s_.mode) {
         case 1: {  // high resolution: the block's mean
@@ -232,6 +241,152 @@ void SimCaptureRun::capture_points(int ch, std::int64_t trigger_sample, std::int
             break;
         }
     }
+}
+
+void SimPointMaker::points_strided(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span,
+                                   std::int64_t k0, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
+    if ((stride == 1 && n > 1) || n == 0) {
+        points(ch, trigger_sample, first, span, k0, n, out);
+        return;
+    }
+    if (s_.mode == 1 || s_.mode == 4) {
+        for (std::size_t k = 0; k < n; ++k)
+            points(ch, trigger_sample, first, span, k0 + static_cast<std::int64_t>(k) * stride, 1, out + k);
+        return;
+    }
+    // One sample a point: the points wanted are samples stride x d apart.
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t origin = trigger_sample + (first - s_.trigger_index) * d;
+    if (n == 1) {
+        // One point alone: the sample's own code, which a run of them would give too.
+        out[0] = static_cast<std::uint16_t>(code(ch, origin + k0 * d, origin));
+        return;
+    }
+    sample_codes(ch, origin + k0 * d, stride * d, origin, n, out);
+}
+
+bool SimPointMaker::extremes(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t a, std::int64_t b,
+                             int* lo, int* hi) const {
+    if (s_.mode == 1 || s_.mode == 4 || a > b || a < 0)
+        return false;
+    const SimAdcTransfer& tr = transfer(ch);
+    if (tr.dead || !tr.live) {
+        // Every sample gives the same code.
+        *lo = *hi = SimAdcCodeModel::code(tr, 0.0, 0.0, 0);
+        return true;
+    }
+    const SignalSpec* shape = signals_.plain_shape(ch);
+    if (!shape)
+        return false;
+    // Where the wave turns (sine, triangle) or steps (square, pulse), in fractions of its period:
+    // between two of them it only rises or only falls, or stays.
+    double turns[2] = {0.0, 0.0};
+    int n_turns = 2;
+    switch (shape->kind) {
+    case SignalKind::sine:
+        turns[0] = 0.25;
+        turns[1] = 0.75;
+        break;
+    case SignalKind::triangle:
+        turns[1] = 0.5;
+        break;
+    case SignalKind::square:
+    case SignalKind::pulse:
+        turns[1] = shape->duty_pct / 100.0;
+        break;
+    default:
+        n_turns = 0;
+        break;
+    }
+    const auto d = static_cast<std::int64_t>(s_.decimation);
+    const std::int64_t origin = trigger_sample + (first - s_.trigger_index) * d;
+    // Points k and k + p fall on the same ADC lane, and within one lane the code never falls as
+    // the input rises (the lane's gain is positive): over a stretch where the wave only rises or
+    // only falls, a lane's lowest and highest codes lie at the stretch's ends. The samples next
+    // to each turn and step are looked at, so that rounding near them cannot hide a code.
+    // Lanes alike (no lane errors, no skews) sample as one.
+    bool alike = true;
+    for (std::size_t l = 1; l < 8; ++l)
+        alike = alike && tr.lane_ok[l] == tr.lane_ok[0] && tr.lane_gain[l] == tr.lane_gain[0] &&
+                tr.lane_offset[l] == tr.lane_offset[0] && tr.lane_skew_s[l] == tr.lane_skew_s[0];
+    const std::int64_t p = alike ? 1 : 8 / std::gcd<std::int64_t>(d, 8);
+    const double q = shape->frequency_hz * static_cast<double>(p * d * sample_ps_) * 1e-12;  // periods per step
+    constexpr int kMostLooks = 4096;
+    int looks = 0;
+    int mn = INT_MAX, mx = INT_MIN;
+    auto look = [&](std::int64_t k) {
+        const int c = code(ch, origin + k * d, origin);
+        mn = std::min(mn, c);
+        mx = std::max(mx, c);
+        ++looks;
+    };
+    for (std::int64_t r = 0; r < p && a + r <= b; ++r) {
+        const std::int64_t k0 = a + r;
+        const std::int64_t m = (b - k0) / p + 1;
+        const auto lane = static_cast<std::size_t>((k0 * d) % 8);
+        if (!tr.lane_ok[lane] || !(tr.lane_gain[lane] > 0))
+            return false;
+        if (n_turns == 0 || m <= 16) {
+            // A level reads the same at every sample; a short stretch is looked at whole.
+            for (std::int64_t j = 0; j < m; j += n_turns == 0 ? std::max<std::int64_t>(1, m - 1) : 1)
+                look(k0 + j * p);
+            continue;
+        }
+        if (!(q > 1e-13))
+            return false;
+        // A sine is flat at its turn: the samples within a millionth of its swing of the top
+        // are all looked at (far above the rounding of its value).
+        int w = 2;
+        if (shape->kind == SignalKind::sine)
+            w += static_cast<int>(std::ceil(std::sqrt(2e-12) / (2 * 3.14159265358979323846 * q)));
+        if (w > 64)
+            return false;
+        const double c0 = signals_.cycle_at(ch, (origin + k0 * d) * sample_ps_, tr.lane_skew_s[lane]);
+        const double from = c0 - w * q, to = c0 + static_cast<double>(m - 1) * q + w * q;
+        if ((to - from) * n_turns > 16)
+            return false;
+        look(k0);
+        look(k0 + (m - 1) * p);
+        for (int t = 0; t < n_turns; ++t)
+            for (double at = std::ceil(from - turns[t]) + turns[t]; at <= to; at += 1.0) {
+                const double js = (at - c0) / q;
+                const auto j0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(js)) - w);
+                const auto j1 = std::min<std::int64_t>(m - 1, static_cast<std::int64_t>(std::ceil(js)) + w);
+                for (std::int64_t j = j0; j <= j1; ++j)
+                    look(k0 + j * p);
+            }
+        if (looks > kMostLooks)
+            return false;
+    }
+    *lo = mn;
+    *hi = mx;
+    return true;
+}
+
+SimChannelLevels levels_of(const SimRecordData& record, const SimLevelSpan& span) {
+    SimChannelLevels l;
+    const std::size_t hi = std::min(span.hi, static_cast<std::size_t>(record.size()));
+    if (span.lo >= hi)
+        return l;
+    // In pieces: a record made as it is read is not made whole for its levels.
+    std::vector<std::uint16_t> part(std::min<std::size_t>(hi - span.lo, 1u << 16));
+    std::int64_t sum = 0;
+    int mn = 4095, mx = 0;
+    for (std::size_t k0 = span.lo; k0 < hi; k0 += part.size()) {
+        const std::size_t n = std::min(part.size(), hi - k0);
+        record.read(static_cast<std::int64_t>(k0), n, part.data());
+        for (std::size_t k = 0; k < n; ++k) {
+            const int v = part[k] >> span.shift;
+            sum += v;
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+        }
+    }
+    const auto n = static_cast<std::int64_t>(hi - span.lo);
+    l.mean = static_cast<std::uint16_t>((2 * sum + n) / (2 * n));
+    l.max = static_cast<std::uint16_t>(mx);
+    l.min = static_cast<std::uint16_t>(mn);
+    return l;
 }
 
 std::vector<std::uint16_t> SimCaptureRun::fir(const std::vector<std::int64_t>& in, std::size_t n,
@@ -311,18 +466,28 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
                 continue;
             auto& a = acc[static_cast<std::size_t>(ch)];
             if (taken == 0 && direct) {
-                auto& rec = o.records[static_cast<std::size_t>(ch)];
-                rec.resize(span);
-                capture_points(ch, w.sample, first, span, rec.data());
+                // Made where it is read: the maker keeps what the points need.
+                const std::shared_ptr<const SimPointMaker> maker = maker_;
+                const std::int64_t at = w.sample;
+                const auto n = static_cast<std::int64_t>(span);
+                o.records[static_cast<std::size_t>(ch)] = std::make_shared<const SimRecordData>(
+                    n,
+                    [maker, ch, at, first, n](std::int64_t k0, std::int64_t stride, std::size_t count,
+                                              std::uint16_t* out) {
+                        maker->points_strided(ch, at, first, n, k0, stride, count, out);
+                    },
+                    [maker, ch, at, first](std::int64_t a, std::int64_t b, int* lo, int* hi) {
+                        return maker->extremes(ch, at, first, a, b, lo, hi);
+                    });
                 continue;
             }
             if (taken == 0) {
                 a.resize(span);
-                capture_points(ch, w.sample, first, span, a.data());
+                maker_->points(ch, w.sample, first, static_cast<std::int64_t>(span), 0, span, a.data());
                 continue;
             }
             pts.resize(span);
-            capture_points(ch, w.sample, first, span, pts.data());
+            maker_->points(ch, w.sample, first, static_cast<std::int64_t>(span), 0, span, pts.data());
             for (std::size_t k = 0; k < span; ++k)
                 a[k] += pts[k];
         }
@@ -363,40 +528,29 @@ SimCaptureOutcome SimCaptureRun::run(std::int64_t start_ps, std::int64_t search_
     }
     for (int ch = 0; ch < 4; ++ch) {
         auto& a = acc[static_cast<std::size_t>(ch)];
-        auto& rec = o.records[static_cast<std::size_t>(ch)];
-        if (direct ? rec.empty() : a.empty())
+        if (direct || a.empty())
             continue;
         if (taken > 1)
             for (auto& v : a)
                 v = (2 * v + taken) / (2 * static_cast<std::int64_t>(taken));
-        if (direct) {
-            // Stored as made.
-        } else if (filtered) {
+        std::vector<std::uint16_t> rec;
+        if (filtered) {
             rec = fir(a, static_cast<std::size_t>(len), taps_);
         } else {
             rec.resize(static_cast<std::size_t>(len));
             for (std::size_t k = 0; k < rec.size(); ++k)
                 rec[k] = clamp_word(a[k], 4095);
         }
-        // Levels over the points between the margins, in 12-bit codes.
-        const int shift = filtered ? 4 : 0;
-        const std::size_t lo = s_.border / 2 - static_cast<std::size_t>(lead);
-        const std::size_t hi = rec.size() - s_.border / 2 - static_cast<std::size_t>(lead);
-        if (lo >= hi)
-            continue;
-        std::int64_t sum = 0;
-        int mn = 4095, mx = 0;
-        for (std::size_t k = lo; k < hi; ++k) {
-            const int v = rec[k] >> shift;
-            sum += v;
-            mn = std::min(mn, v);
-            mx = std::max(mx, v);
-        }
-        const auto n = static_cast<std::int64_t>(hi - lo);
-        o.mean[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>((2 * sum + n) / (2 * n));
-        o.max[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(mx);
-        o.min[static_cast<std::size_t>(ch)] = static_cast<std::uint16_t>(mn);
+        a = {};
+        o.records[static_cast<std::size_t>(ch)] = SimRecordData::stored(std::move(rec));
     }
+    // Levels over the points between the margins, in 12-bit codes: worked out when read.
+    const std::size_t size = filtered ? static_cast<std::size_t>(len) : span;
+    o.levels.shift = filtered ? 4 : 0;
+    o.levels.lo = s_.border / 2 - static_cast<std::size_t>(lead);
+    o.levels.hi = size - s_.border / 2 - static_cast<std::size_t>(lead);
+    // The records made as they are read outlive this capture: nothing may cancel them now.
+    maker_->set_cancel(nullptr);
     return o;
 }
 

@@ -409,10 +409,9 @@ double SimBoardSignals::volts(int ch, std::int64_t t0_ps, double dt_s, std::uint
 bool SimBoardSignals::plain_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0,
                                 std::int64_t sample_ps, const std::array<double, 8>& lane_skew_s, std::size_t n,
                                 double* out, double* error) const {
-    const SignalSpec& s = channel(ch);
-    if (buses_->drives_analog(ch) || s.kind == SignalKind::generator || s.kind == SignalKind::noise ||
-        !(s.noise_rms_v <= 0) || (s.kind == SignalKind::sine && !s.harmonics.empty()))
+    if (!plain_shape(ch))
         return false;
+    const SignalSpec& s = channel(ch);
     // As volts() adds the noise it draws: none here.
     constexpr double kNoNoise = 0.0;
     const double a = s.amplitude_v;
@@ -456,6 +455,19 @@ bool SimBoardSignals::plain_run(int ch, std::int64_t sample0, std::int64_t step,
         break;
     }
     return true;
+}
+
+const SignalSpec* SimBoardSignals::plain_shape(int ch) const {
+    const SignalSpec& s = channel(ch);
+    if (buses_->drives_analog(ch) || s.kind == SignalKind::generator || s.kind == SignalKind::noise ||
+        !(s.noise_rms_v <= 0) || (s.kind == SignalKind::sine && !s.harmonics.empty()))
+        return nullptr;
+    return &s;
+}
+
+double SimBoardSignals::cycle_at(int ch, std::int64_t t0_ps, double dt_s) const {
+    const SignalSpec& s = channel(ch);
+    return cycle_fraction(s.frequency_hz, t0_ps, dt_s, s.phase_deg);
 }
 
 double SimBoardSignals::mean_volts(int ch) const {

@@ -119,6 +119,14 @@ public:
     bool plain_run(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane0, std::int64_t sample_ps,
                    const std::array<double, 8>& lane_skew_s, std::size_t n, double* out, double* error) const;
 
+    // What plain_run() works out, as a shape: a plain wave's kind (sine, square, pulse, triangle
+    // or dc) and its spec; null for anything else. With cycle_at(), a part of the board can tell
+    // where such a wave turns or steps over a stretch of samples without making each one.
+    const SignalSpec* plain_shape(int ch) const;
+    // The fraction of its period channel ch's wave has run at t0_ps + dt_s, as clean_volts()
+    // works it out.
+    double cycle_at(int ch, std::int64_t t0_ps, double dt_s) const;
+
     static const char* kind_name(SignalKind k);
 
 private:

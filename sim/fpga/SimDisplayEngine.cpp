@@ -58,6 +58,10 @@ SimDisplayEngine::SimDisplayEngine(SimFpga& fpga) : fpga_(fpga), image_(kImageBy
 }
 
 void SimDisplayEngine::set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index) {
+    set_record(ch, codes.empty() ? nullptr : SimRecordData::stored(std::move(codes)), trigger_index);
+}
+
+void SimDisplayEngine::set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index) {
     if (ch < 0 || ch > 3)
         return;
     // The engine draws an acquisition as the registers stood when it completed: a later
@@ -127,9 +131,9 @@ double SimDisplayEngine::map_code(const Regs& r, int ch, double code, int z) {
 
 void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placement& p,
                                     std::vector<std::uint16_t>& hits) const {
-    const std::vector<std::uint16_t>& rec = records_[ch];
-    if (rec.empty())
+    if (!records_[ch] || records_[ch]->empty())
         return;
+    const SimRecordData& rec = *records_[ch];
     const Window w = window_of(r, z);
     const std::int64_t base = trigger_[ch] + w.offset;
     const bool vectors = r.vectors != 0;
@@ -171,16 +175,18 @@ void SimDisplayEngine::draw_channel(const Regs& r, int ch, int z, const Placemen
     }
 }
 
-bool SimDisplayEngine::column_codes(const std::vector<std::uint16_t>& rec, std::int64_t base, const Window& w, int j,
+bool SimDisplayEngine::column_codes(const SimRecordData& rec, std::int64_t base, const Window& w, int j,
                                     ColumnCodes* out) {
-    const auto size = static_cast<std::int64_t>(rec.size());
+    const std::int64_t size = rec.size();
     if (w.interpolating) {
         const double x = static_cast<double>(base) + j * w.step;
         if (x < 0 || x > static_cast<double>(size - 1))
             return false;
         const auto i = static_cast<std::int64_t>(x);
         const double f = x - static_cast<double>(i);
-        const double code = i + 1 < size ? rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * f : rec[i];
+        std::uint16_t pair[2] = {0, 0};
+        rec.read(i, i + 1 < size ? 2 : 1, pair);
+        const double code = i + 1 < size ? pair[0] + (pair[1] - static_cast<double>(pair[0])) * f : pair[0];
         *out = {code, code, code};
         return true;
     }
@@ -191,8 +197,9 @@ bool SimDisplayEngine::column_codes(const std::vector<std::uint16_t>& rec, std::
     b = std::min(b, size - 1);
     if (a > b)
         return false;
-    const auto [lo, hi] = std::minmax_element(rec.begin() + a, rec.begin() + b + 1);
-    *out = {double(*lo), double(*hi), double(rec[static_cast<std::size_t>(b)])};
+    int lo = 0, hi = 0;
+    rec.extremes(a, b, &lo, &hi);
+    *out = {double(lo), double(hi), double(rec.at(b))};
     return true;
 }
 
@@ -204,9 +211,9 @@ void SimDisplayEngine::column_extremes(int ch, std::vector<float>& minima, std::
     const Regs now = read_regs();
     std::lock_guard<std::mutex> lk(mtx_);
     const Regs& r = use_capture_regs_ ? capture_regs_ : now;
-    const std::vector<std::uint16_t>& rec = records_[ch];
-    if (rec.empty())
+    if (!records_[ch] || records_[ch]->empty())
         return;
+    const SimRecordData& rec = *records_[ch];
     const Window w = window_of(r, 0);
     const std::int64_t base = trigger_[ch] + w.offset;
     for (int col = std::max(w.first, 0); col <= w.last; ++col) {
@@ -231,10 +238,14 @@ void SimDisplayEngine::draw_xy(const Regs& r, std::vector<std::uint16_t>& hits) 
         }
     if (xs < 0 || ys < 0)
         return;
-    const std::size_t n = std::min(records_[xs].size(), records_[ys].size());
+    if (!records_[xs] || !records_[ys])
+        return;
+    const std::vector<std::uint16_t>& x = records_[xs]->points();
+    const std::vector<std::uint16_t>& y = records_[ys]->points();
+    const std::size_t n = std::min(x.size(), y.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int col = static_cast<int>(std::floor((map_code(r, xs, records_[xs][i], 0) - 48.0) / 20.0));
-        const int row = static_cast<int>(std::floor((map_code(r, ys, records_[ys][i], 0) - 48.0) / 20.0));
+        const int col = static_cast<int>(std::floor((map_code(r, xs, x[i], 0) - 48.0) / 20.0));
+        const int row = static_cast<int>(std::floor((map_code(r, ys, y[i], 0) - 48.0) / 20.0));
         if (col >= 0 && col < kXySize && row >= 0 && row < kXySize)
             ++hits[static_cast<std::size_t>(row) * kXySize + col];
     }

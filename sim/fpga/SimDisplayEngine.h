@@ -29,6 +29,7 @@
 // XY picture: X from the lower and Y from the higher channel of xy_ch (276), column
 // (x - 48) / 20, row (y - 48) / 20 counted from the bottom.
 #include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimRecordData.h"
 
 #include <cstdint>
 #include <mutex>
@@ -51,6 +52,9 @@ class SimDisplayEngine {
 
     // The record of analog channel 0..3 as 12-bit codes, the trigger at trigger_index.
     void set_record(int ch, std::vector<std::uint16_t> codes, std::int64_t trigger_index);
+    // The same for a record that may be made as it is read (null: none). A column of a record
+    // made as read costs the samples where its wave turns, not every point.
+    void set_record(int ch, SimRecordPtr codes, std::int64_t trigger_index);
     // Draws the records with the current registers (the FPGA does so after each
     // acquisition). A read of the stream that starts while new records wait renders them first,
     // with the registers as they stood when the records arrived.
@@ -102,7 +106,7 @@ class SimDisplayEngine {
     static Window window_of(const Regs& r, int z);
     // Column j of window w over a record whose window starts at point `base`; false when the
     // column holds no point.
-    static bool column_codes(const std::vector<std::uint16_t>& rec, std::int64_t base, const Window& w, int j,
+    static bool column_codes(const SimRecordData& rec, std::int64_t base, const Window& w, int j,
                              ColumnCodes* out);
     static double map_code(const Regs& r, int ch, double code, int z);
     void render_locked(const Regs& r);
@@ -113,7 +117,7 @@ class SimDisplayEngine {
 
     SimFpga& fpga_;
     mutable std::mutex mtx_;
-    std::vector<std::uint16_t> records_[4];
+    SimRecordPtr records_[4];
     std::int64_t trigger_[4] = {};
     std::vector<std::uint8_t> image_;
     std::vector<std::uint8_t> xy_;

@@ -42,24 +42,41 @@ SimReadPath::SimReadPath(SimFpga& fpga) : fpga_(fpga) {
 void SimReadPath::set_record(int ch, std::vector<std::uint16_t> samples, std::int64_t origin) {
     if (ch < 0 || ch > 3)
         return;
-    std::lock_guard<std::mutex> lk(mtx_);
-    records_[ch] = std::move(samples);
-    origins_[ch] = origin;
+    set_record(ch, samples.empty() ? nullptr : SimRecordData::stored(std::move(samples)), origin);
+}
+
+void SimReadPath::set_record(int ch, SimRecordPtr record, std::int64_t origin) {
+    if (ch < 0 || ch > 3)
+        return;
+    SimRecordPtr old;
+    {
+        std::lock_guard<std::mutex> lk(mtx_);
+        old = std::move(records_[ch]);
+        records_[ch] = std::move(record);
+        origins_[ch] = origin;
+    }
+    // The old record (megabytes at slow time bases) goes here, outside the lock.
 }
 
 void SimReadPath::set_digital_record(std::vector<std::uint16_t> words, std::int64_t origin) {
+    SimRecordPtr record = words.empty() ? nullptr : SimRecordData::stored(std::move(words));
     std::lock_guard<std::mutex> lk(mtx_);
-    records_[4] = std::move(words);
+    records_[4].swap(record);
     origins_[4] = origin;
 }
 
-std::vector<std::uint16_t> SimReadPath::record(int ch, std::int64_t* origin) const {
+SimRecordPtr SimReadPath::record_data(int ch, std::int64_t* origin) const {
     std::lock_guard<std::mutex> lk(mtx_);
     if (ch < 0 || ch >= kRecords)
-        return {};
+        return nullptr;
     if (origin)
         *origin = origins_[ch];
     return records_[ch];
+}
+
+std::vector<std::uint16_t> SimReadPath::record(int ch, std::int64_t* origin) const {
+    const SimRecordPtr r = record_data(ch, origin);
+    return r ? r->points() : std::vector<std::uint16_t>{};
 }
 
 void SimReadPath::set_record_timing(std::int64_t first_ps, double point_ps) {
@@ -175,22 +192,86 @@ double SimReadPath::position(int ch, std::uint64_t k) const {
     return origin + static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step);
 }
 
-std::uint16_t SimReadPath::word_at(int ch, std::uint64_t k) const {
-    const std::vector<std::uint16_t>& rec = records_[ch];
-    const double x = position(ch, k);
-    if (!(x >= 0) || x >= static_cast<double>(rec.size()))
-        return kFiller;
-    const auto i = static_cast<std::size_t>(x);
-    const double frac = x - static_cast<double>(i);
-    if (frac == 0 || i + 1 >= rec.size())
-        return rec[i];
-    return static_cast<std::uint16_t>(std::lround(rec[i] + (rec[i + 1] - static_cast<double>(rec[i])) * frac));
+void SimReadPath::window_words(int r, std::uint64_t k0, std::size_t n, std::uint16_t* out) {
+    const SimRecordData* rec = records_[r].get();
+    const std::int64_t size = rec ? rec->size() : 0;
+    // Where each word lies in the record: a point, or between two, or off the record (filler).
+    index_.resize(n);
+    frac_.resize(n);
+    std::int64_t lo = size, hi = -1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = position(r, k0 + k);
+        if (!(x >= 0) || x >= static_cast<double>(size)) {
+            index_[k] = -1;
+            continue;
+        }
+        const auto i = static_cast<std::int64_t>(x);
+        frac_[k] = x - static_cast<double>(i);
+        index_[k] = i;
+        lo = std::min(lo, i);
+        hi = std::max(hi, frac_[k] != 0 && i + 1 < size ? i + 1 : i);
+    }
+    // The points the words need, fetched at once when they lie close together (a dense window).
+    const bool dense = hi >= lo && hi - lo + 1 <= static_cast<std::int64_t>(4 * n + 64);
+    if (dense) {
+        points_.resize(static_cast<std::size_t>(hi - lo + 1));
+        rec->read(lo, points_.size(), points_.data());
+    } else if (!win_.interpolating && hi >= lo) {
+        // A sparse window over a long record fetches only its own points, in runs of evenly
+        // spaced ones: a step of whole points and tenths repeats every ten words.
+        constexpr std::size_t kPeriod = 10;
+        points_.resize(n);
+        run_.resize(n);
+        for (std::size_t r = 0; r < kPeriod && r < n; ++r) {
+            for (std::size_t k = r; k < n;) {
+                if (index_[k] < 0) {
+                    k += kPeriod;
+                    continue;
+                }
+                const std::int64_t stride =
+                    k + kPeriod < n && index_[k + kPeriod] > index_[k] ? index_[k + kPeriod] - index_[k] : 1;
+                std::size_t len = 1;
+                while (k + len * kPeriod < n &&
+                       index_[k + len * kPeriod] == index_[k] + static_cast<std::int64_t>(len) * stride)
+                    ++len;
+                rec->read_strided(index_[k], stride, len, run_.data());
+                for (std::size_t j = 0; j < len; ++j)
+                    points_[k + j * kPeriod] = run_[j];
+                k += len * kPeriod;
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = index_[k] < 0 ? kFiller : points_[k];
+        return;
+    }
+    auto point = [&](std::int64_t i) -> double {
+        return dense ? points_[static_cast<std::size_t>(i - lo)] : rec->at(i);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int64_t i = index_[k];
+        if (i < 0) {
+            out[k] = kFiller;
+            continue;
+        }
+        const double a = point(i);
+        if (frac_[k] == 0 || i + 1 >= size) {
+            out[k] = static_cast<std::uint16_t>(a);
+            continue;
+        }
+        out[k] = static_cast<std::uint16_t>(std::lround(a + (point(i + 1) - a) * frac_[k]));
+    }
 }
 
 std::size_t SimReadPath::fill_record(int ch, std::uint8_t* dst, std::size_t n) {
+    if (n == 0)
+        return 0;
     std::lock_guard<std::mutex> lk(mtx_);
+    const std::uint64_t first = cursor_bytes_ / 2;
+    const std::size_t count = static_cast<std::size_t>((cursor_bytes_ + n - 1) / 2 - first + 1);
+    words_.resize(count);
+    window_words(ch < 4 ? ch : 4, first, count, words_.data());
     for (std::size_t b = 0; b < n; ++b, ++cursor_bytes_) {
-        std::uint16_t w = word_at(ch < 4 ? ch : 4, cursor_bytes_ / 2);
+        std::uint16_t w = words_[static_cast<std::size_t>(cursor_bytes_ / 2 - first)];
         // The digital streams carry one group's eight levels in the high byte.
         if (ch == 4)
             w = static_cast<std::uint16_t>((w & 0xFF) << 8);

@@ -22,6 +22,7 @@
 // mode the FIFO fills at the decimated rate on the instrument's clock, else it is full at
 // once; a stalled FIFO, or one that was told to stall after some words, reports 0.
 #include "sim/fpga/SimFpga.h"
+#include "sim/fpga/SimRecordData.h"
 
 #include <cstdint>
 #include <deque>
@@ -55,10 +56,14 @@ public:
     // count from `origin`, the record index the acquisition engine stores its trigger point
     // at (the program addresses a record from its trigger); 0 reads from the first point.
     void set_record(int ch, std::vector<std::uint16_t> samples, std::int64_t origin = 0);
+    // The same for a record that may be made as it is read (null: no record).
+    void set_record(int ch, SimRecordPtr record, std::int64_t origin = 0);
     // The record of the digital inputs (bit i = D<i>), addressed like the analog ones.
     void set_digital_record(std::vector<std::uint16_t> words, std::int64_t origin = 0);
     // Copies of a record (0..3 analog, 4 digital) and its origin, for the decoder.
     std::vector<std::uint16_t> record(int ch, std::int64_t* origin) const;
+    // The record itself (null when there is none), without a copy of its points.
+    SimRecordPtr record_data(int ch, std::int64_t* origin) const;
     // Where the records lie on the board's time line: record index 0 at first_ps, point_ps
     // apart (the decoder places scripted fields with it).
     void set_record_timing(std::int64_t first_ps, double point_ps);
@@ -94,14 +99,16 @@ private:
     std::size_t fill_record(int ch, std::uint8_t* dst, std::size_t n);
     std::size_t fill_decoder(std::uint8_t* dst, std::size_t n);
     std::uint16_t record_fifo(int ch);
-    std::uint16_t word_at(int ch, std::uint64_t k) const;
+    // Words k0 .. k0 + n - 1 of the window over record r (0..3 analog, 4 digital), read from
+    // the record in one go: the points they need are fetched together, not word by word.
+    void window_words(int r, std::uint64_t k0, std::size_t n, std::uint16_t* out);
     // Index in the record of channel ch of window word k.
     double position(int ch, std::uint64_t k) const;
 
     SimFpga& fpga_;
     mutable std::mutex mtx_;
     static constexpr int kRecords = 5;  // four analog channels and the digital inputs
-    std::vector<std::uint16_t> records_[kRecords];
+    SimRecordPtr records_[kRecords];
     std::int64_t origins_[kRecords] = {0, 0, 0, 0, 0};
     std::int64_t first_ps_ = 0;
     double point_ps_ = 0;
@@ -115,6 +122,12 @@ private:
     double realtime_rate_ = 0;
     bool stalled_ = false;
     std::uint64_t stall_after_ = 0;
+    // Scratch of the bulk reads (kept: a read comes in many small chunks).
+    std::vector<std::uint16_t> words_;
+    std::vector<std::int64_t> index_;
+    std::vector<double> frac_;
+    std::vector<std::uint16_t> points_;
+    std::vector<std::uint16_t> run_;
 };
 
 // The read paths of the running program's simulated FPGA (sim_fpga()), made on first use;

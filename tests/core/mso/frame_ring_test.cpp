@@ -92,8 +92,11 @@ TEST(WaveDisplay, AFrameReachesTheWavePlaneAfterTheNextVerticalBlank) {
     FrameRing ring;
     ring.set_pixel(999, 423, 0x00123456);
     ring.produce();
+    const std::uint64_t changes = d.panel_changes();
     wave_display_show_next(ring, d);
     EXPECT_EQ(sim->vblank_count(), 1u);
+    // A viewer of the panel learns that the picture changed.
+    EXPECT_GT(d.panel_changes(), changes);
     std::uint32_t w = 0;
     std::memcpy(&w, d.get_wave_buffer() + 423 * kWavePitch + 999 * 4, 4);
     EXPECT_EQ(w, 0x00123456u);

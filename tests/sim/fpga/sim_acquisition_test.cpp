@@ -3,6 +3,7 @@
 // control registers and the completion with its single interrupt.
 #include "sim/fpga/SimAcquisition.h"
 #include "sim/fpga/SimAcquisitionBoard.h"
+#include "sim/fpga/SimAcquisitionCapture.h"
 #include "sim/fpga/SimDisplayEngine.h"
 #include "sim/fpga/SimScanFifo.h"
 #include "sim/adc/SimAdcBridge.h"
@@ -361,6 +362,120 @@ TEST(SimAcquisition, SampleRecordsMatchThePerSampleCodeModel) {
     }
 }
 
+// A stretch's lowest and highest points worked out from the wave's shape (the samples where it
+// turns or steps, and the ends) must be those of every point: each lane with its own gain,
+// level and sampling time, the lanes taken in turn or one alone by the decimation.
+TEST(SimPointMaker, ExtremesFromTheWavesShapeAreThoseOfEveryPoint) {
+    SignalSpec clipped = sine(2500, 9.0);
+    clipped.offset_v = 1.5;
+    SignalSpec noisy = sine(1000, 2.0);
+    noisy.noise_rms_v = 0.01;
+    const struct {
+        const char* name;
+        SignalSpec spec;
+        std::uint16_t flow;  // flow code: 1, 2, 4, 8, 16 step 1, 2, 4, 5, 8 samples
+        std::uint32_t gap;
+        bool shaped;  // worked out from the shape (else every point is looked at)
+    } cases[] = {
+        {"sine, every lane in turn", sine(1000, 2.0), 1, 3, true},
+        {"sine, one lane", sine(1000, 2.0), 16, 1, true},
+        {"sine, two lanes", sine(1000, 2.0), 2, 3, true},
+        {"fast sine, offset and phase", wave(SignalKind::sine, 123456.7, 1.7, 0.3, 33.0, 50), 1, 1, true},
+        {"sine clipped at both ends", clipped, 8, 1, true},
+        {"square, 25 % duty", wave(SignalKind::square, 3000, 2.0, -0.2, 10.0, 25), 1, 7, true},
+        {"fast square", wave(SignalKind::square, 1.1e6, 2.0, 0.0, 0.0, 50), 1, 1, true},
+        {"pulse", wave(SignalKind::pulse, 20000, 1.0, -0.5, 0.0, 10), 4, 1, true},
+        {"triangle", wave(SignalKind::triangle, 7000, 2.2, 0.1, 90.0, 50), 1, 1, true},
+        {"dc", wave(SignalKind::dc, 1000, 0.0, 0.7, 0.0, 50), 1, 3, true},
+        {"sine with noise", noisy, 1, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        SimAdcErrors e;
+        e.on = true;
+        e.gain = {1.0, 0.995, 1.004, 0.99, 1.01, 1.0, 0.998, 1.002};
+        e.offset = {0.0, 1.3, -2.1, 0.4, 3.2, -0.7, 0.0, 1.1};
+        b.adc.set_errors(e);
+        SimAdcCodeModel model(b.fe, &b.adc);
+        model.use_exact_defaults(true);
+        model.set_lane_skews({0.0, 3e-12, -2e-12, 5e-12, 1e-12, -4e-12, 2e-12, 0.5e-12});
+        b.signals(c.spec);
+        b.record(60000, 62, c.flow, c.gap);
+        const SimCaptureSettings s = read_capture_settings(b.fpga, b.adc);
+        const SimPointMaker maker(s, b.acq.signals(), model);
+        const std::int64_t span = s.record_points(), at = 987654321;
+        std::vector<std::uint16_t> pts(static_cast<std::size_t>(span));
+        maker.points(0, at, 0, span, 0, pts.size(), pts.data());
+        int shaped = 0, looked = 0;
+        for (std::int64_t width : {1, 2, 9, 16, 17, 60, 333, 4999, 60000}) {
+            for (std::int64_t a = 0; a + width <= span; a += width * 5 + 13) {
+                ++looked;
+                int lo = 0, hi = 0;
+                if (!maker.extremes(0, at, 0, a, a + width - 1, &lo, &hi))
+                    continue;
+                ++shaped;
+                const auto [mn, mx] = std::minmax_element(pts.begin() + a, pts.begin() + a + width);
+                ASSERT_EQ(lo, *mn) << "points " << a << " + " << width;
+                ASSERT_EQ(hi, *mx) << "points " << a << " + " << width;
+            }
+        }
+        if (c.shaped)
+            EXPECT_GT(shaped, looked * 9 / 10);
+        else
+            EXPECT_EQ(shaped, 0);
+    }
+}
+
+// A record made as it is read draws the picture its stored copy draws, and reads the same.
+TEST(SimAcquisitionBoard, AMadeRecordDrawsAndReadsAsItsStoredCopy) {
+    struct Joined : Bench {
+        SimScanFifo fifo{fpga};
+        SimDisplayEngine display{fpga};
+        Joined() { attach_acquisition_board(fpga, acq, fifo, display); }
+    } b;
+    b.signals(sine(1000, 2.0), wave(SignalKind::square, 1300, 1.5, 0.2, 0.0, 40));
+    b.record(50000, 62, 1, 3);
+    // CH1 and CH2 open, 50 points a column, vectors joining the columns.
+    b.fpga.write(64, 3);
+    for (std::uint16_t r : {152, 154, 296, 106})
+        b.fpga.write(r, 0);
+    b.fpga.write(162, 5 << 4);
+    b.fpga.write(230, 10 << 4);
+    b.fpga.write(110, 0);
+    b.fpga.write(112, 998);
+    b.fpga.write(206, 1);
+    b.fpga.write(218, 2048);
+    b.fpga.write(220, 2048);
+    ASSERT_TRUE(b.acq.complete_acquisition());
+    b.display.render();
+    const std::vector<std::uint8_t> made = b.display.image();
+    std::vector<float> made_lo[2], made_hi[2];
+    for (int ch = 0; ch < 2; ++ch)
+        b.display.column_extremes(ch, made_lo[ch], made_hi[ch]);
+
+    const std::int64_t t = b.acq.last_capture().settings.trigger_index;
+    std::vector<std::uint16_t> stored[2] = {b.acq.record(0), b.acq.record(1)};
+    SimDisplayEngine copy(b.fpga);
+    for (int ch = 0; ch < 2; ++ch)
+        copy.set_record(ch, stored[ch], t);
+    copy.render();
+    EXPECT_TRUE(copy.image() == made);
+    for (int ch = 0; ch < 2; ++ch) {
+        std::vector<float> lo, hi;
+        copy.column_extremes(ch, lo, hi);
+        EXPECT_TRUE(lo == made_lo[ch] && hi == made_hi[ch]) << "CH" << ch + 1;
+    }
+    // The levels registers, worked out when read, are those of the stored points.
+    std::int64_t sum = 0;
+    for (std::uint16_t v : stored[0])
+        sum += v;
+    const auto n = static_cast<std::int64_t>(stored[0].size());
+    EXPECT_EQ(b.fpga.read(4930), (2 * sum + n) / (2 * n));
+    EXPECT_EQ(b.fpga.read(4934), *std::max_element(stored[0].begin(), stored[0].end()));
+    EXPECT_EQ(b.fpga.read(5016), *std::min_element(stored[0].begin(), stored[0].end()));
+}
+
 // High-resolution and peak records look at several samples a point, worked out in runs too:
 // each point must be the mean, or the pair's min / max, of the per-sample model's codes.
 TEST(SimAcquisition, BlockRecordsMatchThePerSampleCodeModel) {
@@ -557,6 +672,37 @@ TEST(SimAcquisition, RealTimePacingKeepsRecordTimeAndTheFloorApart) {
     b.fpga.step();
     EXPECT_EQ(b.acq.completions(), 4u);
     EXPECT_EQ(b.fpga.irqs_pending(), 4u);
+}
+
+// Captures that record nothing (no channel open) keep only the trigger status current: they
+// come kIdlePeriodMs apart, and at the usual floor again once a channel opens.
+TEST(SimAcquisition, RealTimePacingSlowsWhileNothingIsRecorded) {
+    constexpr std::int64_t idle_ms = osc::sim::SimAcquisition::kIdlePeriodMs;
+    constexpr std::int64_t floor_ms = osc::sim::SimAcquisition::kMinPeriodMs;
+    osc::ScopedFakeClock clock;
+    Bench b;
+    b.signals(sine(1000, 2.0));
+    b.record(1000, 62, 1, 1);
+    b.acq.set_records_for_open_channels_only(true);
+    b.acq.start_realtime();
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(idle_ms - 1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 1u);
+    clock->advance_ms(1);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 2u);
+    b.fpga.write(64, 1);  // CH1 opens
+    b.pulse(780, 1, 0);
+    clock->advance_ms(idle_ms);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 3u);
+    b.pulse(780, 1, 0);
+    clock->advance_ms(floor_ms);
+    b.fpga.step();
+    EXPECT_EQ(b.acq.completions(), 4u);
 }
 
 TEST(SimAcquisition, WithOpenChannelsOnlyAClosedChannelGetsNoRecord) {

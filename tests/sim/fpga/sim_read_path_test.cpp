@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -86,6 +88,63 @@ TEST(SimReadPath, FifoCountIsCappedAndCanStall) {
     pull(f, 8);
     EXPECT_EQ(f.read(4914), 0);
     rp.set_stall_after(0);
+}
+
+// A record made as it is read serves every window as its stored copy does: dense and sparse
+// steps, the interpolating read, chunks that split a word, the record's ends.
+TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
+    constexpr std::int64_t kSize = 300000;
+    auto point = [](std::int64_t k) { return static_cast<std::uint16_t>((k * 2654435761u >> 7) & 0xFFF); };
+    std::vector<std::uint16_t> points(kSize);
+    for (std::int64_t k = 0; k < kSize; ++k)
+        points[static_cast<std::size_t>(k)] = point(k);
+    auto made = std::make_shared<const osc::sim::SimRecordData>(
+        kSize, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = point(first + static_cast<std::int64_t>(i) * stride);
+        });
+    const struct {
+        const char* name;
+        std::int64_t offset;
+        std::uint16_t step_code;
+        bool interpolating;
+        std::uint32_t bytes, chunk;
+    } cases[] = {
+        {"every point", -100, 16, false, 4000, 4000},
+        {"2.5 points a word, odd chunks", 1000, 0x25, false, 6002, 333},
+        {"a word every 1000 points", 5, 1000 << 4, false, 1200, 1200},
+        {"a word every 123.4 points", -20, 123 << 4 | 4, false, 3000, 700},
+        {"past the end", kSize - 550, 16, false, 400, 128},
+        {"interpolating", 200, 0, true, 4000, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> got[2];
+        for (int which = 0; which < 2; ++which) {
+            SimFpga f;
+            SimReadPath rp(f);
+            if (which == 0)
+                rp.set_record(0, points, 500);
+            else
+                rp.set_record(0, made, 500);
+            rp.set_interp_offset_unit(2.0);
+            f.write(170, 0x0505);
+            f.write(828, c.interpolating ? 1 : 0);
+            f.write(826, 3);
+            f.write(830, static_cast<std::uint16_t>(37 * 65536 / 10 & 0xFFFF));  // 0.37 points a word
+            f.write(832, static_cast<std::uint16_t>((37 * 65536 / 10) >> 16));
+            open_window(f, static_cast<std::uint64_t>(c.offset), c.step_code);
+            for (std::uint32_t done = 0; done < c.bytes; done += c.chunk) {
+                const auto part = pull(f, std::min(c.chunk, c.bytes - done));
+                got[which].insert(got[which].end(), part.begin(), part.end());
+            }
+        }
+        EXPECT_TRUE(got[0] == got[1]);
+        int points_read = 0;
+        for (std::size_t k = 0; k + 1 < got[0].size(); k += 2)
+            points_read += word(got[0], k / 2) != SimReadPath::kFiller;
+        EXPECT_GE(points_read, 40) << "the window lies on the record";
+    }
 }
 
 TEST(SimReadPath, DecoderQueueServesStreamTwelve) {

@@ -1,0 +1,62 @@
+#pragma once
+// One channel's DDR record as the read path and the display engine hold it. A record is either
+// stored point by point, or kept as the way to make its points: a capture's record of millions
+// of points is then made only where it is read (a read window, a screen column), and made whole
+// only when a reader asks for all of it. Either way a point reads the same.
+//
+// Shared between its readers (std::shared_ptr<const SimRecordData>); every member may be called
+// from any thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace osc::sim {
+
+class SimRecordData {
+public:
+    // Points first + k x stride (k < n, all inside the record, stride >= 1) into out[k].
+    using Maker = std::function<void(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out)>;
+    // The lowest and the highest point of a .. b (inclusive, inside the record), worked out
+    // without making every point; false when it cannot tell, the points are then looked at.
+    using ExtremesOf = std::function<bool(std::int64_t a, std::int64_t b, int* lo, int* hi)>;
+
+    explicit SimRecordData(std::vector<std::uint16_t> points);
+    SimRecordData(std::int64_t size, Maker make, ExtremesOf extremes = {});
+    SimRecordData(const SimRecordData&) = delete;
+    SimRecordData& operator=(const SimRecordData&) = delete;
+
+    static std::shared_ptr<const SimRecordData> stored(std::vector<std::uint16_t> points) {
+        return std::make_shared<const SimRecordData>(std::move(points));
+    }
+
+    std::int64_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint16_t at(std::int64_t i) const;
+    // Points first .. first + n - 1, which must lie inside the record.
+    void read(std::int64_t first, std::size_t n, std::uint16_t* out) const;
+    // Points first + k x stride (k < n), which must lie inside the record.
+    void read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const;
+    // The lowest and highest point of a .. b (inclusive, inside the record).
+    void extremes(std::int64_t a, std::int64_t b, int* lo, int* hi) const;
+    // Whether every point is at hand (stored, or made whole already).
+    bool is_whole() const { return whole() != nullptr; }
+    // Every point; a made record is made whole once and kept while the record lives.
+    const std::vector<std::uint16_t>& points() const;
+
+private:
+    const std::vector<std::uint16_t>* whole() const;
+
+    std::int64_t size_ = 0;
+    Maker make_;
+    ExtremesOf extremes_;
+    mutable std::mutex mtx_;
+    mutable std::vector<std::uint16_t> points_;
+    mutable std::atomic<bool> whole_{false};  // points_ holds every point (never reset once set)
+};
+
+using SimRecordPtr = std::shared_ptr<const SimRecordData>;
+
+} // namespace osc::sim
