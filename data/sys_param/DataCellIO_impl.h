@@ -108,7 +108,10 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
             if (cell_traits::is_nan(v)) {
                 result = false;
             } else {
-                if (min_ && max_) {
+                // The cell's own default always stands (some lie outside the range on
+                // purpose, as a "none" mark).
+                const bool is_default = default_ && v == *default_;
+                if (min_ && max_ && !is_default) {
                     if (cell_traits::greater(v, *max_)) {
                         v = *max_;
                         result = false;
