@@ -7,27 +7,38 @@ minutes by remote clients at once:
 - a VXI-11 file client that reads waveforms and screen pictures, saves and loads setups, and
   loads damaged setup files (each must fail, never answer "No error");
 - a web client logged in over the command port that sends SCPI and reads pictures, beside
-  connections that try requests without the login (ambiguous member names, broken JSON).
+  connections that try requests without the login (ambiguous member names, broken JSON);
+- a long-message client that sends ":AUTO" and messages of several long commands, while a
+  probe client asks "*IDN?" every 50 ms and the others' waits for a short query are measured;
+- a half-open flood: two loopback addresses keep hundreds of raw TCP connections open to the
+  web ports without ever sending a byte;
+- a slot crowd: 64 WebSocket clients, one per loopback address, that connect and ping every
+  10 s without ever logging in, and come back when they are closed.
 
 Each client checks what it can: a message of k "*IDN?" units must be answered with exactly k
 identifications, a query followed by "*IDN?" by a reply ending in the identification (else the
 reply counts as crossed), a block reply must hold the length its header gives, a save or load
 of a good setup must leave the error queue empty and a load of a damaged one must not, and a
 request without the login must get no answer. At the end the script reports the work done, the
-wrong answers, failed calls, the program's resident memory after warm-up and at the end, and the
-sanitizer reports the program wrote (into its runtime root).
+wrong answers, failed calls, the other clients' worst wait for a short query while long messages
+ran, the owner's login times under the crowd, the program's resident memory and descriptors
+before the clients, after warm-up and at the end, and the sanitizer reports the program wrote
+(into its runtime root). Only loopback addresses (127.0.0.0/8) are used.
 
 The soak runs in a network of its own when the machine allows it (tests/support/private_net.py:
 its own loopback and portmapper); elsewhere it takes the portmapper turn.
 
 usage: vxi11_soak.py [build dir, default build-address] [minutes, default 10] [VXI-11 clients, default 3]
-Exit 0 when the program lived, answered right and the sanitizers reported nothing."""
+Exit 0 when the program lived, answered right, failed no call, kept the short queries' worst wait
+within SHORT_WAIT_GOAL and the sanitizers reported nothing."""
 import asyncio
 import base64
+import bisect
 import glob
 import json
 import os
 import random
+import select
 import shutil
 import socket
 import struct
@@ -52,6 +63,13 @@ CREATE_LINK, DEVICE_WRITE, DEVICE_READ, DEVICE_CLEAR, DESTROY_LINK = 10, 11, 12,
 END = 8
 STORAGE = "run/media/mmcblk0p8/storage"
 PASSWORD = "soak-secret"
+# Another client's short query must be answered within this while any one message runs.
+SHORT_WAIT_GOAL = 0.2
+# Messages of the long-message client: each ends in "*IDN?", so its reply marks its end.
+LONG_MESSAGES = [":AUTO", ":AUTO;:AUTO", ":AUTO;:AUTO;:AUTO;:AUTO", ":AUTO;:CHANnel1:SCALe 1;:AUTO"]
+FLOOD_ADDRESSES = ("127.0.0.2", "127.0.0.3")
+FLOOD_PER_ADDRESS = 300
+CROWD = 64
 
 # Queries of the instrument that change nothing, and messages it must refuse.
 QUERIES = ["*OPC?", "IDN?", ":PROC?", ":CHSEL?", ":TEMPerature? LOCAL", ":TRIGger1:POSition?",
@@ -166,6 +184,34 @@ class Totals:
         return self.counts.get(k, 0)
 
 
+class Waits:
+    """Waits (seconds) of one kind, kept sorted for the worst and the percentiles."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.values = []
+
+    def add(self, seconds):
+        with self.lock:
+            bisect.insort(self.values, seconds)
+
+    def summary(self):
+        with self.lock:
+            v = list(self.values)
+        if not v:
+            return "none measured"
+        return "%d, median %.3f s, 99%% %.3f s, worst %.3f s" % (len(v), v[len(v) // 2], v[int(len(v) * 0.99)], v[-1])
+
+    def worst(self):
+        with self.lock:
+            return self.values[-1] if self.values else 0.0
+
+
+SHORT_WAITS = Waits()   # other clients' short queries
+LONG_RUNS = Waits()     # the long messages themselves
+OWNER_LOGINS = Waits()  # the web owner's login, from the first try to success
+
+
 def churn_client(port, deadline, seed, idn, totals):
     """Random SCPI with link and connection churn."""
     rnd = random.Random(seed)
@@ -189,7 +235,10 @@ def churn_client(port, deadline, seed, idn, totals):
                 what = rnd.random()
                 if what < 0.5:
                     k = rnd.randint(1, 8)
+                    t0 = time.monotonic()
                     reply = c.query(lid, ";".join(["*IDN?"] * k))
+                    if k == 1:
+                        SHORT_WAITS.add(time.monotonic() - t0)
                     if reply != (";".join([idn] * k) + "\r\n").encode():
                         totals.add(crossed=1, note="%d x *IDN? answered %r" % (k, reply[:80]))
                 elif what < 0.8:
@@ -344,6 +393,149 @@ def file_client(port, root, deadline, seed, totals):
             c.close()
 
 
+class closing:
+    """Closes a WebSocket connection (the legacy client's protocol object) at the block's end."""
+
+    def __init__(self, ws):
+        self.ws = ws
+
+    async def __aenter__(self):
+        return self.ws
+
+    async def __aexit__(self, *exc):
+        await self.ws.close()
+
+
+def probe_client(port, deadline, idn, totals):
+    """Asks "*IDN?" every 50 ms on a link of its own and notes how long each answer took."""
+    while time.monotonic() < deadline:
+        try:
+            c = Vxi11(port, 60.0)
+        except OSError:
+            totals.add(failed=1, note="probe: no connection")
+            time.sleep(0.5)
+            continue
+        try:
+            lid = c.link()
+            if lid is None:
+                totals.add(failed=1, note="probe: no link")
+                time.sleep(0.5)
+                continue
+            while time.monotonic() < deadline:
+                t0 = time.monotonic()
+                reply = c.query(lid, "*IDN?")
+                SHORT_WAITS.add(time.monotonic() - t0)
+                if reply != (idn + "\r\n").encode():
+                    totals.add(crossed=1, note="probe *IDN? answered %r" % reply[:80])
+                totals.add(probes=1)
+                time.sleep(0.05)
+            c.unlink(lid)
+        except (OSError, RpcError, struct.error) as e:
+            totals.add(failed=1, note="probe: %r" % e)
+        finally:
+            c.close()
+
+
+def long_client(port, deadline, seed, idn, totals):
+    """Messages that take seconds: autosets, alone and several in one message."""
+    rnd = random.Random(seed)
+    while time.monotonic() < deadline:
+        try:
+            c = Vxi11(port, 300.0)
+        except OSError:
+            totals.add(failed=1, note="long client: no connection")
+            time.sleep(0.5)
+            continue
+        try:
+            lid = c.link()
+            if lid is None:
+                totals.add(failed=1, note="long client: no link")
+                time.sleep(0.5)
+                continue
+            while time.monotonic() < deadline:
+                message = rnd.choice(LONG_MESSAGES) + ";*IDN?"
+                t0 = time.monotonic()
+                reply = c.query(lid, message)
+                LONG_RUNS.add(time.monotonic() - t0)
+                if not reply.endswith((idn + "\r\n").encode()):
+                    totals.add(crossed=1, note="%s answered %r" % (message, reply[:80]))
+                totals.add(long_messages=1)
+                time.sleep(rnd.uniform(0.2, 1.0))
+            c.unlink(lid)
+        except (OSError, RpcError, struct.error) as e:
+            totals.add(failed=1, note="long client: %r" % e)
+        finally:
+            c.close()
+
+
+def half_open_flood(ports, deadline, totals):
+    """Keeps FLOOD_PER_ADDRESS raw connections from each flood address open to the web ports
+    (never a byte sent), opening a new one for each the program closes or refuses."""
+    held = {(a, p): [] for a in FLOOD_ADDRESSES for p in ports}
+    per = FLOOD_PER_ADDRESS // len(ports)
+    try:
+        while time.monotonic() < deadline:
+            for (addr, port), socks in held.items():
+                if socks:
+                    poller = select.poll()
+                    by_fd = {s.fileno(): s for s in socks}
+                    for fd in by_fd:
+                        poller.register(fd, select.POLLIN)
+                    for fd, _ in poller.poll(0):
+                        s = by_fd[fd]
+                        try:
+                            gone = s.recv(1) == b""
+                        except OSError:
+                            gone = True
+                        if gone:
+                            socks.remove(s)
+                            s.close()
+                            totals.add(flood_closed=1)
+                while len(socks) < per:
+                    s = socket.socket()
+                    s.setblocking(False)
+                    try:
+                        s.bind((addr, 0))
+                        s.connect_ex(("127.0.0.1", port))
+                    except OSError:
+                        s.close()
+                        break
+                    socks.append(s)
+                    totals.add(flood_opened=1)
+            time.sleep(0.2)
+    finally:
+        for socks in held.values():
+            for s in socks:
+                s.close()
+
+
+async def crowd_member(ctrl, i, deadline, totals):
+    import websockets
+    addr = "127.0.1.%d" % (i + 1)
+    while time.monotonic() < deadline:
+        try:
+            s = socket.socket()
+            s.bind((addr, 0))
+            s.setblocking(False)
+            await asyncio.get_running_loop().sock_connect(s, ("127.0.0.1", ctrl))
+            async with websockets.connect("ws://127.0.0.1:%d" % ctrl, sock=s, ping_interval=None,
+                                          open_timeout=30) as ws:
+                totals.add(crowd_connected=1)
+                while time.monotonic() < deadline:
+                    await ws.send(json.dumps({"req_type": "ping", "uuid": "crowd-%d" % i}))
+                    await asyncio.sleep(10)
+        except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
+            totals.add(crowd_dropped=1)
+        await asyncio.sleep(1)
+
+
+def slot_crowd(ctrl, deadline, totals):
+    """CROWD clients, one per loopback address, that connect and ping without logging in."""
+    async def all_members():
+        await asyncio.gather(*[crowd_member(ctrl, i, deadline, totals) for i in range(CROWD)])
+    asyncio.run(all_members())
+
+
 async def web_session(ctrl, pic, deadline, seed, idn, totals):
     import websockets
     rnd = random.Random(seed)
@@ -357,13 +549,25 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
             if r.get("reply_type") == reply_type:
                 return r
 
-    async with websockets.connect(url, max_size=None) as a, \
-            websockets.connect(purl, max_size=None) as p:
+    # The owner's login: a connection refused while the crowd fills the share of connections
+    # without the login is tried again; the time to success is what the owner waits.
+    t0 = time.monotonic()
+    while True:
+        try:
+            a = await websockets.connect(url, max_size=None, open_timeout=30)
+            break
+        except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
+            if time.monotonic() - t0 > 60:
+                raise
+            await asyncio.sleep(0.2)
+    async with closing(a):
         await a.send(json.dumps({"req_type": "login", "uuid": uuid, "user_name": "admin", "password": PASSWORD}))
         r = await reply_of(a, "login_res")
         if r.get("status") != "success":
             totals.add(wrong=1, note="web login: %r" % r)
             return
+        OWNER_LOGINS.add(time.monotonic() - t0)
+        p = await websockets.connect(purl, max_size=None, open_timeout=30)
 
         async def keep_alive():
             while True:
@@ -401,19 +605,24 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
                         '{"req_type":"key_press","uuid":"x","keyValue":"1"}',
                         '[1,2,3]', '\x00\x01', '{"req_type":"' + "A" * 5000 + '"}'])
                     try:
-                        async with websockets.connect(url) as x:
-                            await x.send(bad)
-                            try:
-                                m = await asyncio.wait_for(x.recv(), 1)
-                                if b"scpi_ret" in (m if isinstance(m, bytes) else m.encode()):
-                                    totals.add(wrong=1, note="answered without the login: %r" % bad)
-                            except (asyncio.TimeoutError, websockets.exceptions.ConnectionClosed):
-                                pass
-                        totals.add(web_refused=1)
-                    except (OSError, websockets.exceptions.WebSocketException):
-                        totals.add(failed=1)
+                        x = await websockets.connect(url, open_timeout=30)
+                    except (OSError, asyncio.TimeoutError, websockets.exceptions.WebSocketException):
+                        # The share of connections without the login is the crowd's: refused
+                        # at the door is a right answer too.
+                        totals.add(web_refused_at_connect=1)
+                        continue
+                    async with closing(x):
+                        await x.send(bad)
+                        try:
+                            m = await asyncio.wait_for(x.recv(), 1)
+                            if b"scpi_ret" in (m if isinstance(m, bytes) else m.encode()):
+                                totals.add(wrong=1, note="answered without the login: %r" % bad)
+                        except (asyncio.TimeoutError, websockets.exceptions.ConnectionClosed):
+                            pass
+                    totals.add(web_refused=1)
         finally:
             pinger.cancel()
+            await p.close()
 
 
 def web_client(ctrl, pic, deadline, seed, idn, totals):
@@ -433,6 +642,13 @@ def rss_kb(pid):
         if line.startswith("VmRSS:"):
             return int(line.split()[1])
     return 0
+
+
+def fd_count(pid):
+    try:
+        return len(os.listdir("/proc/%d/fd" % pid))
+    except OSError:
+        return -1
 
 
 def sanitizer_reports(root):
@@ -497,6 +713,11 @@ def main():
         idn = probe.read(lid).decode().rstrip("\r\n")
         probe.close()
 
+        # The flood's own sockets.
+        import resource
+        _soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+        rest_kb, rest_fds = rss_kb(proc.pid), fd_count(proc.pid)
         totals = Totals()
         start = time.monotonic()
         deadline = start + MINUTES * 60
@@ -506,14 +727,20 @@ def main():
         threads.append(threading.Thread(target=file_client, args=(port, root, deadline, 100, totals)))
         threads.append(threading.Thread(target=web_client,
                                         args=(ports["ctrl"], ports["pic"], deadline, 200, idn, totals)))
+        threads.append(threading.Thread(target=probe_client, args=(port, deadline, idn, totals)))
+        threads.append(threading.Thread(target=long_client, args=(port, deadline, 300, idn, totals)))
+        threads.append(threading.Thread(target=half_open_flood,
+                                        args=((ports["ctrl"], ports["pic"]), deadline, totals)))
+        threads.append(threading.Thread(target=slot_crowd, args=(ports["ctrl"], deadline, totals)))
         for t in threads:
             t.start()
-        warm, samples = None, []
+        warm, samples, most_fds = None, [], rest_fds
         while any(t.is_alive() for t in threads):
             time.sleep(5)
             if proc.poll() is not None:
                 break
             kb = rss_kb(proc.pid)
+            most_fds = max(most_fds, fd_count(proc.pid))
             samples.append((time.monotonic() - start, kb))
             if warm is None and time.monotonic() >= warm_at:
                 warm = kb
@@ -521,6 +748,7 @@ def main():
             t.join()
         secs = time.monotonic() - start
         end_kb = rss_kb(proc.pid) if proc.poll() is None else 0
+        end_fds = fd_count(proc.pid) if proc.poll() is None else -1
         alive = proc.poll() is None
         status = stop(proc, 120)
         reports = sanitizer_reports(root)
@@ -534,20 +762,26 @@ def main():
                g("shorter_loaded")))
         print("damaged setup loads by kind: " + ", ".join(
             "%s %d" % (k, v) for k, v in sorted(totals.counts.items()) if k.startswith(("loaded setup:", "refused setup:"))))
-        print("web: %d queries, %d pictures, %d requests without the login refused" %
-              (g("web_queries"), g("web_pictures"), g("web_refused")))
+        print("web: %d queries, %d pictures, %d requests without the login refused (%d more at the door)" %
+              (g("web_queries"), g("web_pictures"), g("web_refused"), g("web_refused_at_connect")))
+        print("long messages: %d (%s)" % (g("long_messages"), LONG_RUNS.summary()))
+        print("short queries of the other clients: %s (goal <= %.1f s)" % (SHORT_WAITS.summary(), SHORT_WAIT_GOAL))
+        print("half-open flood: %d connections opened, %d closed by the program; slot crowd: %d connected, %d "
+              "dropped or refused" % (g("flood_opened"), g("flood_closed"), g("crowd_connected"), g("crowd_dropped")))
+        print("owner logins under the crowd: %s" % OWNER_LOGINS.summary())
+        print("descriptors: %d before the clients, at most %d, %d at the end" % (rest_fds, most_fds, end_fds))
         print("wrong answers: %d, failed calls: %d, program alive at the end: %s, exit status %s" %
               (g("wrong"), g("failed"), "yes" if alive else "NO", status))
         for note in totals.notes:
             print("  " + note)
-        if warm:
-            print("RSS: %.1f MB after warm-up, %.1f MB at the end (%+.1f MB)" %
-                  (warm / 1024, end_kb / 1024, (end_kb - warm) / 1024))
+        print("RSS: %.1f MB before the clients, %s after warm-up, %.1f MB at the end" %
+              (rest_kb / 1024, "%.1f MB" % (warm / 1024) if warm else "-", end_kb / 1024))
         print("RSS samples (s, MB): " + ", ".join("%.0f:%.1f" % (t, kb / 1024) for t, kb in samples[::12]))
         print("sanitizer reports: %d" % len(reports))
         for line in reports[:20]:
             print("  " + line)
-        passed = alive and status == 0 and not g("crossed") and not g("wrong") and not reports
+        passed = (alive and status == 0 and not g("crossed") and not g("wrong") and not g("failed") and not reports
+                  and SHORT_WAITS.worst() <= SHORT_WAIT_GOAL)
         if not passed:
             keep = tempfile.mkdtemp(prefix="osc-soak-kept-")
             for name in os.listdir(root):

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         web_password_file_write("pw", false);
         stored_password = read_all(osc::sys_path(kPasswordFile));
         CmdControlServer& s = CmdControlServer::instance();
-        s.set_cmd_callback([](const std::string& request) {
+        s.set_cmd_callback([](const std::string& request, bool) {
             if (!may_reach_application(request))
                 std::abort();
             return std::string("{}");

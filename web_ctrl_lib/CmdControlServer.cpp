@@ -99,15 +99,26 @@ void CmdControlServer::start() {
         impl_->io.reset(new boost::asio::io_context);
         ep.init_asio(impl_->io.get());
         ep.set_open_handshake_timeout(5000);
-        ep.set_validate_handler([this](websocketpp::connection_hdl hdl) {
-            const bool ok = conns_.admit(hdl.lock(), osc::mono_ms());
+        // Connections are counted from accept, before their handshake: a flood of half-open
+        // ones is shed at once and never takes the descriptors the instrument's own files need.
+        ep.set_tcp_pre_init_handler([this](websocketpp::connection_hdl hdl) {
+            std::shared_ptr<void> evicted;
+            const std::string peer = peer_of(hdl);
+            const bool ok = conns_.accept(hdl.lock(), peer, osc::mono_ms(), &evicted);
+            if (evicted)
+                drop(evicted);
             if (!ok) {
                 if (!refusing_)
-                    std::printf("webCtrl: %zu connections open, further ones refused\n",
-                                WebConnections::kMaxConnections);
-                impl_->endpoint.get_con_from_hdl(hdl)->set_status(websocketpp::http::status_code::service_unavailable);
+                    std::printf("webCtrl: connection from %s refused (%zu open, %zu without login)\n",
+                                peer.c_str(), conns_.size(), conns_.untrusted());
+                drop(hdl.lock());
             }
             refusing_ = !ok;
+        });
+        ep.set_validate_handler([this](websocketpp::connection_hdl hdl) {
+            const bool ok = conns_.admit(hdl.lock(), osc::mono_ms());
+            if (!ok)
+                impl_->endpoint.get_con_from_hdl(hdl)->set_status(websocketpp::http::status_code::service_unavailable);
             return ok;
         });
         ep.set_open_handler([](websocketpp::connection_hdl) {});
@@ -142,7 +153,7 @@ void CmdControlServer::start() {
                 return;
             checkSessionTimeout();
             for (const auto& c : conns_.idle(osc::mono_ms()))
-                close_fn_(c);
+                drop(c);
             impl_->timer->expires_after(std::chrono::seconds(3));
             impl_->timer->async_wait(tick);
         };
@@ -156,6 +167,34 @@ void CmdControlServer::start() {
     std::fflush(stdout);
 }
 
+std::string CmdControlServer::peer_of(const std::weak_ptr<void>& hdl) {
+    websocketpp::lib::error_code ec;
+    ws_server::connection_ptr con = impl_->endpoint.get_con_from_hdl(hdl, ec);
+    if (ec || !con)
+        return std::string();
+    boost::system::error_code aec;
+    const auto remote = con->get_raw_socket().remote_endpoint(aec);
+    return aec ? std::string() : remote.address().to_string();
+}
+
+void CmdControlServer::drop(const std::shared_ptr<void>& conn) {
+    if (!conn)
+        return;
+    websocketpp::lib::error_code ec;
+    ws_server::connection_ptr con = impl_->endpoint.get_con_from_hdl(websocketpp::connection_hdl(conn), ec);
+    if (ec || !con)
+        return;
+    if (con->get_state() == websocketpp::session::state::open) {
+        impl_->endpoint.close(websocketpp::connection_hdl(conn), kRefuseCode, "", ec);
+        if (!ec)
+            return;
+    }
+    // Before its handshake (or when the close cannot be sent) the socket is shut: the
+    // connection ends at its next read and gives its descriptor back.
+    boost::system::error_code sec;
+    con->get_raw_socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, sec);
+}
+
 void CmdControlServer::on_message(const std::shared_ptr<void>& conn, const std::string& payload) {
     if (!conn)
         return;
@@ -164,9 +203,7 @@ void CmdControlServer::on_message(const std::shared_ptr<void>& conn, const std::
     try {
         conns_.touch(conn, osc::mono_ms());
         ws_server::connection_ptr con = ep.get_con_from_hdl(hdl);
-        boost::system::error_code aec;
-        const auto remote = con->get_raw_socket().remote_endpoint(aec);
-        const std::string peer = aec ? std::string() : remote.address().to_string();
+        const std::string peer = peer_of(conn);
         bool close = false;
         std::int64_t retry_after = 0;
         std::string reply = handleRequest(payload, conn, &close, peer, &retry_after);
@@ -230,6 +267,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
     std::string reply = default_reply(req_type);
     const std::int64_t now = osc::mono_ms();
     if (req_type == "login") {
+        conns_.attempt(conn, now);
         const std::int64_t wait = login_wait_ms(peer);
         if (wait > 0) {
             if (retry_after_ms)
@@ -238,6 +276,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
         }
     }
 
+    bool owner = false; // the request comes from the client holding the login
     {
         std::lock_guard<std::mutex> lock(mtx_session_);
         // Login gate. SCPI commands can change every setting of the instrument, so they
@@ -245,6 +284,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
         auto cur = current_.empty() ? sessions_.end() : sessions_.find(current_);
         const bool cur_logged = cur != sessions_.end() && cur->second.logged_in;
         if (cur != sessions_.end() && cur->first == uuid) {
+            owner = cur_logged;
         } else if (cur_logged) {
             if (!one_of(req_type, {"ping", "info", "language_query", "login_state"})) {
                 *close = true;
@@ -285,10 +325,13 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
                 s.logged_in = true;
                 s.dropped_ms = -1;
                 current_ = uuid;
+                owner = true;
             }
         }
     }
 
+    if (owner)
+        conns_.trust(conn);
     if (req_type == "login")
         return login(uuid, std::string(req.at("user_name").as_string().c_str()),
                      std::string(req.at("password").as_string().c_str()), conn, peer);
@@ -327,7 +370,7 @@ std::string CmdControlServer::handleRequest(const std::string& payload, const st
         return reply;
     }
     // The application sees the request exactly as read here.
-    return cmd_cb_ ? cmd_cb_(json::serialize(root)) : std::string();
+    return cmd_cb_ ? cmd_cb_(json::serialize(root), owner) : std::string();
 }
 
 std::string CmdControlServer::login(const std::string& uuid, const std::string& user, const std::string& password,
@@ -387,6 +430,7 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
         }
         current_ = uuid;
     }
+    conns_.trust(conn);
     json::object ok;
     ok["reply_type"] = "login_res";
     ok["status"] = "success";
@@ -396,7 +440,8 @@ std::string CmdControlServer::login(const std::string& uuid, const std::string& 
 }
 
 std::string CmdControlServer::set_password(const std::string& password) {
-    const bool ok = web_password_file_write(password, false) && set_password_remember(false);
+    // An empty password would let anyone in: refused, the stored one stays.
+    const bool ok = !password.empty() && web_password_file_write(password, false) && set_password_remember(false);
     return compact({{"reply_type", "web_control_password_config"}, {"status", ok ? "success" : "failed"}});
 }
 

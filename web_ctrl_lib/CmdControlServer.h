@@ -16,8 +16,9 @@ struct WebSession;
 
 class CmdControlServer {
 public:
-    // Takes the request text, returns the reply text ("" sends nothing).
-    using cmd_callback_t = std::function<std::string(const std::string&)>;
+    // Takes the request text and whether it comes from the client holding the login; returns
+    // the reply text ("" sends nothing).
+    using cmd_callback_t = std::function<std::string(const std::string& request, bool logged_in)>;
 
     static CmdControlServer& instance();
     void set_cmd_callback(cmd_callback_t cb);
@@ -81,6 +82,10 @@ private:
     std::string login(const std::string& uuid, const std::string& user, const std::string& password,
                       const std::shared_ptr<void>& conn, const std::string& peer);
     void on_message(const std::shared_ptr<void>& conn, const std::string& payload);
+    // The client address of a connection ("" when unknown).
+    std::string peer_of(const std::weak_ptr<void>& hdl);
+    // Closes a connection with code 3000, or shuts its socket while its handshake is not done.
+    void drop(const std::shared_ptr<void>& conn);
     std::string set_password(const std::string& password);
     bool set_password_remember(bool remember);
 

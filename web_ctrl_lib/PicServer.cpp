@@ -44,15 +44,47 @@ void PicServer::run() {
         ep->init_asio(&io);
         ws_server* e = ep.get();
         ep->set_open_handshake_timeout(5000);
+        auto peer_of = [e](const websocketpp::connection_hdl& hdl) {
+            websocketpp::lib::error_code ec;
+            ws_server::connection_ptr con = e->get_con_from_hdl(hdl, ec);
+            boost::system::error_code aec;
+            const auto remote = ec || !con ? boost::asio::ip::tcp::endpoint() : con->get_raw_socket().remote_endpoint(aec);
+            return ec || !con || aec ? std::string() : remote.address().to_string();
+        };
+        // Closes with code 3000, or shuts the socket while the handshake is not done.
+        auto drop = [e](const std::shared_ptr<void>& conn) {
+            websocketpp::lib::error_code ec;
+            ws_server::connection_ptr con = conn ? e->get_con_from_hdl(websocketpp::connection_hdl(conn), ec) : nullptr;
+            if (ec || !con)
+                return;
+            if (con->get_state() == websocketpp::session::state::open) {
+                e->close(websocketpp::connection_hdl(conn), 3000, "", ec);
+                if (!ec)
+                    return;
+            }
+            boost::system::error_code sec;
+            con->get_raw_socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, sec);
+        };
         bool refusing = false;
-        ep->set_validate_handler([this, e, &refusing](websocketpp::connection_hdl hdl) {
-            const bool ok = conns_.admit(hdl.lock(), osc::mono_ms());
+        // Counted from accept, as on the command service.
+        ep->set_tcp_pre_init_handler([this, &refusing, peer_of, drop](websocketpp::connection_hdl hdl) {
+            std::shared_ptr<void> evicted;
+            const std::string peer = peer_of(hdl);
+            const bool ok = conns_.accept(hdl.lock(), peer, osc::mono_ms(), &evicted);
+            if (evicted)
+                drop(evicted);
             if (!ok) {
                 if (!refusing)
-                    std::printf("webPic: %zu connections open, further ones refused\n", WebConnections::kMaxConnections);
-                e->get_con_from_hdl(hdl)->set_status(websocketpp::http::status_code::service_unavailable);
+                    std::printf("webPic: connection from %s refused (%zu open, %zu without login)\n", peer.c_str(),
+                                conns_.size(), conns_.untrusted());
+                drop(hdl.lock());
             }
             refusing = !ok;
+        });
+        ep->set_validate_handler([this, e](websocketpp::connection_hdl hdl) {
+            const bool ok = conns_.admit(hdl.lock(), osc::mono_ms());
+            if (!ok)
+                e->get_con_from_hdl(hdl)->set_status(websocketpp::http::status_code::service_unavailable);
             return ok;
         });
         ep->set_open_handler([](websocketpp::connection_hdl) {});
@@ -70,6 +102,8 @@ void PicServer::run() {
                     e->close(hdl, 3000, "", ec);
                     return;
                 }
+                // The owner's picture connection has no login deadline.
+                conns_.trust(hdl.lock());
                 // A client that has not taken its last picture gets no new one.
                 if (!may_send(e->get_con_from_hdl(hdl)->get_buffered_amount()))
                     return;
@@ -93,10 +127,8 @@ void PicServer::run() {
         std::function<void(const boost::system::error_code&)> tick = [&](const boost::system::error_code& ec) {
             if (ec)
                 return;
-            for (const auto& c : conns_.idle(osc::mono_ms())) {
-                websocketpp::lib::error_code cec;
-                e->close(websocketpp::connection_hdl(c), 3000, "", cec);
-            }
+            for (const auto& c : conns_.idle(osc::mono_ms()))
+                drop(c);
             timer.expires_after(std::chrono::seconds(3));
             timer.async_wait(tick);
         };

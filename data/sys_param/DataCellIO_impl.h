@@ -101,7 +101,27 @@ bool DataCellIO<T>::loadstr_impl(char** cursor, bool notify, bool persist) {
             std::memcpy(value_, tmp.get(), got);
             result = terminate_text();
         } else {
-            cell_traits::parse(text, value_ptr());
+            // A value outside the cell's range is clamped as the setter clamps it; one that is
+            // not a number is refused (the cell keeps its default). Either way the load is told.
+            T v = *value_ptr();
+            cell_traits::parse(text, &v);
+            if (cell_traits::is_nan(v)) {
+                result = false;
+            } else {
+                // The cell's own default always stands (some lie outside the range on
+                // purpose, as a "none" mark).
+                const bool is_default = default_ && v == *default_;
+                if (min_ && max_ && !is_default) {
+                    if (cell_traits::greater(v, *max_)) {
+                        v = *max_;
+                        result = false;
+                    } else if (cell_traits::less(v, *min_)) {
+                        v = *min_;
+                        result = false;
+                    }
+                }
+                *value_ptr() = v;
+            }
         }
         if (persist)
             persist_if_changed();

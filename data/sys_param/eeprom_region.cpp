@@ -117,8 +117,11 @@ void eeprom_startup_load() {
                 cell->load_eeprom();
         return;
     }
-    if (read_failed)
+    if (read_failed) {
+        // Nothing is renewed on a bus fault; the settings run on their defaults.
+        ERROR_PRINT("EEPROM cannot be read: every EEPROM setting starts from its default\r\n");
         return;
+    }
     // A blank chip (erased or zeroed) is a first start. Any other record that does not match
     // is an image of another layout (an older program) or a damaged one: its bytes cannot be
     // trusted, so the settings start from their defaults, and the log says so.

@@ -130,7 +130,15 @@ void sys_param_init() {
             cell->set_memory_only();
             continue;
         }
-        if (path_exists(osc::sys_path(path)))
+        const std::string host = osc::sys_path(path);
+        // A write cut short (power loss, kill) leaves its new copy beside the file, which
+        // still holds the last whole value: the copy is dropped.
+        const std::string partial = host + ".~new";
+        struct stat st;
+        if (::lstat(partial.c_str(), &st) == 0 && S_ISREG(st.st_mode) && osc::write_allowed(partial) &&
+            ::unlink(partial.c_str()) == 0)
+            std::printf("%s: unfinished write removed\r\n", partial.c_str());
+        if (path_exists(host))
             cell->load_param_file(PARAM_FILE_DIR, cell->store_name(), true);
     }
 }
@@ -221,6 +229,7 @@ int import_data_file(const char* path, bool notify) {
     }
     char* p = buf.get();
     unsigned line_no = 0;
+    int refused = 0; // values out of their cell's range (clamped) or not numbers (refused)
     while (true) {
         ++line_no;
         char* nl = std::strchr(p, '\n');
@@ -236,14 +245,20 @@ int import_data_file(const char* path, bool notify) {
             } else {
                 const std::string line_name(p, colon);
                 if (DataCellBase* cell = find_setup_cell(line_name)) {
+                    bool ok;
                     if (line_name == cell->name()) {
                         char* cursor = p;
-                        cell->loadstr_persist(&cursor, notify);
+                        ok = cell->loadstr_persist(&cursor, notify);
                     } else {
                         // A line under a store name: the cell reads its own name.
                         std::string own = std::string(cell->name()) + colon;
                         char* cursor = own.data();
-                        cell->loadstr_persist(&cursor, notify);
+                        ok = cell->loadstr_persist(&cursor, notify);
+                    }
+                    if (!ok) {
+                        ERROR_PRINT("Value of %s at line %u of %s is not valid: clamped or refused\r\n",
+                                    cell->name(), line_no, path);
+                        ++refused;
                     }
                 }
             }
@@ -252,7 +267,7 @@ int import_data_file(const char* path, bool notify) {
             break;
         p = next;
     }
-    return 0;
+    return refused;
 }
 
 char* str_format(char* buf, std::size_t size, const char* fmt, ...) {

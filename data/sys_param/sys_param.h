@@ -18,7 +18,8 @@ void load_default_all(bool notify);
 // full, -1 on any other failure.
 int export_data_file(const char* dir, const char* name);
 // Loads the lines of a setup file into the registered cells and writes them through to
-// their stores. 0 or -1.
+// their stores. -1 when the file cannot be read or is not a setup file; otherwise the number
+// of values that were out of their cell's range (clamped) or not numbers (refused), 0 when none.
 int import_data_file(const char* path, bool notify);
 // snprintf into buf (at most size bytes, always terminated); returns buf.
 char* str_format(char* buf, std::size_t size, const char* fmt, ...)

@@ -48,6 +48,32 @@ bool write_all(int fd, const void* data, std::size_t n) {
     return true;
 }
 
+// Whether every setting of a record lies in its cell's range (the source samples are checked
+// on import: a sample that is not a number is no data). A damaged record is refused whole
+// rather than half applied and reported as loaded.
+bool record_fits(const PassFailTemplateRecord& r) {
+    const auto within = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+    return within(r.src & 0xFF, 0, 3) && within(r.templatesrc, 0, 5) && within(r.v_dot, 1, 100) &&
+           within(r.h_dot, 1, 50) && within(r.aux_output, 0, 1) && std::isfinite(r.pulsewidth) &&
+           within(r.pulsewidth, 1.0, 480000000.0) && within(r.pulsepolarity, 0, 1) &&
+           within(r.output_condition, 0, 1) && within(r.stop_type, 0, 1) && within(r.stop_condition, 0, 1) &&
+           within(r.threshold, 1, 60000);
+}
+
+std::string file_name_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A template is a file: never "." or "..", never a folder.
+bool usable_file_name(const std::string& path) {
+    const std::string name = file_name_of(path);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    struct stat st;
+    return ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 bool PassFailControl::export_template(PassFailTemplateRecord* r) {
@@ -118,7 +144,7 @@ int write_template_file(const char* path, const PassFailTemplateRecord* record, 
     if (!path || !*path || !record)
         return -1;
     const std::string p = path;
-    if (!is_within_storage_roots(p))
+    if (!is_within_storage_roots(p) || !usable_file_name(p))
         return -1;
     std::string target = p;
     std::string used = ".tmp";
@@ -130,7 +156,11 @@ int write_template_file(const char* path, const PassFailTemplateRecord* record, 
         gmtime_r(&now, &tm);
         char stamp[48];
         std::snprintf(stamp, sizeof stamp, "_%d%d%d", tm.tm_hour + 8, tm.tm_min, tm.tm_sec);
-        const std::string base = p.size() >= 4 ? p.substr(0, p.size() - 4) : p;
+        // The suffixed name is built from the name without its four-character extension, in
+        // the same folder: a name with nothing before its extension has none to build on.
+        if (file_name_of(p).size() <= 4)
+            return -1;
+        const std::string base = p.substr(0, p.size() - 4);
         used = std::string(stamp) + ".tmp";
         target = base + used;
         // A name taken by an earlier save within the same second gets a counter, never an overwrite.
@@ -180,7 +210,9 @@ int load_template_file(const char* path) {
         }
     }
     PassFailControl* c = PassFailControl::instance();
-    if (got == sizeof r && r.head == static_cast<std::uint16_t>(~r.tail) && c) {
+    if (got == sizeof r && r.head == static_cast<std::uint16_t>(~r.tail) && !record_fits(r))
+        std::printf("pass/fail template %s: settings out of range, not loaded\n", path);
+    else if (got == sizeof r && r.head == static_cast<std::uint16_t>(~r.tail) && c) {
         const int rc = c->import_template(&r);
         if (rc == 0) {
             c->set_load_name(path);

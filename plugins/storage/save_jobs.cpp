@@ -110,6 +110,13 @@ std::vector<std::uint16_t> wave_source_channels(int src) {
     return out;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_save_failures{0};
+} // namespace
+
+std::uint64_t save_failures() { return g_save_failures.load(); }
+void note_save_failure() { ++g_save_failures; }
+
 int run_wave_writer(const SaveTarget& t, int data_source, int src, std::atomic<bool>* keep_going) {
     if (data_source == 0)
         return save_wave_dat(t.real_dir, t.final_name, src);
@@ -123,6 +130,8 @@ int run_wave_writer(const SaveTarget& t, int data_source, int src, std::atomic<b
 }
 
 void report_wave_result(int result, const SaveTarget& t) {
+    if (result != 0)
+        note_save_failure();
     switch (result) {
     case 0: prompt_text(get_dialog_content(kTextSaveWave) + " " + join_path(t.display_dir, t.final_name)); break;
     case 1: prompt_text(get_dialog_content(kTextCancelSave)); break;
@@ -140,6 +149,8 @@ int run_screenshot(const SaveTarget& t) {
     const int r = osc::write_allowed(path) ? save_screen_image(path.c_str(), sc.get_img_type(), sc.get_img_color(),
                                                                sc.get_page_header(), sc.get_color_invert())
                                            : -1;
+    if (r != 0)
+        note_save_failure();
     if (r == 0) {
         prompt_text(get_dialog_content(kTextSavePicture) + " " + join_path(t.display_dir, t.final_name));
         system_printf("sync");

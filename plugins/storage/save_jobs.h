@@ -51,6 +51,11 @@ int check_wave_source(int wave_source);
 std::vector<std::uint16_t> wave_source_channels(int wave_source);
 
 // The writer for the format and source; its result (0, 1 cancelled, 2 full, other failure).
+// Saves whose write failed (refused, medium full, cancelled) since the start, counted by the
+// writers: a remote save compares the count around its own write to report the failure.
+std::uint64_t save_failures();
+void note_save_failure();
+
 int run_wave_writer(const SaveTarget& t, int data_source, int wave_source, std::atomic<bool>* keep_going);
 // The prompt of a waveform writer's result.
 void report_wave_result(int result, const SaveTarget& t);

@@ -1,5 +1,7 @@
 #include "plugins/storage/setup_jobs.h"
 
+#include <cstdio>
+
 #include "core/hardware/HW_TaskManager.h"
 #include "utils/language/PromptManager.h"
 #include "core/vertical/YControl.h"
@@ -56,6 +58,8 @@ int prepare_setup_target(SaveTarget& t, const std::string& previous_final) {
 int write_setup(const SaveTarget& t) {
     const std::string msg = get_dialog_content(kTextSaveTo) + " " + join_path(t.display_dir, t.final_name);
     const int r = export_data_file(instrument_dir(t.real_dir).c_str(), t.final_name.c_str());
+    if (r != 0)
+        note_save_failure();
     if (r == 0) {
         prompt_text(msg);
     } else if (r == 2) {
@@ -82,10 +86,13 @@ int load_setup_file(const std::string& real) {
     setup_load_steps& s = get_setup_load_steps();
     run(s.clear_meas_items);
     int result = 0;
-    if (import_data_file(real.c_str(), true) != 0) {
+    const int refused = import_data_file(real.c_str(), true);
+    if (refused < 0) {
         prompt(kPromptLoadFail);
         result = kPromptLoadFail;
     } else {
+        // Values out of range were clamped (or refused) cell by cell: what was loaded is
+        // applied, and the load reports the failure rather than success.
         if (YControl* y = get_y_controller())
             y->reapply_channel_active();
         run(s.reapply_fft);
@@ -94,7 +101,13 @@ int load_setup_file(const std::string& real) {
         hw_push_command(kHwCmdAll);
         auto& basic = utility_basic_control::instance();
         basic.set_language(basic.get_language());
-        prompt(kPromptLoadDone);
+        if (refused > 0) {
+            std::printf("setup %s: %d values out of range, clamped or refused\n", real.c_str(), refused);
+            prompt(kPromptLoadFail);
+            result = kPromptLoadFail;
+        } else {
+            prompt(kPromptLoadDone);
+        }
     }
     sync_all_hw_objects();
     return result;

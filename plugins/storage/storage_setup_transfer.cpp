@@ -44,7 +44,8 @@ int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
     }
     bool written = (length == 0 || (data && std::fwrite(data, 1, length, f) == length));
     written = (std::fclose(f) == 0) && written;
-    if (!written || import_data_file(path.c_str(), true) != 0) {
+    const int refused = written ? import_data_file(path.c_str(), true) : -1;
+    if (refused < 0) {
         std::printf("----configTest------Storage_LoadSetParamBuff------fail\n");
         unmount_ramfs();
         return -1;
@@ -55,6 +56,11 @@ int Storage_LoadSetParamBuff(const char* data, std::uint32_t length) {
     auto& basic = utility_basic_control::instance();
     basic.set_language(basic.get_language());
     unmount_ramfs();
+    if (refused > 0) {
+        // Applied as far as the values allowed; the transfer still reports the damage.
+        std::printf("----configTest------Storage_LoadSetParamBuff------%d values out of range\n", refused);
+        return -1;
+    }
     std::printf("----configTest------Storage_LoadSetParamBuff------ok\n");
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -335,17 +336,20 @@ int parse_wave_head(const std::string& text, WaveFileHead& head) {
         ok = ok && field_i64(e, "xStart", &c.x_start);
         ok = ok && field_i64(e, "xEnd", &c.x_end);
         ok = ok && field_double(e, "xScale", &c.x_scale);
-        ok = ok && field_i64(e, "yZero", &i);
+        // Values a record cannot hold (beyond their field, not numbers) mark a damaged head.
+        ok = ok && field_i64(e, "yZero", &i) && i >= INT16_MIN && i <= INT16_MAX;
         c.y_zero = static_cast<std::int16_t>(i);
         ok = ok && field_double(e, "yScale", &d);
         c.y_scale = static_cast<float>(d);
         ok = ok && field_double(e, "TriggerTime", &c.trigger_time);
         ok = ok && field_i64(e, "Trigger", &c.trigger);
-        ok = ok && field_i64(e, "Invert", &i);
+        ok = ok && field_i64(e, "Invert", &i) && (i == 0 || i == 1);
         c.invert = static_cast<std::uint8_t>(i);
-        ok = ok && field_i64(e, "Depth", &c.depth);
+        ok = ok && field_i64(e, "Depth", &c.depth) && c.depth >= 0;
         ok = ok && field_double(e, "Probe", &d);
         c.probe = static_cast<float>(d);
+        ok = ok && c.sample_rate >= 0 && std::isfinite(c.x_scale) && std::isfinite(c.trigger_time) &&
+             std::isfinite(c.y_scale) && c.y_scale > 0 && std::isfinite(c.probe) && c.probe > 0;
         ok = ok && field_text(e, "Color", &t);
         if (ok) {
             char* ce = nullptr;

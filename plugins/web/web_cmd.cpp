@@ -23,6 +23,9 @@ namespace {
 
 using handler_t = cJSON* (*)(cJSON*);
 
+// Whether the request being handled comes from the client holding the login (server thread).
+thread_local bool t_logged_in = true;
+
 std::string member_text(cJSON* req, const char* name) {
     const cJSON* m = cJSON_GetObjectItem(req, name);
     return cJSON_IsString(m) && m->valuestring ? m->valuestring : "";
@@ -73,7 +76,9 @@ cJSON* web_info(cJSON*) {
         start = c + 1;
     }
     f.resize(std::max<size_t>(f.size(), 11));
-    const std::string manufacturer = "QORVEX", model = f[8], serial = f[10], firmware = f[1];
+    // The device default password is made from the serial number: only the client holding
+    // the login is told it.
+    const std::string manufacturer = "QORVEX", model = f[8], serial = t_logged_in ? f[10] : "", firmware = f[1];
     const std::string ip = kel_indev_net::get_ip_addr(false), mask = kel_indev_net::get_netmask(false),
                       gw = kel_indev_net::get_gateway(false), mac = kel_indev_net::get_mac_addr(false);
     cJSON* reply = cJSON_CreateObject();
@@ -144,8 +149,14 @@ cJSON* web_frp_config(cJSON* req) {
     cfg.web_port = member_text(req, "web_port");
     cfg.pic_port = member_text(req, "pic_port");
     cfg.ctrl_port = member_text(req, "ctrl_port");
-    if (!frp_config_check(cfg))
-        return nullptr;
+    if (!frp_config_check(cfg)) {
+        // Nothing is written; the client is told why.
+        cJSON* r = cJSON_CreateObject();
+        cJSON_AddStringToObject(r, "reply_type", "frp_config");
+        cJSON_AddStringToObject(r, "status", "failed");
+        cJSON_AddStringToObject(r, "reason", "invalid address or port");
+        return r;
+    }
     const bool ok = frp_config_write(cfg);
     cJSON* r = cJSON_CreateObject();
     cJSON_AddStringToObject(r, "reply_type", "frp_config");
@@ -195,7 +206,8 @@ const web_request web_request_table[] = {
 
 } // namespace
 
-std::string web_cmd_callback(const std::string& request) {
+std::string web_cmd_callback(const std::string& request, bool logged_in) {
+    t_logged_in = logged_in;
     cJSON* req = cJSON_ParseWithLength(request.data(), request.size());
     if (!req)
         return "";

@@ -5,8 +5,10 @@
 
 struct cJSON;
 
-// Handles one request text; the reply text, "" for none.
-std::string web_cmd_callback(const std::string& request);
+// Handles one request text; the reply text, "" for none. logged_in: the request comes from
+// the client holding the login (a client that has not logged in is not told the serial
+// number, which the device default password is made from).
+std::string web_cmd_callback(const std::string& request, bool logged_in = true);
 
 // The on-screen keys a browser presses: press offers a caption to the live button matrices in
 // their order and answers whether one pressed a key. Filled by the composition; empty, a key

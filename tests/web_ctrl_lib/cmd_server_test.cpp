@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,7 +29,7 @@ struct Fixture : ::testing::Test {
         srv.reset_sessions();
         srv.set_close_fn([this](const std::shared_ptr<void>& c) { closed.push_back(c); });
         srv.set_ask_fn(nullptr);
-        srv.set_cmd_callback([this](const std::string& req) {
+        srv.set_cmd_callback([this](const std::string& req, bool) {
             forwarded.push_back(req);
             return std::string("{\"app\":1}");
         });
@@ -220,6 +221,34 @@ TEST_F(Fixture, PasswordChangeReportsAFileThatCannotBeWritten) {
     std::filesystem::remove(outside);
 }
 
+TEST_F(Fixture, AnEmptyNewPasswordIsRefusedAndTheOldOneStays) {
+    const auto a = conn();
+    ASSERT_EQ(login("a", a), kSuccess);
+    EXPECT_EQ(req("web_control_password_config", "a", a, nullptr, ",\"password\":\"\""),
+              "{\"reply_type\":\"web_control_password_config\",\"status\":\"failed\"}");
+    EXPECT_EQ(login("a", a), kSuccess);
+}
+
+// The application is told whether a request comes from the client holding the login, and
+// that client's connection leaves the share of connections without it.
+TEST_F(Fixture, TheOwnersRequestsAndConnectionAreKnownAsSuch) {
+    std::vector<bool> owner_flags;
+    srv.set_cmd_callback([&owner_flags](const std::string&, bool logged_in) {
+        owner_flags.push_back(logged_in);
+        return std::string("{}");
+    });
+    const auto a = conn(), b = conn();
+    ASSERT_TRUE(srv.connections().accept(a, "10.0.0.1", osc::mono_ms()));
+    ASSERT_TRUE(srv.connections().accept(b, "10.0.0.2", osc::mono_ms()));
+    req("info", "a", a);
+    ASSERT_EQ(login("a", a), kSuccess);
+    req("info", "a", a);
+    req("info", "b", b);
+    EXPECT_EQ(owner_flags, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(srv.connections().trusted(a));
+    EXPECT_FALSE(srv.connections().trusted(b));
+}
+
 TEST_F(Fixture, LoginWithoutAPasswordFileIsRefusedAloud) {
     std::filesystem::remove(root.host(WEB_PASSWORD_FILE));
     const std::string unavailable =
@@ -290,26 +319,101 @@ TEST_F(Fixture, FailedLoginsDelayTheNextLoginOfTheSameAddress) {
     EXPECT_EQ(srv.login_wait_ms("10.0.0.1"), 0);
 }
 
-TEST(WebConnectionsTable, CapsAndClosesSilentConnections) {
-    WebConnections t;
-    std::vector<std::shared_ptr<void>> open;
-    for (std::size_t i = 0; i < WebConnections::kMaxConnections; ++i) {
-        open.push_back(std::make_shared<int>(0));
-        ASSERT_TRUE(t.admit(open.back(), 0));
+TEST(WebConnectionsTable, CountsFromAcceptPerAddressAndInAll) {
+    using T = WebConnections;
+    T t;
+    std::vector<std::shared_ptr<void>> keep;
+    auto fresh = [&keep] {
+        keep.push_back(std::make_shared<int>(0));
+        return keep.back();
+    };
+    // One address: its share of connections without the login, then the newest is shed.
+    for (std::size_t i = 0; i < T::kMaxUntrustedPerAddress; ++i)
+        ASSERT_TRUE(t.accept(fresh(), "10.0.0.1", 0));
+    EXPECT_FALSE(t.accept(fresh(), "10.0.0.1", 0));
+    // Logged in, they leave that share; the address's own cap still holds.
+    for (std::size_t i = 0; i < T::kMaxUntrustedPerAddress; ++i)
+        t.trust(keep[i]);
+    keep.resize(T::kMaxUntrustedPerAddress);
+    for (std::size_t i = T::kMaxUntrustedPerAddress; i < T::kMaxPerAddress; ++i)
+        ASSERT_TRUE(t.accept(fresh(), "10.0.0.1", 0));
+    EXPECT_FALSE(t.accept(fresh(), "10.0.0.1", 0));
+    // The share of all connections without the login: full, the newest is shed while
+    // everyone is within the grace.
+    for (std::size_t i = 0; i < T::kMaxUntrusted - (T::kMaxPerAddress - T::kMaxUntrustedPerAddress); ++i)
+        ASSERT_TRUE(t.accept(fresh(), "10.0.3." + std::to_string(i), 0));
+    EXPECT_EQ(t.untrusted(), T::kMaxUntrusted);
+    auto other = fresh();
+    EXPECT_FALSE(t.accept(other, "10.0.0.2", T::kLoginGraceMs - 1));
+    // Connections that showed the login leave the share; counted in all still.
+    for (const auto& c : keep)
+        if (c != other)
+            t.trust(c);
+    EXPECT_EQ(t.untrusted(), 0u);
+    std::size_t peer = 2;
+    while (t.size() < T::kMaxConnections) {
+        auto c = fresh();
+        ASSERT_TRUE(t.accept(c, "10.0.1." + std::to_string(peer++), 0));
+        t.trust(c);
     }
-    auto extra = std::make_shared<int>(0);
-    EXPECT_FALSE(t.admit(extra, 0));
+    EXPECT_FALSE(t.accept(fresh(), "10.0.2.1", 0));
     // A closed connection makes room, and so does one gone without its close.
-    t.remove(open[0]);
-    EXPECT_TRUE(t.admit(extra, 0));
-    auto late = std::make_shared<int>(0);
-    EXPECT_FALSE(t.admit(late, 0));
-    open[1].reset();
-    EXPECT_TRUE(t.admit(late, 0));
+    t.remove(keep[0]);
+    EXPECT_TRUE(t.accept(fresh(), "10.0.2.1", 0));
+    EXPECT_FALSE(t.accept(fresh(), "10.0.2.2", 0));
+    keep[1].reset();
+    EXPECT_TRUE(t.accept(fresh(), "10.0.2.2", 0));
+    EXPECT_EQ(t.size(), T::kMaxConnections);
+}
 
-    t.touch(open[2], WebConnections::kIdleCloseMs);
-    const auto idle = t.idle(WebConnections::kIdleCloseMs + 1);
-    EXPECT_EQ(idle.size(), WebConnections::kMaxConnections - 1);
-    for (const auto& c : idle)
-        EXPECT_NE(c, open[2]);
+TEST(WebConnectionsTable, ACrowdWithoutLoginMakesRoomForTheOwner) {
+    using T = WebConnections;
+    T t;
+    std::vector<std::shared_ptr<void>> crowd;
+    for (std::size_t i = 0; i < T::kMaxUntrusted; ++i) {
+        crowd.push_back(std::make_shared<int>(0));
+        ASSERT_TRUE(t.accept(crowd.back(), "10.0.0." + std::to_string(i), static_cast<std::int64_t>(i)));
+    }
+    std::shared_ptr<void> evicted;
+    auto owner = std::make_shared<int>(0);
+    // Within the grace nobody is pushed out.
+    EXPECT_FALSE(t.accept(owner, "10.9.9.9", T::kLoginGraceMs - 1, &evicted));
+    EXPECT_FALSE(evicted);
+    // Past it the oldest one makes room, and the newcomer is safe for its own grace.
+    const std::int64_t now = T::kLoginGraceMs + 5;
+    EXPECT_TRUE(t.accept(owner, "10.9.9.9", now, &evicted));
+    EXPECT_EQ(evicted, crowd[0]);
+    auto next = std::make_shared<int>(0);
+    EXPECT_TRUE(t.accept(next, "10.9.9.8", now, &evicted));
+    EXPECT_EQ(evicted, crowd[1]);
+    EXPECT_EQ(t.untrusted(), T::kMaxUntrusted);
+    t.trust(owner);
+    EXPECT_FALSE(t.admit(crowd[0], now)) << "a connection being pushed out gets no handshake";
+    EXPECT_TRUE(t.admit(owner, now));
+}
+
+TEST(WebConnectionsTable, LoginDeadlineAndSilence) {
+    using T = WebConnections;
+    T t;
+    auto owner = std::make_shared<int>(0), guest = std::make_shared<int>(0), trying = std::make_shared<int>(0),
+         quiet = std::make_shared<int>(0);
+    for (const auto& c : {owner, guest, trying, quiet})
+        ASSERT_TRUE(t.accept(c, "10.0.0.1", 0));
+    t.trust(owner);
+    t.trust(quiet);
+    const std::int64_t late = T::kLoginDeadlineMs + 1;
+    t.touch(owner, late);
+    t.touch(guest, late); // pinging without the login does not keep the connection
+    t.attempt(trying, 2000); // a login attempt (perhaps held by the login delay) restarts the deadline
+    auto has = [](const std::vector<std::shared_ptr<void>>& v, const std::shared_ptr<void>& c) {
+        return std::find(v.begin(), v.end(), c) != v.end();
+    };
+    EXPECT_EQ(t.idle(late), std::vector<std::shared_ptr<void>>{guest});
+    const auto later = t.idle(2000 + T::kLoginDeadlineMs + 1);
+    EXPECT_TRUE(has(later, trying));
+    EXPECT_FALSE(has(later, owner));
+    // Silence closes any connection, the owner's too.
+    const auto closing = t.idle(T::kIdleCloseMs + 1);
+    EXPECT_TRUE(has(closing, quiet));
+    EXPECT_FALSE(has(closing, owner));
 }

@@ -49,6 +49,7 @@ namespace {
 
 constexpr int kErrFileName = -257;
 constexpr int kErrExecution = -200;
+constexpr int kErrMassStorage = -250;
 constexpr int kTypePng = 1, kTypeBmp = 2, kTypeJpg = 4, kTypeDat = 16, kTypeCsv = 32, kTypeBsv = 64, kTypeSet = 256;
 
 constexpr int kPromptNoUdisk = 55;
@@ -492,7 +493,20 @@ int scpi_file_save(scpi_context_t* ctx, int op, scpi_value_t*) {
             scpi_error_push(ctx, kErrExecution);
             return -1;
         }
-        return save_file(ctx, name, disks);
+        const std::uint64_t failures_before = save_failures();
+        const int r = save_file(ctx, name, disks);
+        if (r != 1)
+            return r;
+        // The file is written by the storage's own job: the command waits for it (not under
+        // "mtxMainThread", the other clients served meanwhile), so that a write that is
+        // refused queues its error instead of leaving "No error" behind.
+        lk.unlock();
+        wait_for_saves(ctx, osc::mono_ms() + kSaveQueueWaitMs);
+        if (save_failures() != failures_before) {
+            scpi_error_push(ctx, kErrMassStorage);
+            return -1;
+        }
+        return 1;
     }
 }
 

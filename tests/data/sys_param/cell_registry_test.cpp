@@ -71,22 +71,78 @@ TEST_F(CellTest, RestartBringsEveryValueBack) {
     EXPECT_EQ(cell_file("count"), "count:42;\n");
 }
 
+// A write cut short by a kill leaves its new copy beside the cell file: the next start drops
+// it and loads the last whole value.
+TEST_F(CellTest, StartRemovesAnUnfinishedWrite) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    m->count_cell->set(42, false);
+    sys_param_reset_for_restart();
+    m.reset();
+    const std::string partial = std::string(PARAM_FILE_DIR) + "count.~new";
+    root.write(partial, "count:4");
+    m = std::make_unique<Model>();
+    testing::internal::CaptureStdout();
+    sys_param_init();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(root.exists(partial));
+    EXPECT_NE(out.find("unfinished write removed"), std::string::npos) << out;
+    EXPECT_EQ(m->count, 42);
+}
+
 TEST_F(CellTest, ImportedSetupSurvivesARestart) {
     auto m = std::make_unique<Model>();
     sys_param_init();
     m->count_cell->set(10, false);
-    root.write("/mnt/setup.txt", "count:77;\n[0]decode_type:14;\nunknown:1;\n");
+    root.write("/mnt/setup.txt", "count:77;\n[0]decode_type:0E;\nunknown:1;\n");
     EXPECT_EQ(import_data_file("/mnt/setup.txt", true), 0);
     EXPECT_EQ(m->count, 77);
-    EXPECT_EQ(m->type, eDecodeType(20)) << "imported as read: 0x14";
-    EXPECT_EQ(m->type_cell->get(), eDecodeType(0));
+    EXPECT_EQ(m->type, eDecodeType(14)) << "imported as read: 0x0E";
+    EXPECT_EQ(m->type_cell->get(), eDecodeType(14));
 
     sys_param_reset_for_restart();
     m.reset();
     m = std::make_unique<Model>();
     sys_param_init();
     EXPECT_EQ(m->count, 77);
-    EXPECT_EQ(m->type, eDecodeType(20));
+    EXPECT_EQ(m->type, eDecodeType(14));
+}
+
+// A value outside its cell's range is clamped as the setter clamps it, one that is no number
+// keeps the cell's default, and the import counts them so that the load can say so.
+TEST_F(CellTest, ImportClampsOrRefusesValuesOutOfRange) {
+    auto m = std::make_unique<Model>();
+    sys_param_init();
+    const struct {
+        const char* text;
+        int count, refused;
+        double level;
+        eDecodeType type;
+    } cases[] = {
+        {"count:500;\n", 100, 1, 0.5, eDecodeType(0)},
+        {"count:-5;\n", 0, 1, 0.5, eDecodeType(0)},
+        {"count:4294967295;\n", 0, 1, 0.5, eDecodeType(0)},
+        {"level:nan;\n", 1, 1, 0.5, eDecodeType(0)},
+        {"level:1e300;\n", 1, 1, 10.0, eDecodeType(0)},
+        {"[0]decode_type:FF;\n", 1, 1, 0.5, eDecodeType(16)},
+        {"count:500;\nlevel:-nan;\n[0]decode_type:FF;\n", 100, 3, 0.5, eDecodeType(16)},
+        {"count:50;\nlevel:-2.5;\n[0]decode_type:03;\n", 50, 0, -2.5, eDecodeType(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        m->count_cell->set(1, false);
+        m->level_cell->set(0.5, false);
+        m->type_cell->set(eDecodeType(0), false);
+        m->type = eDecodeType(0);
+        root.write("/mnt/r.set", c.text);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(import_data_file("/mnt/r.set", true), c.refused);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.refused > 0, out.find("not valid") != std::string::npos) << out;
+        EXPECT_EQ(m->count, c.count);
+        EXPECT_EQ(m->level, c.level);
+        EXPECT_EQ(m->type, c.type);
+    }
 }
 
 TEST_F(CellTest, ExportAndImportRoundTrip) {
@@ -118,7 +174,7 @@ TEST_F(CellTest, ImportEdgeCases) {
     m->count_cell->set(9, false);
     root.write("/mnt/bad.txt", "level:2;\n\ncount:;\nnobody:3;\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(import_data_file("/mnt/bad.txt", true), 0);
+    EXPECT_EQ(import_data_file("/mnt/bad.txt", true), 1) << "the empty value is reported";
     std::string out = testing::internal::GetCapturedStdout();
     size_t first = out.find("Invalid line format at line 2 of /mnt/bad.txt");
     EXPECT_NE(first, std::string::npos) << out;

@@ -81,9 +81,16 @@ TEST_F(CellTest, SignedBytesBooleansAndWideEnums) {
     auto* uc = keep(newDataCellIO<eUartDataBits>(0, "[0]decode_uart_data_bit", &u,
                                                  eUartDataBits(0), eUartDataBits(0),
                                                  eUartDataBits(3), clamp_to_limits<eUartDataBits>));
-    EXPECT_TRUE(load_line(uc, "[0]decode_uart_data_bit:12;"));
-    EXPECT_EQ(int(u), 18) << "loading does not clamp";
-    EXPECT_EQ(int(uc->get()), 0);
+    EXPECT_FALSE(load_line(uc, "[0]decode_uart_data_bit:12;")) << "out of range: the load is told";
+    EXPECT_EQ(int(u), 3) << "clamped as the setter clamps";
+    EXPECT_EQ(int(uc->get()), 3);
+    // A default outside the range on purpose (a "none" mark) loads as it is.
+    std::uint8_t mark;
+    auto* mc = keep(new DataCellIO<std::uint8_t>(0, "mark", &mark, sizeof mark, clamp_to_limits<std::uint8_t>,
+                                                 nullptr, std::uint8_t(4), std::uint8_t(0), std::uint8_t(3), false,
+                                                 true));
+    EXPECT_TRUE(load_line(mc, "mark:4;"));
+    EXPECT_EQ(int(mark), 4);
 }
 
 TEST_F(CellTest, NumbersInDecimal) {

@@ -180,6 +180,23 @@ TEST_F(EepromTest, DamagedImageStartsFromDefaultsWithALogLine) {
     EXPECT_NE(out.find("EEPROM settings do not match this program's layout"), std::string::npos) << out;
 }
 
+// An EEPROM that cannot be read starts on the defaults and the log says so.
+TEST_F(EepromTest, UnreadableChipIsLogged) {
+    auto m = std::make_unique<EeModel>();
+    sys_param_init();
+    m->change();
+    power_cycle();
+    m.reset();
+    m = std::make_unique<EeModel>();
+    sim_i2c().eeprom().fail_reads_in(EEPROM_DIGEST_ADDR, EEPROM_DIGEST_LEN);
+    testing::internal::CaptureStdout();
+    sys_param_init();
+    const std::string out = testing::internal::GetCapturedStdout();
+    sim_i2c().eeprom().clear_faults();
+    EXPECT_EQ(m->count, 1);
+    EXPECT_NE(out.find("EEPROM cannot be read"), std::string::npos) << out;
+}
+
 TEST_F(EepromTest, ZeroDigestNeverMatches) {
     sim_i2c().eeprom().fill(0);
     auto m = std::make_unique<EeModel>();

@@ -83,6 +83,16 @@ TEST_F(FileTest, SuffixedNamesNeverOverwrite) {
 
 TEST_F(FileTest, SaveErrors) {
     const auto rec = record(0x55AA, 0xAA55);
+    // A name that is the folder itself, or has nothing before its extension, writes nothing,
+    // least of all a suffixed file beside the storage folder.
+    const std::string storage = osc::sys_path(STORAGE_LOCAL_ROOT);
+    write_raw(storage + "/.pf", &rec, sizeof rec);
+    for (const std::string& p : {storage + "/.", storage + "/..", storage + "/.pf", local(".")}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(write_template_file(p.c_str(), &rec, nullptr), -1);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(storage).parent_path()))
+        EXPECT_EQ(e.path().extension(), "") << e.path();
     EXPECT_EQ(write_template_file(nullptr, &rec, nullptr), -1);
     EXPECT_EQ(write_template_file(local("none/x.tmp").c_str(), &rec, nullptr), 2);
     // Remote paths stay inside the storage roots.
@@ -112,17 +122,39 @@ TEST_F(FileTest, MarksAndFieldsOnLoad) {
     EXPECT_FLOAT_EQ(rig.c().upper_envelope()[500], 2132.0f);
     EXPECT_FALSE(rig.c().importing());
 
-    ok.pulsewidth = 2e9f;
-    write_raw(local("big.tmp"), &ok, sizeof ok);
-    EXPECT_EQ(load_template_file(local("big.tmp").c_str()), 0);
-    EXPECT_FLOAT_EQ(rig.c().GetPassFailPulseWidth(), 234374992.0f);
+    // Settings outside their cells' ranges (a damaged or made-up record): refused whole and
+    // reported, nothing applied.
+    const struct {
+        const char* what;
+        void (*spoil)(PassFailTemplateRecord&);
+    } damaged[] = {
+        {"width too large", [](PassFailTemplateRecord& r) { r.pulsewidth = 2e9f; }},
+        {"width not a number", [](PassFailTemplateRecord& r) { r.pulsewidth = NAN; }},
+        {"v_dot 0", [](PassFailTemplateRecord& r) { r.v_dot = 0; }},
+        {"h_dot 51", [](PassFailTemplateRecord& r) { r.h_dot = 51; }},
+        {"threshold 0", [](PassFailTemplateRecord& r) { r.threshold = 0; }},
+        {"threshold all ones", [](PassFailTemplateRecord& r) { r.threshold = -1; }},
+        {"template source 6", [](PassFailTemplateRecord& r) { r.templatesrc = 6; }},
+        {"source channel 4", [](PassFailTemplateRecord& r) { r.src = 4; }},
+        {"stop type all ones", [](PassFailTemplateRecord& r) { r.stop_type = 0xFFFF; }},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        auto r = ok;
+        r.threshold = 77;
+        d.spoil(r);
+        write_raw(local("damaged.tmp"), &r, sizeof r);
+        rig.prompts.clear();
+        EXPECT_EQ(load_template_file(local("damaged.tmp").c_str()), -1);
+        EXPECT_EQ(rig.prompts, std::vector<int>{72});
+        EXPECT_NE(rig.c().get_threshold(), 77);
+        EXPECT_FLOAT_EQ(rig.c().GetPassFailPulseWidth(), 31.25f);
+    }
 
-    // Not-a-number fields are no data: the width keeps its value, the source column is empty.
-    ok.pulsewidth = NAN;
+    // A sample that is not a number is no data: the source column is empty.
     ok.source[500] = NAN;
     write_raw(local("nan.tmp"), &ok, sizeof ok);
     EXPECT_EQ(load_template_file(local("nan.tmp").c_str()), 0);
-    EXPECT_FLOAT_EQ(rig.c().GetPassFailPulseWidth(), 234374992.0f);
     EXPECT_GT(rig.c().template_source()[500], 4090.0f);
 
     rig.prompts.clear();

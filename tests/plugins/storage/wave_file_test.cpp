@@ -234,6 +234,27 @@ TEST_F(WaveFiles, HeaderFieldsReadInFull) {
         EXPECT_FLOAT_EQ(h.channels[0].probe, 10.0f);
         EXPECT_EQ(h.channels[0].color, 0x00FF00u);
     }
+    // Values no record holds: a damaged head, refused.
+    const struct {
+        const char *from, *to;
+    } damaged[] = {
+        {"\"xScale\":\"1000000.500000\"", "\"xScale\":\"nan\""},
+        {"\"yScale\":\"1000.0\"", "\"yScale\":\"-inf\""},
+        {"\"yScale\":\"1000.0\"", "\"yScale\":\"0\""},
+        {"\"TriggerTime\":\"12.250000\"", "\"TriggerTime\":\"NaN\""},
+        {"\"Probe\":\"10.000000X\"", "\"Probe\":\"nanX\""},
+        {"\"yZero\":\"2048\"", "\"yZero\":\"4294967295\""},
+        {"\"Invert\":\"0\"", "\"Invert\":\"255\""},
+        {"\"Depth\":\"10\"", "\"Depth\":\"-1\""},
+        {"\"SampleRate\":\"800\"", "\"SampleRate\":\"-800\""},
+    };
+    for (const auto& d : damaged) {
+        std::string t = base;
+        t.replace(t.find("UNIT"), 4, "V");
+        t.replace(t.find(d.from), std::strlen(d.from), d.to);
+        WaveFileHead dh;
+        EXPECT_EQ(parse_wave_head(t, dh), -5) << d.to;
+    }
     WaveFileHead h;
     EXPECT_EQ(parse_wave_head("not json", h), -1);
     EXPECT_EQ(parse_wave_head("{\"CHANNEL_PARAM\":{}}\r\n", h), -2);

@@ -187,9 +187,15 @@ TEST_F(WebFiles, ApplicationRequests) {
     // Names given twice, in any letter case, are not handled at all.
     EXPECT_EQ(web_cmd_callback("{\"REQ_TYPE\":\"screen_size\",\"req_type\":\"info\"}"), "");
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"screen_size\",\"req_type\":\"info\"}"), "");
-    EXPECT_EQ(web_cmd_callback("{\"req_type\":\"frp_config\",\"frp_server_ip\":\"1.2.3.4\",\"web_port\":\"abc\","
-                               "\"pic_port\":\"2\",\"ctrl_port\":\"3\"}"),
-              "");
+    // An address or port the tunnel cannot use: nothing written, and the client is told so.
+    const char* kRefused = "{\"reply_type\":\"frp_config\",\"status\":\"failed\",\"reason\":\"invalid address or port\"}";
+    for (const char* bad : {"\"frp_server_ip\":\"1.2.3.4\",\"web_port\":\"abc\",\"pic_port\":\"2\",\"ctrl_port\":\"3\"",
+                            "\"frp_server_ip\":\"1.2.3.4\",\"web_port\":\"1\",\"pic_port\":\"70000\",\"ctrl_port\":\"3\"",
+                            "\"frp_server_ip\":\"a b;c\",\"web_port\":\"1\",\"pic_port\":\"2\",\"ctrl_port\":\"3\"",
+                            "\"web_port\":\"1\",\"pic_port\":\"2\",\"ctrl_port\":\"3\""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(web_cmd_callback(std::string("{\"req_type\":\"frp_config\",") + bad + "}"), kRefused);
+    }
     EXPECT_FALSE(root.exists(WEB_FRPC_INI));
     EXPECT_EQ(web_cmd_callback("{\"req_type\":\"KEY_Press\",\"keyValue\":\"5\"}"), "");
     // The key goes to the on-screen keys through the web keyboard link, caption as sent.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -100,8 +101,11 @@ bool kel_power_analysis_control::read_soa_mask(std::vector<soa_mask_point>* out,
     char buf[256];
     double limits[4] = {get_soa_x_min(), get_soa_x_max(), get_soa_y_min(), get_soa_y_max()};
     const char* formats[4] = {"Min(V):%lf", "Max(V):%lf", "Min(A):%lf", "Max(A):%lf"};
+    // Limits and points must be numbers: a file with one that is not (or that no float holds)
+    // is refused, its limits not applied and the points kept.
     for (int k = 0; k < 4; ++k)
-        if (!std::fgets(buf, sizeof buf, f) || std::sscanf(buf, formats[k], &limits[k]) != 1)
+        if (!std::fgets(buf, sizeof buf, f) || std::sscanf(buf, formats[k], &limits[k]) != 1 ||
+            !std::isfinite(limits[k]))
             return fail();
     set_soa_x_min(limits[0], true);
     set_soa_x_max(limits[1], true);
@@ -109,15 +113,20 @@ bool kel_power_analysis_control::read_soa_mask(std::vector<soa_mask_point>* out,
     set_soa_y_max(limits[3], true);
     if (!std::fgets(buf, sizeof buf, f) || std::strcmp(buf, kHeader) != 0)
         return fail();
-    if (out)
-        out->clear();
+    std::vector<soa_mask_point> points;
     while (std::fgets(buf, sizeof buf, f)) {
         int number = 0;
         double v = 0, i = 0;
-        if (std::sscanf(buf, "%d, %lf, %lf", &number, &v, &i) == 3 && out)
-            out->push_back({static_cast<float>(v), static_cast<float>(i)});
+        if (std::sscanf(buf, "%d, %lf, %lf", &number, &v, &i) != 3)
+            continue;
+        const soa_mask_point p{static_cast<float>(v), static_cast<float>(i)};
+        if (!std::isfinite(p.voltage) || !std::isfinite(p.current))
+            return fail();
+        points.push_back(p);
     }
     std::fclose(f);
+    if (out)
+        *out = std::move(points);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "core/vertical/YLinks.h"
 #include "plugins/bode/bode_control.h"
 #include "plugins/storage/kel_storage_control.h"
+#include "plugins/storage/save_jobs.h"
+#include "plugins/storage/setup_jobs.h"
 #include "runtime_utils/md5.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
 #include "tests/plugins/scpi/scpi_cmd/scpi_cmd_session.h"
@@ -361,6 +363,32 @@ TEST_F(SetupFileCmd, SaveWaitsForTheSaveBefore) {
     EXPECT_TRUE(errors().empty());
     get_scpi_file_links().saves_settled = nullptr;
     get_scpi_file_links().request_save = nullptr;
+}
+
+// A save whose write the storage refuses (its folder leads out of the instrument's files) queues
+// its error: the command does not leave "No error" behind for a file that was never written.
+TEST_F(SetupFileCmd, ARefusedWriteQueuesItsError) {
+    const std::string outside = root.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage"));
+    std::filesystem::create_directory_symlink(outside, root.host("/run/media/mmcblk0p8/storage/setting"));
+    // The storage's own writer, as the save windows run it.
+    get_scpi_file_links().request_save = [](int) {
+        SaveTarget t;
+        if (prepare_setup_target(t, {}) == 0)
+            write_setup(t);
+    };
+    EXPECT_EQ(send(":FILE:SAVe \"s.set\"\n"), "");
+    EXPECT_EQ(errors(), std::vector<int>{-250});
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    // Written where it may be: no error.
+    std::filesystem::remove(root.host("/run/media/mmcblk0p8/storage/setting"));
+    std::filesystem::create_directories(root.host("/run/media/mmcblk0p8/storage/setting"));
+    EXPECT_EQ(send(":FILE:SAVe \"s.set\"\n"), "");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(root.exists("/run/media/mmcblk0p8/storage/setting/s.set"));
+    get_scpi_file_links().request_save = nullptr;
+    std::filesystem::remove_all(outside);
 }
 
 // A load right after an acknowledged save finds the file whole: it waits until the saves posted

@@ -82,7 +82,10 @@ async def scenario(ctrl, pic, lzo, Image, idn_lxi, out_path):
         check(await recv_or_close(a, 1) is None, "a setting returns nothing")
         await send(a, req_type="frp_config", uuid="u1", frp_server_ip="1.2.3.4", web_port="abc",
                    pic_port="2", ctrl_port="3")
-        check(await recv_or_close(a, 1) is None, "frp_config abc gets nothing")
+        r = await recv_or_close(a, 20)
+        check(isinstance(r, (bytes, str)) and json.loads(r) == {"reply_type": "frp_config", "status": "failed",
+                                                  "reason": "invalid address or port"},
+              "frp_config abc is refused aloud: %r" % (r,))
         await send(a, req_type="screen_size", uuid="u1")
         check(json.loads(await recv_or_close(a))["screen_width"] == "1024", "screen_size")
 

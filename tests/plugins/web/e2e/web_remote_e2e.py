@@ -2,7 +2,8 @@
 """Web remote control as a new user meets it: a root laid out by the project's own script, the
 program started on the panel screen and the page server beside it, the page driven in headless
 Chromium. Twenty wrong passwords are refused with the error on the page and slowed by the
-login delay; the default password (base64 of the serial the "info" request names) logs in and
+login delay; the default password (base64 of the serial, which the "info" request does not tell
+a client that has not logged in: it is taken over VXI-11 here) logs in and
 the page asks for a password of the user's own; the screen picture arrives and keeps coming;
 the SCPI box answers *IDN?; a keypad opened on the instrument takes the page's keys (the
 page's picture changes) and its OK (the keypads' "Enter" and "Ok"), which commits the typed
@@ -23,7 +24,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import read, start_instrument, stop, wait_for  # noqa: E402
+from osc_program import lxi, read, start_instrument, stop, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
 
@@ -33,14 +34,21 @@ WRONG_TRIES = 20
 DELAYS_MS = [min(100 * 2 ** (f - 1), 1000) for f in range(1, WRONG_TRIES)]
 
 
-async def serial_number(url):
-    """The serial number the "info" request reports (answered without a login)."""
+async def info_serial(url):
+    """The serial number the "info" request reports to a client that has not logged in."""
     import websockets
     async with websockets.connect(url) as ws:
         await ws.send(json.dumps({"req_type": "info", "uuid": "serial-probe"}))
         r = json.loads(await asyncio.wait_for(ws.recv(), 30))
     base = json.loads(r["reply_data"][0]["content"])
     return next(m["serial_number"] for m in base if "serial_number" in m)
+
+
+def serial_number():
+    """The serial number as the instrument reports it over VXI-11 (field 10 of :SYSTem:INFO?)."""
+    rc, text = lxi(":SYSTem:INFO?")
+    fields = text.split(",")
+    return fields[10] if rc == 0 and len(fields) > 10 else ""
 
 
 def dataset(drv, name, default="0"):
@@ -153,7 +161,10 @@ def scenario(host, root, tag):
             return
         check(os.path.isfile(os.path.join(root, WEB, "static", "password.json")),
               "%s: the program stored its password file in the fresh root" % tag)
-        serial = asyncio.run(serial_number("ws://%s:%d" % (host, ctrl)))
+        check(asyncio.run(info_serial("ws://%s:%d" % (host, ctrl))) == "",
+              "%s: a client that has not logged in is not told the serial" % tag)
+        serial = serial_number()
+        check(serial != "", "%s: the serial over VXI-11" % tag)
         default = base64.b64encode(serial.encode()).decode()
 
         drv = rig.start_browser(root)

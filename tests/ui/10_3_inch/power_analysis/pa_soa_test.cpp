@@ -75,6 +75,39 @@ TEST_F(PaSoa, ReadFailuresKeepThePointsAndSayWhy) {
     EXPECT_EQ(rec.prompts, (std::vector<int>{94, 94, 79}));
 }
 
+// Limits or points that are not numbers (or too large for the mask's floats): the file is
+// refused as invalid, the points kept and no limit taken from it.
+TEST_F(PaSoa, DamagedNumbersRefuseTheFile) {
+    const std::string good = mask_text(false, "Points, X(V), Y(A)\n");
+    const struct {
+        const char* what;
+        std::string from, to;
+    } cases[] = {
+        {"limit nan", "Max(V):20.000000", "Max(V):nan"},
+        {"limit infinite", "Min(A):-2.000000", "Min(A):-inf"},
+        {"point nan", "2, 4.000000, 0.000000", "2, nan, 0.000000"},
+        {"point beyond float", "3, 4.000000, 3.500000", "3, 4.000000, 1e300"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string text = good;
+        text.replace(text.find(k.from), k.from.size(), k.to);
+        root.write("/m/d.csv", text);
+        c->set_soa_x_max(11, true);
+        c->set_soa_y_min(-1, true);
+        rec.prompts.clear();
+        std::vector<soa_mask_point> pts{{9, 9}};
+        EXPECT_FALSE(c->read_soa_mask(&pts, root.host("/m").c_str(), "d.csv"));
+        EXPECT_EQ(rec.prompts, std::vector<int>{94});
+        ASSERT_EQ(pts.size(), 1u);
+        EXPECT_FLOAT_EQ(pts[0].voltage, 9);
+        if (k.from.rfind("M", 0) == 0) {
+            EXPECT_DOUBLE_EQ(c->get_soa_x_max(), 11);
+            EXPECT_DOUBLE_EQ(c->get_soa_y_min(), -1);
+        }
+    }
+}
+
 TEST_F(PaSoa, WriteNeedsTheDirectoryAndReplacesTheFileWhole) {
     const std::string missing = root.host("/nowhere");
     EXPECT_EQ(c->write_soa_mask({{1, 2}}, missing.c_str(), "x.csv"), -1);
