@@ -130,8 +130,13 @@ void sys_param_init() {
             cell->set_memory_only();
             continue;
         }
-        if (path_exists(osc::sys_path(path)))
-            cell->load_param_file(PARAM_FILE_DIR, cell->store_name(), true);
+        // What the file holds (or, without a file, the default the cell keeps) is what the
+        // next start reads: the cell counts as stored, so that a bulk reset (*RST, the Default
+        // key) writes only the cells it changes. Counted as never stored, every one of the
+        // cells was written and synced to its file on the first reset after a start: about
+        // 1,300 files, 5 to 20 seconds on a busy disk.
+        if (!path_exists(osc::sys_path(path)) || cell->load_param_file(PARAM_FILE_DIR, cell->store_name(), true))
+            cell->mark_stored_from_value();
     }
 }
 
