@@ -40,6 +40,7 @@ using namespace scpi_record_cmd;
 namespace {
 
 constexpr int kErrDataStale = -230;
+constexpr int kErrSettingsConflict = -221;
 
 constexpr int kMaxSource = 21;
 constexpr int kScreenPoints = 2000;
@@ -512,6 +513,17 @@ bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_l
     }
 }
 
+// A read that sent nothing: the line end, and why on the error queue when it was not the
+// client's own empty window (a source switched off, a record that did not come).
+void answer_nothing(scpi_context_t* ctx, bool own_window_empty) {
+    line_end(ctx);
+    const int src = clamp_source();
+    if (!source_on(src))
+        scpi_error_push(ctx, kErrSettingsConflict);
+    else if (record_missing(src, own_window_empty))
+        scpi_error_push(ctx, kErrDataStale);
+}
+
 // ---------------------------------------------------------------- handlers
 
 int check_count(scpi_context_t* ctx, int op) { return count_is(ctx, op) ? 0 : -1; }
@@ -642,11 +654,8 @@ int scpi_waveform_data(scpi_context_t* ctx, int op, scpi_value_t*) {
         return -1;
     std::unique_lock<std::mutex> st(g_mtx);
     const bool own_window_empty = g.stop > 0 && g.start >= g.stop;
-    if (!write_data_waiting(ctx, lk, st, own_window_empty)) {
-        line_end(ctx);
-        if (record_missing(clamp_source(), own_window_empty))
-            scpi_error_push(ctx, kErrDataStale);
-    }
+    if (!write_data_waiting(ctx, lk, st, own_window_empty))
+        answer_nothing(ctx, own_window_empty);
     return 2;
 }
 
@@ -879,11 +888,8 @@ void scpi_waveform_write_data_line(scpi_context_t* ctx, scpi_main_lock& main) {
     // A written block ends with its own line end; without data the reply is the line end alone,
     // and the client hears why when the record was not there.
     const bool own_window_empty = g.stop > 0 && g.start >= g.stop;
-    if (!write_data_waiting(ctx, main, lk, own_window_empty)) {
-        line_end(ctx);
-        if (record_missing(clamp_source(), own_window_empty))
-            scpi_error_push(ctx, kErrDataStale);
-    }
+    if (!write_data_waiting(ctx, main, lk, own_window_empty))
+        answer_nothing(ctx, own_window_empty);
 }
 
 int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size) {

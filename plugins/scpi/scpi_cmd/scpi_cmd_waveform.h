@@ -51,7 +51,8 @@ void scpi_waveform_format_for_source();
 int scpi_waveform_get_source();
 // The data block of the current settings and CR LF into the session's reply. A record the
 // running acquisition is still making is waited for a moment, with main (the caller's hold of
-// "mtxMainThread") given back meanwhile; when it does not come, -230 is queued.
+// "mtxMainThread") given back meanwhile; when it does not come, -230 is queued, and -221 when
+// the source is off.
 void scpi_waveform_write_data_line(scpi_context_t* ctx, scpi_main_lock& main);
 // One screen code of source src as the ASCii data writes it: volts "%.9e," or "----------,"
 // for a code of 4096 or more; the characters written.
