@@ -96,7 +96,8 @@ def line_is_strongest(inst, points, what):
         freq, amp = max(rows, key=lambda r: r[1])
         width = bin_hz(inst, points)
         seen.update(freq=freq, amp=amp, bin=width, rows=rows[:5])
-        return amp != 0 and abs(freq - LINE_HZ) <= max(width, 0.01 * LINE_HZ)
+        # A bin of a kilohertz or more cannot tell the line from DC: the rate is not the time base's.
+        return amp != 0 and width < LINE_HZ and abs(freq - LINE_HZ) <= width
     check(wait_for(at_line, CEILING, step=1), "%s, %s points: the strongest mark is the 1 kHz line: %r"
           % (what, "1M" if points > 100000 else "8K", seen))
 
@@ -265,9 +266,6 @@ def main():
             return 1
         fft_after_autoset(inst)
         every_depth(inst)
-        inst.close()
-        stop(proc)
-
         back_to_back(inst)
         inst.close()
         stop(proc)
