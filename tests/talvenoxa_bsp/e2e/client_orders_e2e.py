@@ -87,9 +87,9 @@ def bin_hz(inst, points):
 
 def line_is_strongest(inst, points, what):
     seen = {}
+    send(inst, ":FFT1:POINts %s" % ("1M" if points > 100000 else "8K"))
 
     def at_line():
-        inst.write(":FFT1:POINts %s" % ("1M" if points > 100000 else "8K"))
         rows = marks(inst)
         if not rows:
             return False
