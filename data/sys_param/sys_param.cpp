@@ -138,8 +138,13 @@ void sys_param_init() {
         if (::lstat(partial.c_str(), &st) == 0 && S_ISREG(st.st_mode) && osc::write_allowed(partial) &&
             ::unlink(partial.c_str()) == 0)
             std::printf("%s: unfinished write removed\r\n", partial.c_str());
-        if (path_exists(host))
-            cell->load_param_file(PARAM_FILE_DIR, cell->store_name(), true);
+        // What the file holds (or, without a file, the default the cell keeps) is what the
+        // next start reads: the cell counts as stored, so that a bulk reset (*RST, the Default
+        // key) writes only the cells it changes. Counted as never stored, every one of the
+        // cells was written and synced to its file on the first reset after a start: about
+        // 1,300 files, 5 to 20 seconds on a busy disk.
+        if (!path_exists(host) || cell->load_param_file(PARAM_FILE_DIR, cell->store_name(), true))
+            cell->mark_stored_from_value();
     }
 }
 

@@ -272,6 +272,9 @@ private:
     std::int64_t release_stamp_s_ = 0;
 
     float interp_row_[kPoints] = {};
+    // The strongest bin under each display point of the last render (-1: an interpolated
+    // window, whose points lie between bins); marks name its frequency.
+    std::int32_t peak_bin_[kPoints] = {};
     std::unique_ptr<float[]> interp_work_;
     float det_[4][kPoints] = {};
     float acc_[kPoints] = {};

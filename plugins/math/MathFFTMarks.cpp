@@ -74,11 +74,18 @@ void MathFFT::search_peaks() {
         // offset bin to bin 1 gave its first entry inside the offset bin, where no mark is
         // taken, and a line in bin 1 was listed nowhere.
         const int scan_from = std::max(1, static_cast<int>(info_.b + 0.5f));
+        // A window of whole bins shows no DC in point 0 (bins 0 and 1 carry bin 2's value): a
+        // trace falling from it has its peak there, where a line of a slow signal lies when the
+        // window is wide (a 1 kHz line at a rate of megasamples). Taking point 1 instead listed
+        // the line's skirt as the peak.
+        const bool from_zero = info_.b == 0;
         for (int i = scan_from; i <= 998; ++i) {
             if (!first) {
                 cand = {i, t[i]};
                 rising = true;
                 if (t[i - 1] >= t[i]) {
+                    if (from_zero && i == 1 && t[0] > t[1])
+                        cand = {0, t[0]};
                     entries[count++] = cand;
                     first = true;
                     rising = false;
@@ -107,9 +114,13 @@ void MathFFT::search_peaks() {
         }
     }
     const double base = info_.start_bin * info_.HoriScale;
+    // A point of a window of whole bins is named after its strongest bin (within a bin of the
+    // line, where a point spans many bins); an interpolated one after its place between bins.
     auto record_of = [&](const Candidate& c) {
-        return FftMarkRecord{static_cast<std::int16_t>(c.index), code_of(zf + c.value),
-                             static_cast<float>(c.index * info_.hz_per_point + base), c.value * sf};
+        const std::int32_t bin = c.index >= 0 && c.index < kPoints ? peak_bin_[c.index] : -1;
+        const double f = bin >= 0 ? bin * info_.HoriScale : c.index * info_.hz_per_point + base;
+        return FftMarkRecord{static_cast<std::int16_t>(c.index), code_of(zf + c.value), static_cast<float>(f),
+                             c.value * sf};
     };
     if (mark_type_ == 1) {
         for (FftMarkRecord& r : marks_) {
@@ -130,7 +141,7 @@ void MathFFT::search_peaks() {
     int m = 0;
     for (int p = 0; p < count && p < n && m < n && m < kMarkRecords; ++p) {
         const Candidate& c = entries[p];
-        if (c.index > 0 && c.index >= min_x)
+        if ((c.index > 0 || (c.index == 0 && info_.b == 0)) && c.index >= min_x)
             marks_[m++] = record_of(c);
     }
     if (mark_type_ != 2)

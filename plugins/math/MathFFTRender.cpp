@@ -205,15 +205,21 @@ void MathFFT::calculate_fft(int channel_id, float* out) {
         o = 0;
     }
     const int u = static_cast<int>(z + 0.5f);
+    const bool on_bins = info_.b == 0;
     for (int i = 0; i < kPoints; ++i) {
         const int s = o + static_cast<int>(static_cast<float>(i) * z);
         float mx = kHoldMax, mn = kHoldMin, sum = 0;
         const int e = std::min(s + u, limit);
+        // Bins 0 and 1 carry bin 2's value: a point over them and bin 2 names bin 2.
+        int peak = !on_bins || s >= e ? -1 : e > 2 ? std::max(s, 2) : s;
         for (int j = s; j < e; ++j) {
+            if (on_bins && mag[j] > mx && j >= 2)
+                peak = j;
             mx = std::max(mx, mag[j]);
             mn = std::min(mn, mag[j]);
             sum += mag[j];
         }
+        peak_bin_[i] = peak;
         const float sample = s < limit ? mag[s] : 0.0f;
         const float mean_volts = u >= 1 ? rs * sum / static_cast<float>(u) : 0.0f;
         if (unit_ == 1) {

@@ -231,8 +231,10 @@ float MathOpt::get_scale_factor(int ch) {
 }
 
 void MathOpt::fft_prepare(int ch) {
-    if (fft_ && ch == 12)
-        if (MathFFT* e = fft_->engine(12))
+    // Every FFT channel's engine: one switched off gives its buffers back only here, and FFT2
+    // to FFT4 kept theirs (tens of MB each) for good once they had been on.
+    if (fft_ && ch >= 12 && ch <= 15)
+        if (MathFFT* e = fft_->engine(ch))
             e->update_buffers();
 }
 

@@ -62,7 +62,11 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     s.fir = f.peek(SimAcquisition::kRegFirEn) != 0;
     s.border = s.fir ? kFirBorder : 0;
     const SimRecordLayout l = decode_record_layout(f);
-    s.depth = std::min(l.depth, SimAcquisition::kMaxRecordPoints);
+    // The board holds up to 500M points a channel; the model stores a deeper record than it can
+    // keep as every thin-th point, spaced as far apart in time.
+    s.thin = std::max<std::uint32_t>(1, (l.depth + SimAcquisition::kMaxRecordPoints - 1) / SimAcquisition::kMaxRecordPoints);
+    s.depth = l.depth / s.thin;
+    s.decimation *= s.thin;
     const auto per_word = static_cast<std::int64_t>(s.adc_rate / kClockWordRate);
     // The board's time line counts picoseconds in 64 bits: a record and its trigger
     // distance stay well inside that, whatever the 32- and 48-bit registers hold.
@@ -72,7 +76,8 @@ SimCaptureSettings read_capture_settings(const SimFpga& f, const SimAdcBridge& a
     if (static_cast<double>(s.decimation) > max_decimation)
         s.decimation = static_cast<std::uint64_t>(max_decimation);
     const auto far = static_cast<std::int64_t>(std::min(std::ldexp(1.0, 36), span / static_cast<double>(s.decimation)));
-    s.trigger_index = std::clamp<std::int64_t>(l.trigger_index(per_word), -far, far) + s.border / 2;
+    s.trigger_index = std::clamp<std::int64_t>(l.trigger_index(per_word) / static_cast<std::int64_t>(s.thin), -far, far) +
+                      s.border / 2;
     if (f.peek(kRegSingle) != 0)
         s.sweep = SimSweep::single;
     else if (f.peek(kRegNormal) != 0)
@@ -306,6 +311,7 @@ bool SimAcquisition::attempt(std::int64_t search_ps) {
         read_path_.set_interp_offset_unit(settings.adc_rate / 156250000.0 * 0.25);
         read_path_.set_digital_record(std::move(out.digital), settings.trigger_index);
         read_path_.set_record_timing(out.first_point_ps, settings.point_ps());
+        read_path_.set_record_thin(settings.thin);
         sink = sink_;
         for (std::size_t ch = 0; ch < 4; ++ch) {
             // One record, shared by the read path, the display engine and the levels.

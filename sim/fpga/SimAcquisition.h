@@ -75,6 +75,9 @@ struct SimCaptureSettings {
     std::uint32_t averages = 1;
     bool fir = false;
     std::uint32_t depth = 0;       // points between the margins
+    // Record points per stored point: a depth beyond kMaxRecordPoints is stored thinned (the
+    // same span of time in fewer points) and read back between its points.
+    std::uint32_t thin = 1;
     std::uint32_t border = 0;      // filter margin (both sides together)
     std::int64_t trigger_index = 0;
     SimSweep sweep = SimSweep::automatic;
@@ -119,8 +122,8 @@ public:
     // Code evaluations a capture's high-resolution or peak blocks may cost; beyond it each
     // block is judged from evenly spread samples instead of all of them.
     static constexpr std::int64_t kBlockBudget = 1 << 24;
-    // Longest record the engine stores; a depth beyond it keeps its layout, and the points
-    // past this many read as filler.
+    // Longest record the engine stores; a deeper one keeps its layout and span and is stored
+    // thinned to at most this many points.
     static constexpr std::uint32_t kMaxRecordPoints = 1u << 23;
 
     static constexpr std::uint16_t kRegSysRst = fpga_reg::sys_rst;

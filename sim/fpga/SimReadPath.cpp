@@ -85,6 +85,11 @@ void SimReadPath::set_record_timing(std::int64_t first_ps, double point_ps) {
     point_ps_ = point_ps;
 }
 
+void SimReadPath::set_record_thin(std::uint32_t thin) {
+    std::lock_guard<std::mutex> lk(mtx_);
+    thin_ = thin > 0 ? thin : 1;
+}
+
 void SimReadPath::record_timing(std::int64_t* first_ps, double* point_ps) const {
     std::lock_guard<std::mutex> lk(mtx_);
     *first_ps = first_ps_;
@@ -186,10 +191,12 @@ double SimReadPath::position(int ch, std::uint64_t k) const {
     // The interpolating read is the FPGA's interpolation filter: like the program's own
     // interpolators it starts its output 10 record points into the window, the lead-in that
     // the program's mapping puts before the first point it wants (half its 20-point margin).
+    // The window counts record points; a thinned record holds every thin-th of them.
+    const double thin = static_cast<double>(thin_);
     if (win_.interpolating)
-        return origin + static_cast<double>(win_.offset) * interp_unit_ + kInterpLeadIn +
-               (static_cast<double>(k) + win_.drop) * win_.step;
-    return origin + static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step);
+        return origin + (static_cast<double>(win_.offset) * interp_unit_ + kInterpLeadIn +
+                         (static_cast<double>(k) + win_.drop) * win_.step) / thin;
+    return origin + (static_cast<double>(win_.offset) + std::trunc(static_cast<double>(k) * win_.step)) / thin;
 }
 
 void SimReadPath::window_words(int r, std::uint64_t k0, std::size_t n, std::uint16_t* out) {

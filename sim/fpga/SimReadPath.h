@@ -67,6 +67,8 @@ public:
     // Where the records lie on the board's time line: record index 0 at first_ps, point_ps
     // apart (the decoder places scripted fields with it).
     void set_record_timing(std::int64_t first_ps, double point_ps);
+    // Record points per stored point of the records set (1: every point stored).
+    void set_record_thin(std::uint32_t thin);
     void record_timing(std::int64_t* first_ps, double* point_ps) const;
     // Empties the decoder queue and clears its done flag (a new decode pass begins).
     void clear_decoder();
@@ -112,6 +114,7 @@ private:
     std::int64_t origins_[kRecords] = {0, 0, 0, 0, 0};
     std::int64_t first_ps_ = 0;
     double point_ps_ = 0;
+    std::uint32_t thin_ = 1;
     std::deque<std::uint8_t> decoder_;
     bool decoder_done_ = false;
     SimReadWindow win_;

@@ -213,8 +213,11 @@ size_t lex_block(scpi_lexer_t* l, scpi_token_t* t) {
     const size_t ndig = static_cast<size_t>(s.at(1) - '0');
     uint64_t announced = 0;
     for (size_t k = 0; k < ndig; ++k) {
-        if (!s.has(2 + k))
+        if (!s.has(2 + k)) {
+            // Its length is still arriving: at least the rest of it and one data byte.
+            l->block_end = l->pos + 2 + ndig + 1;
             return accept(l, t, SCPI_TOK_BLOCK_INCOMPLETE, s.n, 0, s.n);
+        }
         const char c = s.p[2 + k];
         if (!is_digit(c))
             return 0;

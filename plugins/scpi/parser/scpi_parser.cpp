@@ -260,8 +260,10 @@ bool scpi_input(scpi_context_t* ctx, const char* data, size_t len) {
 
     bool result = true;
     size_t off = 0;
+    size_t last_unit_off = 0;
     while (off < ctx->in_pos) {
         const size_t unit_off = off;
+        last_unit_off = unit_off;
         const size_t span = scpi_detect_unit(ctx, ctx->in_buf + off, ctx->in_pos - off);
         if (span == 0)
             break;
@@ -286,6 +288,18 @@ bool scpi_input(scpi_context_t* ctx, const char* data, size_t len) {
         }
         if (ctx->unit_termination == 0 && ctx->unit_header.kind == SCPI_TOK_UNKNOWN)
             break;
+    }
+    if (!ctx->input_more && ctx->in_pos > 0 && ctx->unit_termination == 0 && ctx->unit_block_end != 0) {
+        // The message has ended with a definite-length block short of the bytes its header
+        // announced: they can no longer come. Held on, the block would swallow every later
+        // message of the link as its data. The units before it run; the one with the short
+        // block fails and nothing of it is kept.
+        if (last_unit_off > 0)
+            result = scpi_parse(ctx, ctx->in_buf, last_unit_off) && result;
+        ctx->in_pos = 0;
+        ctx->in_buf[0] = '\0';
+        scpi_error_push(ctx, -161);
+        return false;
     }
     return result;
 }

@@ -98,7 +98,7 @@ int scpi_ai_data_list(scpi_context_t* ctx, int, scpi_value_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    scpi_waveform_write_data_line(ctx);
+    scpi_waveform_write_data_line(ctx, lk);
     return 2;
 }
 

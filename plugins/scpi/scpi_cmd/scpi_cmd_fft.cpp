@@ -197,10 +197,21 @@ int scpi_fft_display(scpi_context_t* ctx, int op, scpi_value_t* value) {
         [y](int ch, scpi_value_t* r) { scpi_value_set_int(r, y->get_model(ch)->get_active() ? 1 : 0, 0); },
         [y](scpi_context_t*, int ch, int v) {
             v %= 2;
+            const int was_on = fc()->get_fft_onoff(ch);
             y->set_channel_active(ch, v == 1);
             fc()->set_fft_onoff(ch, v);
             if (MathFFT* e = fc()->engine(ch))
                 e->update_buffers();
+            if (v == 1) {
+                // As the panel's switch does: the points take their depth and divisor for the
+                // records from now on. Without it the FFT read the record the time base (or an
+                // autoset) had left with the divisor of an earlier points setting, and its rate
+                // and lines depended on what had been done before.
+                fc()->set_fft_points(ch, fc()->get_fft_points(ch), true);
+                AcquireControl* a = get_acquire_controller();
+                if (a && a->get_acq_status() != ACQ_STATUS_STOP && was_on == 0)
+                    fc()->set_fft_unit(ch, fc()->get_fft_unit(ch), true);
+            }
             return 1;
         });
 }

@@ -33,12 +33,14 @@
 #include "plugins/scpi/parser/scpi_value.h"
 #include "plugins/storage/wave_file.h"
 #include "core/vertical/y_scale_table.h"
+#include "platform/mono_clock.h"
 
 using namespace scpi_record_cmd;
 
 namespace {
 
 constexpr int kErrDataStale = -230;
+constexpr int kErrSettingsConflict = -221;
 
 constexpr int kMaxSource = 21;
 constexpr int kScreenPoints = 2000;
@@ -49,6 +51,10 @@ constexpr std::size_t kFileImageLimit = 4u << 20;
 constexpr int kFileAll = 25;
 constexpr int kFileDigital = 16;
 constexpr int kRawSwitchWaitMs = 500;
+// A data query waits this long for a record the running acquisition is still making: a
+// client's time-out is seconds, a sweep's first trace comes within one.
+constexpr std::int64_t kRecordWaitMs = 1500;
+constexpr int kRecordPollMs = 5;
 
 enum { kModeNormal = 0, kModeRaw = 1 };
 enum { kWord = 0, kDword = 1, kAscii = 2 };
@@ -505,6 +511,42 @@ bool record_missing(int src, bool own_window_empty) {
     return !(src <= 3 && g.mode == kModeRaw && g.format == kDword);
 }
 
+// The data block of the current settings; a record that a running acquisition is still
+// making (the first trace after the start or a restart, a screen the sweep has not filled) is
+// waited for, up to kRecordWaitMs, with both locks given back meanwhile so that the
+// acquisition can make it. False when nothing was written.
+bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_lock<std::mutex>& settings,
+                        bool own_window_empty) {
+    const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
+    for (;;) {
+        if (write_data(ctx))
+            return true;
+        AcquireControl* ctl = get_acquire_controller();
+        AcquireSystem* sys = get_acquire_system();
+        if (!record_missing(clamp_source(), own_window_empty) || !ctl || !sys || ctl->get_acq_status() == 0 ||
+            osc::mono_ms() >= until)
+            return false;
+        const std::uint64_t seen = sys->read_generation();
+        settings.unlock();
+        main.unlock();
+        while (sys->read_generation() == seen && osc::mono_ms() < until)
+            osc::sleep_ms(kRecordPollMs);
+        main.lock();
+        settings.lock();
+    }
+}
+
+// A read that sent nothing: the line end, and why on the error queue when it was not the
+// client's own empty window (a source switched off, a record that did not come).
+void answer_nothing(scpi_context_t* ctx, bool own_window_empty) {
+    line_end(ctx);
+    const int src = clamp_source();
+    if (!source_on(src))
+        scpi_error_push(ctx, kErrSettingsConflict);
+    else if (record_missing(src, own_window_empty))
+        scpi_error_push(ctx, kErrDataStale);
+}
+
 // ---------------------------------------------------------------- handlers
 
 int check_count(scpi_context_t* ctx, int op) { return count_is(ctx, op) ? 0 : -1; }
@@ -633,13 +675,10 @@ int scpi_waveform_data(scpi_context_t* ctx, int op, scpi_value_t*) {
     scpi_main_lock lk(__func__);
     if (!lk.owns_lock())
         return -1;
-    std::lock_guard<std::mutex> st(g_mtx);
+    std::unique_lock<std::mutex> st(g_mtx);
     const bool own_window_empty = g.stop > 0 && g.start >= g.stop;
-    if (!write_data(ctx)) {
-        line_end(ctx);
-        if (record_missing(clamp_source(), own_window_empty))
-            scpi_error_push(ctx, kErrDataStale);
-    }
+    if (!write_data_waiting(ctx, lk, st, own_window_empty))
+        answer_nothing(ctx, own_window_empty);
     return 2;
 }
 
@@ -867,11 +906,13 @@ int scpi_waveform_get_source() {
     return clamp_source();
 }
 
-void scpi_waveform_write_data_line(scpi_context_t* ctx) {
-    std::lock_guard<std::mutex> lk(g_mtx);
-    // A written block ends with its own line end; without data the reply is the line end alone.
-    if (!write_data(ctx))
-        line_end(ctx);
+void scpi_waveform_write_data_line(scpi_context_t* ctx, scpi_main_lock& main) {
+    std::unique_lock<std::mutex> lk(g_mtx);
+    // A written block ends with its own line end; without data the reply is the line end alone,
+    // and the client hears why when the record was not there.
+    const bool own_window_empty = g.stop > 0 && g.start >= g.stop;
+    if (!write_data_waiting(ctx, main, lk, own_window_empty))
+        answer_nothing(ctx, own_window_empty);
 }
 
 int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size) {

@@ -12,6 +12,8 @@
 
 #include "plugins/scpi/parser/scpi_types.h"
 
+class scpi_main_lock;
+
 // Registers the group (once; later calls do nothing) and sets the read settings to their
 // start-up values.
 void scpi_cmd_waveform_register();
@@ -47,8 +49,11 @@ void scpi_waveform_reset_state();
 void scpi_waveform_reset_for_ai();
 void scpi_waveform_format_for_source();
 int scpi_waveform_get_source();
-// The data block of the current settings and CR LF into the session's reply.
-void scpi_waveform_write_data_line(scpi_context_t* ctx);
+// The data block of the current settings and CR LF into the session's reply. A record the
+// running acquisition is still making is waited for a moment, with main (the caller's hold of
+// "mtxMainThread") given back meanwhile; when it does not come, -230 is queued, and -221 when
+// the source is off.
+void scpi_waveform_write_data_line(scpi_context_t* ctx, scpi_main_lock& main);
 // One screen code of source src as the ASCii data writes it: volts "%.9e," or "----------,"
 // for a code of 4096 or more; the characters written.
 int scpi_waveform_volts_text(int src, float code, char* out, std::size_t size);

@@ -98,11 +98,30 @@ TEST_F(CellTest, FailedWriteIsRetriedAtTheNextChange) {
     // A directory in the file's place makes every write fail.
     std::filesystem::create_directories(root.host(std::string(PARAM_FILE_DIR) + "blocked"));
     c->set(3, false);
-    EXPECT_FALSE(c->stored());
     std::filesystem::remove(root.host(std::string(PARAM_FILE_DIR) + "blocked"));
     c->set(4, false);
     c->set(3, false);
     EXPECT_EQ(cell_file("blocked"), "blocked:3;\n");
+}
+
+// What a start read (or, without a file, the default a missing file stands for) counts as
+// stored: a bulk reset writes only the cells it changes, not every file cell of the instrument.
+TEST_F(CellTest, ACellAtWhatItsFileHoldsIsNotWrittenAgain) {
+    int a = 0, b = 0;
+    auto* with_file = keep(newDataCellIO<int>(CELL_STORE_FILE, "kept", &a, 0, -10, 10, nullptr));
+    auto* without = keep(newDataCellIO<int>(CELL_STORE_FILE, "never", &b, 0, -10, 10, nullptr));
+    root.write(std::string(PARAM_FILE_DIR) + "kept", "kept:5;\n");
+    sys_param_init();
+    ASSERT_EQ(a, 5);
+    std::filesystem::remove(root.host(std::string(PARAM_FILE_DIR) + "kept"));
+    with_file->set(5, false);
+    without->set(0, false);
+    EXPECT_FALSE(has_cell_file("kept")) << "the value its file held is not written again";
+    EXPECT_FALSE(has_cell_file("never")) << "the default a missing file stands for is not written";
+    with_file->set(6, false);
+    without->set(2, false);
+    EXPECT_EQ(cell_file("kept"), "kept:6;\n");
+    EXPECT_EQ(cell_file("never"), "never:2;\n");
 }
 
 TEST_F(CellTest, FloatingSpecialValues) {

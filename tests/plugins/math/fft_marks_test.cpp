@@ -36,14 +36,49 @@ protected:
     osc::test::TempRoot root;
 };
 
+// A window of whole bins shows no DC in point 0 (the transform gives bins 0 and 1 bin 2's
+// value): a trace falling from it has its one peak there.
 TEST_F(MarksTest, FallingTraceHasOnlyItsFirstPoint) {
     std::vector<float> m(4097);
     for (int k = 0; k < 4097; ++k)
         m[std::size_t(k)] = float(4096 - k);
     render_magnitudes(m);
     EXPECT_EQ(engine->get_peaks_found(), 0);
-    EXPECT_EQ(engine->get_mark_record(0)->x, 1);
-    EXPECT_FLOAT_EQ(engine->get_mark_record(0)->amplitude, 4095.0f * 0.002f);
+    EXPECT_EQ(engine->get_mark_record(0)->x, 0);
+    EXPECT_FLOAT_EQ(engine->get_mark_record(0)->amplitude, 4096.0f * 0.002f);
+    EXPECT_FLOAT_EQ(engine->get_mark_record(0)->frequency, 0.0f);
+}
+
+// Where a point spans many bins (a slow signal at a fast rate), a mark is named after the
+// strongest bin under its point, within a bin of the line: a 1 kHz line in point 0 of a
+// window to Nyquist is the strongest mark at its own frequency, not its skirt in point 1.
+TEST_F(MarksTest, ALineUnderAWidePointIsNamedAfterItsBin) {
+    engine->set_sample_rate(8192 * 64.0);  // 64 Hz bins, Nyquist 262144 Hz: about 4 bins a point
+    engine->set_freq_mode(1);
+    engine->set_start(0);
+    engine->set_end(1e12);
+    struct Row {
+        const char* name;
+        int bin;
+        float frequency;
+    } rows[] = {
+        {"a line in point 0 (bins 0 and 1 carry bin 2's value)", 2, 128.0f},
+        {"a line in point 0 past the copied bins", 3, 192.0f},
+        {"a line further up", 2000, 128000.0f},
+    };
+    for (const Row& r : rows) {
+        std::vector<float> m(4097, 1.0f);
+        m[std::size_t(r.bin)] = 500;
+        m[std::size_t(r.bin) + 1] = 200;  // the line's skirt in the next bin
+        if (r.bin == 2)
+            m[0] = m[1] = 500;
+        m[3000] = 50;  // a weaker line
+        render_magnitudes(m);
+        ASSERT_NE(engine->get_mark_record(0), nullptr) << r.name;
+        EXPECT_FLOAT_EQ(engine->get_mark_record(0)->frequency, r.frequency) << r.name;
+        EXPECT_FLOAT_EQ(engine->get_mark_record(0)->amplitude, 500 * 0.002f) << r.name;
+        EXPECT_FLOAT_EQ(engine->get_mark_record(1)->frequency, 3000 * 64.0f) << r.name;
+    }
 }
 
 TEST_F(MarksTest, ThePeakSortsFirst) {

@@ -48,7 +48,7 @@ TEST_F(ParserTest, MessageWaitsForItsLineEnd) {
 }
 
 TEST_F(ParserTest, LineFeedsInsideABlockDoNotEndTheMessage) {
-    send("TEST:NUMB #15a\nb");
+    send_piece("TEST:NUMB #15a\nb");
     EXPECT_TRUE(rec().calls.empty());
     send("\nc\n");
     ASSERT_EQ(rec().calls.size(), 1u);
@@ -57,8 +57,8 @@ TEST_F(ParserTest, LineFeedsInsideABlockDoNotEndTheMessage) {
     EXPECT_EQ(v.length, 5u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.raw), 5), "a\nb\nc");
 
-    send("TEST:NUMB #210abc\n");
-    send("def");
+    send_piece("TEST:NUMB #210abc\n");
+    send_piece("def");
     EXPECT_EQ(rec().calls.size(), 1u) << "a longer announced length keeps the message waiting";
     send("ghi\n");
     ASSERT_EQ(rec().calls.size(), 2u);
@@ -92,17 +92,43 @@ TEST_F(ParserTest, BlockAnnouncingMoreThanTheInputTakesIsRefusedAtOnce) {
         EXPECT_EQ(send("*IDN?\n"), "0\r\n") << r.name << ": the next message runs";
     }
     // A block that could still fit waits for its data.
-    send("TEST:NUMB #6524268abc");
+    send_piece("TEST:NUMB #6524268abc");
     EXPECT_TRUE(error_codes().empty());
     EXPECT_GT(ctx()->in_pos, 0u);
     ctx()->in_pos = 0;
     rec().calls.clear();
-    send("TEST:NUMB #6500000");
-    send(std::string(500000, 'x'));
+    send_piece("TEST:NUMB #6500000");
+    send_piece(std::string(500000, 'x'));
     send("\n");
     EXPECT_TRUE(error_codes().empty());
     ASSERT_EQ(rec().calls.size(), 1u);
     EXPECT_EQ(rec().calls[0].values[0].length, 500000u);
+}
+
+// A message that ends (END) with a definite-length block short of its announced bytes fails
+// there: the units before it run, the link answers the next message instead of taking it as
+// block data.
+TEST_F(ParserTest, BlockShortOfItsLengthAtTheMessageEndFails) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> pieces;  // all but the last without END
+        std::size_t calls;
+    } rows[] = {
+        {"one message", {"TEST:NUMB #9000001000abc\n"}, 0},
+        {"in pieces", {"TEST:NUMB #9000001000", "abc\n"}, 0},
+        {"length digits cut (no line end)", {"TEST:NUMB #90000"}, 0},
+        {"after a unit that runs", {"TEST:NUMB 1;TEST:NUMB #15ab\n"}, 1},
+    };
+    for (const Row& r : rows) {
+        rec().calls.clear();
+        for (std::size_t i = 0; i + 1 < r.pieces.size(); ++i)
+            send_piece(r.pieces[i]);
+        send(r.pieces.back());
+        EXPECT_EQ(rec().calls.size(), r.calls) << r.name;
+        EXPECT_EQ(error_codes(), std::vector<int>{-161}) << r.name;
+        EXPECT_EQ(ctx()->in_pos, 0u) << r.name;
+        EXPECT_EQ(send("*IDN?\n"), "0\r\n") << r.name << ": the next query is answered";
+    }
 }
 
 TEST_F(ParserTest, UndefinedHeaderCarriesUnitTextAndNextUnitRuns) {

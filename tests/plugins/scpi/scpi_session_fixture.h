@@ -30,6 +30,14 @@ protected:
         return std::string(ctx()->send_buf + offset, ctx()->send_len);
     }
 
+    // The reply to a piece of a message that the transport says more of follows (no END).
+    std::string send_piece(const std::string& msg) {
+        ctx()->input_more = 1;
+        const std::string reply = send(msg);
+        ctx()->input_more = 0;
+        return reply;
+    }
+
     // Takes every queued error, oldest first.
     std::vector<std::pair<int, std::string>> take_errors() {
         std::vector<std::pair<int, std::string>> out;

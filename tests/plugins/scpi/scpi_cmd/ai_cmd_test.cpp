@@ -154,6 +154,7 @@ TEST_F(AiCmd, WaveformPointsGoThroughTheReadEngine) {
 
     m->set_active(false, false);
     EXPECT_EQ(send(":AI:DATA:LIST?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-221}) << "the client hears that the source is off";
     m->set_active(true, false);
     const std::string reply = send(":AI:DATA:LIST?\n");
     const std::string payload = block_payload(reply);

@@ -196,8 +196,10 @@ TEST_F(WaveformCmd, AsciiValuesAreVoltsWithoutATrailingComma) {
 }
 
 TEST_F(WaveformCmd, ChannelOffOrEmptyRawWindowAnswersTheLineEndOnly) {
+    errors();
     get_y_controller()->get_model(0)->set_active(false, false);
     EXPECT_EQ(send(":WAV:DATA?\n"), "\r\n");
+    EXPECT_EQ(errors(), std::vector<int>{-221}) << "the client hears that the source is off";
     get_y_controller()->get_model(0)->set_active(true, false);
 
     send(":WAV:MODE RAW\n");

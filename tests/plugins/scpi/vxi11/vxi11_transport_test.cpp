@@ -852,7 +852,7 @@ TEST_F(Vxi11ServerTest, OverlongBlockIsRefusedAndDeviceClearEndsAPartialOne) {
     EXPECT_EQ(c.query(lid, ":SYST:ERR?").substr(0, 5), "-223,");
 
     // A block still arriving behind a reply not yet read: device clear drops both.
-    ASSERT_EQ(c.write(lid, ":TEST:ECHO? x\n:TEST:ECHO? #15ab").error, 0);
+    ASSERT_EQ(c.write(lid, ":TEST:ECHO? x\n:TEST:ECHO? #15ab", false).error, 0);  // more of it to come
     EXPECT_EQ(c.generic(device_clear, lid), 0);
     EXPECT_EQ(c.read(lid).data, "") << "the unread reply is gone";
     EXPECT_EQ(c.query(lid, "*IDN?"), kIdn);
