@@ -58,7 +58,7 @@ def main():
         check(code == 0 and changed is not None and default is not None and abs(changed - default) > 0.05,
               "the level changes remotely (%s -> %s)" % (default, changed))
         code, _ = lxi("*RST")
-        check(code == 0, "*RST answered")
+        check(code == 0, "*RST answered (lxi status %s)" % code)
         after = level()
         check(after is not None and default is not None and abs(after - default) < 1e-6,
               "*RST puts the level back at its default (%s)" % after)
