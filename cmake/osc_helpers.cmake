@@ -122,9 +122,11 @@ function(osc_add_gtest name)
 endfunction()
 
 # osc_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# A benchmark program: outside the default build, built with the `benches` target.
 function(osc_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(benches ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
