@@ -86,8 +86,10 @@ def main():
     try:
         proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
-        # The first pictures drawn; every channel is off, so the screen holds still.
-        check(screen.settle(), "the panel window is drawn")
+        # The first pictures drawn; every channel is off, so the screen holds still once the
+        # start-up drawing (in steps up to a few seconds apart on a busy machine) and the level
+        # line's two seconds are over.
+        check(screen.settle(quiet=3.0), "the panel window is drawn")
         before = image(screen, Image)
 
         screen.press("t")
