@@ -8,7 +8,7 @@ GENERATOR_FILE := $(BUILD_DIR)/build.ninja
 # (as CI makes) reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps build test run run-updater bench clean root portmapper sanitize-test
+.PHONY: all deps build test run run-updater bench bench-build clean root portmapper sanitize-test
 
 all: build
 
@@ -53,7 +53,11 @@ run: build root portmapper
 run-updater: build root
 	OSC_ROOT="$(OSC_ROOT)" bash scripts/run-boot-updater.sh "$(BUILD_DIR)"
 
-bench: build
+# The benchmark programs are not part of `build` (no test runs them).
+bench-build: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benches
+
+bench: bench-build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b" || true; done
 	@/usr/bin/python3 bench/idle_cost.py $(BUILD_DIR)
 

@@ -58,6 +58,36 @@ function(osc_add_module folder)
   endif()
 endfunction()
 
+# The one setting behind every ceiling of the tests' waits (tests/support/patience.h for the C++
+# suites, osc_program.ceiling for the end-to-end scripts) and behind ctest's time-outs: a whole
+# factor on each. The waits name the ceilings their events need on a machine loaded five times
+# over; raise the factor for a slower or busier machine (-DOSC_TEST_PATIENCE=3). Every test of a
+# folder that adds one through the helpers below gets it (the raw add_test ones of that folder
+# too): its TIMEOUT multiplied, and OSC_TEST_PATIENCE in its environment.
+set(OSC_TEST_PATIENCE 1 CACHE STRING "Factor on every ceiling of the tests' waits and on ctest's time-outs")
+if(NOT OSC_TEST_PATIENCE MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "OSC_TEST_PATIENCE must be a whole number of at least 1, not '${OSC_TEST_PATIENCE}'")
+endif()
+# Scales the tests of the folder being read once it has been read to its end.
+function(osc_test_patience_here)
+  get_property(_deferred DIRECTORY PROPERTY OSC_TEST_PATIENCE_DEFERRED)
+  if(NOT _deferred)
+    set_property(DIRECTORY PROPERTY OSC_TEST_PATIENCE_DEFERRED ON)
+    cmake_language(DEFER CALL osc_apply_test_patience)
+  endif()
+endfunction()
+function(osc_apply_test_patience)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} TIMEOUT _timeout)
+    if(_timeout)
+      math(EXPR _timeout "${_timeout} * ${OSC_TEST_PATIENCE}")
+      set_tests_properties(${_test} PROPERTIES TIMEOUT ${_timeout})
+    endif()
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "OSC_TEST_PATIENCE=set:${OSC_TEST_PATIENCE}")
+  endforeach()
+endfunction()
+
 # osc_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program per suite; ctest runs each program as one test. Its main
 # (tests/support/test_main.cpp) switches the lock-order check on.
@@ -70,6 +100,7 @@ endfunction()
 set(OSC_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own sources in a Release build")
 function(osc_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  osc_test_patience_here()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} osc_test_main GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -91,9 +122,11 @@ function(osc_add_gtest name)
 endfunction()
 
 # osc_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# A benchmark program: outside the default build, built with the `benches` target.
 function(osc_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(benches ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
@@ -116,10 +149,11 @@ endif()
 # tests run side by side. It starts the program through tests/support/osc_program.py, whose
 # lay_out_root copies the template root that the osc_e2e_template_root fixture prepares once
 # per run. Exit status 77 counts as skipped (a tool the script needs is missing). The time-out
-# is a ceiling of at least 480 s, as a loaded machine needs; the script's output is unbuffered,
+# is a ceiling of at least 480 s, as a loaded machine needs (times OSC_TEST_PATIENCE); the script's output is unbuffered,
 # so a test that runs out of time shows how far it came.
 function(osc_add_e2e name)
   cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  osc_test_patience_here()
   if(NOT ARG_TIMEOUT OR ARG_TIMEOUT LESS 480)
     set(ARG_TIMEOUT 480)
   endif()
@@ -139,6 +173,7 @@ endfunction()
 # run in a network of its own like osc_add_e2e's tests.
 function(osc_add_e2e_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  osc_test_patience_here()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} osc_test_main GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -7,6 +7,7 @@
 #include "plugins/awg/awg_command_queue.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "plugins/awg/kel_awg_config.h"
+#include "patience.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Rig {
 Rig& rig();
 
 // Waits until the sender has handed every queued word to the simulated generator.
-inline void drain() { ASSERT_TRUE(awg_command_queue::wait_sent(std::chrono::seconds(10))); }
+inline void drain() { ASSERT_TRUE(awg_command_queue::wait_sent(osc::test::ceiling(std::chrono::seconds(10)))); }
 
 // The words the generator received since the last clear, after a drain.
 inline std::vector<Word> words() {

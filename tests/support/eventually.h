@@ -1,6 +1,8 @@
 #pragma once
 // Waits (real time, polling every millisecond) for a condition that another thread makes
-// true; false when it is still false after `limit`.
+// true; false when it is still false after the ceiling of `limit` (patience.h).
+#include "patience.h"
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -8,7 +10,7 @@
 namespace osc::test {
 
 inline bool eventually(const std::function<bool()>& ok, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + ceiling(limit);
     while (!ok()) {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -8,6 +8,8 @@ import subprocess
 import time
 import zlib
 
+from osc_program import ceiling
+
 
 class _XImage(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
@@ -78,7 +80,7 @@ class PanelScreen:
         picture that does hold still (no running trace in box). False when it did not within
         seconds."""
         box = box or (0, 0, self.W, self.H)
-        end = time.monotonic() + seconds
+        end = time.monotonic() + ceiling(seconds)
         last, since = None, None
         while time.monotonic() < end:
             raw, bpl = self.pixels()
@@ -112,7 +114,7 @@ class PanelScreen:
         raw, bpl = self.pixels()
         before = self._still_part(raw, bpl, box) if bpl else b""
         action()
-        end = time.monotonic() + seconds
+        end = time.monotonic() + ceiling(seconds)
         while True:
             raw, bpl = self.pixels()
             if bpl and self._still_part(raw, bpl, box) != before:
@@ -159,7 +161,7 @@ class PanelScreen:
         for _ in range(tries):
             mark = os.path.getsize(out_path) if os.path.exists(out_path) else 0
             self.tap(*xy)
-            end = time.monotonic() + seconds
+            end = time.monotonic() + ceiling(seconds)
             while time.monotonic() < end:
                 if logged_after(mark):
                     return True
@@ -170,9 +172,61 @@ class PanelScreen:
         """A left-button click at (x, y), which the window turns into a touch tap."""
         self._clicks(x, y, 1, hold, 0)
 
-    def double_tap(self, x, y, hold=0.06, gap=0.12):
-        """Two quick taps at one place, which the touch panel reports as a double tap."""
-        self._clicks(x, y, 2, hold, gap)
+    # The program's output file while it runs on this screen with its start-up log ("uart"):
+    # osc_program.launch names it. double_tap reads in it how the taps arrived.
+    program_output = None
+    # How the program logs what its touch layer took: each press, and a double tap recognised.
+    PRESS_LOGGED = b"11 Record_Coordinates time gap"
+    DOUBLE_TAP_LOGGED = b"gesture = 2"
+
+    def double_tap(self, x, y, hold=0.06, gap=0.12, effect=None, seconds=30):
+        """Two quick taps at one place, which the touch panel reports as a double tap.
+        With effect (a condition the double tap brings about: a keypad showing, a value set) the
+        double tap is confirmed by it: on a loaded machine the program may take the two taps as
+        two single taps (the second too long after the first, as it reads them), and a double
+        tap split so is made once more. Where the program logs its start-up (program_output), a
+        split shows there (both presses taken, no double tap recognised) and the repeat comes at
+        once; otherwise a double tap whose effect has not come within the ceiling of `seconds`
+        counts as split. Whether the effect came (True without effect)."""
+        if effect is None:
+            self._clicks(x, y, 2, hold, gap)
+            return True
+        for _ in range(2):
+            mark = self._output_size()
+            self._clicks(x, y, 2, hold, gap)
+            end = time.monotonic() + ceiling(seconds)
+            split_seen = None
+            while time.monotonic() < end:
+                if effect():
+                    return True
+                if self._split_since(mark):
+                    # The recognised double tap's line follows its second press at once: a split
+                    # is one that still shows a moment later.
+                    split_seen = split_seen or time.monotonic()
+                    if time.monotonic() - split_seen >= 1.0:
+                        break
+                else:
+                    split_seen = None
+                time.sleep(0.1)
+        return effect()
+
+    def _output_size(self):
+        try:
+            return os.path.getsize(self.program_output) if self.program_output else 0
+        except OSError:
+            return 0
+
+    def _split_since(self, mark):
+        """Whether the program took two presses since mark in its output without a double tap."""
+        if not self.program_output:
+            return False
+        try:
+            with open(self.program_output, "rb") as f:
+                f.seek(mark)
+                text = f.read()
+        except OSError:
+            return False
+        return text.count(self.PRESS_LOGGED) >= 2 and self.DOUBLE_TAP_LOGGED not in text
 
     def _clicks(self, x, y, count, hold, gap):
         x11, t = self.x11, self.xtst

@@ -1,12 +1,36 @@
 """Small helpers of the suites and scripts that run the real program: waiting for a condition,
 reading a file the program writes, and ending the program as a user does (SIGTERM)."""
+import math
+import os
 import signal
 import subprocess
 import time
 
+# The one setting behind every ceiling of the tests' waits: OSC_TEST_PATIENCE, a whole factor
+# (1 by default; ctest passes the build's -DOSC_TEST_PATIENCE=N, which scales ctest's time-outs
+# alike). Each wait names the ceiling its event needs on a machine loaded five times over (16
+# busy processes beside ctest -j8 on 8 cores); ceiling() multiplies it by the setting. A wait
+# ends as soon as its event comes, so a larger factor only lets a slower machine pass (and a
+# failing check take longer to say so).
+try:
+    PATIENCE = max(1, int(os.environ.get("OSC_TEST_PATIENCE", "1")))
+except ValueError:
+    PATIENCE = 1
+
+
+def ceiling(seconds):
+    """The ceiling of a wait that needs `seconds` on a machine loaded five times over."""
+    return seconds * PATIENCE
+
+
+# One reply of the program over remote control: a query, or a command that holds the link while
+# it works (*RST: 5 to 13 s on a quiet machine).
+REPLY = 90
+
 
 def wait_for(pred, seconds, step=0.1):
-    end = time.monotonic() + seconds
+    """Whether pred() comes true within the ceiling of `seconds` (polled every step)."""
+    end = time.monotonic() + ceiling(seconds)
     while time.monotonic() < end:
         if pred():
             return True
@@ -27,7 +51,7 @@ def stop(proc, seconds=15):
     if proc.poll() is None:
         proc.send_signal(signal.SIGTERM)
         try:
-            proc.wait(seconds)
+            proc.wait(ceiling(seconds))
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
@@ -38,7 +62,7 @@ def wait_exit(proc, seconds):
     """The exit status of a start that is expected to end by itself; stopped (and its status
     returned) when it is still running after the ceiling."""
     try:
-        return proc.wait(seconds)
+        return proc.wait(ceiling(seconds))
     except subprocess.TimeoutExpired:
         return stop(proc)
 
@@ -78,13 +102,25 @@ def vxi11_turn(src):
     return (turn, None) if turn is not None else (None, "no portmapper")
 
 
-def lxi(command, timeout=20, answer_timeout=None):
+def lxi_run(command, timeout=None, answer_timeout=None):
+    """The finished run (subprocess.CompletedProcess, output as bytes) of lxi-tools sending one
+    SCPI line to the local program. answer_timeout (seconds) is lxi's own wait for the reply,
+    REPLY unless a slow command needs more; timeout the whole run's (twice the reply's unless
+    given). Both are ceilings (see ceiling()); a run that outlasts its ceiling is ended and
+    reported with status 124 and no output."""
+    answer = ceiling(answer_timeout if answer_timeout is not None else REPLY)
+    whole = max(ceiling(timeout) if timeout is not None else 2 * answer, answer + 5)
+    cmd = ["lxi", "scpi", "--address", "127.0.0.1", "--timeout", str(int(math.ceil(answer))), command]
+    try:
+        return subprocess.run(cmd, capture_output=True, timeout=whole)
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(cmd, 124, b"", b"")
+
+
+def lxi(command, timeout=None, answer_timeout=None):
     """(exit status, answer text) of one SCPI line sent with lxi-tools to the local program;
-    answer_timeout (seconds) is lxi's own wait for the reply, for a slow command."""
-    cmd = ["lxi", "scpi", "--address", "127.0.0.1"]
-    if answer_timeout is not None:
-        cmd += ["--timeout", str(answer_timeout)]
-    r = subprocess.run(cmd + [command], capture_output=True, timeout=timeout)
+    the ceilings as for lxi_run."""
+    r = lxi_run(command, timeout, answer_timeout)
     return r.returncode, r.stdout.decode("latin-1").strip()
 
 
@@ -98,6 +134,9 @@ def launch(build, root, args=("uart",), screen=None, out="stdout.txt", err="stde
     if screen is not None:
         env["DISPLAY"] = screen if isinstance(screen, str) else screen.name
         env.pop("SDL_VIDEODRIVER", None)
+        if not isinstance(screen, str):
+            # Where the screen's double taps can see how the program took them.
+            screen.program_output = os.path.join(root, out) if "uart" in args else None
     else:
         env["SDL_VIDEODRIVER"] = "dummy"
         env.pop("DISPLAY", None)
@@ -220,10 +259,11 @@ def restart_instrument(build, root, args=(), screen=None, out="stdout.txt", err=
     return launch(build, root, args, screen=screen, out=out, err=err, env=env)
 
 
-def start_remote(src, build, root, prepare=None, timeout_ms=10000, seconds=180, screen=None, env=None):
+def start_remote(src, build, root, prepare=None, timeout_ms=None, seconds=180, screen=None, env=None):
     """start_instrument with the start-up log, waited for until the start-up ends, and the
     program's VXI-11 instrument opened: (process, instrument or None when the start or the
-    connection did not come within the time). screen and env as for start_instrument."""
+    connection did not come within the time). timeout_ms as for open_vxi11; screen and env as
+    for start_instrument."""
     proc = start_instrument(src, build, root, ["uart"], prepare=prepare, screen=screen, env=env)
     if not wait_started(root, seconds):
         return proc, None
@@ -249,9 +289,10 @@ def attach_stick(root, host, dev, mount, port):
     write("proc/mounts", "/dev/%s /%s vfat rw 0 0\n" % (dev, mount), append=True)
 
 
-def open_vxi11(seconds=60, timeout_ms=10000):
+def open_vxi11(seconds=60, timeout_ms=None):
     """The local program's VXI-11 instrument through pyvisa-py, once it answers (None when it
-    does not within the time)."""
+    does not within the time). timeout_ms is its wait for each reply: REPLY unless given, a
+    ceiling either way (see ceiling())."""
     import pyvisa
     rm = pyvisa.ResourceManager("@py")
     opened = []
@@ -264,7 +305,7 @@ def open_vxi11(seconds=60, timeout_ms=10000):
             return False
     if not wait_for(connect, seconds, step=1):
         return None
-    opened[0].timeout = timeout_ms
+    opened[0].timeout = int(ceiling(timeout_ms / 1000.0 if timeout_ms is not None else REPLY) * 1000)
     return opened[0]
 
 
@@ -326,7 +367,7 @@ def launch_unrooted(build, program, cwd, seconds=60, env=None):
     try:
         r = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
                             os.path.join(build, "bin", program)], cwd=cwd, env=env, capture_output=True,
-                           timeout=seconds)
+                           timeout=ceiling(seconds))
     except subprocess.TimeoutExpired:
         return 124, b"", b"did not end"
     return r.returncode, r.stdout, r.stderr

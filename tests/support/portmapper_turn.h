@@ -5,6 +5,8 @@
 // checkouts testing side by side). Such a suite holds a turn for as long as it is registered.
 // A suite run by tests/support/private_net.py (OSC_PRIVATE_NET=1) has a network and a
 // portmapper of its own: its turn is held at once, without the lock file.
+#include "patience.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -26,14 +28,15 @@ public:
         fd_ = open("/tmp/osc-vxi11-portmapper.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
     }
-    // Waits at most `limit` for the turn (another suite may hold it for minutes); held() tells.
+    // Waits at most the ceiling of `limit` (patience.h) for the turn (another suite may hold it
+    // for minutes); held() tells.
     explicit PortmapperTurn(std::chrono::milliseconds limit) {
         if (private_net()) {
             held_ = true;
             return;
         }
         fd_ = open("/tmp/osc-vxi11-portmapper.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        const auto end = std::chrono::steady_clock::now() + limit;
+        const auto end = std::chrono::steady_clock::now() + ceiling(limit);
         while (fd_ >= 0 && !(held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -20,6 +20,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from osc_program import ceiling  # noqa: E402
+
 UNSHARE = ["unshare", "--net", "--mount", "--pid", "--fork", "--kill-child", "--mount-proc"]
 
 
@@ -54,7 +57,7 @@ def inside(command):
     rpcbind = find_rpcbind()
     if rpcbind and shutil.which("rpcinfo"):
         portmapper = subprocess.Popen([rpcbind, "-f", "-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 60
+        end = time.monotonic() + ceiling(60)
         while not portmapper_answers() and portmapper.poll() is None and time.monotonic() < end:
             time.sleep(0.05)
     env = dict(os.environ, OSC_PRIVATE_NET="1")

@@ -17,7 +17,7 @@ with warnings.catch_warnings():
     import crypt
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from osc_program import launch, lay_out_root  # noqa: E402
+from osc_program import ceiling, launch, lay_out_root  # noqa: E402
 
 WEB = "run/media/mmcblk0p7/oscillograph/webServer"
 
@@ -42,7 +42,7 @@ def take_turn(seconds):
     if private_net():
         return open(os.devnull)
     f = open("/tmp/osc-vxi11-portmapper.lock", "a")
-    end = time.monotonic() + seconds
+    end = time.monotonic() + ceiling(seconds)
     while True:
         try:
             fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)

@@ -25,6 +25,7 @@ PROGRAM = os.path.join(BUILD, "bin", "boot_updater")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 sys.path.insert(0, os.path.join(SRC, "sim", "packages"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from osc_program import launch_updater, lay_out_root  # noqa: E402
 import make_ipk  # noqa: E402
 
@@ -182,7 +183,7 @@ class Run:
         except Exception:
             self.proc.send_signal(signal.SIGTERM)
             try:
-                self.proc.wait(10)
+                self.proc.wait(ceiling(10))
             except Exception:
                 self.proc.kill()
                 self.proc.wait()

@@ -16,6 +16,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import restart_instrument, start_instrument, take_portmapper_turn  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_panel_screen import PanelScreen as Screen  # noqa: E402
 
@@ -56,7 +57,7 @@ def stop(proc):
     if proc.poll() is None:
         proc.send_signal(signal.SIGTERM)
         try:
-            proc.wait(10)
+            proc.wait(ceiling(10))
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
@@ -89,7 +90,7 @@ def main():
                 nonlocal inst
                 try:
                     inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-                    inst.timeout = 10000
+                    inst.timeout = ceiling(10000)
                     return inst.query("*IDN?").count(",") == 3
                 except Exception:
                     return False
@@ -152,7 +153,7 @@ def main():
                 nonlocal inst
                 try:
                     inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-                    inst.timeout = 10000
+                    inst.timeout = ceiling(10000)
                     return inst.query("*IDN?").count(",") == 3
                 except Exception:
                     return False

@@ -13,6 +13,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -52,7 +53,7 @@ def main():
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 10000
+        inst.timeout = ceiling(10000)
         check(inst.query(":ACQ:TYPE?").strip() == "NORMal", ":ACQ:TYPE? answers NORMal")
         for command, query, expected in ROUND_TRIPS:
             inst.write(command)

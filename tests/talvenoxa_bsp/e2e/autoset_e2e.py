@@ -18,6 +18,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -83,7 +84,7 @@ def main():
         check(inst is not None, "VXI-11 answers")
         if inst is None:
             return 1
-        inst.timeout = 60000
+        inst.timeout = ceiling(60000)
         # Every channel is off at the start: the first pictures drawn, the screen holds still. A
         # key pressed before the window is up is lost.
         check(screen.settle(), "the panel window is drawn")

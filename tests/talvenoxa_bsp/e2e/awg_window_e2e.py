@@ -19,6 +19,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from osc_settings import set_eeprom_cells  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import first_start, start_instrument, stop, take_portmapper_turn  # noqa: E402
@@ -139,7 +140,7 @@ def main():
             nonlocal inst
             try:
                 inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-                inst.timeout = 10000
+                inst.timeout = ceiling(10000)
                 return inst.query("*IDN?").count(",") == 3
             except Exception:
                 return False

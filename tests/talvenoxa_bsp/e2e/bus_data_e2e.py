@@ -20,6 +20,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
@@ -84,7 +85,7 @@ def main():
 
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
-        inst.timeout = 20000
+        inst.timeout = ceiling(20000)
         inst.write(":BUS1:FORMat ASCII")
 
         def decoded():

@@ -10,13 +10,13 @@ usage: bus_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, start_remote, stop, vxi11_turn  # noqa: E402
+from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -55,8 +55,7 @@ def main():
         check(inst.query(":SYST:ERR?").strip().startswith("-222,"), ":SYST:ERR? reads -222 after :BUS5:TYPe CAN")
         inst.close()
 
-        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":BUS1:TYPe?"], capture_output=True,
-                             timeout=20)
+        lxi = lxi_run(":BUS1:TYPe?")
         check(lxi.returncode == 0 and lxi.stdout.strip() == b"CAN", "lxi reads :BUS1:TYPe?: %r" % lxi.stdout)
     finally:
         if proc:

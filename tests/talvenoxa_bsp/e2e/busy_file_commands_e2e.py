@@ -20,6 +20,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, set_board_channels, start_remote, stop, vxi11_turn  # noqa: E402,E501
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures, saved_file  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -70,7 +71,7 @@ def check_long_load(inst, root):
         loading.clear()
     t = threading.Thread(target=load)
     t.start()
-    loading.wait(10)
+    loading.wait(ceiling(10))
     waits = []
     while loading.is_set():
         start = time.monotonic()

@@ -24,6 +24,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 TABLE = os.path.join(SRC, "tests", "plugins", "scpi", "command_sweep.csv")
@@ -195,7 +196,7 @@ def main():
                 break
         inst = s.inst or open_vxi11(30, 15000)
         if proc.poll() is None and inst is not None:
-            inst.timeout = 15000
+            inst.timeout = ceiling(15000)
             idn = ""
             try:
                 idn = inst.query("*IDN?").strip()

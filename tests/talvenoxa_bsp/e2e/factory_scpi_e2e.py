@@ -15,6 +15,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import inputs_at_rest, lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -56,7 +57,7 @@ def main():
         station = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
         other = rm.open_resource("TCPIP::127.0.0.1::inst0::INSTR")
         for inst in (station, other):
-            inst.timeout = 20000
+            inst.timeout = ceiling(20000)
         check(station.query("*OPC?").strip() == "1", "*OPC? answers 1 before the calibration")
 
         station.write(":FACTory:SELF:CAL")

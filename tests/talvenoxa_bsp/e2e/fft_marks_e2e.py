@@ -17,6 +17,7 @@ import tempfile
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import open_vxi11, read, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
@@ -80,7 +81,7 @@ def main():
         check(inst is not None, "VXI-11 answers")
         if inst is None:
             return 1
-        inst.timeout = 30000
+        inst.timeout = ceiling(30000)
         for command in (":CHAN1:DISP ON", ":CHAN1:SCAL 0.5", ":FFT1:SOUR CHAN1", ":FFT1:DISP ON", ":FFT1:WIND HANN",
                         ":FFT1:FREQ:MOD RANG", ":FFT1:MARK:TYPE AUTO", ":FFT1:MARK:POIN 1", ":FFT1:MARK:EVEN ON"):
             inst.write(command)

@@ -15,7 +15,6 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -24,6 +23,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 failures = []
@@ -311,7 +311,7 @@ def timebase_changes(screen):
 
 
 def stop_acquisition():
-    r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":STOP"], capture_output=True, timeout=20)
+    r = lxi_run(":STOP")
     return r.returncode == 0
 
 

@@ -20,6 +20,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 # The program registers VXI-11: a turn at the portmapper (none needed in a network of its own).
@@ -130,7 +131,7 @@ def without_terminal(root, log):
         check(wait_for(started(root, lambda: read(log)), 90), "make run starts without a terminal")
         ipid = instrument_pid(root)
         os.kill(ipid, signal.SIGTERM)
-        rc = make.wait(30)
+        rc = make.wait(ceiling(30))
         check(rc == 0, "SIGTERM to the instrument ends make run with status 0 (status %s)" % rc)
         check(not alive(ipid), "the instrument ended")
     finally:

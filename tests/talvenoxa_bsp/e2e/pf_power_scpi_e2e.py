@@ -11,13 +11,13 @@ import csv
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import attach_stick, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -120,8 +120,7 @@ def main():
         check(os.path.exists(t2) and os.path.getsize(t2) == 8036, "the template landed on the stick")
         inst.close()
 
-        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":POW:TYPe?"], capture_output=True,
-                             timeout=20)
+        lxi = lxi_run(":POW:TYPe?")
         check(lxi.returncode == 0 and lxi.stdout.strip() != b"", "lxi reads :POW:TYPe?: %r" % lxi.stdout)
         refusals = os.path.join(root, "var/log/command_refusals.log")
         check(not os.path.exists(refusals) or os.path.getsize(refusals) == 0, "no command was refused")

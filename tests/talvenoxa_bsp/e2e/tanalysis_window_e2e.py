@@ -170,9 +170,8 @@ def main():
         screen.changes(lambda: screen.drag(760, 440, 760, 200), box=LIST_ROWS, seconds=30)
         screen.settle(30, box=TAPPED_ROW)  # the list has stopped scrolling
         listed = shot(screen, "7_list_moved")
-        screen.double_tap(590, 419)
-        check(wait_for(lambda: Shot(screen).changed_box(listed, 193, 0, 341, 44) is not None, 15, 0.5),
-              "the time row sets the timebase")
+        check(screen.double_tap(590, 419, effect=lambda: Shot(screen).changed_box(listed, 193, 0, 341, 44) is not None,
+                                seconds=15), "the time row sets the timebase")
 
         def cursors_on_the_row(s):
             lines = cursor_lines(s)

@@ -9,13 +9,13 @@ usage: trigger_protocol_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, start_remote, stop, vxi11_turn  # noqa: E402
+from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 # (set commands, query, raw reply)
@@ -66,8 +66,7 @@ def main():
         inst.write(":TRIG:CAN:BAUD 500KHZ")
         inst.close()
 
-        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":TRIG:CAN:BAUD?"], capture_output=True,
-                             timeout=20)
+        lxi = lxi_run(":TRIG:CAN:BAUD?")
         check(lxi.returncode == 0 and lxi.stdout.strip() == b"500000", "lxi reads :TRIG:CAN:BAUD?: %r" % lxi.stdout)
     finally:
         if proc:

@@ -9,13 +9,13 @@ usage: trigger_scpi_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 
 
@@ -54,8 +54,7 @@ def main():
         check(inst.query(":SYST:ERR?").strip().startswith("-101,"), ":SYST:ERR? reads -101 after :TRIG:SWE 7")
         inst.close()
 
-        lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", ":TRIG:SWE?"], capture_output=True,
-                             timeout=20)
+        lxi = lxi_run(":TRIG:SWE?")
         check(lxi.returncode == 0 and lxi.stdout.strip() in (b"AUTO", b"NORMal", b"SINGle"),
               "lxi reads :TRIG:SWE?: %r" % lxi.stdout)
     finally:

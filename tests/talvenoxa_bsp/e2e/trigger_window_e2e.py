@@ -32,9 +32,39 @@ def image(screen, Image):
     return Image.frombuffer("RGB", (screen.W, screen.H), raw, "raw", "BGRX", bpl, 1)
 
 
+# The trigger level line crosses the whole waveform area for two seconds after each change of
+# the trigger settings or of the area's geometry (start-up included) and is then hidden; on a
+# busy machine it can still show when the picture before the press is taken. A window changes
+# hundreds of pixels in each of its columns and rows, such a line only a few.
+THIN = 16
+
+
+def longest_run(indices):
+    """(first, last + 1) of the longest run of consecutive numbers in a sorted sequence."""
+    best, start, prev = None, None, None
+    for i in indices:
+        if prev is None or i != prev + 1:
+            start = i
+        prev = i
+        if best is None or i + 1 - start > best[1] - best[0]:
+            best = (start, i + 1)
+    return best
+
+
 def window_box(before, after, ImageChops):
-    """The box (x0, y0, x1, y1) of what a press changed, or None (the clock left out)."""
-    return ImageChops.difference(PanelScreen.without_clock(before), PanelScreen.without_clock(after)).getbbox()
+    """The box (x0, y0, x1, y1) of the window a press opened: the longest runs of columns, then
+    of rows within them, where more than THIN pixels changed (the clock left out); None when
+    no column changed so (a line drawn or hidden meanwhile is no window)."""
+    import numpy
+    diff = ImageChops.difference(PanelScreen.without_clock(before), PanelScreen.without_clock(after))
+    changed = numpy.asarray(diff.convert("L")) > 0
+    cols = longest_run(numpy.flatnonzero(changed.sum(axis=0) > THIN))
+    if cols is None:
+        return None
+    rows = longest_run(numpy.flatnonzero(changed[:, cols[0]:cols[1]].sum(axis=1) > THIN))
+    if rows is None:
+        return None
+    return cols[0], rows[0], cols[1], rows[1]
 
 
 def main():
@@ -42,9 +72,10 @@ def main():
         print("Xvfb missing")
         return 77
     try:
+        import numpy  # noqa: F401
         from PIL import Image, ImageChops
     except ImportError:
-        print("python3-pil missing")
+        print("python3-pil or python3-numpy missing")
         return 77
     # The program registers VXI-11: outside a network of its own the suites that do take turns
     # at the portmapper (the window check needs no VXI-11 link, so it runs without one too).
@@ -55,8 +86,10 @@ def main():
     try:
         proc = start_instrument(SRC, BUILD, root, ["uart"], screen=screen)
         check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 180), "the program started")
-        # The first pictures drawn; every channel is off, so the screen holds still.
-        check(screen.settle(), "the panel window is drawn")
+        # The first pictures drawn; every channel is off, so the screen holds still once the
+        # start-up drawing (in steps up to a few seconds apart on a busy machine) and the level
+        # line's two seconds are over.
+        check(screen.settle(quiet=3.0), "the panel window is drawn")
         before = image(screen, Image)
 
         screen.press("t")

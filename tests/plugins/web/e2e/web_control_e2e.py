@@ -17,6 +17,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import lxi_run  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
 
@@ -181,7 +182,7 @@ def main():
         check(PASSWORD.encode() not in text and b"$6$" not in text, "no password printed")
         idn_lxi = None
         if not rig.private_net() and shutil.which("lxi"):
-            r = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "*IDN?"], capture_output=True, timeout=20)
+            r = lxi_run("*IDN?")
             idn_lxi = r.stdout if r.returncode == 0 else None
         try:
             asyncio.run(scenario(ctrl, pic, lzo, Image, idn_lxi, out_path))

@@ -17,6 +17,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, stop, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
 
@@ -35,7 +36,7 @@ async def request(ws, reply_type, **req):
     """Sends one request and waits for the reply of the given type (other replies skipped)."""
     await ws.send(json.dumps(req))
     while True:
-        r = json.loads(await asyncio.wait_for(ws.recv(), 20))
+        r = json.loads(await asyncio.wait_for(ws.recv(), ceiling(20)))
         if r.get("reply_type") == reply_type:
             return r
 
@@ -46,7 +47,7 @@ async def flood(url, count):
 
     async def one():
         try:
-            return await asyncio.wait_for(websockets.connect(url, ping_interval=None), 20)
+            return await asyncio.wait_for(websockets.connect(url, ping_interval=None), ceiling(20))
         except Exception:
             return None
     got = await asyncio.gather(*[one() for _ in range(count)])
@@ -74,7 +75,7 @@ async def scenario(ctrl, pic, pid):
         async with websockets.connect(url) as x:
             await x.send(json.dumps({"REQ_TYPE": "KEY_Press", "req_type": "ping", "uuid": "ux", "keyValue": "1"}))
             await x.send(json.dumps({"req_type": "ping", "uuid": "ux"}))
-            check(json.loads(await asyncio.wait_for(x.recv(), 20)) == {"reply_type": "pong"},
+            check(json.loads(await asyncio.wait_for(x.recv(), ceiling(20))) == {"reply_type": "pong"},
                   "an ambiguous request gets no reply, the next one its own")
 
         # A flood of connections on each service: at most the cap is taken, the rest refused,
@@ -93,7 +94,7 @@ async def scenario(ctrl, pic, pid):
         silent = await websockets.connect(url, ping_interval=None)
         t0 = time.monotonic()
         try:
-            await asyncio.wait_for(silent.wait_closed(), 60)
+            await asyncio.wait_for(silent.wait_closed(), ceiling(60))
         except asyncio.TimeoutError:
             pass
         check(silent.closed, "a silent connection is closed (after %.0f s)" % (time.monotonic() - t0))

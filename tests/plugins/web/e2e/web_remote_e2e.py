@@ -25,6 +25,7 @@ import time
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import lxi, read, start_instrument, stop, wait_for  # noqa: E402
+from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from e2e_checks import check, failures  # noqa: E402
 import web_control_rig as rig  # noqa: E402
 
@@ -39,7 +40,7 @@ async def info_serial(url):
     import websockets
     async with websockets.connect(url) as ws:
         await ws.send(json.dumps({"req_type": "info", "uuid": "serial-probe"}))
-        r = json.loads(await asyncio.wait_for(ws.recv(), 30))
+        r = json.loads(await asyncio.wait_for(ws.recv(), ceiling(30)))
     base = json.loads(r["reply_data"][0]["content"])
     return next(m["serial_number"] for m in base if "serial_number" in m)
 
@@ -80,13 +81,10 @@ def keypad_open(screen):
 
 def open_delay_keypad(screen):
     screen.tap(*TIMEBASE_TILE)
-    for _ in range(3):
-        # The window slides in: its box takes taps once the picture stands still.
-        screen.settle(30, quiet=0.5, box=WINDOW_BOX)
-        screen.double_tap(*DELAY_BOX)
-        if wait_for(lambda: keypad_open(screen), 10):
-            return True
-    return False
+    # The window slides in: its box takes taps once the picture stands still. The double tap is
+    # confirmed by the keypad (a loaded machine can split it into two single taps: made again).
+    screen.settle(30, quiet=0.5, box=WINDOW_BOX)
+    return screen.double_tap(*DELAY_BOX, effect=lambda: keypad_open(screen), seconds=30)
 
 
 def canvas_box(drv, box):

@@ -13,7 +13,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import lxi, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+from osc_program import lxi, open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
@@ -35,6 +35,11 @@ def main():
         if shutil.which(tool) is None:
             print("missing " + tool)
             return 77
+    try:
+        import pyvisa  # noqa: F401
+    except ImportError:
+        print("pyvisa-py missing")
+        return 77
     turn = take_portmapper_turn(SRC)
     if turn is None:
         print("no portmapper")
@@ -57,8 +62,20 @@ def main():
         changed = level()
         check(code == 0 and changed is not None and default is not None and abs(changed - default) > 0.05,
               "the level changes remotely (%s -> %s)" % (default, changed))
-        code, _ = lxi("*RST")
-        check(code == 0, "*RST answered")
+        # *RST holds the link while the program resets (5 to 13 s on a quiet machine, far longer
+        # on a busy one); lxi's call gives up after its fixed 25 s, so *RST goes over pyvisa,
+        # whose wait is the reply ceiling.
+        inst = open_vxi11()
+        rst = "no VXI-11 link"
+        if inst is not None:
+            try:
+                inst.write("*RST")
+                rst = "ok"
+            except Exception as e:  # noqa: BLE001  (pyvisa-py reports a lost reply as a bare Exception)
+                rst = repr(e)
+            finally:
+                inst.close()
+        check(rst == "ok", "*RST answered (%s)" % rst)
         after = level()
         check(after is not None and default is not None and abs(after - default) < 1e-6,
               "*RST puts the level back at its default (%s)" % after)
