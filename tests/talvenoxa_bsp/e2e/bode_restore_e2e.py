@@ -76,9 +76,11 @@ def main():
     try:
         def prepare(laid_out):
             shutil.copy(os.path.join(SRC, "assets", "sim", "board-bode.json"), os.path.join(laid_out, "sim", "board.json"))
-            write_cell_files(laid_out, SWEEP)
+            # The settings laid out by a first start, then the sweep and the digital channels
+            # as a user left them.
             check(first_start(BUILD, laid_out), "the first start laid out the settings")
             set_eeprom_cells(laid_out, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01"})
+            write_cell_files(laid_out, SWEEP)
         proc, inst = start_remote(SRC, BUILD, root, prepare=prepare, screen=screen,
                                   env={"OSC_LAYOUT_REPORT": report.path})
         check(inst is not None, "the program answers over VXI-11")
