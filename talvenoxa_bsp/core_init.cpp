@@ -548,28 +548,74 @@ void init_feature_controls() {
     kel_power_analysis_control::instance().init();
     connect_power_analysis();
     osc::hooks_filled_by("power analysis");
-    get_bode_close_links().decode_off = [] {
-        if (DecodeControl* d = DecodeControl::instance())
-            for (int bus = 0; bus < 5; ++bus)
-                if (d->get_bus_switch(bus) != 0)
-                    d->set_decode_bus_switch(bus, false, true);
+    // Each closing step hands back the step that switches on again what it switched off.
+    get_bode_close_links().decode_off = []() -> bode_give_back {
+        DecodeControl* d = DecodeControl::instance();
+        if (!d)
+            return {};
+        std::vector<int> on;
+        for (int bus = 0; bus < 5; ++bus)
+            if (d->get_bus_switch(bus) != 0) {
+                d->set_decode_bus_switch(bus, false, true);
+                on.push_back(bus);
+            }
+        if (on.empty())
+            return {};
+        return [on] {
+            if (DecodeControl* dc = DecodeControl::instance())
+                for (int bus : on)
+                    dc->set_decode_bus_switch(bus, true, true);
+        };
     };
-    get_bode_close_links().pass_fail_off = [] {
-        if (PassFailControl* pf = PassFailControl::instance(); pf && pf->get_onoff())
-            pf->set_operation(0, true);
+    get_bode_close_links().pass_fail_off = []() -> bode_give_back {
+        PassFailControl* pf = PassFailControl::instance();
+        if (!pf || !pf->get_onoff())
+            return {};
+        pf->set_operation(0, true);
+        // On again with the template the user had (operation 1 would make a new one).
+        return [] {
+            if (PassFailControl* p = PassFailControl::instance())
+                p->set_operation(2, true);
+        };
     };
-    get_bode_close_links().record_off = [] { RecordControl::instance().set_record_enable(false, true); };
-    get_bode_close_links().playback_off = [] { navigation_stop_playing(); };
-    get_bode_close_links().logic_analyzer_off = [] {
-        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance(); c && c->get_la_active(0))
-            c->set_active(0, false, true);
+    get_bode_close_links().record_off = []() -> bode_give_back {
+        RecordControl& r = RecordControl::instance();
+        const bool was_on = r.get_record_enable();
+        r.set_record_enable(false, true);
+        if (!was_on)
+            return {};
+        return [] { RecordControl::instance().set_record_enable(true, true); };
     };
-    get_bode_close_links().measure_off = [] {
+    get_bode_close_links().playback_off = []() -> bode_give_back {
+        navigation_stop_playing();
+        return {};
+    };
+    get_bode_close_links().logic_analyzer_off = []() -> bode_give_back {
+        Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+        if (!c || !c->get_la_active(0))
+            return {};
+        c->set_active(0, false, true);
+        return [] {
+            if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+                la->set_active(0, true, true);
+        };
+    };
+    get_bode_close_links().measure_off = []() -> bode_give_back {
         kel_meas_control& m = kel_meas_control::instance();
-        if (m.get_meas_is_on())
+        const bool meas = m.get_meas_is_on(), snap = m.get_snap_is_on();
+        if (meas)
             m.set_meas_is_on(false, true);
-        if (m.get_snap_is_on())
+        if (snap)
             m.set_snap_is_on(false, true);
+        if (!meas && !snap)
+            return {};
+        return [meas, snap] {
+            kel_meas_control& mc = kel_meas_control::instance();
+            if (meas)
+                mc.set_meas_is_on(true, true);
+            if (snap)
+                mc.set_snap_is_on(true, true);
+        };
     };
     // The analyzers' cells exist before the stored settings are loaded; the worker runs for
     // the life of the process.

@@ -91,9 +91,69 @@ bool opaque_cover(const lv_obj_t* obj) {
     return lv_obj_check_type(obj, &lv_img_class) || lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) >= LV_OPA_90;
 }
 
+// A label as drawn: where its text shows, and the window (child of the root) it belongs to.
+struct DrawnLabel {
+    const lv_obj_t* obj;
+    lv_area_t box;
+    const lv_obj_t* window;
+};
+
+bool is_ancestor(const lv_obj_t* a, const lv_obj_t* of) {
+    for (const lv_obj_t* p = of->parent; p; p = p->parent)
+        if (p == a)
+            return true;
+    return false;
+}
+
+// b (drawn after a) is opaque itself or sits on a panel of its own laid over a: an opaque object
+// between b and the objects the two share. That hides a (the covered check's matter); the
+// text on top is read, nothing overlaps.
+bool on_panel_over(const lv_obj_t* a, const lv_obj_t* b) {
+    for (const lv_obj_t* p = b; p; p = p->parent) {
+        if (p == a || is_ancestor(p, a))
+            return false;
+        if (opaque_cover(p))
+            return true;
+    }
+    return false;
+}
+
 struct Checker {
     lv_area_t screen;
     std::vector<lv_layout_fault_t> faults;
+    const lv_obj_t* root = nullptr;
+    std::vector<DrawnLabel> drawn_labels;
+
+    const lv_obj_t* window_of(const lv_obj_t* obj) const {
+        const lv_obj_t* w = obj;
+        while (w->parent && w->parent != root)
+            w = w->parent;
+        return w;
+    }
+
+    // Labels of one window whose texts lie over each other: the earlier one is reported (a
+    // scrolling label caught part-way runs under its neighbour's text, or the neighbour under it).
+    void overlaps() {
+        for (std::size_t i = 0; i < drawn_labels.size(); ++i) {
+            const DrawnLabel& a = drawn_labels[i];
+            for (std::size_t j = i + 1; j < drawn_labels.size(); ++j) {
+                const DrawnLabel& b = drawn_labels[j];
+                lv_area_t common;
+                if (a.window != b.window || !_lv_area_intersect(&common, &a.box, &b.box) ||
+                    lv_area_get_width(&common) <= 2 || lv_area_get_height(&common) <= 2 ||
+                    is_ancestor(a.obj, b.obj) || is_ancestor(b.obj, a.obj) || on_panel_over(a.obj, b.obj))
+                    continue;
+                const char* ta = lv_label_get_text(a.obj);
+                const char* tb = lv_label_get_text(b.obj);
+                // A label laid over another to show its text again with more stands in for it.
+                if (std::strncmp(tb, ta, std::strlen(ta)) == 0)
+                    continue;
+                faults.push_back({lv_layout_fault_kind::overlap, a.obj, common, flat(ta),
+                                  where_of(a.obj) + " / " + flat(tb), lv_area_get_width(&common)});
+                break;
+            }
+        }
+    }
 
     void add(lv_layout_fault_kind kind, const lv_obj_t* obj, const lv_area_t& box, std::string text,
              lv_coord_t by) {
@@ -101,13 +161,20 @@ struct Checker {
     }
 
     // reach: the part of the screen that the scrolling lists around obj show (see scrolled_view).
-    void label(const lv_obj_t* obj, const lv_area_t& reach) {
+    // seen: the part of the label the objects around it leave visible.
+    void label(const lv_obj_t* obj, const lv_area_t& reach, const lv_area_t& seen) {
         const char* text = lv_label_get_text(obj);
         if (!text || !*text)
             return;
         const lv_label_long_mode_t mode = lv_label_get_long_mode(obj);
-        if (mode == LV_LABEL_LONG_SCROLL || mode == LV_LABEL_LONG_SCROLL_CIRCULAR)
-            return;  // scrolls its text through on purpose
+        if (mode == LV_LABEL_LONG_SCROLL || mode == LV_LABEL_LONG_SCROLL_CIRCULAR) {
+            // Scrolls its text through on purpose, over the whole of its box.
+            lv_area_t content, shows;
+            lv_obj_get_content_coords(obj, &content);
+            if (_lv_area_intersect(&shows, &content, &seen))
+                drawn_labels.push_back({obj, shows, window_of(obj)});
+            return;
+        }
         const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
         if (!font)
             return;
@@ -137,9 +204,11 @@ struct Checker {
                 flat(text), static_cast<lv_coord_t>(lost));
         }
         // What of the text the label draws, against every enclosing object (each clips its children).
-        lv_area_t drawn, in_label;
+        lv_area_t drawn, in_label, shows;
         if (!_lv_area_intersect(&in_label, &box, &obj->coords) || !_lv_area_intersect(&drawn, &in_label, &reach))
             return;
+        if (_lv_area_intersect(&shows, &drawn, &seen))
+            drawn_labels.push_back({obj, shows, window_of(obj)});
         for (const lv_obj_t* p = obj->parent; p; p = p->parent) {
             const lv_coord_t by = overhang(drawn, p->coords);
             if (by > 0) {
@@ -222,7 +291,7 @@ struct Checker {
         if (lv_obj_check_type(obj, &lv_img_class))
             picture(obj, whole);
         if (lv_obj_check_type(obj, &lv_label_class))
-            label(obj, reach);
+            label(obj, reach, seen);
         else if (on_screen && lv_obj_has_flag(obj, LV_OBJ_FLAG_CLICKABLE) && obj->parent && obj->parent->parent) {
             // A control cut by the objects it sits in.
             const lv_coord_t by = overhang(whole, clip);
@@ -253,14 +322,18 @@ const char* lv_layout_fault_name(lv_layout_fault_kind kind) {
         return "offscreen";
     case lv_layout_fault_kind::repeated:
         return "repeated";
+    case lv_layout_fault_kind::overlap:
+        return "overlap";
     }
     return "?";
 }
 
 std::vector<lv_layout_fault_t> lv_layout_check(const lv_obj_t* root, const lv_area_t& screen) {
-    Checker c{screen, {}};
-    if (root)
+    Checker c{screen, {}, root, {}};
+    if (root) {
         c.walk(root, screen, {LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX}, true);
+        c.overlaps();
+    }
     return std::move(c.faults);
 }
 

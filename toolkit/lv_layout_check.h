@@ -13,6 +13,7 @@ enum class lv_layout_fault_kind {
     covered,   // an opaque object drawn after the label (a sibling) lies over its text
     offscreen, // a shown object reaches past the screen
     repeated,  // a button's picture is smaller than the button, so it repeats behind its text
+    overlap,   // a label's drawn text (a scrolling one's whole box) lies under another label's text
 };
 
 struct lv_layout_fault_t {

@@ -9,5 +9,5 @@ AcquireModel::AcquireModel(std::uint16_t id)
     zoom_.wave_buffer.reset(new float[kWaveBufferPoints]());
     main_.disp_buffer.reset(new float[static_cast<std::size_t>(disp_points_)]());
     zoom_.disp_buffer.reset(new float[static_cast<std::size_t>(disp_points_)]());
-    ERROR_PRINT("ch_id = %d.....identity = %d>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\r\n", id, ch_id);
+    DEBUG_PRINT("ch_id = %d.....identity = %d>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\r\n", id, ch_id);
 }

@@ -17,6 +17,15 @@ namespace r = fpga_reg;
 
 namespace {
 
+std::atomic<bool> g_xy_enabled{false};
+
+} // namespace
+
+bool hwio::xy_picture_sent() { return g_xy_enabled.load(); }
+void hwio::note_xy_enable(bool on) { g_xy_enabled.store(on); }
+
+namespace {
+
 DpxLayoutOps g_normal_ops;
 DpxLayoutOps g_exp_ops;
 std::atomic<hw_interface*> g_instance{nullptr};
@@ -139,16 +148,16 @@ void hw_interface::set_acquire_sample(int ch, std::int64_t sample_rate, int fact
 }
 
 void hw_interface::set_acquire_fifo_sample(int ch, std::int64_t sample_rate, int factor, std::uint8_t) {
-    ERROR_PRINT("realpre_sample = %d\r\n", factor);
+    DEBUG_PRINT("realpre_sample = %d\r\n", factor);
     const std::uint16_t step = split_sample_factor(ch, sample_rate, &factor);
-    ERROR_PRINT("fifo preGap = %x  pre_sample = %d\r\n", step, factor);
+    DEBUG_PRINT("fifo preGap = %x  pre_sample = %d\r\n", step, factor);
     set_flow_mode(r::nor_data_flow, step);
     w32(r::nor_gapL, r::nor_gapH, static_cast<std::uint32_t>(factor));
 }
 
 void hw_interface::set_flow_mode(std::uint16_t reg, int step) {
     const std::uint16_t code = flow_code(step);
-    ERROR_PRINT("addr<0x4A>..<%x>\r\n", code);
+    DEBUG_PRINT("addr<0x4A>..<%x>\r\n", code);
     w16(reg, code);
 }
 
@@ -284,7 +293,10 @@ void hw_interface::set_soft_gnd_levels(const int levels[4]) {
         w16(regs[ch], static_cast<std::uint32_t>(levels[ch]));
 }
 void hw_interface::set_exp_en(std::uint8_t flag) { w16(r::exp_en, flag); }
-void hw_interface::set_xy_en(std::uint8_t flag) { w16(r::xy_en, flag); }
+void hw_interface::set_xy_en(std::uint8_t flag) {
+    w16(r::xy_en, flag);
+    hwio::note_xy_enable(flag != 0);
+}
 void hw_interface::set_xy_ch(int value) { w16(r::xy_ch, static_cast<std::uint32_t>(value)); }
 void hw_interface::set_interp_flag(std::uint8_t flag) { w16(r::interp_flag, flag); }
 void hw_interface::set_invert_en(int bits) { w16(r::invert_en, static_cast<std::uint32_t>(bits)); }

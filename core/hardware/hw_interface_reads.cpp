@@ -266,14 +266,19 @@ int hw_interface::read_scan_batch(int stop, int selector, void* destination, int
     return rc < 0 ? -1 : bytes;
 }
 
+// second_flag is what the caller's timebase mode asks for; the XY picture is read when the engine
+// sends it (its XY enable as last written): it follows the image exactly while that is on, and
+// a read that took it where it is not sent, or left it where it is, would start every later
+// image part-way, for good.
 int hw_interface::read_dpx_image_block(int stop, void* first, int first_len, void* second, int second_len,
-                                       int second_flag) {
+                                       int /*second_flag*/) {
     if (!first || first_len < 1)
         return 0;
     w16(fpga_reg::data_float_sel, 0x1010);
     w16(fpga_reg::ad_data_en, 1);
     int rc = bulk_into(static_cast<std::uint8_t*>(first), first_len, first_len);
-    if (rc >= 0 && second_flag)
+    const bool with_xy = hwio::xy_picture_sent() && second && second_len > 0;
+    if (rc >= 0 && with_xy)
         rc = bulk_into(static_cast<std::uint8_t*>(second), second_len, second_len);
     w16(fpga_reg::ad_data_en, 0);
     set_acq_en(stop);

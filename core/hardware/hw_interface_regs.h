@@ -14,4 +14,9 @@ inline void w32(std::uint16_t lo, std::uint16_t hi, std::uint32_t v) { link()->w
 inline void w48(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint64_t v) { link()->write48(a, b, c, v); }
 inline std::uint16_t r16(std::uint16_t reg) { return link()->read16(reg); }
 
+// Whether the drawing engine sends the XY picture after the waveform image: the XY enable as
+// last written (the engine's image stream holds the XY picture exactly while it is on).
+bool xy_picture_sent();
+void note_xy_enable(bool on);
+
 } // namespace hwio

@@ -258,8 +258,11 @@ bool XControl::set_timebase_mode(std::uint8_t mode, bool notify) {
         return false;
     if (!timebase_mode_cell_->set(static_cast<eTimeBaseMode>(mode), notify))
         return false;
-    if (mode != TIMEBASE_MODE_XY)
+    if (mode != TIMEBASE_MODE_XY) {
+        // The drawing engine leaves XY too: left on, it would go on drawing the XY picture.
+        hw_push_command(kHwCmdAll);
         return true;
+    }
     for (int ch = 0; ch < 4; ++ch) {
         if (l.set_vertical_position(ch, 0, true))
             hw_push_command(kHwCmdChannel);

@@ -163,8 +163,7 @@ void kel_awg_config::SetAmp(std::uint8_t ch, int code, bool flat, double amplitu
     std::lock_guard<std::recursive_mutex> lk(st().mtx);
     const double fs = full_scale_of(code);
     const double raw_rate = amplitude / fs;
-    if (OSC_LOG_ON())
-        ERROR_HEADER();
+    DEBUG_HEADER();
     std::printf("+++amp:%f,MapAmp:%f,Rate:%f\r\n", amplitude, fs, raw_rate);
     const double rate = std::clamp(raw_rate, 0.0, 1.0);
     if (flat) {
@@ -218,8 +217,7 @@ void kel_awg_config::SetOffsetDAC(std::uint8_t ch, std::uint16_t coarse, std::ui
     DAC* dac = get_dac_ctrl();
     dac->write_code(kDacCoarse[ch], coarse);
     dac->write_code(kDacFine[ch], fine);
-    if (OSC_LOG_ON())
-        ERROR_HEADER();
+    DEBUG_HEADER();
     std::printf("CH1_OFF_Xi = %d, CH1_OFF_Cu = %d\r\n", fine, coarse);
 }
 

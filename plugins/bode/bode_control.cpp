@@ -195,31 +195,42 @@ void bode_control::restore_user_setup() {
         a->set_acq_mode(saved_.acq_mode, true);
     if (x->is_zoom_enabled() != saved_.zoom)
         x->set_zoom_enable(saved_.zoom, true);
+    // The functions the start closed, the last one closed first: a math channel comes back
+    // over the channels it reads, the result area over the measurements it shows.
+    std::vector<bode_give_back> back = std::move(give_back_);
+    give_back_.clear();
+    for (auto it = back.rbegin(); it != back.rend(); ++it)
+        (*it)();
 }
 
 void bode_control::close_other_functions() {
     bode_close_links& l = get_bode_close_links();
-    if (l.decode_off)
-        l.decode_off();
-    if (l.pass_fail_off)
-        l.pass_fail_off();
+    give_back_.clear();
+    const auto off = [this](bode_give_back (*step)()) {
+        if (!step)
+            return;
+        if (bode_give_back back = step())
+            give_back_.push_back(std::move(back));
+    };
+    off(l.decode_off);
+    off(l.pass_fail_off);
     if (YControl* y = get_y_controller()) {
         for (int id : {12, 13, 14, 15, 4, 5, 6, 7}) {
             YModel* m = y->get_model(id);
-            if (m && m->get_active())
+            if (m && m->get_active()) {
                 y->set_channel_active_checked(id, false, true);
+                give_back_.push_back([id] {
+                    if (YControl* yc = get_y_controller())
+                        yc->set_channel_active_checked(id, true, true);
+                });
+            }
         }
     }
-    if (l.record_off)
-        l.record_off();
-    if (l.playback_off)
-        l.playback_off();
-    if (l.power_analysis_off)
-        l.power_analysis_off();
-    if (l.measure_off)
-        l.measure_off();
-    if (l.logic_analyzer_off)
-        l.logic_analyzer_off();
+    off(l.record_off);
+    off(l.playback_off);
+    off(l.power_analysis_off);
+    off(l.measure_off);
+    off(l.logic_analyzer_off);
 }
 
 void bode_control::stop() {

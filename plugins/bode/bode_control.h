@@ -12,9 +12,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 class usr_pdf;
+
+// A step that puts back what the start of a sweep switched off (see bode_close_links).
+using bode_give_back = std::function<void()>;
 
 struct bode_point {
     float freq_hz = 0;
@@ -112,6 +117,9 @@ private:
         std::int8_t xscale[4] = {};
     };
     user_setup saved_;
+    // What close_other_functions switched off, as the steps that switch it on again (the
+    // math and FFT channels included), run by restore_user_setup.
+    std::vector<bode_give_back> give_back_;
 
     bode_model model_;
     bode_point points_[kMaxPoints];
@@ -125,15 +133,18 @@ private:
 // Creates the controller (once), switches it off and empties the table; 1.
 int bode_controller_init();
 // What the start switches off besides the controllers of the core: each feature that exists
-// adds its own entry (empty: the feature is not part of this build).
+// adds its own entry (empty: the feature is not part of this build). An entry switches its
+// feature off and hands back the step that puts it as it was (empty when it found nothing
+// on, or when nothing is to come back): the end of the analysis runs those steps, the last
+// one switched off first, so that a sweep leaves the user's screen as it found it.
 struct bode_close_links {
-    void (*decode_off)() = nullptr;
-    void (*pass_fail_off)() = nullptr;
-    void (*record_off)() = nullptr;
-    void (*playback_off)() = nullptr;
-    void (*power_analysis_off)() = nullptr;
-    void (*measure_off)() = nullptr;
-    void (*logic_analyzer_off)() = nullptr;
+    bode_give_back (*decode_off)() = nullptr;  // the decode buses and the search (bus 4)
+    bode_give_back (*pass_fail_off)() = nullptr;
+    bode_give_back (*record_off)() = nullptr;
+    bode_give_back (*playback_off)() = nullptr;  // a playback stopped stays stopped
+    bode_give_back (*power_analysis_off)() = nullptr;
+    bode_give_back (*measure_off)() = nullptr;  // the result area and the snapshot
+    bode_give_back (*logic_analyzer_off)() = nullptr;
 };
 bode_close_links& get_bode_close_links();
 

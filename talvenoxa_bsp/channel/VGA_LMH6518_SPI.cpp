@@ -70,8 +70,8 @@ void VGA_LMH6518_SPI::set_gain(int ch, const CHANNEL_HW_INFO* info) {
     if (!info)
         return;
     const int level = std::clamp<int>(info->v_range, 0, kTopRange);
-    ERROR_HEADER();
-    log_error("vga_level = %d  ch = %d\n", level, ch);
+    // Every gain change programs it: a debug line, not an error.
+    DEBUG_PRINT("vga_level = %d  ch = %d\n", level, ch);
     if (!valid(ch))
         ch = 0;
     // The gain step goes out with filter code 0 first, and only when the gain changes: a

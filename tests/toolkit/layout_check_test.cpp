@@ -38,7 +38,9 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
     } cases[] = {
         {"a fitting label, a content-sized wrapped label", [](lv_obj_t* scr, lv_coord_t line) {
              label(scr, "Level", LV_LABEL_LONG_CLIP, 200, line);
-             label(scr, "a long text that wraps onto several lines", LV_LABEL_LONG_WRAP, 80, LV_SIZE_CONTENT);
+             lv_obj_set_y(label(scr, "a long text that wraps onto several lines", LV_LABEL_LONG_WRAP, 80,
+                                LV_SIZE_CONTENT),
+                          40);
          }, ""},
         {"clip mode cuts the end", [](lv_obj_t* scr, lv_coord_t line) {
              label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line);
@@ -153,6 +155,31 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_pos(tiles, 0, 100);
              lv_obj_set_size(tiles, 300, 90);
          }, "repeated:Edit toolbar"},
+        {"a scrolling label's box runs under its neighbour's text; labels side by side do not",
+         [](lv_obj_t* scr, lv_coord_t line) {
+             lv_obj_t* tile = lv_obj_create(scr);
+             lv_obj_remove_style_all(tile);
+             lv_obj_set_size(tile, 300, 100);
+             label(tile, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 120, line);
+             lv_obj_set_x(label(tile, "C1", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 100);
+             lv_obj_set_y(label(tile, "Power", LV_LABEL_LONG_CLIP, 60, line), 60);
+             lv_obj_set_pos(label(tile, "Analysis", LV_LABEL_LONG_CLIP, 80, line), 60, 60);
+         }, "overlap:Frequency Counter"},
+        {"text on an opaque panel laid over a label is not an overlap", [](lv_obj_t* scr, lv_coord_t line) {
+             label(scr, "Holdoff", LV_LABEL_LONG_CLIP, 100, line);
+             lv_obj_t* panel = lv_obj_create(scr);
+             lv_obj_remove_style_all(panel);
+             lv_obj_set_style_bg_opa(panel, LV_OPA_COVER, 0);
+             lv_obj_set_pos(panel, 0, 200);
+             lv_obj_set_size(panel, 200, 100);
+             lv_obj_t* popup = lv_obj_create(scr);
+             lv_obj_remove_style_all(popup);
+             lv_obj_set_style_bg_opa(popup, LV_OPA_COVER, 0);
+             lv_obj_set_pos(popup, 0, 200);
+             lv_obj_set_size(popup, 150, 60);
+             label(panel, "Source", LV_LABEL_LONG_CLIP, 100, line);
+             label(popup, "CH2", LV_LABEL_LONG_CLIP, 100, line);
+         }, ""},
         {"hidden objects and scrolling labels are left alone", [](lv_obj_t* scr, lv_coord_t line) {
              lv_obj_add_flag(label(scr, "Frequency Counter", LV_LABEL_LONG_CLIP, 40, line), LV_OBJ_FLAG_HIDDEN);
              label(scr, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 40, line);

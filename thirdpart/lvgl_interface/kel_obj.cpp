@@ -162,7 +162,7 @@ void kel_obj::close() {
     lv_obj_t* o = obj;
     obj = nullptr;
     if (lv_obj_has_flag(o, LV_OBJ_FLAG_WIDGET_1)) {
-        ERROR_PRINT("lv_obj_has_flag\r\n");
+        DEBUG_PRINT("lv_obj_has_flag\r\n");
         lv_obj_del(lv_obj_get_parent(o));
     } else {
         lv_obj_del(o);

@@ -31,7 +31,10 @@ enum class Shape {
 };
 // A white sign drawn over the shape (keyboard keys).
 // stop and play: the outline of a square and of a right-pointing triangle (the run/stop state).
-enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play };
+// video: a screen with a sync pulse under it; window: two level lines with a trace crossing
+// them; pattern: a run of high and low bits.
+enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play,
+                   video, window, pattern };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 // wiring: a supply, the device under test and the probes between them (the power-analysis
 // wiring diagrams; the radius field picks the variant: 0 voltage and current, 1 current only,
@@ -351,16 +354,16 @@ constexpr Picture kPictures[] = {
 #define OSC_TRIG_ICON(name, fill, glyph) {"trigger/icon/" name ".png", 24, 24, Shape::round_rect, fill, 0xFFE0E0E0, 4, glyph}
     OSC_TRIG_ICON("edge", 0xFF1E88E5, Glyph::up),
     OSC_TRIG_ICON("pulse_width", 0xFF43A047, Glyph::plus),
-    OSC_TRIG_ICON("video", 0xFF8E24AA, Glyph::none),
+    OSC_TRIG_ICON("video", 0xFF8E24AA, Glyph::video),
     OSC_TRIG_ICON("slope", 0xFF00897B, Glyph::right),
     OSC_TRIG_ICON("runt", 0xFFF4511E, Glyph::down),
-    OSC_TRIG_ICON("over", 0xFF3949AB, Glyph::none),
+    OSC_TRIG_ICON("over", 0xFF3949AB, Glyph::window),
     OSC_TRIG_ICON("delay", 0xFF6D4C41, Glyph::shaft_right),
     OSC_TRIG_ICON("timeout", 0xFFC0CA33, Glyph::back),
     OSC_TRIG_ICON("duration", 0xFF546E7A, Glyph::minus),
     OSC_TRIG_ICON("setuphold", 0xFFD81B60, Glyph::shaft_left),
     OSC_TRIG_ICON("Nth_edge", 0xFF039BE5, Glyph::up),
-    OSC_TRIG_ICON("pattern", 0xFF7CB342, Glyph::none),
+    OSC_TRIG_ICON("pattern", 0xFF7CB342, Glyph::pattern),
     OSC_TRIG_ICON("bus", 0xFFFB8C00, Glyph::right),
 #undef OSC_TRIG_ICON
     {"trigger/decorate_line.png", 100, 2, Shape::rect, 0xFF4A4F57, 0, 0},
@@ -664,13 +667,13 @@ constexpr Picture kPictures[] = {
 #define OSC_T_TYPE(name, glyph) {"trigger/icon/" name ".png", 20, 20, Shape::round_rect, 0xFF3A3F47, 0xFFFFB300, 4, glyph}
     OSC_T_TYPE("edge_rise_s", Glyph::up), OSC_T_TYPE("edge_fall_s", Glyph::down), OSC_T_TYPE("edge_arb_s", Glyph::plus),
     OSC_T_TYPE("pulse_width_f", Glyph::down), OSC_T_TYPE("pulse_width_r", Glyph::up),
-    OSC_T_TYPE("pulse_width_s", Glyph::plus), OSC_T_TYPE("video_s", Glyph::none), OSC_T_TYPE("slope_s", Glyph::right),
-    OSC_T_TYPE("slope_fall", Glyph::left), OSC_T_TYPE("runt_s", Glyph::down), OSC_T_TYPE("over_s", Glyph::none),
+    OSC_T_TYPE("pulse_width_s", Glyph::plus), OSC_T_TYPE("video_s", Glyph::video), OSC_T_TYPE("slope_s", Glyph::right),
+    OSC_T_TYPE("slope_fall", Glyph::left), OSC_T_TYPE("runt_s", Glyph::down), OSC_T_TYPE("over_s", Glyph::window),
     OSC_T_TYPE("delay_s", Glyph::shaft_right), OSC_T_TYPE("timeout_s", Glyph::back),
     OSC_T_TYPE("timeout_rise", Glyph::up), OSC_T_TYPE("timeout_fall", Glyph::down),
     OSC_T_TYPE("timeout_or", Glyph::plus), OSC_T_TYPE("duration_s", Glyph::minus),
     OSC_T_TYPE("setuphold_s", Glyph::shaft_left), OSC_T_TYPE("Nth_edge_s", Glyph::up),
-    OSC_T_TYPE("pattern_s", Glyph::none), OSC_T_TYPE("bus_s", Glyph::right),
+    OSC_T_TYPE("pattern_s", Glyph::pattern), OSC_T_TYPE("bus_s", Glyph::right),
 #undef OSC_T_TYPE
     // The HORIZON window's timebase buttons.
     {"widget/add_sub_box/hor_add_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::plus},
@@ -868,6 +871,39 @@ void draw_glyph(const Picture& p, Canvas& c) {
         draw_thick_line(c, cx + a + 2, cy, cx - a, cy + a, lw, white);
         draw_thick_line(c, cx - a, cy + a, cx - a, cy - a, lw, white);
         break;
+    case Glyph::video:
+        // A small screen, and a sync pulse under it.
+        draw_thick_line(c, cx - 8, cy - 7, cx + 8, cy - 7, 1.5, white);
+        draw_thick_line(c, cx + 8, cy - 7, cx + 8, cy + 3, 1.5, white);
+        draw_thick_line(c, cx + 8, cy + 3, cx - 8, cy + 3, 1.5, white);
+        draw_thick_line(c, cx - 8, cy + 3, cx - 8, cy - 7, 1.5, white);
+        draw_thick_line(c, cx - 8, cy + 8, cx - 2, cy + 8, 1.5, white);
+        draw_thick_line(c, cx - 2, cy + 8, cx - 2, cy + 5, 1.5, white);
+        draw_thick_line(c, cx - 2, cy + 5, cx + 2, cy + 5, 1.5, white);
+        draw_thick_line(c, cx + 2, cy + 5, cx + 2, cy + 8, 1.5, white);
+        draw_thick_line(c, cx + 2, cy + 8, cx + 8, cy + 8, 1.5, white);
+        break;
+    case Glyph::window:
+        // The window's two levels, and a trace rising through both.
+        draw_thick_line(c, cx - 9, cy - 4, cx + 9, cy - 4, 1.5, white);
+        draw_thick_line(c, cx - 9, cy + 4, cx + 9, cy + 4, 1.5, white);
+        draw_thick_line(c, cx - 9, cy + 8, cx - 3, cy + 8, lw, white);
+        draw_thick_line(c, cx - 3, cy + 8, cx + 3, cy - 8, lw, white);
+        draw_thick_line(c, cx + 3, cy - 8, cx + 9, cy - 8, lw, white);
+        break;
+    case Glyph::pattern: {
+        // High, low, high, high: four bits as a logic trace.
+        const int bits[4] = {1, 0, 1, 1};
+        double y_prev = bits[0] ? cy - 5 : cy + 5;
+        for (int i = 0; i < 4; i++) {
+            const double x0 = cx - 10 + 5 * i, x1 = x0 + 5, y = bits[i] ? cy - 5 : cy + 5;
+            if (y != y_prev)
+                draw_thick_line(c, x0, y_prev, x0, y, 1.5, white);
+            draw_thick_line(c, x0, y, x1, y, 1.5, white);
+            y_prev = y;
+        }
+        break;
+    }
     case Glyph::magnifier: {
         // A ring with its handle to the lower right.
         const int steps = 48;

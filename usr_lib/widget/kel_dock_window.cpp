@@ -122,10 +122,11 @@ kel_dock_window::~kel_dock_window() {
 
 void kel_dock_window::update_focus() {
     auto& l = split_window_list();
-    // An empty list has no first window to report and nothing to draw focused.
+    // An empty list has no first window to report and nothing to draw focused. A focus change
+    // is normal operation: debug lines, not errors.
     if (!l.empty())
-        ERROR_PRINT("split_window_list[0] %d\n", l[0]->window_no);
-    ERROR_PRINT("split_window_list size:%d\n", (int)l.size());
+        DEBUG_PRINT("split_window_list[0] %d\n", l[0]->window_no);
+    DEBUG_PRINT("split_window_list size:%d\n", (int)l.size());
     for (kel_dock_window* w : l) {
         DEBUG_PRINT("window %d\n", w->window_no);
         w->show_focus(false);

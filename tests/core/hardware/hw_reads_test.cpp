@@ -232,9 +232,31 @@ TEST_F(Reads, ScanBatchOfZeroWritesNoLengthButStillEndsTheBatch) {
 
 TEST_F(Reads, ImageBlockCountsBothLengthsEvenWithoutTheSecond) {
     std::vector<std::uint8_t> a(64), b(64);
+    rig.hw->set_xy_en(0);
     EXPECT_EQ(rig.hw->read_dpx_image_block(1, a.data(), 64, b.data(), 32, 0), 96);
     EXPECT_EQ(bulk_bytes(rig.fpga.bulk_log()), 64u);
     EXPECT_EQ(rig.hw->read_dpx_image_block(1, nullptr, 64, b.data(), 32, 1), 0);
+}
+
+// The XY picture is read exactly while the engine's XY enable is on, whatever the caller's
+// mode says: a timebase switch seen before the engine's is (or after it) must not take the
+// picture from the next image or leave it in the stream.
+TEST_F(Reads, ImageBlockTakesTheXyPictureExactlyWhileTheEngineSendsIt) {
+    struct Row {
+        const char* name;
+        int engine_xy, caller_xy;
+        std::size_t bytes;
+    };
+    for (const Row& r : {Row{"both_yt", 0, 0, 64}, Row{"both_xy", 1, 1, 96}, Row{"caller_still_yt", 1, 0, 96},
+                         Row{"caller_already_xy", 0, 1, 64}}) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::uint8_t> a(64), b(64);
+        rig.hw->set_xy_en(static_cast<std::uint8_t>(r.engine_xy));
+        rig.fpga.clear_logs();
+        rig.hw->read_dpx_image_block(1, a.data(), 64, b.data(), 32, r.caller_xy);
+        EXPECT_EQ(bulk_bytes(rig.fpga.bulk_log()), r.bytes);
+    }
+    rig.hw->set_xy_en(0);
 }
 
 TEST_F(Reads, FifoDataCopiesOnlyWhatARead) {

@@ -27,6 +27,7 @@ namespace {
 
 int g_hooks = 0;
 int g_key_lock = -1;
+int g_decode_given_back = 0;
 
 // The acquisitions the iteration hands to the sweep.
 class CountingBodeLinks : public WithBodeAcqLinks<AcqLinks> {
@@ -105,8 +106,14 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
     }
     ac->set_acq_mode(0, false);
 
+    // What the start closes comes back at the end: a closing step's give-back step runs once.
+    bode_close_links& close = get_bode_close_links();
+    const bode_close_links installed = close;
+    close.decode_off = []() -> bode_give_back { return [] { ++g_decode_given_back; }; };
+
     reset_main_iteration_state();
     bode.start_stop(true, true);
+    EXPECT_EQ(g_decode_given_back, 0) << "off while sweeping";
     EXPECT_EQ(static_cast<int>(ac->get_acq_mode()), 2) << "high resolution while sweeping";
     EXPECT_EQ(g_key_lock, 1);
     EXPECT_TRUE(bode.get_bode_display());
@@ -129,6 +136,8 @@ TEST(BodeSweepSim, SingleSweepThroughAnRcLowPass) {
         EXPECT_EQ(xc->get_scale_index(ch, false), 22);
     }
     EXPECT_EQ(static_cast<int>(ac->get_acq_mode()), 0);
+    EXPECT_EQ(g_decode_given_back, 1) << "the decode given back when the sweep ends";
+    close = installed;
     awg_command_queue::wait_sent(std::chrono::seconds(10));
     EXPECT_EQ(awg->output()->frequency(0), 0.0) << "G1 off";
     main_function();

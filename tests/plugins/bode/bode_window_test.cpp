@@ -129,7 +129,7 @@ TEST_F(BodeWindow, SwitchingOnMakesTheWindowModalAndOffRestoresIt) {
     cycle();
     EXPECT_TRUE(m().get_bode_apply_raw());
     EXPECT_EQ(v->tabview->get_active(), 1);
-    EXPECT_FALSE(visible(v->close_btn));
+    EXPECT_TRUE(visible(v->close_btn)) << "the way out of a sweep: closing ends it";
     EXPECT_FALSE(visible(v->help_btn));
     EXPECT_FALSE(v->outside_close);
     ASSERT_TRUE(v->backdrop);

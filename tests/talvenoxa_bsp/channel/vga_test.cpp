@@ -1,6 +1,7 @@
 #include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
 #include "tests/talvenoxa_bsp/channel/front_end_rig.h"
 #include "platform/mono_clock.h"
+#include "base/run_switches.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,14 @@ protected:
 
 TEST_F(VgaTest, AGainChangeSendsTheGainWithFilterZeroThenTheFilter) {
     auto i = info(0, 1);
+    // The gain line is a debug line: printed with the console output on.
+    const std::uint8_t console = get_run_switches()->enUart;
+    get_run_switches()->enUart = 1;
     testing::internal::CaptureStdout();
     vga.set_gain(1, &i);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("vga_level = 0  ch = 1"), std::string::npos);
+    get_run_switches()->enUart = console;
+    EXPECT_NE(out.find("debug:vga_level = 0  ch = 1"), std::string::npos);
     auto log = fe.amplifiers[1].log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].tx, bytes({0x00, 0x00, 0x10}));

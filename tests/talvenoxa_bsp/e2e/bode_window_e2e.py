@@ -40,6 +40,7 @@ WIN_W, WIN_H = 1024, 600
 WX, WY = (PanelScreen.W - WIN_W) // 2, (PanelScreen.H - WIN_H) // 2
 WINDOW = (WX, WY, WX + WIN_W, WY + WIN_H)
 CLOSE_BTN = (WX + WIN_W - 32, WY + 4, WX + WIN_W - 2, WY + 32)
+HELP_BTN = (WX + WIN_W - 80, WY + 4, WX + WIN_W - 34, WY + 32)
 # The pages start under the title (36) and the tab buttons (36), 6 pixels in.
 PX, PY = WX + 6, WY + 73
 SWITCH = (PX + 50, PY + 59)
@@ -61,6 +62,11 @@ LAUNCHER = (414, 48, 1024, 488)
 def close_button_shown(s):
     """The title's close button: its light cross."""
     return s.count(lambda p: min(p) > 190, *CLOSE_BTN) > 15
+
+
+def help_button_shown(s):
+    """The title's help button, left of the close button: its light blue question mark."""
+    return s.count(lambda p: p[2] > 200 and p[0] > 120 and p[0] < p[2] - 30, *HELP_BTN) > 15
 
 
 def shot(screen, name):
@@ -167,14 +173,15 @@ def main():
         opened = shot(screen, "1_window")
         check(opened.differs(base, WINDOW) > 20000, "the launcher's Bode button opens the window")
 
-        screen.changes(lambda: screen.tap(*SWITCH), box=CLOSE_BTN)
+        screen.changes(lambda: screen.tap(*SWITCH), box=HELP_BTN)
         running = shot(screen, "2_running")
-        check(close_button_shown(opened) and not close_button_shown(running),
-              "switched on, the window hides its close button")
+        check(help_button_shown(opened) and not help_button_shown(running),
+              "switched on, the window hides its help button")
+        check(close_button_shown(running), "while sweeping, the close button stays (closing ends the sweep)")
         # The sweep takes a few acquisitions a point, each with the generator and the inputs
         # set anew: minutes on a loaded machine.
-        check(wait_for(lambda: close_button_shown(Shot(screen)), 420, 1),
-              "the single sweep ends and the close button comes back")
+        check(wait_for(lambda: help_button_shown(Shot(screen)), 420, 1),
+              "the single sweep ends and the help button comes back")
         screen.settle(box=WINDOW)
         done = shot(screen, "3_done")
 

@@ -29,31 +29,14 @@ READY = b"Thread [ hotplug_check_thread ] initialized"
 failures = []
 
 # Lines of a healthy start that carry the words the check looks for. Each is the instrument's
-# own console log, printed on every start with the console switch on.
+# own console log, printed on every start with the console switch on. Normal operation logs at
+# the debug or info level: no line of a healthy start is an error.
 ALLOWED = [
-    # Every channel model reports its identity at the error level when it is made.
-    r"AcquireModel\(\d+\): error:ch_id = \d+\.+identity = \d+>+",
-    # The amplifier driver reports each gain level it programs at the error level.
-    r"set_gain\(\d+\): error:vga_level = \d+  ch = \d+",
-    # The acquisition's flow code and the scan FIFO's pre-sample split, reported at the error
-    # level whenever the timebase is programmed.
-    r"set_flow_mode\(\d+\): error:addr<0x4A>\.\.<[0-9a-f]+>",
-    r"set_acquire_fifo_sample\(\d+\): error:realpre_sample = \d+",
-    r"set_acquire_fifo_sample\(\d+\): error:fifo preGap = [0-9a-f]+  pre_sample = \d+",
-    # The generator's amplitude range and offset codes, reported at the error level whenever
-    # its levels are programmed (the start-up state programs both outputs).
-    r"SetAmp\(\d+\): error:\+\+\+amp:[-0-9.]+,MapAmp:[-0-9.]+,Rate:[-0-9.]+",
-    r"SetOffsetDAC\(\d+\): error:CH1_OFF_Xi = \d+, CH1_OFF_Cu = \d+",
-    # The dock layout lists its windows at the error level when the focus changes.
-    r"update_focus\(\d+\): error:split_window_list",
     # Debug lines of the zoom mapping while a channel has no acquired data yet (off).
     r"debug:\*\*\*\*Error: Src->bValid = false!",
     # The address query of an interface that has no address (no cable, Wi-Fi off), as the
     # board prints it too.
     r"^ioctl error\++$",
-    # Closing an object that sits on its own backdrop is traced at the error level; the two
-    # calibration notices of the main screen close themselves as they are built.
-    r"close\(\d+\): error:lv_obj_has_flag",
 ]
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The screen's layout as the toolkit lays it out, on the real program in its panel window under
 Xvfb: the main screen and each window a panel key or a top-bar tap opens is checked for texts
-that are cut, shortened, clipped by their parent or covered, for objects past the 1024 x 600
-screen (the program's layout report, OSC_LAYOUT_REPORT: computed from the object tree, not from
-pictures), and for windows over the top or bottom bar where their own size does not make them
-so. The generator window opens from G1's tile, which shows once G1's output is switched on over
+that are cut, shortened, clipped by their parent, covered or drawn over a neighbour label's, for
+objects past the 1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed
+from the object tree, not from pictures), for windows over the top or bottom bar where their own
+size does not make them so, and for close buttons under another window (osc_layout_check). The generator window opens from G1's tile, which shows once G1's output is switched on over
 the VXI-11 link (left out, with a note, where no portmapper runs).
 
 Faults still known are listed in layout_known_faults.txt beside this script (window, kind, text;
@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
+from osc_layout_check import Report, close_point, covered_close_buttons, over_bars  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 KNOWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout_known_faults.txt")
@@ -37,8 +38,6 @@ APPS = (996, 22)                    # the launcher's button at the top right
 OUTSIDE = (60, 120)                 # a press outside the launcher closes it
 CURSORS_SWITCH = (290, 212)         # the CURSOR window's Cursors switch
 CURSORS_CLOSE = (763, 146)          # the CURSOR window's close button
-# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511.
-TOP_BAR_END, BOTTOM_BAR_TOP = 45, 511
 # A window reaches over a bar only where its own place says so: most windows are centred on the
 # screen (a tall one then lies over the bars by its size); any other window stays between them
 # unless it is named here with the place that puts it over a bar.
@@ -93,39 +92,6 @@ WINDOWS = [
 ]
 
 
-class Report:
-    def __init__(self, root):
-        self.path = os.path.join(root, "layout-report.txt")
-        self.labels = []
-
-    def take(self):
-        """Asks the UI thread for a report and waits until it is written: (windows, faults)."""
-        if os.path.exists(self.path):
-            os.remove(self.path)
-        with open(self.path + ".request", "w"):
-            pass
-        if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"), 30):
-            return None, None
-        windows, faults, labels = [], [], []
-        for line in read(self.path).decode("utf-8", "replace").splitlines():
-            cells = line.split("\t")
-            if cells[0] == "window":
-                windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
-            elif cells[0] == "label" and len(cells) == 3:
-                labels.append((tuple(int(v) for v in cells[1].split(",")), cells[2]))
-            elif len(cells) >= 4:
-                faults.append(cells)
-        self.labels = labels
-        return windows, faults
-
-    def label_at(self, text):
-        """The centre of the shown label that reads text, or None."""
-        for (x1, y1, x2, y2), t in self.labels:
-            if t == text:
-                return (x1 + x2) // 2, (y1 + y2) // 2
-        return None
-
-
 def key_of(window, fault):
     kind, _by, _box, text = fault[:4]
     return "%s\t%s\t%s" % (window, kind, re.sub(r"\d", "#", text.strip()))
@@ -162,20 +128,6 @@ def run_steps(screen, report, steps, inst=None):
             wait_for(lambda: report.take()[0] != before, 30, 0.3)
 
 
-def over_bars(windows, base):
-    """The boxes of the new windows that reach over the top or the bottom bar and are not
-    centred on the screen."""
-    out = []
-    for box, name in windows or []:
-        if (box, name) in (base or []):
-            continue
-        x1, y1, x2, y2 = (int(v) for v in box.split(","))
-        centred = abs(x1 + x2 + 1 - PanelScreen.W) <= 3 and abs(y1 + y2 + 1 - PanelScreen.H) <= 3
-        if (y1 < TOP_BAR_END - 1 or y2 >= BOTTOM_BAR_TOP) and not centred:
-            out.append(box)
-    return out
-
-
 def names(windows, stays=()):
     """The screen's windows by name, each as often as it shows; the parts in stays left out."""
     return Counter(name for _box, name in windows or [] if name not in stays)
@@ -194,8 +146,7 @@ def close_windows(screen, report, base, closer, stays=()):
         new = [w for w in windows if w not in base and w[1] not in stays]
         if not new:
             break
-        x1, y1, x2, _y2 = (int(v) for v in new[-1][0].split(","))
-        run_steps(screen, report, [("tap", (x2 - 16, y1 + 18))])
+        run_steps(screen, report, [("tap", close_point(new[-1][0]))])
     return wait_for(lambda: names(report.take()[0], stays) == names(base, stays), 5, 0.3)
 
 
@@ -247,6 +198,8 @@ def main():
             over = over_bars(windows, base)
             check(not over or name in OVER_BARS,
                   "%s stays between the top and the bottom bar or is centred on the screen (%s)" % (name, over))
+            covered = covered_close_buttons(windows, base)
+            check(not covered, "%s: no close button lies under another window (%s)" % (name, covered))
             if close_windows(screen, report, base, closer, stays):
                 base = report.take()[0] or base
             else:

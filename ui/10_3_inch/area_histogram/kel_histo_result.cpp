@@ -37,8 +37,14 @@ const std::vector<kel_histo_result*>& kel_histo_result::open_windows() { return 
 void kel_histo_result::open(kel_obj* parent) {
     auto& v = windows();
     v.erase(std::remove_if(v.begin(), v.end(), [](kel_histo_result* w) { return !w->obj; }), v.end());
-    if (v.empty())
+    if (v.empty()) {
         new kel_histo_result(parent);
+        // Switched on from the settings window: that window stays in front, so the statistics
+        // do not lie over its close button and controls.
+        for (kel_area_histo_set* s : kel_area_histo_set::open_windows())
+            if (s && s->obj)
+                s->move_foreground();
+    }
 }
 
 void kel_histo_result::close_all() {

@@ -129,7 +129,13 @@ void kel_bode_view::apply_modal() {
         set_parent(backdrop);
         add_flag(LV_OBJ_FLAG_WIDGET_1);
         set_outside_close(false);
-        hide_close_btn();
+        // The close button stays: closing the window ends the sweep (cb_deleted), the way out
+        // of a repeated sweep that never ends by itself. The help would open under the
+        // backdrop, out of reach.
+        if (close_btn)
+            close_btn->set_hidden(false);
+        else
+            add_close_btn();
         hide_help_btn();
         set_active_tab(kResultTab);
         settle_scroll();

@@ -55,7 +55,10 @@ kel_decode_set_view* kel_decode_set_view::new_del_instance(kel_obj* parent) {
     if (DecodeControl* c = DecodeControl::instance())
         c->set_active_bus_id(c->get_decode_bus_id(), false);
     g_view = new kel_decode_set_view(parent);
-    g_view->center();
+    // Centred on the band between the top bar (rows 0..44) and the bottom bar (from row 511),
+    // 22 rows above the screen's centre: the bottom bar stays in sight.
+    if (g_view->obj)
+        lv_obj_align(g_view->obj, LV_ALIGN_CENTER, 0, -22);
     return g_view;
 }
 

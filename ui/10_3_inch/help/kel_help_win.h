@@ -23,7 +23,9 @@ public:
     static constexpr int16_t kDividerX = 200, kDividerWidth = 6;
     static constexpr int16_t kPageX = 208, kPageWidth = 814;
     static constexpr int kScrollFrom = 20; // rows past this one scroll the list to the focus
-    static constexpr uint8_t kExcludeLevel = 5;
+    // Below every window's level: opening Help closes no window (the one it was opened from
+    // stays, to come back to), and the next window opened closes Help.
+    static constexpr uint8_t kExcludeLevel = 0;
 
     // The open window, or a new one under parent.
     static kel_help_win* get_instance(kel_obj* parent);

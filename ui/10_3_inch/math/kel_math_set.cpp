@@ -66,7 +66,10 @@ kel_math_set::kel_math_set(kel_obj* parent, uint8_t ch)
     : kel_window(parent, kWindowTitleHeight, "MATH_SET", true, true, true), channel(ch) {
     enable_title_drag();
     set_size(kWidth, kHeight);
-    center();
+    // Centred on the band between the top bar (rows 0..44) and the bottom bar (from row 511),
+    // 22 rows above the screen's centre: the bottom bar stays in sight.
+    if (obj)
+        lv_obj_align(obj, LV_ALIGN_CENTER, 0, -22);
     set_exclude(5, false);
     windows().push_back(this);
     set_outside_close(true);

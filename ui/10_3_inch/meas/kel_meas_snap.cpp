@@ -34,7 +34,7 @@ kel_meas_snap* kel_meas_snap::sync_window(kel_obj* parent) {
     return g_snap;
 }
 
-kel_meas_snap::kel_meas_snap(kel_obj* parent) : kel_window(parent, kTitleHeight, "MEAS_SNAPSHOT", true, false, false) {
+kel_meas_snap::kel_meas_snap(kel_obj* parent) : kel_window(parent, kTitleHeight, "MEAS_SNAPSHOT", true, true, false) {
     if (!obj)
         return;
     set_size(kWidth, kHeight);

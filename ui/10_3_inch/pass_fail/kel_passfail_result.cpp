@@ -36,8 +36,14 @@ const std::vector<kel_passfail_result*>& kel_passfail_result::open_windows() { r
 void open_passfail_result() {
     auto& v = windows();
     v.erase(std::remove_if(v.begin(), v.end(), [](kel_passfail_result* w) { return !w->obj; }), v.end());
-    if (v.empty())
+    if (v.empty()) {
         new kel_passfail_result(gScreen());
+        // Switched on from the settings window: that window stays in front, so the result
+        // does not lie over its controls.
+        for (kel_passfail_set* s : kel_passfail_set::open_windows())
+            if (s && s->obj)
+                s->move_foreground();
+    }
 }
 
 void close_passfail_results() {

@@ -71,13 +71,14 @@ void toggle_ref_app() {
         kel_ref_set::close_open();
         return;
     }
-    if (kel_ref_set* w = open_ref_set(gScreen(), kFirstRef))
-        w->set_pos(kAppX, kAppY);
+    open_ref_set(gScreen(), kFirstRef);
 }
 
 kel_ref_set::kel_ref_set(kel_obj* parent, int ch)
     : kel_window(parent, kWindowTitleHeight, "REF", true, true, true), channel(ch) {
     set_size(kWidth, kHeight);
+    // The same place whichever opens it (the launcher, a REF tile, a REF trace's window).
+    set_pos(kAppX, kAppY);
     kel_obj* bg = background ? static_cast<kel_obj*>(background) : this;
     const int n = fill_options(0);
     const std::vector<const char*> captions(option_texts, option_texts + n);

@@ -30,6 +30,15 @@ kel_img_set t_set() {
     return {d + "t_off.png", d + "t_off_hov.png", d + "t_off_hov.png"};
 }
 
+// The name a source badge carries (its picture is the badge alone).
+std::string source_name(int src) {
+    if (src < 4)
+        return "CH" + std::to_string(src + 1);
+    if (src < 20)
+        return "D" + std::to_string(src - 4);
+    return src == 20 ? "EXT" : src == 21 ? "EXT/5" : "AC";
+}
+
 std::string source_pic(int src) {
     if (src < 4)
         return "ch" + std::to_string(src + 1) + ".png";
@@ -99,6 +108,11 @@ kel_T::kel_T(kel_obj* parent) : kel_btn(parent, t_set()) {
     src_name = std::string(kTDir) + "ch1.png";
     src_pic = new kel_img(this, src_name.c_str());
     src_pic->set_pos(49, 24);
+    src_label = new kel_label(src_pic, 12, "CH1");
+    if (src_label->obj) {
+        lv_obj_set_style_text_color(src_label->obj, lv_color_hex(0x000000), 0);
+        lv_obj_center(src_label->obj);
+    }
     src_pic->add_event(get_event_update(), this, &kel_T::cb_update);
     YControl* y = get_y_controller();
     for (int set = 0; set < 4; ++set) {
@@ -144,6 +158,11 @@ void kel_T::update() {
     DEBUG_PRINT("src=+++++++++++++++++++++++++++++++++%d\r\ntrig_level_buf=%s\r\n", src, buf);
     level_label->set_text(buf);
     show_file(src_pic, src_name, std::string(kTDir) + source_pic(src));
+    const std::string name = source_name(src);
+    if (src_label && src_label->obj && name != lv_label_get_text(src_label->obj)) {
+        src_label->set_text(name.c_str());
+        lv_obj_center(src_label->obj);
+    }
 }
 
 void kel_T::update_trigger_mode() {

@@ -19,6 +19,7 @@ public:
     void update_coupling();
 
     kel_img* src_pic = nullptr;
+    kel_label* src_label = nullptr;  // the source's name on its badge
     kel_img* type_pic = nullptr;
     kel_label* mode_label = nullptr;
     kel_label* level_label = nullptr;

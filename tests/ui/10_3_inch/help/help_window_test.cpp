@@ -13,6 +13,7 @@
 #include "ui/10_3_inch/help/kel_help_win.h"
 #include "thirdpart/lvgl_interface/kel_label.h"
 #include "usr_lib/widget/kel_msgbox.h"
+#include "usr_lib/widget/kel_window.h"
 #include "usr_lib/widget/kel_soft_keyboard_full.h"
 #include "thirdpart/lvgl_interface/kel_widget.h"
 #include "tests/usr_lib/widget/keyboard_fixture.h"
@@ -299,6 +300,39 @@ TEST_F(HelpWindowTest, AMessageBoxHelpButtonOpensTheWindowAtItsKey) {
         box->close();
         obj_destroy_release();
     }
+}
+
+// Help opened from a window leaves that window open, to come back to when Help closes; the
+// next window opened closes Help.
+TEST_F(HelpWindowTest, HelpLeavesItsOpenerAndGivesWayToTheNextWindow) {
+    use_help_file(three_with_four());
+    auto gone = [](lv_event_t* e) { *static_cast<bool*>(lv_event_get_user_data(e)) = true; };
+    bool opener_gone = false, help_gone = false;
+    auto* opener = new kel_window(gScreen(), kWindowTitleHeight);
+    opener->set_exclude(5, false);
+    lv_obj_add_event_cb(opener->obj, gone, LV_EVENT_DELETE, &opener_gone);
+    kel_help_win* w = open("C1");
+    ASSERT_NE(w, nullptr);
+    lv_obj_add_event_cb(w->obj, gone, LV_EVENT_DELETE, &help_gone);
+    obj_destroy_release();
+    EXPECT_FALSE(opener_gone);
+    w->close();
+    obj_destroy_release();
+    EXPECT_TRUE(help_gone);
+    EXPECT_FALSE(opener_gone);
+
+    help_gone = false;
+    w = open("C1");
+    ASSERT_NE(w, nullptr);
+    lv_obj_add_event_cb(w->obj, gone, LV_EVENT_DELETE, &help_gone);
+    auto* next = new kel_window(gScreen(), kWindowTitleHeight);
+    next->set_exclude(4, false);
+    obj_destroy_release();
+    EXPECT_TRUE(help_gone);
+    EXPECT_EQ(kel_help_win::get_open(), nullptr);
+    next->close();
+    opener->close();
+    obj_destroy_release();
 }
 
 TEST_F(HelpWindowTest, TheKeyboardHelpButtonOpensTheParameterPage) {

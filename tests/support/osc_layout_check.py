@@ -1,0 +1,105 @@
+"""The layout check of the running program, for the end-to-end scripts: the program's layout
+report (OSC_LAYOUT_REPORT, written by the UI thread on request: the shown windows in drawing
+order, the toolkit's layout faults, every shown label's box) and the checks made on its windows
+as a whole: a window over the top or the bottom bar that is not centred on the screen, and a
+window's close button under a window drawn after it."""
+import os
+
+from osc_panel_screen import PanelScreen
+from osc_program import read, wait_for
+
+# The bars: the top bar's rows end at y 45, the bottom bar's begin at y 511.
+TOP_BAR_END, BOTTOM_BAR_TOP = 45, 511
+# A window's close button: the point of its title bar a tap closes it at (right end, title row).
+CLOSE_FROM_RIGHT, CLOSE_FROM_TOP = 16, 18
+# How long the UI thread may take to write a report on a loaded machine.
+REPORT_SECONDS = 30
+
+
+def box_of(text):
+    """(x1, y1, x2, y2) of a report box "x1,y1,x2,y2"."""
+    return tuple(int(v) for v in text.split(","))
+
+
+class Report:
+    """The layout report of a program started with env {"OSC_LAYOUT_REPORT": Report(root).path}."""
+
+    def __init__(self, root):
+        self.path = os.path.join(root, "layout-report.txt")
+        self.labels = []
+
+    def take(self):
+        """Asks the UI thread for a report and waits until it is written: (windows, faults), each
+        window (box text, name), each fault its report cells; (None, None) when none came."""
+        if os.path.exists(self.path):
+            os.remove(self.path)
+        with open(self.path + ".request", "w"):
+            pass
+        if not wait_for(lambda: os.path.exists(self.path) and not os.path.exists(self.path + ".request"),
+                        REPORT_SECONDS):
+            return None, None
+        windows, faults, labels = [], [], []
+        for line in read(self.path).decode("utf-8", "replace").splitlines():
+            cells = line.split("\t")
+            if cells[0] == "window":
+                windows.append((cells[1], cells[2] if len(cells) > 2 else ""))
+            elif cells[0] == "label" and len(cells) == 3:
+                labels.append((box_of(cells[1]), cells[2]))
+            elif len(cells) >= 4:
+                faults.append(cells)
+        self.labels = labels
+        return windows, faults
+
+    def label_at(self, text):
+        """The centre of the shown label that reads text, or None."""
+        for (x1, y1, x2, y2), t in self.labels:
+            if t == text:
+                return (x1 + x2) // 2, (y1 + y2) // 2
+        return None
+
+    def label_box(self, start):
+        """The box of the first shown label whose text starts with start, or None."""
+        for box, t in self.labels:
+            if t.startswith(start):
+                return box
+        return None
+
+
+def centred(box):
+    x1, y1, x2, y2 = box
+    return abs(x1 + x2 + 1 - PanelScreen.W) <= 3 and abs(y1 + y2 + 1 - PanelScreen.H) <= 3
+
+
+def over_bars(windows, base):
+    """The boxes of the new windows (not in base) that reach over the top or the bottom bar and
+    are not centred on the screen (a centred window lies over the bars by its size only)."""
+    out = []
+    for box, name in windows or []:
+        if (box, name) in (base or []):
+            continue
+        x1, y1, x2, y2 = box_of(box)
+        if (y1 < TOP_BAR_END - 1 or y2 >= BOTTOM_BAR_TOP) and not centred((x1, y1, x2, y2)):
+            out.append(box)
+    return out
+
+
+def close_point(box):
+    x1, y1, x2, _y2 = box_of(box)
+    return x2 - CLOSE_FROM_RIGHT, y1 + CLOSE_FROM_TOP
+
+
+def covered_close_buttons(windows, base):
+    """The new windows (not in base) whose close button lies under a window drawn after them
+    (later in the report): "name (under name)" each."""
+    out = []
+    windows = windows or []
+    for i, (box, name) in enumerate(windows):
+        if (box, name) in (base or []):
+            continue
+        x, y = close_point(box)
+        for later, later_name in windows[i + 1:]:
+            lx1, ly1, lx2, ly2 = box_of(later)
+            if lx1 <= x <= lx2 and ly1 <= y <= ly2:
+                out.append("%s (under %s)" % (name, later_name))
+                break
+    return out
