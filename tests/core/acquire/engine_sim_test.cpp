@@ -1,6 +1,7 @@
 // The pipeline against the simulated FPGA's scan FIFOs and display engine: a scan sweep
 // stepped on the instrument's clock, a roll window filling from the right, and a sine
 // drawn by the display engine and converted to colour pixels, written as a PNG.
+#include "core/hardware/hw_interface.h"
 #include "sim/fpga/SimDisplayEngine.h"
 #include "sim/fpga/SimScanFifo.h"
 #include "tests/core/acquire/engine_fixture.h"
@@ -183,7 +184,7 @@ TEST_F(EngineSimTest, SineDrawnByTheDisplayEngineIsACleanTrace) {
 // the centre; a Y channel whose codes lie beyond the screen (a clipped square) draws nothing at all.
 TEST_F(EngineSimTest, XyPictureIsReadAndConvertedUpright) {
     links.open[1] = true;
-    rig.fpga.write(274, 1);      // xy_en
+    get_hw_interface()->set_xy_en(1);  // through the program: its image read follows it
     rig.fpga.write(276, 0b0011); // CH1 against CH2
     engine.xy = true;
     // Codes drawn as they come: zero lines at mid-scale, unit gain, no offset.
@@ -241,6 +242,6 @@ TEST_F(EngineSimTest, XyPictureIsReadAndConvertedUpright) {
         clipped[i] = (i / 500) % 2 ? 4095 : 0;
     const auto blank = picture(clipped);
     EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint32_t p) { return p == 0; }));
-    rig.fpga.write(274, 0);
+    get_hw_interface()->set_xy_en(0);
     rig.fpga.write(276, 0);
 }

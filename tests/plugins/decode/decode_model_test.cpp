@@ -164,10 +164,13 @@ TEST_F(DecodeTest, SetWithNotifyNotifiesAlsoWhenUnchanged) {
     EXPECT_EQ(dc->unbind_dis_format(1, &view), 0);
 }
 
-TEST_F(DecodeTest, PersistedValueOutsideTheRangeReadsTheDefault) {
+TEST_F(DecodeTest, PersistedValueOutsideTheRangeLoadsAsTheSetterStoresIt) {
     root.write(std::string(PARAM_FILE_DIR) + "[2]decode_uart_data_bit", "[2]decode_uart_data_bit:9;\n");
     sys_param_init();
-    EXPECT_EQ(dc->get_uart_data_bit(2), UART_DATA_5);
+    const auto loaded = dc->get_uart_data_bit(2);
+    EXPECT_FALSE(dc->set_uart_data_bit(2, static_cast<decltype(loaded)>(9), false));
+    EXPECT_EQ(dc->get_uart_data_bit(2), loaded) << "a file's value out of range is clamped as the setter clamps it";
+    EXPECT_EQ(loaded, UART_DATA_8);
     EXPECT_TRUE(dc->set_uart_data_bit(2, UART_DATA_8, false));
     EXPECT_EQ(dc->get_uart_data_bit(2), UART_DATA_8);
 }

@@ -17,7 +17,7 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import attach_stick, lxi, start_remote, stop, vxi11_turn  # noqa: E402
+from osc_program import attach_stick, lxi, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures, saved_file  # noqa: E402
 
 STORAGE = "run/media/mmcblk0p8/storage"
@@ -121,9 +121,16 @@ def main():
         check(error(inst).startswith("-257,"), "a name that leaves its folder is refused with -257")
 
         # Two sticks and the cable: the production interface test.
-        inst.write(":INT:TEST:RES?")
-        answer = inst.read_raw()
-        check(answer == b'"USB1.1":1,"USB1.3":1,"LAN1":1\n', "the interface test: %r" % answer)
+        # The hot-plug check notices the cable on its own round: asked for until it has.
+        expected = b'"USB1.1":1,"USB1.3":1,"LAN1":1\n'
+        answers = []
+
+        def interface_test():
+            inst.write(":INT:TEST:RES?")
+            answers.append(inst.read_raw())
+            return answers[-1] == expected
+        wait_for(interface_test, 60, step=0.5)
+        check(answers and answers[-1] == expected, "the interface test: %r" % (answers[-1] if answers else None))
         inst.close()
 
         status, info = lxi(":SYST:INFO?")

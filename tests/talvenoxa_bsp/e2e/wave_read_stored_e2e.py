@@ -83,13 +83,22 @@ def main():
         check(wait_for(screen, 120, step=0.5), "200 us/div after the restart: 2000 screen codes (%r)" % replies[-5:])
         check(all(isinstance(r, int) or r.startswith("-230,") for r in replies),
               "every read sent a block or queued -230: %r" % sorted(set(map(str, replies))))
-        pre = inst.query(":WAVeform:PREamble?").strip().split(",")
-        codes, _ = data(inst)
-        if len(pre) == 10 and len(codes) == 2000:
+        # The first full screens after the change may still be the old time base's (a read does
+        # not yet wait for the new sweep's screen): the sine is asked for until it is drawn.
+        fits = []
+
+        def sine_on_screen():
+            pre = inst.query(":WAVeform:PREamble?").strip().split(",")
+            codes, _ = data(inst)
+            if len(pre) != 10 or len(codes) != 2000:
+                return False
             xinc, yinc, yorg, yref = float(pre[4]), float(pre[7]), int(pre[8]), int(pre[9])
-            amp, _, resid = sine_fit([(c - yref - yorg) * yinc for c in codes], xinc, 1000.0)
-            check(abs(amp - 1.0) <= 0.02 and resid < 0.05,
-                  "the screen read is CH1's sine: amplitude %.4f V, residual %.4f V" % (amp, resid))
+            fits.append(sine_fit([(c - yref - yorg) * yinc for c in codes], xinc, 1000.0))
+            return abs(fits[-1][0] - 1.0) <= 0.02 and fits[-1][2] < 0.05
+        wait_for(sine_on_screen, 60, step=0.5)
+        amp, resid = (fits[-1][0], fits[-1][2]) if fits else (0.0, 1.0)
+        check(abs(amp - 1.0) <= 0.02 and resid < 0.05,
+              "the screen read is CH1's sine: amplitude %.4f V, residual %.4f V" % (amp, resid))
 
         # Right after a change to 10 ms/div: a block, or the line end with -230 queued.
         inst.write(":TIMebase:SCALe 1e-2")
