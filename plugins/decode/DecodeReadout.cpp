@@ -40,6 +40,9 @@ int sample_check_text_index() {
 
 bool debug_dump() { return OSC_LOG_ON(); }
 
+// How often a running decode's read-outs are traced in the log.
+constexpr unsigned READOUTS_PER_TRACE = 16;
+
 } // namespace
 
 std::uint8_t DecodeSystem::select_decode_source(int bus) const {
@@ -127,8 +130,9 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     const unsigned changes = logged_changes_.load();
     hw_sync(bus);
     // The settings are sent again before every read-out: the FIFO trace and the record dump
-    // come with the first read-out after a change, not with every decoded frame.
-    const bool trace = logged_changes_.load() != changes;
+    // come with the first read-out after a change and then with one read-out in
+    // READOUTS_PER_TRACE, not with every decoded frame.
+    const bool trace = logged_changes_.load() != changes || readouts_.fetch_add(1) % READOUTS_PER_TRACE == 0;
     if (source > DECODE_SRC_LAST_ANALOG && !(l.la_active && l.la_active()))
         return 0;
     if (l.acq_status && l.acq_status() == 0) {

@@ -143,6 +143,8 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> logged_;
     // Counts the logged changes: a read-out after one prints its FIFO trace.
     std::atomic<unsigned> logged_changes_{0};
+    // Counts the read-outs: a share of them is traced as well.
+    std::atomic<unsigned> readouts_{0};
 };
 
 // The process's instance (null before decode_system_init).

@@ -4,8 +4,8 @@ decodes the simulated board's UART stream on D0 (the digital channels on). A cle
 no error line; over a run of acquisitions with the decode on the log carries no error line
 (normal operation is logged at the debug or info level), and the decode adds no line per
 decoded frame: the lines per acquisition with the decode on exceed those of as many
-acquisitions with the bus switched off by far less than one (each acquisition logs its
-interrupt line, which counts them).
+acquisitions with the bus switched off by at most one, where each decoded frame added some ten
+(each acquisition logs its interrupt line, which counts them).
 
 usage: decode_log_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -30,9 +30,9 @@ TEXT = "Hello"
 IRQ = "enter io irq irq_cnt"
 # The acquisitions watched with the decode on and with it off.
 FRAMES = 60
-# What the decode may add per acquisition: a settings change logs its registers once, a line
-# per decoded frame is far more.
-MOST_EXTRA_PER_FRAME = 0.3
+# What the decode may add per acquisition: a settings change logs its registers once and a
+# share of the read-outs their trace; logging each decoded frame added some ten lines.
+MOST_EXTRA_PER_FRAME = 1.0
 
 
 def error_lines(text):
