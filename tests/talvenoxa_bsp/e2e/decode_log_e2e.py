@@ -4,7 +4,7 @@ decodes the simulated board's UART stream on D0 (the digital channels on). A cle
 no error line; over a run of acquisitions with the decode on the log carries no error line
 (normal operation is logged at the debug or info level), and the decode adds no line per
 decoded frame: the lines per acquisition with the decode on exceed those of as many
-acquisitions with the bus switched off by at most one, where each decoded frame added some ten
+acquisitions with the bus switched off by at most two, where each decoded frame added some ten
 (each acquisition logs its interrupt line, which counts them).
 
 usage: decode_log_e2e.py <source dir> <build dir>
@@ -30,9 +30,10 @@ TEXT = "Hello"
 IRQ = "enter io irq irq_cnt"
 # The acquisitions watched with the decode on and with it off.
 FRAMES = 60
-# What the decode may add per acquisition: a settings change logs its registers once and a
-# share of the read-outs their trace; logging each decoded frame added some ten lines.
-MOST_EXTRA_PER_FRAME = 1.0
+# What the decode may add per acquisition: a settings change logs its registers once and one
+# read-out in many its trace (some ten lines); logging each decoded frame added some ten lines
+# per acquisition.
+MOST_EXTRA_PER_FRAME = 2.0
 
 
 def error_lines(text):
@@ -105,6 +106,8 @@ def main():
         check(decoded(), "the decode still runs")
         inst.write(":BUS1:DISPlay OFF")
         check(wait_for(lambda: inst.query(":BUS1:DISPlay?").strip() == "0", 60, step=0.5), "bus 1 switched off")
+        # Switching the bus off sends the settings anew: the baseline is taken once that is over.
+        run_of_frames("after the bus went off")
         quiet = run_of_frames("with the bus off")
         if decoding is not None and quiet is not None:
             errors = error_lines("\n".join(decoding))
