@@ -150,8 +150,8 @@ void ui_start() {
 }
 
 // The overlay changes that other threads queue for the waveform windows run on the UI
-// thread, in each of its cycles.
-void run_wave_ui_queue() { run_wave_ui_actions(); }
+// thread, as one of its timers.
+void wave_ui_timer(lv_timer_t*) { run_wave_ui_actions(); }
 
 // Step 17: the key device, its group and the main screen, under the UI lock although no
 // other thread runs yet, so that the lock discipline holds from the first object on.
@@ -163,7 +163,7 @@ void build_main_screen() {
     // A production unit left in factory mode enters it again (the factory application runs
     // before the threads start).
     check_factory_marker();
-    ui_cycle_add_queue(run_wave_ui_queue);
+    lv_timer_create(wave_ui_timer, 10, nullptr);
 }
 
 // Step 18: the components that the threads use.

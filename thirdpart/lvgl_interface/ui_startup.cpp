@@ -30,11 +30,6 @@ std::vector<void (*)()>& extra_steps() {
     static std::vector<void (*)()> s;
     return s;
 }
-
-std::vector<void (*)()>& cycle_queues() {
-    static std::vector<void (*)()> q;
-    return q;
-}
 } // namespace
 
 void ui_init_add_step(void (*step)()) {
@@ -67,11 +62,6 @@ void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)()) {
     loading_hook = loading_bar;
 }
 
-void ui_cycle_add_queue(void (*run_queue)()) {
-    if (run_queue)
-        cycle_queues().push_back(run_queue);
-}
-
 std::uint32_t ui_cycle() {
     named_lock g(mtx_lvgl, "mtx_lvgl", "lvgl_timer_handl_task");
     ViewUpdateManager::instance().process();
@@ -80,8 +70,6 @@ std::uint32_t ui_cycle() {
         prompt_hook();
     if (loading_hook)
         loading_hook();
-    for (auto run : cycle_queues())
-        run();
     const std::uint32_t next = lv_timer_handler();
     obj_destroy_release();
     layout_report_poll();

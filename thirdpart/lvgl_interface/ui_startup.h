@@ -13,14 +13,10 @@ void load_pointer_pictures();
 void ui_init_add_step(void (*step)());
 
 // One UI cycle with "mtx_lvgl" held: queued updates, the cycle hooks (prompt queue, loading
-// bar), the added queues, the toolkit's timers and input, then the deferred destruction.
-// Returns the milliseconds until the toolkit's next timer is due (LV_NO_TIMER_READY when
-// none is).
+// bar), the toolkit's timers and input, then the deferred destruction. Returns the
+// milliseconds until the toolkit's next timer is due (LV_NO_TIMER_READY when none is).
 std::uint32_t ui_cycle();
 void ui_cycle_set_hooks(void (*prompt_queue)(), void (*loading_bar)());
-// Work other threads queue for the UI, run by every cycle right before the toolkit's timers
-// (so it shows with the refresh that follows), without a timer of its own waking the thread.
-void ui_cycle_add_queue(void (*run_queue)());
 
 // The preloaded pictures (descriptors without pixels when their file is missing).
 const lv_img_dsc_t* mouse_picture(int index);
