@@ -251,7 +251,9 @@ bool MeasDriver::wait_snapshot(long ms) {
         const std::int64_t left = deadline - osc::mono_ms();
         if (left <= 0)
             return false;
-        sem_cv_.wait_for(g, std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
+        // A snapshot notifies; the deadline is on the program's clock, so it is looked at
+        // again after the span that was left.
+        sem_cv_.wait_for(g, std::chrono::milliseconds(left));
     }
 }
 
