@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/acquire/AcquireControl.h"
@@ -420,15 +422,16 @@ bool write_raw(scpi_context_t* ctx, int src) {
     AcquireSystem* sys = get_acquire_system();
     if (n < 1 || !sys || g.format == kDword)
         return false;
-    std::vector<std::uint16_t> samples(static_cast<std::size_t>(n) + 64, 0);
-    if (sys->read_channel_ddr(src, n, g.start, samples.data()) < n)
+    // Filled whole by a read that succeeds: no clearing first.
+    std::unique_ptr<std::uint16_t[]> samples(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(n) + 64]);
+    if (!samples || sys->read_channel_ddr(src, n, g.start, samples.get()) < n)
         return false;
     g.start += n;
     if (g.format == kWord) {
         char* out = scpi_block_begin(ctx, 2u * static_cast<std::size_t>(n));
         if (!out)
             return false;
-        std::memcpy(out, samples.data(), 2u * static_cast<std::size_t>(n));
+        std::memcpy(out, samples.get(), 2u * static_cast<std::size_t>(n));
         scpi_block_end(ctx, 2u * static_cast<std::size_t>(n), true);
         return true;
     }
