@@ -136,6 +136,14 @@ def is_run_of(part, whole):
     return n > 0 and any(whole[i:i + n] == part for i in range(len(whole) - n + 1))
 
 
+def same_frames(block, rows, frame):
+    """Whether a raw block's decoded values are the instrument's rows of the same record. Both
+    read the whole record; a frame its ends cut may be given by one and left out by the other,
+    so the two may differ there by less than a frame, and never inside."""
+    short, long_ = sorted((block, rows), key=len)
+    return len(long_) - len(short) < frame and (short == long_ or is_run_of(short, long_))
+
+
 def repeats(values, cycle):
     """Whether the values follow the cycle (from any place in it) and hold at least two rounds."""
     return len(values) >= 2 * len(cycle) and any(
@@ -264,9 +272,10 @@ def main():
         pre, words = raw_block(inst)
         for bus in (2, 3):
             got = sigrok_values(words, pre["xinc"], bus, root)
-            check(len(words) == pre["points"] and got == rows[bus] and repeats(got, I2C_VALUES if bus == 2 else SPI_VALUES),
-                  "RAW at 200 us/div, bus %d: the block's values are the instrument's rows (%d and %d values)" %
-                  (bus, len(got), len(rows[bus])))
+            cycle = I2C_VALUES if bus == 2 else SPI_VALUES
+            check(len(words) == pre["points"] and same_frames(got, rows[bus], len(cycle)) and repeats(got, cycle),
+                  "RAW at 200 us/div, bus %d: the block's values are the instrument's rows (%s and %s)" %
+                  (bus, got, rows[bus]))
         rows = stopped_at(inst, 5e-3)
         # The screen block decoded at the step its own preamble gives.
         inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe NORMal")
@@ -279,7 +288,11 @@ def main():
         pre, words = raw_block(inst)
         # The block ends within the record the instrument decoded: a character or byte cut at its
         # ends is left out.
-        got = sigrok_values(words, pre["xinc"], 1, root)[1:-1]
+        got = sigrok_values(words, pre["xinc"], 1, root)
+        # A block that starts within a character shows what its bits make until the decoder is
+        # in step: the text is taken from its first whole word on.
+        text = "".join(chr(v) for v in got)
+        got = got[max(text.find(TEXT), 0):-1]
         text = "".join(chr(v) for v in got)
         check(len(words) == pre["points"] and TEXT in text and is_run_of(got, rows[1]),
               "RAW at 5 ms/div: the block's UART text %r is a run of the instrument's rows" % text)
