@@ -142,6 +142,18 @@ if(OSC_E2E_NO_PRIVATE_NET)
   message(STATUS "End-to-end tests: no private network here; they take turns at the portmapper")
 endif()
 
+# An end-to-end test keeps about two cores busy (the program's threads, its X server and the
+# script's screen reads). On a machine with more than two cores ctest counts each as two of its
+# -j slots, so a whole-suite run does not start more of them than the cores can carry: a loaded
+# program misses the tests' ceilings where a user's never would. (Two cores: one slot each, as
+# before, or the run would lose its overlap of waits.)
+cmake_host_system_information(RESULT OSC_HOST_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+if(OSC_HOST_CORES GREATER 2)
+  set(OSC_E2E_PROCESSORS 2)
+else()
+  set(OSC_E2E_PROCESSORS 1)
+endif()
+
 # osc_add_e2e(<name> SCRIPT <file.py> [TIMEOUT <seconds>] [ARGS <extra arguments...>])
 # An end-to-end test: a python script of this folder run as
 #   <file.py> <source dir> <build dir> <extra arguments...>
@@ -162,7 +174,7 @@ function(osc_add_e2e name)
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/support/private_net.py
             /usr/bin/python3 ${script} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
-    FIXTURES_REQUIRED osc_e2e_template_root ENVIRONMENT PYTHONUNBUFFERED=1)
+    FIXTURES_REQUIRED osc_e2e_template_root ENVIRONMENT PYTHONUNBUFFERED=1 PROCESSORS ${OSC_E2E_PROCESSORS})
   if(OSC_E2E_NO_PRIVATE_NET)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK system_portmapper)
   endif()
