@@ -3,7 +3,7 @@
 // waveform about the screen centre ("expand_status"). A layer of the vertical links stack:
 // `set_y_links(new WithUtilityYLinks<WithFftYLinks<WithTriggerYLinks<WithCoreYLinks<YLinks>>>>())`.
 #include "core/vertical/YLinks.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 template <class Base = YLinks>
 class WithUtilityYLinks : public Base {

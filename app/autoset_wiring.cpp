@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/autoset_wiring.h"
+#include "app/autoset_wiring.h"
 
 #include "core/autoset/AutoSetControl.h"
 #include "core/mso/DeferredActions.h"

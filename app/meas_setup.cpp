@@ -1,7 +1,7 @@
-#include "talvenoxa_bsp/meas_setup.h"
+#include "app/meas_setup.h"
 
 #include "core/acquire/AcquireControl.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/measure/MeasDriver.h"
 #include "core/wave_display/MeasIndicator.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
@@ -9,7 +9,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_control_links.h"
 #include "core/measure/meas_engine.h"

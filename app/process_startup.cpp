@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/process_startup.h"
+#include "app/process_startup.h"
 #include "platform/command_policy.h"
 
 #include "base/lock_order.h"

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/shutdown_signals.h"
+#include "app/shutdown_signals.h"
 
 #include "base/global_mutexes.h"
 

@@ -1,19 +1,19 @@
 // The SPI analyzer's report pictures and identity texts: the screen set-ups place the main
 // timebase and the cursors on a measured spot, the screenshot is the screen capture's, the
 // model and serial come from the product identity.
-#include "talvenoxa_bsp/spi_report_setup.h"
+#include "app/spi_report_setup.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "core/horizontal/XControl.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "plugins/search/kel_search_control.h"
-#include "usr_lib/widget/floating_windows.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
-#include "utils/system_info_control.h"
-#include "utils/language/utility_basic_control.h"
+#include "widgets/floating_windows.h"
+#include "plugins/capture/screen_capture.h"
+#include "core/utils/system_info_control.h"
+#include "data/language/utility_basic_control.h"
 #include "core/horizontal/x_scale_table.h"
 
 #include <cmath>

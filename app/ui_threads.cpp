@@ -1,19 +1,19 @@
-#include "talvenoxa_bsp/ui_threads.h"
+#include "app/ui_threads.h"
 
 #include "base/ElapseTimer.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/global_mutexes.h"
-#include "talvenoxa_bsp/input/ka_indev_devices.h"
+#include "board/input/ka_indev_devices.h"
 #include "ui/10_3_inch/main_ui/kel_main_ui.h"
 #include "platform/mono_clock.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_window.h"
 #include "base/named_lock.h"
-#include "usr_lib/widget/popup_registry.h"
-#include "usr_lib/widget/window_services.h"
+#include "widgets/popup_registry.h"
+#include "usr_lib/window_services.h"
 #include "runtime_utils/pixel_blend.h"
-#include "thirdpart/lvgl_interface/ui_startup.h"
+#include "data/lvgl_interface/ui_startup.h"
 
 #include <algorithm>
 #include <atomic>

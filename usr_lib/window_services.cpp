@@ -1,4 +1,4 @@
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <mutex>
 

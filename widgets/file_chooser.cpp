@@ -1,4 +1,4 @@
-#include "usr_lib/widget/file_chooser.h"
+#include "widgets/file_chooser.h"
 
 file_chooser_links& get_file_chooser_links() {
     static file_chooser_links links;

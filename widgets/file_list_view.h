@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_file_list_view : public kel_widget {
 public:

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
-#include "usr_lib/widget/knob_led.h"
+#include "data/lvgl_interface/kel_obj.h"
+#include "core/panel_leds/knob_led.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_add_sub_box.h"
+#include "widgets/kel_add_sub_box.h"
 
 #include <string>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

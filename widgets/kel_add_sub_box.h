@@ -3,8 +3,8 @@
 // its owner the direction of each request (buttons, knob A) and the owner changes the text.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_btn;
 class kel_key_line_edit;

@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_bar.h"
+#include "widgets/kel_bar.h"
 
 #include <cstdio>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "toolkit/lvgl.h"
 
 namespace {

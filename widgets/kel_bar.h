@@ -3,7 +3,7 @@
 // the user drags or that jumps to a tap. Holds a whole number between a minimum and a maximum.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_btn;
 

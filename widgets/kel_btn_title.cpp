@@ -1,6 +1,6 @@
-#include "usr_lib/widget/kel_btn_title.h"
+#include "widgets/kel_btn_title.h"
 
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 kel_btn_title::kel_btn_title(kel_obj* parent, const char* title, const kel_img_set& c, const kel_img_set& n,

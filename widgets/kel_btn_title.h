@@ -2,8 +2,8 @@
 // A caption with an image button; the button's clicks reach the owner on the captioned widget.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_btn_title : public kel_widget_title {
 public:

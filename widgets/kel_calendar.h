@@ -4,8 +4,8 @@
 // instrument's wall clock at once and writes the hardware clock; nothing is held in the window.
 #include <ctime>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_img;

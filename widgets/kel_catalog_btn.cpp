@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_catalog_btn.h"
+#include "widgets/kel_catalog_btn.h"
 
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the name. A click on the arrow tells the owner with LV_EVENT_VALUE_CHANGED.
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_label;
 

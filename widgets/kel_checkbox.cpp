@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_checkbox.h"
+#include "widgets/kel_checkbox.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 kel_checkbox::kel_checkbox(kel_obj* parent, const char* text) : kel_widget(parent) {

@@ -2,7 +2,7 @@
 // A single check box with a text after it.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_btn;
 class kel_label;

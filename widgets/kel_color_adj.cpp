@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_color_adj.h"
+#include "widgets/kel_color_adj.h"
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_slider.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_slider.h"
 #include "toolkit/lvgl.h"
 
 namespace {

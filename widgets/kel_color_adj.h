@@ -2,7 +2,7 @@
 // A window with red, green and blue sliders for one colour. Nothing in the program opens it.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_slider;
 

@@ -1,11 +1,11 @@
-#include "usr_lib/widget/kel_color_wheel_win.h"
+#include "widgets/kel_color_wheel_win.h"
 
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_color_wheel.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_color_wheel.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <algorithm>
 

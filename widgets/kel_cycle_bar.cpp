@@ -1,11 +1,11 @@
-#include "usr_lib/widget/kel_cycle_bar.h"
+#include "widgets/kel_cycle_bar.h"
 
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <mutex>
 

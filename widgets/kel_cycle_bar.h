@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 struct _lv_obj_t;
 

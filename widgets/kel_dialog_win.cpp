@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 #include <cstdio>
 
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr int kOkText = 46;

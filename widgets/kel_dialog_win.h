@@ -3,7 +3,7 @@
 // on_cancel and close the dialog themselves. The keys are locked while it exists.
 #include <string>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 

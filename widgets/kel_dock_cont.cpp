@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_dock_cont.h"
+#include "widgets/kel_dock_cont.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_window.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_window.h"
+#include "widgets/kel_window.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_dock_window.h"
+#include "widgets/kel_dock_window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 std::vector<kel_dock_window*>& split_window_list() {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_dock_cont;
 class kel_img;

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_drop_btn.h"
+#include "widgets/kel_drop_btn.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,14 +6,14 @@
 
 #include "usr_lib/Assistant.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_list.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_list.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
+#include "widgets/kel_soft_keyboard_unit.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/popup_registry.h"
+#include "widgets/popup_registry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_list;
 class kel_soft_keyboard_unit;

@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_drop_btn_spinbox_title.h"
+#include "widgets/kel_drop_btn_spinbox_title.h"
 
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 #include <algorithm>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit_box.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_drop_btn;
 

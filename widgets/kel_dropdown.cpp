@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_dropdown.h"
+#include "widgets/kel_dropdown.h"
 
 #include <cstdio>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // A caption and a toolkit dropdown over a picture; a label on the picture shows the choice.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_img;
 class kel_label;

@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_edit_amp.h"
+#include "widgets/kel_edit_amp.h"
 
 #include "base/console_log.h"
-#include "usr_lib/widget/keyboard_text.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_soft_keyboard_amp.h"
+#include "widgets/keyboard_text.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_soft_keyboard_amp.h"
 #include "toolkit/lvgl.h"
 
 kel_edit_amp::kel_edit_amp(kel_obj* parent, const char* t, int16_t width) : kel_line_edit(parent, width) {

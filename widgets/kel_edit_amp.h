@@ -1,7 +1,7 @@
 #pragma once
 // An amplitude field: a double tap opens the amplitude keyboard; the committed number and unit
 // become the field's text and the custom "keyboard" event tells the owner.
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_soft_keyboard_amp;
 

@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_even_label.h"
+#include "widgets/kel_even_label.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 kel_even_label::kel_even_label(kel_obj* parent) : kel_widget(parent) {}

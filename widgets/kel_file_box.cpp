@@ -1,17 +1,17 @@
-#include "usr_lib/widget/kel_file_box.h"
+#include "widgets/kel_file_box.h"
 
 #include <algorithm>
 
 #include "base/console_log.h"
-#include "utils/language/dialog_content.h"
-#include "usr_lib/widget/file_chooser.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/language/dialog_content.h"
+#include "widgets/file_chooser.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_window.h"
 #include "toolkit/lvgl.h"
 
 namespace {

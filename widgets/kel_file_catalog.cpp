@@ -1,6 +1,6 @@
-#include "usr_lib/widget/kel_file_catalog.h"
+#include "widgets/kel_file_catalog.h"
 
-#include "usr_lib/widget/kel_catalog_btn.h"
+#include "widgets/kel_catalog_btn.h"
 #include "toolkit/lvgl.h"
 
 kel_file_catalog::kel_file_catalog(kel_obj* parent, const std::string& path, const std::string& name, bool show)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "usr_lib/file_catalog.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_catalog_btn;
 

@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_file_list.h"
+#include "widgets/kel_file_list.h"
 
 #include <algorithm>
 
 #include "base/console_log.h"
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_file_list_cont.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_table_slider.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_file_list_cont.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_table_slider.h"
 #include "toolkit/lvgl.h"
 
 namespace {

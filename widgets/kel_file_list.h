@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/file_list_view.h"
+#include "widgets/file_list_view.h"
 #include "plugins/storage/kel_file_system.h"
 
 class kel_file_list_cont;

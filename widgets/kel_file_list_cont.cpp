@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_file_list_cont.h"
+#include "widgets/kel_file_list_cont.h"
 
-#include "usr_lib/widget/kel_checkbox.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "widgets/kel_checkbox.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 
 namespace {

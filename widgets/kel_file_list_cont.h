@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_checkbox;
 class kel_label;

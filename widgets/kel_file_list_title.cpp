@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_file_list_title.h"
+#include "widgets/kel_file_list_title.h"
 
-#include "usr_lib/widget/kel_checkbox.h"
-#include "usr_lib/widget/kel_file_list.h"
+#include "widgets/kel_checkbox.h"
+#include "widgets/kel_file_list.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/file_list_view.h"
-#include "usr_lib/widget/kel_file_list_cont.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "widgets/file_list_view.h"
+#include "widgets/kel_file_list_cont.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_file_list_title : public kel_widget {
 public:

@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_file_options.h"
+#include "widgets/kel_file_options.h"
 
 #include <mutex>
 #include <string>
 
-#include "usr_lib/widget/kel_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "widgets/kel_btn_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 constexpr const char* kFolder = "/run/media/mmcblk0p7/oscillograph/picture_suc/storage/file_explorer/";

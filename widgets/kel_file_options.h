@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn_title;
 class kel_img;

@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_full_keyboard.h"
+#include "widgets/kel_full_keyboard.h"
 
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/keyboard_text.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "widgets/keyboard_text.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_soft_keyboard_base.h"
 #include "toolkit/lvgl.h"
 
 kel_full_keyboard::kel_full_keyboard(kel_obj* parent, const char* title, char* out, uint8_t size)

@@ -3,7 +3,7 @@
 // "Enter" hands the entry text to the owner's buffer with the custom "keyboard" event.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_input_textarea;
 class kel_keyboard;

@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_full_window.h"
+#include "widgets/kel_full_window.h"
 
 #include <algorithm>
 
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_dock_cont.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 namespace {

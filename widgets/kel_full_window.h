@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 inline constexpr const char* kDockPreviewPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/grid/sel_fill.png";
 

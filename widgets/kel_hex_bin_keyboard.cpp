@@ -1,18 +1,18 @@
-#include "usr_lib/widget/kel_hex_bin_keyboard.h"
+#include "widgets/kel_hex_bin_keyboard.h"
 
 #include <cstring>
 #include <string>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_hex_bin_textarea.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
-#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_hex_bin_textarea.h"
+#include "widgets/kel_keyboard.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_matrix_btns.h"
+#include "widgets/kel_soft_keyboard_base.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // leaves it open; the owner reads get_texts and get_bytes and closes it.
 #include <cstdint>
 
-#include "usr_lib/widget/hex_keyboard_cursor.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/hex_keyboard_cursor.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_hex_bin_textarea;

@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_hex_bin_textarea.h"
+#include "widgets/kel_hex_bin_textarea.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "usr_lib/widget/kel_hex_box.h"
+#include "widgets/kel_hex_box.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_hex_bin_keyboard.h"
-#include "usr_lib/widget/kel_hex_bin_textarea.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_hex_bin_keyboard.h"
+#include "widgets/kel_hex_bin_textarea.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -4,7 +4,7 @@
 // opens the bit-pattern keyboard. The shape never exceeds 128 bits.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_hex_bin_keyboard;
 

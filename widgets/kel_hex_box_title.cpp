@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_hex_box_title.h"
+#include "widgets/kel_hex_box_title.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_hex_box.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_hex_box.h"
+#include "widgets/kel_line_edit_box.h"
 #include "toolkit/lvgl.h"
 
 kel_hex_box_title::kel_hex_box_title(kel_obj* parent, const char* title, uint8_t b, uint8_t g, int16_t w,

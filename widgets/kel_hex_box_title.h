@@ -3,7 +3,7 @@
 // as LV_EVENT_VALUE_CHANGED on the box.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_hex_box;
 

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_hexbox.h"
+#include "widgets/kel_hexbox.h"
 
 #include <cstdio>
 

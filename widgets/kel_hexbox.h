@@ -3,7 +3,7 @@
 // knob A adds or takes the cursor digit's weight, a knob-A press resets to the minimum.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_hexbox : public kel_line_edit {
 public:

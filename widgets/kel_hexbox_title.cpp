@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_hexbox_title.h"
+#include "widgets/kel_hexbox_title.h"
 
-#include "usr_lib/widget/kel_hexbox.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "widgets/kel_hexbox.h"
+#include "widgets/kel_line_edit_box.h"
 #include "toolkit/lvgl.h"
 
 kel_hexbox_title::kel_hexbox_title(kel_obj* parent, const char* title, uint8_t d, int16_t w, uint8_t lay)

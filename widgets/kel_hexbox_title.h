@@ -2,7 +2,7 @@
 // A caption with a plain hexadecimal number box; its changes are re-sent on the box.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_hexbox;
 

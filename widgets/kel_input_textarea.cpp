@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_input_textarea.h"
+#include "widgets/kel_input_textarea.h"
 
 #include <cstring>
 #include <string>
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_ip_box.h"
+#include "widgets/kel_ip_box.h"
 
 #include <arpa/inet.h>
 #include <cstring>
 
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "platform/devices/kel_indev_net.h"
-#include "usr_lib/widget/kel_ip_edit.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "board/devices/kel_indev_net.h"
+#include "widgets/kel_ip_edit.h"
+#include "widgets/kel_line_edit_box.h"
 
 namespace {
 constexpr int kPromptInvalidAddress = 85;

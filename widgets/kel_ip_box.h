@@ -3,8 +3,8 @@
 // otherwise) and then sends "keyboard" on the box.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_ip_edit;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The IP address field: the text-mode numeric keyboard; its owner checks the committed text.
-#include "usr_lib/widget/kel_text_key_edit.h"
+#include "widgets/kel_text_key_edit.h"
 
 class kel_ip_edit : public kel_text_key_edit {
 public:

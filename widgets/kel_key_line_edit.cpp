@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "widgets/kel_key_line_edit.h"
 
 #include <cstring>
 
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "usr_lib/widget/keyboard_text.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_soft_keyboard_amp.h"
-#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "board/input/input_records.h"
+#include "widgets/keyboard_text.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_soft_keyboard_amp.h"
+#include "widgets/kel_soft_keyboard_unit.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "usr_lib/Assistant.h"
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_soft_keyboard_base;
 

@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_key_line_edit_title.h"
+#include "widgets/kel_key_line_edit_title.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_line_edit_box.h"
 
 namespace {
 constexpr uint8_t kResultSize = 10;

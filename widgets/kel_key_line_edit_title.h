@@ -1,7 +1,7 @@
 #pragma once
 // A caption with a keyboard line edit; the field's commit is re-sent as "keyboard" on the box.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_key_line_edit;
 

@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_keyboard.h"
+#include "widgets/kel_keyboard.h"
 
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/kel_input_textarea.h"
+#include "widgets/kel_input_textarea.h"
 #include "toolkit/lvgl.h"
 
 namespace {

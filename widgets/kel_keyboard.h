@@ -1,7 +1,7 @@
 #pragma once
 // A matrix with a fixed key map that edits a target entry field: ordinary keys insert their
 // caption, the arrow, delete, clear, tab and sign keys edit the field.
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_matrix_btns.h"
 
 class kel_input_textarea;
 

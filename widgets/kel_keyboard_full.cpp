@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_keyboard_full.h"
+#include "widgets/kel_keyboard_full.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/kel_input_textarea.h"
+#include "widgets/kel_input_textarea.h"
 #include "toolkit/lvgl.h"
 
 namespace {

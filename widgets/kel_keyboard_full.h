@@ -1,7 +1,7 @@
 #pragma once
 // The QWERTY keyboard: Caps and Shift switch the captions among the lower, caps, shift and
 // shift-lower maps; Shift stays on until pressed again.
-#include "usr_lib/widget/kel_keyboard.h"
+#include "widgets/kel_keyboard.h"
 
 inline constexpr uint8_t kFullKeyCount = 54;
 

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_keyboard_num.h"
+#include "widgets/kel_keyboard_num.h"
 
 kel_keyboard_num::kel_keyboard_num(kel_obj* parent, int16_t gap) : kel_keyboard(parent, KEYMAP_NUMERIC, gap) {
     reset_keys();

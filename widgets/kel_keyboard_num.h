@@ -1,6 +1,6 @@
 #pragma once
 // The numeric pad: 1..9, 0, "." and "+/-" in four rows of 55-pixel keys.
-#include "usr_lib/widget/kel_keyboard.h"
+#include "widgets/kel_keyboard.h"
 
 class kel_keyboard_num : public kel_keyboard {
 public:

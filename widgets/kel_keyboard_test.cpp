@@ -1,15 +1,15 @@
-#include "usr_lib/widget/kel_keyboard_test.h"
+#include "widgets/kel_keyboard_test.h"
 
 #include "core/hardware/HW_TaskManager.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "utils/language/LanguageDialogContent.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "board/input/KeyPanel.h"
+#include "data/language/LanguageDialogContent.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "core/hardware/hw_command_table.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "utils/utility/kel_utility_control.h"
-#include "usr_lib/widget/keyboard_test_table.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "widgets/keyboard_test_table.h"
 #include "toolkit/lvgl.h"
 
 #include <mutex>

@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/kel_knob_box.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_line_edit_box.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // owner with LV_EVENT_VALUE_CHANGED; members that hold a value step it first.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_key_line_edit;
 

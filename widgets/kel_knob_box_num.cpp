@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_knob_box_num.h"
+#include "widgets/kel_knob_box_num.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "usr_lib/Assistant.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

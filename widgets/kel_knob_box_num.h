@@ -1,7 +1,7 @@
 #pragma once
 // A knob box holding a whole number: knob A steps by 1, a press restores the default, a
 // keyboard entry is taken rounded up.
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_knob_box_num : public kel_knob_box {
 public:

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "widgets/kel_knob_box_unit.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "usr_lib/Assistant.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // A knob box holding a number with a unit and a multiplier (the value is kept in that
 // multiplier): knob A steps by 1 below 1000 and by a tenth of the value's thousand above, a
 // press sets 0, a keyboard entry is taken as typed.
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_knob_box_unit : public kel_knob_box {
 public:

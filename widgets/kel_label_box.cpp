@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_label_box.h"
+#include "widgets/kel_label_box.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
-#include "usr_lib/widget/kel_text_edit.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_line_edit_box.h"
+#include "widgets/kel_text_edit.h"
 
 kel_label_box::kel_label_box(kel_obj* parent, const char* title, uint16_t w, uint8_t lay)
     : kel_widget_title(parent, title), width(w), layout(lay) {

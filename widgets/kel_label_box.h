@@ -3,7 +3,7 @@
 // "keyboard" on the box.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_text_edit;
 

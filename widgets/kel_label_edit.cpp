@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_label_edit.h"
+#include "widgets/kel_label_edit.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit.h"
-#include "usr_lib/widget/kel_text_edit.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit.h"
+#include "widgets/kel_text_edit.h"
 #include "toolkit/lvgl.h"
 
 kel_label_edit::kel_label_edit(kel_obj* parent, const char* text) : kel_img(parent, kLabelPlateOff) {

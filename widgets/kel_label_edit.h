@@ -2,7 +2,7 @@
 // The name plate of a digital channel: a caption and a name field of at most 10 characters. It
 // tells its owner of a tap (LV_EVENT_CLICKED) and of a committed name (the custom "keyboard"
 // event with the name as parameter).
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 class kel_text_edit;

@@ -1,6 +1,6 @@
-#include "usr_lib/widget/kel_label_edit_win.h"
+#include "widgets/kel_label_edit_win.h"
 
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 
 namespace {
 kel_label_edit_win* g_win = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // An empty 600 x 500 window titled from the "REF" section, opened and closed by its toggle.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_label_edit_win : public kel_window {
 public:

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
-#include "usr_lib/widget/knob_led.h"
+#include "widgets/kel_input_textarea.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
+#include "core/panel_leds/knob_led.h"
 #include "toolkit/lvgl.h"
 
 kel_line_edit::kel_line_edit(kel_obj* parent, int16_t width) : kel_img(parent, kEditOffPicture) {

@@ -4,7 +4,7 @@
 // Knob keys and gestures are the owner's: it binds them on the field's object.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "widgets/kel_line_edit_box.h"
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit.h"
 #include "toolkit/lvgl.h"
 
 void place_captioned_field(kel_widget_title* box, kel_obj* field, uint8_t layout, bool caption_width) {

@@ -1,6 +1,6 @@
 #pragma once
 // A caption with a line edit, placed by the layout code (0 caption left, 1 field under it).
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_line_edit;
 

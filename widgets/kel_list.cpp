@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_list.h"
+#include "widgets/kel_list.h"
 
 #include <cstdio>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 kel_list::kel_list(kel_obj* parent, int count, const char* const* texts, int items_per_column)

@@ -3,7 +3,7 @@
 // buttons. Every item click notifies, also a click on the checked item.
 #include <vector>
 
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "widgets/kel_one_check_btns.h"
 
 class kel_label;
 

@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_loading_bar.h"
+#include "widgets/kel_loading_bar.h"
 
 #include "runtime_utils/LoadingBar.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 namespace {

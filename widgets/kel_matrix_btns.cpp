@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_matrix_btns.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/console_log.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 #include "base/named_lock.h"
-#include "usr_lib/widget/web_keyboard_list.h"
+#include "widgets/web_keyboard_list.h"
 
 namespace {
 

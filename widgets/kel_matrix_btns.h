@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_matrix_btns : public kel_widget {
 public:

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_matrix_btns_grid.h"
+#include "widgets/kel_matrix_btns_grid.h"
 
 kel_matrix_btns_grid::kel_matrix_btns_grid(kel_obj* parent, uint8_t count, uint8_t rows, int16_t gap_x,
                                            int16_t gap_y, bool checkable)

@@ -1,7 +1,7 @@
 #pragma once
 // A matrix of count buttons without captions in rows of equal length (the last may be
 // shorter).
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_matrix_btns.h"
 
 class kel_matrix_btns_grid : public kel_matrix_btns {
 public:

@@ -1,15 +1,15 @@
-#include "usr_lib/widget/kel_msgbox.h"
+#include "widgets/kel_msgbox.h"
 
 #include <cstring>
 
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_backdrop.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_backdrop.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 char g_title[50];

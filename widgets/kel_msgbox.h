@@ -2,7 +2,7 @@
 // A message box with an icon, a text and up to two buttons; the answer comes as LV_EVENT_READY
 // (OK) or LV_EVENT_CANCEL (Cancel, then the box closes) on the box's own object. The keys are
 // locked while it exists.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 

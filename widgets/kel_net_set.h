@@ -4,7 +4,7 @@
 // the list of Wi-Fi networks and, while Wi-Fi is on, the Wi-Fi network panel.
 #include <functional>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_img;

@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_one_check_box.h"
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit_box.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // A caption before a check-button row (direction 0) or column (direction 1).
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_one_check_btns;
 

@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "widgets/kel_one_check_btns.h"
 
 #include <string>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 kel_img_set widget_img_set(const char* normal, const char* hold, const char* hover) {

@@ -3,8 +3,8 @@
 // button moves the check and tells the owner with LV_EVENT_VALUE_CHANGED.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 inline constexpr const char* kWidgetPictures = "/run/media/mmcblk0p7/oscillograph/picture_suc/widget/";
 

@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_open_ch_src.h"
+#include "widgets/kel_open_ch_src.h"
 
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

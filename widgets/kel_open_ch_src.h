@@ -2,7 +2,7 @@
 // A caption and a row of the channels C1..C4 and M1..M4 of which only those switched on show.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_label;
 class kel_one_check_btns;

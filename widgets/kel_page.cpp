@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 kel_page::kel_page(kel_obj* parent, const char* menu_name) : kel_widget(parent) {
     if (!menu_name)

@@ -1,8 +1,8 @@
 #pragma once
 // The base of settings pages inside windows: a plain widget owning one Menu.txt section of
 // the language active when it was built.
-#include "utils/language/kel_language_win.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/language/kel_language_win.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 struct page_menu {
     menu_text* section = nullptr;

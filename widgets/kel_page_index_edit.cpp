@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_page_index_edit.h"
+#include "widgets/kel_page_index_edit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

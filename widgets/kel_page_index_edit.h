@@ -1,7 +1,7 @@
 #pragma once
 // The page number field of paged lists: knob A steps the last committed number between the
 // limit texts, a knob-A press opens the keyboard.
-#include "usr_lib/widget/kel_text_key_edit.h"
+#include "widgets/kel_text_key_edit.h"
 
 class kel_page_index_edit : public kel_text_key_edit {
 public:

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_page_list.h"
+#include "widgets/kel_page_list.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_page_index_edit.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_page_index_edit.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 

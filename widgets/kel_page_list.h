@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "usr_lib/widget/kel_page.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "widgets/kel_page.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_btn;
 class kel_drop_btn;

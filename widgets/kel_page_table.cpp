@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_page_table.h"
+#include "widgets/kel_page_table.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_slider_table.h"
-#include "usr_lib/widget/kel_table.h"
-#include "usr_lib/widget/kel_table_title.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_slider_table.h"
+#include "widgets/kel_table.h"
+#include "widgets/kel_table_title.h"
 #include "toolkit/lvgl.h"
 
 namespace {

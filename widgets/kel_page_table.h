@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "usr_lib/widget/kel_page_list.h"
+#include "widgets/kel_page_list.h"
 
 class kel_slider_table;
 

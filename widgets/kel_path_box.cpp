@@ -1,7 +1,7 @@
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_path_box.h"
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_path_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_path_edit.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_path_edit;
 

@@ -1,11 +1,11 @@
-#include "usr_lib/widget/kel_path_edit.h"
+#include "widgets/kel_path_edit.h"
 
-#include "usr_lib/widget/file_chooser.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/file_chooser.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_window.h"
 #include "toolkit/lvgl.h"
 
 kel_path_edit::kel_path_edit(kel_obj* parent, const char*, int16_t width, uint32_t mask)

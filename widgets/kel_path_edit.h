@@ -5,7 +5,7 @@
 // LV_EVENT_VALUE_CHANGED. The field owns the chooser it opened.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_window;
 

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_probe_set.h"
+#include "widgets/kel_probe_set.h"
 
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "board/input/ProbeControl.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
 
 namespace {

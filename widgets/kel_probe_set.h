@@ -3,7 +3,7 @@
 // probe, bound to the channel's probe cells, and four probe information lines.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_drop_btn_title;
 class kel_label;

@@ -1,6 +1,6 @@
-#include "usr_lib/widget/kel_prompt_box.h"
+#include "widgets/kel_prompt_box.h"
 
-#include "usr_lib/widget/kel_dock_cont.h"
+#include "widgets/kel_dock_cont.h"
 #include "toolkit/lvgl.h"
 
 namespace {

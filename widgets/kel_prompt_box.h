@@ -3,9 +3,9 @@
 // Touches pass through it; it is hidden, not destroyed, when its message ends.
 #include <cstdint>
 
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 
 // Pictures of the boxes (instrument paths).
 inline constexpr const char* kPromptBoxPicture =

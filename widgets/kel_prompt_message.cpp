@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_prompt_message.h"
+#include "widgets/kel_prompt_message.h"
 
 #include "base/dev_time.h"
 #include "base/global_mutexes.h"
-#include "usr_lib/widget/kel_loading_bar.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_loading_bar.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 #include "base/named_lock.h"
-#include "thirdpart/lvgl_interface/ui_startup.h"
+#include "data/lvgl_interface/ui_startup.h"
 
 namespace {
 constexpr std::int32_t kEmptyPriority = 255;

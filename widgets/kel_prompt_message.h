@@ -4,9 +4,9 @@
 // hides the box when the message's duration has passed (times from get_time_ms).
 #include <cstdint>
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "runtime_utils/Singleton_template.h"
-#include "usr_lib/widget/kel_prompt_box.h"
+#include "widgets/kel_prompt_box.h"
 
 class kel_prompt_message : public Singleton_template<kel_prompt_message> {
 public:

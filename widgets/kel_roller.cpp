@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_roller.h"
+#include "widgets/kel_roller.h"
 
 #include <cstdio>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 namespace {

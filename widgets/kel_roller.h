@@ -3,8 +3,8 @@
 // built of two of them.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_obj.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_roller : public kel_obj {
 public:

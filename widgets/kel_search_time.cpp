@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_search_time.h"
+#include "widgets/kel_search_time.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/knob_keys.h"
 
 namespace {
 constexpr uint16_t kUnitSeconds = 1;

@@ -2,7 +2,7 @@
 // A time box (nanoseconds) whose knob step is one sample interval of the current acquisition,
 // scaled with the value's thousands; it follows the acquisition and timebase settings that
 // change that interval.
-#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "widgets/kel_knob_box_unit.h"
 
 class kel_search_time : public kel_knob_box_unit {
 public:

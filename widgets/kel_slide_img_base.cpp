@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_slide_img_base.h"
+#include "widgets/kel_slide_img_base.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A picture that reacts to a tap and to vertical slides of the finger; the click that ends a
 // slide is not taken as a tap.
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_slide_img_base : public kel_img {
 public:

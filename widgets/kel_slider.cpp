@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_slider.h"
+#include "widgets/kel_slider.h"
 
 #include <cstdio>
 #include <string>
 
-#include "usr_lib/widget/kel_bar.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "widgets/kel_bar.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 namespace {

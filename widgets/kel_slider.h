@@ -3,7 +3,7 @@
 // knob on a background picture.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_bar;
 class kel_img;

@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_slider_table.h"
+#include "widgets/kel_slider_table.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_table.h"
-#include "usr_lib/widget/kel_table_slider.h"
-#include "usr_lib/widget/kel_table_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_table.h"
+#include "widgets/kel_table_slider.h"
+#include "widgets/kel_table_title.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_table_slider;
 class kel_table_title;

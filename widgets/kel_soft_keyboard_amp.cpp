@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_soft_keyboard_amp.h"
+#include "widgets/kel_soft_keyboard_amp.h"
 
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard.h"
+#include "widgets/kel_matrix_btns.h"
 
 namespace {
 constexpr const char* kAmpUnits[] = {"mVpp", "dBm", "\n", "Vpp", "\n", "mVrms", "\n", "Vrms"};

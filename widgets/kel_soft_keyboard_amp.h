@@ -1,6 +1,6 @@
 #pragma once
 // The amplitude keyboard window: a number and one of the amplitude units.
-#include "usr_lib/widget/kel_soft_keyboard_unit_special.h"
+#include "widgets/kel_soft_keyboard_unit_special.h"
 
 class kel_soft_keyboard_amp : public kel_soft_keyboard_unit_special {
 public:

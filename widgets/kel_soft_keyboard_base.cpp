@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "widgets/kel_soft_keyboard_base.h"
 
 #include <cstring>
 
-#include "usr_lib/widget/keyboard_text.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "thirdpart/lvgl_interface/kel_backdrop.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "widgets/keyboard_text.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_input_textarea.h"
+#include "data/lvgl_interface/kel_backdrop.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 kel_soft_keyboard_base::kel_soft_keyboard_base(kel_obj* parent, const char* title, char* out, uint8_t size)
     : kel_window(gScreen(), kWindowTitleHeight, kKeyboardMenu, true, true, true), out_text(out), out_size(size) {

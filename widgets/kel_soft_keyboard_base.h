@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_input_textarea;
 

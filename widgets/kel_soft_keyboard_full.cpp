@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "widgets/kel_soft_keyboard_full.h"
 
 #include <cstring>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard_full.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard_full.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 kel_soft_keyboard_full::kel_soft_keyboard_full(kel_obj* parent, const char* title, char* out, uint8_t size)

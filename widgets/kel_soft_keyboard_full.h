@@ -1,7 +1,7 @@
 #pragma once
 // The free-text keyboard window: QWERTY keys, a Clear button and a space bar. "Enter" hands the
 // entry text over and leaves the window open: the owner closes it once it accepts the text.
-#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "widgets/kel_soft_keyboard_base.h"
 
 class kel_btn;
 class kel_keyboard_full;

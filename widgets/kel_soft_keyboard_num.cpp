@@ -1,15 +1,15 @@
-#include "usr_lib/widget/kel_soft_keyboard_num.h"
+#include "widgets/kel_soft_keyboard_num.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "utils/language/PromptManager.h"
-#include "usr_lib/widget/keyboard_text.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard_num.h"
-#include "usr_lib/widget/kel_matrix_btns_grid.h"
+#include "data/language/PromptManager.h"
+#include "widgets/keyboard_text.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard_num.h"
+#include "widgets/kel_matrix_btns_grid.h"
 #include "toolkit/lvgl.h"
 
 namespace {

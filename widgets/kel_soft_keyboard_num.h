@@ -5,8 +5,8 @@
 #include <string>
 
 #include "usr_lib/Assistant.h"
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_soft_keyboard_num_base.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_soft_keyboard_num_base.h"
 
 // What set_out_text did.
 enum : int {

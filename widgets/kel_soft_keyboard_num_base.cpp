@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_soft_keyboard_num_base.h"
+#include "widgets/kel_soft_keyboard_num_base.h"
 
 #include <cstring>
 
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard_num.h"
-#include "usr_lib/widget/kel_matrix_btns_grid.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard_num.h"
+#include "widgets/kel_matrix_btns_grid.h"
 #include "toolkit/lvgl.h"
 
 namespace {

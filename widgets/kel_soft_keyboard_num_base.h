@@ -2,7 +2,7 @@
 // The frame of the numeric keyboard windows: the edit keys (Backspace, arrows, Clear) and the
 // numeric pad under the entry. The first key after a pre-fill starts a new number; later keys
 // edit at the cursor.
-#include "usr_lib/widget/kel_soft_keyboard_base.h"
+#include "widgets/kel_soft_keyboard_base.h"
 
 class kel_keyboard_num;
 class kel_matrix_btns;

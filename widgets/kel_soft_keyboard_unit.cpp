@@ -1,11 +1,11 @@
-#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "widgets/kel_soft_keyboard_unit.h"
 
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/keyboard_text.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "widgets/keyboard_text.h"
+#include "widgets/kel_input_textarea.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 kel_soft_keyboard_unit::kel_soft_keyboard_unit(kel_obj* parent, const keyboard_limits& lim, char* out, uint8_t size,

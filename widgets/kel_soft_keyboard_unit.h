@@ -1,7 +1,7 @@
 #pragma once
 // The numeric keyboard window of a value with a unit: the unit shows at the right end of the
 // entry, and a pre-fill in any multiplier shows in the unit itself (1.5ms as 0.0015 in s).
-#include "usr_lib/widget/kel_soft_keyboard_num.h"
+#include "widgets/kel_soft_keyboard_num.h"
 
 class kel_label;
 

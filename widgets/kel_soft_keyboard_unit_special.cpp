@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_soft_keyboard_unit_special.h"
+#include "widgets/kel_soft_keyboard_unit_special.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "usr_lib/Assistant.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_matrix_btns.h"
 #include "toolkit/lvgl.h"
 
 kel_soft_keyboard_unit_special::kel_soft_keyboard_unit_special(kel_obj* parent, const char* title, char* out,

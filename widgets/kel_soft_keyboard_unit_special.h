@@ -3,7 +3,7 @@
 // pressed unit's text, exactly as typed, without a range check.
 #include <string>
 
-#include "usr_lib/widget/kel_soft_keyboard_num_base.h"
+#include "widgets/kel_soft_keyboard_num_base.h"
 
 class kel_label;
 

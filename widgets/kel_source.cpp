@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_source.h"
+#include "widgets/kel_source.h"
 
 #include <mutex>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/logic_analyzer_links.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/logic_analyzer_links.h"
 #include "toolkit/lvgl.h"
 
 namespace {

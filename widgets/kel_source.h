@@ -4,8 +4,8 @@
 // analyzer is on.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_page.h"
 
 class kel_source : public kel_drop_btn_title {
 public:

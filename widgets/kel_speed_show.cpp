@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_speed_show.h"
+#include "widgets/kel_speed_show.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/playback_links.h"
+#include "widgets/playback_links.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The picture that shows direction and speed while the waveform navigation or the mark
 // playback plays; it follows their settings on its own.
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_speed_show : public kel_img {
 public:

@@ -1,13 +1,13 @@
-#include "usr_lib/widget/kel_spinbox.h"
+#include "widgets/kel_spinbox.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/knob_keys.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/spin_format.h"
+#include "widgets/spin_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // moves a digit cursor, knob A adds or takes 10^cursor inside the range.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "widgets/kel_key_line_edit.h"
 
 class kel_spinbox : public kel_key_line_edit {
 public:

@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/spin_format.h"
+#include "widgets/spin_format.h"
 
 namespace {
 constexpr uint32_t kCursorColour = 0x3399FF;

@@ -4,7 +4,7 @@
 // tap opens the soft keyboard (the owner takes the typed value).
 #include <cstdint>
 
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "widgets/kel_key_line_edit.h"
 
 class kel_img;
 

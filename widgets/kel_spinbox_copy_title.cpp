@@ -1,8 +1,8 @@
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_line_edit_box.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "toolkit/lvgl.h"
 
 kel_spinbox_copy_title::kel_spinbox_copy_title(kel_obj* parent, const char* title, int16_t width, uint8_t digits,

@@ -1,8 +1,8 @@
 #pragma once
 // A caption in front of a spin box; the field's changes and keyboard commits reach the owner on
 // the captioned box.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_spinbox_copy;
 

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 #include <cstdio>
 
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_line_edit_box.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

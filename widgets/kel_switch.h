@@ -2,7 +2,7 @@
 // A captioned on/off switch with the state written on it.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_btn;
 class kel_label;

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_table.h"
+#include "widgets/kel_table.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

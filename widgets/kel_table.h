@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 struct cell_colour {
     int32_t cell;

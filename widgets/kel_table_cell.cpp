@@ -1,11 +1,11 @@
-#include "usr_lib/widget/kel_table_cell.h"
+#include "widgets/kel_table_cell.h"
 
 #include <algorithm>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "usr_lib/widget/kel_table_slider.h"
+#include "widgets/kel_table_slider.h"
 
 #include <algorithm>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // table set the thumb's size and position.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_btn;
 

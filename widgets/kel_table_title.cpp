@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_table_title.h"
+#include "widgets/kel_table_title.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_table.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_table.h"
 #include "toolkit/lvgl.h"
 
 namespace {

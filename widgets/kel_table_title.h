@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_label;
 class kel_table;

@@ -1,12 +1,12 @@
-#include "usr_lib/widget/kel_tabview.h"
+#include "widgets/kel_tabview.h"
 
 #include <cstdio>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "usr_lib/widget/kel_text_edit.h"
+#include "widgets/kel_text_edit.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_soft_keyboard_full.h"
 #include "toolkit/lvgl.h"
 
 namespace {

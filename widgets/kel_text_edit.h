@@ -4,7 +4,7 @@
 // names are refused, in which case the keyboard stays open for a correction.
 #include <string>
 
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_soft_keyboard_full;
 

@@ -1,9 +1,9 @@
-#include "usr_lib/widget/kel_text_key_edit.h"
+#include "widgets/kel_text_key_edit.h"
 
-#include "usr_lib/widget/keyboard_text.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_soft_keyboard_num.h"
+#include "widgets/keyboard_text.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_soft_keyboard_num.h"
 
 kel_text_key_edit::kel_text_key_edit(kel_obj* parent, const keyboard_text_limits* lim, int16_t width)
     : kel_key_line_edit(parent, width) {

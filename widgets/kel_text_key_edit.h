@@ -3,7 +3,7 @@
 // text mode with the field's four limit texts; a commit leaves the text in out_buf and sends the
 // custom "keyboard" event on the field, which shows nothing new by itself. The result buffer
 // (out_buf, 50 bytes) belongs to the field.
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "widgets/kel_key_line_edit.h"
 
 inline constexpr size_t kLimitTextSize = 20;
 inline constexpr size_t kTextEditResultSize = 50;

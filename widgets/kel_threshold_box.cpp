@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_threshold_box.h"
+#include "widgets/kel_threshold_box.h"
 
 namespace {
 constexpr int kKindVoltage = 2;

@@ -1,6 +1,6 @@
 #pragma once
 // A knob box used through the keyboard only: a voltage from 0 to 20 typed on the unit keyboard.
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_threshold_box : public kel_knob_box {
 public:

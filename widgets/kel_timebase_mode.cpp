@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_timebase_mode.h"
+#include "widgets/kel_timebase_mode.h"
 
 #include "core/horizontal/XControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_window.h"
 #include "toolkit/lvgl.h"
 
 namespace {

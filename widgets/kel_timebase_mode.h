@@ -4,8 +4,8 @@
 // closes that window.
 #include <functional>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_window;
 

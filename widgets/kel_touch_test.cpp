@@ -1,10 +1,10 @@
-#include "usr_lib/widget/kel_touch_test.h"
+#include "widgets/kel_touch_test.h"
 
-#include "utils/language/LanguageDialogContent.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "utils/utility/kel_utility_control.h"
-#include "usr_lib/widget/keyboard_test_table.h"
+#include "data/language/LanguageDialogContent.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "widgets/keyboard_test_table.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -4,7 +4,7 @@
 // "keyboard_test_state" is 1.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

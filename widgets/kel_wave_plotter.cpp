@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_wave_plotter.h"
+#include "widgets/kel_wave_plotter.h"
 
 kel_wave_plotter::kel_wave_plotter(kel_obj* parent, int16_t w, int16_t h)
     : kel_widget(parent), width(w > 0 ? w : 1), height(h), points((size_t)(w > 0 ? w : 1)) {

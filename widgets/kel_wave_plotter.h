@@ -2,7 +2,7 @@
 // A small preview of one period of a wave table, drawn as a red line.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 
 class kel_wave_plotter : public kel_widget {

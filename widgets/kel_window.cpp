@@ -1,19 +1,19 @@
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 #include <algorithm>
 
-#include "usr_lib/widget/floating_windows.h"
+#include "widgets/floating_windows.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_window.h"
-#include "usr_lib/widget/kel_full_window.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_window.h"
+#include "widgets/kel_full_window.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 #include "base/named_lock.h"
-#include "utils/language/utility_basic_control.h"
-#include "usr_lib/widget/window_services.h"
+#include "data/language/utility_basic_control.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 lv_point_t drag_point; // shared by all windows: one drag at a time

@@ -4,8 +4,8 @@
 // windows by level, closing on outside presses and dragging by the title bar.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
-#include "utils/language/kel_language_win.h"
+#include "data/lvgl_interface/kel_widget.h"
+#include "data/language/kel_language_win.h"
 
 class kel_img;
 class kel_label;

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/kel_zoom_mul.h"
+#include "widgets/kel_zoom_mul.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/horizontal/XControl.h"
-#include "usr_lib/widget/area_zoom_links.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "widgets/area_zoom_links.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The horizontal and vertical factor boxes of the area zoom, and the zoom timebase switch.
 // The boxes hold no factor: the area-zoom cells are the state, and the text is redrawn from them.
-#include "usr_lib/widget/kel_add_sub_box.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "widgets/kel_add_sub_box.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_label;
 

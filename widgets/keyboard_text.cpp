@@ -1,4 +1,4 @@
-#include "usr_lib/widget/keyboard_text.h"
+#include "widgets/keyboard_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "usr_lib/widget/knob_keys.h"
+#include "widgets/knob_keys.h"
 
 #include "toolkit/lvgl.h"
 

@@ -1,9 +1,9 @@
-#include "usr_lib/widget/popup_registry.h"
+#include "widgets/popup_registry.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "toolkit/lvgl.h"
 
 namespace {

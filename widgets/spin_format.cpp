@@ -1,4 +1,4 @@
-#include "usr_lib/widget/spin_format.h"
+#include "widgets/spin_format.h"
 
 #include <algorithm>
 #include <cfloat>

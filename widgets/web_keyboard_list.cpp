@@ -1,9 +1,9 @@
-#include "usr_lib/widget/web_keyboard_list.h"
+#include "widgets/web_keyboard_list.h"
 
 #include <algorithm>
 
 #include "base/global_mutexes.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_matrix_btns.h"
 #include "base/named_lock.h"
 
 std::vector<kel_matrix_btns*>& web_keyboard_list() {

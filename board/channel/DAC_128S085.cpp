@@ -1,7 +1,7 @@
-#include "talvenoxa_bsp/channel/DAC_128S085.h"
+#include "board/channel/DAC_128S085.h"
 
 #include "base/console_log.h"
-#include "talvenoxa_bsp/channel/spiDriver.h"
+#include "board/channel/spiDriver.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "board/channel/DAC_MS5268_DUAL_CHIP.h"
 
 #include "base/console_log.h"
-#include "talvenoxa_bsp/channel/spiWriter.h"
+#include "board/channel/spiWriter.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "board/channel/FPGA_Ctrl.h"
 
 #include "base/console_log.h"
 

@@ -1,6 +1,6 @@
-#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
+#include "board/channel/FpgaWriteRecord.h"
 
-#include "talvenoxa_bsp/channel/fpga_register_names.h"
+#include "board/channel/fpga_register_names.h"
 #include "platform/sys_path.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "talvenoxa_bsp/channel/NCS23322_Ctrl.h"
+#include "board/channel/NCS23322_Ctrl.h"
 
 #include "base/console_log.h"
 #include "platform/mono_clock.h"
-#include "talvenoxa_bsp/channel/ncs23322_init_table.h"
+#include "board/channel/ncs23322_init_table.h"
 #include "base/run_switches.h"
 #include "platform/spi_device_transport.h"
 #include "platform/shell_quote.h"

@@ -1,6 +1,6 @@
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/channel/TMP464.h"
 
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "board/channel/FPGA_Ctrl.h"
 #include "platform/sys_path.h"
 
 #include <atomic>

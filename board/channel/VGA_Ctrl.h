@@ -1,6 +1,6 @@
 #pragma once
 // The variable-gain amplifiers of the analog channels.
-#include "talvenoxa_bsp/channel/CHANNEL_HW_INFO.h"
+#include "board/channel/CHANNEL_HW_INFO.h"
 
 class VGA_Ctrl {
 public:

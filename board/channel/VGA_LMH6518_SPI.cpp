@@ -1,10 +1,10 @@
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
 
 #include "base/console_log.h"
-#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "board/channel/dac_ctrl.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
-#include "talvenoxa_bsp/channel/spiDriver.h"
+#include "board/channel/spiDriver.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "talvenoxa_bsp/channel/XdmaDevice.h"
+#include "board/channel/XdmaDevice.h"
 
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "plugins/app_upgrade/gpio_platform.h"
-#include "talvenoxa_bsp/channel/kernel_module.h"
+#include "board/gpio/gpio_platform.h"
+#include "board/channel/kernel_module.h"
 #include "platform/mono_clock.h"
 #include "base/run_switches.h"
 #include "platform/shell_quote.h"

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "board/channel/dac_ctrl.h"
 
 #include "base/console_log.h"
 #include "platform/mono_clock.h"

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/dev_uart.h"
+#include "board/channel/dev_uart.h"
 
 #include "platform/sys_path.h"
 

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/fpga_irq_state.h"
+#include "board/channel/fpga_irq_state.h"
 
 #include "platform/wake_signal.h"
 

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/front_end_tuning.h"
+#include "board/channel/front_end_tuning.h"
 
 FrontEndTuning& front_end_tuning() {
     static FrontEndTuning tuning{};

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/kernel_module.h"
+#include "board/channel/kernel_module.h"
 
 #include "platform/command_runner.h"
 #include "platform/sys_path.h"

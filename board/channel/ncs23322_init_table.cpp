@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/ncs23322_init_table.h"
+#include "board/channel/ncs23322_init_table.h"
 
 // Register writes of the clock chip in write order, block after block. Repeated addresses
 // are separate writes on purpose: the chip acts on each of them.

@@ -1,7 +1,7 @@
-#include "talvenoxa_bsp/channel/phy_param.h"
+#include "board/channel/phy_param.h"
 #include "platform/command_policy.h"
 
-#include "talvenoxa_bsp/channel/front_end_tuning.h"
+#include "board/channel/front_end_tuning.h"
 #include "platform/sys_path.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/spiDriver.h"
+#include "board/channel/spiDriver.h"
 
 #include "base/console_log.h"
 #include "platform/spi_device_transport.h"

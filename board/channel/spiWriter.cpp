@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/spiWriter.h"
+#include "board/channel/spiWriter.h"
 
 #include "base/console_log.h"
 #include "platform/spi_device_transport.h"

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/channel/talvenoxa_io.h"
 
 #include "base/console_log.h"
 #include "platform/mono_clock.h"

@@ -1,4 +1,4 @@
-#include "platform/devices/DrmDisplays.h"
+#include "board/devices/DrmDisplays.h"
 
 #include "platform/drm/LinuxDrmBackend.h"
 #include "platform/drm/SimDrmBackend.h"

@@ -1,4 +1,4 @@
-#include "platform/devices/HidDevCheck.h"
+#include "board/devices/HidDevCheck.h"
 
 #include "platform/sys_path.h"
 

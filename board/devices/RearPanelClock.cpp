@@ -1,7 +1,7 @@
-#include "platform/devices/RearPanelClock.h"
+#include "board/devices/RearPanelClock.h"
 #include "platform/command_policy.h"
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/console_log.h"
 #include "platform/sys_path.h"
 #include "platform/sysfs_gpio.h"

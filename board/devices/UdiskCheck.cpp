@@ -1,4 +1,4 @@
-#include "platform/devices/UdiskCheck.h"
+#include "board/devices/UdiskCheck.h"
 
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"

@@ -1,4 +1,4 @@
-#include "platform/devices/UdiskPorts.h"
+#include "board/devices/UdiskPorts.h"
 
 #include "platform/sys_path.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Wired and wireless interface configuration through systemd-networkd files, and the
 // address-text helpers of the network pages. Interface selector: false eth0, true wlan0.
-#include "platform/devices/NetModelPort.h"
-#include "platform/devices/NetworkParam.h"
+#include "board/devices/NetModelPort.h"
+#include "board/devices/NetworkParam.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,16 +1,16 @@
-#include "platform/devices/kel_indev_wifi.h"
+#include "board/devices/kel_indev_wifi.h"
 
-#include "platform/devices/HotplugCheck.h"
-#include "utils/language/PromptManager.h"
+#include "board/devices/HotplugCheck.h"
+#include "data/language/PromptManager.h"
 #include "base/TaskRegistry.h"
-#include "platform/devices/WifiControl.h"
+#include "board/devices/WifiControl.h"
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "platform/devices/kel_indev_net.h"
+#include "board/devices/kel_indev_net.h"
 #include "base/long_task.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
-#include "platform/devices/HotplugCheck.h"
+#include "board/devices/HotplugCheck.h"
 #include "runtime_utils/LoadingBar.h"
-#include "platform/devices/kel_indev_net.h"
-#include "platform/devices/kel_indev_wifi.h"
+#include "board/devices/kel_indev_net.h"
+#include "board/devices/kel_indev_wifi.h"
 #include "base/long_task.h"
 #include "data/sys_param/text_cell.h"
-#include "platform/devices/utility_network_model.h"
+#include "board/devices/utility_network_model.h"
 
 #include <arpa/inet.h>
 #include <cstring>

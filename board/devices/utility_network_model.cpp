@@ -1,4 +1,4 @@
-#include "platform/devices/utility_network_model.h"
+#include "board/devices/utility_network_model.h"
 
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

@@ -1,9 +1,9 @@
-#include "plugins/app_upgrade/gpio_platform.h"
+#include "board/gpio/gpio_platform.h"
 
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"
 #include "platform/system_printf.h"
-#include "plugins/app_upgrade/upgrade_build.h"
+#include "board/gpio/upgrade_build.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "board/input/BuzzerControl.h"
 
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"

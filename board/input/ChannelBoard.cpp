@@ -1,8 +1,8 @@
-#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "board/input/ChannelBoard.h"
 
 #include "core/hardware/HW_TaskManager.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "board/input/KeyPanel.h"
+#include "board/input/ProbeControl.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/console_log.h"

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/input/GestureRecognizer.h"
+#include "board/input/GestureRecognizer.h"
 
 #include "base/console_log.h"
 #include "platform/mono_clock.h"

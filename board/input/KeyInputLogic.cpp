@@ -1,8 +1,8 @@
-#include "talvenoxa_bsp/input/KeyInputLogic.h"
+#include "board/input/KeyInputLogic.h"
 
-#include "talvenoxa_bsp/input/BuzzerControl.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/input/input_cells.h"
+#include "board/input/BuzzerControl.h"
+#include "board/input/KeyPanel.h"
+#include "board/input/input_cells.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "board/input/KeyPanel.h"
 
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_cells.h"
+#include "board/input/input_cells.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>

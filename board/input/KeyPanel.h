@@ -1,8 +1,8 @@
 #pragma once
 // The serial link to the key-panel microcontroller: key records in, LED frames out, the key
 // queue every key producer feeds, and the list of codes remote control has locked.
-#include "talvenoxa_bsp/channel/dev_uart.h"
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/channel/dev_uart.h"
+#include "board/input/input_queues.h"
 #include "base/panel_keys.h"
 
 #include <atomic>

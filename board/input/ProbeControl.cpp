@@ -1,6 +1,6 @@
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "board/input/ProbeControl.h"
 
-#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "board/input/ChannelBoard.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 

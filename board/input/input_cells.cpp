@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/input/input_cells.h"
+#include "board/input/input_cells.h"
 
 #include "data/sys_param/DataCellBase.h"
 

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/input/input_queues.h"
 
 // Built before main runs, so producers started early never see a missing queue.
 static KeyQueue g_key_queue;

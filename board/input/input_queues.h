@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide input queues, one per source.
-#include "talvenoxa_bsp/input/InputQueue.h"
-#include "talvenoxa_bsp/input/input_records.h"
+#include "board/input/InputQueue.h"
+#include "board/input/input_records.h"
 
 using KeyQueue = InputQueue<KeyEvent, 10>;
 using MouseQueue = InputQueue<MousePosition, 10>;

@@ -1,8 +1,8 @@
-#include "talvenoxa_bsp/input/ka_indev.h"
+#include "board/input/ka_indev.h"
 
 #include "base/global_mutexes.h"
-#include "talvenoxa_bsp/input/input_queues.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "board/input/input_queues.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 
 lv_timer_t* ka_timer_create(void*, lv_timer_cb_t callback, uint32_t period_ms, void* user_data) {
     auto* t = static_cast<lv_timer_t*>(lv_mem_alloc(sizeof(lv_timer_t)));

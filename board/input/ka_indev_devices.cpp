@@ -1,10 +1,10 @@
-#include "talvenoxa_bsp/input/ka_indev_devices.h"
+#include "board/input/ka_indev_devices.h"
 
-#include "talvenoxa_bsp/input/KeyInputLogic.h"
-#include "talvenoxa_bsp/input/MouseReader.h"
+#include "board/input/KeyInputLogic.h"
+#include "board/input/MouseReader.h"
 #include "base/global_mutexes.h"
-#include "talvenoxa_bsp/input/input_queues.h"
-#include "thirdpart/lvgl_interface/ui_startup.h"
+#include "board/input/input_queues.h"
+#include "data/lvgl_interface/ui_startup.h"
 
 #include <atomic>
 

@@ -2,10 +2,10 @@
 // The three input devices: front-panel keys, touch screen, mouse.
 #include <functional>
 
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "board/input/KeyPanel.h"
 #include "runtime_utils/Singleton_template.h"
-#include "talvenoxa_bsp/input/TouchPanelReader.h"
-#include "talvenoxa_bsp/input/ka_indev.h"
+#include "board/input/TouchPanelReader.h"
+#include "board/input/ka_indev.h"
 
 class ka_indev_keyUart : public ka_indev, public Singleton_template<ka_indev_keyUart> {
 public:

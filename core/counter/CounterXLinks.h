@@ -2,7 +2,7 @@
 // The counter's layer of the timebase links: a timebase reset sets the counters' gate time
 // (1000 ms) and restarts every counter, as every engine that changes the gate does.
 #include "core/horizontal/XLinks.h"
-#include "plugins/counter/kel_counter_system.h"
+#include "core/counter/kel_counter_system.h"
 
 template <class Base = XLinks> class WithCounterXLinks : public Base {
   public:

@@ -1,4 +1,4 @@
-#include "plugins/counter/counter_links.h"
+#include "core/counter/counter_links.h"
 
 CounterLinks& counter_links() {
     static CounterLinks l;

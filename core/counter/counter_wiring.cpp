@@ -1,10 +1,10 @@
-#include "plugins/counter/counter_wiring.h"
+#include "core/counter/counter_wiring.h"
 
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "plugins/counter/counter_links.h"
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/counter_links.h"
+#include "core/counter/kel_counter_control.h"
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_engine.h"
 

@@ -1,12 +1,12 @@
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_control.h"
 
 #include "data/sys_param/DataCellIO.h"
 #include "base/TaskRegistry.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "base/console_log.h"
-#include "plugins/counter/counter_links.h"
-#include "plugins/counter/kel_counter_system.h"
+#include "core/counter/counter_links.h"
+#include "core/counter/kel_counter_system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "plugins/counter/kel_counter_system.h"
+#include "core/counter/kel_counter_system.h"
 
 #include "base/console_log.h"
-#include "plugins/counter/counter_links.h"
+#include "core/counter/counter_links.h"
 #include "core/hardware/hw_interface.h"
 
 kel_counter_system& kel_counter_system::instance() {

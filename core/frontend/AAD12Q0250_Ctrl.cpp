@@ -1,9 +1,9 @@
-#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
+#include "core/frontend/AAD12Q0250_Ctrl.h"
 
 #include "core/hardware/AcqCoreProvider.h"
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
-#include "talvenoxa_bsp/channel/TMP464.h"
-#include "talvenoxa_bsp/channel/XdmaDevice.h"
+#include "board/channel/FPGA_Ctrl.h"
+#include "board/channel/TMP464.h"
+#include "board/channel/XdmaDevice.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_interface.h"

@@ -1,6 +1,6 @@
-#include "talvenoxa_bsp/channel/FrontEndCoreProvider.h"
+#include "core/frontend/FrontEndCoreProvider.h"
 
-#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "board/channel/ChannelSet.h"
 
 void FrontEndCoreProvider::front_end_update() {
     if (ChannelSet* set = get_channel_set())

@@ -1,14 +1,14 @@
-#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
+#include "core/frontend/TALVENOXA_ChannelSet.h"
 
-#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
+#include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/hardware/AcqCoreProvider.h"
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "board/channel/FPGA_Ctrl.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "talvenoxa_bsp/channel/MSO_IO_Ctrl.h"
+#include "board/channel/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "board/channel/dac_ctrl.h"
 #include "platform/mono_clock.h"
 
 #include <cmath>

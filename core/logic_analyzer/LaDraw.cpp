@@ -1,4 +1,4 @@
-#include "plugins/logic_analyzer/LaDraw.h"
+#include "core/logic_analyzer/LaDraw.h"
 
 #include "core/horizontal/XControl.h"
 #include "base/console_log.h"

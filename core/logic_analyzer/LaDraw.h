@@ -2,7 +2,7 @@
 // The drawing of the digital channels into the waveform frame: each channel that is on as a
 // trace in its row (high line, low line, a vertical line where it toggles), its name and
 // label at the left, and the two parallel buses as rows of value boxes or as a chart.
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "usr_lib/draw/wave_canvas.h"
 
 #include <cstdint>

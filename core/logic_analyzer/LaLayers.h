@@ -2,7 +2,7 @@
 // The logic analyzer's answers stacked on the links of the vertical controller, the timebase
 // and the trigger hardware side (core_init installs them): with the analyzer on, CH3 and CH4
 // carry the digital inputs; the trigger takes the digital groups' thresholds from here.
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
 
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

@@ -1,5 +1,5 @@
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/LaLayers.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LaLayers.h"
 
 #include "data/sys_param/cell_lock.h"
 #include "platform/sys_path.h"

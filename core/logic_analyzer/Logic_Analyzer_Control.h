@@ -7,7 +7,7 @@
 //
 // Indexes out of range (channel above 17, bus above 1, group above 3, analyzer other than 0)
 // read 0, are refused by setters (0, nothing changed) and by bind and unbind (-1).
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 // list. The per-timebase buffers live here beside the acquisition core's record of id 16,
 // whose data-valid flag and mappings they follow.
 #include "core/hardware/DATA_ZOOM_INFO.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <array>
 #include <cstdint>

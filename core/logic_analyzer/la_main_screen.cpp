@@ -1,6 +1,6 @@
-#include "plugins/logic_analyzer/la_main_screen.h"
+#include "core/logic_analyzer/la_main_screen.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/mso/main_screen_parts.h"
 
 void connect_la_main_screen() {

@@ -1,11 +1,11 @@
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 
 #include "core/hardware/AcqCoreProvider.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "board/input/KeyPanel.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_cells.h"
+#include "board/input/input_cells.h"
 
 #include <atomic>
 

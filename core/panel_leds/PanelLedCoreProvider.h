@@ -2,7 +2,7 @@
 // The register operations' LED questions answered by the panel LED control: a layer over the
 // provider the process connects, e.g. `WithPanelLedCore<WithAcquireCore<...>>`.
 #include "core/hardware/AcqCoreProvider.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 
 template <class Base = AcqCoreProvider>
 class WithPanelLedCore : public Base {

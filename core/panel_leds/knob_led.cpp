@@ -1,8 +1,8 @@
-#include "usr_lib/widget/knob_led.h"
+#include "core/panel_leds/knob_led.h"
 
 #include <atomic>
 
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/DeviceIdentity.h"
+#include "core/utils/DeviceIdentity.h"
 
 #include "core/calibrate/cali_file_io.h"
 #include "platform/sys_path.h"

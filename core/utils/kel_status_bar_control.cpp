@@ -1,8 +1,8 @@
-#include "utils/kel_status_bar_control.h"
+#include "core/utils/kel_status_bar_control.h"
 
 #include "platform/command_runner.h"
 #include "platform/local_time.h"
-#include "utils/status_bar_model.h"
+#include "core/utils/status_bar_model.h"
 
 #include <cstdio>
 #include <cstring>

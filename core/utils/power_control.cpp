@@ -1,4 +1,4 @@
-#include "utils/power_control.h"
+#include "core/utils/power_control.h"
 #include "platform/command_policy.h"
 
 #include "data/sys_param/DataCellIO.h"
@@ -8,7 +8,7 @@
 #include "data/sys_param/cell_hooks.h"
 #include "platform/command_runner.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/channel/dev_uart.h"
+#include "board/channel/dev_uart.h"
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"

@@ -1,4 +1,4 @@
-#include "utils/status_bar_model.h"
+#include "core/utils/status_bar_model.h"
 
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

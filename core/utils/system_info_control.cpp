@@ -1,9 +1,9 @@
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
-#include "utils/DeviceIdentity.h"
+#include "core/utils/DeviceIdentity.h"
 #include "runtime_utils/PrivateConfig.h"
 #include "core/hardware/hw_interface.h"
-#include "utils/language/language_text_line.h"
+#include "data/language/language_text_line.h"
 #include "platform/sys_path.h"
 
 #include <cstdio>

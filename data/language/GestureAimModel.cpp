@@ -1,6 +1,6 @@
-#include "utils/language/GestureAimModel.h"
+#include "data/language/GestureAimModel.h"
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 

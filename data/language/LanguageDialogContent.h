@@ -1,6 +1,6 @@
 #pragma once
 // Dialog texts (keys "DIALOG_CONTENT_...") of the active language, from Dialog.xml.
-#include "utils/language/LanguageXmlTexts.h"
+#include "data/language/LanguageXmlTexts.h"
 #include "runtime_utils/Singleton_template.h"
 
 class LanguageDialogContent : public LanguageXmlTexts,

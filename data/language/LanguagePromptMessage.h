@@ -1,6 +1,6 @@
 #pragma once
 // Prompt-message texts (keys "MSG_...") of the active language, from PromptMessage.xml.
-#include "utils/language/LanguageXmlTexts.h"
+#include "data/language/LanguageXmlTexts.h"
 #include "runtime_utils/Singleton_template.h"
 
 class LanguagePromptMessage : public LanguageXmlTexts,

@@ -1,4 +1,4 @@
-#include "utils/language/LanguageXmlTexts.h"
+#include "data/language/LanguageXmlTexts.h"
 
 #include "base/named_lock.h"
 

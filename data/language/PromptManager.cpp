@@ -1,6 +1,6 @@
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 
-#include "utils/language/LanguagePromptMessage.h"
+#include "data/language/LanguagePromptMessage.h"
 #include "base/named_lock.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 
-#include "utils/language/LanguageDialogContent.h"
+#include "data/language/LanguageDialogContent.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "utils/language/kel_language_win.h"
+#include "data/language/kel_language_win.h"
 
 #include "base/console_log.h"
-#include "utils/language/language_package.h"
-#include "utils/language/language_text_line.h"
+#include "data/language/language_package.h"
+#include "data/language/language_text_line.h"
 #include "platform/sys_path.h"
 
 #include <cerrno>

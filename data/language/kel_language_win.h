@@ -1,6 +1,6 @@
 #pragma once
 // Reads sections of the active language's Menu.txt for windows, pages and exporters.
-#include "utils/language/menu_text.h"
+#include "data/language/menu_text.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "utils/language/language_keyed_texts.h"
+#include "data/language/language_keyed_texts.h"
 
 #include "data/sys_param/cell_text.h"
 #include "base/console_log.h"
-#include "utils/language/language_text_line.h"
+#include "data/language/language_text_line.h"
 #include "platform/sys_path.h"
 
 #include <cstdio>

@@ -1,13 +1,13 @@
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 
-#include "utils/language/LanguageDialogContent.h"
-#include "utils/language/LanguagePromptMessage.h"
+#include "data/language/LanguageDialogContent.h"
+#include "data/language/LanguagePromptMessage.h"
 #include "platform/atomic_file.h"
 #include "base/console_log.h"
-#include "utils/language/language_keyed_texts.h"
-#include "utils/language/product_language.h"
+#include "data/language/language_keyed_texts.h"
+#include "data/language/product_language.h"
 #include "platform/sys_path.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "utils/language/language_text_line.h"
+#include "data/language/language_text_line.h"
 
 #include "base/console_log.h"
 

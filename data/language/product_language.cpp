@@ -1,4 +1,4 @@
-#include "utils/language/product_language.h"
+#include "data/language/product_language.h"
 
 #include "runtime_utils/PrivateConfig.h"
 

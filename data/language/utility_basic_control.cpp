@@ -1,7 +1,7 @@
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
-#include "utils/language/language_package.h"
-#include "utils/language/utility_basic_model.h"
+#include "data/language/language_package.h"
+#include "data/language/utility_basic_model.h"
 
 #include <mutex>
 

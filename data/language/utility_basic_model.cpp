@@ -1,4 +1,4 @@
-#include "utils/language/utility_basic_model.h"
+#include "data/language/utility_basic_model.h"
 
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/kel_border_line.h"
+#include "data/lvgl_interface/kel_border_line.h"
 
 namespace {
 constexpr int kTick = 4;

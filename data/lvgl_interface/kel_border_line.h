@@ -2,7 +2,7 @@
 // A line between two points with ticks pointing to one side (0 below, 1 above, 2 right, 3 left).
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_line.h"
 
 class kel_border_line : public kel_line {
 public:

@@ -1,10 +1,10 @@
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 #include <cstdio>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 
 kel_btn::kel_btn(kel_obj* parent, const kel_img_set& cs, const kel_img_set& ns, bool checkable)

@@ -3,7 +3,7 @@
 // optional caption and disabled overlay.
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -1,6 +1,6 @@
-#include "thirdpart/lvgl_interface/kel_color_wheel.h"
+#include "data/lvgl_interface/kel_color_wheel.h"
 
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 kel_color_wheel::kel_color_wheel(kel_obj* parent) {

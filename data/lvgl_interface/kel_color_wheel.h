@@ -2,7 +2,7 @@
 // A colour wheel whose mode the user cannot switch.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_color_wheel : public kel_obj {
 public:

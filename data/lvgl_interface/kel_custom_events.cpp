@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_deferred.h"
 
 #include <utility>
 
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "toolkit/lvgl.h"
 
 kel_deferred::kel_deferred(std::function<void()> step) : state_(std::make_shared<State>()) {

@@ -1,6 +1,6 @@
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 lv_group_t* kel_input_group() { return lv_group_get_default(); }

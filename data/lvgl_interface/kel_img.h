@@ -1,7 +1,7 @@
 #pragma once
 // An image object showing its own copy of a picture; it can stretch, recolour, turn and drag it.
-#include "thirdpart/lvgl_interface/kel_img_data.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_img : public kel_obj {
 public:

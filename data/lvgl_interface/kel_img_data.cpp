@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_img_data.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "base/console_log.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
-#include "thirdpart/lvgl_interface/scale_bilinear.h"
+#include "data/lvgl_interface/scale_bilinear.h"
 
 namespace {
 bool side_ok(int v) { return v >= 1 && v <= kImgMaxSide; }

@@ -1,7 +1,7 @@
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 kel_label::kel_label(kel_obj* parent) : kel_label(parent, 16, nullptr) {}

@@ -1,6 +1,6 @@
 #pragma once
 // A text label: white text in the system font at a chosen size.
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_label : public kel_obj {
 public:

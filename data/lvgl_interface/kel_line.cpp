@@ -1,8 +1,8 @@
-#include "thirdpart/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_line.h"
 
 #include <cstring>
 
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_style.h"
 
 namespace {
 lv_style_t* shared_line_style() {

@@ -1,7 +1,7 @@
 #pragma once
 // A polyline in the system's light-grey line colour. The toolkit's line refers to the point
 // array without copying it, so the wrapper keeps the array for the line's life.
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "toolkit/lvgl.h"
 
 class kel_line : public kel_obj {

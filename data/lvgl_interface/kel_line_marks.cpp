@@ -1,6 +1,6 @@
-#include "thirdpart/lvgl_interface/kel_line_marks.h"
+#include "data/lvgl_interface/kel_line_marks.h"
 
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 kel_dot::kel_dot(kel_obj* parent, int16_t x, int16_t y) : kel_line(parent) { set_points2(x, y, x, (int16_t)(y + 1)); }

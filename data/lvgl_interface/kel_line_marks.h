@@ -1,9 +1,9 @@
 #pragma once
 // Further line primitives of the library: dots, dashed lines, scale lines, grid frames and
 // the watermark picture.
-#include "thirdpart/lvgl_interface/kel_border_line.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_border_line.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_dot : public kel_line {
 public:

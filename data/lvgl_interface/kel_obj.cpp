@@ -1,8 +1,8 @@
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 #include "base/console_log.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 // Gives the toolkit side access to the wrapper's back record.

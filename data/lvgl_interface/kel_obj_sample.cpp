@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 
 #include "base/console_log.h"
 #include "toolkit/lvgl.h"

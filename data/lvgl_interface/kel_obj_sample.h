@@ -1,7 +1,7 @@
 #pragma once
 // A plain wrapper of a toolkit object made elsewhere (screens, layers, found parents and
 // children, backdrops). Such wrappers belong to no one: they go with their object.
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_obj_sample : public kel_obj {
 public:

@@ -1,7 +1,7 @@
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_style.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 kel_style::kel_style(kel_obj* o, int sel) {
     if (!o) {

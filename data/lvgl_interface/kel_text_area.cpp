@@ -1,7 +1,7 @@
-#include "thirdpart/lvgl_interface/kel_text_area.h"
+#include "data/lvgl_interface/kel_text_area.h"
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 kel_text_area::kel_text_area(kel_obj* parent) : kel_text_area(parent ? parent->obj : nullptr) {}

@@ -1,6 +1,6 @@
 #pragma once
 // A borderless, transparent multi-line text box that never scrolls past its text.
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_text_area : public kel_obj {
 public:

@@ -1,10 +1,10 @@
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
-#include "thirdpart/lvgl_interface/kel_backdrop.h"
+#include "data/lvgl_interface/kel_backdrop.h"
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 kel_widget::kel_widget(kel_obj* parent) { kel_widget::create(parent); }

@@ -1,7 +1,7 @@
 #pragma once
 // The base of composite widgets and windows: an image object under the parent, or, without a
 // parent, on a full-screen grey backdrop on the top layer that swallows stray touches.
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_img;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A widget with a caption label (size 16, white): the base of captioned boxes.
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_label;
 

@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/layout_report.h"
+#include "data/lvgl_interface/layout_report.h"
 
 #include <chrono>
 #include <cstdio>

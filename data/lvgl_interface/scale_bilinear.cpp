@@ -1,4 +1,4 @@
-#include "thirdpart/lvgl_interface/scale_bilinear.h"
+#include "data/lvgl_interface/scale_bilinear.h"
 
 #include <cstring>
 #include <vector>

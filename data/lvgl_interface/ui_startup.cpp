@@ -1,11 +1,11 @@
-#include "thirdpart/lvgl_interface/ui_startup.h"
+#include "data/lvgl_interface/ui_startup.h"
 
 #include <vector>
 
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
-#include "thirdpart/lvgl_interface/layout_report.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/layout_report.h"
 #include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/capture/picture_ops.h"
+#include "plugins/capture/picture_ops.h"
 
 #include <algorithm>
 #include <cstdio>

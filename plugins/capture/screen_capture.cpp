@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/devices/DrmDisplays.h"
+#include "board/devices/DrmDisplays.h"
 #include "core/wave_display/FrameRing.h"
 #include "base/global_mutexes.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
@@ -16,7 +16,7 @@
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
 #include "runtime_utils/pixel_blend.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "platform/system_printf.h"
 #include "usr_lib/draw/txt_painter.h"
 

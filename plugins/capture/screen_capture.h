@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "talvenoxa_bsp/capture/picture_ops.h"
+#include "plugins/capture/picture_ops.h"
 
 inline constexpr int kScreenW = 1024;
 inline constexpr int kScreenH = 600;

@@ -1,17 +1,17 @@
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 
 #include "core/channel_order/ChannelOrder.h"
 #include "plugins/math/MathControl.h"
 #include "plugins/math/MathOpt.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "base/TaskRegistry.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "base/console_log.h"
-#include "ui/10_3_inch/cursor/cursor_links.h"
+#include "plugins/cursor/cursor_links.h"
 #include "core/area_zoom/kel_area_trans.h"
-#include "usr_lib/widget/knob_led.h"
+#include "core/panel_leds/knob_led.h"
 
 #include <algorithm>
 #include <cmath>

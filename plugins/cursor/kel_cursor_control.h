@@ -9,7 +9,7 @@
 // Arguments: line 0 is cursor A, 1 cursor B; source is a channel id; notify is handed to the
 // cell writes. No lock of its own for the settings (the cells serialise themselves); the
 // readout tables have one leaf lock, taken only to publish or copy them.
-#include "ui/10_3_inch/cursor/kel_cursor_model.h"
+#include "plugins/cursor/kel_cursor_model.h"
 #include "core/hardware/kel_interface_hw_sync.h"
 
 #include <array>

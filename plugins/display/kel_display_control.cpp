@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/display/kel_display_control.h"
+#include "plugins/display/kel_display_control.h"
 
 #include "core/hardware/HW_TaskManager.h"
 #include "core/hardware/HwCallbackRegistry.h"
@@ -6,10 +6,10 @@
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "base/console_log.h"
 #include "core/hardware/hw_interface.h"
-#include "ui/10_3_inch/display/kel_display_model.h"
+#include "plugins/display/kel_display_model.h"
 #include "platform/sys_path.h"
 #include "usr_lib/wave_palette.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <cstdio>
 #include <cstring>

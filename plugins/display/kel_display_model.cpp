@@ -1,4 +1,4 @@
-#include "ui/10_3_inch/display/kel_display_model.h"
+#include "plugins/display/kel_display_model.h"
 
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

@@ -1,8 +1,8 @@
-#include "thirdpart/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_page.h"
 
 #include "base/console_log.h"
-#include "utils/system_info_control.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "core/utils/system_info_control.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/libHaru/pdf_table.h"
 
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <algorithm>
 #include <numeric>

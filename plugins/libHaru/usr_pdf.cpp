@@ -1,4 +1,4 @@
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include "base/console_log.h"
 #include "plugins/storage/kel_file_system.h"

@@ -1,10 +1,10 @@
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 
 #include "data/sys_param/DataCellIO.h"
 #include "base/console_log.h"
 #include "core/measure/meas_engine.h"
 #include "base/named_lock.h"
-#include "ui/10_3_inch/power_analysis/pa_link_call.h"
+#include "plugins/power_analysis/pa_link_call.h"
 #include "platform/sys_path.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 // cell is set or another controller is called; readers get copies. The harmonics record is
 // guarded by meas_engine_mutex.
 #include "runtime_utils/Singleton_template.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_model.h"
+#include "plugins/power_analysis/kel_power_analysis_model.h"
 #include "power_analysis_lib/power_analysis.h"
-#include "ui/10_3_inch/power_analysis/power_analysis_links.h"
+#include "plugins/power_analysis/power_analysis_links.h"
 
 #include <cstdint>
 #include <mutex>

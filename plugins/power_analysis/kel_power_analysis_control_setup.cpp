@@ -1,11 +1,11 @@
 // The set-ups that prepare the instrument for one analysis, the power-analysis auto set, and
 // the two guided procedures (inrush current, turn-on/turn-off time).
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 
 #include "data/sys_param/DataCellIO.h"
 #include "base/console_log.h"
 #include "base/named_lock.h"
-#include "ui/10_3_inch/power_analysis/pa_link_call.h"
+#include "plugins/power_analysis/pa_link_call.h"
 
 #include <algorithm>
 #include <cmath>

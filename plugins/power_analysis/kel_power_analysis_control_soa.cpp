@@ -1,5 +1,5 @@
 // The SOA mask file, the current mask, and the check a mask must pass before it is taken.
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 
 #include "platform/atomic_file.h"
 #include "base/named_lock.h"

@@ -1,9 +1,9 @@
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_model.h"
+#include "plugins/power_analysis/kel_power_analysis_model.h"
 
 #include "data/sys_param/DataCellIO.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 
 #include "base/TaskRegistry.h"
 #include "data/sys_param/cell_factory.h"

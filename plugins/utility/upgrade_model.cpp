@@ -1,8 +1,8 @@
-#include "utils/utility/upgrade_model.h"
+#include "plugins/utility/upgrade_model.h"
 
 #include "core/mso/ModeDispatcher.h"
-#include "utils/language/PromptManager.h"
-#include "platform/devices/UdiskCheck.h"
+#include "data/language/PromptManager.h"
+#include "board/devices/UdiskCheck.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "base/global_mutexes.h"

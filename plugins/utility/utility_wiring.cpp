@@ -1,13 +1,13 @@
-#include "utils/utility/utility_wiring.h"
+#include "plugins/utility/utility_wiring.h"
 
-#include "talvenoxa_bsp/input/ChannelBoard.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "utils/language/PromptManager.h"
-#include "platform/devices/RearPanelClock.h"
+#include "board/input/ChannelBoard.h"
+#include "board/input/KeyPanel.h"
+#include "data/language/PromptManager.h"
+#include "board/devices/RearPanelClock.h"
 #include "base/TaskRegistry.h"
-#include "utils/utility/kel_utility_control.h"
-#include "utils/power_control.h"
-#include "plugins/app_upgrade/upgrade_build.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "core/utils/power_control.h"
+#include "board/gpio/upgrade_build.h"
 
 #include <functional>
 #include <string>

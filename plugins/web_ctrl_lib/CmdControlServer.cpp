@@ -1,4 +1,4 @@
-#include "web_ctrl_lib/CmdControlServer.h"
+#include "plugins/web_ctrl_lib/CmdControlServer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,8 @@
 
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
-#include "web_ctrl_lib/web_password_hash.h"
-#include "web_ctrl_lib/web_request.h"
+#include "plugins/web_ctrl_lib/web_password_hash.h"
+#include "plugins/web_ctrl_lib/web_request.h"
 
 namespace json = boost::json;
 using ws_server = websocketpp::server<websocketpp::config::asio>;

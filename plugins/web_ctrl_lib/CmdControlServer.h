@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "web_ctrl_lib/web_connections.h"
+#include "plugins/web_ctrl_lib/web_connections.h"
 
 struct WebSession;
 

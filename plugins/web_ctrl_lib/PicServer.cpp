@@ -1,4 +1,4 @@
-#include "web_ctrl_lib/PicServer.h"
+#include "plugins/web_ctrl_lib/PicServer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +13,10 @@
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
 
-#include "web_ctrl_lib/CmdControlServer.h"
+#include "plugins/web_ctrl_lib/CmdControlServer.h"
 #include "base/console_log.h"
 #include "platform/mono_clock.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 
 using ws_server = websocketpp::server<websocketpp::config::asio>;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "web_ctrl_lib/web_connections.h"
+#include "plugins/web_ctrl_lib/web_connections.h"
 
 class PicServer {
 public:

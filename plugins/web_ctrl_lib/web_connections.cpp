@@ -1,4 +1,4 @@
-#include "web_ctrl_lib/web_connections.h"
+#include "plugins/web_ctrl_lib/web_connections.h"
 
 void WebConnections::prune() {
     // Handles of connections gone without a close notice do not count.

@@ -1,4 +1,4 @@
-#include "web_ctrl_lib/web_password_hash.h"
+#include "plugins/web_ctrl_lib/web_password_hash.h"
 
 #include <crypt.h>
 

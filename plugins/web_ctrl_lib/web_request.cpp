@@ -1,4 +1,4 @@
-#include "web_ctrl_lib/web_request.h"
+#include "plugins/web_ctrl_lib/web_request.h"
 
 #include <cctype>
 #include <set>

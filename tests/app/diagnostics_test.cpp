@@ -1,6 +1,6 @@
 #include "base/assert_log.h"
-#include "talvenoxa_bsp/channel/front_end_tuning.h"
-#include "talvenoxa_bsp/channel/phy_param.h"
+#include "board/channel/front_end_tuning.h"
+#include "board/channel/phy_param.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

@@ -1,5 +1,5 @@
 #include "platform/command_policy.h"
-#include "talvenoxa_bsp/channel/kernel_module.h"
+#include "board/channel/kernel_module.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

@@ -1,14 +1,14 @@
 // The key-panel thread: its group holds the active screen, and a key is handled only with
 // "mtxMainThread" and then "mtx_lvgl" held, so a UI thread busy in the toolkit delays it.
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "board/input/KeyPanel.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/global_mutexes.h"
-#include "talvenoxa_bsp/input/input_queues.h"
-#include "talvenoxa_bsp/input/ka_indev_devices.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "board/input/input_queues.h"
+#include "board/input/ka_indev_devices.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"
-#include "talvenoxa_bsp/ui_threads.h"
+#include "app/ui_threads.h"
 
 #include <gtest/gtest.h>
 

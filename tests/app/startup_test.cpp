@@ -1,7 +1,7 @@
 // The process's own start-up steps: switches, the single-instance lock, the staged update
 // copy, the PWM channel and the ordered thread start.
 #include "base/ThreadStartBarrier.h"
-#include "talvenoxa_bsp/process_startup.h"
+#include "app/process_startup.h"
 #include "base/run_switches.h"
 #include "tests/support/stand_ins.h"
 #include "platform/sysfs_gpio.h"

@@ -1,19 +1,19 @@
 // The touch device's press hooks as the touch thread installs them, driven through the
 // simulated touch panel: windows first, then drop lists, then popups.
 #include "base/global_mutexes.h"
-#include "talvenoxa_bsp/input/input_queues.h"
-#include "talvenoxa_bsp/input/ka_indev_devices.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_list.h"
-#include "usr_lib/widget/kel_window.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "board/input/input_queues.h"
+#include "board/input/ka_indev_devices.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_list.h"
+#include "widgets/kel_window.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/popup_registry.h"
+#include "widgets/popup_registry.h"
 #include "tests/support/temp_root.h"
-#include "talvenoxa_bsp/ui_threads.h"
-#include "usr_lib/widget/window_services.h"
+#include "app/ui_threads.h"
+#include "usr_lib/window_services.h"
 
 #include <gtest/gtest.h>
 

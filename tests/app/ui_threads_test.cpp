@@ -1,5 +1,5 @@
 // The timing test body: numbered runs, its exit line before the timer's line.
-#include "talvenoxa_bsp/ui_threads.h"
+#include "app/ui_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "talvenoxa_bsp/input/input_records.h"
-#include "usr_lib/widget/kel_bar.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_roller.h"
-#include "usr_lib/widget/kel_slide_img_base.h"
-#include "usr_lib/widget/kel_slider.h"
-#include "usr_lib/widget/popup_registry.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "board/input/input_records.h"
+#include "widgets/kel_bar.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_roller.h"
+#include "widgets/kel_slide_img_base.h"
+#include "widgets/kel_slider.h"
+#include "widgets/popup_registry.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

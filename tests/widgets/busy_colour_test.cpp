@@ -1,11 +1,11 @@
 // The busy window and the COLOR_SET window: one busy window at a time, its still arc in mode 1,
 // the counted key lock it joins, and the colour wheel colouring the chosen math channel only.
-#include "thirdpart/lvgl_interface/kel_color_wheel.h"
-#include "usr_lib/widget/kel_color_wheel_win.h"
-#include "usr_lib/widget/kel_cycle_bar.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "data/lvgl_interface/kel_color_wheel.h"
+#include "widgets/kel_color_wheel_win.h"
+#include "widgets/kel_cycle_bar.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <utility>
 #include <vector>

@@ -1,20 +1,20 @@
 // The date-and-time window on the simulated board: the time it shows, the clock it sets (the
 // instrument's wall clock only, with the hardware clock written through the stand-in), the
 // zone it links, its box limits, and a month change that keeps the day inside the month.
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_calendar.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_roller.h"
-#include "utils/kel_status_bar_control.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_calendar.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_knob_box_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_roller.h"
+#include "core/utils/kel_status_bar_control.h"
+#include "widgets/kel_switch.h"
 #include "platform/local_time.h"
 #include "platform/mono_clock.h"
-#include "usr_lib/widget/popup_registry.h"
+#include "widgets/popup_registry.h"
 #include "tests/support/stand_ins.h"
-#include "platform/devices/utility_network_control.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "board/devices/utility_network_control.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>

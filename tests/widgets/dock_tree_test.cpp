@@ -1,8 +1,8 @@
 // The waveform area's dock tree and the dock window base: placement, re-docking by title
 // drag, focus and closing.
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_dock_window.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_dock_window.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <vector>
 

@@ -4,17 +4,17 @@
 #include "core/acquire/AcquireControl.h"
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/MathFFT.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "usr_lib/widget/kel_dock_cont.h"
+#include "board/input/input_records.h"
+#include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/dock/kel_fft_dock_win.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/math/kel_manualmark_line.h"
 #include "ui/10_3_inch/math/kel_waterfall_line.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_checkbox.h"
-#include "usr_lib/widget/kel_file_list.h"
-#include "usr_lib/widget/kel_file_list_cont.h"
-#include "usr_lib/widget/kel_table_slider.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "widgets/kel_checkbox.h"
+#include "widgets/kel_file_list.h"
+#include "widgets/kel_file_list_cont.h"
+#include "widgets/kel_table_slider.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/file_list_view.h"
-#include "usr_lib/widget/kel_btn_title.h"
-#include "usr_lib/widget/kel_catalog_btn.h"
-#include "usr_lib/widget/kel_checkbox.h"
-#include "usr_lib/widget/kel_file_catalog.h"
-#include "usr_lib/widget/kel_file_list_cont.h"
-#include "usr_lib/widget/kel_file_list_title.h"
-#include "usr_lib/widget/kel_file_options.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "widgets/file_list_view.h"
+#include "widgets/kel_btn_title.h"
+#include "widgets/kel_catalog_btn.h"
+#include "widgets/kel_checkbox.h"
+#include "widgets/kel_file_catalog.h"
+#include "widgets/kel_file_list_cont.h"
+#include "widgets/kel_file_list_title.h"
+#include "widgets/kel_file_options.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/kel_full_keyboard.h"
-#include "usr_lib/widget/kel_hex_bin_keyboard.h"
-#include "usr_lib/widget/kel_hex_bin_textarea.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "usr_lib/widget/kel_keyboard_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_soft_keyboard_num.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "widgets/kel_full_keyboard.h"
+#include "widgets/kel_hex_bin_keyboard.h"
+#include "widgets/kel_hex_bin_textarea.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard.h"
+#include "widgets/kel_keyboard_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_soft_keyboard_num.h"
+#include "tests/widgets/keyboard_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
-#include "sim/panel/SimInputApi.h"
-#include "sim/panel/SimPanel.h"
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "board/input/KeyPanel.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "board/sim/panel/SimInputApi.h"
+#include "board/sim/panel/SimPanel.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_matrix_btns.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "toolkit/tk_mem_disp.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace osc::test {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard_full.h"
-#include "usr_lib/widget/kel_keyboard_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_matrix_btns_grid.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
-#include "usr_lib/widget/web_keyboard_list.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard_full.h"
+#include "widgets/kel_keyboard_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_matrix_btns_grid.h"
+#include "tests/widgets/keyboard_fixture.h"
+#include "widgets/web_keyboard_list.h"
 
 namespace osc::test {
 namespace {

@@ -3,13 +3,13 @@
 #include "plugins/math/MathControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_even_label.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "board/input/input_records.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_even_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/dock/kel_math_dock_win.h"
 #include "data/sys_param/sys_param.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,16 +4,16 @@
 #include <functional>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/floating_windows.h"
-#include "usr_lib/widget/kel_dialog_win.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_full_window.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_msgbox.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/floating_windows.h"
+#include "widgets/kel_dialog_win.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_full_window.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_msgbox.h"
+#include "widgets/kel_page.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace osc::test {
 namespace {

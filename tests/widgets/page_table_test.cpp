@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_page_index_edit.h"
-#include "usr_lib/widget/kel_page_list.h"
-#include "usr_lib/widget/kel_page_table.h"
-#include "usr_lib/widget/kel_slider_table.h"
-#include "usr_lib/widget/kel_table.h"
-#include "usr_lib/widget/kel_table_title.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_drop_btn.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_page_index_edit.h"
+#include "widgets/kel_page_list.h"
+#include "widgets/kel_page_table.h"
+#include "widgets/kel_slider_table.h"
+#include "widgets/kel_table.h"
+#include "widgets/kel_table_title.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

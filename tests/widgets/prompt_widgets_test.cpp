@@ -3,11 +3,11 @@
 #include <string>
 
 #include "runtime_utils/LoadingBar.h"
-#include "utils/language/PromptManager.h"
-#include "usr_lib/widget/kel_loading_bar.h"
-#include "usr_lib/widget/kel_prompt_message.h"
+#include "data/language/PromptManager.h"
+#include "widgets/kel_loading_bar.h"
+#include "widgets/kel_prompt_message.h"
 #include "platform/mono_clock.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/keyboard_text.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "usr_lib/widget/kel_keyboard_full.h"
-#include "usr_lib/widget/kel_keyboard_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_soft_keyboard_amp.h"
-#include "usr_lib/widget/kel_soft_keyboard_full.h"
-#include "usr_lib/widget/kel_soft_keyboard_unit.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "widgets/keyboard_text.h"
+#include "widgets/kel_input_textarea.h"
+#include "widgets/kel_keyboard_full.h"
+#include "widgets/kel_keyboard_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_soft_keyboard_amp.h"
+#include "widgets/kel_soft_keyboard_full.h"
+#include "widgets/kel_soft_keyboard_unit.h"
+#include "tests/widgets/keyboard_fixture.h"
 
 namespace osc::test {
 namespace {

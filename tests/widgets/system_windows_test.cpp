@@ -1,22 +1,22 @@
 // The self-test screens (key, LED and touch) with keys from a keypad input device and LED frames
 // read back from the simulated key panel, and the network and probe settings windows over their
 // cells.
-#include "platform/devices/HotplugCheck.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "board/devices/HotplugCheck.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "runtime_utils/PrivateConfig.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_keyboard_test.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_net_set.h"
-#include "usr_lib/widget/kel_probe_set.h"
-#include "usr_lib/widget/kel_switch.h"
-#include "usr_lib/widget/kel_touch_test.h"
-#include "utils/utility/kel_utility_control.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
-#include "usr_lib/widget/keyboard_test_table.h"
+#include "board/input/ProbeControl.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_keyboard_test.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_net_set.h"
+#include "widgets/kel_probe_set.h"
+#include "widgets/kel_switch.h"
+#include "widgets/kel_touch_test.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "tests/widgets/keyboard_fixture.h"
+#include "widgets/keyboard_test_table.h"
 #include "base/panel_keys.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_slider_table.h"
-#include "usr_lib/widget/kel_table.h"
-#include "usr_lib/widget/kel_table_slider.h"
-#include "usr_lib/widget/kel_table_title.h"
-#include "usr_lib/widget/knob_keys.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_slider_table.h"
+#include "widgets/kel_table.h"
+#include "widgets/kel_table_slider.h"
+#include "widgets/kel_table_title.h"
+#include "widgets/knob_keys.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(TableTest, WindowFollowsButtonsThumbAndOwner) {
 } // namespace
 } // namespace osc::test
 
-#include "usr_lib/widget/kel_table_cell.h"
+#include "widgets/kel_table_cell.h"
 
 namespace osc::test {
 namespace {

@@ -3,19 +3,19 @@
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/kel_add_sub_box.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_spinbox.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
-#include "usr_lib/widget/kel_threshold_box.h"
-#include "usr_lib/widget/knob_keys.h"
-#include "usr_lib/widget/spin_format.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "widgets/kel_add_sub_box.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_knob_box_unit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_spinbox.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy_title.h"
+#include "widgets/kel_threshold_box.h"
+#include "widgets/knob_keys.h"
+#include "widgets/spin_format.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -3,7 +3,7 @@
 // the focused field as the key panel delivers them (the keypad active while they are handled).
 #include <cstdint>
 
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "tests/widgets/keyboard_fixture.h"
 
 namespace osc::test {
 

@@ -1,13 +1,13 @@
 // The waveform dock window base: drawing area and conversions, handle drags, cursor knobs
 // and which handles show.
 #include "core/wave_display/wave_window/WaveWindow.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_even_label.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_even_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <vector>
 

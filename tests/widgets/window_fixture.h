@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_window.h"
-#include "utils/language/language_package.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_window.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace osc::test {
 

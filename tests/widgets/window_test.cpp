@@ -2,10 +2,10 @@
 #include <cmath>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_wave_plotter.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace osc::test {
 namespace {

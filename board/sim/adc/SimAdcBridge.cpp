@@ -1,4 +1,4 @@
-#include "sim/adc/SimAdcBridge.h"
+#include "board/sim/adc/SimAdcBridge.h"
 
 namespace osc::sim {
 namespace {

@@ -9,7 +9,7 @@
 // offset errors of the eight core halves that the fine-gain (0x34..0x37, one per core, low
 // byte first half), offset (0x60..0x67, one per core half) and full-scale (0x55) codes
 // correct; which half delivers a sample follows the routing. Without errors the chip is ideal.
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "platform/fpga_registers.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "sim/adc/SimAdcCodeModel.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
 
 #include <cmath>
 

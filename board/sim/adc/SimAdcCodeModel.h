@@ -8,8 +8,8 @@
 // tests that expect exact codes switch to the defaults. With a bridge, each sample lane
 // (index mod 8) gets its gain and level errors, and a lane that lane training left outside
 // its window delivers garbage.
-#include "sim/adc/SimAdcBridge.h"
-#include "sim/frontend/SimFrontEnd.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/sim/frontend/SimFrontEnd.h"
 
 #include <array>
 #include <cstdint>

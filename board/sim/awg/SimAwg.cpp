@@ -1,4 +1,4 @@
-#include "sim/awg/SimAwg.h"
+#include "board/sim/awg/SimAwg.h"
 
 #include <algorithm>
 #include <cmath>

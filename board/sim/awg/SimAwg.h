@@ -22,8 +22,8 @@
 // word48(914) x 250 MHz / 2^48: AM scales the wave by (1 - D) + D x m / 16383 with
 // D = word48(922) / 2^47; FM moves the frequency by dev x (m / 16383 - 0.5), dev the
 // peak-to-peak deviation word48(922) x 250 MHz / 2^48.
-#include "sim/fpga/SimGeneratorOutput.h"
-#include "sim/frontend/SimSpiChip.h"
+#include "board/sim/fpga/SimGeneratorOutput.h"
+#include "board/sim/frontend/SimSpiChip.h"
 
 #include <array>
 #include <cstdint>

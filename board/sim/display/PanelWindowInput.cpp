@@ -1,6 +1,6 @@
-#include "sim/display/PanelWindowInput.h"
+#include "board/sim/display/PanelWindowInput.h"
 
-#include "sim/panel/SimInputApi.h"
+#include "board/sim/panel/SimInputApi.h"
 
 namespace osc::sim {
 

@@ -1,6 +1,6 @@
-#include "sim/display/SimDisplayWindow.h"
+#include "board/sim/display/SimDisplayWindow.h"
 
-#include "platform/devices/DrmDisplays.h"
+#include "board/devices/DrmDisplays.h"
 #include "base/panel_keys.h"
 
 #include <SDL2/SDL.h>

@@ -1,4 +1,4 @@
-#include "sim/eeprom/SimEeprom.h"
+#include "board/sim/eeprom/SimEeprom.h"
 
 #include "platform/atomic_file.h"
 #include "platform/command_policy.h"

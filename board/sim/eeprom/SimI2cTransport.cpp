@@ -1,4 +1,4 @@
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 
 #include "platform/sys_path.h"
 

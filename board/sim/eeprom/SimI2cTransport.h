@@ -1,7 +1,7 @@
 #pragma once
 // The simulated board's I2C bus: its device node "/dev/i2c-1" below the runtime root (the
 // node must exist) reaches the EEPROM.
-#include "sim/eeprom/SimEeprom.h"
+#include "board/sim/eeprom/SimEeprom.h"
 #include "platform/i2c_transport.h"
 
 class SimI2cTransport : public osc::I2cTransport {

@@ -41,9 +41,9 @@
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
 // kMinPeriodMs (kIdlePeriodMs while they record nothing), on a signal time that follows the
 // real one, and only once the program has taken the last completion (restart_acquire).
-#include "sim/fpga/SimAcquisitionTrigger.h"
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimRecordData.h"
+#include "board/sim/fpga/SimAcquisitionTrigger.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimRecordData.h"
 #include "platform/fpga_registers.h"
 
 #include <array>

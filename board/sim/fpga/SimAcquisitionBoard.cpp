@@ -1,14 +1,14 @@
-#include "sim/fpga/SimAcquisitionBoard.h"
+#include "board/sim/fpga/SimAcquisitionBoard.h"
 
-#include "sim/fpga/SimDecoder.h"
-#include "sim/fpga/SimSearchEngine.h"
+#include "board/sim/fpga/SimDecoder.h"
+#include "board/sim/fpga/SimSearchEngine.h"
 
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/fpga/SimDisplayEngine.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimPassFail.h"
-#include "sim/fpga/SimRecordEngine.h"
-#include "sim/fpga/SimScanFifo.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimDisplayEngine.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimPassFail.h"
+#include "board/sim/fpga/SimRecordEngine.h"
+#include "board/sim/fpga/SimScanFifo.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "sim/fpga/SimAcquisitionCapture.h"
+#include "board/sim/fpga/SimAcquisitionCapture.h"
 
-#include "sim/adc/SimAdcCodeModel.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,9 +4,9 @@
 // (sample, peak, high resolution, average) and the filter. Time is counted in ADC samples
 // of the capture's rate from the board's origin, so noise draws and lane errors fall on
 // the same samples however the capture walks over them.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/fpga/SimRecordData.h"
-#include "sim/adc/SimAdcCodeModel.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimRecordData.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "sim/fpga/SimAcquisitionTrigger.h"
+#include "board/sim/fpga/SimAcquisitionTrigger.h"
 
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimFpga.h"
 
 #include <cmath>
 

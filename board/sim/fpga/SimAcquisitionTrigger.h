@@ -16,8 +16,8 @@
 // generator drives at each rising crossing of the source's level (the cheapest stand-in; the
 // video and extremum types always come to it). The digital inputs reach the trigger as one
 // word per sample from the bus generators.
-#include "sim/fpga/SimBusTrigger.h"
-#include "sim/fpga/SimTrigger.h"
+#include "board/sim/fpga/SimBusTrigger.h"
+#include "board/sim/fpga/SimTrigger.h"
 
 #include <array>
 #include <cstddef>

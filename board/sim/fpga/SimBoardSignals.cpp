@@ -1,4 +1,4 @@
-#include "sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimBoardSignals.h"
 
 #include "platform/sys_path.h"
 

@@ -34,8 +34,8 @@
 //
 // Noise is a pure function of (seed, channel, sample index), so a capture is the same
 // however often and in whatever order its samples are evaluated.
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimGeneratorOutput.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimGeneratorOutput.h"
 
 #include <array>
 #include <cstdint>

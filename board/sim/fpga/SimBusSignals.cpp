@@ -1,4 +1,4 @@
-#include "sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimBusSignals.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "sim/fpga/SimBusTrigger.h"
+#include "board/sim/fpga/SimBusTrigger.h"
 
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimFpga.h"
 
 #include <algorithm>
 #include <cmath>

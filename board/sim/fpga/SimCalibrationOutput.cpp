@@ -1,4 +1,4 @@
-#include "sim/fpga/SimCalibrationOutput.h"
+#include "board/sim/fpga/SimCalibrationOutput.h"
 
 namespace osc::sim {
 

@@ -7,8 +7,8 @@
 // The level is taken over from the register at apply(), which runs as one of the FPGA's
 // ticks (and which tests call before completing an acquisition), never inside the register
 // write: the engine's lock is not taken under the FPGA's.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "platform/fpga_registers.h"
 
 #include <array>

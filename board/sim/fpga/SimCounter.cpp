@@ -1,4 +1,4 @@
-#include "sim/fpga/SimCounter.h"
+#include "board/sim/fpga/SimCounter.h"
 
 #include "platform/mono_clock.h"
 

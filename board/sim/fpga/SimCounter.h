@@ -18,8 +18,8 @@
 // board's monotonic clock; writing its bit to 1276 clears it. Totals wrap at 2^48.
 // The reset mask (122) restarts the gate of the counters named; the model reads the last
 // completed gate, which a restart does not change.
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "platform/fpga_registers.h"
 
 #include <array>

@@ -1,7 +1,7 @@
-#include "sim/fpga/SimDecoder.h"
+#include "board/sim/fpga/SimDecoder.h"
 
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "platform/fpga_registers.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 // flag, start, 4 reserved bytes, data, end; little-endian; start and end count points from
 // the window's first point), ascending; the queue is zero-padded to a multiple of 16 bytes
 // and then reports the done bit.
-#include "sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimBusSignals.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "sim/fpga/SimDisplayEngine.h"
+#include "board/sim/fpga/SimDisplayEngine.h"
 
 #include <algorithm>
 #include <cfloat>

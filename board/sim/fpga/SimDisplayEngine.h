@@ -28,8 +28,8 @@
 //
 // XY picture: X from the lower and Y from the higher channel of xy_ch (276), column
 // (x - 48) / 20, row (y - 48) / 20 counted from the bottom.
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimRecordData.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimRecordData.h"
 
 #include <cstdint>
 #include <mutex>

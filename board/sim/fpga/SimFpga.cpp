@@ -1,4 +1,4 @@
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 
 #include "platform/sys_path.h"
 

@@ -1,9 +1,9 @@
 // The running program's counters and voltmeter: on the program's FPGA, following the
 // acquisition engine's test signals.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/fpga/SimCounter.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "sim/fpga/SimVoltmeter.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimCounter.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/fpga/SimVoltmeter.h"
 
 namespace osc::sim {
 namespace {

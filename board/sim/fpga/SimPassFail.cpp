@@ -1,6 +1,6 @@
-#include "sim/fpga/SimPassFail.h"
+#include "board/sim/fpga/SimPassFail.h"
 
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,8 +21,8 @@
 // the program asks for some words of slack past its window and must get them. In real-time
 // mode the FIFO fills at the decimated rate on the instrument's clock, else it is full at
 // once; a stalled FIFO, or one that was told to stall after some words, reports 0.
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimRecordData.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimRecordData.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "sim/fpga/SimRecordData.h"
+#include "board/sim/fpga/SimRecordData.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "sim/fpga/SimRecordEngine.h"
+#include "board/sim/fpga/SimRecordEngine.h"
 
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimFpga.h"
 
 namespace osc::sim {
 namespace {

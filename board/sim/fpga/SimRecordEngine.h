@@ -12,7 +12,7 @@
 // high half is written last) makes the next capture deliver that frame instead of a new
 // acquisition, whether or not the acquisition runs. fast_en, free_run and the play interval
 // are stored and otherwise ignored.
-#include "sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimAcquisition.h"
 #include "platform/fpga_registers.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "sim/fpga/SimRecordLayout.h"
+#include "board/sim/fpga/SimRecordLayout.h"
 
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 
 namespace osc::sim {
 

@@ -1,4 +1,4 @@
-#include "sim/fpga/SimScanFifo.h"
+#include "board/sim/fpga/SimScanFifo.h"
 
 #include "platform/mono_clock.h"
 

@@ -15,7 +15,7 @@
 //
 // Sampling follows the instrument's monotonic clock (tests step it with a fake clock):
 // every tick of the FPGA adds the points due since the last one.
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "platform/fpga_registers.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "sim/fpga/SimSearchEngine.h"
+#include "board/sim/fpga/SimSearchEngine.h"
 
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "platform/fpga_registers.h"
 
 #include <algorithm>

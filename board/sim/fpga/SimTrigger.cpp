@@ -1,7 +1,7 @@
-#include "sim/fpga/SimTrigger.h"
+#include "board/sim/fpga/SimTrigger.h"
 
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimTriggerLanes.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimTriggerLanes.h"
 
 #include <algorithm>
 #include <cmath>

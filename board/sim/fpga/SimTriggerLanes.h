@@ -2,7 +2,7 @@
 // Inside the simulated trigger block: one comparator lane per source and level, the
 // crossings it produces, and the candidate triggers each type reports. Not part of the
 // block's interface.
-#include "sim/fpga/SimTrigger.h"
+#include "board/sim/fpga/SimTrigger.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "sim/fpga/SimTrigger.h"
+#include "board/sim/fpga/SimTrigger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The time-qualified trigger types: what the FPGA measures between crossings and when it
 // fires. Every type fires at the event that completes its measurement (the end of the
 // pulse, transition or delay), or at the moment a time limit runs out.
-#include "sim/fpga/SimTriggerLanes.h"
+#include "board/sim/fpga/SimTriggerLanes.h"
 
 #include <algorithm>
 #include <array>

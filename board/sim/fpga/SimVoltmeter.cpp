@@ -1,6 +1,6 @@
-#include "sim/fpga/SimVoltmeter.h"
+#include "board/sim/fpga/SimVoltmeter.h"
 
-#include "sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimBoardSignals.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
 

@@ -17,8 +17,8 @@
 //   {"temperature": {"board": 45.0, "calibration": 33.0, "drift_mv_per_k": [0.02, ...]}}
 // Without a "board" value the board temperature follows the board sensor, when one is given.
 // A channel with a sample count of 0 models a voltmeter that delivered nothing.
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "platform/fpga_registers.h"
 
 #include <array>

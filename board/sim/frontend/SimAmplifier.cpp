@@ -1,4 +1,4 @@
-#include "sim/frontend/SimAmplifier.h"
+#include "board/sim/frontend/SimAmplifier.h"
 
 namespace osc::sim {
 

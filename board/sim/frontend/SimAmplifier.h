@@ -1,7 +1,7 @@
 #pragma once
 // One channel's variable-gain amplifier: 3-byte words [0, high, low]; attenuation step in
 // bits 3..0, high-gain preamplifier in bit 4, filter code in bits 8..6.
-#include "sim/frontend/SimSpiChip.h"
+#include "board/sim/frontend/SimSpiChip.h"
 
 namespace osc::sim {
 

@@ -1,4 +1,4 @@
-#include "sim/frontend/SimClockChip.h"
+#include "board/sim/frontend/SimClockChip.h"
 
 namespace osc::sim {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sampling clock chip on "/dev/spidev0.7": it takes 2-byte messages (address, write,
 // read), keeps the last value written to each paged register and answers a read with it.
-#include "sim/frontend/SimSpiChip.h"
+#include "board/sim/frontend/SimSpiChip.h"
 
 #include <map>
 

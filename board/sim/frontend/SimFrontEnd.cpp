@@ -1,4 +1,4 @@
-#include "sim/frontend/SimFrontEnd.h"
+#include "board/sim/frontend/SimFrontEnd.h"
 
 #include "platform/sys_path.h"
 

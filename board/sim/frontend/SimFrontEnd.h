@@ -3,11 +3,11 @@
 // the four amplifiers, the relay word, the temperature files and the clock chip's reset line.
 // From what the chips were sent it decodes each channel's state, which the simulated
 // acquisition turns into ADC codes.
-#include "sim/frontend/SimAmplifier.h"
-#include "sim/frontend/SimClockChip.h"
-#include "sim/frontend/SimHwmon.h"
-#include "sim/frontend/SimOffsetDac.h"
-#include "sim/frontend/SimRelayWord.h"
+#include "board/sim/frontend/SimAmplifier.h"
+#include "board/sim/frontend/SimClockChip.h"
+#include "board/sim/frontend/SimHwmon.h"
+#include "board/sim/frontend/SimOffsetDac.h"
+#include "board/sim/frontend/SimRelayWord.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "sim/frontend/SimHwmon.h"
+#include "board/sim/frontend/SimHwmon.h"
 #include "platform/command_policy.h"
 
 #include "platform/sys_path.h"

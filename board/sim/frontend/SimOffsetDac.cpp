@@ -1,4 +1,4 @@
-#include "sim/frontend/SimOffsetDac.h"
+#include "board/sim/frontend/SimOffsetDac.h"
 
 namespace osc::sim {
 

@@ -4,7 +4,7 @@
 // in the low nibble; command 0 loads a line, command 1 loads and latches it onto the output.
 // On "/dev/spidev0.1" the generator's 12-bit converter shares the node: its 2-byte frames
 // (line in bits 14..12, code in 11..0) are kept apart.
-#include "sim/frontend/SimSpiChip.h"
+#include "board/sim/frontend/SimSpiChip.h"
 
 #include <array>
 

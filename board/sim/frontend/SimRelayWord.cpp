@@ -1,4 +1,4 @@
-#include "sim/frontend/SimRelayWord.h"
+#include "board/sim/frontend/SimRelayWord.h"
 
 namespace osc::sim {
 namespace {

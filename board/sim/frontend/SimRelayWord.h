@@ -1,7 +1,7 @@
 #pragma once
 // The relay shift register on "/dev/spidev0.6": 2 bytes, most significant first, with bit 8
 // always set. Per channel a coupling bit z (set: DC) and a 2-bit attenuator code.
-#include "sim/frontend/SimSpiChip.h"
+#include "board/sim/frontend/SimSpiChip.h"
 
 namespace osc::sim {
 

@@ -1,4 +1,4 @@
-#include "sim/frontend/SimSpiChip.h"
+#include "board/sim/frontend/SimSpiChip.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "sim/hotplug/SimHotplug.h"
+#include "board/sim/hotplug/SimHotplug.h"
 #include "platform/command_policy.h"
 
 #include "platform/sys_path.h"

@@ -1,4 +1,4 @@
-#include "sim/mcu_bootloader/RomBootloaderProtocol.h"
+#include "board/sim/mcu_bootloader/RomBootloaderProtocol.h"
 
 #include <algorithm>
 #include <iterator>

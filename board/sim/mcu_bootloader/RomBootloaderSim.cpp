@@ -1,4 +1,4 @@
-#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "board/sim/mcu_bootloader/RomBootloaderSim.h"
 #include "platform/command_policy.h"
 
 #include "platform/sys_path.h"

@@ -5,7 +5,7 @@
 // 1 the bootloader runs, otherwise the application runs and the line is ignored. Resets are
 // noticed from the writes to the value files themselves, so no wait of the host is needed.
 // What the bootloader answers is RomBootloaderProtocol's; this class is the line around it.
-#include "sim/mcu_bootloader/RomBootloaderProtocol.h"
+#include "board/sim/mcu_bootloader/RomBootloaderProtocol.h"
 
 #include <atomic>
 #include <condition_variable>

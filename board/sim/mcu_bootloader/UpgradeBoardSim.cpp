@@ -1,6 +1,6 @@
-#include "sim/mcu_bootloader/UpgradeBoardSim.h"
+#include "board/sim/mcu_bootloader/UpgradeBoardSim.h"
 
-#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 
 namespace osc::sim {
 

@@ -5,7 +5,7 @@
 // one for its lifetime; tests start one per case. Faults of a part can be set from outside
 // the program through the words of "sim-state/mcu-fault/ttyS4" or ".../ttyS5" (read at every
 // reset; see RomBootloaderSim::faults_from_text).
-#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "board/sim/mcu_bootloader/RomBootloaderSim.h"
 
 namespace osc::sim {
 

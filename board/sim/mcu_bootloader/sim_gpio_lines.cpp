@@ -1,4 +1,4 @@
-#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 
 #include "platform/sys_path.h"
 

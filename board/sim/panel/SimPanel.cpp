@@ -1,7 +1,7 @@
-#include "sim/panel/SimPanel.h"
+#include "board/sim/panel/SimPanel.h"
 #include "platform/command_policy.h"
 
-#include "sim/panel/SimInputApi.h"
+#include "board/sim/panel/SimInputApi.h"
 #include "platform/input_device_transport.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"

@@ -1,4 +1,4 @@
-#include "sim/power_board/SimPowerBoard.h"
+#include "board/sim/power_board/SimPowerBoard.h"
 #include "platform/command_policy.h"
 
 #include "platform/mono_clock.h"

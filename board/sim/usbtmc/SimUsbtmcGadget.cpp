@@ -1,4 +1,4 @@
-#include "sim/usbtmc/SimUsbtmcGadget.h"
+#include "board/sim/usbtmc/SimUsbtmcGadget.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,10 +1,10 @@
 // The process's driver objects: created once on first use; the converter's set-up is retried
 // once a second until it succeeds.
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
-#include "talvenoxa_bsp/channel/dac_ctrl.h"
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
+#include "board/channel/dac_ctrl.h"
+#include "tests/board/channel/front_end_rig.h"
 #include "platform/mono_clock.h"
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/channel/talvenoxa_io.h"
 
 #include <gtest/gtest.h>
 

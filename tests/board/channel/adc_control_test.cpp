@@ -1,4 +1,4 @@
-#include "tests/talvenoxa_bsp/channel/adc_rig.h"
+#include "tests/board/channel/adc_rig.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>

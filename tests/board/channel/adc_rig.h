@@ -1,11 +1,11 @@
 #pragma once
 // The process's FPGA link on the simulated FPGA with the simulated ADC behind its bridge,
 // and a board temperature the test sets.
-#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
-#include "sim/adc/SimAdcBridge.h"
-#include "talvenoxa_bsp/channel/TEMPRATURE_Read.h"
+#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/channel/TEMPRATURE_Read.h"
 #include "core/calibrate/cFactoryCaliData.h"
-#include "tests/talvenoxa_bsp/channel/link_rig.h"
+#include "tests/board/channel/link_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "talvenoxa_bsp/channel/ChannelSet.h"
-#include "talvenoxa_bsp/channel/FrontEndCoreProvider.h"
+#include "board/channel/ChannelSet.h"
+#include "core/frontend/FrontEndCoreProvider.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
-#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
-#include "tests/talvenoxa_bsp/channel/adc_rig.h"
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
+#include "tests/board/channel/adc_rig.h"
+#include "board/channel/talvenoxa_io.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "talvenoxa_bsp/channel/NCS23322_Ctrl.h"
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "board/channel/NCS23322_Ctrl.h"
+#include "tests/board/channel/front_end_rig.h"
 #include "platform/mono_clock.h"
-#include "talvenoxa_bsp/channel/ncs23322_init_table.h"
+#include "board/channel/ncs23322_init_table.h"
 #include "base/run_switches.h"
 
 #include <gtest/gtest.h>

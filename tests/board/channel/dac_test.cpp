@@ -1,6 +1,6 @@
-#include "talvenoxa_bsp/channel/DAC_128S085.h"
-#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "board/channel/DAC_128S085.h"
+#include "board/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "tests/board/channel/front_end_rig.h"
 
 #include <gtest/gtest.h>
 

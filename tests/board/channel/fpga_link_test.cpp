@@ -1,10 +1,10 @@
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
-#include "talvenoxa_bsp/channel/fpga_irq_state.h"
-#include "talvenoxa_bsp/channel/fpga_spi_frame.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "board/channel/FpgaWriteRecord.h"
+#include "board/channel/fpga_irq_state.h"
+#include "board/channel/fpga_spi_frame.h"
 #include "base/global_mutexes.h"
 #include "base/named_lock.h"
-#include "tests/talvenoxa_bsp/channel/link_rig.h"
+#include "tests/board/channel/link_rig.h"
 #include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>

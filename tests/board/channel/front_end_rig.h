@@ -1,6 +1,6 @@
 #pragma once
 // A private runtime root with the simulated front end attached, for one test.
-#include "sim/frontend/SimFrontEnd.h"
+#include "board/sim/frontend/SimFrontEnd.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // What the simulated board decodes from the drivers' words: every range with both couplings
 // on every channel, the filter code and the pre-offset from the offset converter pair.
-#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "board/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
+#include "tests/board/channel/front_end_rig.h"
 #include "platform/mono_clock.h"
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/channel/talvenoxa_io.h"
 
 #include <gtest/gtest.h>
 

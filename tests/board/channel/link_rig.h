@@ -1,8 +1,8 @@
 #pragma once
 // The one FPGA link of a test program, on the simulated FPGA in a private runtime root.
 // The link registers itself for the life of the process, so every test shares it.
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

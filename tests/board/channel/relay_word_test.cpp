@@ -1,6 +1,6 @@
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "tests/board/channel/front_end_rig.h"
 #include "platform/mono_clock.h"
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/channel/talvenoxa_io.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
-#include "talvenoxa_bsp/channel/spiDriver.h"
-#include "talvenoxa_bsp/channel/spiWriter.h"
+#include "tests/board/channel/front_end_rig.h"
+#include "board/channel/spiDriver.h"
+#include "board/channel/spiWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "sim/frontend/SimHwmon.h"
-#include "talvenoxa_bsp/channel/TMP464.h"
-#include "tests/talvenoxa_bsp/channel/link_rig.h"
+#include "board/sim/frontend/SimHwmon.h"
+#include "board/channel/TMP464.h"
+#include "tests/board/channel/link_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
-#include "tests/talvenoxa_bsp/channel/front_end_rig.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
+#include "tests/board/channel/front_end_rig.h"
 #include "platform/mono_clock.h"
 #include "base/run_switches.h"
 

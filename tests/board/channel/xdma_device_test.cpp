@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/channel/XdmaDevice.h"
+#include "board/channel/XdmaDevice.h"
 #include "base/run_switches.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"

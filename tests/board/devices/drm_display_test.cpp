@@ -1,4 +1,4 @@
-#include "platform/devices/DrmDisplays.h"
+#include "board/devices/DrmDisplays.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "tests/support/stand_ins.h"
 #include "toolkit/tk_mem_disp.h"

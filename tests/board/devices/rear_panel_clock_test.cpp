@@ -1,4 +1,4 @@
-#include "platform/devices/RearPanelClock.h"
+#include "board/devices/RearPanelClock.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

@@ -1,6 +1,6 @@
-#include "platform/devices/HidDevCheck.h"
-#include "platform/devices/HotplugCheck.h"
-#include "platform/devices/UdiskCheck.h"
+#include "board/devices/HidDevCheck.h"
+#include "board/devices/HotplugCheck.h"
+#include "board/devices/UdiskCheck.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 
@@ -209,7 +209,7 @@ TEST_F(HotplugFixture, CableAndDevicePortFollowTheirFiles) {
 
 } // namespace
 
-#include "sim/hotplug/SimHotplug.h"
+#include "board/sim/hotplug/SimHotplug.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "board/input/BuzzerControl.h"
 #include "platform/input_device_transport.h"
 #include "platform/mono_clock.h"
 

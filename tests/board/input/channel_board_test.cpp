@@ -1,8 +1,8 @@
-#include "talvenoxa_bsp/input/ChannelBoard.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/input/ChannelBoard.h"
+#include "board/input/ProbeControl.h"
+#include "board/input/input_queues.h"
 #include "platform/mono_clock.h"
-#include "tests/talvenoxa_bsp/input/pty_rig.h"
+#include "tests/board/input/pty_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "board/input/KeyPanel.h"
 #include "base/global_mutexes.h"
-#include "talvenoxa_bsp/input/input_queues.h"
-#include "talvenoxa_bsp/input/ka_indev_devices.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "board/input/input_queues.h"
+#include "board/input/ka_indev_devices.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"
 

@@ -1,11 +1,11 @@
-#include "talvenoxa_bsp/input/BuzzerControl.h"
-#include "talvenoxa_bsp/input/KeyInputLogic.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "board/input/BuzzerControl.h"
+#include "board/input/KeyInputLogic.h"
+#include "board/input/KeyPanel.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/mono_clock.h"
 #include "tests/support/eventually.h"
-#include "tests/talvenoxa_bsp/input/pty_rig.h"
+#include "tests/board/input/pty_rig.h"
 
 #include <gtest/gtest.h>
 

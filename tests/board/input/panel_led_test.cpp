@@ -1,4 +1,4 @@
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "talvenoxa_bsp/input/GestureRecognizer.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/input/MouseReader.h"
-#include "talvenoxa_bsp/input/TouchPanelReader.h"
-#include "utils/language/PromptManager.h"
+#include "board/input/GestureRecognizer.h"
+#include "board/input/KeyPanel.h"
+#include "board/input/MouseReader.h"
+#include "board/input/TouchPanelReader.h"
+#include "data/language/PromptManager.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/input/input_queues.h"
 #include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // readouts over the simulated counters (1 kHz over 200 ms: N 200, R 31,250,000), the precision,
 // the totalize bits and the task period; and the links that reach it from the timebase and the
 // trigger.
-#include "plugins/counter/CounterXLinks.h"
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimCounter.h"
+#include "core/counter/CounterXLinks.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimCounter.h"
 #include "base/TaskRegistry.h"
 #include "core/trigger/TriggerLevelLinks.h"
-#include "plugins/counter/counter_links.h"
+#include "core/counter/counter_links.h"
 #include "tests/core/hardware/hw_test_rig.h"
-#include "plugins/counter/kel_counter_control.h"
-#include "plugins/counter/kel_counter_system.h"
+#include "core/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_system.h"
 #include "platform/mono_clock.h"
 #include "tests/support/test_hooks.h"
 

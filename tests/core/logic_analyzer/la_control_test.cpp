@@ -1,10 +1,10 @@
 // The digital channels' settings: defaults, threshold codes, switching rules, display order,
 // labels, bus membership, the threshold calibration file and the main screen's threshold hook.
 #include "tests/core/trigger/trigger_fixture.h"
-#include "plugins/logic_analyzer/LaLayers.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LaLayers.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/vertical/YLinks.h"
-#include "plugins/logic_analyzer/la_main_screen.h"
+#include "core/logic_analyzer/la_main_screen.h"
 #include "core/mso/main_screen_parts.h"
 
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/plugins/logic_analyzer/la_fixture.h"
+#include "tests/core/logic_analyzer/la_fixture.h"
 
 TEST_F(LaTest, FreshDefaultsAndThresholdCodes) {
     EXPECT_EQ(la->model().all_cells().size(), 18u * 5 + 2 * 9 + 17);

@@ -2,7 +2,7 @@
 // A digital-channel controller whose pushed commands, prompts, trigger rows and commands are
 // recorded, with the neighbours' answers the tests set.
 #include "tests/core/trigger/trigger_fixture.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <map>
 #include <memory>

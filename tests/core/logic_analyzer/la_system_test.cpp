@@ -1,10 +1,10 @@
 // The digital channels' working side: the threshold and enable writes of slot 28, the display
 // words of a column, and the parallel-bus decoding (bit order, clock edge, jitter filter).
 #include "tests/core/hardware/hw_test_rig.h"
-#include "plugins/logic_analyzer/LaDraw.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
-#include "sim/fpga/SimScanFifo.h"
-#include "tests/plugins/logic_analyzer/la_fixture.h"
+#include "core/logic_analyzer/LaDraw.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
+#include "board/sim/fpga/SimScanFifo.h"
+#include "tests/core/logic_analyzer/la_fixture.h"
 #include "platform/mono_clock.h"
 
 #include <algorithm>

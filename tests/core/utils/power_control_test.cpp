@@ -1,9 +1,9 @@
 #include "data/sys_param/DataCellBase.h"
 #include "core/wave_display/FrameRing.h"
-#include "sim/power_board/SimPowerBoard.h"
+#include "board/sim/power_board/SimPowerBoard.h"
 #include "base/global_mutexes.h"
 #include "platform/mono_clock.h"
-#include "utils/power_control.h"
+#include "core/utils/power_control.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

@@ -1,5 +1,5 @@
 #include "runtime_utils/PrivateConfig.h"
-#include "utils/language/product_language.h"
+#include "data/language/product_language.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "utils/DeviceIdentity.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "core/utils/DeviceIdentity.h"
 #include "runtime_utils/PrivateConfig.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "core/hardware/hw_interface.h"
 #include "tests/support/stand_ins.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

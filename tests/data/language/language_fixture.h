@@ -1,8 +1,8 @@
 #pragma once
 // A runtime root with language packages written by the test.
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 #include "tests/support/temp_root.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 #include <gtest/gtest.h>
 #include <string>

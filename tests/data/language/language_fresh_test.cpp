@@ -1,7 +1,7 @@
 // Lookups before any language package was loaded.
-#include "utils/language/LanguageDialogContent.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/dialog_content.h"
+#include "data/language/LanguageDialogContent.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/dialog_content.h"
 
 #include <gtest/gtest.h>
 

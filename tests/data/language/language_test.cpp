@@ -1,10 +1,10 @@
 // Language packages: discovery, XML texts, keyed tables, menu sections and the shipped files.
-#include "utils/language/LanguageDialogContent.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/dialog_content.h"
-#include "utils/language/kel_language_win.h"
-#include "tests/utils/language/language_fixture.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/language/LanguageDialogContent.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/dialog_content.h"
+#include "data/language/kel_language_win.h"
+#include "tests/data/language/language_fixture.h"
+#include "data/language/language_keyed_texts.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The prompt-message queue.
-#include "utils/language/PromptManager.h"
-#include "tests/utils/language/language_fixture.h"
+#include "data/language/PromptManager.h"
+#include "tests/data/language/language_fixture.h"
 
 #include <atomic>
 #include <thread>

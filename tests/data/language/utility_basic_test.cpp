@@ -1,7 +1,7 @@
 // The basic settings: clamping sets, the language switch's reload-then-notify, factory default.
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 #include "tests/support/cell_observer.h"
-#include "tests/utils/language/language_fixture.h"
+#include "tests/data/language/language_fixture.h"
 #include "data/sys_param/sys_param.h"
 
 namespace {

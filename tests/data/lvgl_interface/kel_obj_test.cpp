@@ -6,11 +6,11 @@
 
 #include "data/sys_param/cell_factory.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_deferred.h"
 #include "data/sys_param/sys_param.h"
 #include "data/sys_param/ViewUpdateManager.h"
-#include "tests/thirdpart/lvgl_interface/ui_fixture.h"
-#include "thirdpart/lvgl_interface/ui_startup.h"
+#include "tests/data/lvgl_interface/ui_fixture.h"
+#include "data/lvgl_interface/ui_startup.h"
 
 namespace osc::test {
 namespace {

@@ -1,10 +1,10 @@
 // Labels, text areas, the font manager and the style helper.
 #include <cstring>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
-#include "thirdpart/lvgl_interface/kel_text_area.h"
-#include "tests/thirdpart/lvgl_interface/ui_fixture.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_text_area.h"
+#include "tests/data/lvgl_interface/ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runtime_utils/pixel_blend.h"
-#include "tests/thirdpart/lvgl_interface/ui_fixture.h"
-#include "thirdpart/lvgl_interface/ui_startup.h"
+#include "tests/data/lvgl_interface/ui_fixture.h"
+#include "data/lvgl_interface/ui_startup.h"
 
 namespace osc::test {
 namespace {

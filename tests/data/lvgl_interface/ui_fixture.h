@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"

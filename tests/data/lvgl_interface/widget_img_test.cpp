@@ -2,16 +2,16 @@
 #include <cstring>
 #include <filesystem>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_color_wheel.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_img_data.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_color_wheel.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
-#include "tests/thirdpart/lvgl_interface/ui_fixture.h"
+#include "tests/data/lvgl_interface/ui_fixture.h"
 
 namespace osc::test {
 namespace {

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "utils/DeviceIdentity.h"
-#include "platform/devices/DrmDisplays.h"
+#include "core/utils/DeviceIdentity.h"
+#include "board/devices/DrmDisplays.h"
 #include "core/wave_display/FrameRing.h"
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "platform/mono_clock.h"
 #include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 #include "tests/support/stand_ins.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
 
 namespace osc::test {

@@ -1,11 +1,11 @@
 // The report writer, checked by independent readers: poppler's pdfinfo, pdffonts and
 // pdftotext, and qpdf's structure check.
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_table.h"
 #include "platform/sys_path.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <gtest/gtest.h>
 

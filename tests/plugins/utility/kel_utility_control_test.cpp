@@ -1,6 +1,6 @@
 // The utility options: clamped cells, the clock-sync pair, the AUX output's one function at a
 // time between the pass/fail and voltmeter switches, and the factory requests' task.
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "tests/support/test_hooks.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // firmware-upgrade page sees it, and the installations of the acquisition thread's upgrade
 // mode through the board's package-manager stand-in.
 #include "core/mso/ModeDispatcher.h"
-#include "utils/language/PromptManager.h"
-#include "platform/devices/UdiskCheck.h"
+#include "data/language/PromptManager.h"
+#include "board/devices/UdiskCheck.h"
 #include "tests/support/sim_stick.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "tests/support/stand_ins.h"
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
-#include "plugins/app_upgrade/upgrade_build.h"
-#include "utils/utility/upgrade_model.h"
+#include "board/gpio/upgrade_build.h"
+#include "plugins/utility/upgrade_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The utility settings joined with the board as the instrument joins them: the upgrade
 // engine's links, and the rear-panel reference clock driven by the clock-sync setting and
 // reporting its lock back through the periodic task list.
-#include "talvenoxa_bsp/input/ChannelBoard.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "utils/language/PromptManager.h"
-#include "platform/devices/RearPanelClock.h"
+#include "board/input/ChannelBoard.h"
+#include "board/input/KeyPanel.h"
+#include "data/language/PromptManager.h"
+#include "board/devices/RearPanelClock.h"
 #include "base/TaskRegistry.h"
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
-#include "plugins/app_upgrade/upgrade_build.h"
+#include "board/gpio/upgrade_build.h"
 #include "plugins/app_upgrade/upgrade_core.h"
-#include "utils/utility/utility_wiring.h"
+#include "plugins/utility/utility_wiring.h"
 
 #include <gtest/gtest.h>
 

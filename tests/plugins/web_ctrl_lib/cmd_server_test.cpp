@@ -1,6 +1,6 @@
 // Session rules of the command service, driven through its request handler with stand-in
 // connection handles and a fake clock.
-#include "web_ctrl_lib/CmdControlServer.h"
+#include "plugins/web_ctrl_lib/CmdControlServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "platform/mono_clock.h"
 #include "tests/support/temp_root.h"
-#include "web_ctrl_lib/web_password_hash.h"
+#include "plugins/web_ctrl_lib/web_password_hash.h"
 
 namespace {
 

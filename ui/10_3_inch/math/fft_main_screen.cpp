@@ -1,4 +1,4 @@
-#include "plugins/math/fft_main_screen.h"
+#include "ui/10_3_inch/math/fft_main_screen.h"
 
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/fft_views.h"

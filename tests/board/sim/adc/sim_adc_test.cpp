@@ -1,5 +1,5 @@
-#include "sim/adc/SimAdcBridge.h"
-#include "sim/adc/SimAdcCodeModel.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "platform/devices/DrmDisplays.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "sim/display/PanelWindowInput.h"
-#include "sim/panel/SimInputApi.h"
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/devices/DrmDisplays.h"
+#include "board/input/KeyPanel.h"
+#include "board/sim/display/PanelWindowInput.h"
+#include "board/sim/panel/SimInputApi.h"
+#include "board/input/input_queues.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
-#include "sim/display/SimDisplayWindow.h"
+#include "board/sim/display/SimDisplayWindow.h"
 #include "tests/support/temp_root.h"
 
 #include <SDL2/SDL.h>

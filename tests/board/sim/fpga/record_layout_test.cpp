@@ -1,9 +1,9 @@
 // The simulated acquisition engine lays out its record from the registers the timebase
 // synchronisation writes: the trigger lands where the timebase expects it.
 #include "tests/core/hardware/hw_test_rig.h"
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimRecordLayout.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimRecordLayout.h"
 #include "core/horizontal/XSystem.h"
 #include "core/hardware/hw_interface.h"
 #include "tests/support/stand_ins.h"

@@ -1,16 +1,16 @@
 // The simulated acquisition engine, driven through its registers as the firmware drives it:
 // signals through the front end into codes, trigger and sweep, decimation modes, filter,
 // control registers and the completion with its single interrupt.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/fpga/SimAcquisitionBoard.h"
-#include "sim/fpga/SimAcquisitionCapture.h"
-#include "sim/fpga/SimDisplayEngine.h"
-#include "sim/fpga/SimScanFifo.h"
-#include "sim/adc/SimAdcBridge.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimAcquisitionBoard.h"
+#include "board/sim/fpga/SimAcquisitionCapture.h"
+#include "board/sim/fpga/SimDisplayEngine.h"
+#include "board/sim/fpga/SimScanFifo.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "platform/mono_clock.h"
 #include <cmath>
 #include "platform/spi_device_transport.h"

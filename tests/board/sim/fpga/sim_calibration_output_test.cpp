@@ -1,11 +1,11 @@
 // The calibration output as a channel's test signal: its level follows the selection
 // register, through a probe that may read high, and the board's own signal comes back.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/adc/SimAdcBridge.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/fpga/SimCalibrationOutput.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/fpga/SimCalibrationOutput.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

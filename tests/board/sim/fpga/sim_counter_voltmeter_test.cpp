@@ -1,9 +1,9 @@
 // The simulated board's frequency counters, totalizers and voltmeter as the program reads
 // them through the register file.
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimCounter.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimVoltmeter.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimCounter.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimVoltmeter.h"
 #include "platform/mono_clock.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The simulated FPGA decoder against an independent one: a capture of each bus generator is
 // written as sliced logic, sigrok-cli decodes it, and every annotation it reports must match
 // one record of the simulated decoder (value equal, start within one bit).
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimDecoder.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimDecoder.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // back from the bit-level decode of the sampled lines with its value, flag and place, the
 // registers decide how the lines are read, and a pass started through the registers leaves
 // padded records with the done bit in stream 12.
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimDecoder.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimDecoder.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimReadPath.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

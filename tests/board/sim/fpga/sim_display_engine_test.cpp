@@ -1,6 +1,6 @@
 // The simulated display engine: columns from the drawing window, rows from the vertical
 // mapping, the layer bits of several channels, the split view, persistence and the stream.
-#include "sim/fpga/SimDisplayEngine.h"
+#include "board/sim/fpga/SimDisplayEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimReadPath.h"
 
 #include <gtest/gtest.h>
 

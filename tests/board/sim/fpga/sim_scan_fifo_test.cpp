@@ -1,6 +1,6 @@
 // The scan FIFOs: continuous sampling at the decimated rate on the instrument's clock, the
 // count and ready registers, the latched take that the streams deliver, and the restart.
-#include "sim/fpga/SimScanFifo.h"
+#include "board/sim/fpga/SimScanFifo.h"
 
 #include "platform/mono_clock.h"
 

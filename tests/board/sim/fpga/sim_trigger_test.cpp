@@ -1,5 +1,5 @@
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimTrigger.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimTrigger.h"
 
 #include <gtest/gtest.h>
 

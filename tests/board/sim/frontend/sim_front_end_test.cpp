@@ -1,5 +1,5 @@
 // The simulated chips decode what reaches their nodes through the SPI seam.
-#include "sim/frontend/SimFrontEnd.h"
+#include "board/sim/frontend/SimFrontEnd.h"
 #include "platform/spi_device_transport.h"
 #include "tests/support/temp_root.h"
 

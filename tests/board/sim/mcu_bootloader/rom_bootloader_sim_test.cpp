@@ -1,6 +1,6 @@
 // The simulated ROM bootloader spoken to byte by byte, as a host on its serial line would.
-#include "sim/mcu_bootloader/RomBootloaderSim.h"
-#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "board/sim/mcu_bootloader/RomBootloaderSim.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
