@@ -1,5 +1,6 @@
 #include "board/input/ChannelBoard.h"
 
+#include "core/hardware/HW_TaskManager.h"
 #include "board/input/KeyPanel.h"
 #include "board/input/ProbeControl.h"
 #include "base/ThreadNameRegistry.h"
