@@ -5,7 +5,7 @@
 #include "board/channel/BRISKA_FPGA.h"
 #include "board/input/BuzzerControl.h"
 #include "core/calibrate/Calibration.h"
-#include "board/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "board/channel/FpgaWriteRecord.h"
 #include "core/wave_display/FrameRing.h"
 #include "runtime_utils/HookRegistry.h"

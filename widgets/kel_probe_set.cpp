@@ -1,6 +1,6 @@
 #include "widgets/kel_probe_set.h"
 
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "base/console_log.h"
 #include "data/lvgl_interface/kel_custom_events.h"
 #include "widgets/kel_drop_btn_title.h"

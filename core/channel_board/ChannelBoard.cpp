@@ -1,8 +1,8 @@
-#include "board/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 
 #include "core/hardware/HW_TaskManager.h"
 #include "board/input/KeyPanel.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "base/console_log.h"

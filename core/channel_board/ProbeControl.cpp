@@ -1,6 +1,6 @@
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 
-#include "board/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 

@@ -1,6 +1,6 @@
 #include "plugins/utility/utility_wiring.h"
 
-#include "board/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "board/input/KeyPanel.h"
 #include "data/language/PromptManager.h"
 #include "board/devices/RearPanelClock.h"

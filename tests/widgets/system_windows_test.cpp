@@ -4,7 +4,7 @@
 #include "board/devices/HotplugCheck.h"
 #include "core/panel_leds/PanelLedControl.h"
 #include "runtime_utils/PrivateConfig.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "widgets/kel_drop_btn_title.h"
 #include "widgets/kel_keyboard_test.h"
 #include "data/lvgl_interface/kel_label.h"

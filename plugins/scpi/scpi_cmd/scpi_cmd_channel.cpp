@@ -4,10 +4,10 @@
 // "mtxMainThread"; a setting that changed an analog channel's cell pushes its hardware command.
 #include "plugins/scpi/scpi_cmd/scpi_cmd_channel.h"
 
-#include "board/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"

@@ -1,5 +1,5 @@
-#include "board/input/ChannelBoard.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ChannelBoard.h"
+#include "core/channel_board/ProbeControl.h"
 #include "board/input/input_queues.h"
 #include "platform/mono_clock.h"
 #include "tests/board/input/pty_rig.h"

@@ -1,7 +1,7 @@
 // The utility settings joined with the board as the instrument joins them: the upgrade
 // engine's links, and the rear-panel reference clock driven by the clock-sync setting and
 // reporting its lock back through the periodic task list.
-#include "board/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "board/input/KeyPanel.h"
 #include "data/language/PromptManager.h"
 #include "board/devices/RearPanelClock.h"

@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/channel/kel_ch_set_ana.h"
 
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "ui/10_3_inch/channel/channel_cells.h"
 #include "ui/10_3_inch/channel/channel_links.h"
 #include "data/lvgl_interface/kel_btn.h"

@@ -5,7 +5,7 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/navigation/MarkControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"

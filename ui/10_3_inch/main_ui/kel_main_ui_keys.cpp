@@ -18,7 +18,7 @@
 #include "core/mso/main_screen_parts.h"
 #include "platform/mono_clock.h"
 #include "base/panel_keys.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "platform/sys_path.h"
 
 namespace {

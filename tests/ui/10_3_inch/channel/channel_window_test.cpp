@@ -2,7 +2,7 @@
 // vertical controller, the hardware commands it marks, the limits of its keyboard, and the
 // simulated front end following a scale chosen in the window.
 #include "data/language/LanguagePromptMessage.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "core/hardware/hw_command_table.h"
 #include "data/lvgl_interface/kel_btn.h"

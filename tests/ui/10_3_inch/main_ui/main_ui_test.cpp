@@ -5,7 +5,7 @@
 #include "board/input/KeyPanel.h"
 #include "data/language/LanguagePromptMessage.h"
 #include "data/language/PromptManager.h"
-#include "board/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "board/sim/panel/SimInputApi.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
