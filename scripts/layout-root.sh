@@ -10,7 +10,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root"/run/media/mmcblk0p7 "$root"/run/media/mmcblk0p8 "$root"/var/run "$root"/sys/class/pwm/pwmchip2/pwm0 \
          "$root"/dev "$root"/sys/class "$root"/mnt "$root"/tmp "$root"/etc "$root"/sim-bin
 # Stand-in commands answer for the board's system tools.
-if [ -d "$src/sim/bin" ]; then
+if [ -d "$src/board/sim/bin" ]; then
   cp -f "$src"/board/sim/bin/* "$root"/sim-bin/
   chmod +x "$root"/sim-bin/*
 fi
