@@ -28,7 +28,7 @@ from osc_program import READY, open_vxi11, read, start_instrument, stop, wait_fo
 
 # The sweep itself is the end-to-end check's: one table, one way of sending it.
 _spec = importlib.util.spec_from_file_location(
-    "command_sweep_e2e", os.path.join(SRC, "tests", "talvenoxa_bsp", "e2e", "command_sweep_e2e.py"))
+    "command_sweep_e2e", os.path.join(SRC, "tests", "app", "e2e", "command_sweep_e2e.py"))
 sweep_check = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(sweep_check)
 

@@ -8,8 +8,11 @@
 # batches with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in
 # its folder's CMakeLists.txt; scripts/unity_collisions.py lists the files that need it.
 set(OSC_UNITY_BATCH 8 CACHE STRING "Source files per unit in the unity-built libraries")
-set(OSC_UNITY_FOLDERS "usr_lib;ui;plugins" CACHE STRING
-  "Folders (with the folders below them) whose libraries are unity builds, e.g. usr_lib;ui;plugins")
+set(OSC_UNITY_FOLDERS "usr_lib;widgets;ui;plugins" CACHE STRING
+  "Folders (with the folders below them) whose libraries are unity builds, e.g. usr_lib;widgets;ui;plugins")
+# Folders below those that compile file by file: their files were never checked for the names a
+# batch shares (scripts/unity_collisions.py).
+set(OSC_UNITY_KEEP_OUT "plugins/utility;plugins/libHaru;plugins/web_ctrl_lib")
 # A source file with a `using namespace` at file scope changes what the names of every file after
 # it in its batch mean: it compiles alone.
 function(osc_unity_keep_out_using_namespace dir)
@@ -40,6 +43,11 @@ function(osc_add_module folder)
   foreach(_top IN LISTS OSC_UNITY_FOLDERS)
     if(folder STREQUAL _top OR folder MATCHES "^${_top}/")
       set(_unity ${OSC_UNITY_BUILD})
+    endif()
+  endforeach()
+  foreach(_out IN LISTS OSC_UNITY_KEEP_OUT)
+    if(folder STREQUAL _out OR folder MATCHES "^${_out}/")
+      set(_unity OFF)
     endif()
   endforeach()
   if(_unity)

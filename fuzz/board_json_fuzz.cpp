@@ -1,7 +1,7 @@
 // libFuzzer entry: arbitrary bytes as the simulated board's board.json, read by the signal
 // and temperature readers; the signals it sets are then evaluated.
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimVoltmeter.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimVoltmeter.h"
 
 #include <cstddef>
 #include <cstdint>

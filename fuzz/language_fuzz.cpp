@@ -1,12 +1,12 @@
 // libFuzzer entry: arbitrary bytes as one file of a language package, read by its reader as
 // the first byte chooses: the menu texts (Menu.txt), the prompt and dialog texts (XML), or
 // the keyed tables of the generator, the measurements and power analysis.
-#include "utils/language/LanguageXmlTexts.h"
+#include "data/language/LanguageXmlTexts.h"
 #include "fuzz/fuzz_root.h"
-#include "utils/language/kel_language_win.h"
-#include "utils/language/language_keyed_texts.h"
-#include "utils/language/language_package.h"
-#include "utils/language/menu_text.h"
+#include "data/language/kel_language_win.h"
+#include "data/language/language_keyed_texts.h"
+#include "data/language/language_package.h"
+#include "data/language/menu_text.h"
 
 #include <cstring>
 

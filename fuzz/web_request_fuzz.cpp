@@ -16,10 +16,10 @@
 
 #include <boost/json.hpp>
 
-#include "web_ctrl_lib/CmdControlServer.h"
+#include "plugins/web_ctrl_lib/CmdControlServer.h"
 #include "fuzz/fuzz_root.h"
 #include "platform/sys_path.h"
-#include "web_ctrl_lib/web_password_hash.h"
+#include "plugins/web_ctrl_lib/web_password_hash.h"
 
 namespace {
 

@@ -10,15 +10,15 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root"/run/media/mmcblk0p7 "$root"/run/media/mmcblk0p8 "$root"/var/run "$root"/sys/class/pwm/pwmchip2/pwm0 \
          "$root"/dev "$root"/sys/class "$root"/mnt "$root"/tmp "$root"/etc "$root"/sim-bin
 # Stand-in commands answer for the board's system tools.
-if [ -d "$src/sim/bin" ]; then
-  cp -f "$src"/sim/bin/* "$root"/sim-bin/
+if [ -d "$src/board/sim/bin" ]; then
+  cp -f "$src"/board/sim/bin/* "$root"/sim-bin/
   chmod +x "$root"/sim-bin/*
 fi
 # The upgrade engine names rmmod by its board path; the all-in-one bundle's update script
 # is a fixture of the simulated board.
 mkdir -p "$root"/sbin "$root"/update_packege "$root"/mcu_bin
 ln -sfn ../sim-bin/rmmod "$root"/sbin/rmmod
-[ -f "$root"/update_packege/update.py ] || cp "$src"/sim/fixtures/update_packege/update.py "$root"/update_packege/
+[ -f "$root"/update_packege/update.py ] || cp "$src"/board/sim/fixtures/update_packege/update.py "$root"/update_packege/
 # The simulated board's I2C bus answers on its device node (the EEPROM lives in sim/).
 touch "$root"/dev/i2c-1
 # The FPGA loader lies on the application partition on the board.

@@ -13,7 +13,7 @@ export OSC_ROOT
 src=$(cd "$(dirname "$0")/.." && pwd)
 stick="$OSC_ROOT/run/media/sda1"
 mkdir -p "$stick/firmware" "$OSC_ROOT/proc" "$OSC_ROOT/sim-state"
-make_ipk() { /usr/bin/python3 "$src/sim/packages/make_ipk.py" "$@"; }
+make_ipk() { /usr/bin/python3 "$src/board/sim/packages/make_ipk.py" "$@"; }
 image() { # <file> <bytes> <seed>: firmware bytes that differ from package to package
   /usr/bin/python3 -c 'import random,sys; r=random.Random(int(sys.argv[3])); open(sys.argv[1],"wb").write(bytes(r.randrange(256) for _ in range(int(sys.argv[2]))))' "$@"
 }
@@ -33,7 +33,7 @@ done
     "/mcu_bin/CORVAN_QB.bin=$work/key.bin" "/mcu_bin/keyboard_runflag=:"
 [ -f "$stick/talvenoxa_all_3.0_arm.ipk" ] ||
   make_ipk "$stick/talvenoxa_all_3.0_arm.ipk" talvenoxa_all 3.0 \
-    "/update_packege/update.py=$src/sim/fixtures/update_packege/update.py" \
+    "/update_packege/update.py=$src/board/sim/fixtures/update_packege/update.py" \
     "/mcu_bin/CORVAN_QB.bin=$work/key.bin" "/mcu_bin/keyboard_runflag=:" \
     "/mcu_bin/channel_board.bin=$work/power.bin" "/mcu_bin/powerboard_runflag=:"
 grep -qs "^/dev/sda1 " "$OSC_ROOT/proc/mounts" || echo "/dev/sda1 /run/media/sda1 vfat rw 0 0" >> "$OSC_ROOT/proc/mounts"

@@ -7,7 +7,7 @@ export OSC_ROOT
 # The browser application of web remote control, served on loopback; it ends with the
 # instrument (same process id once the script hands over to it).
 web_page_port=${OSC_WEB_PAGE_PORT:-8080}
-python3 "$(dirname "$0")/../sim/web/page_server.py" --port "$web_page_port" --watch-pid $$ >/dev/null 2>&1 &
+python3 "$(dirname "$0")/../board/sim/web/page_server.py" --port "$web_page_port" --watch-pid $$ >/dev/null 2>&1 &
 echo "oscillograph: web control on ws://127.0.0.1:9001 (commands) and :9002 (pictures), plain WebSocket;" \
   "page at http://127.0.0.1:$web_page_port/"
 if [ -z "${DISPLAY:-}" ]; then

@@ -6,7 +6,9 @@ usage: include_floors.py <source dir> [--check] [--files] [--table FILE]
   (no option)  the upward includes by folder pair, the declared exceptions and the cycles
   --check      exit status 1 on an upward include no exception declares, on an exception that
                matches no include any more, on a cycle between folders that no exception
-               explains, and on a source folder the table does not place
+               explains, on a source folder the table does not place, and on a floor folder
+               below the top of the tree (top folders are floors: a folder below the top would
+               let one top folder hold two floors)
   --files      each upward include, file by file
 
 A file's folder is the longest folder of the table its path starts with; its floor is that
@@ -167,6 +169,9 @@ def main():
     table = Table(table_path)
     files = source_files(src)
     failures = []
+    for folder in sorted(table.folder_floor):
+        if folder.strip("/").count("/"):
+            failures.append("floor folder below the top of the tree: %s" % folder)
     unplaced = sorted({os.path.dirname(f) or "." for f in files if table.floor_of(f) is None})
     for folder in unplaced:
         failures.append("folder without a floor: %s/" % folder)

@@ -2,12 +2,12 @@
 // (a sampled record is made as it is read: the capture alone costs its trigger search): the
 // program's real-time pacing allows one per record time and at least 33 ms apart, so a capture
 // read whole should stay near that at the depths the timebase asks for.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/adc/SimAdcBridge.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "tests/support/temp_root.h"
 
 #include <benchmark/benchmark.h>

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "sim/display/PanelWindowInput.h"
-#include "sim/display/SimDisplayWindow.h"
-#include "sim/panel/SimInputApi.h"
-#include "sim/mcu_bootloader/UpgradeBoardSim.h"
+#include "board/sim/display/PanelWindowInput.h"
+#include "board/sim/display/SimDisplayWindow.h"
+#include "board/sim/panel/SimInputApi.h"
+#include "board/sim/mcu_bootloader/UpgradeBoardSim.h"
 #include "platform/sys_path.h"
 #include "toolkit/tk_mem_disp.h"
 

@@ -1,6 +1,6 @@
 #include "core/acquire/AcqEngineLinks.h"
 
-#include "talvenoxa_bsp/channel/ChannelSet.h"
+#include "board/channel/ChannelSet.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"

@@ -2,7 +2,7 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/XModel.h"
 #include "data/sys_param/cell_factory.h"

@@ -5,7 +5,7 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"

@@ -1,7 +1,7 @@
 #include "core/calibrate/cFactoryCaliData.h"
 #include "platform/command_policy.h"
 
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/channel/TMP464.h"
 #include "core/calibrate/cali_file_io.h"
 #include "base/console_log.h"
 #include "platform/local_time.h"

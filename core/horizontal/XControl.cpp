@@ -3,7 +3,7 @@
 #include "core/hardware/AcqCoreProvider.h"
 #include "usr_lib/Assistant.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/horizontal/XLinks.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"

@@ -2,7 +2,7 @@
 
 #include "core/hardware/AcqCoreProvider.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "utils/language/GestureAimModel.h"
+#include "data/language/GestureAimModel.h"
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/x_scale_table.h"
 

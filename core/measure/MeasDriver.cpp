@@ -13,7 +13,7 @@
 #include "core/measure/meas_engine.h"
 #include "meas_lib/meas_lib.h"
 #include "platform/mono_clock.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "base/named_lock.h"
 
 #include <algorithm>

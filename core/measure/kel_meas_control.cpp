@@ -1,6 +1,6 @@
 #include "core/measure/kel_meas_control.h"
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/console_log.h"
 #include "core/measure/meas_control_links.h"
 #include "core/measure/meas_engine.h"

@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/channel/TMP464.h"
 #include "core/vertical/YControl.h"
 #include "platform/atomic_file.h"
 #include "core/hardware/hw_interface.h"

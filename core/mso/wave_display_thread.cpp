@@ -1,6 +1,6 @@
 #include "core/mso/wave_display_thread.h"
 
-#include "platform/devices/DrmDisplays.h"
+#include "board/devices/DrmDisplays.h"
 #include "platform/drm/DrmGeometry.h"
 #include "core/wave_display/FrameRing.h"
 #include "base/ThreadNameRegistry.h"

@@ -2,7 +2,7 @@
 // queue, channel levels and the forced trigger to the FPGA interface once it exists.
 #include "core/trigger/TriggerLevelLinks.h"
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/hardware/hw_interface.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "core/horizontal/XLinks.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
-#include "plugins/counter/kel_counter_system.h"
+#include "core/counter/kel_counter_system.h"
 #include "core/vertical/y_scale_table.h"
 
 namespace {

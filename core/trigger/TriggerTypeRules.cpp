@@ -7,7 +7,7 @@
 #include "usr_lib/Assistant.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/DATA_ZOOM_INFO.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/trigger_pair_order.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "core/vertical/MathChModel.h"
 #include "core/vertical/PhyChModel.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/RefChModel.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YLinks.h"

@@ -4,7 +4,7 @@
 #include "data/sys_param/cell_lock.h"
 #include "data/sys_param/cell_text.h"
 #include "data/sys_param/eeprom_region.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "data/sys_param/sys_param.h"
 #include "base/console_log.h"
 #include "platform/sys_path.h"

@@ -1,6 +1,6 @@
 #include "data/sys_param/ViewUpdateManager.h"
 
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 namespace {
 

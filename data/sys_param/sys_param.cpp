@@ -4,7 +4,7 @@
 #include "base/ElapseTimer.h"
 #include "data/sys_param/cell_text.h"
 #include "data/sys_param/eeprom_region.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "base/console_log.h"
 #include "platform/command_policy.h"
 #include "platform/sys_path.h"

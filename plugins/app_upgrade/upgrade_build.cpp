@@ -1,4 +1,4 @@
-#include "plugins/app_upgrade/upgrade_build.h"
+#include "board/gpio/upgrade_build.h"
 
 #include <mutex>
 

@@ -4,12 +4,12 @@
 #include "plugins/awg/awg_amp_table.h"
 #include "plugins/awg/awg_cal_parser.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/channel/dac_ctrl.h"
+#include "board/channel/dac_ctrl.h"
 #include "platform/atomic_file.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "platform/mono_clock.h"
 #include "platform/sys_path.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 #include <algorithm>
 #include <cerrno>

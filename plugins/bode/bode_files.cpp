@@ -3,17 +3,17 @@
 #include "plugins/bode/bode_control.h"
 #include "platform/command_policy.h"
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/console_log.h"
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 #include "plugins/storage/kel_file_system.h"
-#include "utils/language/kel_language_win.h"
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/pdf_table.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "data/language/kel_language_win.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_table.h"
+#include "plugins/capture/screen_capture.h"
 #include "plugins/storage/storage.h"
 #include "platform/sys_path.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

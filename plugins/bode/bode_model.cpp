@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 namespace {
 

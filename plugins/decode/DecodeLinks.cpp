@@ -3,10 +3,10 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
 #include "core/acquire/AcquireSystem.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/horizontal/XControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "data/sys_param/cell_lock.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 #include <cstdio>
 #include <cstring>

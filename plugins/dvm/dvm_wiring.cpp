@@ -2,10 +2,10 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
-#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "board/input/BuzzerControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/PassFailEnv.h"
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/channel/TMP464.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "core/calibrate/board_helpers.h"

@@ -5,7 +5,7 @@
 //
 // Threads: setters run on the UI thread and the remote-command threads; the update task on
 // the acquisition thread; the readouts copy and update under their own lock (MeterReadouts).
-#include "plugins/counter/MeterReadouts.h"
+#include "core/counter/MeterReadouts.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "plugins/fan/FanControl.h"
 
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/channel/TMP464.h"
 #include "plugins/fan/kel_temp_control.h"
 #include "platform/mono_clock.h"
 #include "platform/shell_quote.h"

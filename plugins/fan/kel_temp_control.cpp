@@ -1,7 +1,7 @@
 #include "plugins/fan/kel_temp_control.h"
 
-#include "talvenoxa_bsp/input/BuzzerControl.h"
-#include "utils/language/PromptManager.h"
+#include "board/input/BuzzerControl.h"
+#include "data/language/PromptManager.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "platform/mono_clock.h"

@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/vertical/YControl.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/acquire/acquire_modes.h"
 
 #include <atomic>

@@ -3,8 +3,6 @@
 #include "plugins/math/FFTControl.h"
 #include "plugins/math/MathControl.h"
 #include "plugins/math/MathOpt.h"
-#include "core/vertical/YControl.h"
-#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 
 namespace {
 MathControl* controller() { return math_controller_exists() ? get_math_controller() : nullptr; }
@@ -103,12 +101,3 @@ bool design_fir(int order, double low, double high, float* out) {
 }
 
 } // namespace math_links
-
-void connect_math_dock_links() {
-    get_wave_dock_links().math_range_on = [](int id) {
-        MathControl* c = controller();
-        YControl* y = get_y_controller();
-        YModel* m = y && id >= 4 && id <= 7 ? y->get_model(id) : nullptr;
-        return c && m && m->get_active() && c->get_math_type(id) == 1 && c->get_advance_range(id) == 1;
-    };
-}

@@ -3,11 +3,11 @@
 #include "core/acquire/AcqEngineLinks.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "talvenoxa_bsp/input/BuzzerControl.h"
+#include "board/input/BuzzerControl.h"
 #include "core/hardware/HwCallbackRegistry.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "plugins/record/RecordControl.h"
 #include "plugins/record/RecordLayers.h"
 #include "base/TaskRegistry.h"
@@ -17,7 +17,7 @@
 #include "core/vertical/YModel.h"
 #include "core/acquire/acquire_modes.h"
 #include "core/hardware/hw_interface.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 namespace {
 RecordControl& rc() { return RecordControl::instance(); }

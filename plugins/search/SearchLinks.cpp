@@ -7,13 +7,13 @@
 #include "plugins/decode/DecodeLinks.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeSystem.h"
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "board/channel/FPGA_Ctrl.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/horizontal/XControl.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
 #include "base/long_task.h"
 #include "plugins/search/kel_search_system.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 
 SearchLinks search_core_links() {
     // The decoder already answers most of the same questions about channels and records.

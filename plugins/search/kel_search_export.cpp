@@ -4,19 +4,19 @@
 // takes "mtxMainThread" (search_mark).
 #include "runtime_utils/LoadingBar.h"
 #include "platform/command_policy.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "runtime_utils/base64.h"
 #include "base/console_log.h"
 #include "plugins/storage/kel_file_system.h"
-#include "utils/language/kel_language_win.h"
+#include "data/language/kel_language_win.h"
 #include "plugins/search/kel_search_control.h"
-#include "thirdpart/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_page.h"
 #include "runtime_utils/png_info.h"
-#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/libHaru/pdf_table.h"
 #include "plugins/search/search_mark.h"
 #include "plugins/storage/storage.h"
 #include "platform/sys_path.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include "usr_lib/Assistant.h"
 #include "platform/command_policy.h"
 #include "base/console_log.h"
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 #include "platform/local_time.h"
 #include "platform/mono_clock.h"
 #include "plugins/storage/storage.h"

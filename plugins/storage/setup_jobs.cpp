@@ -3,16 +3,16 @@
 #include <cstdio>
 
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 #include "plugins/storage/kel_file_system.h"
 #include "core/hardware/kel_interface_hw_sync.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "plugins/storage/storage.h"
 #include "data/sys_param/sys_param.h"
 #include "platform/sys_path.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 

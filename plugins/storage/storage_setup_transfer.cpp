@@ -7,7 +7,7 @@
 #include "platform/shell_quote.h"
 #include "platform/sys_path.h"
 #include "platform/system_printf.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 #include <cstdio>
 #include <string>

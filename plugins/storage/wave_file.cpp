@@ -5,7 +5,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/mso/DeferredActions.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "base/global_mutexes.h"
 #include "plugins/storage/kel_file_system.h"

@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcqLinks.h"
 #include "plugins/decode/DecodeControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "data/sys_param/cell_factory.h"

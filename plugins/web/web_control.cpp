@@ -12,17 +12,17 @@
 #include <iterator>
 #include <vector>
 
-#include "web_ctrl_lib/CmdControlServer.h"
-#include "web_ctrl_lib/PicServer.h"
+#include "plugins/web_ctrl_lib/CmdControlServer.h"
+#include "plugins/web_ctrl_lib/PicServer.h"
 #include "runtime_utils/base64.h"
 #include "platform/command_runner.h"
 #include "runtime_utils/ini_file.h"
 #include "platform/sys_path.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "platform/system_printf.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 #include "plugins/web/web_cmd.h"
-#include "web_ctrl_lib/web_password_hash.h"
+#include "plugins/web_ctrl_lib/web_password_hash.h"
 
 namespace {
 

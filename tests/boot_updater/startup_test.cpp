@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "sim/hotplug/SimHotplug.h"
+#include "board/sim/hotplug/SimHotplug.h"
 #include "tests/boot_updater/updater_fixture.h"
 
 namespace osc::test {

@@ -2,8 +2,8 @@
 // The generator on a simulated board: the front end (the offset converters' second path)
 // and the simulated generator on their nodes, the sending thread, and the one generator
 // configuration, brought up once for the whole test program under its own runtime root.
-#include "sim/awg/SimAwg.h"
-#include "sim/frontend/SimFrontEnd.h"
+#include "board/sim/awg/SimAwg.h"
+#include "board/sim/frontend/SimFrontEnd.h"
 #include "plugins/awg/awg_command_queue.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "plugins/awg/kel_awg_config.h"

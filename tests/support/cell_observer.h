@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for a bound control: a UI object with a toolkit pointer (no toolkit object is
 // made), and the count of refreshes the cells queued for it.
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 namespace osc::test {
 

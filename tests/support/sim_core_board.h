@@ -3,31 +3,31 @@
 // share it: one FPGA link, front end, ADC and acquisition engine, the channel set on the
 // front-end drivers, the core objects joined by connect_acquire_core and the hardware command
 // table. Built once per program (sim_core_board()): the core objects live for the process, as
-// in the program. A program that includes this adds tests/talvenoxa_bsp/channel (adc_rig.h) to
+// in the program. A program that includes this adds tests/board/channel (adc_rig.h) to
 // its include path and links the core, the simulated board and its ADC and front end.
-#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
+#include "core/frontend/AAD12Q0250_Ctrl.h"
 #include "core/acquire/AcqCoreWiring.h"
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "board/channel/DAC_MS5268_DUAL_CHIP.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "sim/fpga/SimReadPath.h"
-#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/fpga/SimReadPath.h"
+#include "core/frontend/TALVENOXA_ChannelSet.h"
 #include "core/trigger/TriggerControl.h"
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "core/acquire/acquire_enums.h"
-#include "tests/talvenoxa_bsp/channel/adc_rig.h"
+#include "tests/board/channel/adc_rig.h"
 #include "core/calibrate/cChannelCaliData.h"
 #include "core/calibrate/cFactoryCaliData.h"
 #include "core/hardware/hw_interface.h"
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/channel/talvenoxa_io.h"
 
 #include <filesystem>
 

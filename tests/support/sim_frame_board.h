@@ -6,10 +6,10 @@
 // this links the wave-window composition (osc_wave_window_mso) besides what sim_core_board.h
 // asks.
 #include "core/wave_display/FrameRing.h"
-#include "sim/fpga/SimAcquisitionBoard.h"
-#include "sim/fpga/SimDisplayEngine.h"
-#include "sim/fpga/SimPassFail.h"
-#include "sim/fpga/SimScanFifo.h"
+#include "board/sim/fpga/SimAcquisitionBoard.h"
+#include "board/sim/fpga/SimDisplayEngine.h"
+#include "board/sim/fpga/SimPassFail.h"
+#include "board/sim/fpga/SimScanFifo.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/mso/mso_acquire_hooks.h"
 #include "tests/support/sim_core_board.h"

@@ -3,12 +3,12 @@
 // ADC and acquisition engine. The code model runs on the calibration defaults and every
 // channel is set to 500 mV/div, DC, offset at the zero code, so 0 V reads code 2048 and one
 // code is 1 mV.
-#include "sim/fpga/SimAcquisition.h"
-#include "sim/adc/SimAdcBridge.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/adc/SimAdcBridge.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "tests/support/temp_root.h"
 
 #include <cstdint>

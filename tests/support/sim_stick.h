@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/devices/UdiskCheck.h"
+#include "board/devices/UdiskCheck.h"
 #include "tests/support/temp_root.h"
 
 namespace osc::test {

@@ -14,7 +14,7 @@ namespace osc::test {
 
 bool install_stand_ins(const TempRoot& root) {
     const char* env = std::getenv("OSC_TEST_SRC");
-    fs::path src = fs::path(env ? env : OSC_SOURCE_DIR) / "sim" / "bin";
+    fs::path src = fs::path(env ? env : OSC_SOURCE_DIR) / "board" / "sim" / "bin";
     fs::path dst = root.host("/sim-bin");
     std::error_code ec;
     fs::create_directories(dst, ec);
@@ -40,7 +40,7 @@ void add_stand_in(const TempRoot& root, std::string_view name, std::string_view 
 bool write_ipk(const TempRoot& root, std::string_view instrument_path, std::string_view name,
                std::string_view version, const std::vector<std::pair<std::string, std::string>>& files) {
     const char* env = std::getenv("OSC_TEST_SRC");
-    fs::path tool = fs::path(env ? env : OSC_SOURCE_DIR) / "sim" / "packages" / "make_ipk.py";
+    fs::path tool = fs::path(env ? env : OSC_SOURCE_DIR) / "board" / "sim" / "packages" / "make_ipk.py";
     std::vector<std::string> argv = {"/usr/bin/python3", tool.string(), root.host(instrument_path),
                                      std::string(name), std::string(version)};
     // Contents travel as files of their own, so any byte reaches the package.

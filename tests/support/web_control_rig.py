@@ -124,9 +124,9 @@ def own_network_address():
 
 
 def start_page_server(src, port, ctrl, pic, host=None):
-    """The simulated board's web page (sim/web/page_server.py) on port, speaking to the
+    """The simulated board's web page (board/sim/web/page_server.py) on port, speaking to the
     program's command and picture ports; the process (end it with osc_program.stop)."""
-    cmd = [sys.executable, os.path.join(src, "sim", "web", "page_server.py")]
+    cmd = [sys.executable, os.path.join(src, "board", "sim", "web", "page_server.py")]
     if host:
         cmd += ["--address", host]
     cmd += ["--port", str(port), "--ctrl-port", str(ctrl), "--pic-port", str(pic)]

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "sim/panel/SimInputApi.h"
+#include "board/sim/panel/SimInputApi.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"
 #include "toolkit/tk_mem_disp.h"

@@ -5,7 +5,7 @@
 #include <png.h>
 
 #include "tools/picture_gen/app_pictures.h"
-#include "usr_lib/widget/keyboard_test_table.h"
+#include "widgets/keyboard_test_table.h"
 #include "meas_lib/meas_lib.h"
 #include "tools/picture_gen/picture_canvas.h"
 

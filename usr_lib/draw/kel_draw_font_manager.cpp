@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
 
 void kel_draw_font_base::set_size(int16_t s) {
     size = s;

@@ -1,6 +1,6 @@
 #include "usr_lib/draw/kel_drawing_board.h"
 
-#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_img_data.h"
 #include "toolkit/lvgl.h"
 
 kel_drawing_board::kel_drawing_board(kel_obj* parent, int width, int height) : kel_img(parent, width, height, 0) {

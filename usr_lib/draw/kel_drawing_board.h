@@ -4,7 +4,7 @@
 // do not lie wholly on the board are not drawn.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_drawing_board : public kel_img {
 public:

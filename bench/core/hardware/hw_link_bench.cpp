@@ -1,8 +1,8 @@
 // Cost of a setting push (two flag stores) and of register and bulk traffic through the
 // link on the simulated FPGA (the link's own share of a transfer).
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "board/channel/BRISKA_FPGA.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 

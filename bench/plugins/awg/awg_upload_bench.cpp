@@ -1,8 +1,8 @@
 // One 4096-sample base-wave upload on the generator link: the caller's time (queueing about
 // 4,100 words) and the time the sending thread takes to hand them all to the simulated
 // generator.
-#include "sim/awg/SimAwg.h"
-#include "sim/frontend/SimFrontEnd.h"
+#include "board/sim/awg/SimAwg.h"
+#include "board/sim/frontend/SimFrontEnd.h"
 #include "plugins/awg/awg_command_queue.h"
 #include "plugins/awg/ka_awg_reg.h"
 #include "plugins/awg/kel_awg_config.h"

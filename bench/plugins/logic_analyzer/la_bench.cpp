@@ -1,7 +1,7 @@
 // The per-acquisition work of the digital channels over 25,000 samples: the display words of
 // the 1000 columns, and the decoding of the two parallel buses over the samples (clockless
 // with the jitter filter, and clocked by D0) with the conversion into columns.
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 
 #include <benchmark/benchmark.h>
 

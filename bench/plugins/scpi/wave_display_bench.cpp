@@ -33,7 +33,7 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_display.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 #include "tests/support/sim_core_board.h"
 #include "bench/plugins/scpi/vxi11_bench_server.h"
 #include "tests/plugins/scpi/vxi11/vxi11_test_client.h"

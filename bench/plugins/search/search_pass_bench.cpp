@@ -1,7 +1,7 @@
 // One search pass over a record holding 100,000 events: the program's side (the FIFO stream
 // of the whole-record read checked and numbered, then a node of all events split into its
 // segments with their counts) and the simulated engine's detection over the sliced record.
-#include "sim/fpga/SimSearchEngine.h"
+#include "board/sim/fpga/SimSearchEngine.h"
 #include "plugins/search/search_mark.h"
 
 #include <benchmark/benchmark.h>

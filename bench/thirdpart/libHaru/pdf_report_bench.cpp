@@ -1,9 +1,9 @@
 // A 10,002-row, 2-column PDF report, from the first set_cell to the saved file (about 250
 // pages, the longest table a report export writes).
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_table.h"
 #include "platform/sys_path.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_page_table.h"
-#include "usr_lib/widget/kel_table.h"
-#include "utils/language/language_package.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_page_table.h"
+#include "widgets/kel_table.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 

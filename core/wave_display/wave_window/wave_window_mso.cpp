@@ -9,7 +9,7 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/mso/mso_thread.h"
-#include "utils/power_control.h"
+#include "core/utils/power_control.h"
 #include "usr_lib/wave_palette.h"
 #include "core/wave_display/wave_window/wave_views.h"
 

@@ -1,6 +1,6 @@
 #include "plugins/awg/control/kel_awg_param_contr.h"
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "plugins/awg/control/awg_contr_lock.h"
 #include "plugins/awg/awg_model.h"
 #include "base/console_log.h"

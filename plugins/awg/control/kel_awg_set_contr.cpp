@@ -1,6 +1,6 @@
 #include "plugins/awg/control/kel_awg_set_contr.h"
 
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "plugins/awg/awg_command_queue.h"
 #include "plugins/awg/control/awg_contr_lock.h"
 #include "plugins/awg/awg_model.h"

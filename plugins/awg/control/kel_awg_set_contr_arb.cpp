@@ -2,7 +2,7 @@
 #include "plugins/awg/control/kel_awg_set_contr.h"
 
 #include "base/ElapseTimer.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "runtime_utils/arb_file.h"
 #include "plugins/awg/control/awg_contr_lock.h"
 #include "plugins/awg/awg_model.h"

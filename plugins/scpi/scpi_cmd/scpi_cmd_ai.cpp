@@ -10,7 +10,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "usr_lib/Assistant.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"

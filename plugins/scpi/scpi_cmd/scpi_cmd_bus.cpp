@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "plugins/decode/DecodeControl.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/vertical/YControl.h"
 #include "plugins/decode/decode_enums.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_bus_data.h"

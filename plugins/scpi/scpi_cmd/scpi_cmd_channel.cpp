@@ -4,11 +4,11 @@
 // "mtxMainThread"; a setting that changed an analog channel's cell pushes its hardware command.
 #include "plugins/scpi/scpi_cmd/scpi_cmd_channel.h"
 
-#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
-#include "utils/language/PromptManager.h"
+#include "core/channel_board/ProbeControl.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"

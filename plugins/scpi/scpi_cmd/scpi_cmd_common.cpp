@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/channel_order/ChannelOrder.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
 #include "plugins/scpi/parser/scpi_error.h"

@@ -3,7 +3,7 @@
 // readout records, taken whole under the readouts' lock.
 #include "plugins/scpi/scpi_cmd/scpi_cmd_counter.h"
 
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_control.h"
 #include "core/measure/kel_meas_control.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"

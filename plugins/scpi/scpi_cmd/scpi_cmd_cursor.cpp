@@ -7,7 +7,7 @@
 
 #include "core/wave_display/wave_window/WaveUiQueue.h"
 #include "core/horizontal/XControl.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"

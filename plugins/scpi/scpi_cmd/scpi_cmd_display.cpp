@@ -17,7 +17,7 @@
 #include "core/wave_display/FrameRing.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "ui/10_3_inch/display/kel_display_control.h"
+#include "plugins/display/kel_display_control.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
@@ -27,7 +27,7 @@
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/parser/scpi_reply.h"
 #include "plugins/scpi/parser/scpi_value.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 
 using namespace scpi_record_cmd;
 

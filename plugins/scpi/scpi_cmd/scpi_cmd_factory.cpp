@@ -9,15 +9,15 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_factory.h"
 
 #include "core/calibrate/Calibration.h"
-#include "utils/DeviceIdentity.h"
-#include "utils/utility/kel_utility_control.h"
+#include "core/utils/DeviceIdentity.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 #include <atomic>
 #include <cstring>

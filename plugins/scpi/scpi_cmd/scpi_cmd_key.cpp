@@ -6,8 +6,8 @@
 #include "plugins/scpi/scpi_cmd/scpi_cmd_key.h"
 
 #include "core/hardware/HW_TaskManager.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "board/input/KeyPanel.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "base/panel_keys.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"

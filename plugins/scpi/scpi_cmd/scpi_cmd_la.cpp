@@ -11,8 +11,8 @@
 #include <string>
 
 #include "plugins/decode/DecodeControl.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"

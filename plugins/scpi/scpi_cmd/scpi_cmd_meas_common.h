@@ -2,7 +2,7 @@
 // The handler shapes the measurement groups (measure, counter, voltmeter, cursor, area
 // histogram) share: table rows, a choice setting, a counter or voltmeter setting, and the
 // statistic and histogram queries of a meter readout.
-#include "plugins/counter/MeterReadouts.h"
+#include "core/counter/MeterReadouts.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"

@@ -5,7 +5,7 @@
 // carry their own sources, so ports asking at once do not take each other's values.
 #include "plugins/scpi/scpi_cmd/scpi_cmd_measure.h"
 
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_control.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "core/measure/kel_meas_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_meas_common.h"

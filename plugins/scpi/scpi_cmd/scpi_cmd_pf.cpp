@@ -6,7 +6,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/horizontal/XControl.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"

@@ -12,7 +12,7 @@
 
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "plugins/decode/DecodeControl.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "plugins/decode/decode_enums.h"
 #include "plugins/search/kel_search_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_bus.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/channel_order/ChannelOrder.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/input/KeyPanel.h"
+#include "board/channel/TMP464.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/input/input_queues.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"

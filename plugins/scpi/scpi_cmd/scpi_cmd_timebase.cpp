@@ -8,7 +8,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/horizontal/XControl.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_table_rows.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"

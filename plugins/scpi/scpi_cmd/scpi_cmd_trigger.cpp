@@ -16,7 +16,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"
-#include "utils/language/GestureAimModel.h"
+#include "data/language/GestureAimModel.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerSystemLinks.h"
 #include "core/horizontal/XControl.h"

@@ -18,9 +18,9 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "board/channel/FPGA_Ctrl.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"

@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "core/measure/meas_engine.h"

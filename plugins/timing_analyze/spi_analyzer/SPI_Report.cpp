@@ -4,11 +4,11 @@
 #include "platform/command_policy.h"
 
 #include "runtime_utils/base64.h"
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_table.h"
 #include "runtime_utils/png_info.h"
 #include "platform/sys_path.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <cstdio>
 #include <fstream>

@@ -23,7 +23,7 @@ import time
 SRC, BUILD = sys.argv[1], sys.argv[2]
 PROGRAM = os.path.join(BUILD, "bin", "boot_updater")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-sys.path.insert(0, os.path.join(SRC, "sim", "packages"))
+sys.path.insert(0, os.path.join(SRC, "board", "sim", "packages"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
 from osc_program import launch_updater, lay_out_root  # noqa: E402

@@ -2,8 +2,8 @@
 // stepped on the instrument's clock, a roll window filling from the right, and a sine
 // drawn by the display engine and converted to colour pixels, written as a PNG.
 #include "core/hardware/hw_interface.h"
-#include "sim/fpga/SimDisplayEngine.h"
-#include "sim/fpga/SimScanFifo.h"
+#include "board/sim/fpga/SimDisplayEngine.h"
+#include "board/sim/fpga/SimScanFifo.h"
 #include "tests/core/acquire/engine_fixture.h"
 #include "platform/mono_clock.h"
 #include "toolkit/tk_mem_disp.h"

@@ -1,6 +1,6 @@
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "board/channel/BRISKA_FPGA.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "core/hardware/kel_interface_hw_sync.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"

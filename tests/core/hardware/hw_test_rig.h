@@ -2,9 +2,9 @@
 // The simulated FPGA behind the program's link, one per test program, and a provider of
 // the rest of the core whose answers the tests set.
 #include "core/hardware/AcqCoreProvider.h"
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "sim/fpga/SimFpga.h"
-#include "sim/fpga/SimReadPath.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimReadPath.h"
 #include "core/hardware/hw_interface.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"

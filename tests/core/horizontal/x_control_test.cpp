@@ -210,7 +210,7 @@ TEST_F(XTest, Texts) {
 
 } // namespace
 
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 #include "data/sys_param/dev_eeprom.h"
 #include "platform/i2c_transport.h"
 

@@ -8,8 +8,8 @@
 // program's other layers answer too, and goes in through the test hooks.
 #include "core/acquire/AcquireCoreProvider.h"
 #include "data/sys_param/DataCellBase.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/XLinks.h"
 #include "platform/mono_clock.h"

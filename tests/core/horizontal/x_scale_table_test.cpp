@@ -1,5 +1,5 @@
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "core/horizontal/XSystem.h"
 #include "core/hardware/hw_interface.h"
 #include "tests/support/stand_ins.h"

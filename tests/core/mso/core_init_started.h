@@ -2,7 +2,7 @@
 // The simulated board after one whole start-up, for programs that run the program's own
 // procedures on it (probe calibration, the calibrations), and the clock that paces the board
 // while a procedure sleeps.
-#include "talvenoxa_bsp/core_init.h"
+#include "app/core_init.h"
 #include "tests/core/mso/core_init_rig.h"
 #include "platform/mono_clock.h"
 

@@ -1,7 +1,7 @@
 // The vertical baseline's answers from start-up's parts: the drift coefficients once the
 // compensation has run, and the calibrated offset of the probe plugged in.
 #include "core/mso/CoreYLinks.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "core/probe_calibration/kel_ch_probe_calibration_info.h"
 #include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
 #include "tests/support/temp_root.h"

@@ -2,7 +2,7 @@
 // self-test at start, and the choice of the current channel after the settings load.
 #include "core/channel_order/ChannelOrder.h"
 #include "core/mso/FactoryTest.h"
-#include "talvenoxa_bsp/core_init.h"
+#include "app/core_init.h"
 #include "tests/core/mso/core_init_rig.h"
 #include "core/mso/fpga_self_test.h"
 #include "platform/mono_clock.h"

@@ -1,4 +1,4 @@
-#include "platform/devices/DrmDisplays.h"
+#include "board/devices/DrmDisplays.h"
 #include "platform/drm/DrmGeometry.h"
 #include "core/wave_display/FrameRing.h"
 #include "platform/drm/SimDrmBackend.h"

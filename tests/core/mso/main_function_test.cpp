@@ -1,11 +1,11 @@
 // The main iteration on the simulated FPGA and its program link, with a stepped clock; the
 // parts of the acquisition core built elsewhere answer through the loop hooks.
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
+#include "board/channel/BRISKA_FPGA.h"
 #include "core/mso/DeferredActions.h"
 #include "core/wave_display/FrameRing.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/mso/MsoLoopHooks.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "base/TaskRegistry.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/global_mutexes.h"

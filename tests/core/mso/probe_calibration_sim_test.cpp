@@ -1,7 +1,7 @@
 // The probe calibration of CH1 run by the program's own operations after the whole start-up,
 // on the simulated board: the probe hangs on the calibration output, every forced
 // acquisition is captured by the simulated engine and read through the real pipeline.
-#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "core/channel_board/ChannelBoard.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/vertical/YControl.h"
 #include "tests/core/mso/core_init_started.h"

@@ -1,8 +1,8 @@
 // The bus triggers on the simulated board: what the synchronisations write is read back by
 // the simulated trigger block, which fires on the generated frames that match.
-#include "sim/fpga/SimAcquisitionTrigger.h"
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimBusTrigger.h"
+#include "board/sim/fpga/SimAcquisitionTrigger.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimBusTrigger.h"
 #include "tests/core/trigger/trigger_sync_fixture.h"
 
 #include <nlohmann/json.hpp>

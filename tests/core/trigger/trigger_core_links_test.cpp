@@ -3,8 +3,8 @@
 // simulated board, and the vertical and timebase controllers telling the trigger about
 // their changes through the links it stacks on theirs.
 #include "tests/core/hardware/hw_test_rig.h"
-#include "talvenoxa_bsp/channel/BRISKA_FPGA.h"
-#include "sim/fpga/SimFpga.h"
+#include "board/channel/BRISKA_FPGA.h"
+#include "board/sim/fpga/SimFpga.h"
 #include "core/trigger/TriggerAxisLinks.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"

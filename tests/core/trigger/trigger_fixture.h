@@ -2,12 +2,12 @@
 // A private runtime root, an empty cell registry and a fresh EEPROM allocation at the start
 // of each test (as at program start), optionally with the simulated I2C EEPROM.
 #include "data/sys_param/DataCellBase.h"
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 #include "core/trigger/TriggerControl.h"
 #include "data/sys_param/dev_eeprom.h"
 #include "data/sys_param/eeprom_region.h"
 #include "platform/i2c_transport.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "platform/mono_clock.h"
 #include "data/sys_param/sys_param.h"
 #include "tests/support/temp_root.h"

@@ -2,8 +2,8 @@
 // slew-rate text, the extremum limits and pushes, the UART baud index, the video set
 // argument and the pattern setters' commands.
 #include "tests/core/hardware/hw_test_rig.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "tests/core/trigger/trigger_fixture.h"
 

@@ -315,7 +315,7 @@ TEST_F(YTest, ScaleAndOffsetTexts) {
     EXPECT_EQ(tip.text, scale + "/Div");
 }
 
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 #include "data/sys_param/dev_eeprom.h"
 #include "platform/i2c_transport.h"
 

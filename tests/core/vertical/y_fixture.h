@@ -3,8 +3,8 @@
 // around it answered by a fake whose answers the tests set, and the shipped English prompt
 // texts so that a queued prompt tells its id.
 #include "core/channel_order/ChannelOrder.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
 #include "data/sys_param/sys_param.h"

@@ -1,18 +1,18 @@
 // The vertical settings reaching the simulated front end through the real channel set, and
 // the codes the simulated ADC then delivers for a known input.
-#include "tests/talvenoxa_bsp/channel/adc_rig.h"
-#include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
-#include "talvenoxa_bsp/channel/MSO_IO_Ctrl.h"
+#include "tests/board/channel/adc_rig.h"
+#include "board/channel/DAC_MS5268_DUAL_CHIP.h"
+#include "board/channel/MSO_IO_Ctrl.h"
 #include "core/calibrate/PhyParamCal.h"
-#include "sim/adc/SimAdcCodeModel.h"
-#include "sim/frontend/SimFrontEnd.h"
-#include "talvenoxa_bsp/channel/TALVENOXA_ChannelSet.h"
-#include "talvenoxa_bsp/channel/VGA_LMH6518_SPI.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "core/frontend/TALVENOXA_ChannelSet.h"
+#include "board/channel/VGA_LMH6518_SPI.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YSystem.h"
 #include "core/calibrate/cChannelCaliData.h"
 #include "data/sys_param/sys_param.h"
-#include "talvenoxa_bsp/channel/talvenoxa_io.h"
+#include "board/channel/talvenoxa_io.h"
 #include "tests/support/temp_root.h"
 
 #include <algorithm>

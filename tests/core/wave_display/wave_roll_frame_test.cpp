@@ -3,7 +3,7 @@
 // as a trace in CH1's palette colour over the default graticule, handed through the frame
 // ring and written as a PNG.
 #include "core/wave_display/FrameRing.h"
-#include "sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimBoardSignals.h"
 #include "tests/core/wave_display/golden_png.h"
 #include "tests/core/wave_display/wave_fixture.h"
 #include "usr_lib/wave_palette.h"

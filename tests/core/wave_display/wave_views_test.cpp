@@ -1,7 +1,7 @@
 // The image step (scaling the display engine's image into a window's layers and placing it),
 // and the safe-operating-area plot with its mask test.
 #include "tests/core/wave_display/wave_fixture.h"
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "thirdpart/lvgl/lv_lib_freetype/lv_ft_glue.h"
 #include "toolkit/lvgl.h"

@@ -1,8 +1,8 @@
 // The composition as the acquisition thread's frame step.
 #include "core/wave_display/FrameRing.h"
 #include "core/mso/MsoLoopHooks.h"
-#include "sim/power_board/SimPowerBoard.h"
-#include "utils/power_control.h"
+#include "board/sim/power_board/SimPowerBoard.h"
+#include "core/utils/power_control.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/temp_root.h"
 #include "tests/core/wave_display/wave_fixture.h"

@@ -1,7 +1,7 @@
 // Cells telling the UI objects that show them: the update queue and deferred destruction.
 #include "data/sys_param/cell_factory.h"
 #include "tests/data/sys_param/cell_fixture.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 #include <thread>
 

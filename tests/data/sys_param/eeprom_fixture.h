@@ -1,7 +1,7 @@
 #pragma once
 // A runtime root with the simulated board's I2C bus and EEPROM, a fake clock for the
 // chip's write cycle, an empty cell registry and the process-wide EEPROM device.
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 #include "data/sys_param/cell_factory.h"
 #include "data/sys_param/cell_hooks.h"
 #include "tests/data/sys_param/cell_fixture.h"

@@ -1,6 +1,6 @@
 // The gesture-aim switch and its refusal in scan/roll and average modes.
-#include "utils/language/GestureAimModel.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/GestureAimModel.h"
+#include "data/language/PromptManager.h"
 #include "tests/data/sys_param/eeprom_fixture.h"
 
 namespace {

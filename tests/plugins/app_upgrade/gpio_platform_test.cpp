@@ -1,5 +1,5 @@
-#include "plugins/app_upgrade/gpio_platform.h"
-#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "board/gpio/gpio_platform.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 #include "platform/sysfs_gpio.h"
 #include "tests/support/temp_root.h"
 #include "tests/plugins/app_upgrade/upgrade_test_support.h"

@@ -1,8 +1,8 @@
-#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "board/sim/mcu_bootloader/RomBootloaderSim.h"
 #include "plugins/app_upgrade/mcuUpdate.h"
 #include "platform/mono_clock.h"
 #include "plugins/app_upgrade/mcu_upgrade.h"
-#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 #include "tests/support/temp_root.h"
 #include "tests/plugins/app_upgrade/upgrade_test_support.h"
 

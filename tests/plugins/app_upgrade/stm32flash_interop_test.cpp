@@ -1,8 +1,8 @@
 // An independent host tool for the ROM serial bootloader (Debian's stm32flash) reads back
 // through the simulated bootloader what our flasher wrote: both ends speak the same protocol.
-#include "sim/mcu_bootloader/RomBootloaderSim.h"
+#include "board/sim/mcu_bootloader/RomBootloaderSim.h"
 #include "plugins/app_upgrade/mcu_upgrade.h"
-#include "sim/mcu_bootloader/sim_gpio_lines.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
 #include "tests/support/temp_root.h"
 #include "tests/plugins/app_upgrade/upgrade_test_support.h"
 

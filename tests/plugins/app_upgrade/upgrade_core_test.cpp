@@ -1,5 +1,5 @@
-#include "sim/mcu_bootloader/RomBootloaderSim.h"
-#include "sim/mcu_bootloader/UpgradeBoardSim.h"
+#include "board/sim/mcu_bootloader/RomBootloaderSim.h"
+#include "board/sim/mcu_bootloader/UpgradeBoardSim.h"
 #include "plugins/app_upgrade/mcu_upgrade.h"
 #include "tests/support/stand_ins.h"
 #include "platform/sys_path.h"
@@ -46,9 +46,9 @@ class UpgradeCore : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(osc::test::install_stand_ins(root));
-        root.write("/sbin/rmmod", source_file("sim/bin/rmmod"));
+        root.write("/sbin/rmmod", source_file("board/sim/bin/rmmod"));
         fs::permissions(root.host("/sbin/rmmod"), fs::perms::owner_all);
-        root.write("/update_packege/update.py", source_file("sim/fixtures/update_packege/update.py"));
+        root.write("/update_packege/update.py", source_file("board/sim/fixtures/update_packege/update.py"));
     }
     void installed(const std::string& lines) const { root.write("/sim-state/opkg-installed", lines); }
     void feed(const std::string& lines) const { root.write("/sim-state/opkg-feed", lines); }

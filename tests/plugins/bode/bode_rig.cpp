@@ -1,13 +1,13 @@
 #include "tests/plugins/bode/bode_rig.h"
 
 #include "data/sys_param/DataCellBase.h"
-#include "utils/language/LanguageDialogContent.h"
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
-#include "utils/language/language_package.h"
+#include "data/language/LanguageDialogContent.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
+#include "data/language/language_package.h"
 #include "platform/sys_path.h"
 #include "tests/support/temp_root.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <cstring>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
 #include "core/autoset/AutoSetControl.h"
-#include "sim/awg/SimAwg.h"
+#include "board/sim/awg/SimAwg.h"
 #include "plugins/awg/awg_command_queue.h"
 #include "plugins/bode/bode_links.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"

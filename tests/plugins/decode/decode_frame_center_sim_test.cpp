@@ -7,10 +7,10 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "platform/devices/HotplugCheck.h"
+#include "board/devices/HotplugCheck.h"
 #include "plugins/decode/DecodeControl.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "tests/core/mso/core_init_started.h"
 
 #include <gtest/gtest.h>

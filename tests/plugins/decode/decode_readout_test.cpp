@@ -6,9 +6,9 @@
 
 #include "plugins/decode/DecodeRecordStore.h"
 #include "plugins/decode/DecodeSystem.h"
-#include "utils/language/PromptManager.h"
-#include "sim/fpga/SimBusSignals.h"
-#include "sim/fpga/SimDecoder.h"
+#include "data/language/PromptManager.h"
+#include "board/sim/fpga/SimBusSignals.h"
+#include "board/sim/fpga/SimDecoder.h"
 #include "data/sys_param/sys_param.h"
 
 #include <nlohmann/json.hpp>

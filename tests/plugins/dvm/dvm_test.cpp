@@ -1,7 +1,7 @@
 // The digital voltmeter on the simulated FPGA: the conversion of N, S1 and S2 to
 // volts (a radicand below 0 reads 0 V, never NaN), the hold around each reading, the limit
 // rules, the limit test with its beep and AUX pulses, and the AUX registers.
-#include "sim/fpga/SimVoltmeter.h"
+#include "board/sim/fpga/SimVoltmeter.h"
 #include "base/TaskRegistry.h"
 #include "plugins/dvm/dvm_links.h"
 #include "tests/core/hardware/hw_test_rig.h"

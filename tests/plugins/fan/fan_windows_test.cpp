@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "plugins/fan/FanControl.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "plugins/fan/kel_temp_control.h"
 #include "ui/10_3_inch/fan/kel_temp_over_tip.h"
 #include "ui/10_3_inch/fan/kel_temper_fan_set.h"
 #include "ui/10_3_inch/fan/kel_temper_state.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace {
 

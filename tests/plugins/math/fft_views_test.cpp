@@ -1,7 +1,7 @@
 // The engines as the display and the hold clearing reach them.
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
-#include "plugins/math/fft_main_screen.h"
+#include "ui/10_3_inch/math/fft_main_screen.h"
 #include "tests/plugins/math/fft_test_fixture.h"
 #include "plugins/math/fft_views.h"
 #include "core/mso/main_screen_parts.h"

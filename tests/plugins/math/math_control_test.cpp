@@ -5,7 +5,7 @@
 #include "plugins/math/MathControl.h"
 #include "plugins/math/MathModel.h"
 #include "plugins/math/MathOpt.h"
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 #include "data/sys_param/dev_eeprom.h"
 #include "platform/i2c_transport.h"
 #include "data/sys_param/sys_param.h"

@@ -3,7 +3,7 @@
 // states and a register write log the tests control.
 #include "plugins/pass_fail/PassFailControl.h"
 #include "plugins/pass_fail/PassFailEnv.h"
-#include "sim/fpga/SimPassFail.h"
+#include "board/sim/fpga/SimPassFail.h"
 
 #include <map>
 #include <utility>

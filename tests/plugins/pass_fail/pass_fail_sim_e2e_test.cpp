@@ -6,7 +6,7 @@
 #include "core/acquire/AcqLinks.h"
 #include "core/acquire/AcquireControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
-#include "sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimBoardSignals.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/wave_display/wave_window/WaveUiQueue.h"
 #include "core/horizontal/XControl.h"

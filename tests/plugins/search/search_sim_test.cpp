@@ -4,14 +4,14 @@
 // pngcheck, pdftotext, pdfinfo, qpdf).
 #include "tests/plugins/search/search_fixture.h"
 
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimSearchEngine.h"
-#include "utils/language/language_package.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimSearchEngine.h"
+#include "data/language/language_package.h"
 #include "plugins/storage/storage.h"
-#include "thirdpart/libHaru/usr_pdf.h"
-#include "utils/language/utility_basic_control.h"
+#include "plugins/libHaru/usr_pdf.h"
+#include "data/language/utility_basic_control.h"
 
 #include <cmath>
 #include <cstdio>

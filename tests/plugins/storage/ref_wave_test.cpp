@@ -7,7 +7,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "data/sys_param/DataCellBase.h"
 #include "core/mso/DeferredActions.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "plugins/storage/RefModel.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"

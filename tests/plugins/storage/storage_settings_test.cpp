@@ -4,7 +4,7 @@
 #include "plugins/storage/StorageModel.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "data/sys_param/sys_param.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "runtime_utils/base64.h"
 #include "tests/support/temp_root.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include "tests/plugins/timing_analyze/command_output.h"
 

@@ -9,8 +9,8 @@
 #include "tests/support/temp_root.h"
 #include "plugins/web/web_cmd.h"
 #include "plugins/web/web_control.h"
-#include "web_ctrl_lib/web_password_hash.h"
-#include "platform/devices/utility_network_control.h"
+#include "plugins/web_ctrl_lib/web_password_hash.h"
+#include "board/devices/utility_network_control.h"
 
 
 namespace {

@@ -1,6 +1,6 @@
 // The drawing board: a transparent canvas whose shapes land only when they lie wholly on it.
 #include "usr_lib/draw/kel_drawing_board.h"
-#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_img_data.h"
 
 #include <gtest/gtest.h>
 

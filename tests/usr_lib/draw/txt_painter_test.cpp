@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
 #include "usr_lib/draw/kel_draw_font_manager.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"

@@ -6,7 +6,7 @@
 #include "plugins/math/FFTControl.h"
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/acquire/kel_acquire_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "core/mso/main_screen_parts.h"
 #include "plugins/pass_fail/pass_fail_links.h"
 

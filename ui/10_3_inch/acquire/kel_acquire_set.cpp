@@ -5,16 +5,16 @@
 #include <cstdio>
 
 #include "core/acquire/AcquireControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_knob_box.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_knob_box.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_box.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

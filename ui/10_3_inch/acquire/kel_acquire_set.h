@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_drop_btn_title;
 class kel_knob_box;

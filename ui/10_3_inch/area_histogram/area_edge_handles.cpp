@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/area_histogram/area_edge_handles.h"
 
-#include "thirdpart/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_img_data.h"
 
 void area_edge_handles::create(kel_obj* parent, const char* horizontal_picture, const char* vertical_picture) {
     h[kTop] = new kel_img(parent, horizontal_picture);

@@ -4,9 +4,9 @@
 // reporting the slides of the gesture event to its owner.
 #include <array>
 
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
 
 struct area_edge_handles {

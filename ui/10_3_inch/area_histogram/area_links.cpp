@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/area_histogram/area_links.h"
 
-#include "usr_lib/widget/area_zoom_links.h"
+#include "widgets/area_zoom_links.h"
 #include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
 #include "ui/10_3_inch/area_histogram/kel_area_overlays.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/area_zoom/kel_area_histo_control.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/area_histogram/kel_histo_bodder.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 std::vector<kel_area_histo_set*>& windows() {

@@ -3,7 +3,7 @@
 // region edges on knob boxes, clearing the data and the default region. At most one is open.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_switch;
 class kel_one_check_box;

@@ -5,10 +5,10 @@
 
 #include "core/vertical/YControl.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_records.h"
+#include "board/input/input_records.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/area_zoom/kel_area_trans.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "usr_lib/draw/kel_drawing_board.h"
 #include "toolkit/lvgl.h"
 

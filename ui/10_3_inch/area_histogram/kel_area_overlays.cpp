@@ -6,7 +6,7 @@
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "ui/10_3_inch/area_histogram/kel_area_histo_view.h"
 #include "ui/10_3_inch/area_histogram/kel_area_zoom_view.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 
 namespace {

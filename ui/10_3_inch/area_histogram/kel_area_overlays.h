@@ -2,8 +2,8 @@
 // The area histogram's and the area zoom's overlays on the main waveform window: an invisible
 // keeper that opens the histogram view while the histogram is on and closes it otherwise, and
 // the zoom marker made once; both fitted to the window's waveform rectangle at every layout.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_main_dock_win;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ui/10_3_inch/area_histogram/area_edge_handles.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_area_zoom_view : public kel_img {
 public:

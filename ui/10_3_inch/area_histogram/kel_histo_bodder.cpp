@@ -5,7 +5,7 @@
 #include "usr_lib/Assistant.h"
 #include "core/vertical/YControl.h"
 #include "core/area_zoom/kel_area_histo_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // re-applies the edge, which clears the collected data.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_histo_bodder : public kel_knob_box {
 public:

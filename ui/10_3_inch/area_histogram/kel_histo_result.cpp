@@ -7,12 +7,12 @@
 #include "core/vertical/YControl.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 const char* const kRowLabels[kel_histo_result::kRows] = {"Sample", "Peaks",  "Max",       "Min",  "PK_PK",

@@ -3,7 +3,7 @@
 // with the draw counter (ten times a second while collecting). At most one is open.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_label;
 

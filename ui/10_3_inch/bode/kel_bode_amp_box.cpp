@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugins/bode/bode_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // impedance) it shows and hands to the keyboard.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_bode_amp_box : public kel_spinbox_copy_title {
 public:

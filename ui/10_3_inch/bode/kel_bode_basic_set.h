@@ -4,8 +4,8 @@
 // amplitudes (one fixed amplitude, or one per frequency decade). Every widget shows one
 // analysis cell and writes through the controller; the settings are locked while the analysis
 // runs. Section "BODE".
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_page.h"
 
 class kel_bode_amp_box;
 class kel_btn;

@@ -1,10 +1,10 @@
 #include "ui/10_3_inch/bode/kel_bode_diagram.h"
 
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 kel_bode_diagram* g_instance = nullptr;

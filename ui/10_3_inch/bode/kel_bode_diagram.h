@@ -1,7 +1,7 @@
 #pragma once
 // The connection-diagram window of the Bode analysis: how the generator, the device under test
 // and the two channels are wired, with an instruction text. One window at most.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_img;
 class kel_label;

@@ -3,8 +3,8 @@
 // gain and phase scales and centres, the displayed frequency span and the button that takes
 // the scales found by the last sweep. A gain-only analysis ("bode_mode" not 0, as it is when the
 // window opens) shows no phase row. One window at most.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_spinbox_copy_title;

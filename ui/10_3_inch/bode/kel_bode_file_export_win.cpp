@@ -5,11 +5,11 @@
 
 #include "plugins/bode/bode_control.h"
 #include "base/console_log.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 kel_bode_file_export_win* g_instance = nullptr;

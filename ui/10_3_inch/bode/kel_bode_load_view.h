@@ -2,7 +2,7 @@
 // The window "BODE_LOAD": a settings file chosen in the storage (a .csv file) and loaded through
 // the controller, which reports the outcome itself; the window closes after a load either way.
 // One window at most.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -5,11 +5,11 @@
 #include "ui/10_3_inch/bode/kel_bode_load_view.h"
 #include "ui/10_3_inch/bode/kel_bode_scale.h"
 #include "ui/10_3_inch/bode/kel_bode_table.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_checkbox.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_checkbox.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 namespace {

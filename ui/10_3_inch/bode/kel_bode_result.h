@@ -4,7 +4,7 @@
 // disabled while the analysis runs. Section "BODE_RESULT".
 #include <memory>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_bode_scale;
 class kel_bode_table;

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "plugins/bode/bode_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "utils/language/kel_language_win.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "data/language/kel_language_win.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 namespace {

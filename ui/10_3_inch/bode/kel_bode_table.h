@@ -5,7 +5,7 @@
 // here: the controller formats each visible cell.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page_table.h"
+#include "widgets/kel_page_table.h"
 
 class kel_bode_table : public kel_page_table {
 public:

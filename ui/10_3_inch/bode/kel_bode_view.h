@@ -5,7 +5,7 @@
 // stops the analysis first. One window at most.
 #include <memory>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_bode_basic_set;
 class kel_deferred;

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/bott_bar/kel_bott_bar.h"
 
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_ana.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_awg.h"
 #include "ui/10_3_inch/bott_bar/kel_status_bar.h"

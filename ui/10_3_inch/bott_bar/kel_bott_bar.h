@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_btn;
 class kel_status_bar;

@@ -6,9 +6,9 @@
 #include "core/vertical/YSystem.h"
 #include "base/console_log.h"
 #include "ui/10_3_inch/channel/kel_ch_set_ana.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 #include <cstdio>

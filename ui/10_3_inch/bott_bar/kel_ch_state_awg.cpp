@@ -4,8 +4,8 @@
 #include "plugins/awg/awg_model.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // generator's colour, hidden while the output is off; a tap opens the generator's window.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_slide_img_base.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_slide_img_base.h"
 
 class kel_label;
 

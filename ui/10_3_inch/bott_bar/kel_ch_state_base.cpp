@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
-#include "usr_lib/widget/kel_slide_img_base.h"
+#include "widgets/kel_slide_img_base.h"
 
 class kel_label;
 

@@ -1,16 +1,16 @@
 #include "ui/10_3_inch/bott_bar/kel_status_bar.h"
 
-#include "platform/devices/HotplugCheck.h"
-#include "platform/devices/UdiskCheck.h"
+#include "board/devices/HotplugCheck.h"
+#include "board/devices/UdiskCheck.h"
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "utils/kel_status_bar_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "core/utils/kel_status_bar_control.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "ui/10_3_inch/fan/kel_temper_state.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "platform/local_time.h"
 #include "toolkit/lvgl.h"
 #include "platform/mono_clock.h"
@@ -18,7 +18,7 @@
 #include "plugins/storage/storage.h"
 #include "platform/sys_path.h"
 #include "base/ThreadNameRegistry.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
 #include <atomic>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // network time sync when the network comes up with the sync switch on.
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 class kel_widget;

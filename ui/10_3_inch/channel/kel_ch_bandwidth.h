@@ -2,7 +2,7 @@
 // A channel's bandwidth limit, full or 20 MHz.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 class kel_ch_bandwidth : public kel_drop_btn_title {
 public:

@@ -1,10 +1,10 @@
 #include "ui/10_3_inch/channel/kel_ch_bw_mul.h"
 
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_spinbox.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_spinbox.h"
 #include "toolkit/lvgl.h"
 #include "core/vertical/YLinks.h"
 

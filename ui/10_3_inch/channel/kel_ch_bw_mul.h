@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 class kel_spinbox;
 

@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/channel/kel_ch_color.h"
 
 #include "ui/10_3_inch/channel/channel_links.h"
-#include "utils/language/dialog_content.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/language/dialog_content.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

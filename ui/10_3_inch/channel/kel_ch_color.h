@@ -2,7 +2,7 @@
 // Opens the colour chooser of a channel.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_ch_color : public kel_btn {
 public:

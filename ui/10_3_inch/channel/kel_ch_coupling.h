@@ -2,7 +2,7 @@
 // A channel's coupling (DC, AC, GND); disabled at 50 Ohm, where the input is DC coupled.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 class kel_ch_coupling : public kel_drop_btn_title {
 public:

@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/channel/kel_ch_fine.h"
 
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 kel_ch_fine::kel_ch_fine(kel_obj* parent, const char* title, uint8_t layout, uint8_t channel)

@@ -2,7 +2,7 @@
 // A channel's fine-scale switch: off drops the fine part of the scale.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 class kel_ch_fine : public kel_switch {
 public:

@@ -2,7 +2,7 @@
 // Hides a channel's trace while it stays on.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 class kel_ch_hid : public kel_switch {
 public:

@@ -2,7 +2,7 @@
 // A channel's input impedance, 1 MOhm or 50 Ohm; 50 Ohm forces DC coupling.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_one_check_box.h"
 
 class kel_ch_impedance : public kel_one_check_box {
 public:

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/channel/kel_ch_label.h"
 
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 
 #include <cstring>
 

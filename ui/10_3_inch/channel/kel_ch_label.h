@@ -2,7 +2,7 @@
 // A channel's label text, typed on the full keyboard.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_label_box.h"
+#include "widgets/kel_label_box.h"
 
 class kel_ch_label : public kel_label_box {
 public:

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/channel/kel_ch_label_en.h"
 
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 kel_ch_label_en::kel_ch_label_en(kel_obj* parent, const char* title, uint8_t layout, uint8_t channel)

@@ -2,7 +2,7 @@
 // Shows a channel's label beside its position marker.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 class kel_ch_label_en : public kel_switch {
 public:

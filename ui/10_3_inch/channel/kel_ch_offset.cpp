@@ -2,7 +2,7 @@
 
 #include "core/hardware/HW_TaskManager.h"
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 #include <cmath>

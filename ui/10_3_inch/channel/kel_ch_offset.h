@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_ch_offset : public kel_spinbox_copy_title {
 public:

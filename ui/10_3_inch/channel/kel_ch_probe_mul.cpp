@@ -2,10 +2,10 @@
 
 #include "usr_lib/Assistant.h"
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_key_line_edit.h"
 #include "toolkit/lvgl.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 class kel_key_line_edit;
 

@@ -2,7 +2,7 @@
 // A channel's invert switch.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 class kel_ch_reverse : public kel_switch {
 public:

@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/channel/kel_ch_set_ana.h"
 
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "ui/10_3_inch/channel/channel_cells.h"
 #include "ui/10_3_inch/channel/channel_links.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/channel/kel_ch_bw_mul.h"
 #include "ui/10_3_inch/channel/kel_ch_coupling.h"
 #include "ui/10_3_inch/channel/kel_ch_fine.h"
@@ -18,12 +18,12 @@
 #include "ui/10_3_inch/channel/kel_ch_switch.h"
 #include "ui/10_3_inch/channel/kel_ch_topo.h"
 #include "ui/10_3_inch/channel/kel_ch_unit.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_one_check_btns;
 class kel_widget;

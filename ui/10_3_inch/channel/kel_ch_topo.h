@@ -3,7 +3,7 @@
 // and coupling switches drawn as the channel's coupling sets them.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_btn;
 class kel_label;

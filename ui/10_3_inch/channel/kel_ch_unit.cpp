@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/channel/kel_ch_unit.h"
 
 #include "ui/10_3_inch/channel/channel_cells.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 kel_ch_unit::kel_ch_unit(kel_obj* parent, const char* title, int count, const char* const* items, int layout,

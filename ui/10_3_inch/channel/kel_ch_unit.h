@@ -2,7 +2,7 @@
 // A channel's unit (volt, ampere, watt, unknown) as a drop button.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 class kel_ch_unit : public kel_drop_btn_title {
 public:

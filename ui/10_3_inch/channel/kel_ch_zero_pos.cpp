@@ -4,9 +4,9 @@
 #include "plugins/math/MathControl.h"
 #include "ui/10_3_inch/channel/channel_cells.h"
 #include "ui/10_3_inch/channel/channel_links.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/channel/math_unit_label.h"
 #include "toolkit/lvgl.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "usr_lib/widget/kel_add_sub_box.h"
+#include "widgets/kel_add_sub_box.h"
 
 class kel_label;
 

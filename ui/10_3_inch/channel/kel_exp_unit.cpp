@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/channel/kel_exp_unit.h"
 
 #include "plugins/math/MathControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 
 #include <cstring>
 

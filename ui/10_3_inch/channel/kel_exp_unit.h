@@ -2,7 +2,7 @@
 // The unit text of a math expression, typed on the full keyboard.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_label_box.h"
+#include "widgets/kel_label_box.h"
 
 class kel_exp_unit : public kel_label_box {
 public:

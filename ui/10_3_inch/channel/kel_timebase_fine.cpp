@@ -2,7 +2,7 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/horizontal/XControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 kel_timebase_fine::kel_timebase_fine(kel_obj* parent, const char* title, uint8_t layout)

@@ -2,7 +2,7 @@
 // Fine tuning of the current channel's timebase.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 class kel_timebase_fine : public kel_switch {
 public:

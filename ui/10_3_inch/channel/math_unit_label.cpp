@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/channel/math_unit_label.h"
 
 #include "plugins/math/MathControl.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 #include <string>

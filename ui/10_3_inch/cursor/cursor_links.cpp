@@ -1,9 +1,9 @@
-#include "ui/10_3_inch/cursor/cursor_links.h"
+#include "plugins/cursor/cursor_links.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "core/wave_display/wave_window/wave_views.h"
 

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/cursor/cursor_type_group.h"
 
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_page.h"
 
 kel_one_check_box* new_cursor_type_group(kel_page* page, int16_t button_width) {
     const std::vector<const char*> options = page_row_options(page, 0);

@@ -2,7 +2,7 @@
 // The cursor type group of the settings pages.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_one_check_box;
 

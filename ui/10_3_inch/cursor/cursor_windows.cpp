@@ -5,7 +5,7 @@
 #include "ui/10_3_inch/area_histogram/kel_area_histo_set.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result_monitor.h"
 #include "ui/10_3_inch/cursor/kel_cursor_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "core/mso/main_screen_parts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/cursor/kel_cursor_line.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // whether a knob moves it (selected) and raises itself when it becomes so.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -1,6 +1,6 @@
 // The cursor readouts: trace values at the X cursors, the YT row list, the XY table and
 // their CSV replies.
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 
 #include "core/acquire/AcquireControl.h"
 #include "core/channel_order/ChannelOrder.h"

@@ -4,8 +4,8 @@
 // waveform area. At most one is opened; the monitor opens and closes it.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_full_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_full_window.h"
 
 class kel_widget;
 

@@ -1,11 +1,11 @@
 #include "ui/10_3_inch/cursor/kel_cursor_result_monitor.h"
 
 #include "core/area_zoom/kel_area_histo_control.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "ui/10_3_inch/cursor/kel_cursor_result.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/area_histogram/kel_histo_result.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 
 kel_cursor_result_monitor::kel_cursor_result_monitor(kel_obj* parent) : kel_widget(parent) {
     set_hidden(true);

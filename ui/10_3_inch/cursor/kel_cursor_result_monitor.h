@@ -2,8 +2,8 @@
 // An invisible object of the main screen that opens the cursor result window while the cursors
 // are on, and the area histogram's result window while the histogram and its statistics are on,
 // and closes them otherwise.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_cursor_result_monitor : public kel_widget {
 public:

@@ -2,10 +2,10 @@
 
 #include "core/horizontal/XControl.h"
 #include "ui/10_3_inch/cursor/cursor_value_text.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_table.h"
+#include "plugins/cursor/kel_cursor_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_table.h"
 #include "toolkit/lvgl.h"
 
 namespace {

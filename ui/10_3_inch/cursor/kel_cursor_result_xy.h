@@ -1,8 +1,8 @@
 #pragma once
 // The XY panel of the cursor result window: the two source icons and a 7 x 4 table of the XY
 // readout (label, A, B, delta).
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_img;
 class kel_table;

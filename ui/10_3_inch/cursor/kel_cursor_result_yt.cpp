@@ -5,10 +5,10 @@
 
 #include "core/horizontal/XControl.h"
 #include "ui/10_3_inch/cursor/cursor_value_text.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
+#include "plugins/cursor/kel_cursor_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_line.h"
 #include "toolkit/lvgl.h"
 
 namespace {

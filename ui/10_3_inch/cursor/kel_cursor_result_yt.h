@@ -1,8 +1,8 @@
 #pragma once
 // The YT panel of the cursor result window: per readout row the captioned A, B and delta
 // values (and 1/delta for time rows) in the row's colour, rebuilt at every refresh.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_cursor_result_yt : public kel_widget {
 public:

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/horizontal/XControl.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "ui/10_3_inch/cursor/kel_cursor_set_xy.h"
 #include "ui/10_3_inch/cursor/kel_cursor_set_yt.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 std::vector<kel_cursor_set*>& windows() {

@@ -4,8 +4,8 @@
 // through the cursor control and follows its cell.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_switch;
 class kel_one_check_box;

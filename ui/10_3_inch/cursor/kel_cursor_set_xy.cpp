@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/cursor/kel_cursor_set_xy.h"
 
 #include "ui/10_3_inch/cursor/cursor_type_group.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "plugins/cursor/kel_cursor_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_one_check_box.h"
 #include "toolkit/lvgl.h"
 
 kel_cursor_set_xy::kel_cursor_set_xy(kel_obj* parent, const char* page_name) : kel_page(parent, page_name) {

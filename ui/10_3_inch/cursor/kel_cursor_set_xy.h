@@ -1,7 +1,7 @@
 #pragma once
 // The "CURSOR_SET_XY" page: the cursor type, without the amplitude choice (its button hidden,
 // the others keep their indices).
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_one_check_box;
 

@@ -2,10 +2,10 @@
 
 #include "core/vertical/YControl.h"
 #include "ui/10_3_inch/cursor/cursor_type_group.h"
-#include "usr_lib/widget/kel_checkbox.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_checkbox.h"
+#include "plugins/cursor/kel_cursor_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_one_check_box.h"
 #include "toolkit/lvgl.h"
 
 namespace {

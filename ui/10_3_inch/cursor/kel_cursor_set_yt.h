@@ -1,7 +1,7 @@
 #pragma once
 // The "CURSOR_SET_YT" page: the cursor type and the check boxes of the channels listed in the
 // YT readout (CH1..CH4, MATH1..MATH4), greyed while their channel is off.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_one_check_box;
 class kel_checkbox;

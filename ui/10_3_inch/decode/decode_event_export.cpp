@@ -4,10 +4,10 @@
 #include "runtime_utils/base64.h"
 #include "runtime_utils/png_info.h"
 #include "plugins/storage/kel_file_system.h"
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/pdf_table.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_table.h"
 #include "plugins/storage/storage.h"
-#include "thirdpart/libHaru/usr_pdf.h"
+#include "plugins/libHaru/usr_pdf.h"
 
 #include <cstdio>
 #include <fstream>

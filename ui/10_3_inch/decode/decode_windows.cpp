@@ -4,7 +4,7 @@
 #include "ui/10_3_inch/decode/kel_decode_page.h"
 #include "ui/10_3_inch/decode/kel_decode_set_view.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "core/mso/main_screen_parts.h"
 
 #include <utility>

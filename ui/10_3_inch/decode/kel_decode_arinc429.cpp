@@ -3,10 +3,10 @@
 #include "plugins/decode/DecodeControl.h"
 #include "base/console_log.h"
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/decode/kel_decode_level.h"
 #include "ui/10_3_inch/decode/kel_decode_source.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_one_check_box.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 

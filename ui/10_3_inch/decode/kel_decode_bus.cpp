@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/decode/kel_decode_bus.h"
 
 #include "plugins/decode/DecodeControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "toolkit/lvgl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The invisible strip over a decode bus's trace on the main waveform window: dragging it moves
 // the trace ("[%d]bus_pos"); it is shown only while the bus is on.
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 #include <cmath>

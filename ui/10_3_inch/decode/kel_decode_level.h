@@ -4,8 +4,8 @@
 // divisions of that channel. Hidden while a digital channel feeds the line (and for the SPI
 // chip select without idle framing, the I2S lines its format does not use). Line codes 254
 // and 255 edit the thresholds of CH1 and CH2 for the digital channels' threshold page.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_knob_box.h"
 
 #include <cstdint>
 

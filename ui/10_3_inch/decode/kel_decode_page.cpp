@@ -19,8 +19,8 @@
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
 #include "ui/10_3_inch/decode/kel_decode_level.h"
 #include "ui/10_3_inch/decode/kel_decode_source.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_one_check_box.h"
 
 #include <array>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #pragma once
 // The base of the protocol pages of the DECODE window: the page's Menu.txt section, its
 // captions and choice texts by entry ("without menu", two "menu error" choices when missing).
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/keyboard_limits.h"
 
 class DecodeControl;
 class kel_buad_mul;

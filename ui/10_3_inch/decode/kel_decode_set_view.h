@@ -5,8 +5,8 @@
 //
 // A page rebuilt because the type cell notified is built after the update delivery (it binds
 // cells, which the delivery's cell lock must not see taken again).
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class DecodeControl;
 class kel_btn;

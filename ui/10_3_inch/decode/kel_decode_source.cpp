@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/decode/kel_decode_source.h"
 
 #include "plugins/decode/DecodeControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The source choice of one signal line of the active bus ("active_bus_id": a decode bus or the
 // search engine's entry 4): CH1..CH4, and D0..D15 while allowed and the logic analyzer is on.
 // It binds itself to "[%d]decode_src" of every entry and follows it.
-#include "usr_lib/widget/kel_source.h"
+#include "widgets/kel_source.h"
 
 #include <cstdint>
 

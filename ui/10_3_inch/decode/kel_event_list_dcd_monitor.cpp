@@ -4,7 +4,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "plugins/decode/DecodeControl.h"
 #include "core/horizontal/XControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_1553b.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_1_wire.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_arinc429.h"
@@ -21,7 +21,7 @@
 #include "ui/10_3_inch/decode/kel_event_list_dcd_spi.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_tdm.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 namespace {

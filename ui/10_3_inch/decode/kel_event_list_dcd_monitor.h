@@ -6,8 +6,8 @@
 //
 // Updates arrive with the cell lock held; closing windows and writing the switches wait for
 // the UI timer's next pass (kel_deferred), outside that delivery. UI thread only.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // operations); the event-list monitor creates and closes these windows. UI thread only.
 #include "ui/10_3_inch/decode/decode_event_export.h"
 #include "ui/10_3_inch/decode/decode_event_rows.h"
-#include "usr_lib/widget/kel_dock_window.h"
+#include "widgets/kel_dock_window.h"
 
 #include <cstdint>
 #include <string>

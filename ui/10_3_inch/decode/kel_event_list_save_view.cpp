@@ -1,18 +1,18 @@
 #include "ui/10_3_inch/decode/kel_event_list_save_view.h"
 
 #include "plugins/decode/DecodeControl.h"
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
 #include "ui/10_3_inch/decode/kel_event_list_decode.h"
 #include "plugins/storage/kel_file_system.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <cstring>
 

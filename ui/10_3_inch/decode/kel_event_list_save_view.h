@@ -2,7 +2,7 @@
 // The "EVENT_LIST_SAVE" window: the format (CSV, HTML, PDF), the file name and the folder of an
 // event list's export, and the save button that hands the list of the bus being edited to its
 // writer. One at most; the choices live in cells and survive restarts.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/decode/kel_language_update.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 kel_language_update* g_relay = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/digital/digital_set_rules.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 
 #include <cmath>
 #include <cstdio>

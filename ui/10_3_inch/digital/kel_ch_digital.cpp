@@ -1,12 +1,12 @@
 #include "ui/10_3_inch/digital/kel_ch_digital.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
 #include "ui/10_3_inch/digital/digital_set_rules.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/digital/kel_digital_set.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 #include <string>

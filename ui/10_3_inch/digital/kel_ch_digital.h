@@ -2,7 +2,7 @@
 // The digital channel indicator on the main screen: whether the logic analyzer is on, which of
 // D0..D15 are on, the selected one and the clocks of active buses, as a 4 x 4 field of lamps.
 // A touch opens or closes the DIGITAL_SET window.
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -4,7 +4,7 @@
 // calibration.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_checkbox;
 class kel_drop_btn_title;

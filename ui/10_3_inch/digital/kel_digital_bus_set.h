@@ -1,7 +1,7 @@
 #pragma once
 // The bus page of the digital channels window: which channels form bus 0 or 1, whether it is
 // shown, its clock channel and edge, bit order, value format and glitch suppression.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_drop_btn_title;
 class kel_knob_box_unit;

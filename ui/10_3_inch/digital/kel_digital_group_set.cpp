@@ -1,12 +1,12 @@
 #include "ui/10_3_inch/digital/kel_digital_group_set.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "ui/10_3_inch/digital/digital_set_rules.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/digital/kel_digital_pages.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_matrix_btns.h"
 
 #include <cstdio>
 #include <vector>

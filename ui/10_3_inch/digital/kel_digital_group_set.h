@@ -1,7 +1,7 @@
 #pragma once
 // The group page of the digital channels window: the members of one of the four channel groups,
 // with select-all, clear and default buttons. It starts on group 0.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -1,17 +1,17 @@
 #include "ui/10_3_inch/digital/kel_digital_label_set.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/digital/kel_digital_pages.h"
-#include "usr_lib/widget/kel_label_edit.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/kel_soft_keyboard_full.h"
+#include "widgets/kel_label_edit.h"
+#include "widgets/kel_matrix_btns.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
+#include "widgets/kel_soft_keyboard_full.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/10_3_inch/digital/digital_set_rules.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_label_edit;

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the DIGITAL_SET window, one per tab; each loads the Menu.txt section named after
 // it and edits analyzer 0's cells through Logic_Analyzer_Control.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "ui/10_3_inch/digital/kel_digital_set.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "ui/10_3_inch/digital/digital_set_rules.h"
 #include "ui/10_3_inch/digital/kel_digital_pages.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_btns.h"
+#include "widgets/kel_page.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <string>
 

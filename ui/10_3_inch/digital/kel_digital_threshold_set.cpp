@@ -1,17 +1,17 @@
 #include "ui/10_3_inch/digital/kel_digital_threshold_set.h"
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
 #include "base/console_log.h"
 #include "ui/10_3_inch/digital/digital_set_rules.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "usr_lib/widget/keyboard_limits.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "widgets/keyboard_limits.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/decode/kel_decode_level.h"
 #include "ui/10_3_inch/digital/kel_digital_pages.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_drop_btn_spinbox_title.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_drop_btn_spinbox_title.h"
+#include "widgets/kel_spinbox_copy.h"
 
 #include <vector>
 

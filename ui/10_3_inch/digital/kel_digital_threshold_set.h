@@ -1,7 +1,7 @@
 #pragma once
 // The threshold page of the digital channels window: the logic threshold of D0..D7 and of
 // D8..D15 from standard levels or as a custom voltage, and two level boxes.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_decode_level;
 class kel_drop_btn_spinbox_title;

@@ -1,7 +1,7 @@
 #pragma once
 // The acquisition's transform draws vectors or dots as the display settings say.
 #include "core/acquire/AcqLinks.h"
-#include "ui/10_3_inch/display/kel_display_control.h"
+#include "plugins/display/kel_display_control.h"
 
 template <class Base = AcqLinks>
 class WithDisplayAcqLinks : public Base {

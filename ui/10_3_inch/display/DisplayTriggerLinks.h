@@ -1,7 +1,7 @@
 #pragma once
 // The trigger core reads the persistence from the display settings (protocol trigger types
 // need it at 0 or off).
-#include "ui/10_3_inch/display/kel_display_control.h"
+#include "plugins/display/kel_display_control.h"
 
 template <class Base>
 class WithDisplayTriggerLinks : public Base {

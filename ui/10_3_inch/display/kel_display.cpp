@@ -1,15 +1,15 @@
 #include "ui/10_3_inch/display/kel_display.h"
 
-#include "usr_lib/widget/kel_checkbox.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "ui/10_3_inch/display/kel_display_control.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_slider.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_checkbox.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "plugins/display/kel_display_control.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_slider.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // bound to its setting, so changes from remote commands show at once. At most one is open.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_one_check_box;
 class kel_drop_btn_title;

@@ -6,21 +6,21 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "plugins/math/FFTControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_records.h"
+#include "board/input/input_records.h"
 #include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/math/kel_manualmark_line.h"
 #include "ui/10_3_inch/math/kel_waterfall_line.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
-#include "utils/language/utility_basic_control.h"
-#include "usr_lib/widget/window_services.h"
+#include "data/language/utility_basic_control.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_records.h"
+#include "board/input/input_records.h"
 #include "ui/10_3_inch/main_ui/kel_ch_pos_label.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_even_label.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_even_label.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_even_label.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_even_label.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_dock_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_dock_window.h"
 #include "ui/10_3_inch/cursor/kel_cursor_line.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class WaveWindow;
 struct GestureEvent;

@@ -9,12 +9,12 @@
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
 #include "base/console_log.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_even_label.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_even_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 double kel_xy_dock_win::drag_accumulator[4] = {0.0, 0.0, 0.0, 0.0};
 

@@ -8,7 +8,7 @@
 #include "platform/command_runner.h"
 #include "base/global_mutexes.h"
 #include "ui/10_3_inch/factory/kel_factory_mode_logo.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "base/named_lock.h"
 #include "platform/sys_path.h"
 

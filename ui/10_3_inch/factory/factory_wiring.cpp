@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/factory/factory_wiring.h"
 
-#include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
-#include "talvenoxa_bsp/channel/FPGA_Ctrl.h"
+#include "core/frontend/AAD12Q0250_Ctrl.h"
+#include "board/channel/FPGA_Ctrl.h"
 #include "plugins/fan/FanControl.h"
 #include "plugins/math/adc_error_cells.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
@@ -10,12 +10,12 @@
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
 #include "ui/10_3_inch/factory/kel_tip_cali_dialog_win.h"
 #include "ui/10_3_inch/factory/kel_tip_cali_phase_win.h"
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "core/mso/main_screen_parts.h"
 #include "base/named_lock.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 #include <csignal>
 #include <unistd.h>

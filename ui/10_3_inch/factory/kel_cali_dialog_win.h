@@ -2,7 +2,7 @@
 // The confirmation dialog that starts a calibration (kind 1 self-calibration, 5 the digital
 // channels' thresholds, 8 the calibration core's type 8) and then stays, showing only its
 // message, until the calibration has ended. At most one exists. UI thread ("mtx_lvgl").
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 class kel_cali_dialog_win : public kel_dialog_win {
 public:

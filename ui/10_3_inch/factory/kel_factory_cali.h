@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_label;

@@ -4,7 +4,7 @@
 // every 5 s for the rest of the process.
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_factory_mode_logo : public kel_img {
 public:

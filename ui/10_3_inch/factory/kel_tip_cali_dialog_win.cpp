@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/factory/kel_cali_dialog_win.h"
 #include "toolkit/lvgl.h"
 

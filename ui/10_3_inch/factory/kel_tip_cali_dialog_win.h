@@ -1,7 +1,7 @@
 #pragma once
 // The start-up calibration notice: built by the main screen and closed again as the last step
 // of its construction, so it never stays on the screen. UI thread ("mtx_lvgl").
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 class kel_tip_cali_dialog_win : public kel_dialog_win {
 public:

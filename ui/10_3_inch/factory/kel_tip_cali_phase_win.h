@@ -1,7 +1,7 @@
 #pragma once
 // The start-up notice that the calibration file may not match an updated version: built by
 // the main screen and closed again as the last step of its construction. UI thread.
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 class kel_tip_cali_phase_win : public kel_dialog_win {
 public:

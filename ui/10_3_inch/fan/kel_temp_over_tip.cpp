@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/fan/kel_temp_over_tip.h"
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 kel_temp_over_tip::kel_temp_over_tip() : kel_window(gScreen(), kWindowTitleHeight, "DEFAULT_SET", true, true, true) {

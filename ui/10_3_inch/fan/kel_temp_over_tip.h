@@ -1,6 +1,6 @@
 #pragma once
 // Notice opened at start-up when the previous run ended in an over-temperature power-off.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_temp_over_tip : public kel_window {
 public:

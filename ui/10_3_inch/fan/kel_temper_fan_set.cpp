@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "plugins/fan/FanControl.h"
-#include "talvenoxa_bsp/channel/TMP464.h"
+#include "board/channel/TMP464.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "platform/mono_clock.h"
 #include "base/named_lock.h"
 

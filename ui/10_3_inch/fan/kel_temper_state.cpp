@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/fan/kel_temper_state.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "plugins/fan/kel_temp_control.h"
 #include "ui/10_3_inch/fan/kel_temp_over_tip.h"
 

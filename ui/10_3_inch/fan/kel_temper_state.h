@@ -1,7 +1,7 @@
 #pragma once
 // Status-bar icon shown while the instrument is marked over temperature.
 #include "plugins/fan/kel_temp_control.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 inline constexpr const char* kTempOverPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/status_bar/temp_over.png";
 

@@ -8,7 +8,7 @@
 
 #include "ui/10_3_inch/help/FileExplorerFolder.h"
 #include "base/console_log.h"
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 #include "platform/sys_path.h"
 
 namespace {

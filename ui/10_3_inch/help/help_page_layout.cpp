@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/help/help_page_layout.h"
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_table.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_table.h"
 #include "toolkit/lvgl.h"
 
 namespace {

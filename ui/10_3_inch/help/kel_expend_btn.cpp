@@ -5,7 +5,7 @@
 
 #include "base/console_log.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_label;
 

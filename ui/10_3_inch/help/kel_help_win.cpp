@@ -8,12 +8,12 @@
 #include "base/console_log.h"
 #include "ui/10_3_inch/help/help_page_layout.h"
 #include "ui/10_3_inch/help/kel_expend_btn.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 kel_help_win* kel_help_win::instance = nullptr;
 uint16_t kel_help_win::focus_id = 0;

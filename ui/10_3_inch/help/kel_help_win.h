@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_deferred.h"
 #include "ui/10_3_inch/help/FileExplorerHelp.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_widget;
 

@@ -3,7 +3,7 @@
 #include "ui/10_3_inch/top_bar/kel_H.h"
 #include "ui/10_3_inch/horiz/kel_analyze.h"
 #include "ui/10_3_inch/horiz/kel_horiz_set_view.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "core/mso/main_screen_parts.h"
 
 void connect_horiz_windows() {

@@ -2,10 +2,10 @@
 
 #include "ui/10_3_inch/toolbar/app_table.h"
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_keyboard.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
 
 #include <algorithm>

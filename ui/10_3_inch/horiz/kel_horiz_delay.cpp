@@ -3,7 +3,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/horizontal/XControl.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // The delay box of the HORIZON window: the selected channel's trigger time position as a time,
 // edited digit by digit (every change moves at least one screen point) or typed.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_horiz_delay : public kel_spinbox_copy_title {
 public:

@@ -4,8 +4,8 @@
 // is bound to the timebase cells it shows. At most one is open.
 #include <vector>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_window.h"
 
 class kel_add_sub_box;
 class kel_one_check_box;

@@ -6,7 +6,7 @@
 #include "core/hardware/DATA_ZOOM_INFO.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

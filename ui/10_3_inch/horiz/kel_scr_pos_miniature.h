@@ -4,7 +4,7 @@
 // trigger's horizontal position over the waveform area.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 // Pointer offsets along a bar of usable width w for a window [win_start, win_end] of a record
 // [rec_start, rec_end]; a record without length puts both at 0.

@@ -5,10 +5,10 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/vertical/YControl.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "ui/10_3_inch/main_ui/level_line_geometry.h"
 #include "toolkit/lvgl.h"
 

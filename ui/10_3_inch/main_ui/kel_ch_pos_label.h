@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

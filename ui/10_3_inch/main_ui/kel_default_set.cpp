@@ -1,12 +1,12 @@
 #include "ui/10_3_inch/main_ui/kel_default_set.h"
 
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <algorithm>
 #include <cstdio>

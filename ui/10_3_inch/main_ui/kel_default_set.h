@@ -3,7 +3,7 @@
 // third button that also leaves factory mode; and the bare auto-set window of the AUTO key.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_label;

@@ -1,6 +1,6 @@
 #pragma once
 // The APPS button at the right end of the top bar: toggles the application launcher.
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 inline constexpr const char* kHomeShortcutOff =
     "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/home_shortcut/home_shortcut_off.png";

@@ -3,17 +3,17 @@
 #include <cstdio>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_dock_window.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_dock_window.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
 #include "ui/10_3_inch/main_ui/kel_wave_pos_size_monitor.h"
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 kel_main_ui* main_ui_instance = nullptr;
 lv_obj_t* boot_logo_obj = nullptr;

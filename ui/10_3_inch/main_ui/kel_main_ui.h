@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ui/10_3_inch/main_ui/factory_key_sequence.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 class kel_top_bar;
 

@@ -9,7 +9,7 @@
 #include "core/acquire/AcquireSystem.h"
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
@@ -18,7 +18,7 @@
 #include "core/mso/main_screen_parts.h"
 #include "platform/mono_clock.h"
 #include "base/panel_keys.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "core/channel_board/ProbeControl.h"
 #include "platform/sys_path.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "ui/10_3_inch/main_ui/kel_home_shortcut.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
 #include "base/panel_keys.h"

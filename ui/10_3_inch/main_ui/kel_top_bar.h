@@ -4,7 +4,7 @@
 // front panel that stand for a toolbar or summary button click that button.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_home_shortcut;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_trigger_line : public kel_img {
   public:

@@ -2,7 +2,7 @@
 
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "core/mso/main_screen_parts.h"
 
 kel_wave_pos_size_monitor::kel_wave_pos_size_monitor(kel_obj* parent) : kel_widget(parent) {

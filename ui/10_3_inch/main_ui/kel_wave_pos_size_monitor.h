@@ -1,7 +1,7 @@
 #pragma once
 // An invisible observer of every analog channel's vertical position and scale and its main
 // horizontal position: any of them changing restarts the area histogram.
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_wave_pos_size_monitor : public kel_widget {
 public:

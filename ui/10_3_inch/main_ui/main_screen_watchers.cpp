@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
-#include "usr_lib/widget/kel_drop_btn.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "widgets/kel_drop_btn.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
-#include "usr_lib/widget/kel_speed_show.h"
-#include "usr_lib/widget/kel_timebase_mode.h"
+#include "widgets/kel_speed_show.h"
+#include "widgets/kel_timebase_mode.h"
 #include "ui/10_3_inch/dock/kel_xy_dock_win.h"
-#include "usr_lib/widget/logic_analyzer_links.h"
+#include "widgets/logic_analyzer_links.h"
 #include "core/mso/main_screen_parts.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 void connect_main_screen_watchers() {
     xy_window_factory() = []() -> kel_window* { return new kel_xy_dock_win(); };

@@ -3,11 +3,11 @@
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/channel/channel_links.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "usr_lib/widget/kel_net_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_probe_set.h"
-#include "utils/utility/kel_utility_control.h"
-#include "platform/devices/utility_network_control.h"
+#include "widgets/kel_net_set.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_probe_set.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "board/devices/utility_network_control.h"
 
 void connect_system_windows() {
     get_bott_bar_links().toggle_net_settings = [] { net_set_toggle(gScreen()); };

@@ -3,7 +3,7 @@
 // channel 0 and the FFT unit, recording both as they were at creation.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class fft_sync : public kel_page {
 public:

@@ -9,7 +9,7 @@
 #include "ui/10_3_inch/math/kel_fft_list_monitor.h"
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
 #include "core/mso/main_screen_parts.h"
 

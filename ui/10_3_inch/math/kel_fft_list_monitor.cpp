@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/math/kel_fft_list_monitor.h"
 
 #include "plugins/math/FFTControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 
 kel_fft_list_monitor::kel_fft_list_monitor(kel_obj* parent) : kel_widget(parent) {
     set_hidden(true);

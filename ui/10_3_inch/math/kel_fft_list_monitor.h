@@ -1,8 +1,8 @@
 #pragma once
 // An invisible object of the main screen that opens the mark list window of the current FFT
 // channel while that channel's mark list is on, and closes it otherwise.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_fft_list_monitor : public kel_widget {
 public:

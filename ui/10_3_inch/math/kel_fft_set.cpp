@@ -8,16 +8,16 @@
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
 #include "core/acquire/acquire_modes.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "ui/10_3_inch/bott_bar/kel_ch_state_base.h"
 #include "ui/10_3_inch/channel/kel_ch_switch.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/math/kel_math_fft.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 // Room left under the tab view inside the body.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_ch_switch;

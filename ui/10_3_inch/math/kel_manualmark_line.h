@@ -3,7 +3,7 @@
 // and handles its touch; the line only knows its channel and where it started.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 inline constexpr const char* kFftLinePicDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/";
 

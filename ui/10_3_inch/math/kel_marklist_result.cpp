@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "plugins/math/FFTControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_table.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_table.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/math/math_page_texts.h"
 

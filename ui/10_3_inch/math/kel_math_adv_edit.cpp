@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "plugins/math/MathControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_input_textarea.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_input_textarea.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_matrix_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 #include "plugins/math/math_grammar.h"
 
 class kel_btn;

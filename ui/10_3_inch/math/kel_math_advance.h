@@ -4,7 +4,7 @@
 // computed over.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_ch_scale_math;

@@ -6,9 +6,9 @@
 #include "plugins/math/MathControl.h"
 #include "ui/10_3_inch/channel/kel_ch_scale.h"
 #include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_one_check_box.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // its scale and position.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_ch_scale_math;
 class kel_ch_zero_pos_math;

@@ -6,8 +6,8 @@
 // changes made elsewhere show at once; the page itself keeps no FFT state.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_page.h"
 
 class FFTControl;
 class kel_btn;

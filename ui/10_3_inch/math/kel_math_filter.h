@@ -4,8 +4,8 @@
 // filter's Nyquist frequency), with the channel's scale and position.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_page.h"
 
 class kel_ch_scale_math;
 class kel_ch_zero_pos_math;

@@ -3,7 +3,7 @@
 // creates it hidden, moves it and handles its drags.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class FFTControl;
 

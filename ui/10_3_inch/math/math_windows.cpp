@@ -4,13 +4,13 @@
 
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/channel/channel_links.h"
-#include "usr_lib/widget/kel_color_wheel_win.h"
+#include "widgets/kel_color_wheel_win.h"
 #include "ui/10_3_inch/math/kel_ch_state_math.h"
 #include "plugins/math/MathControl.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/math/kel_math_set.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "core/mso/main_screen_parts.h"
 
 namespace {

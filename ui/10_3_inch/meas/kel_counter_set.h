@@ -6,8 +6,8 @@
 // readout's cells, when the edited readout changes. One window at most.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -2,11 +2,11 @@
 
 #include "usr_lib/Assistant.h"
 #include "core/trigger/TriggerControl.h"
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_control.h"
 #include "ui/10_3_inch/meas/kel_counter_set.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/meas/meas_source_names.h"
 
 namespace {

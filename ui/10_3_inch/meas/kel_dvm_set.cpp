@@ -3,15 +3,15 @@
 #include <string>
 
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "plugins/dvm/kel_dvm_control.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_one_check_btns.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy_title.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/meas/meas_window_help.h"
 

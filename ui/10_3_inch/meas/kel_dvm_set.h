@@ -7,8 +7,8 @@
 // at most.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_window.h"
 
 class kel_drop_btn_title;
 class kel_label;

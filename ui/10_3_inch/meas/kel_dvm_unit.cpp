@@ -4,11 +4,11 @@
 
 #include "usr_lib/Assistant.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "ui/10_3_inch/meas/kel_dvm_set.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/meas/meas_source_names.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

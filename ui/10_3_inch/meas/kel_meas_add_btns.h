@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "widgets/kel_one_check_btns.h"
 
 class kel_deferred;
 class kel_img;

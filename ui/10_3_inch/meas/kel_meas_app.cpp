@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/kel_meas_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "ui/10_3_inch/meas/meas_window_help.h"

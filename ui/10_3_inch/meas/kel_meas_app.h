@@ -2,7 +2,7 @@
 // The measurement menu "MEAS_APP": a column of eight picture buttons that opens the counter, the
 // voltmeter, the add window and the advanced settings, switches the snapshot, the result area
 // and the statistics, and clears every result. One window at most, toggled by new_del_instance.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 

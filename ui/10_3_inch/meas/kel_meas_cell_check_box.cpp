@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_one_check_btns.h"
 #include "core/measure/kel_meas_control.h"
 #include "toolkit/lvgl.h"
 

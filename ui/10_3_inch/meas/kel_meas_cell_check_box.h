@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_one_check_box.h"
 
 class kel_meas_control;
 

@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "core/measure/kel_meas_control.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "toolkit/lvgl.h"
 
 kel_meas_cell_spinbox::kel_meas_cell_spinbox(kel_obj* parent, const char* title, const meas_spin_look& look,

@@ -3,8 +3,8 @@
 // a keyboard entry writes the cell (with notification), the cell's "update" shows the stored
 // value (the digit cursor stays where it is). The knob keeps within [min, max] and the keyboard
 // offers the same limits; the cell clamps whatever else arrives.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_meas_control;
 

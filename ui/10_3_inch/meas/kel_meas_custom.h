@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_counter_unit;

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/meas/kel_meas_set_item.h"
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/meas/meas_item_controls.h"
 #include "ui/10_3_inch/meas/meas_window_help.h"
 

@@ -5,7 +5,7 @@
 // (kel_meas_set_item_rms_unit). One window at most, toggled by new_del_instance.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_meas_cell_check_box;
 class kel_meas_cell_spinbox;

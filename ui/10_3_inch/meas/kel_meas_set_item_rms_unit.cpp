@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "utils/language/kel_language_win.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/language/kel_language_win.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/meas_item_controls.h"
 

@@ -4,7 +4,7 @@
 // that shows dBm goes back to the stored unit. One dialog at most.
 #include <vector>
 
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 struct menu_text;
 class kel_language_win;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "core/measure/kel_meas_control.h"
 #include "toolkit/lvgl.h"
 

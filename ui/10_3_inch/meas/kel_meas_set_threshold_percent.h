@@ -4,8 +4,8 @@
 // (this box, the model's cascade that keeps high > middle > low, the reset, remote control).
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_meas_set_threshold_percent : public kel_knob_box {
 public:

@@ -3,8 +3,8 @@
 #include "usr_lib/Assistant.h"
 #include "plugins/math/MathControl.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "core/measure/kel_meas_control.h"
 #include "toolkit/lvgl.h"
 

@@ -8,8 +8,8 @@
 // and keyboard handlers are replaced by the threshold's.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_knob_box_unit.h"
 
 class kel_label;
 

@@ -1,13 +1,13 @@
 #include "ui/10_3_inch/meas/kel_meas_snap.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/meas_dock_area.h"
 #include "ui/10_3_inch/meas/kel_meas_snap_unit.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 kel_meas_snap* g_snap = nullptr;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 #include "core/measure/meas_control_types.h"
 
 class kel_drop_btn_title;

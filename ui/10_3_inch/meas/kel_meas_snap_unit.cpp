@@ -2,15 +2,15 @@
 
 #include "usr_lib/Assistant.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "core/measure/kel_meas_control.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 #include "meas_lib/meas_lib.h"
 #include "ui/10_3_inch/meas/meas_source_names.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 constexpr uint16_t kFont = 13;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "core/measure/meas_control_types.h"
 
 class kel_deferred;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_dock_window.h"
+#include "widgets/kel_dock_window.h"
 #include "core/measure/meas_control_types.h"
 
 class WaveWindow;

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "usr_lib/Assistant.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram.h"
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "toolkit/lvgl.h"
 
 namespace {

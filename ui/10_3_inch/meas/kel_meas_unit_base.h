@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/MeasStatistics.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 class kel_stati_histogram;

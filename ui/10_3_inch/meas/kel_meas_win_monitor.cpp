@@ -1,15 +1,15 @@
 #include "ui/10_3_inch/meas/kel_meas_win_monitor.h"
 
-#include "plugins/counter/kel_counter_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "core/counter/kel_counter_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_deferred.h"
 #include "plugins/dvm/kel_dvm_control.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/kel_meas_custom.h"
 #include "ui/10_3_inch/meas/kel_meas_snap.h"
 #include "ui/10_3_inch/meas/kel_meas_time_trend_win.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 
 kel_meas_win_monitor::kel_meas_win_monitor(kel_obj* parent)

@@ -7,7 +7,7 @@
 // takes the UI lock, which ranks before the cells').
 #include <memory>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_deferred;
 class kel_label;

@@ -3,15 +3,15 @@
 #include <mutex>
 
 #include "usr_lib/Assistant.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "utils/language/kel_language_win.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/language/kel_language_win.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram.h"
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
-#include "utils/language/menu_text.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/menu_text.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 constexpr int kModeEntry = 2;

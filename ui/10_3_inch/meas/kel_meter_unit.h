@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/counter/MeterReadouts.h"
+#include "core/counter/MeterReadouts.h"
 #include "ui/10_3_inch/meas/kel_meas_unit_base.h"
 
 class kel_deferred;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_img_data.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
 #include "toolkit/lvgl.h"
 

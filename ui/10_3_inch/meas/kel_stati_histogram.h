@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "ui/10_3_inch/meas/stati_source_info.h"
 
 class kel_img;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/meas/stati_window_parts.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/meas/kel_stati_trend_win.h"
 #include "platform/mono_clock.h"
 

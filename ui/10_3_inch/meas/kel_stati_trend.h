@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/MeasStatistics.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/meas/stati_source_info.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 #include "ui/10_3_inch/meas/stati_source_info.h"
 
 class kel_img;

@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/meas/meas_dock_area.h"
 
 #include "base/console_log.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_full_window.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_full_window.h"
 #include "core/measure/kel_meas_control.h"
 
 void meas_dock_area_set_height(std::int16_t h) {

@@ -2,7 +2,7 @@
 
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 namespace {
 

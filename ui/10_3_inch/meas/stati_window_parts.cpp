@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/meas/stati_window_parts.h"
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_window.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/meas/stati_source_info.h"
 

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "plugins/pass_fail/PassFailControl.h"
-#include "utils/language/PromptManager.h"
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/language/PromptManager.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_label_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_set.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_path_box.h"
 #include "toolkit/lvgl.h"
 #include "platform/runSystemCMD.h"
-#include "utils/system_info_control.h"
-#include "usr_lib/widget/window_services.h"
+#include "core/utils/system_info_control.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr uint32_t kTemplateFileType = 0x2000000;

@@ -3,7 +3,7 @@
 // template. Each stands in for the settings window while open and reopens it when done.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_path_box;
 class kel_label_box;

@@ -3,7 +3,7 @@
 #include "core/acquire/AcquireControl.h"
 #include "plugins/pass_fail/PassFailControl.h"
 #include "core/horizontal/XControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_result.h"
 
 kel_passfail_monitor::kel_passfail_monitor(kel_obj* parent) : kel_widget(parent) {

@@ -1,7 +1,7 @@
 #pragma once
 // An invisible widget of the main screen that opens the result window while the mask test
 // runs, closes it when the test is switched off and switches the test off in scan or roll.
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_passfail_monitor : public kel_widget {
 public:

@@ -6,11 +6,11 @@
 #include "core/acquire/AcquireControl.h"
 #include "core/mso/DeferredActions.h"
 #include "plugins/pass_fail/PassFailControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_set.h"
-#include "usr_lib/widget/kel_table.h"
+#include "widgets/kel_table.h"
 #include "toolkit/lvgl.h"
 
 namespace {

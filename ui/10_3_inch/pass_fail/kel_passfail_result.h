@@ -4,7 +4,7 @@
 // its stop condition. At most one is open.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_table;
 

@@ -4,7 +4,7 @@
 // pass/fail controller and follows its cells; at most one is open (toggled).
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_switch;
 class kel_one_check_box;

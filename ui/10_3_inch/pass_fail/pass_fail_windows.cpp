@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_monitor.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_result.h"
 #include "ui/10_3_inch/pass_fail/kel_passfail_set.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 
 inline constexpr float kHarmonicsNoValue = 3.4028235e38f;
 inline constexpr std::uint32_t kHarmonicsWhite = 0xFFFFFFFF, kHarmonicsRed = 0xFFFF0000,

@@ -4,21 +4,21 @@
 #include <cstdlib>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/power_analysis/kel_current_harmonics_hist_win.h"
 #include "ui/10_3_inch/power_analysis/kel_current_harmonics_table_win.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "usr_lib/widget/kel_knob_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_keyboard.h"
+#include "widgets/kel_knob_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 #include "ui/10_3_inch/power_analysis/pa_page_parts.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // periods with auto set-up, fundamental and standard, the table switch with its export button,
 // the histogram switch, clear, apply and the wiring diagram. Keeps no settings: every widget
 // follows its cell of the power-analysis control.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_dock_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_dock_window.h"
 
 class kel_btn;
 class kel_img;

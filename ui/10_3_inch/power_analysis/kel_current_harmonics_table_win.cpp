@@ -4,13 +4,13 @@
 
 #include "base/console_log.h"
 #include "ui/10_3_inch/power_analysis/harmonics_texts.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
-#include "usr_lib/widget/kel_slider_table.h"
+#include "widgets/kel_slider_table.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
 
 class kel_current_harmonics_table_win : public kel_power_analysis_table_base {

@@ -1,12 +1,12 @@
 #include "ui/10_3_inch/power_analysis/kel_inrush_current.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/kel_spinbox_copy_title.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The settings page of the inrush-current analysis ("INRUSH_CURRENT_CONFIG"): sources, the
 // largest input voltage and the expected current, apply and the wiring diagram. Keeps no
 // settings: every widget follows its cell of the power-analysis control.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_img;

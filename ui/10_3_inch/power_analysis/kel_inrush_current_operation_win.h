@@ -3,8 +3,8 @@
 // steps of one capture, open from step 0 until the guide ends (step -2).
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_label;

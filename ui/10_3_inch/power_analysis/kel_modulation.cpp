@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
 
 namespace {

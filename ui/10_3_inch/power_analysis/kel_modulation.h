@@ -2,7 +2,7 @@
 // The settings page of the modulation analysis ("MODULATION_CONFIG"): sources, auto set-up,
 // the measured channel and quantity, the trend switch, apply and the wiring diagram. Keeps no
 // settings: every widget follows its cell of the power-analysis control.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_current_harmonics_table_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality_table_win.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr std::uint8_t kTypeCsv = 0, kTypeHtml = 1, kTypePdf = 2;

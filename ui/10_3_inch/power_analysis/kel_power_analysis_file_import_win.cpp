@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "utils/language/PromptManager.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_path_box.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/language/PromptManager.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_path_box.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "plugins/storage/storage.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr std::uint8_t kTypeCsv = 0, kTypeDat = 1;

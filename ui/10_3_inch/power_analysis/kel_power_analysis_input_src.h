@@ -2,7 +2,7 @@
 // The source selectors every analysis page embeds: input voltage, input current, output
 // voltage and output current, those shown filling a two-column grid. Each follows its source
 // cell; choosing a source another role holds exchanges the two (the control's rule).
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_drop_btn_title;
 

@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_knob_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_knob_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_box.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_import_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 #include "ui/10_3_inch/power_analysis/kel_soa_mask_edit_win.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_spinbox_copy_title.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
 
 #include "ui/10_3_inch/power_analysis/analysis_set_strategy.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
-#include "usr_lib/widget/kel_switch.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
+#include "widgets/kel_switch.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr int16_t kWidth = 620, kHeight = 400;

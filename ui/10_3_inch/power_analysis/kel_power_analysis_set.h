@@ -5,8 +5,8 @@
 // exclusion) forgets it.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_drop_btn_title;
 class kel_img;

@@ -7,21 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_slider_table.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_slider_table.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/menu_text.h"
-#include "thirdpart/libHaru/pdf_page.h"
-#include "thirdpart/libHaru/pdf_table.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "data/language/menu_text.h"
+#include "plugins/libHaru/pdf_page.h"
+#include "plugins/libHaru/pdf_table.h"
+#include "plugins/capture/screen_capture.h"
 #include "platform/sys_path.h"
-#include "thirdpart/libHaru/usr_pdf.h"
-#include "utils/language/utility_basic_control.h"
+#include "plugins/libHaru/usr_pdf.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 constexpr const char* kInfoPic = "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/harmonics/table_info_bg.png";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_dock_window.h"
+#include "widgets/kel_dock_window.h"
 
 class kel_img;
 class kel_label;

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "toolkit/lvgl.h"
 
 const char* const kPaWindowCells[kPaWindowSyncCount] = {

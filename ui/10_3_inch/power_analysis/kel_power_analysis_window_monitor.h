@@ -8,8 +8,8 @@
 // nothing.
 #include <functional>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_obj.h"
 
 enum pa_window_sync_slot : int {
     kSyncWiringWindow = 0,     // "analysis_wiring_diagram"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 #define PA_WIRING_PIC(f) "/run/media/mmcblk0p7/oscillograph/picture_suc/power_analysis/wiring_diagram/" f

@@ -4,7 +4,7 @@
 // closing it in any way turns the cell off, so the pages' wiring buttons follow.
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_img;
 class kel_label;

@@ -3,7 +3,7 @@
 // and current sources, the number of periods, auto set-up, the result-table switch with its
 // export button, apply and the wiring diagram. Keeps no settings: every widget follows its
 // cell of the power-analysis control.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 #include "ui/10_3_inch/power_analysis/pa_page_parts.h"
 
 class kel_btn;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_deferred.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_table_base.h"
 
 struct stPowerQulityDisplayInfo {

@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "usr_lib/Assistant.h"
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
-#include "usr_lib/widget/kel_slider_table.h"
-#include "usr_lib/widget/kel_soft_keyboard_unit.h"
+#include "widgets/kel_slider_table.h"
+#include "widgets/kel_soft_keyboard_unit.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr int16_t kWidth = 600, kHeight = 400, kButtonWidth = 120;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
-#include "usr_lib/widget/kel_window.h"
-#include "usr_lib/widget/keyboard_limits.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
+#include "widgets/kel_window.h"
+#include "widgets/keyboard_limits.h"
 
 class kel_btn;
 class kel_slider_table;

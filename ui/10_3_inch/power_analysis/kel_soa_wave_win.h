@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_dock_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_dock_window.h"
 
 class WaveWindow;
 class kel_even_label;

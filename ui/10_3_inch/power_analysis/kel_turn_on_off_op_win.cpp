@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
 #include "toolkit/lvgl.h"
 

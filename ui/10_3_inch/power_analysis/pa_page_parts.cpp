@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "usr_lib/widget/kel_knob_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_keyboard.h"
+#include "widgets/kel_knob_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_page.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_input_src.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "usr_lib/widget/kel_page.h"
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/kel_page.h"
+#include "widgets/keyboard_limits.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
 #include "core/mso/main_screen_parts.h"

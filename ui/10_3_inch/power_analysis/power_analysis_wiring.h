@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/10_3_inch/power_analysis/power_analysis_links.h"
+#include "plugins/power_analysis/power_analysis_links.h"
 
 // Joins the power analysis to the instrument: its links to the measurement list, channels,
 // timebase, trigger, acquisition, math, autoset, counter, prompts and buzzer; the measurement

@@ -2,7 +2,7 @@
 // The replay bar: a small draggable strip with the playback buttons that takes the record
 // window's place while recorded frames are reviewed, so that the waveform stays visible. It
 // closes itself when the recorded frames go away (a new recording, recording switched off).
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_btn;
 class kel_label;

@@ -5,8 +5,8 @@
 // the replay bar, a remote command or the recording handler reaches it as an update event.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_window.h"
 
 class kel_bar;
 class kel_btn;

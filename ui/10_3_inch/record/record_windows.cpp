@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/record/record_windows.h"
 
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/record/kel_wave_record_set_view.h"
 #include "core/mso/main_screen_parts.h"
 

@@ -8,8 +8,8 @@
 // Opening a group whose events were not read yet reads them from the search engine, which only
 // the acquisition thread may program: the read is handed to it (DeferredActions) on a copy of
 // the node, and the rows are rebuilt when it reports through "search_list". UI thread only.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_dock_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_dock_window.h"
 #include "plugins/search/search_mark.h"
 
 #include <cstdint>

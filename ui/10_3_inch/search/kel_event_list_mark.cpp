@@ -1,16 +1,16 @@
 #include "ui/10_3_inch/search/kel_event_list_mark.h"
 
 #include "plugins/navigation/MarkControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/search/kel_mark_set_view.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_page_table.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_page_table.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/utility_basic_control.h"
-#include "usr_lib/widget/window_services.h"
+#include "data/language/utility_basic_control.h"
+#include "usr_lib/window_services.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The "EVENT_LIST_MARK" dock window: the navigation marks as a two-column table (number and
 // time), refreshed whenever the mark list raises "mark_update_flag". A touched row jumps to its
 // mark. UI thread only.
-#include "usr_lib/widget/kel_dock_window.h"
+#include "widgets/kel_dock_window.h"
 
 #include <cstdint>
 #include <string>

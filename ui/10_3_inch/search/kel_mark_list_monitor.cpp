@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/search/kel_mark_list_monitor.h"
 
 #include "plugins/navigation/MarkControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/search/kel_event_list_mark.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 
 kel_mark_list_monitor::kel_mark_list_monitor() : kel_widget(gScreen()) {

@@ -3,8 +3,8 @@
 // is on. A list closed by its own close button turns the switch off without a notification, so
 // nothing reopens it. Notifications arrive with the cell lock held; the window is opened and
 // closed at the UI timer's next pass (kel_deferred). UI thread only.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_event_list_mark;
 

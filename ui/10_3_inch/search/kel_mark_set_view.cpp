@@ -1,15 +1,15 @@
 #include "ui/10_3_inch/search/kel_mark_set_view.h"
 
 #include "plugins/navigation/MarkControl.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_switch.h"
-#include "usr_lib/widget/keyboard_limits.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_knob_box_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_switch.h"
+#include "widgets/keyboard_limits.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // mark playing, and the mark list shown or hidden. Every control shows the mark cells and
 // follows them; the buttons hand their work to the acquisition thread. At most one exists.
 // UI thread only.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 #include <string>
 

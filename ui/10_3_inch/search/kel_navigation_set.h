@@ -4,8 +4,8 @@
 // stops) and in event mode while the search is off. Every control shows the navigation cells
 // and follows them; the step requests go to the acquisition thread. At most one exists.
 // UI thread only.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 #include <cstdint>
 

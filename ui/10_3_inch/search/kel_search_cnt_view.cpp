@@ -3,13 +3,13 @@
 #include "core/acquire/AcquireControl.h"
 #include "plugins/decode/DecodeControl.h"
 #include "core/horizontal/XControl.h"
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "plugins/search/kel_search_control.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/search/search_ui_links.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The translucent box on the main waveform window that shows how many search events the whole
 // record holds. Hidden while the search is off and in scan or roll mode; it follows the result
 // list, the search switch, the language, the time base and the run state. UI thread only.
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/search/kel_search_expand_list.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_table_cell.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_table_cell.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // outlives a search pass that replaces the store's trees while the row is built. A tap on the
 // cells sends the custom "selected" event to the row; the fold button flips the node's expanded
 // flag and sends VALUE_CHANGED to the row. UI thread only.
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "plugins/search/search_mark.h"
 
 #include <cstdint>

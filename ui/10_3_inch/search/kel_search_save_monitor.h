@@ -6,8 +6,8 @@
 //
 // Notifications arrive with the cell lock held; opening and closing the box waits for the UI
 // timer's next pass (kel_deferred). UI thread, except save_handler (the worker).
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 #include <atomic>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "ui/10_3_inch/search/kel_search_save_win.h"
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_label_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_path_box.h"
 #include "plugins/search/kel_search_control.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // condition view of the current type in a scrolling container, the copies between search and
 // trigger, and the buttons that open the search export and the navigation windows. It holds no
 // search state: every control shows its cell and follows it. At most one exists. UI thread only.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

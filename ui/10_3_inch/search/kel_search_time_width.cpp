@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/search/kel_search_time_width.h"
 
 #include "core/acquire/AcquireControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "plugins/search/kel_search_control.h"
 
 #include <algorithm>

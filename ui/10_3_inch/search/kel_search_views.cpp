@@ -2,12 +2,12 @@
 
 #include "ui/10_3_inch/decode/kel_decode_level.h"
 #include "ui/10_3_inch/decode/kel_decode_source.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_one_check_box.h"
 #include "plugins/search/kel_search_control.h"
 #include "ui/10_3_inch/search/kel_search_time_width.h"
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/keyboard_limits.h"
 #include "ui/10_3_inch/trigger/trigger_pictures.h"
 
 #include <cstdint>

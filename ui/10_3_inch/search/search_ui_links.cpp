@@ -2,7 +2,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "usr_lib/widget/logic_analyzer_links.h"
+#include "widgets/logic_analyzer_links.h"
 
 search_ui_links default_search_ui_links() {
     search_ui_links l;

@@ -5,7 +5,7 @@
 #include "ui/10_3_inch/search/kel_mark_list_monitor.h"
 #include "ui/10_3_inch/search/kel_mark_set_view.h"
 #include "ui/10_3_inch/search/kel_navigation_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/search/kel_search_cnt_view.h"
 #include "ui/10_3_inch/search/kel_search_set_view.h"
 #include "core/mso/main_screen_parts.h"

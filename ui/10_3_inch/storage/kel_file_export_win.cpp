@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "plugins/storage/kel_file_system.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/save_jobs.h"
 #include "plugins/storage/storage.h"

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/storage/kel_img_save.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/storage/kel_save_workers.h"
 #include "ui/10_3_inch/storage/kel_storage.h"
 #include "toolkit/lvgl.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The screen-image save page: format, colour mode, header strip, colour inversion, folder,
 // name, naming rule and Save. Save closes the storage window before the picture is taken.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_sto_choice;

@@ -1,7 +1,7 @@
 #pragma once
 // The "REF_EXPORT" window: the source channel's waveform written as a .dat file under a typed
 // base name into a chosen folder. One at a time; the choices live in the reference settings.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -1,15 +1,15 @@
 #include "ui/10_3_inch/storage/kel_ref_recall_view.h"
 
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_path_box.h"
 #include "plugins/storage/kel_ref_control.h"
 #include "toolkit/lvgl.h"
 #include "base/named_lock.h"
 #include "plugins/storage/ref_wave_jobs.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <string>
 

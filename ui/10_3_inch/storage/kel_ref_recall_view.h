@@ -1,7 +1,7 @@
 #pragma once
 // The "REF_RECALL" window: a .dat file chosen in the path box loaded into one reference channel.
 // One at a time; the file is remembered (not across restarts) in the reference settings.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -5,7 +5,7 @@
 // colour of the reference. An empty reference can only be filled, so those controls are
 // disabled until it holds data. At most one REF window exists; closing it closes the export
 // and recall windows too.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 #include <cstdint>
 #include <vector>

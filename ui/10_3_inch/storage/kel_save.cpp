@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/storage/kel_save.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/storage/kel_img_save.h"
 #include "ui/10_3_inch/storage/kel_setting_save.h"
 #include "ui/10_3_inch/storage/kel_wave_save.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The save page of the storage window: the kind of save ("save_type") and the page of that
 // kind below it (image, waveform or setup).
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_page.h"
 
 class kel_sto_choice;
 

@@ -3,7 +3,7 @@
 // the screen) and kel_waveform_save (request 2, a .dat, .csv or .bsv file). Each checks its
 // target on the UI thread, asks before overwriting, and runs the write as the long-task job
 // "wave_save_task", so a waveform save and a screenshot never run together.
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "plugins/storage/save_jobs.h"
 
 #include <atomic>

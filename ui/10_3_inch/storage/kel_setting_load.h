@@ -1,7 +1,7 @@
 #pragma once
 // The setup load page (SETTING_LOAD): a .set file and Load, which asks the setup loader through
 // the request cell and closes the storage window.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_drop_btn_title;

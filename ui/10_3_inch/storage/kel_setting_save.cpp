@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/storage/kel_setting_save.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/storage/kel_save_workers.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"

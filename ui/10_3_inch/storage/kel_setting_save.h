@@ -1,7 +1,7 @@
 #pragma once
 // The setup save page (SETTING_SAVE): folder, name and naming rule of a setup file, and Save,
 // which asks the setup saver through the request cell.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/storage/kel_file_explorer.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
 #include "ui/10_3_inch/storage/kel_save.h"
 #include "ui/10_3_inch/storage/kel_setting_load.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

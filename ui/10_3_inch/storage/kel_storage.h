@@ -2,8 +2,8 @@
 // The storage window: the save/load choice ("sto_type"), the page it selects (the save page or
 // the setup load page) and a button that opens the file explorer as storage manager. The pages
 // only set cells and requests; the savers bound to the request cell do the work.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_file_explorer;

@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "platform/devices/HotplugCheck.h"
-#include "utils/language/PromptManager.h"
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_cycle_bar.h"
-#include "usr_lib/widget/kel_file_box.h"
+#include "board/devices/HotplugCheck.h"
+#include "data/language/PromptManager.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_cycle_bar.h"
+#include "widgets/kel_file_box.h"
 #include "plugins/storage/kel_file_system.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_msgbox.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_msgbox.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "plugins/storage/storage.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "plugins/app_upgrade/upgrade_core.h"
-#include "utils/utility/upgrade_model.h"
-#include "platform/devices/utility_network_control.h"
+#include "plugins/utility/upgrade_model.h"
+#include "board/devices/utility_network_control.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The waveform save page: format (.dat, .csv, .bsv), source, the CSV time column, folder, name,
 // naming rule and Save. Sources 8 (digital) and 9 (all open analog channels) exist for CSV only.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_checkbox;

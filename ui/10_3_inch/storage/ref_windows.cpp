@@ -2,7 +2,7 @@
 
 #include "ui/10_3_inch/bott_bar/bott_bar_links.h"
 #include "ui/10_3_inch/storage/kel_ch_ref.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "plugins/storage/kel_ref_control.h"
 #include "ui/10_3_inch/storage/kel_ref_set.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/save_jobs.h"
 

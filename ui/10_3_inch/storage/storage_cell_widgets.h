@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_path_box.h"
 #include "plugins/storage/kel_storage_control.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 
 class kel_btn;
 

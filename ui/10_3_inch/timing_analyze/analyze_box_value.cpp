@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/timing_analyze/analyze_box_value.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_knob_box_unit.h"
+#include "widgets/kel_spinbox_copy_title.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_keyboard.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_keyboard.h"
 
 kel_btn* analyze_key_btn(kel_obj* parent, const char* text, int16_t width) {
     const std::string keys = kKeyPictureDir;

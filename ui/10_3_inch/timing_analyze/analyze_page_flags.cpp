@@ -2,8 +2,8 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "plugins/timing_analyze/AnalyzeControl.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_page.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_page.h"
 #include "toolkit/lvgl.h"
 
 namespace {

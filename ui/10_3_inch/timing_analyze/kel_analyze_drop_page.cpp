@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/timing_analyze/kel_analyze_drop_page.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "toolkit/lvgl.h"
 
 namespace {

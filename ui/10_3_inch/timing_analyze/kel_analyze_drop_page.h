@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_drop_btn_title;
 

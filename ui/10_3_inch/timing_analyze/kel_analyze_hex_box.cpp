@@ -5,10 +5,10 @@
 #include "base/console_log.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_keyboard.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 kel_analyze_hex_box::kel_analyze_hex_box(kel_obj* parent, const char* cap, uint8_t bw, uint8_t wt, int16_t width)

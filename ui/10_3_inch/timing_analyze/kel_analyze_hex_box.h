@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
-#include "usr_lib/widget/kel_line_edit.h"
+#include "widgets/kel_line_edit.h"
 
 class kel_analyze_hex_keyboard;
 

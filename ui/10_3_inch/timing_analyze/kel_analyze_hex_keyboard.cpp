@@ -5,12 +5,12 @@
 
 #include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_keyboard.h"
+#include "widgets/kel_matrix_btns.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/knob_keys.h"
 #include "toolkit/lvgl.h"
 
 namespace {

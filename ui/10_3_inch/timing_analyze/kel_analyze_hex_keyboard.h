@@ -5,8 +5,8 @@
 // display has the focus.
 #include <cstdint>
 
-#include "usr_lib/widget/hex_keyboard_cursor.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/hex_keyboard_cursor.h"
+#include "widgets/kel_window.h"
 
 class kel_analyze_hex_textarea;
 class kel_btn;

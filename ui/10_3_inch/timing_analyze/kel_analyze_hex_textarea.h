@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/10_3_inch/timing_analyze/analyze_hex_digits.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
 
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_line_edit_box.h"
 #include "toolkit/lvgl.h"
 
 kel_analyze_hex_title::kel_analyze_hex_title(kel_obj* parent, const char* caption, uint8_t bw, uint8_t wt,

@@ -3,7 +3,7 @@
 // changes and accepted keyboard entries both reach the owner as VALUE_CHANGED on this widget.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 class kel_analyze_hex_box;
 

@@ -3,10 +3,10 @@
 // and fail counts and the last verdict), the invisible monitor that opens it while the
 // analysis is on (never in scan or roll mode), and the black overlay with the same counts in
 // the corner of the main waveform window.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_full_window.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_full_window.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_label;
 class kel_table;

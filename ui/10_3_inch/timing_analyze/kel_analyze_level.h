@@ -2,8 +2,8 @@
 // A captioned level box of the timing-analysis limit pages: volts shown to the millivolt with
 // six significant digits, digits from 1000 V down to 1 mV, and the voltage keyboard bounded by
 // limits that the page moves with set_range (the keyboard default stays).
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_analyze_level : public kel_spinbox_copy_title {
 public:

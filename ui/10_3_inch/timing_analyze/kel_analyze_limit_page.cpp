@@ -6,10 +6,10 @@
 #include "ui/10_3_inch/timing_analyze/analyze_box_value.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_knob_box_unit.h"
+#include "widgets/kel_spinbox_copy_title.h"
+#include "widgets/kel_switch.h"
 #include "toolkit/lvgl.h"
 
 namespace {

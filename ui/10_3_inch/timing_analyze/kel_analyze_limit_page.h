@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/keyboard_limits.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_param_page.h"
 
 class kel_widget_title;

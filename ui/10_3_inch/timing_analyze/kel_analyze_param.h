@@ -3,7 +3,7 @@
 // Import, Export and Default buttons below it.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_analyze_param_export;
 class kel_analyze_param_import;

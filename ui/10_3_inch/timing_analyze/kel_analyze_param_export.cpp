@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "plugins/timing_analyze/AnalyzeControl.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "ui/10_3_inch/timing_analyze/analyze_key_btn.h"
 #include "ui/10_3_inch/timing_analyze/analyze_param_files.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "plugins/storage/kel_file_system.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "widgets/kel_label_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_path_box.h"
 #include "ui/10_3_inch/timing_analyze/kel_timing_analyze.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 namespace {
 constexpr int kPromptSavePath = 13, kPromptSaveFail = 67, kPromptPathNotExist = 80, kPromptNameEmpty = 88,

@@ -3,7 +3,7 @@
 // ".csv") and name, with Save and Cancel. Closing it returns to the timing-analysis window.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

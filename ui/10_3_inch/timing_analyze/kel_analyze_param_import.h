@@ -3,7 +3,7 @@
 // type (".csv") and Load. Closing it returns to the timing-analysis window.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the timing-analysis limit pages: a page over its Menu.txt section whose
 // load_defaults restores its analyzer's standard limits (the parameter page's Default button).
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_analyze_param_page : public kel_page {
 public:

@@ -6,17 +6,17 @@
 
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "ui/10_3_inch/timing_analyze/analyze_key_btn.h"
-#include "utils/language/PromptManager.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_keyboard.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "data/language/PromptManager.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_keyboard.h"
+#include "widgets/kel_label_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_path_box.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 namespace {
 constexpr int kPromptSaveFail = 67, kPromptPathNotExist = 80, kPromptNameEmpty = 88, kPromptInvalidFile = 94;

@@ -2,7 +2,7 @@
 // The "ANALYZE_RESULT" window: the report's file type, name and folder, and the button that
 // asks the analysis worker for a report of the last result. One window at most, toggled by
 // new_del_instance.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_btn;
 class kel_drop_btn_title;

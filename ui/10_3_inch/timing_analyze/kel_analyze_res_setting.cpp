@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "plugins/timing_analyze/AnalyzeControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The report fields of the timing analysis laid out as a page: file type, name and folder,
 // each bound to its controller cell.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_drop_btn_title;
 class kel_label_box;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugins/timing_analyze/TimingAnalyzer.h"
-#include "usr_lib/widget/kel_dock_window.h"
+#include "widgets/kel_dock_window.h"
 
 class kel_label;
 class kel_slider_table;

@@ -4,7 +4,7 @@
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "core/acquire/acquire_modes.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_result_list.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

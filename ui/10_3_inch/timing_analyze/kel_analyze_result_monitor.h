@@ -2,8 +2,8 @@
 // The invisible watcher of the timing-analysis result list: it follows the result switch, the
 // analyzer type and the acquisition state, and opens the list of the selected analyzer (never
 // in scan or roll mode) or closes it.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_analyze_result_list;
 

@@ -4,7 +4,7 @@
 // decoder buttons, the result-display switch and the report button. Every control is bound
 // to its controller cell and follows it; the page also follows the time base and the
 // acquisition state, because scan and roll acquisitions cannot be analysed.
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_btn;
 class kel_drop_btn_title;

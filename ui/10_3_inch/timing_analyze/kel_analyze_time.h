@@ -2,8 +2,8 @@
 // A captioned time box of the timing-analysis limit pages: seconds shown to the nanosecond
 // with seven significant digits, digits from 10 s down to 1 ns, and the time keyboard bounded
 // by limits that the page moves with set_range (the keyboard default follows into them).
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_analyze_time : public kel_spinbox_copy_title {
 public:

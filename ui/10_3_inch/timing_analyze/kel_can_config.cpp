@@ -7,8 +7,8 @@
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_bus_fields.h"
 

@@ -3,7 +3,7 @@
 // bit rate (presets and a typed rate), frame filter with its identifier, and bit-time
 // tolerance, each bound to its CAN analyzer cell (the bindings end with the widgets).
 #include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_analyze_hex_title;
 class kel_buad_mul;

@@ -5,8 +5,8 @@
 #include "ui/10_3_inch/timing_analyze/analyze_box_value.h"
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_knob_box_unit.h"
 #include "toolkit/lvgl.h"
 
 namespace {

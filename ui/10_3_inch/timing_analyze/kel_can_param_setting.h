@@ -1,7 +1,7 @@
 #pragma once
 // The CAN limits page: the dominant and recessive level windows (each kept at least 1 mV
 // wide) and the threshold of the differential signal, bound to the CAN analyzer's cells.
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/keyboard_limits.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_param_page.h"
 
 class kel_analyze_level;

@@ -5,9 +5,9 @@
 
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_one_check_box.h"
 #include "toolkit/lvgl.h"
 
 namespace {

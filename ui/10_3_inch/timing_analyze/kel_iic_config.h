@@ -3,7 +3,7 @@
 // standard, frame screening and the screened address (7 or 10 bits, entered as hexadecimal
 // digits), each bound to its I2C analyzer cell.
 #include "ui/10_3_inch/timing_analyze/analyze_page_flags.h"
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_analyze_hex_title;
 class kel_drop_btn_title;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugins/timing_analyze/bus_analyzers.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 namespace {
 constexpr double kNano = 1e-9;

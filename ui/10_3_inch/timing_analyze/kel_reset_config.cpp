@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/timing_analyze/kel_reset_config.h"
 
 #include "plugins/timing_analyze/bus_analyzers.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 namespace {
 Reset_Analyzer& reset() { return *Reset_Analyzer::instance(); }

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/timing_analyze/kel_reset_param_setting.h"
 
 #include "plugins/timing_analyze/bus_analyzers.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 namespace {
 Reset_Analyzer& reset() { return *Reset_Analyzer::instance(); }

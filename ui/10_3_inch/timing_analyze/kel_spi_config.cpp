@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/timing_analyze/kel_spi_config.h"
 
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 
 namespace {
 SPI_Analyzer& spi() { return *SPI_Analyzer::instance(); }

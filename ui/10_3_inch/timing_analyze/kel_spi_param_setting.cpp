@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
-#include "thirdpart/lvgl_interface/kel_widget_title.h"
+#include "data/lvgl_interface/kel_widget_title.h"
 
 namespace {
 SPI_Analyzer& spi() { return *SPI_Analyzer::instance(); }

@@ -4,10 +4,10 @@
 #include "plugins/timing_analyze/bus_analyzers.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_param.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_setting.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_btns.h"
 #include "toolkit/lvgl.h"
 
 namespace {

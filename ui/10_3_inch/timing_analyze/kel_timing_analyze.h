@@ -2,7 +2,7 @@
 // The timing-analysis window: a row of page buttons (bound to the controller's `config`)
 // over the setting page or the limit page, and the standard labels that name the I2C speed
 // standard beside the limit page. One window at most, toggled by new_del_instance.
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_label;
 class kel_one_check_btns;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 inline constexpr int kAppCount = 20;
 // The value of an empty toolbar slot, and the number of slots.

@@ -1,10 +1,10 @@
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"
 
-#include "utils/language/GestureAimModel.h"
+#include "data/language/GestureAimModel.h"
 #include "ui/10_3_inch/toolbar/app_table.h"
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
 

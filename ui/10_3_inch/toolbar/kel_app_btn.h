@@ -2,7 +2,7 @@
 // A picture button standing for one application (launcher, editor, ANALYZE window and the
 // toolbar's own buttons): its caption below the picture, and for the area-drawing application a
 // checked state that follows the area-drawing switch.
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_app_btn : public kel_btn {
 public:

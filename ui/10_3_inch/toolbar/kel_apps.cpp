@@ -1,14 +1,14 @@
 #include "ui/10_3_inch/toolbar/kel_apps.h"
 
 #include "ui/10_3_inch/toolbar/app_table.h"
-#include "utils/language/dialog_content.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/language/dialog_content.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_edit_win.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_app_btn;
 class kel_btn;

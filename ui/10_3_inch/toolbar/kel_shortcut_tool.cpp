@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 
 #include "ui/10_3_inch/toolbar/app_table.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"

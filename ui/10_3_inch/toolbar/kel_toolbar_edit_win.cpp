@@ -2,16 +2,16 @@
 
 #include "ui/10_3_inch/toolbar/app_table.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_line.h"
 #include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 // A row button of the editor, dragged sideways to reorder the toolbar.
 class kel_toolbar_edit_btn : public kel_app_btn {

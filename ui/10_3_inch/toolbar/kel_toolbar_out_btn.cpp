@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
 
-#include "utils/language/GestureAimModel.h"
+#include "data/language/GestureAimModel.h"
 #include "ui/10_3_inch/toolbar/app_table.h"
 #include "toolkit/lvgl.h"
 

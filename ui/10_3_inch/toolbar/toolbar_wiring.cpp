@@ -4,7 +4,7 @@
 #include "ui/10_3_inch/display/kel_display.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_out_btn.h"
 #include "core/mso/main_screen_parts.h"

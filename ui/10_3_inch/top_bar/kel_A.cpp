@@ -8,9 +8,9 @@
 #include "core/horizontal/XSystem.h"
 #include "core/vertical/YControl.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 #include "core/mso/main_screen_parts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The acquisition button of the top bar: memory depth, sample rate and acquisition mode; a
 // touch opens the ACQUIRE window.
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_label;
 class kel_img;

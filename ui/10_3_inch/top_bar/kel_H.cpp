@@ -5,8 +5,8 @@
 #include "core/horizontal/XControl.h"
 #include "core/horizontal/XSystem.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -3,7 +3,7 @@
 // touch opens the HORIZON window, the mouse wheel over it steps the timebase.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 
 class kel_label;

@@ -3,7 +3,7 @@
 // current analog channel's trigger; a touch opens the TRIGGER window.
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 class kel_label;
 class kel_img;

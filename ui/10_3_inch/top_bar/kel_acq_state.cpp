@@ -4,7 +4,7 @@
 #include "core/trigger/TriggerControl.h"
 #include "core/horizontal/XControl.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

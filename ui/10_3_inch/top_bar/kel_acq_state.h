@@ -3,7 +3,7 @@
 // running acquisition or starts a stopped one (a stopped Single sweep restarts in Auto).
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 inline constexpr const char* kAcqStateDir = "/run/media/mmcblk0p7/oscillograph/picture_suc/main_ui/auto/";
 

@@ -1,10 +1,10 @@
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
 
 #include "usr_lib/Assistant.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "board/input/input_records.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_key_line_edit.h"
 #include "toolkit/lvgl.h"
 
 kel_buad_mul::kel_buad_mul(kel_obj* parent, const char* caption, int count, const char* const* items, uint8_t custom,

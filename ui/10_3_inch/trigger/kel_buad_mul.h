@@ -4,8 +4,8 @@
 // and reaches the owner as the list's keyboard event.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_drop_btn_title.h"
 
 class kel_key_line_edit;
 

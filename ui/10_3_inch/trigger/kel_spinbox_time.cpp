@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "usr_lib/Assistant.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_counts.h"
 

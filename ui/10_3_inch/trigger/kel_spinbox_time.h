@@ -7,8 +7,8 @@
 // the owner after the box has updated the count.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_spinbox_time : public kel_spinbox_copy_title {
 public:

@@ -3,7 +3,7 @@
 #include "usr_lib/Assistant.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

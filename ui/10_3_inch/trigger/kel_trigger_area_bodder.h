@@ -4,7 +4,7 @@
 // as a time or in the unit of the source channel.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_trigger_area_bodder : public kel_knob_box {
   public:

@@ -5,14 +5,14 @@
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 constexpr int16_t kWidth = 580, kHeight = 380;

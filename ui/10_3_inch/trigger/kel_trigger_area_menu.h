@@ -2,7 +2,7 @@
 // The region-trigger settings window: both zones side by side, each with its switch, source,
 // mode and four bounds. Every control follows the zone cells, whoever changes them (drags on
 // the waveform, remote commands).
-#include "usr_lib/widget/kel_window.h"
+#include "widgets/kel_window.h"
 
 class kel_one_check_box;
 class kel_drop_btn_title;

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "utils/language/LanguageDialogContent.h"
+#include "data/language/LanguageDialogContent.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_style.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "data/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_style.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_menu.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_area_geometry.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace {
 #define AREA_PICTURES "/run/media/mmcblk0p7/oscillograph/picture_suc/trigger/"

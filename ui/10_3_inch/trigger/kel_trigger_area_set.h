@@ -4,7 +4,7 @@
 // zone off, or opens the region-trigger settings window.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_btn;
 class kel_line;

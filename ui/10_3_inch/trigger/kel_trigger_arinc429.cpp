@@ -4,9 +4,9 @@
 
 #include "core/trigger/TriggerControl.h"
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_hex_box_title.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_hex_box_title.h"
 #include "ui/10_3_inch/trigger/kel_trigger_level.h"
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"
 #include "toolkit/lvgl.h"

@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 
 #include "core/trigger/TriggerControl.h"
-#include "usr_lib/widget/kel_checkbox.h"
+#include "widgets/kel_checkbox.h"
 #include "toolkit/lvgl.h"
-#include "utils/language/menu_text.h"
+#include "data/language/menu_text.h"
 
 namespace {
 const char* const kWithoutMenu = "without menu";

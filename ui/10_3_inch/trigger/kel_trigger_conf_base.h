@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "usr_lib/widget/kel_page.h"
+#include "widgets/kel_page.h"
 
 class kel_trigger_conf_base : public kel_page {
 public:

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "ui/10_3_inch/trigger/kel_trigger_level.h"
 #include "ui/10_3_inch/trigger/kel_trigger_polarity.h"
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_hex_box_title.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_hex_box_title.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
 #include "ui/10_3_inch/trigger/kel_trigger_level.h"
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"
 #include "toolkit/lvgl.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/trigger/kel_spinbox_time.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_counts.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A knob box for the trigger holdoff of trigger set 0: one knob step is one count of 3.2 ns,
 // a typed time is truncated to counts; held to 0..10 s.
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_trigger_holdoff : public kel_knob_box {
 public:

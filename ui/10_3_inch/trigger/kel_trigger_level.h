@@ -6,8 +6,8 @@
 // level.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_knob_box.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_knob_box.h"
 
 class kel_trigger_level : public kel_knob_box {
 public:

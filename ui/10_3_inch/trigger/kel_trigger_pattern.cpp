@@ -4,12 +4,12 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_matrix_btns.h"
+#include "widgets/kel_one_check_btns.h"
 #include "ui/10_3_inch/trigger/kel_trigger_level.h"
-#include "usr_lib/widget/logic_analyzer_links.h"
+#include "widgets/logic_analyzer_links.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_pictures.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/channel_order/ChannelOrder.h"
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 kel_trigger_polarity::kel_trigger_polarity(kel_obj* parent, const char* title, int n, const char* const* texts,

@@ -4,7 +4,7 @@
 // both the row's source and the source list.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_one_check_box.h"
 
 class kel_trigger_polarity : public kel_one_check_box {
 public:

@@ -3,8 +3,8 @@
 // sensitivity, with the settings view of the current trigger type in its middle band. The
 // band follows the trigger type cell: every update of it, whoever wrote it, selects the type in
 // the list and builds that type's view afresh. One window at a time; new_del_instance toggles.
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_img;
 class kel_obj_sample;

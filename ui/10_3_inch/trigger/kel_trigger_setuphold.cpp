@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/trigger/kel_spinbox_time.h"
 #include "ui/10_3_inch/trigger/kel_trigger_level.h"
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"

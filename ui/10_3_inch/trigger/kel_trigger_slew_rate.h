@@ -4,7 +4,7 @@
 // trigger levels. Hidden for every other type; it edits nothing.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

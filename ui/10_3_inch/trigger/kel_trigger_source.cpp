@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"
 
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
 
 namespace {

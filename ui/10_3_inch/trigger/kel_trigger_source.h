@@ -5,7 +5,7 @@
 // on, and always shows the stored source of its row, whoever changed it.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_source.h"
+#include "widgets/kel_source.h"
 
 class kel_trigger_source : public kel_source {
 public:

@@ -4,8 +4,8 @@
 // when the box is built (the view is rebuilt when the type changes).
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/keyboard_limits.h"
+#include "widgets/kel_spinbox_copy_title.h"
 
 class kel_trigger_time_width : public kel_spinbox_copy_title {
 public:

@@ -5,10 +5,10 @@
 
 #include "core/trigger/TriggerControl.h"
 #include "base/console_log.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_hex_box_title.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_hex_box_title.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 #include "toolkit/lvgl.h"
 

@@ -2,8 +2,8 @@
 
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
 #include "usr_lib/Assistant.h"
-#include "usr_lib/widget/kel_hex_box_title.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "widgets/kel_hex_box_title.h"
+#include "widgets/kel_knob_box_unit.h"
 #include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
 #include "toolkit/lvgl.h"
 

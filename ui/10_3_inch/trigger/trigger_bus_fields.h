@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/keyboard_limits.h"
 
 class kel_buad_mul;
 class kel_hex_box_title;

@@ -5,7 +5,7 @@
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
 #include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
 #include "toolkit/lvgl.h"

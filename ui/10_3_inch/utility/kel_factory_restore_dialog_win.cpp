@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "utils/language/LanguageDialogContent.h"
+#include "data/language/LanguageDialogContent.h"
 #include "ui/10_3_inch/main_ui/default_setup.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "toolkit/lvgl.h"
 #include "plugins/storage/storage.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

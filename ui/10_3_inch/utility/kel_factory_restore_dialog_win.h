@@ -4,7 +4,7 @@
 // is emptied (its picture, wave and setting folders stay, empty). At most one is open.
 #include <functional>
 
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 inline constexpr const char* kLocalStorageDir = "/run/media/mmcblk0p8/storage";
 

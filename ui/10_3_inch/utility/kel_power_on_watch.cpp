@@ -1,9 +1,9 @@
 #include "ui/10_3_inch/utility/kel_power_on_watch.h"
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "toolkit/lvgl.h"
-#include "utils/power_control.h"
-#include "utils/language/utility_basic_control.h"
+#include "core/utils/power_control.h"
+#include "data/language/utility_basic_control.h"
 
 kel_power_on_watch::kel_power_on_watch(kel_obj* parent) {
     set_lv_obj(lv_obj_create(parent->obj), false, false);

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <mutex>
 
-#include "utils/language/LanguageDialogContent.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_keyboard_test.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/language/LanguageDialogContent.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_keyboard_test.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/utility/kel_screen_test.h"
-#include "usr_lib/widget/kel_touch_test.h"
+#include "widgets/kel_touch_test.h"
 #include "toolkit/lvgl.h"
-#include "utils/power_control.h"
+#include "core/utils/power_control.h"
 #include "ui/10_3_inch/utility/utility_timer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "usr_lib/widget/kel_dialog_win.h"
+#include "widgets/kel_dialog_win.h"
 
 class Timer;
 

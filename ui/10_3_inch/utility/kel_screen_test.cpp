@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "utils/language/LanguageDialogContent.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
-#include "usr_lib/widget/keyboard_test_table.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "utils/utility/kel_utility_control.h"
+#include "data/language/LanguageDialogContent.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "widgets/keyboard_test_table.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "toolkit/lvgl.h"
 #include "base/panel_keys.h"
 

@@ -4,7 +4,7 @@
 // the panel LEDs belong to the test.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "utils/language/kel_language_win.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/language/kel_language_win.h"
 #include "toolkit/lvgl.h"
 
 namespace {

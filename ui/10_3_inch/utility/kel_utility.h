@@ -4,7 +4,7 @@
 // captions and choices from the page's own Menu.txt section, group by group.
 #include <memory>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 
 class kel_label;
 class kel_language_win;

@@ -3,7 +3,7 @@
 // network settings cells.
 #include <cstdint>
 
-#include "usr_lib/widget/keyboard_limits.h"
+#include "widgets/keyboard_limits.h"
 #include "ui/10_3_inch/utility/kel_utility.h"
 
 class kel_btn;

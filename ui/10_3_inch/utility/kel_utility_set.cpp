@@ -4,15 +4,15 @@
 #include <string>
 
 #include "runtime_utils/PrivateConfig.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kas_event.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kas_event.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_one_check_btns.h"
 #include "ui/10_3_inch/utility/kel_utility.h"
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "toolkit/lvgl.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include "core/mso/UtilityOutput.h"
 #include "base/console_log.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_keyboard_test.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_keyboard_test.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/utility/kel_screen_test.h"
-#include "usr_lib/widget/kel_touch_test.h"
-#include "utils/utility/kel_utility_control.h"
+#include "widgets/kel_touch_test.h"
+#include "plugins/utility/kel_utility_control.h"
 
 namespace {
 kel_utility_control& uc() { return kel_utility_control::instance(); }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_ip_box.h"
-#include "platform/devices/kel_indev_wifi.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_ip_box.h"
+#include "board/devices/kel_indev_wifi.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/wifi/kel_wifi_set.h"
 #include "toolkit/lvgl.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
 namespace {
 constexpr int kCaptionWidth = 75;  // one eighth of the page

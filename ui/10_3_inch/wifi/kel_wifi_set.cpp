@@ -3,22 +3,22 @@
 #include <cstring>
 #include <string>
 
-#include "platform/devices/WifiControl.h"
-#include "utils/language/dialog_content.h"
-#include "usr_lib/widget/kel_checkbox.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "platform/devices/kel_indev_wifi.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_soft_keyboard_full.h"
-#include "usr_lib/widget/kel_text_edit.h"
+#include "board/devices/WifiControl.h"
+#include "data/language/dialog_content.h"
+#include "widgets/kel_checkbox.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "board/devices/kel_indev_wifi.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_label_box.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_soft_keyboard_full.h"
+#include "widgets/kel_text_edit.h"
 #include "ui/10_3_inch/utility/kel_utility.h"
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "ui/10_3_inch/utility/kel_utility_set.h"
 #include "toolkit/lvgl.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
 namespace {
 

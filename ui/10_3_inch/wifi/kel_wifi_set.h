@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/kas_wifi_info.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "board/devices/kas_wifi_info.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_checkbox;
 class kel_indev_wifi;

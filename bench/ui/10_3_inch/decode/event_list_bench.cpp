@@ -9,11 +9,11 @@
 
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "utils/language/language_package.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "ui/10_3_inch/help/kel_expend_btn.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "utils/language/language_package.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 

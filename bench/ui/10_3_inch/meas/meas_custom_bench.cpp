@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "core/vertical/YControl.h"
-#include "plugins/counter/kel_counter_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
+#include "core/counter/kel_counter_control.h"
+#include "data/lvgl_interface/kel_custom_events.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "core/measure/kel_meas_control.h"
 #include "ui/10_3_inch/meas/kel_meas_custom.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "core/measure/meas_engine.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "ui/10_3_inch/trigger/trigger_views.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "utils/language/language_package.h"
-#include "utils/language/language_text_line.h"
+#include "data/language/language_package.h"
+#include "data/language/language_text_line.h"
 #include "platform/sys_path.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireModel.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"

@@ -1,8 +1,8 @@
 // The ":CHANnel#" group over an in-memory session on the simulated board's vertical
 // controller: the three header-number mappings, the reply forms, the bandwidth, load, probe,
 // select and label rules, and the probe identity reply.
-#include "talvenoxa_bsp/input/ChannelBoard.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "core/channel_board/ChannelBoard.h"
+#include "core/channel_board/ProbeControl.h"
 #include "tests/plugins/scpi/scpi_cmd/core_rig_session.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_channel.h"
 

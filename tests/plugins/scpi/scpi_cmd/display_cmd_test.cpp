@@ -9,9 +9,9 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "ui/10_3_inch/display/kel_display_control.h"
+#include "plugins/display/kel_display_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_display.h"
-#include "talvenoxa_bsp/capture/screen_capture.h"
+#include "plugins/capture/screen_capture.h"
 #include "tests/support/sim_core_board.h"
 #include "tests/plugins/scpi/scpi_cmd/block_reply.h"
 

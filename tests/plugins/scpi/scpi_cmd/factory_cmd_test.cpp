@@ -1,7 +1,7 @@
 // The production groups over a LAN session: storage settings as choices, remote keys, locks
 // and LEDs, the manufacture rows behind the factory window, and the factory calibration
 // commands with the busy mark of the session that asked for a calibration.
-#include "utils/DeviceIdentity.h"
+#include "core/utils/DeviceIdentity.h"
 #include "core/calibrate/PhyParamCal.h"
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
 #include "core/calibrate/cFactoryCaliData.h"

@@ -5,11 +5,11 @@
 // providers are fakes that record what they were asked; the utility control's factory requests
 // are drained into a log of what each one started.
 #include "core/calibrate/Calibration.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
-#include "talvenoxa_bsp/input/input_queues.h"
+#include "board/input/KeyPanel.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "board/input/input_queues.h"
 #include "plugins/storage/kel_storage_control.h"
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_factory.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_key.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_manufacture.h"

@@ -2,26 +2,26 @@
 // closed remotely on a real screen, the factory-test record behind :ID and :TEST:RESult?, and a
 // calibration start the core refuses freeing the session that waits for it.
 #include "core/mso/FactoryTest.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
+#include "core/panel_leds/PanelLedControl.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_factory.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_self.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
 #include "plugins/scpi/scpi_app/scpi_factory_state.h"
-#include "talvenoxa_bsp/scpi_factory_wiring.h"
+#include "app/scpi_factory_wiring.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "plugins/scpi/scpi_cmd/scpi_special_services.h"
 #include "ui/10_3_inch/factory/factory_mode.h"
 #include "ui/10_3_inch/factory/factory_wiring.h"
 #include "ui/10_3_inch/factory/kel_factory_cali.h"
-#include "usr_lib/widget/kel_keyboard_test.h"
+#include "widgets/kel_keyboard_test.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_manufacture.h"
 #include "ui/10_3_inch/utility/kel_screen_test.h"
-#include "usr_lib/widget/kel_touch_test.h"
-#include "utils/utility/kel_utility_control.h"
+#include "widgets/kel_touch_test.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "tests/support/stand_ins.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_la.h"
 #include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
 #include "plugins/scpi/parser/scpi_dispatch.h"

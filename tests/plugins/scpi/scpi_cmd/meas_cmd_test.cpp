@@ -6,7 +6,7 @@
 #include "core/horizontal/XControl.h"
 #include "tests/ui/10_3_inch/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_control.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_engine.h"

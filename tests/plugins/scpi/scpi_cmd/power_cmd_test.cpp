@@ -2,7 +2,7 @@
 // set-up rows with their conversions, the APPLy and step entries, the result lines and blocks
 // before any run, and the custom SOA mask with its file names.
 #include "data/sys_param/DataCellIO.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_power.h"
 #include "plugins/scpi/scpi_cmd/scpi_remote_file.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"

@@ -7,8 +7,8 @@
 
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeLinks.h"
-#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/LogicAnalyzerModel.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"

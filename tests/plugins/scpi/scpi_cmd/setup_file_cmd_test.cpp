@@ -2,8 +2,8 @@
 // test: the block frame and its checks, a block fed back through a session restoring a changed
 // setting, damaged blocks refused with -230, file names that could leave their folder refused
 // with -257, and the USB port list of the interface test.
-#include "platform/devices/HotplugCheck.h"
-#include "platform/devices/UdiskPorts.h"
+#include "board/devices/HotplugCheck.h"
+#include "board/devices/UdiskPorts.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YLinks.h"
 #include "plugins/bode/bode_control.h"

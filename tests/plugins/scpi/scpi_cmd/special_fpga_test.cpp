@@ -2,11 +2,11 @@
 #include <cmath>
 #include <map>
 
-#include "utils/DeviceIdentity.h"
-#include "talvenoxa_bsp/channel/FpgaWriteRecord.h"
-#include "tests/talvenoxa_bsp/channel/link_rig.h"
+#include "core/utils/DeviceIdentity.h"
+#include "board/channel/FpgaWriteRecord.h"
+#include "tests/board/channel/link_rig.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 // identity and version lines, the clock set through the instrument's own offset, the network
 // addresses, the square outputs, the key lock, the frequency read-out's sources and the
 // clearing of the user storage.
-#include "utils/DeviceIdentity.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "core/utils/DeviceIdentity.h"
+#include "board/input/KeyPanel.h"
 #include "tests/support/cell_observer.h"
-#include "utils/utility/kel_utility_control.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
 #include "tests/support/stand_ins.h"
-#include "utils/system_info_control.h"
+#include "core/utils/system_info_control.h"
 #include "tests/support/temp_root.h"
-#include "utils/language/utility_basic_control.h"
-#include "platform/devices/utility_network_control.h"
+#include "data/language/utility_basic_control.h"
+#include "board/devices/utility_network_control.h"
 
 #include <ctime>
 #include <filesystem>

@@ -18,7 +18,7 @@
 #include "core/acquire/AcquireModel.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_System.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_waveform.h"
 #include "tests/support/sim_core_board.h"
 #include "tests/plugins/scpi/scpi_cmd/block_reply.h"

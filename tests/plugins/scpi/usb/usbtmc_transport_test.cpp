@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "plugins/scpi/usb/SCPI_USBTMC.h"
-#include "sim/usbtmc/SimUsbtmcGadget.h"
+#include "board/sim/usbtmc/SimUsbtmcGadget.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "platform/mono_clock.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_special.h"

@@ -10,9 +10,9 @@
 #include "base/named_lock.h"
 #include "core/area_zoom/kel_area_histo_control.h"
 #include "core/area_zoom/kel_area_zoom_control.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "board/input/input_records.h"
+#include "tests/widgets/window_fixture.h"
 
 #include <algorithm>
 

@@ -16,10 +16,10 @@
 #include "usr_lib/draw/kel_drawing_board.h"
 #include "ui/10_3_inch/area_histogram/kel_histo_bodder.h"
 #include "ui/10_3_inch/area_histogram/kel_histo_result.h"
-#include "thirdpart/lvgl_interface/kel_img_data.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "data/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_switch.h"
 
 #include <cstdlib>
 #include <cstring>

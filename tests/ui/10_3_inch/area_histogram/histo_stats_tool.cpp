@@ -3,7 +3,7 @@
 // a code to volts, "a b", then one "code count" line per occupied code).
 #include "core/acquire/AcquireControl.h"
 #include "core/acquire/AcquireSystem.h"
-#include "sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimAcquisition.h"
 #include "core/trigger/TriggerControl.h"
 #include "tests/ui/10_3_inch/cursor/cursor_rig.h"
 #include "core/area_zoom/kel_area_histo_control.h"

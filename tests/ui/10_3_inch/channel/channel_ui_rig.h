@@ -4,18 +4,18 @@
 // under its root, and a fresh UI per test. Settings are put back to a known state per test.
 #include "core/channel_order/ChannelOrder.h"
 #include "core/hardware/HW_TaskManager.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "utils/language/language_package.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/sim_core_board.h"
 #include "tests/support/stand_ins.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <gtest/gtest.h>
 

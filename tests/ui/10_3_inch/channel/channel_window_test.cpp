@@ -1,11 +1,11 @@
 // The CHANNEL window and its widgets on the simulated board: what each widget writes through the
 // vertical controller, the hardware commands it marks, the limits of its keyboard, and the
 // simulated front end following a scale chosen in the window.
-#include "utils/language/LanguagePromptMessage.h"
-#include "talvenoxa_bsp/input/ProbeControl.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "core/channel_board/ProbeControl.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "core/hardware/hw_command_table.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/channel/kel_ch_bw_mul.h"
 #include "ui/10_3_inch/channel/kel_ch_coupling.h"
 #include "ui/10_3_inch/channel/kel_ch_fine.h"
@@ -16,10 +16,10 @@
 #include "ui/10_3_inch/channel/kel_ch_scale.h"
 #include "ui/10_3_inch/channel/kel_ch_set_ana.h"
 #include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_spinbox.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_spinbox.h"
+#include "widgets/kel_spinbox_copy.h"
 
 #include <string>
 

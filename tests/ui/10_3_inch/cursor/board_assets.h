@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 #include "platform/sys_path.h"
 
 namespace osc::test {

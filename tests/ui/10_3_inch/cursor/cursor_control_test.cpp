@@ -1,16 +1,16 @@
 // The cursor control: positions kept per waveform window through timebase and X-mode changes,
 // steps, Y and XY codes, the resets, the couplings to the measurement gate and the math
 // advance range, the result tick and the cursor LEDs on the simulated key panel.
-#include "talvenoxa_bsp/input/KeyPanel.h"
-#include "talvenoxa_bsp/input/PanelLedControl.h"
-#include "sim/panel/SimInputApi.h"
-#include "sim/panel/SimPanel.h"
-#include "ui/10_3_inch/cursor/cursor_links.h"
+#include "board/input/KeyPanel.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "board/sim/panel/SimInputApi.h"
+#include "board/sim/panel/SimPanel.h"
+#include "plugins/cursor/cursor_links.h"
 #include "tests/ui/10_3_inch/cursor/cursor_rig.h"
 #include "core/hardware/kel_interface_hw_sync.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
+#include "data/lvgl_interface/kel_obj.h"
 #include "ui/10_3_inch/dock/kel_wave_dock_win.h"
-#include "usr_lib/widget/knob_led.h"
+#include "core/panel_leds/knob_led.h"
 #include "core/wave_display/wave_window/wave_views.h"
 #include "core/acquire/AcquireControl.h"
 

@@ -9,7 +9,7 @@
 #include "core/wave_display/wave_window/WaveWindow.h"
 #include "core/horizontal/XControl.h"
 #include "core/vertical/YControl.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
+#include "plugins/cursor/kel_cursor_control.h"
 #include "tests/support/sim_core_board.h"
 #include "core/horizontal/x_scale_table.h"
 #include "core/vertical/y_scale_table.h"

@@ -5,14 +5,14 @@
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeRecordStore.h"
 #include "core/mso/DeferredActions.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "base/global_mutexes.h"
-#include "usr_lib/widget/kel_dock_cont.h"
+#include "widgets/kel_dock_cont.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_monitor.h"
 #include "ui/10_3_inch/decode/kel_event_list_dcd_uart.h"
 #include "base/lock_order.h"
 #include "base/named_lock.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace osc::test {
 

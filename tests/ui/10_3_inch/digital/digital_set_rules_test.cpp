@@ -1,7 +1,7 @@
 // The digital channels window's rules on a recording controller: channel order by the knob,
 // presets with the byte switches and groups that follow, the wave-size rule, bus and group
 // membership, threshold values and the custom label list.
-#include "tests/plugins/logic_analyzer/la_fixture.h"
+#include "tests/core/logic_analyzer/la_fixture.h"
 #include "ui/10_3_inch/digital/digital_set_rules.h"
 
 #include <gtest/gtest.h>

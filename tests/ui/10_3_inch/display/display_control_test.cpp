@@ -5,10 +5,10 @@
 #include "core/hardware/HwCallbackRegistry.h"
 #include "core/mso/MsoLoopHooks.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
-#include "ui/10_3_inch/display/kel_display_control.h"
+#include "plugins/display/kel_display_control.h"
 #include "tests/support/sim_core_board.h"
 #include "usr_lib/wave_palette.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +133,9 @@ TEST_F(DisplaySettings, CompositionLoopAndWindowsReadTheCells) {
 
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "ui/10_3_inch/display/kel_display.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_slider.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_slider.h"
 
 namespace {
 

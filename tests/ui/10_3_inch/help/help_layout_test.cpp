@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "ui/10_3_inch/help/help_page_layout.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_table.h"
-#include "tests/usr_lib/widget/window_fixture.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_table.h"
+#include "tests/widgets/window_fixture.h"
 
 namespace osc::test {
 namespace {

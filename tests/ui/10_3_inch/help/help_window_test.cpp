@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 #include "base/global_mutexes.h"
 #include "ui/10_3_inch/help/kel_expend_btn.h"
 #include "ui/10_3_inch/help/kel_help_win.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_msgbox.h"
-#include "usr_lib/widget/kel_window.h"
-#include "usr_lib/widget/kel_soft_keyboard_full.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
-#include "utils/language/language_package.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_msgbox.h"
+#include "widgets/kel_window.h"
+#include "widgets/kel_soft_keyboard_full.h"
+#include "data/lvgl_interface/kel_widget.h"
+#include "tests/widgets/keyboard_fixture.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 
 namespace osc::test {
 namespace {

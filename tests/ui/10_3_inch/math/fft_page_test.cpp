@@ -5,10 +5,10 @@
 #include "ui/10_3_inch/channel/kel_ch_zero_pos.h"
 #include "ui/10_3_inch/math/kel_marklist_result.h"
 #include "ui/10_3_inch/math/kel_math_fft.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
-#include "usr_lib/widget/kel_tabview.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
+#include "widgets/kel_tabview.h"
 #include "platform/mono_clock.h"
 
 #include <memory>

@@ -1,13 +1,13 @@
 // The "FFT_SET" window: which channel it shows, its switch and auto button.
 #include "core/horizontal/XControl.h"
 #include "tests/ui/10_3_inch/math/fft_ui_rig.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/channel/kel_ch_switch.h"
 #include "ui/10_3_inch/math/kel_fft_set.h"
 #include "ui/10_3_inch/math/kel_math_fft.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/window_services.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
+#include "usr_lib/window_services.h"
 #include "core/horizontal/x_scale_table.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // cursor, the grammar check on OK and the hand-over of a correct text to the page.
 #include "plugins/math/MathControl.h"
 #include "tests/ui/10_3_inch/math/fft_ui_rig.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_line_edit_box.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_line_edit_box.h"
 #include "ui/10_3_inch/math/kel_math_adv_edit.h"
 #include "ui/10_3_inch/math/kel_math_advance.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_matrix_btns.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_box.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,8 @@
 #include "tests/ui/10_3_inch/math/fft_ui_rig.h"
 #include "ui/10_3_inch/math/kel_ch_state_math.h"
 #include "ui/10_3_inch/math/kel_math_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 
 #include <cstdlib>

@@ -3,13 +3,13 @@
 #include "plugins/math/MathControl.h"
 #include "tests/ui/10_3_inch/math/fft_ui_rig.h"
 #include "ui/10_3_inch/math/kel_ch_state_math.h"
-#include "usr_lib/widget/kel_checkbox.h"
+#include "widgets/kel_checkbox.h"
 #include "ui/10_3_inch/math/kel_math_basic.h"
 #include "ui/10_3_inch/math/kel_math_filter.h"
 #include "ui/10_3_inch/math/kel_math_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/window_services.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_one_check_btns.h"
+#include "usr_lib/window_services.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 // expression's unit, the filter cut-offs across timebase changes and the look.
 #include "plugins/math/MathControl.h"
 #include "core/horizontal/XControl.h"
-#include "utils/language/dialog_content.h"
+#include "data/language/dialog_content.h"
 #include "tests/ui/10_3_inch/math/fft_ui_rig.h"
 #include "ui/10_3_inch/math/kel_ch_state_math.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "core/horizontal/x_scale_table.h"
 
 #include <algorithm>

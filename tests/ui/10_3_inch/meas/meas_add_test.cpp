@@ -6,14 +6,14 @@
 #include <regex>
 #include <string>
 
-#include "platform/devices/HotplugCheck.h"
+#include "board/devices/HotplugCheck.h"
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_drop_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_drop_btn.h"
 #include "ui/10_3_inch/meas/kel_meas_add.h"
 #include "ui/10_3_inch/meas/kel_meas_add_btns.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
-#include "usr_lib/widget/kel_tabview.h"
+#include "widgets/kel_tabview.h"
 #include "core/acquire/acquire_run_control.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "core/measure/meas_control_links.h"

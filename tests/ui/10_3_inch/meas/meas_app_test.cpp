@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
 #include "ui/10_3_inch/meas/kel_meas_set.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/language/language_keyed_texts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "meas_lib/meas_lib.h"
 #include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"

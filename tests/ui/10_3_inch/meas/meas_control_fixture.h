@@ -2,7 +2,7 @@
 // A fresh measurement control per test over an empty cell registry, a private runtime root and
 // a private measurement-library instance whose sources are flat records; the engine and side
 // links start empty (no readouts, no power analysis, no cursor).
-#include "utils/language/PromptManager.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "core/measure/kel_meas_control.h"
 #include "core/measure/meas_control_links.h"

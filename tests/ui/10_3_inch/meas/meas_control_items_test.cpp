@@ -1,7 +1,7 @@
 // The displayed items: capacity with the readouts, adding and removing, the cells that mirror
 // the list, the rebuild after a settings load, the display interlock and the statistics
 // settings.
-#include "utils/language/LanguagePromptMessage.h"
+#include "data/language/LanguagePromptMessage.h"
 #include "tests/ui/10_3_inch/meas/meas_control_fixture.h"
 
 namespace {

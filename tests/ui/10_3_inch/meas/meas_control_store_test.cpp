@@ -5,7 +5,7 @@
 #include "core/channel_order/ChannelOrder.h"
 #include "data/sys_param/DataCellBase.h"
 #include "core/measure/MeasCoreProvider.h"
-#include "sim/eeprom/SimI2cTransport.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
 #include "data/sys_param/dev_eeprom.h"
 #include "data/sys_param/eeprom_region.h"
 #include "platform/i2c_transport.h"

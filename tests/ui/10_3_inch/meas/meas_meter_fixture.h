@@ -6,20 +6,20 @@
 #include <cmath>
 #include <functional>
 
-#include "sim/fpga/SimBoardSignals.h"
-#include "sim/fpga/SimCounter.h"
-#include "sim/fpga/SimVoltmeter.h"
+#include "board/sim/fpga/SimBoardSignals.h"
+#include "board/sim/fpga/SimCounter.h"
+#include "board/sim/fpga/SimVoltmeter.h"
 #include "core/trigger/TriggerControl.h"
-#include "plugins/counter/counter_links.h"
+#include "core/counter/counter_links.h"
 #include "plugins/dvm/dvm_links.h"
 #include "tests/core/hardware/hw_test_rig.h"
-#include "plugins/counter/kel_counter_control.h"
+#include "core/counter/kel_counter_control.h"
 #include "ui/10_3_inch/meas/kel_counter_set.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "plugins/dvm/kel_dvm_control.h"
 #include "ui/10_3_inch/meas/kel_dvm_set.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_one_check_btns.h"
 #include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {

@@ -6,20 +6,20 @@
 #include <string>
 
 #include "core/vertical/YControl.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/meas/kel_counter_unit.h"
 #include "ui/10_3_inch/meas/kel_dvm_unit.h"
-#include "usr_lib/widget/kel_knob_box.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "widgets/kel_knob_box.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
 #include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "ui/10_3_inch/meas/meas_windows.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy_title.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram.h"
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 #include "tests/ui/10_3_inch/meas/meas_meter_fixture.h"
 
 namespace osc::test {

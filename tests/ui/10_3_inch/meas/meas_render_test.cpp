@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "ui/10_3_inch/meas/kel_meas_app.h"
 #include "ui/10_3_inch/meas/kel_meas_set.h"
 #include "ui/10_3_inch/meas/kel_meas_set_item.h"
@@ -15,7 +15,7 @@
 #include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
 #include "ui/10_3_inch/meas/kel_stati_trend_win.h"
-#include "usr_lib/widget/kel_tabview.h"
+#include "widgets/kel_tabview.h"
 #include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 #include "platform/mono_clock.h"
 #include "toolkit/tk_mem_disp.h"

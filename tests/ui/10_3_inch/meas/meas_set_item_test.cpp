@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/meas/kel_meas_cell_check_box.h"
 #include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
 #include "ui/10_3_inch/meas/kel_meas_set_item.h"
 #include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_one_check_btns.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {

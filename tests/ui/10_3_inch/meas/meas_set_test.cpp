@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_checkbox.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_checkbox.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/meas/kel_meas_cell_check_box.h"
 #include "ui/10_3_inch/meas/kel_meas_cell_spinbox.h"
 #include "ui/10_3_inch/meas/kel_meas_set.h"
@@ -19,10 +19,10 @@
 #include "ui/10_3_inch/meas/kel_meas_set_item_rms_unit.h"
 #include "ui/10_3_inch/meas/kel_meas_set_threshold_percent.h"
 #include "ui/10_3_inch/meas/kel_meas_set_threshold_value.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_switch.h"
-#include "usr_lib/widget/kel_tabview.h"
+#include "widgets/kel_one_check_btns.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_switch.h"
+#include "widgets/kel_tabview.h"
 #include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"
 
 namespace osc::test {

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_img_data.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_img_data.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram_win.h"
 #include "tests/ui/10_3_inch/meas/meas_golden.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_line.h"
 #include "ui/10_3_inch/meas/kel_meas_unit_base.h"
 #include "ui/10_3_inch/meas/kel_stati_trend.h"
 #include "ui/10_3_inch/meas/kel_stati_trend_win.h"

@@ -3,7 +3,7 @@
 // unit following an open box.
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_meas_set_threshold_percent.h"
 #include "ui/10_3_inch/meas/kel_meas_set_threshold_value.h"
 #include "tests/ui/10_3_inch/meas/meas_ui_fixture.h"

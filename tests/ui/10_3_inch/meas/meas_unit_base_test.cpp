@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/meas/kel_meas_unit_base.h"
 #include "ui/10_3_inch/meas/kel_stati_histogram.h"
 #include "ui/10_3_inch/meas/kel_stati_trend.h"

@@ -2,7 +2,7 @@
 // A fresh power-analysis control per test on its own runtime root, with every link recording
 // its calls as text ("add_item 67 0 1") and answering from a few settable facts.
 #include "data/sys_param/DataCellBase.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "data/sys_param/sys_param.h"
 #include "tests/support/temp_root.h"
 

@@ -3,21 +3,21 @@
 // result windows their cells ask for.
 #include "ui/10_3_inch/power_analysis/analysis_set_strategy.h"
 #include "base/global_mutexes.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_window_monitor.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality.h"
 #include "ui/10_3_inch/power_analysis/kel_power_quality_table_win.h"
-#include "usr_lib/widget/kel_switch.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "widgets/kel_switch.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/meas/meas_app_links.h"
 #include "tests/ui/10_3_inch/power_analysis/pa_ui_rig.h"
 #include "ui/10_3_inch/power_analysis/power_analysis_windows.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,8 @@
 // The SOA view drawn from the program's power-analysis joins: the control's axes, mask and
 // sources reach the plot, and each acquisition's verdict reaches the control's counters and,
 // for a failure with "sound" chosen, the buzzer.
-#include "talvenoxa_bsp/input/BuzzerControl.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "board/input/BuzzerControl.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
 #include "data/sys_param/sys_param.h"
 #include "tests/support/temp_root.h"

@@ -4,25 +4,25 @@
 #include <cstring>
 #include <filesystem>
 
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 #include "base/global_mutexes.h"
-#include "thirdpart/lvgl_interface/kasv_font_manager.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_dock_cont.h"
-#include "usr_lib/widget/kel_knob_box.h"
+#include "data/lvgl_interface/kasv_font_manager.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_dock_cont.h"
+#include "widgets/kel_knob_box.h"
 #include "core/measure/kel_meas_control.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_export_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_file_import_win.h"
 #include "ui/10_3_inch/power_analysis/kel_power_analysis_set.h"
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 #include "thirdpart/lvgl/port/lv_port_disp.h"
 #include "toolkit/lvgl.h"
 #include "core/measure/meas_control_links.h"
 #include "data/sys_param/sys_param.h"
 #include "toolkit/tk_mem_disp.h"
-#include "usr_lib/widget/window_services.h"
+#include "usr_lib/window_services.h"
 
 namespace osc::test {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_obj.h"
-#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_obj.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
 #include "toolkit/lvgl.h"
 #include "tests/support/temp_root.h"
 

@@ -1,14 +1,14 @@
 // The search event list and its monitor on the memory display: rows of the visible window,
 // fillers, keys, drags, groups read once through the acquisition thread, the title, and the
 // list's life with bus 4's event-list switch.
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/search/kel_event_list_block_search.h"
 #include "ui/10_3_inch/search/kel_event_list_search_monitor.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/search/kel_search_expand_list.h"
-#include "usr_lib/widget/kel_table_cell.h"
-#include "usr_lib/widget/kel_table_slider.h"
+#include "widgets/kel_table_cell.h"
+#include "widgets/kel_table_slider.h"
 #include "toolkit/lvgl.h"
 #include "tests/ui/10_3_inch/search/search_ui_fixture.h"
 

@@ -1,13 +1,13 @@
 // The MARK_SET and NAVIGATION windows and the mark list with its monitor on the memory display.
 #include "core/mso/DeferredActions.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/search/kel_event_list_mark.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/search/kel_mark_list_monitor.h"
 #include "ui/10_3_inch/search/kel_mark_set_view.h"
 #include "ui/10_3_inch/search/kel_navigation_set.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_widget.h"
 #include "toolkit/lvgl.h"
 #include "tests/ui/10_3_inch/search/search_ui_fixture.h"
 

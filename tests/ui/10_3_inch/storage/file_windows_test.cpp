@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/storage/kel_file_export_win.h"
 #include "ui/10_3_inch/storage/kel_file_import_win.h"
 #include "plugins/storage/kel_file_system.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
-#include "usr_lib/widget/kel_path_edit.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
+#include "widgets/kel_path_edit.h"
+#include "tests/widgets/keyboard_fixture.h"
 #include "plugins/storage/storage.h"
 
 namespace osc::test {

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_img.h"
 #include "ui/10_3_inch/storage/kel_img_preview.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "tests/widgets/keyboard_fixture.h"
 #include "thirdpart/lvgl/port/lv_port_picture.h"
 
 namespace osc::test {

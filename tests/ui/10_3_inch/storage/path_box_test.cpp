@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_file_box.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_file_box.h"
 #include "ui/10_3_inch/storage/kel_file_explorer.h"
-#include "usr_lib/widget/kel_file_list.h"
-#include "usr_lib/widget/kel_file_list_title.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_path_box.h"
-#include "usr_lib/widget/kel_path_edit.h"
-#include "usr_lib/widget/file_chooser.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "widgets/kel_file_list.h"
+#include "widgets/kel_file_list_title.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_path_box.h"
+#include "widgets/kel_path_edit.h"
+#include "widgets/file_chooser.h"
+#include "tests/widgets/keyboard_fixture.h"
 #include "plugins/storage/storage.h"
 
 namespace osc::test {

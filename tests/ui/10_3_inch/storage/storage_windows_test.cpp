@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "usr_lib/widget/kel_checkbox.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
+#include "widgets/kel_checkbox.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_drop_btn_title.h"
 #include "ui/10_3_inch/storage/kel_img_save.h"
-#include "usr_lib/widget/kel_path_edit.h"
+#include "widgets/kel_path_edit.h"
 #include "ui/10_3_inch/storage/kel_save.h"
 #include "ui/10_3_inch/storage/kel_save_workers.h"
 #include "ui/10_3_inch/storage/kel_setting_load.h"
 #include "ui/10_3_inch/storage/kel_storage.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "ui/10_3_inch/storage/kel_wave_save.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "tests/widgets/keyboard_fixture.h"
 #include "base/long_task.h"
 #include "plugins/storage/storage.h"
 #include "ui/10_3_inch/storage/storage_cell_widgets.h"

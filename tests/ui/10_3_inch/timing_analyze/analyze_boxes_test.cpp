@@ -2,8 +2,8 @@
 // range, and how set_range moves the keyboard limits and default.
 #include "ui/10_3_inch/timing_analyze/kel_analyze_level.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/knob_keys.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {

@@ -6,14 +6,14 @@
 #include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
 #include "ui/10_3_inch/timing_analyze/kel_iis_config.h"
 #include "ui/10_3_inch/timing_analyze/kel_iis_param_setting.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
+#include "widgets/kel_knob_box_unit.h"
 #include "ui/10_3_inch/timing_analyze/kel_reset_config.h"
 #include "ui/10_3_inch/timing_analyze/kel_reset_param_setting.h"
 #include "ui/10_3_inch/timing_analyze/kel_spi_config.h"
 #include "ui/10_3_inch/timing_analyze/kel_spi_param_setting.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_spinbox_copy_title.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy_title.h"
+#include "widgets/kel_switch.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {

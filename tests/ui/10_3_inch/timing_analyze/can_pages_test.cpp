@@ -10,9 +10,9 @@
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
 #include "ui/10_3_inch/timing_analyze/kel_can_config.h"
 #include "ui/10_3_inch/timing_analyze/kel_can_param_setting.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_knob_box_unit.h"
+#include "widgets/kel_matrix_btns.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {

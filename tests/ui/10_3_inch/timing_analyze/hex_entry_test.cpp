@@ -6,16 +6,16 @@
 #include <thread>
 #include <string>
 
-#include "talvenoxa_bsp/input/PanelLedControl.h"
-#include "sim/panel/SimPanel.h"
-#include "talvenoxa_bsp/input/KeyPanel.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "board/sim/panel/SimPanel.h"
+#include "board/input/KeyPanel.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_box.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_keyboard.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_textarea.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_hex_title.h"
-#include "ui/10_3_inch/cursor/kel_cursor_control.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_matrix_btns.h"
+#include "plugins/cursor/kel_cursor_control.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_matrix_btns.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {

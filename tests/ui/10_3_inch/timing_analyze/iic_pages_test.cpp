@@ -7,9 +7,9 @@
 #include "ui/10_3_inch/timing_analyze/kel_analyze_time.h"
 #include "ui/10_3_inch/timing_analyze/kel_iic_config.h"
 #include "ui/10_3_inch/timing_analyze/kel_iic_param_setting.h"
-#include "usr_lib/widget/kel_knob_box_unit.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_knob_box_unit.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {

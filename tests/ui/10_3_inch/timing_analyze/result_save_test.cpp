@@ -6,14 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "platform/devices/UdiskCheck.h"
+#include "board/devices/UdiskCheck.h"
 #include "tests/support/stand_ins.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_res_save.h"
 #include "ui/10_3_inch/timing_analyze/kel_analyze_res_setting.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_path_box.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_path_box.h"
 #include "tests/ui/10_3_inch/timing_analyze/timing_ui_fixture.h"
 
 namespace osc::test {

@@ -9,14 +9,14 @@
 #include "plugins/timing_analyze/AnalyzeControl.h"
 #include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "plugins/timing_analyze/bus_analyzers.h"
-#include "talvenoxa_bsp/input/input_records.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
+#include "board/input/input_records.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_key_line_edit.h"
 #include "toolkit/lv_label.h"
 #include "toolkit/lv_txt.h"
 #include "plugins/storage/storage.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 

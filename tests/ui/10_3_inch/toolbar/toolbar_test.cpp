@@ -2,7 +2,7 @@
 // its layout, the area-drawing button that the gesture model may refuse, launches from the
 // launcher, and the editor's ticks, clear, default and drag.
 #include "core/acquire/AcquireControl.h"
-#include "utils/language/GestureAimModel.h"
+#include "data/language/GestureAimModel.h"
 #include "ui/10_3_inch/toolbar/app_table.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"

@@ -13,7 +13,7 @@
 #include "ui/10_3_inch/top_bar/kel_H.h"
 #include "ui/10_3_inch/top_bar/kel_T.h"
 #include "ui/10_3_inch/top_bar/kel_acq_state.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "core/mso/main_screen_parts.h"
 #include "ui/10_3_inch/bott_bar/kel_mouse_scroll.h"
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YModel.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "thirdpart/lvgl_interface/kel_line.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "data/lvgl_interface/kel_line.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_bodder.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_draw.h"
 #include "ui/10_3_inch/trigger/kel_trigger_area_menu.h"

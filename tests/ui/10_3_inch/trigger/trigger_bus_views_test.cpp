@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
-#include "usr_lib/widget/kel_hex_box.h"
-#include "usr_lib/widget/kel_hex_box_title.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_hex_box.h"
+#include "widgets/kel_hex_box_title.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
 #include "ui/10_3_inch/trigger/kel_trigger_arinc429.h"
 #include "ui/10_3_inch/trigger/kel_trigger_can.h"
 #include "ui/10_3_inch/trigger/kel_trigger_can_fd.h"

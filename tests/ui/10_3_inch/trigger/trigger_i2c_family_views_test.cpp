@@ -7,23 +7,23 @@
 #include <sstream>
 #include <string>
 
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 #include "ui/10_3_inch/trigger/kel_buad_mul.h"
-#include "usr_lib/widget/kel_hex_box.h"
-#include "usr_lib/widget/kel_hex_box_title.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_hex_box.h"
+#include "widgets/kel_hex_box_title.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_key_line_edit.h"
+#include "widgets/kel_knob_box_num.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
 #include "ui/10_3_inch/trigger/kel_trigger_flexray.h"
 #include "ui/10_3_inch/trigger/kel_trigger_i2c.h"
 #include "ui/10_3_inch/trigger/kel_trigger_i2s.h"
 #include "ui/10_3_inch/trigger/kel_trigger_i3c.h"
 #include "ui/10_3_inch/trigger/kel_trigger_level.h"
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"
-#include "utils/language/language_package.h"
+#include "data/language/language_package.h"
 #include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {

@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "core/trigger/TriggerControl.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_drop_btn_title.h"
-#include "usr_lib/widget/kel_key_line_edit.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_drop_btn_title.h"
+#include "widgets/kel_key_line_edit.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "ui/10_3_inch/trigger/kel_trigger_set_view.h"
-#include "usr_lib/widget/logic_analyzer_links.h"
+#include "widgets/logic_analyzer_links.h"
 #include "ui/10_3_inch/trigger/trigger_views.h"
-#include "tests/usr_lib/widget/value_widget_fixture.h"
+#include "tests/widgets/value_widget_fixture.h"
 
 namespace osc::test {
 

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_drop_btn.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "ui/10_3_inch/trigger/kel_spinbox_time.h"
 #include "ui/10_3_inch/trigger/kel_trigger_polarity.h"
 #include "ui/10_3_inch/trigger/kel_trigger_slew_rate.h"
 #include "ui/10_3_inch/trigger/kel_trigger_source.h"
 #include "ui/10_3_inch/trigger/kel_trigger_time_width.h"
-#include "usr_lib/widget/knob_keys.h"
+#include "widgets/knob_keys.h"
 #include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 
 namespace osc::test {

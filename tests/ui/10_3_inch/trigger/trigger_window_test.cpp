@@ -7,19 +7,19 @@
 #include <string>
 #include <thread>
 
-#include "usr_lib/widget/kel_checkbox.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "widgets/kel_checkbox.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/dock/kel_main_dock_win.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_slider.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_slider.h"
 #include "ui/10_3_inch/trigger/kel_spinbox_time.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "widgets/kel_switch.h"
 #include "ui/10_3_inch/main_ui/kel_top_bar.h"
 #include "ui/10_3_inch/trigger/kel_trigger_conf_base.h"
-#include "usr_lib/widget/knob_keys.h"
-#include "utils/language/language_package.h"
+#include "widgets/knob_keys.h"
+#include "data/language/language_package.h"
 #include "core/mso/main_screen_parts.h"
 #include "tests/ui/10_3_inch/trigger/trigger_ui_fixture.h"
 

@@ -3,17 +3,17 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/devices/HotplugCheck.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_ip_box.h"
-#include "usr_lib/widget/kel_ip_edit.h"
-#include "usr_lib/widget/kel_knob_box_num.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_one_check_box.h"
-#include "usr_lib/widget/kel_switch.h"
+#include "board/devices/HotplugCheck.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_ip_box.h"
+#include "widgets/kel_ip_edit.h"
+#include "widgets/kel_knob_box_num.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_one_check_box.h"
+#include "widgets/kel_switch.h"
 #include "ui/10_3_inch/utility/kel_utility_net_pages.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 #include "plugins/web/web_control.h"
 
 namespace osc::test {

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "sim/power_board/SimPowerBoard.h"
+#include "board/sim/power_board/SimPowerBoard.h"
 #include "tests/support/eventually.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/utility/kel_power_on_watch.h"
 #include "ui/10_3_inch/utility/kel_powerctl_dialog_win.h"
 #include "ui/10_3_inch/utility/kel_screen_test.h"
-#include "usr_lib/widget/keyboard_test_table.h"
-#include "utils/utility/kel_utility_control.h"
+#include "widgets/keyboard_test_table.h"
+#include "plugins/utility/kel_utility_control.h"
 #include "platform/mono_clock.h"
 #include "base/panel_keys.h"
-#include "utils/power_control.h"
+#include "core/utils/power_control.h"
 #include "platform/sys_path.h"
-#include "utils/language/utility_basic_control.h"
+#include "data/language/utility_basic_control.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
 
 namespace osc::test {

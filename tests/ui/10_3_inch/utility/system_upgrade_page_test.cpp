@@ -5,19 +5,19 @@
 #include <string>
 
 #include "tests/support/stand_ins.h"
-#include "platform/devices/HotplugCheck.h"
+#include "board/devices/HotplugCheck.h"
 #include "core/mso/ModeDispatcher.h"
-#include "platform/devices/UdiskCheck.h"
+#include "board/devices/UdiskCheck.h"
 #include "tests/support/sim_stick.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_file_box.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_msgbox.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_file_box.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_msgbox.h"
 #include "plugins/storage/kel_storage_control.h"
 #include "ui/10_3_inch/storage/kel_system_upgrade.h"
-#include "utils/system_info_control.h"
-#include "plugins/app_upgrade/upgrade_build.h"
-#include "utils/utility/upgrade_model.h"
+#include "core/utils/system_info_control.h"
+#include "board/gpio/upgrade_build.h"
+#include "plugins/utility/upgrade_model.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/global_mutexes.h"
-#include "tests/usr_lib/widget/keyboard_fixture.h"
+#include "tests/widgets/keyboard_fixture.h"
 #include "base/named_lock.h"
 #include "tests/support/stand_ins.h"
 

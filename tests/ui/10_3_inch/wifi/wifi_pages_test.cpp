@@ -5,22 +5,22 @@
 #include <memory>
 #include <string>
 
-#include "platform/devices/HotplugCheck.h"
+#include "board/devices/HotplugCheck.h"
 #include "base/TaskRegistry.h"
-#include "platform/devices/WifiControl.h"
-#include "usr_lib/widget/kel_checkbox.h"
-#include "usr_lib/widget/kel_ip_box.h"
-#include "usr_lib/widget/kel_ip_edit.h"
-#include "platform/devices/kel_indev_wifi.h"
-#include "thirdpart/lvgl_interface/kel_label.h"
-#include "usr_lib/widget/kel_label_box.h"
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "board/devices/WifiControl.h"
+#include "widgets/kel_checkbox.h"
+#include "widgets/kel_ip_box.h"
+#include "widgets/kel_ip_edit.h"
+#include "board/devices/kel_indev_wifi.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "widgets/kel_label_box.h"
+#include "widgets/kel_one_check_box.h"
 #include "ui/10_3_inch/wifi/kel_utility_wifi_set.h"
 #include "ui/10_3_inch/wifi/kel_wifi_set.h"
 #include "base/long_task.h"
 #include "platform/mono_clock.h"
 #include "tests/ui/10_3_inch/utility/utility_fixture.h"
-#include "platform/devices/utility_network_control.h"
+#include "board/devices/utility_network_control.h"
 
 namespace osc::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "plugins/awg/awg_model.h"
 #include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_wave_plotter.h"
 
 namespace {
 #define AWG_PICTURES "/run/media/mmcblk0p7/oscillograph/picture_suc/awg/"

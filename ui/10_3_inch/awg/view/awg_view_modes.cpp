@@ -1,8 +1,8 @@
 #include "ui/10_3_inch/awg/view/awg_view_modes.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "widgets/kel_one_check_btns.h"
+#include "data/language/language_keyed_texts.h"
 
 awg_view_modes& awg_modes() {
     static awg_view_modes m;

@@ -5,9 +5,9 @@
 
 #include "runtime_utils/arb_file.h"
 #include "ui/10_3_inch/awg/view/awg_preview.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_wave_plotter.h"
 #include "toolkit/lvgl.h"
 
 namespace {

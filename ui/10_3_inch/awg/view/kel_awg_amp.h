@@ -3,8 +3,8 @@
 // amplitude may carry its unit ("250mVpp", "1.2Vrms", "3dBm"), which becomes the channel's unit.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_spinbox_copy.h"
 
 class kel_awg_amp : public kel_spinbox_copy {
   public:

@@ -9,9 +9,9 @@
 #include "ui/10_3_inch/awg/view/kel_awg_offset.h"
 #include "ui/10_3_inch/awg/view/kel_awg_param_sel_ind.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 kel_awg_amp_offset::kel_awg_amp_offset(kel_obj* parent, uint8_t ch) : kel_widget(parent), channel(ch) {

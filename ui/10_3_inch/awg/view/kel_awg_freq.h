@@ -3,7 +3,7 @@
 // two for every panel built afterwards).
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_btn;
 class kel_awg_param_sel_ind;

@@ -3,8 +3,8 @@
 #include "ui/10_3_inch/awg/view/awg_indicators.h"
 #include "plugins/awg/awg_model.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 kel_awg_level::kel_awg_level(kel_obj* parent, uint8_t ch, int r) : kel_spinbox_copy(parent, 216, 5, 0, -3, 7), channel(ch), role(r) {

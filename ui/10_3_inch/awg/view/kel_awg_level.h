@@ -2,7 +2,7 @@
 // The high or low level box of a generator channel (offset plus or minus half the amplitude).
 #include <cstdint>
 
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 
 class kel_awg_level : public kel_spinbox_copy {
   public:

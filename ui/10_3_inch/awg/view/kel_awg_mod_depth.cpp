@@ -2,7 +2,7 @@
 
 #include "plugins/awg/awg_model.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 
 namespace {
 constexpr awg_value_spec kSpec = {"TI_ModDepth_Name", 15, 2, -2, 10, 3, 100, 120, 0};

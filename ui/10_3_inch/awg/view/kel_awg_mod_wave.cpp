@@ -4,12 +4,12 @@
 #include "ui/10_3_inch/awg/view/awg_view_modes.h"
 #include "ui/10_3_inch/awg/view/kel_arb_file_explorer.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_drop_btn.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_drop_btn.h"
+#include "widgets/kel_one_check_btns.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 namespace {

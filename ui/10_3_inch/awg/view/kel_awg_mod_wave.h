@@ -3,7 +3,7 @@
 // wave (shown only for that wave).
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_btn;
 class kel_drop_btn;

@@ -3,8 +3,8 @@
 #include "ui/10_3_inch/awg/view/awg_indicators.h"
 #include "plugins/awg/awg_model.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 namespace {

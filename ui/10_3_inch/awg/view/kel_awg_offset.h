@@ -2,7 +2,7 @@
 // The offset box of a generator channel, its keyboard limits following the amplitude.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 
 class kel_awg_offset : public kel_spinbox_copy {
   public:

@@ -6,9 +6,9 @@
 #include "ui/10_3_inch/awg/view/kel_awg_mod_depth.h"
 #include "ui/10_3_inch/awg/view/kel_awg_mod_freq.h"
 #include "ui/10_3_inch/awg/view/kel_awg_mod_wave.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_tabview.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_tabview.h"
+#include "widgets/kel_wave_plotter.h"
 #include <string>
 #include "toolkit/lvgl.h"
 

@@ -1,7 +1,7 @@
 #include "ui/10_3_inch/awg/view/kel_awg_output_ask.h"
 
 #include "ui/10_3_inch/awg/view/kel_awg_mod_freq.h"
-#include "usr_lib/widget/kel_tabview.h"
+#include "widgets/kel_tabview.h"
 
 kel_awg_output_ask::kel_awg_output_ask(kel_obj* parent, uint8_t ch) : kel_awg_output_am(parent, ch, "ASK") {
     if (!obj || !tab_view)

@@ -5,8 +5,8 @@
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "ui/10_3_inch/awg/view/kel_awg_freq_jump.h"
 #include "ui/10_3_inch/awg/view/kel_awg_mod_freq.h"
-#include "usr_lib/widget/kel_tabview.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
+#include "widgets/kel_tabview.h"
+#include "widgets/kel_wave_plotter.h"
 
 kel_awg_output_fsk::kel_awg_output_fsk(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
     if (!obj)

@@ -6,8 +6,8 @@
 #include "ui/10_3_inch/awg/view/kel_awg_start_stop_freq.h"
 #include "ui/10_3_inch/awg/view/kel_awg_sweep_time.h"
 #include "ui/10_3_inch/awg/view/kel_awg_sweep_type.h"
-#include "usr_lib/widget/kel_tabview.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
+#include "widgets/kel_tabview.h"
+#include "widgets/kel_wave_plotter.h"
 
 kel_awg_output_sweep::kel_awg_output_sweep(kel_obj* parent, uint8_t ch) : kel_awg_output_base(parent, ch) {
     if (!obj)

@@ -5,12 +5,12 @@
 #include "base/console_log.h"
 #include "ui/10_3_inch/awg/view/kel_arb_file_explorer.h"
 #include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
-#include "thirdpart/lvgl_interface/kel_obj_sample.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
 #include "toolkit/lvgl.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_one_check_btns.h"
 
 kel_awg_param_arb::kel_awg_param_arb(kel_obj* parent, uint8_t ch) : kel_awg_param_base(parent, ch) {
     if (!obj)

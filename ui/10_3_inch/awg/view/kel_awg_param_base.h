@@ -3,7 +3,7 @@
 // editors that wave takes, one below the other, and the preview samples of one period.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_awg_param_base : public kel_widget {
   public:

@@ -2,7 +2,7 @@
 
 #include "ui/10_3_inch/awg/view/awg_view_modes.h"
 #include "ui/10_3_inch/awg/view/kel_awg_offset.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 
 kel_awg_param_dc::kel_awg_param_dc(kel_obj* parent, uint8_t ch) : kel_awg_param_base(parent, ch) {
     if (!obj)

@@ -1,6 +1,6 @@
 #include "ui/10_3_inch/awg/view/kel_awg_param_sel_ind.h"
 
-#include "thirdpart/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_btn.h"
 #include "toolkit/lvgl.h"
 
 namespace {

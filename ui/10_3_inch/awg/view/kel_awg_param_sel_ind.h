@@ -1,7 +1,7 @@
 #pragma once
 // A row of small bars under a caption button telling which of the button's options is active
 // (the amplitude unit, or which of two quantities the panel edits). The bars only show a state.
-#include "usr_lib/widget/kel_one_check_btns.h"
+#include "widgets/kel_one_check_btns.h"
 
 class kel_btn;
 

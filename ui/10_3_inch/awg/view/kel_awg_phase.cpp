@@ -7,12 +7,12 @@
 #include "ui/10_3_inch/awg/view/awg_view_modes.h"
 #include "ui/10_3_inch/awg/view/kel_awg_output_base.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "thirdpart/lvgl_interface/kel_img.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "usr_lib/widget/kel_wave_plotter.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "widgets/kel_wave_plotter.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 namespace {

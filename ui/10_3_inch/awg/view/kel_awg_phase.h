@@ -3,7 +3,7 @@
 // the box is being edited.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_btn;
 class kel_spinbox_copy;

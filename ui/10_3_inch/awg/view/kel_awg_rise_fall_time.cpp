@@ -3,7 +3,7 @@
 #include "plugins/awg/awg_model.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
 #include "ui/10_3_inch/awg/view/kel_awg_value_editor.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 #include "toolkit/lvgl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // maximum follows the frequency and the duty cycle.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_awg_value_editor;
 

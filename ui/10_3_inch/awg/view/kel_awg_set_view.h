@@ -5,8 +5,8 @@
 // follows every notified change of the generator cells, whoever made it.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_deferred.h"
-#include "usr_lib/widget/kel_window.h"
+#include "data/lvgl_interface/kel_deferred.h"
+#include "widgets/kel_window.h"
 
 class kel_one_check_btns;
 class kel_switch;

@@ -2,7 +2,7 @@
 
 #include "plugins/awg/awg_model.h"
 #include "plugins/awg/control/kel_awg_set_contr.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
+#include "widgets/kel_spinbox_copy.h"
 
 namespace {
 awg_value_spec spec_of(int end) {

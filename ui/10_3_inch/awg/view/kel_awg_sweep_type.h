@@ -2,7 +2,7 @@
 // The sweep type (linear or logarithmic) of a generator channel.
 #include <cstdint>
 
-#include "usr_lib/widget/kel_one_check_box.h"
+#include "widgets/kel_one_check_box.h"
 
 class kel_awg_sweep_type : public kel_one_check_box {
   public:

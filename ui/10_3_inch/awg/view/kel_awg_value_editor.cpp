@@ -2,10 +2,10 @@
 
 #include "data/sys_param/DataCellBase.h"
 #include "ui/10_3_inch/awg/view/awg_view_modes.h"
-#include "thirdpart/lvgl_interface/kel_btn.h"
-#include "thirdpart/lvgl_interface/kel_custom_events.h"
-#include "usr_lib/widget/kel_spinbox_copy.h"
-#include "utils/language/language_keyed_texts.h"
+#include "data/lvgl_interface/kel_btn.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "widgets/kel_spinbox_copy.h"
+#include "data/language/language_keyed_texts.h"
 #include "toolkit/lvgl.h"
 
 kel_awg_value_editor::kel_awg_value_editor(kel_obj* parent, uint8_t ch, const awg_value_spec& s)

@@ -5,7 +5,7 @@
 // modulation, sweep and symmetry settings differ only in these data and their setter.
 #include <cstdint>
 
-#include "thirdpart/lvgl_interface/kel_widget.h"
+#include "data/lvgl_interface/kel_widget.h"
 
 class kel_btn;
 class kel_spinbox_copy;

@@ -1,7 +1,7 @@
 #include "tests/ui/10_3_inch/awg/control/awg_control_rig.h"
 
-#include "utils/language/LanguagePromptMessage.h"
-#include "utils/language/PromptManager.h"
+#include "data/language/LanguagePromptMessage.h"
+#include "data/language/PromptManager.h"
 
 namespace awg_control_test {
 

@@ -14,7 +14,7 @@ import time
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-sys.path.insert(0, os.path.join(SRC, "sim", "packages"))
+sys.path.insert(0, os.path.join(SRC, "board", "sim", "packages"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import attach_stick, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402

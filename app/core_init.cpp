@@ -1,0 +1,804 @@
+#include "app/core_init.h"
+#include "app/link_stacks.h"
+
+#include "core/counter/CounterXLinks.h"
+#include "core/counter/counter_wiring.h"
+#include "plugins/dvm/dvm_wiring.h"
+
+#include "core/acquire/AcqCoreWiring.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
+#include "core/channel_board/ChannelBoard.h"
+#include "core/channel_order/ChannelOrder.h"
+#include "board/channel/ChannelSet.h"
+#include "core/frontend/FrontEndCoreProvider.h"
+#include "base/TaskRegistry.h"
+#include "core/mso/CoreYLinks.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "core/acquire/AcqLinks.h"
+#include "core/calibrate/Calibration.h"
+#include "data/language/PromptManager.h"
+#include "plugins/navigation/kel_navigation_control.h"
+#include "widgets/playback_links.h"
+#include "usr_lib/window_services.h"
+#include "core/acquire/AcqEngineLinks.h"
+#include "core/logic_analyzer/LaDraw.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/bode/bode_links.h"
+#include "plugins/decode/DecodeControl.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
+#include "plugins/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
+#include "core/area_zoom/kel_area_histo_control.h"
+#include "plugins/decode/DecodeBusDraw.h"
+#include "plugins/decode/DecodeLayers.h"
+#include "plugins/decode/DecodeModel.h"
+#include "plugins/decode/DecodeRecordStore.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "plugins/decode/DecodeSystem.h"
+#include "plugins/search/SearchLayers.h"
+#include "plugins/record/RecordControl.h"
+#include "plugins/record/RecordLayers.h"
+#include "plugins/navigation/MarkControl.h"
+#include "plugins/navigation/NavigationLayers.h"
+#include "plugins/search/kel_search_system.h"
+#include "plugins/search/search_mark.h"
+#include "core/logic_analyzer/LaLayers.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerLevelLinks.h"
+#include "core/frontend/FrontEndCoreProvider.h"
+#include "core/vertical/YCoreProvider.h"
+#include "core/area_zoom/kel_area_zoom_control.h"
+#include "ui/10_3_inch/area_histogram/area_links.h"
+#include "ui/10_3_inch/cursor/cursor_windows.h"
+#include "ui/10_3_inch/math/fft_windows.h"
+#include "ui/10_3_inch/meas/meas_windows.h"
+#include "plugins/cursor/kel_cursor_control.h"
+#include "app/spi_report_setup.h"
+#include "plugins/cursor/cursor_links.h"
+#include "core/mso/FactoryTest.h"
+#include "data/language/GestureAimModel.h"
+#include "core/hardware/HW_TaskManager.h"
+#include "runtime_utils/HookRegistry.h"
+#include "board/devices/HotplugCheck.h"
+#include "core/hardware/HwPassHooks.h"
+#include "board/channel/MSO_IO_Ctrl.h"
+#include "core/mso/ModeDispatcher.h"
+#include "board/input/KeyPanel.h"
+#include "core/autoset/AutoSetControl.h"
+#include "core/counter/kel_counter_system.h"
+#include "core/measure/MeasCoreProvider.h"
+#include "core/measure/kel_meas_control.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "core/measure/meas_control_links.h"
+#include "ui/10_3_inch/meas/meas_wiring.h"
+#include "board/channel/NCS23322_Ctrl.h"
+#include "core/panel_leds/PanelLedControl.h"
+#include "core/panel_leds/PanelLedCoreProvider.h"
+#include "core/calibrate/PhyParamCal.h"
+#include "core/channel_board/ProbeControl.h"
+#include "core/calibrate/ProbeGainSource.h"
+#include "board/channel/TMP464.h"
+#include "core/trigger/TriggerAxisLinks.h"
+#include "core/mso/UtilityOutput.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "plugins/app_upgrade/mcu_upgrade.h"
+#include "plugins/dvm/kel_dvm_control.h"
+#include "plugins/dvm/dvm_links.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "plugins/awg/control/kel_awg_set_contr.h"
+#include "app/UtilityYLinks.h"
+#include "board/devices/WifiControl.h"
+#include "core/wave_display/wave_window/WaveWindow.h"
+#include "core/horizontal/XControl.h"
+#include "core/acquire/AcqLinks.h"
+#include "plugins/timing_analyze/analyze_links.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "plugins/pass_fail/PassFailControl.h"
+#include "plugins/pass_fail/pass_fail_links.h"
+#include "core/acquire/AcquireCoreProvider.h"
+#include "plugins/math/FFTControl.h"
+#include "core/vertical/YXLinks.h"
+#include "plugins/math/fft_links.h"
+#include "plugins/math/MathOpt.h"
+#include "plugins/math/math_links.h"
+#include "plugins/math/fft_views.h"
+#include "core/wave_display/wave_window/wave_views.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YCoreProvider.h"
+#include "core/hardware/hw_interface.h"
+#include "plugins/fan/kel_temp_control.h"
+#include "core/utils/kel_status_bar_control.h"
+#include "plugins/display/kel_display_control.h"
+#include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
+#include "ui/10_3_inch/display/DisplayTriggerLinks.h"
+#include "core/acquire/acquire_modes.h"
+#include "core/mso/fpga_self_test.h"
+#include "core/probe_calibration/kel_ch_probe_calibration_info.h"
+#include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
+#include "platform/mono_clock.h"
+#include "data/sys_param/sys_param.h"
+#include "core/mso/temperature_drift_compensation.h"
+#include "data/language/utility_basic_control.h"
+#include "board/devices/utility_network_control.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+std::string probe_serial_of(int ch) {
+    ChannelBoard* cb = get_channel_board();
+    return (cb && ch >= 0 && ch < 4) ? cb->probe_info(ch).serial_number : std::string();
+}
+
+double probe_calibration_offset(int ch) {
+    if (kel_probe_calibration_gain_offset::instance().busy())
+        return 0;
+    kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
+    return info ? info->get_offset(probe_serial_of(ch)) : 0.0;
+}
+
+bool probe_calibration_switched_on(int ch) { return ch >= 0 && ch < 4 && ProbeControl::instance().get_probe_state(ch); }
+
+double drift_calibration_temperature() { return PhyParamCal::instance().get_cal_temp(); }
+
+double drift_board_temperature() {
+    float t = -100.0f;
+    TMP464* r = get_tmp464();
+    if (!r || r->get_temperature(2, &t) != 1)
+        return -100.0;
+    return t;
+}
+
+double drift_coefficient_of(int ch) {
+    return (ch >= 0 && ch < 4) ? get_temperature_drift_coefficients()[ch] : kDriftDefaultCoefficient;
+}
+
+bool drift_compensation_ready() { return temperature_compensation_ready(); }
+
+bool calibration_in_progress() {
+    Calibration* c = get_calibration();
+    return c && c->is_calibrating();
+}
+
+bool factory_phase_calibration_in_progress() {
+    Calibration* c = get_calibration();
+    return c && c->is_calibrating() && c->get_calibration_mode() == eCaliMode_FactoryPhase;
+}
+
+void acquisition_update_status() {
+    if (AcquireSystem* a = get_acquire_system())
+        a->update_acquire_status();
+}
+
+ProbeGainSource probe_gain_source_links() {
+    return {
+        .probe_attached = [](int ch) { return probe_calibration_switched_on(ch); },
+        .probe_serial = probe_serial_of,
+        .find_gain = [](int ch, const std::string& serial, double* gain) {
+            kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
+            probe_calibration_entry e;
+            if (!info || !info->find_entry(serial, &e))
+                return false;
+            *gain = e.gain;
+            return true;
+        },
+        .probe_calibration_running = [] { return kel_probe_calibration_gain_offset::instance().busy(); },
+    };
+}
+
+void connect_probe_calibration() {
+    set_probe_gain_source(probe_gain_source_links());
+}
+
+namespace {
+
+constexpr int kScaleProbeCal = 5;
+constexpr int kXScale200us = 25;
+constexpr int kProbeCalDepth = 500;
+constexpr int kAcquireWaitMs = 1000;
+
+// One forced acquisition of the channel: trigger forced, the engine reset and restarted, then
+// the completion awaited on the time seam before the channel is read and transformed.
+bool probe_cal_acquire(int ch, ProbeCalRecord* out) {
+    hw_interface* hw = get_hw_interface();
+    AcquireSystem* sys = get_acquire_system();
+    AcquireControl* ctl = get_acquire_controller();
+    if (!hw || !sys || !ctl || ch < 0 || ch > 3)
+        return false;
+    hw->set_force_trig_timeover(1);
+    hw->set_system_reset(1);
+    hw->set_system_reset(0);
+    hw->restart_acquire();
+    const std::int64_t deadline = osc::mono_ms() + kAcquireWaitMs;
+    while (hw->get_new_acq(0) == 0) {
+        if (osc::mono_ms() >= deadline) {
+            std::printf("probe calibration: no acquisition within %d ms (top level)\r\n", kAcquireWaitMs);
+            return false;
+        }
+        osc::sleep_ms(1);
+    }
+    hw->set_acq_en(0);
+    sys->acquire_single_channel(ch);
+    AcquireModel* m = ctl->get_model(ch);
+    if (!m)
+        return false;
+    const AcqTimebaseRecord& rec = m->record(false);
+    out->samples = rec.wave_buffer.get();
+    out->left = static_cast<long>(rec.data_info.Left);
+    out->right = static_cast<long>(std::min<std::int64_t>(rec.data_info.Right, AcquireModel::kWaveBufferPoints));
+    return true;
+}
+
+} // namespace
+
+ProbeCalibrationOps probe_calibration_ops() {
+    return {
+        .set_square_sel = [](int sel) {
+            UtilityOutput::instance().set_square_sel(0, static_cast<std::uint8_t>(sel), false);
+            hw_push_command(kHwCmdAll);
+            hw_execute(true);
+        },
+        .acquire = probe_cal_acquire,
+        .after_round = [] {
+            if (hw_interface* hw = get_hw_interface())
+                hw->set_acq_en(1);
+            wave_window_disp(true, true);
+        },
+        .probe_serial = probe_serial_of,
+        .prepare_channel = [](int ch) {
+            YControl* y = get_y_controller();
+            if (!y)
+                return;
+            if (y->get_model(ch)->set_offset(0, true) && ch <= 3)
+                hw_push_command(kHwCmdChannel);
+            y->set_bias_voltage(ch, 0, true);
+            y->set_offset(ch, true, 0);
+            y->move_position_pixels(ch, 0);
+            if (XControl* x = get_x_controller()) {
+                const int cur = ChannelOrder::instance().get_current_channel();
+                x->set_scale_index(cur, kXScale200us, false, true);
+                x->set_depth(cur, kProbeCalDepth, false, true);
+            }
+        },
+        .set_measure_scale = [](int ch) {
+            YControl* y = get_y_controller();
+            if (!y)
+                return;
+            y->get_model(ch)->set_scale(kScaleProbeCal, true);
+            if (ch <= 3)
+                hw_push_command(kHwCmdChannel);
+            hw_push_command(kHwCmdIoAndLeds);
+        },
+        .probe_factor = [](int ch) {
+            YControl* y = get_y_controller();
+            return (y && ch <= 3) ? static_cast<double>(y->get_model(ch)->get_probe()) : 1.0;
+        },
+        .volts_per_div = [](int ch) {
+            YControl* y = get_y_controller();
+            return y ? y->get_scale_value(ch) : 0.0;
+        },
+        .set_offset = [](int ch, double volts) {
+            if (YControl* y = get_y_controller()) {
+                y->set_offset(ch, true, volts);
+                y->move_position_pixels(ch, 0);
+            }
+        },
+        .push_all = [] { hw_push_command(kHwCmdAll); },
+    };
+}
+
+void connect_probe_calibration_ops() {
+    kel_probe_calibration_gain_offset::instance().set_ops(probe_calibration_ops());
+}
+
+// The utility options' partners: the two AUX output switches (each calls back after it
+// changed) and the calibration procedures the factory requests start.
+void connect_utility() {
+    UtilityLinks& u = utility_links();
+    u.pass_fail_aux = [] {
+        PassFailControl* pf = PassFailControl::instance();
+        return pf && pf->get_aux_output() != 0;
+    };
+    u.set_pass_fail_aux = [](bool on) {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_aux_output(on ? 1 : 0);
+    };
+    u.dvm_aux = [] { return kel_dvm_control::instance().get_aux_switch(); };
+    u.set_dvm_aux = [](bool on, bool notify) { kel_dvm_control::instance().set_aux_switch(on, notify); };
+    dvm_links().set_aux_out_mode = [](int mode, bool notify) {
+        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), notify);
+    };
+    pass_fail_env().set_aux_out_mode = [](int mode) {
+        kel_utility_control::instance().set_aux_out_mode(static_cast<std::uint8_t>(mode), true);
+    };
+    u.start_factory_amplitude = [](int ch) {
+        Calibration* c = get_calibration();
+        return c ? c->request_factory_gain_cali(ch) : 0;
+    };
+    u.start_factory_phase = [](int ch) {
+        Calibration* c = get_calibration();
+        return c ? c->request_factory_phase_cali(ch) : 0;
+    };
+    u.save_factory_data = [] {
+        if (Calibration* c = get_calibration())
+            c->param_cal()->save_factory_calibration();
+    };
+    u.prompt = show_prompt_default;
+    // The stored AUX function is written back once at start-up, so that the switches follow it.
+    get_meas_app_links().reapply_utility_aux_out = [] {
+        kel_utility_control& c = kel_utility_control::instance();
+        c.set_aux_out_mode(c.get_aux_out_mode(), true);
+    };
+}
+
+// What the calibration procedures reach outside the acquisition core.
+void connect_calibration() {
+    CalibrationLinks& l = calibration_links();
+    l.redraw = [] { wave_window_disp(true, true); };
+    l.key_lock = [](bool on) {
+        if (on)
+            key_lock_acquire();
+        else
+            key_lock_release();
+    };
+    l.prompt = show_prompt_default;
+    l.probe_calibrate = [](int ch) { return kel_probe_calibration_gain_offset::instance().calculation_handle(ch); };
+    l.probe_busy = [](bool busy) { kel_probe_calibration_gain_offset::instance().set_busy(busy); };
+    calibration_init();
+    set_calibration_handler(calibration_handler);
+}
+
+void connect_wave_views() {
+    WaveViewSources& s = wave_view_sources();
+    s.channel_open = [](int id) {
+        YControl* y = get_y_controller();
+        YModel* m = y ? y->get_model(id) : nullptr;
+        return m && m->get_active();
+    };
+    s.channel_colour = [](int id) {
+        YControl* y = get_y_controller();
+        YModel* m = y ? y->get_model(id) : nullptr;
+        return m ? m->get_colour() : 0xFFFFFFu;
+    };
+    // The frame is composed after the iteration has cleared the interrupt's flag, so the
+    // views ask whether a record was read since they last looked.
+    s.has_new_data = [] {
+        static std::atomic<std::uint64_t> seen{0};
+        AcquireSystem* a = get_acquire_system();
+        if (!a)
+            return false;
+        const std::uint64_t g = a->read_generation();
+        return seen.exchange(g) != g;
+    };
+    install_wave_view_steps();
+    connect_fft_views();
+    wave_display_hooks().draw_logic_analyzer = [](const WaveLayerTarget& t) {
+        draw_logic_analyzer(t.window, LaRect{t.rect.x, t.rect.y, t.rect.width, t.rect.height}, t.layer == 1);
+    };
+    wave_display_hooks().draw_decode_buses = [](const WaveLayerTarget& t) {
+        DecodeRecordStore* store = get_decode_bus();
+        if (!store || !t.window)
+            return;
+        const DecodeDrawRect r{t.rect.x, t.rect.y, t.rect.width, t.rect.height};
+        for (int bus = 0; bus < DECODE_BUS_COUNT; ++bus)
+            draw_decode_bus(store, t.window, r, t.layer, bus);
+    };
+    wave_display_hooks().draw_search_marks = [](const WaveLayerTarget& t) {
+        search_mark* m = search_mark::get_instance();
+        if (!m || !t.window)
+            return;
+        const canvas_window_info area{static_cast<std::int16_t>(t.rect.x), static_cast<std::int16_t>(t.rect.y),
+                                      static_cast<std::int16_t>(t.rect.width), static_cast<std::int16_t>(t.rect.height)};
+        m->display_search_mark(t.window, area, t.layer == 1);
+    };
+}
+
+void select_first_open_channel(YControl* y) {
+    if (!y)
+        y = get_y_controller();
+    if (!y)
+        return;
+    ChannelOrder& order = ChannelOrder::instance();
+    const int cur = order.get_current_channel();
+    if (cur <= 15) {
+        YModel* m = y->get_model(cur);
+        if (m && m->get_active())
+            return;
+    }
+    for (int ch = 0; ch < 4; ++ch)
+        if (y->get_model(ch)->get_active()) {
+            order.select_channel(static_cast<std::int16_t>(ch));
+            return;
+        }
+}
+
+// The cursors and the measurement gate follow each other: switching the cursors off clears a
+// gate between them, and a gate between the cursors switches them on.
+static void connect_cursor_measurement() {
+    get_cursor_links().set_meas_area = [](int area, bool notify) {
+        kel_meas_control::instance().set_meas_area(static_cast<std::uint8_t>(area), notify);
+    };
+    meas_control_links().cursor_set_type = [](int type, bool notify) {
+        kel_cursor_control::instance().set_type(static_cast<std::uint8_t>(type), notify);
+    };
+    meas_control_links().cursor_x_indices = [](int ch, std::int16_t* a, std::int16_t* b) {
+        kel_cursor_control& c = kel_cursor_control::instance();
+        if (!c.model())
+            return false;
+        *a = c.get_xa_index(ch);
+        *b = c.get_xb_index(ch);
+        return true;
+    };
+    meas_control_links().bind_cursor_update_pos = [](kel_obj* o) {
+        if (kel_cursor_model* m = kel_cursor_control::instance().model())
+            m->current_update_pos->bind(o);
+    };
+    // The pass/fail test shares the rear AUX output: its stored setting is written back once.
+    get_meas_app_links().reapply_pass_fail_aux = [] {
+        if (PassFailControl* pf = PassFailControl::instance())
+            pf->set_aux_output(pf->get_aux_output());
+    };
+}
+
+// The speed indicator follows the navigation and the mark playback.
+static void connect_playback_links() {
+    playback_links& pl = get_playback_links();
+    using KN = kel_navigation_control;
+    pl.navi_mode = [] { return static_cast<int>(KN::instance().get_navi_mode()); };
+    pl.navi_speed = [] { return static_cast<int>(KN::instance().get_navi_speed()); };
+    pl.play_direction = [] { return static_cast<int>(KN::instance().get_play_direction()); };
+    pl.play_status = [] { return static_cast<int>(KN::instance().get_play_status()); };
+    pl.mark_speed = [] { return static_cast<int>(MarkControl::instance().get_mark_speed()); };
+    pl.mark_play_direction = [] { return static_cast<int>(MarkControl::instance().get_mark_play_direction()); };
+    pl.mark_play_status = [] { return static_cast<int>(MarkControl::instance().get_mark_play_status()); };
+    pl.bind_navigation = [](kel_obj* o) {
+        for (const char* cell : {"navi_speed", "play_direction", "play_status", "play_mode"})
+            KN::instance().bind(cell, o);
+    };
+    pl.bind_marks = [](kel_obj* o) {
+        for (const char* cell : {"mark_speed", "mark_play_direction", "mark_play_status"})
+            MarkControl::instance().bind(cell, o);
+    };
+}
+
+// Autoset counts the signal's frequency with the same counter.
+AutoSetCounterLinks autoset_counter_links() {
+    return {
+        .set_gate_time = [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
+        .reset_counter = [](int mask) { kel_counter_system::instance().reset_counter(mask); },
+        .get_freq_value = [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
+    };
+}
+
+// What autoset switches off on its way, and the cursors it puts back in place for the
+// current channel's new timebase.
+AutoSetFeatureLinks autoset_feature_links() {
+    return {
+        .record_off = [] { RecordControl::instance().set_record_state(RECORD_IDLE, true); },
+        .la_switch = [](bool on) {
+            if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
+                c->set_active(0, on, true);
+        },
+        .area_histogram_off = [] {
+            kel_area_histo_control& h = kel_area_histo_control::instance();
+            h.clear_data();
+            h.set_is_on(0, true);
+        },
+        .pass_fail_off = [] {
+            if (PassFailControl* pf = PassFailControl::instance())
+                pf->set_operation(0, true);
+        },
+        .replace_cursors = [](int) { kel_cursor_control::instance().reset_cursor_pos(true); },
+    };
+}
+
+TriggerLevelLinks trigger_level_links() {
+    TriggerLevelLinks levels = acquire_trigger_level_links();
+    levels.digital_threshold = la_digital_threshold;
+    // A protocol trigger type takes the persistence back to automatic.
+    levels.set_afterglow = [](int v) {
+        kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+    };
+    return levels;
+}
+
+void init_feature_controls() {
+    FactoryTest::instance().load();
+    // The display settings' cells exist before the settings load and their register writers are
+    // bound before the hardware manager is built; the composition, the acquisition loop and the
+    // windows read them from now on.
+    kel_display_control::instance().init();
+    connect_display_settings();
+    // The toolbar list comes back with the load.
+    kel_toolbar_control::instance().init();
+    osc::hooks_filled_by("display settings and toolbar");
+    GestureAimModel::create();
+    if (GestureAimModel* g = GestureAimModel::instance())
+        g->set_mode_queries([] { return is_scan_or_roll(); },
+                            [] {
+                                AcquireControl* a = get_acquire_controller();
+                                return a ? static_cast<int>(a->get_acq_mode()) : 0;
+                            });
+    // Its EEPROM cell "is_over_temp" must exist before the settings are loaded.
+    kel_temp_control::instance();
+    // The utility options before the square outputs: their EEPROM cells come first.
+    kel_utility_control::instance().init();
+    connect_utility();
+    hw_pass_hooks().aux_out_mode = [] { return static_cast<int>(kel_utility_control::instance().get_aux_out_mode()); };
+    get_window_services().set_key_lock_state = [](int state, bool notify) {
+        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+    };
+    osc::hooks_filled_by("utility options");
+    UtilityOutput::instance().init();
+    hw_pass_hooks().square_sel = [](int i) { return UtilityOutput::instance().get_square_sel(i); };
+    // Created only: its status cells join the registry now, its thread starts later.
+    HotplugCheck::instance();
+    // The utility settings in this order: their EEPROM cells take their addresses by it.
+    utility_network_control::instance().init();
+    utility_basic_control::instance().init();
+    WifiControl::instance().init();
+    ProbeControl::instance();
+    // The autoset options ("auto_channel", "auto_trigger", "auto_acquire", "auto_signal") come
+    // back with the load.
+    osc::hooks_filled_by("square outputs and utility settings");
+    AutoSetControl& autoset = AutoSetControl::create();
+    // The measurement settings (stored items, thresholds, switches) come back with the load.
+    kel_meas_control::instance().init();
+    connect_measurement_links();
+    osc::hooks_filled_by("measurements");
+    // The frequency counter and the voltmeter: cells, registers and update tasks.
+    connect_counter();
+    connect_dvm();
+    osc::hooks_filled_by("counter and voltmeter");
+    // Autoset counts the signal's frequency with the same counter.
+    autoset.counter() = autoset_counter_links();
+    autoset.features() = autoset_feature_links();
+    // Its file cells (on/off, type, track, channel selection) come back with the settings load.
+    osc::hooks_filled_by("autoset");
+    kel_cursor_control::instance().init();
+    kel_area_histo_control::instance().init();
+    // The generator: its cells, sending thread, register link and start-up state, before
+    // the Bode sweep, the generator windows and the remote commands can reach it.
+    kel_awg_set_contr::create();
+    // The Bode sweep drives the generator: made after it, before the settings load.
+    bode_controller_init();
+    connect_bode_loop_hooks();
+    // A running sweep holds the front-panel keys.
+    get_bode_panel_links().set_key_lock_state = [](int state, bool notify) {
+        kel_utility_control::instance().set_key_lock_state(static_cast<std::uint8_t>(state), notify);
+    };
+    osc::hooks_filled_by("Bode sweep");
+    // The power analysis: its cells before the settings load, its SOA mask from its file, its
+    // joins to the measurement thread, the SOA view and the Bode sweep.
+    kel_power_analysis_control::instance().init();
+    connect_power_analysis();
+    osc::hooks_filled_by("power analysis");
+    // Each closing step hands back the step that switches on again what it switched off.
+    get_bode_close_links().decode_off = []() -> bode_give_back {
+        DecodeControl* d = DecodeControl::instance();
+        if (!d)
+            return {};
+        std::vector<int> on;
+        for (int bus = 0; bus < 5; ++bus)
+            if (d->get_bus_switch(bus) != 0) {
+                d->set_decode_bus_switch(bus, false, true);
+                on.push_back(bus);
+            }
+        if (on.empty())
+            return {};
+        return [on] {
+            if (DecodeControl* dc = DecodeControl::instance())
+                for (int bus : on)
+                    dc->set_decode_bus_switch(bus, true, true);
+        };
+    };
+    get_bode_close_links().pass_fail_off = []() -> bode_give_back {
+        PassFailControl* pf = PassFailControl::instance();
+        if (!pf || !pf->get_onoff())
+            return {};
+        pf->set_operation(0, true);
+        // On again with the template the user had (operation 1 would make a new one).
+        return [] {
+            if (PassFailControl* p = PassFailControl::instance())
+                p->set_operation(2, true);
+        };
+    };
+    get_bode_close_links().record_off = []() -> bode_give_back {
+        RecordControl& r = RecordControl::instance();
+        const bool was_on = r.get_record_enable();
+        r.set_record_enable(false, true);
+        if (!was_on)
+            return {};
+        return [] { RecordControl::instance().set_record_enable(true, true); };
+    };
+    get_bode_close_links().playback_off = []() -> bode_give_back {
+        navigation_stop_playing();
+        return {};
+    };
+    get_bode_close_links().logic_analyzer_off = []() -> bode_give_back {
+        Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance();
+        if (!c || !c->get_la_active(0))
+            return {};
+        c->set_active(0, false, true);
+        return [] {
+            if (Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance())
+                la->set_active(0, true, true);
+        };
+    };
+    get_bode_close_links().measure_off = []() -> bode_give_back {
+        kel_meas_control& m = kel_meas_control::instance();
+        const bool meas = m.get_meas_is_on(), snap = m.get_snap_is_on();
+        if (meas)
+            m.set_meas_is_on(false, true);
+        if (snap)
+            m.set_snap_is_on(false, true);
+        if (!meas && !snap)
+            return {};
+        return [meas, snap] {
+            kel_meas_control& mc = kel_meas_control::instance();
+            if (meas)
+                mc.set_meas_is_on(true, true);
+            if (snap)
+                mc.set_snap_is_on(true, true);
+        };
+    };
+    // The analyzers' cells exist before the stored settings are loaded; the worker runs for
+    // the life of the process.
+    osc::hooks_filled_by("Bode sweep's closing steps");
+    if (analyze_controller_init())
+        start_analyze_worker();
+    // The waveform record (slot 41 bound by name before the manager is built) and the marks
+    // and navigation: their cells exist before the settings load.
+    record_system_init();
+    navigation_system_init();
+    connect_playback_links();
+    connect_spi_report_links();
+    osc::hooks_filled_by("record, navigation and timing analysis");
+    // The main waveform window refreshes when an analysis starts or stops.
+    get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
+        if (AnalyzeControl* c = AnalyzeControl::instance())
+            c->bind_analyze_state(window);
+    };
+    osc::hooks_filled_by("main window's analysis state");
+}
+
+void core_init() {
+    pll_init();
+    create_channel_set();
+    create_acquire_system();
+    osc::hooks_filled_by("channel set and acquisition system");
+    // A key-panel image waiting from an upgrade is flashed while the link is still closed.
+    key_board_upgrade_power_on();
+    // The key-panel link, before the panel LEDs send their first frame.
+    if (!get_key_panel())
+        create_key_panel();
+    // The pipeline's links to the timebase, vertical and trigger parts and the pass hooks;
+    // the vertical links installed further down stack on the trigger answers it sets.
+    connect_acquire_core();
+    osc::hooks_filled_by("acquisition core");
+    // The read's FFT hand-off, the timebase's FFT reload and the math channels' steps stack on
+    // the pipeline's links; the decoders read their records, the timing analysis and the
+    // pass/fail test check each acquisition.
+    set_acq_links(new InstalledAcqLinks());  // lives for the process
+    set_x_links(new InstalledXLinks());
+    // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
+    set_trigger_system_links(new InstalledTriggerSystemLinks());  // lives for the process
+    if (TriggerControl* tc = get_trigger_controller())
+        tc->set_level_links(trigger_level_links());
+    // The decoder answers the register operations' bit-period questions from its bus cells,
+    // the panel LED control (created further down) the LED slot.
+    static auto* provider = new InstalledAcqCoreProvider();
+    set_acq_core_provider(provider);
+    std::printf("------------------------------------777------------\r");
+    channel_set_init();
+    // The channel order register follows the order of the channels on screen.
+    hw_pass_hooks().channel_order = [] { return ChannelOrder::instance().get_channel_order(); };
+    // The relay word goes out at the end of every hardware pass in which it changed.
+    hw_pass_hooks().mso_io_send_cmd = [] {
+        if (MSO_IO_Ctrl* io = get_mso_io())
+            io->send_cmd();
+    };
+    fpga_info_test();
+    osc::hooks_filled_by("channel set start");
+    // Before the hardware manager (callbacks are bound only before it is built) and before
+    // the settings load (the cells must be registered by then).
+    decode_system_init();
+    osc::hooks_filled_by("decoders");
+    // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
+    search_system_init();
+    connect_search_report_picture();
+    osc::hooks_filled_by("search");
+    kel_area_zoom_control::get_instance().init();
+    fpga_register_self_test();
+    ChannelOrder::instance().reset_order();
+    // The math and FFT channels' cells exist before the stored settings are loaded.
+    math_opt_init();
+    osc::hooks_filled_by("math and FFT channels");
+    PassFailControl::create_instance();
+    pass_fail_links::connect_core();
+    osc::hooks_filled_by("pass/fail test");
+    // The display engine marks the columns outside the mask, takes its zoom gain and offset
+    // from the area zoom window and its custom-bandwidth FIR from the math filters; an FFT
+    // length that moves the acquisition depth stops a running test. The scan read reaches the
+    // digital channels too.
+    set_acq_engine_links(new InstalledAcqEngineLinks());  // lives for the process
+    set_fft_engine_links(new InstalledFftEngineLinks());  // lives for the process
+    create_task_registry();
+    create_mode_dispatcher();
+    osc::hooks_filled_by("task list and mode dispatcher");
+    init_feature_controls();
+    create_probe_calibration_infos();
+    connect_probe_calibration();
+    connect_probe_calibration_ops();
+    osc::hooks_filled_by("probe calibration");
+    connect_calibration();
+    osc::hooks_filled_by("calibration");
+    set_y_links(new InstalledYLinks());  // lives for the process
+    connect_math_dock_links();
+    osc::hooks_filled_by("math dock");
+    connect_wave_views();
+    osc::hooks_filled_by("waveform views");
+    connect_cursor_links();
+    connect_cursor_measurement();
+    osc::hooks_filled_by("cursors");
+    connect_area_links();
+    osc::hooks_filled_by("area histogram and zoom");
+    connect_cursor_windows();
+    connect_meas_windows();
+    osc::hooks_filled_by("cursor and measurement windows");
+    PanelLedControl::create();
+    osc::hooks_filled_by("panel LEDs");
+    // The digital channels' cells exist before the settings load; the digital key's LED
+    // shows whether the analyzer is on.
+    get_logic_analyzer_control();
+    set_panel_led_state_source([] {
+        PanelLedState s = default_panel_led_state();
+        s.digital_active = la_is_active();
+        return s;
+    });
+    // The digital channels' working side; slot 28 is bound by name before the manager is built.
+    logic_analyzer_system_init();
+    // While a calibration runs the threshold calibration switches the analyzer on with or
+    // without a probe, and writes the comparator thresholds without the settling approach.
+    la_links().calibrating = calibration_in_progress;
+    la_system_links().calibrating = calibration_in_progress;
+    la_system_links().decode_threshold = [](int ch, int level) {
+        if (DecodeSystem* d = get_decode_system())
+            d->sync_channel_threshold(ch, level);
+    };
+    osc::hooks_filled_by("logic analyzer");
+    create_hw_manager();
+    osc::hooks_filled_by("hardware manager");
+    hw_push_command(kHwCmdAll);
+    hw_execute(true);
+    osc::sleep_ms(10);
+    // The status bar's cells (the last EEPROM cells of the layout), the clock set-up and the
+    // time zone of the default; the stored zone is linked again once the settings are loaded.
+    kel_status_bar_control::instance().init();
+    sys_param_init();
+    navigation_after_settings_load();
+    kel_status_bar_control::instance().apply_time_zone();
+    kel_power_analysis_control::instance().after_settings_load();
+    // The digital groups follow the stored channel states; a stored "on" is switched on.
+    la_apply_stored_state();
+    if (XControl* x = get_x_controller()) {
+        x->refresh_master_scale(ChannelOrder::instance().get_current_channel(), 0, false);
+        if (TriggerControl* tc = get_trigger_controller())
+            tc->close_area_trigger();
+        x->reset_channel_scales(false, x->get_scale_index(0, false));
+    }
+    select_first_open_channel();
+    hw_push_command(kHwCmdAll);
+    if (fft_controller_exists())
+        get_fft_controller()->sync_all();
+    if (PassFailControl* pf = PassFailControl::instance())
+        pf->sync_at_startup();
+    hw_execute(true);
+    if (AcquireSystem* a = get_acquire_system())
+        a->refresh_current_source();
+    temperature_drift_compensation();
+    osc::hooks_filled_by("settings load and first sync");
+}

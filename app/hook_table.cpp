@@ -1,0 +1,924 @@
+// The process-wide hooks between the subsystems, described once: the hook structs member by
+// member and the placeholder answers of the link stacks. An owner is named by the start-up step
+// that fills a hook (HookRegistry::filled_by in the composition); a hook that stays empty says
+// why here. The link structs that objects hold are in held_links.cpp, each with the functions
+// that fill it whole and their files.
+#include "app/hook_table.h"
+
+#include "runtime_utils/HookRegistry.h"
+#include "app/link_stacks.h"
+
+#include "core/calibrate/Calibration.h"
+#include "core/hardware/HwPassHooks.h"
+#include "core/mso/MsoLoopHooks.h"
+#include "plugins/decode/DecodeLinks.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
+#include "plugins/navigation/NavigationLinks.h"
+#include "plugins/pass_fail/PassFailEnv.h"
+#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
+#include "core/wave_display/wave_window/WaveDisplayHooks.h"
+#include "widgets/area_zoom_links.h"
+#include "core/calibrate/board_helpers.h"
+#include "plugins/bode/bode_control.h"
+#include "ui/10_3_inch/bott_bar/bott_bar_links.h"
+#include "ui/10_3_inch/channel/channel_links.h"
+#include "core/counter/counter_links.h"
+#include "plugins/cursor/cursor_links.h"
+#include "ui/10_3_inch/main_ui/default_setup.h"
+#include "plugins/dvm/dvm_links.h"
+#include "ui/10_3_inch/factory/factory_mode.h"
+#include "widgets/file_chooser.h"
+#include "ui/10_3_inch/acquire/kel_acquire_set.h"
+#include "ui/10_3_inch/factory/kel_factory_cali.h"
+#include "ui/10_3_inch/utility/kel_factory_restore_dialog_win.h"
+#include "ui/10_3_inch/dock/kel_main_dock_win.h"
+#include "plugins/utility/kel_utility_control.h"
+#include "ui/10_3_inch/utility/kel_utility_set.h"
+#include "ui/10_3_inch/dock/kel_wave_dock_win.h"
+#include "widgets/logic_analyzer_links.h"
+#include "core/mso/main_screen_parts.h"
+#include "ui/10_3_inch/meas/meas_app_links.h"
+#include "core/measure/meas_control_links.h"
+#include "core/measure/meas_engine.h"
+#include "widgets/playback_links.h"
+#include "plugins/scpi/scpi_cmd/scpi_cmd_file.h"
+#include "plugins/scpi/scpi_cmd/scpi_factory_services.h"
+#include "plugins/scpi/scpi_cmd/scpi_special_services.h"
+#include "ui/10_3_inch/search/search_ui_links.h"
+#include "plugins/storage/setup_jobs.h"
+#include "plugins/storage/wave_export.h"
+#include "core/wave_display/wave_window/wave_views.h"
+#include "plugins/web/web_cmd.h"
+#include "usr_lib/window_services.h"
+
+namespace {
+
+void describe_hook_structs(osc::HookRegistry& r) {
+    {
+        CalibrationLinks& s = calibration_links();
+        osc::HookStruct<CalibrationLinks> g(r, "CalibrationLinks", s);
+        OSC_HOOK(redraw);
+        OSC_HOOK(key_lock);
+        OSC_HOOK(prompt);
+        OSC_HOOK(session_busy);
+        OSC_HOOK(cal_status);
+        OSC_HOOK(probe_calibrate);
+        OSC_HOOK(probe_busy);
+    }
+    {
+        HwPassHooks& s = hw_pass_hooks();
+        osc::HookStruct<HwPassHooks> g(r, "HwPassHooks", s);
+        OSC_HOOK(acq_running);
+        OSC_HOOK(channel_active);
+        OSC_HOOK(update_phy_channel_exe_status);
+        OSC_HOOK(refresh_scale_table);
+        OSC_HOOK(refresh_master_scale);
+        OSC_HOOK(channel_order);
+        OSC_HOOK(square_sel);
+        OSC_HOOK(is_scan_or_roll);
+        OSC_HOOK(set_draw_image_param);
+        OSC_HOOK(mso_io_send_cmd);
+        OSC_HOOK(aux_out_mode);
+    }
+    {
+        MeasEngineLinks& s = meas_engine_links();
+        osc::HookStruct<MeasEngineLinks> g(r, "MeasEngineLinks", s);
+        OSC_HOOK(load_source);
+        OSC_HOOK(counter_open_num);
+        OSC_HOOK(dvm_open_num);
+        OSC_HOOK(counter_set_statistics_limit);
+        OSC_HOOK(dvm_set_statistics_limit);
+        OSC_HOOK(counter_clear_statistics);
+        OSC_HOOK(dvm_clear_statistics);
+        OSC_HOOK(indicator_set_item);
+        OSC_HOOK(power_run_analysis);
+        OSC_HOOK(power_update_harmonics);
+        OSC_HOOK(power_count_cycle);
+    }
+    {
+        MsoLoopHooks& s = mso_loop_hooks();
+        osc::HookStruct<MsoLoopHooks> g(r, "MsoLoopHooks", s);
+        OSC_HOOK(need_process);
+        OSC_HOOK(clear_acq_changed);
+        OSC_HOOK(get_acq_status);
+        OSC_HOOK(update_acq_status_code);
+        OSC_HOOK(read);
+        OSC_HOOK(set_draw_image_param);
+        OSC_HOOK(update_math_channels);
+        OSC_HOOK(force_trigger_reset);
+        OSC_HOOK(is_scan_running);
+        OSC_HOOK(is_scan_or_roll);
+        OSC_HOOK(get_record_state);
+        OSC_HOOK(check_recording);
+        OSC_HOOK(restore_depth);
+        OSC_HOOK(is_sweeping);
+        OSC_HOOK(get_stop_afterglow);
+        OSC_HOOK(wave_window_disp);
+    }
+    {
+        WaveDisplayHooks& s = wave_display_hooks();
+        osc::HookStruct<WaveDisplayHooks> g(r, "WaveDisplayHooks", s);
+        OSC_HOOK(controllers_ready);
+        OSC_HOOK(zoom_on);
+        OSC_HOOK(scan_or_roll);
+        OSC_HOOK(current_channel);
+        OSC_HOOK(channel_open);
+        OSC_HOOK(display_buffer);
+        OSC_HOOK(draw_start);
+        OSC_HOOK(channel_colour);
+        OSC_HOOK(current_scale_time_s);
+        OSC_HOOK(grid_type);
+        OSC_HOOK(grid_brightness);
+        OSC_HOOK(wave_brightness);
+        OSC_HOOK(colour_temper);
+        OSC_HOOK(draw_image);
+        OSC_HOOK(draw_xy_markers);
+        OSC_HOOK(draw_soa);
+        OSC_HOOK(draw_trend);
+        OSC_HOOK(draw_cursor_points);
+        OSC_HOOK(draw_fft_labels);
+        OSC_HOOK(fft_source_open);
+        OSC_HOOK(fft_waterfall_on);
+        OSC_HOOK(fft_extra_flags);
+        OSC_HOOK(fft_buffer);
+        OSC_HOOK(draw_waterfall);
+        OSC_HOOK(draw_fft_markers);
+        OSC_HOOK(draw_logic_analyzer);
+        OSC_HOOK(draw_decode_buses);
+        OSC_HOOK(draw_navigation_marks);
+        OSC_HOOK(draw_search_marks);
+        OSC_HOOK(measure_sources);
+        OSC_HOOK(measure_enabled);
+        OSC_HOOK(draw_measure_markers);
+        OSC_HOOK(pass_fail_on);
+        OSC_HOOK(pass_fail_source);
+        OSC_HOOK(pass_fail_columns);
+        OSC_HOOK(pass_fail_skip_frame);
+        OSC_HOOK(pass_fail_refresh_status);
+        OSC_HOOK(pass_fail_result_refresh);
+        OSC_HOOK(frame_shown);
+        OSC_HOOK(run_unlocked);
+    }
+    {
+        WaveViewSources& s = wave_view_sources();
+        osc::HookStruct<WaveViewSources> g(r, "WaveViewSources", s);
+        OSC_HOOK_EMPTY(display_ratio, "the display buffers always span the 1000 columns: ratio 1");
+        OSC_HOOK(build_image);
+        OSC_HOOK(build_zoom_image);
+        OSC_HOOK(pass_fail_on_open_source);
+        OSC_HOOK(has_new_data);
+        OSC_HOOK(channel_open);
+        OSC_HOOK(channel_colour);
+        OSC_HOOK(soa_settings);
+        OSC_HOOK(soa_channel);
+        OSC_HOOK(soa_report);
+        OSC_HOOK(soa_report_requested);
+        OSC_HOOK(xy_sources);
+        OSC_HOOK(cursor_index);
+        OSC_HOOK(sample_at);
+        OSC_HOOK(channel_position);
+        OSC_HOOK(cursor_points_shown);
+        OSC_HOOK(cursor_source_mask);
+        OSC_HOOK(cursor_crossing);
+        OSC_HOOK(fft_newest_row);
+        OSC_HOOK(fft_waterfall_mode);
+        OSC_HOOK(acquisition_running);
+        OSC_HOOK(set_fft_history_depth);
+        OSC_HOOK(fft_row);
+        OSC_HOOK(fft_palette);
+        OSC_HOOK(fft_frequency_labels);
+        OSC_HOOK(fft_axis_labels);
+    }
+    {
+        CounterLinks& s = counter_links();
+        osc::HookStruct<CounterLinks> g(r, "CounterLinks", s);
+        OSC_HOOK(channel_on);
+        OSC_HOOK(trigger_source);
+        OSC_HOOK(meas_on);
+        OSC_HOOK(switch_meas_on);
+        OSC_HOOK(reserve_tiles);
+    }
+    {
+        DvmLinks& s = dvm_links();
+        osc::HookStruct<DvmLinks> g(r, "DvmLinks", s);
+        OSC_HOOK(channel);
+        OSC_HOOK(meas_on);
+        OSC_HOOK(switch_meas_on);
+        OSC_HOOK(reserve_tiles);
+        OSC_HOOK(beep);
+        OSC_HOOK(set_aux_out_mode);
+        OSC_HOOK(pass_fail_aux_output);
+    }
+    {
+        NavigationLinks& s = navigation_links();
+        osc::HookStruct<NavigationLinks> g(r, "NavigationLinks", s);
+        OSC_HOOK(current_channel);
+        OSC_HOOK(time_ps);
+        OSC_HOOK(depth);
+        OSC_HOOK(scale_ps);
+        OSC_HOOK(time_to_point);
+        OSC_HOOK(set_depth);
+        OSC_HOOK(move_position);
+        OSC_HOOK(record_edges);
+        OSC_HOOK(display_ready);
+        OSC_HOOK(zoom_left);
+        OSC_HOOK(zoom_right);
+        OSC_HOOK(hw_idle);
+        OSC_HOOK(load_events);
+        OSC_HOOK(set_mark_center);
+        OSC_HOOK(set_current_event);
+    }
+    {
+        PassFailEnv& s = pass_fail_env();
+        osc::HookStruct<PassFailEnv> g(r, "PassFailEnv", s);
+        OSC_HOOK(write_reg);
+        OSC_HOOK(read_reg);
+        OSC_HOOK(sleep_ms);
+        OSC_HOOK(beep);
+        OSC_HOOK(prompt);
+        OSC_HOOK(record_running);
+        OSC_HOOK(acquire_present);
+        OSC_HOOK(acq_status);
+        OSC_HOOK(acq_run);
+        OSC_HOOK(acq_stop);
+        OSC_HOOK(scan_or_roll);
+        OSC_HOOK(controllers_present);
+        OSC_HOOK(wave_valid);
+        OSC_HOOK(channel_active);
+        OSC_HOOK(xgain);
+        OSC_HOOK(zoom_enabled);
+        OSC_HOOK(refresh_stopped_display);
+        OSC_HOOK(display_buffer);
+        OSC_HOOK(set_aux_out_mode);
+        OSC_HOOK(dvm_aux_switch);
+        OSC_HOOK(save_screenshot);
+        OSC_HOOK(wall_time);
+    }
+    {
+        scpi_file_links& s = get_scpi_file_links();
+        osc::HookStruct<scpi_file_links> g(r, "scpi_file_links", s);
+        OSC_HOOK(request_save);
+        OSC_HOOK(saves_settled);
+    }
+    {
+        scpi_factory_services& s = get_scpi_factory_services();
+        osc::HookStruct<scpi_factory_services> g(r, "scpi_factory_services", s);
+        OSC_HOOK(factory_window_open);
+        OSC_HOOK(toggle_factory_window);
+        OSC_HOOK(open_factory_mode);
+        OSC_HOOK(close_factory_mode);
+        OSC_HOOK(keyboard_test_open);
+        OSC_HOOK(toggle_keyboard_test);
+        OSC_HOOK(touch_test_open);
+        OSC_HOOK(toggle_touch_test);
+        OSC_HOOK(screen_test_open);
+        OSC_HOOK(toggle_screen_test);
+        OSC_HOOK(adc_scan_window_error);
+    }
+    {
+        scpi_special_services& s = scpi_services();
+        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s);
+        OSC_HOOK(identity);
+        OSC_HOOK(run);
+        OSC_HOOK(stop);
+        OSC_HOOK(acq_status);
+        OSC_HOOK(autoset);
+        OSC_HOOK(restore_default_settings);
+        OSC_HOOK(display_work_buffer);
+        OSC_HOOK(color_table);
+        OSC_HOOK(frame_file_header);
+        OSC_HOOK(get_id_card);
+        OSC_HOOK(set_id_card);
+        OSC_HOOK(get_test_result);
+        OSC_HOOK(set_mouse_cells);
+        g.data(s.awg);
+    }
+    {
+        scpi_awg_services& s = scpi_services().awg;
+        osc::HookStruct<scpi_awg_services> g(r, "scpi_services.awg", s);
+        OSC_HOOK(set_reg_896);
+        OSC_HOOK(set_freq);
+        OSC_HOOK(send_base_wave);
+        OSC_HOOK(set_reg_930);
+        OSC_HOOK(set_output_switch);
+        OSC_HOOK(set_amp);
+        OSC_HOOK(set_offset_dac);
+        OSC_HOOK(apply_channel);
+        OSC_HOOK(cal_load);
+        OSC_HOOK(cal_save);
+        OSC_HOOK(cal_delete);
+        OSC_HOOK(cal_parse);
+    }
+    {
+        setup_load_steps& s = get_setup_load_steps();
+        osc::HookStruct<setup_load_steps> g(r, "setup_load_steps", s);
+        OSC_HOOK(clear_meas_items);
+        OSC_HOOK(reapply_fft);
+        OSC_HOOK(reapply_meas_indicator);
+        OSC_HOOK(update_counter_precision);
+    }
+    {
+        WaveExportIo& s = wave_export_io();
+        osc::HookStruct<WaveExportIo> g(r, "WaveExportIo", s);
+        OSC_HOOK_EMPTY(depth, "a seam for tests: empty, the export asks the acquisition for the depth itself");
+        OSC_HOOK_EMPTY(read_analog, "a seam for tests: empty, the export reads the acquisition record itself");
+        OSC_HOOK(read_digital);
+        OSC_HOOK(digital_active);
+        OSC_HOOK(digital_bytes);
+        OSC_HOOK(cursor_range);
+        OSC_HOOK_EMPTY(stop_acquisition, "a seam for tests: empty, the export stops the FPGA acquisition itself");
+        OSC_HOOK_EMPTY(restart_acquisition, "a seam for tests: empty, the export restarts the FPGA acquisition itself");
+    }
+    {
+        SpiAnalyzerLinks& s = spi_analyzer_links();
+        osc::HookStruct<SpiAnalyzerLinks> g(r, "SpiAnalyzerLinks", s);
+        OSC_HOOK(sample_time_ps);
+        OSC_HOOK(depth);
+        OSC_HOOK(vertical);
+        OSC_HOOK(probe);
+        OSC_HOOK(active);
+        OSC_HOOK(unit);
+        OSC_HOOK(read);
+        OSC_HOOK(with_meas_lock);
+        OSC_HOOK(meas_load);
+        OSC_HOOK(meas_item);
+        OSC_HOOK(analyze_running);
+        OSC_HOOK(decode_bus);
+        OSC_HOOK(clk_polarity);
+        OSC_HOOK(cs_polarity);
+        OSC_HOOK(mosi_polarity);
+        OSC_HOOK(decode_records);
+        OSC_HOOK(prompt);
+        OSC_HOOK(model_name);
+        OSC_HOOK(serial_number);
+        OSC_HOOK(chinese_texts);
+        OSC_HOOK(now);
+        OSC_HOOK(save_screen);
+        OSC_HOOK(show_level);
+        OSC_HOOK(show_time);
+        OSC_HOOK(settle);
+        OSC_HOOK(keep_view);
+    }
+    {
+        TemperatureTestOps& s = temperature_test_ops();
+        osc::HookStruct<TemperatureTestOps> g(r, "TemperatureTestOps", s);
+        OSC_HOOK(prepare_channel);
+        OSC_HOOK(read_volts);
+        OSC_HOOK(read_temperature);
+        OSC_HOOK(sleep_ms);
+        OSC_HOOK_EMPTY(keep_running, "the temperature log runs for the life of the program");
+    }
+    {
+        AcquireWindowLinks& s = acquire_window_links();
+        osc::HookStruct<AcquireWindowLinks> g(r, "AcquireWindowLinks", s);
+        OSC_HOOK(fft_required_points);
+        OSC_HOOK(analyze_running);
+        OSC_HOOK(pass_fail_on);
+        OSC_HOOK(stop_pass_fail);
+        OSC_HOOK(bw_mode2_active);
+        OSC_HOOK(current_channel);
+        OSC_HOOK(record_depth);
+    }
+    {
+        bott_bar_links& s = get_bott_bar_links();
+        osc::HookStruct<bott_bar_links> g(r, "bott_bar_links", s);
+        OSC_HOOK(create_math_tile);
+        OSC_HOOK(create_fft_tile);
+        OSC_HOOK(create_ref_tile);
+        OSC_HOOK(create_strip_end);
+        OSC_HOOK(toggle_math_set);
+        OSC_HOOK(open_file_explorer);
+        OSC_HOOK(toggle_calendar);
+        OSC_HOOK(toggle_net_settings);
+        OSC_HOOK(device_type);
+        OSC_HOOK(decode_export);
+        OSC_HOOK(bode_export);
+        OSC_HOOK_EMPTY(search_export, "the search results have no export folder on this model");
+        OSC_HOOK(power_export);
+        OSC_HOOK(timing_export);
+        OSC_HOOK(ref_export);
+        OSC_HOOK(pass_fail_export);
+    }
+    {
+        channel_links& s = get_channel_links();
+        osc::HookStruct<channel_links> g(r, "channel_links", s);
+        OSC_HOOK(click_a_button);
+        OSC_HOOK(rerun_fft);
+        OSC_HOOK(open_color_set);
+        OSC_HOOK(close_probe_set);
+    }
+    {
+        cursor_links& s = get_cursor_links();
+        osc::HookStruct<cursor_links> g(r, "cursor_links", s);
+        OSC_HOOK(set_meas_area);
+    }
+    {
+        FactoryModeLinks& s = factory_mode_links();
+        osc::HookStruct<FactoryModeLinks> g(r, "FactoryModeLinks", s);
+        OSC_HOOK(serial);
+        OSC_HOOK(end_process);
+    }
+    {
+        FactoryCaliLinks& s = factory_cali_links();
+        osc::HookStruct<FactoryCaliLinks> g(r, "FactoryCaliLinks", s);
+        OSC_HOOK(scan_window);
+        OSC_HOOK(scan_stats);
+        OSC_HOOK_EMPTY(set_scan_test_stop, "no ADC data-window scan test runs on this model: the ADC window shows the last scan of the ADC control");
+        OSC_HOOK(adc_rescan);
+        OSC_HOOK(set_lvds_current);
+        OSC_HOOK(fpga_write);
+        OSC_HOOK(board_temperature);
+        OSC_HOOK(fan_full_speed);
+        OSC_HOOK(save_factory_data);
+        OSC_HOOK(open_factory_mode);
+        OSC_HOOK(remote_factory);
+    }
+    {
+        main_screen_parts& s = get_main_screen_parts();
+        osc::HookStruct<main_screen_parts> g(r, "main_screen_parts", s);
+        OSC_HOOK(create_acq_state);
+        OSC_HOOK(create_h_button);
+        OSC_HOOK(create_a_button);
+        OSC_HOOK(create_t_button);
+        OSC_HOOK(create_toolbar);
+        OSC_HOOK(toolbar_button);
+        OSC_HOOK(app_actions);
+        OSC_HOOK(toggle_apps);
+        OSC_HOOK(toggle_trigger_window);
+        OSC_HOOK(toggle_acquire_window);
+        OSC_HOOK(create_monitors_before_bar);
+        OSC_HOOK(create_bottom_bar);
+        OSC_HOOK(create_cali_tips);
+        OSC_HOOK(create_monitors_after_bar);
+        OSC_HOOK(rebuild_utility_if_open);
+        OSC_HOOK(clear_area_histogram);
+        OSC_HOOK(bottom_bar_key);
+        OSC_HOOK(keyboard_test_state);
+        OSC_HOOK(pass_fail_running);
+        OSC_HOOK(play_status);
+        OSC_HOOK(set_play_status);
+        OSC_HOOK(toggle_analyze);
+        OSC_HOOK(quick_mode);
+        OSC_HOOK(save_screenshot_now);
+        OSC_HOOK(request_save);
+        OSC_HOOK(touch_state);
+        OSC_HOOK(set_touch_state);
+        OSC_HOOK(set_led);
+        OSC_HOOK(toggle_auto_set_dialog);
+        OSC_HOOK(auto_set_operate);
+        OSC_HOOK(toggle_default_set);
+        OSC_HOOK(dispatch_mouse_scroll);
+        OSC_HOOK(mouse_x);
+        OSC_HOOK(mouse_y);
+        OSC_HOOK(toggle_factory_cali);
+        OSC_HOOK(clear_remote_factory_flag);
+        OSC_HOOK(threshold_is_custom);
+        OSC_HOOK(get_threshold);
+        OSC_HOOK(set_threshold);
+        OSC_HOOK(clear_fft_hold);
+    }
+    {
+        meas_app_links& s = get_meas_app_links();
+        osc::HookStruct<meas_app_links> g(r, "meas_app_links", s);
+        OSC_HOOK(toggle_counter_window);
+        OSC_HOOK(toggle_dvm_window);
+        OSC_HOOK(open_meas_add);
+        OSC_HOOK(counter_readouts_off);
+        OSC_HOOK(dvm_readouts_off);
+        OSC_HOOK(digital_channels_on);
+        OSC_HOOK(power_analysis_on);
+        OSC_HOOK(power_analysis_type);
+        OSC_HOOK(bind_power_analysis);
+        OSC_HOOK(restart_scan);
+        OSC_HOOK(toggle_power_analysis_set);
+        OSC_HOOK(reapply_utility_aux_out);
+        OSC_HOOK(reapply_pass_fail_aux);
+    }
+    {
+        MeasControlLinks& s = meas_control_links();
+        osc::HookStruct<MeasControlLinks> g(r, "MeasControlLinks", s);
+        OSC_HOOK(math_type);
+        OSC_HOOK(math_expression_unit);
+        OSC_HOOK(cursor_set_type);
+        OSC_HOOK(cursor_x_indices);
+        OSC_HOOK(bind_cursor_update_pos);
+        OSC_HOOK(power_sources);
+        OSC_HOOK(power_ripple_source);
+        OSC_HOOK(power_item_value);
+        OSC_HOOK(power_set_trend_switch);
+    }
+    {
+        search_ui_links& s = get_search_ui_links();
+        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s);
+        OSC_HOOK(scan_running);
+        OSC_HOOK(acq_status);
+        OSC_HOOK(la_active);
+        OSC_HOOK(total_list);
+        OSC_HOOK(read_node);
+    }
+    {
+        FactoryRestoreLinks& s = factory_restore_links();
+        osc::HookStruct<FactoryRestoreLinks> g(r, "FactoryRestoreLinks", s);
+        OSC_HOOK(reset_web_password);
+    }
+    {
+        UtilityWindowLinks& s = utility_window_links();
+        osc::HookStruct<UtilityWindowLinks> g(r, "UtilityWindowLinks", s);
+        OSC_HOOK(make_page);
+        OSC_HOOK(device_type);
+        OSC_HOOK(after_pages_built);
+    }
+    {
+        area_zoom_links& s = get_area_zoom_links();
+        osc::HookStruct<area_zoom_links> g(r, "area_zoom_links", s);
+        OSC_HOOK(get_hor_mul);
+        OSC_HOOK(step_hor_mul);
+        OSC_HOOK(step_ver_mul);
+        OSC_HOOK(set_hor_mul);
+        OSC_HOOK(set_ver_mul);
+        OSC_HOOK(top_adc);
+        OSC_HOOK(bottom_adc);
+        OSC_HOOK(bind_hor_cells);
+        OSC_HOOK(bind_ver_cells);
+    }
+    {
+        default_setup_steps& s = get_default_setup_steps();
+        osc::HookStruct<default_setup_steps> g(r, "default_setup_steps", s);
+        OSC_HOOK(reset_bottom_bar_scroll);
+        OSC_HOOK(open_channel1);
+        OSC_HOOK(clear_meas_items);
+        OSC_HOOK(update_counter_precision);
+        OSC_HOOK(reset_soa_mask);
+        OSC_HOOK(forget_power_setup);
+        OSC_HOOK(place_cursors);
+        OSC_HOOK(reset_fft_channels);
+        OSC_HOOK(reset_pass_fail);
+        OSC_HOOK(power_on_mode_always);
+        OSC_HOOK(restore_tunnel_config);
+        OSC_HOOK(set_frp_update);
+        OSC_HOOK(clear_marks);
+        OSC_HOOK(clock_sync_mode_0);
+        OSC_HOOK(reset_timing_analysis);
+        OSC_HOOK(probe_ratio_10);
+        OSC_HOOK(trigger_sources);
+        OSC_HOOK(decode_sources);
+        OSC_HOOK(hw_sync_all);
+        OSC_HOOK(remove_factory_app);
+        OSC_HOOK(close_factory_mode);
+        OSC_HOOK(factory_mode);
+    }
+    {
+        main_dock_links& s = get_main_dock_links();
+        osc::HookStruct<main_dock_links> g(r, "main_dock_links", s);
+        OSC_HOOK(zoom_left_time);
+        OSC_HOOK(zoom_right_time);
+        OSC_HOOK(zoom_top_voltage);
+        OSC_HOOK(zoom_bottom_voltage);
+        OSC_HOOK(hor_mul);
+        OSC_HOOK(ver_mul);
+        OSC_HOOK(zoom_left_pos);
+        OSC_HOOK(zoom_right_pos);
+        OSC_HOOK(zoom_top_adc);
+        OSC_HOOK(zoom_bottom_adc);
+        OSC_HOOK(move_hor);
+        OSC_HOOK(move_ver);
+        OSC_HOOK(set_trigger_area);
+        OSC_HOOK(digital_set_open);
+        OSC_HOOK(digital_handle_knob);
+        OSC_HOOK(create_overlays);
+        OSC_HOOK(layout_overlays);
+        OSC_HOOK(math_indep_win);
+        OSC_HOOK(bind_math_indep_win);
+        OSC_HOOK(bind_analyze_state);
+    }
+    {
+        wave_dock_links& s = get_wave_dock_links();
+        osc::HookStruct<wave_dock_links> g(r, "wave_dock_links", s);
+        OSC_HOOK(cursor_on_off);
+        OSC_HOOK(cursor_type);
+        OSC_HOOK(cursor_together);
+        OSC_HOOK(meas_area_on);
+        OSC_HOOK(timebase_mode);
+        OSC_HOOK(math_range_on);
+        OSC_HOOK(xa_index);
+        OSC_HOOK(xb_index);
+        OSC_HOOK(move_xa);
+        OSC_HOOK(move_xb);
+        OSC_HOOK(bind_cursor_handles);
+        OSC_HOOK(notify_update_pos);
+        OSC_HOOK(xy_code);
+        OSC_HOOK(move_xy);
+        OSC_HOOK(open_math_settings);
+        OSC_HOOK(open_ref_settings);
+        OSC_HOOK(open_fft_settings);
+    }
+    {
+        LaLinks& s = la_links();
+        osc::HookStruct<LaLinks> g(r, "LaLinks", s);
+        OSC_HOOK(push);
+        OSC_HOOK(prompt);
+        OSC_HOOK(trigger_src);
+        OSC_HOOK(set_trigger_src);
+        OSC_HOOK(select_trigger_row);
+        OSC_HOOK(timebase_mode);
+        OSC_HOOK(xy_uses_ch3_or_ch4);
+        OSC_HOOK(channel_on);
+        OSC_HOOK(set_channel_on);
+        OSC_HOOK(probe_attached);
+        OSC_HOOK(calibrating);
+        OSC_HOOK(set_led);
+        OSC_HOOK(run_command);
+    }
+    {
+        LaSystemLinks& s = la_system_links();
+        osc::HookStruct<LaSystemLinks> g(r, "LaSystemLinks", s);
+        OSC_HOOK(has_dac);
+        OSC_HOOK(dac);
+        OSC_HOOK(write_reg);
+        OSC_HOOK(calibrating);
+        OSC_HOOK(sleep_ms);
+        OSC_HOOK(decode_threshold);
+    }
+    {
+        DecodeLinks& s = decode_links();
+        osc::HookStruct<DecodeLinks> g(r, "DecodeLinks", s);
+        OSC_HOOK(channel);
+        OSC_HOOK(prompt);
+        OSC_HOOK(la_active);
+        OSC_HOOK(search_type);
+        OSC_HOOK(search_param_hw_sync);
+        OSC_HOOK(acq_status);
+        OSC_HOOK(data_settings);
+        OSC_HOOK(la_zoom_info);
+        OSC_HOOK(source_info);
+        OSC_HOOK(display_mapping);
+        OSC_HOOK(sample_time_ps);
+        OSC_HOOK(acq_mode);
+        OSC_HOOK(roll_data);
+        OSC_HOOK(scan_running);
+        OSC_HOOK(read_depth);
+        OSC_HOOK(coarse_samples);
+    }
+    {
+        logic_analyzer_links& s = get_logic_analyzer_links();
+        osc::HookStruct<logic_analyzer_links> g(r, "logic_analyzer_links", s);
+        OSC_HOOK(get_la_active);
+        OSC_HOOK(bind_la_active);
+    }
+    {
+        playback_links& s = get_playback_links();
+        osc::HookStruct<playback_links> g(r, "playback_links", s);
+        OSC_HOOK(navi_mode);
+        OSC_HOOK(navi_speed);
+        OSC_HOOK(play_direction);
+        OSC_HOOK(play_status);
+        OSC_HOOK(mark_speed);
+        OSC_HOOK(mark_play_direction);
+        OSC_HOOK(mark_play_status);
+        OSC_HOOK(bind_navigation);
+        OSC_HOOK(bind_marks);
+    }
+    {
+        UtilityLinks& s = utility_links();
+        osc::HookStruct<UtilityLinks> g(r, "UtilityLinks", s);
+        OSC_HOOK(rear_panel_clk_sync);
+        OSC_HOOK(pass_fail_aux);
+        OSC_HOOK(set_pass_fail_aux);
+        OSC_HOOK(dvm_aux);
+        OSC_HOOK(set_dvm_aux);
+        OSC_HOOK(factory_window_open);
+        OSC_HOOK(toggle_factory_window);
+        OSC_HOOK_WRAPPED(start_factory_amplitude, "a refused start frees the waiting remote factory session");
+        OSC_HOOK_WRAPPED(start_factory_phase, "a refused start frees the waiting remote factory session");
+        OSC_HOOK(save_factory_data);
+        OSC_HOOK(prompt);
+    }
+    {
+        window_services& s = get_window_services();
+        osc::HookStruct<window_services> g(r, "window_services", s);
+        OSC_HOOK(get_win_opa);
+        OSC_HOOK(bind_win_opa);
+        OSC_HOOK(set_key_lock_state);
+        OSC_HOOK(open_help);
+        OSC_HOOK(press_in_drop_list);
+    }
+    {
+        bode_panel_links& s = get_bode_panel_links();
+        osc::HookStruct<bode_panel_links> g(r, "bode_panel_links", s);
+        OSC_HOOK(set_key_lock_state);
+    }
+    {
+        web_keyboard_links& s = get_web_keyboard_links();
+        osc::HookStruct<web_keyboard_links> g(r, "web_keyboard_links", s);
+        OSC_HOOK(press);
+    }
+    {
+        file_chooser_links& s = get_file_chooser_links();
+        osc::HookStruct<file_chooser_links> g(r, "file_chooser_links", s);
+        OSC_HOOK(open);
+        OSC_HOOK(selected_path);
+    }
+    {
+        bode_close_links& s = get_bode_close_links();
+        osc::HookStruct<bode_close_links> g(r, "bode_close_links", s);
+        OSC_HOOK(decode_off);
+        OSC_HOOK(pass_fail_off);
+        OSC_HOOK(record_off);
+        OSC_HOOK(playback_off);
+        OSC_HOOK(power_analysis_off);
+        OSC_HOOK(measure_off);
+        OSC_HOOK(logic_analyzer_off);
+    }
+}
+
+// Slots of hook arrays that stay empty.
+void declare_empty_slots(osc::HookRegistry& r) {
+    r.declare_empty("main_screen_parts", "app_actions[19]",
+                    "the area-drawing button switches the gesture aim itself when its state changes");
+    r.declare_empty("main_dock_links", "layout_overlays[3]", "the speed readout is placed once, when created");
+    r.declare_empty("main_dock_links", "layout_overlays[5]", "the channel marks follow the window themselves");
+}
+
+void describe_link_stacks(osc::HookRegistry& r) {
+    {
+        using Stack = InstalledAcqLinks;
+        osc::LinkStack<Stack, AcqLinks> g(r, "AcqLinks");
+        OSC_LINK(run_state_changed);
+        OSC_LINK(record_state);
+        OSC_LINK(reset_record_on_run);
+        OSC_LINK(record_handler);
+        OSC_LINK(record_frame_due);
+        OSC_LINK(pass_fail_rearm);
+        OSC_LINK(pass_fail_due);
+        OSC_LINK(pass_fail_check);
+        OSC_LINK(navigation_stop_play);
+        OSC_LINK(analyze_check_acquire);
+        OSC_LINK(bode_on);
+        OSC_LINK(bode_acquire);
+        OSC_LINK(la_on);
+        OSC_LINK(logic_probe_plugged);
+        OSC_LINK(la_off);
+        OSC_LINK(la_read);
+        OSC_LINK(la_transform);
+        OSC_LINK(la_clear_data);
+        OSC_LINK(decoder_read);
+        OSC_LINK(search_update);
+        OSC_LINK(wave_type);
+        OSC_LINK(math_channel);
+        OSC_LINK(math_filter);
+        OSC_LINK(math_basic);
+        OSC_LINK(math_expression);
+        OSC_LINK(math_probe);
+        OSC_LINK(fft_present);
+        OSC_LINK(fft_switch_off);
+        OSC_LINK(fft_housekeeping);
+        OSC_LINK(fft_display_update);
+        OSC_LINK(fft_state_bits);
+        OSC_LINK(fft_clear_hold);
+        OSC_LINK(fft_source);
+        OSC_LINK(fft_direct_idle);
+        OSC_LINK(fft_points);
+        OSC_LINK(fft_divisor);
+        OSC_LINK(fft_prepare);
+        OSC_LINK(fft_input);
+        OSC_LINK(fft_finish);
+    }
+    {
+        using Stack = InstalledAcqEngineLinks;
+        osc::LinkStack<Stack, AcqEngineLinks> g(r, "AcqEngineLinks");
+        OSC_LINK(design_fir);
+        OSC_LINK(area_zoom);
+        OSC_LINK(pass_fail_mask);
+        OSC_LINK(record_playback);
+        OSC_LINK(set_record_cur);
+        OSC_LINK(set_record_state);
+        OSC_LINK(la_scan_read);
+        OSC_LINK(la_scan_restart);
+    }
+    {
+        using Stack = InstalledXLinks;
+        osc::LinkStack<Stack, XLinks> g(r, "XLinks");
+        OSC_LINK(get_points_per_div);
+        OSC_LINK(get_delay_remainder);
+        OSC_LINK(get_point_sample_ratio);
+        OSC_LINK(get_draw_extract_ratio);
+        OSC_LINK(calculate_ddr_data_info);
+        OSC_LINK(calculate_scan_ddr_data_info);
+        OSC_LINK(is_scan_blocked);
+        OSC_LINK(reset_scan);
+        OSC_LINK(set_tvn_x_system_sample);
+        OSC_LINK(set_acq_mode);
+        OSC_LINK(get_main_data_info);
+        OSC_LINK(get_zoom_disp_info);
+        OSC_LINK(get_data_xscale_index);
+        OSC_LINK(get_record_offset);
+        OSC_LINK(get_record_count);
+        OSC_LINK(set_vertical_position);
+        OSC_LINK(move_vertical_position);
+        OSC_LINK(set_channel_active);
+        OSC_LINK(has_custom_bandwidth_channel);
+        OSC_LINK(get_custom_bw);
+        OSC_LINK(check_record_running);
+        OSC_LINK(pass_fail_on);
+        OSC_LINK(pass_fail_running);
+        OSC_LINK(pass_fail_set_operation);
+        OSC_LINK(la_active);
+        OSC_LINK(counter_set_gate_time);
+        OSC_LINK(fft_on);
+        OSC_LINK(fft_reload_param);
+        OSC_LINK(math_controller_exists);
+        OSC_LINK(math_src1);
+        OSC_LINK(update_trigger_area);
+    }
+    {
+        using Stack = InstalledYLinks;
+        osc::LinkStack<Stack, YLinks> g(r, "YLinks");
+        OSC_LINK(check_record_running);
+        OSC_LINK(pass_fail_running);
+        OSC_LINK(la_active);
+        OSC_LINK(expand_status);
+        OSC_LINK(update_acquire_status);
+        OSC_LINK(set_acq_mode);
+        OSC_LINK(get_acq_depth);
+        OSC_LINK(set_acq_depth);
+        OSC_LINK(math_probe_factor);
+        OSC_LINK(math_unit);
+        OSC_LINK(fft_unit);
+        OSC_LINK(update_trigger_position);
+        OSC_LINK(update_trigger_area);
+        OSC_LINK(update_bus_positions);
+        OSC_LINK(clear_fft_hold);
+        OSC_LINK(move_area_zoom);
+        OSC_LINK(probe_state);
+        OSC_LINK(probe_offset);
+        OSC_LINK(drift_ready);
+        OSC_LINK(drift_coefficient);
+        OSC_LINK(cal_temperature);
+        OSC_LINK(board_temperature);
+        OSC_LINK(calibration_running);
+        OSC_LINK(factory_phase_calibrating);
+    }
+    {
+        using Stack = InstalledFftEngineLinks;
+        osc::LinkStack<Stack, FftEngineLinks> g(r, "FftEngineLinks");
+        OSC_LINK(stop_pass_fail);
+        OSC_LINK(close_mark_list);
+    }
+    {
+        using Stack = InstalledTriggerSystemLinks;
+        osc::LinkStack<Stack, TriggerSystemLinks> g(r, "TriggerSystemLinks");
+        OSC_LINK(afterglow);
+        OSC_LINK(la_active);
+        OSC_LINK(set_external_trigger);
+        OSC_LINK(time_per_div_ps);
+        OSC_LINK(depth);
+        OSC_LINK(get_data_info);
+        OSC_LINK(prompt);
+    }
+    {
+        using Stack = InstalledAcqCoreProvider;
+        osc::LinkStack<Stack, AcqCoreProvider> g(r, "AcqCoreProvider");
+        OSC_LINK(acq_mode);
+        OSC_LINK(acq_status);
+        OSC_LINK(enhanced_res);
+        OSC_LINK(is_roll_data);
+        OSC_LINK(is_data_valid);
+        OSC_LINK(get_source_info);
+        OSC_LINK(map_raw_read);
+        OSC_LINK(y_controller_exists);
+        OSC_LINK(adc_mode);
+        OSC_LINK(bandwidth_limit);
+        OSC_LINK(channel_active);
+        OSC_LINK(waveform_valid);
+        OSC_LINK(channel_hidden);
+        OSC_LINK(set_channel_select_val);
+        OSC_LINK(set_channel_active_checked);
+        OSC_LINK(front_end_sample_rate);
+        OSC_LINK(acquire_system_linked);
+        OSC_LINK(compare_sample_to_scale);
+        OSC_LINK(sample_time_ps);
+        OSC_LINK(refresh_scale_table);
+        OSC_LINK(scale_decimation);
+        OSC_LINK(scale_sample_interval);
+        OSC_LINK(current_channel_sample_time);
+        OSC_LINK_EMPTY(bandwidth_hz, "the base answer is the bandwidth of this model, 200 MHz");
+        OSC_LINK(front_end_update);
+        OSC_LINK(has_led_control);
+        OSC_LINK(led_update_to_hw);
+        OSC_LINK(decode_bus_timing);
+        OSC_LINK(measurement_on);
+        OSC_LINK(reapply_measurements);
+        OSC_LINK(area_histogram_on);
+        OSC_LINK(clear_area_histogram);
+    }
+}
+
+} // namespace
+
+void describe_hooks(osc::HookRegistry& r) {
+    describe_hook_structs(r);
+    describe_link_stacks(r);
+    declare_empty_slots(r);
+}
+

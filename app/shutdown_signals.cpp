@@ -1,0 +1,69 @@
+#include "app/shutdown_signals.h"
+
+#include "base/global_mutexes.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kLockWaitMs = 2000;
+// Saves in flight on the simulated board take well under a second; a stuck medium is given up.
+constexpr long kFinishWaitMs = 20000;
+
+std::function<bool(long)>& work_to_finish() {
+    static std::function<bool(long)> f;
+    return f;
+}
+
+sigset_t shutdown_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+void* wait_for_shutdown(void*) {
+    const sigset_t set = shutdown_signals();
+    int sig = 0;
+    while (sigwait(&set, &sig) != 0) {
+    }
+    shutdown_in_order(sig, kLockWaitMs, kFinishWaitMs);
+    // The worker threads never end on their own, so the process ends here; the objects
+    // they still use stay alive until then.
+    _exit(0);
+}
+
+} // namespace
+
+void set_work_finished_at_shutdown(std::function<bool(long wait_ms)> finish) {
+    work_to_finish() = std::move(finish);
+}
+
+void shutdown_in_order(int signal_number, long wait_ms, long finish_ms) {
+    // Before the locks: the work to finish may need them (a waveform save reads the record
+    // under "mtxMainThread").
+    const bool finished = !work_to_finish() || work_to_finish()(finish_ms);
+    // Lock order as everywhere: "mtxMainThread" before "mtx_lvgl".
+    const bool main_held = mtxMainThread.timed_lock(wait_ms);
+    const bool ui_held = mtx_lvgl.timed_lock(wait_ms);
+    std::fprintf(stderr, "oscillograph: %s, shutting down%s%s\n", strsignal(signal_number),
+                 main_held && ui_held ? "" : " (a worker did not finish in time)",
+                 finished ? "" : " (an acknowledged save did not finish in time)");
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+void install_shutdown_on_signals() {
+    const sigset_t set = shutdown_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_t t;
+    if (pthread_create(&t, nullptr, wait_for_shutdown, nullptr) == 0)
+        pthread_detach(t);
+    else
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);  // no waiter: the signals end it as before
+}

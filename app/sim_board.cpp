@@ -1,0 +1,147 @@
+#include "app/sim_board.h"
+
+#if defined(OSC_BOARD_SIM)
+#include "data/sys_param/DataCellBase.h"
+#include "board/sim/display/PanelWindowInput.h"
+#include "plugins/scpi/usb/SCPI_USBTMC.h"
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimAcquisitionBoard.h"
+#include "board/sim/awg/SimAwg.h"
+#include "board/sim/fpga/SimCounter.h"
+#include "board/sim/fpga/SimVoltmeter.h"
+#include "plugins/awg/awg_command_queue.h"
+#include "board/sim/display/SimDisplayWindow.h"
+#include "board/sim/fpga/SimFpga.h"
+#include "board/sim/frontend/SimFrontEnd.h"
+#include "board/sim/eeprom/SimI2cTransport.h"
+#include "board/sim/panel/SimPanel.h"
+#include "board/sim/power_board/SimPowerBoard.h"
+#include "board/sim/usbtmc/SimUsbtmcGadget.h"
+#include "plugins/scpi/usb/UsbtmcDevice.h"
+#include "board/sim/mcu_bootloader/sim_gpio_lines.h"
+
+#include "platform/sys_path.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Parts of the board that live as long as the process.
+// The key panel and the power board print what the program sends them; standard output
+// shows it with the "uart" switch only.
+osc::sim::SimPowerBoard& power_board() {
+    static osc::sim::SimPowerBoard* b = [] {
+        osc::sim::SimPowerBoard::Config cfg;
+        cfg.trace = true;
+        // As the board does: "power on" again until the instrument answers.
+        cfg.power_on_repeat_ms = 1000;
+        return new osc::sim::SimPowerBoard(cfg);
+    }();
+    return *b;
+}
+osc::sim::SimUsbtmcGadget& usb_gadget() {
+    static osc::sim::SimUsbtmcGadget* g = new osc::sim::SimUsbtmcGadget();
+    return *g;
+}
+SimDisplayWindow& panel_window() {
+    static SimDisplayWindow* w = new SimDisplayWindow();
+    return *w;
+}
+
+// The logic probe's detect line: low while a probe is plugged.
+constexpr int kLogicProbeGpio = 4;
+// The rear-panel reference connector's direction line and the clock chip's lock line (no
+// external reference: never locked).
+constexpr int kRefDirGpio = 37, kRefLockGpio = 33;
+
+// At most one capture per 5 ms tick keeps the screen live without loading the machine.
+constexpr int kPacingMs = 5;
+// Longest wait of a capture for the generator's queued words (a table upload takes far less).
+constexpr std::chrono::milliseconds kGeneratorDrain{500};
+
+// The chip keeps no directory of its cells: a map of the settings' places in the EEPROM image
+// ("sim/eeprom.bin"), one "address size name" line per cell, for whoever prepares or reads
+// that image (the end-to-end checks store settings there before a start).
+void write_eeprom_map() {
+    std::vector<const DataCellBase*> cells;
+    for (const DataCellBase* c : DataCellBase::registered())
+        if (c->storage() == CELL_STORE_EEPROM && c->eeprom_addr() != EEPROM_NO_ADDR)
+            cells.push_back(c);
+    std::sort(cells.begin(), cells.end(),
+              [](const DataCellBase* a, const DataCellBase* b) { return a->eeprom_addr() < b->eeprom_addr(); });
+    const std::string path = osc::sys_path("/sim-state/eeprom_map.txt");
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "w");
+    if (!f)
+        return;
+    bool ok = true;
+    for (const DataCellBase* c : cells)
+        ok = std::fprintf(f, "%u %u %s\n", c->eeprom_addr(), c->size(), c->name()) > 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+        std::remove(tmp.c_str());
+}
+
+} // namespace
+
+bool sim_board_start() {
+    bool ok = true;
+    sim_install_i2c();
+    if (!osc::sim::sim_front_end().attach()) {
+        std::fprintf(stderr, "simulated board: front end not attached\n");
+        ok = false;
+    }
+    if (!osc::sim::sim_fpga().attach()) {
+        std::fprintf(stderr, "simulated board: FPGA not attached\n");
+        ok = false;
+    }
+    // Made before the program's FPGA link, so that the engine sees every register written;
+    // its captures reach the display engine and the scan FIFOs sample behind it.
+    osc::sim::sim_acquisition();
+    osc::sim::sim_attach_acquisition_board();
+    // The board file's "digital.probe" on the probe's detect line, before the program looks.
+    const bool probe = osc::sim::sim_acquisition().signals().buses()->probe_plugged();
+    if (!osc::sim::create_sim_gpio_lines({kLogicProbeGpio}) || !osc::sim::set_sim_gpio_level(kLogicProbeGpio, !probe))
+        std::fprintf(stderr, "simulated board: logic probe line not set\n");
+    if (!osc::sim::create_sim_gpio_lines({kRefDirGpio, kRefLockGpio}))
+        std::fprintf(stderr, "simulated board: rear-panel clock lines not made\n");
+    // The frequency counters and the voltmeter follow the same test signals; the voltmeter
+    // accumulates the codes the acquisition samples through the front end, so the start-up's
+    // drift compensation and the voltmeter display measure what the traces show.
+    osc::sim::sim_counter();
+    osc::sim::sim_voltmeter();
+    // The generator on its node; the channels wired to it in the board file see its
+    // outputs once every word the program queued for it has gone out.
+    osc::sim::sim_awg().attach();
+    osc::sim::sim_acquisition().set_generator_source([] { return osc::sim::sim_awg().output(); });
+    osc::sim::sim_acquisition().set_drain_hook([] { awg_command_queue::wait_sent(kGeneratorDrain); });
+    osc::sim::sim_panel().set_trace(true);
+    if (!osc::sim::sim_panel().start())
+        std::fprintf(stderr, "simulated board: key panel and channel board not started\n");
+    if (!power_board().start())
+        std::fprintf(stderr, "simulated board: power board not started\n");
+    SCPI_USBTMC::instance().set_device(new UsbtmcPairDevice(
+        [](int* rd, int* wr) { return usb_gadget().open_device(rd, wr); }));  // lives for the process
+    return ok;
+}
+
+void sim_board_run() {
+    write_eeprom_map();
+    osc::sim::sim_fpga().start_pacing(kPacingMs);
+    osc::sim::sim_acquisition().start_realtime();
+    // The window library would otherwise catch SIGTERM and SIGINT and the process would not end.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    if (panel_window().open(osc::sim::panel_window_input()))
+        panel_window().start();
+}
+
+#else
+
+bool sim_board_start() { return true; }
+void sim_board_run() {}
+
+#endif

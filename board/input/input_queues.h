@@ -1,0 +1,21 @@
+#pragma once
+// The process-wide input queues, one per source.
+#include "board/input/InputQueue.h"
+#include "board/input/input_records.h"
+
+using KeyQueue = InputQueue<KeyEvent, 10>;
+using MouseQueue = InputQueue<MousePosition, 10>;
+using TouchQueue = InputQueue<TouchReport, 10>;
+using GestureQueue = InputQueue<GestureEvent, 100>;
+
+KeyQueue& key_queue();
+MouseQueue& mouse_queue();
+TouchQueue& touch_queue();
+GestureQueue& gesture_queue();
+
+// Touch reports from the SCPI click command and the mouse enter here (dropped when full).
+bool push_touch_report(const TouchReport& report);
+
+bool gesture_queue_empty();
+// Waits for and takes the oldest gesture.
+void gesture_queue_take(GestureEvent* out);

@@ -1,0 +1,99 @@
+#include "board/input/ka_indev.h"
+
+#include "base/global_mutexes.h"
+#include "board/input/input_queues.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+
+lv_timer_t* ka_timer_create(void*, lv_timer_cb_t callback, uint32_t period_ms, void* user_data) {
+    auto* t = static_cast<lv_timer_t*>(lv_mem_alloc(sizeof(lv_timer_t)));
+    LV_ASSERT_MSG(t != NULL, "Out of memory");
+    if (!t)
+        return nullptr;
+    lv_memset_00(t, sizeof(lv_timer_t));
+    t->period = period_ms;
+    t->timer_cb = callback;
+    t->user_data = user_data;
+    t->repeat_count = -1;
+    t->paused = 0;
+    t->last_run = lv_tick_get();
+    return t;
+}
+
+lv_indev_t* ka_indev_drv_register(void* owner, lv_indev_drv_t* drv) {
+    if (!drv->disp)
+        drv->disp = lv_disp_get_default();
+    if (!drv->disp)
+        return nullptr;
+    auto* indev = static_cast<lv_indev_t*>(_lv_ll_ins_head(&LV_GC_ROOT(_lv_indev_ll)));
+    LV_ASSERT_MSG(indev != NULL, "Out of memory");
+    if (!indev)
+        return nullptr;
+    lv_memset_00(indev, sizeof(lv_indev_t));
+    indev->driver = drv;
+    indev->proc.reset_query = 1;
+    drv->read_timer = ka_timer_create(owner, lv_indev_read_timer_cb, 30, indev);
+    return indev;
+}
+
+ka_indev::~ka_indev() {
+    if (read_timer_)
+        lv_mem_free(read_timer_);
+}
+
+void ka_indev::Install(void (*read_cb)(lv_indev_drv_t*, lv_indev_data_t*), int type) {
+    init();
+    lv_indev_drv_init(&drv_);
+    drv_.type = static_cast<lv_indev_type_t>(type);
+    drv_.read_cb = read_cb;
+    drv_.user_data = this;
+    lv_indev_t* dev = ka_indev_drv_register(this, &drv_);
+    if (!dev)
+        return;
+    indev_ = dev;
+    read_timer_ = drv_.read_timer;
+    LV_LOG_USER("input device installed");
+}
+
+void ka_indev::indev_read_cb(lv_indev_drv_t* drv, lv_indev_data_t* data) {
+    if (!drv || !drv->user_data)
+        return;
+    auto* self = static_cast<ka_indev*>(drv->user_data);
+    obj_destroy_release();
+    if (self->is_empty()) {
+        // Never wait for input holding the UI or the acquisition.
+        mtx_lvgl.unlock();
+        mtxMainThread.unlock();
+        self->read_data(drv, data);
+        mtxMainThread.lock();
+        mtx_lvgl.lock();
+    } else {
+        self->read_data(drv, data);
+    }
+    self->after_read(data);
+}
+
+void ka_indev::process_once() {
+    if (read_timer_)
+        read_timer_->timer_cb(read_timer_);
+}
+
+void ka_indev::run() {
+    mtxMainThread.lock();
+    mtx_lvgl.lock();
+    for (;;)
+        process_once();
+}
+
+namespace {
+void gesture_hook(lv_indev_t*, lv_obj_t* touched) {
+    if (gesture_queue_empty())
+        return;
+    GestureEvent g;
+    if (!gesture_queue().try_pop(&g))
+        return;
+    if (touched)
+        lv_event_send(touched, static_cast<lv_event_code_t>(get_event_gesture()), &g);
+}
+} // namespace
+
+void install_gesture_hook() { tk_indev_set_pointer_read_hook(gesture_hook); }

@@ -1,0 +1,137 @@
+#pragma once
+// One capture of the simulated acquisition engine, computed away from every lock: the
+// trigger search on the board's time line, the decimated records of the sampled channels
+// (sample, peak, high resolution, average) and the filter. Time is counted in ADC samples
+// of the capture's rate from the board's origin, so noise draws and lane errors fall on
+// the same samples however the capture walks over them.
+#include "board/sim/fpga/SimAcquisition.h"
+#include "board/sim/fpga/SimRecordData.h"
+#include "board/sim/adc/SimAdcCodeModel.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace osc::sim {
+
+// How far a filtered record leads its trigger-relative addresses, in record points: the
+// firmware reads a filtered record this many points before the position it wants.
+inline constexpr std::int64_t kFilteredLead = 59;
+
+// A channel's levels over its record, as 12-bit codes.
+struct SimChannelLevels {
+    std::uint16_t mean = 2048, max = 2048, min = 2048;
+};
+
+// Where a record's levels are taken: points lo .. hi - 1 (those between the filter's margins),
+// the words shifted right by `shift` (a filtered record's words carry the code shifted left).
+struct SimLevelSpan {
+    std::size_t lo = 0, hi = 0;
+    int shift = 0;
+};
+// The levels of a record over its span; the defaults (2048) when the span is empty.
+SimChannelLevels levels_of(const SimRecordData& record, const SimLevelSpan& span);
+
+struct SimCaptureOutcome {
+    bool completed = false;
+    SimCaptureInfo info;
+    std::array<SimRecordPtr, 4> records;  // null for channels not sampled
+    SimLevelSpan levels;                  // where each record's levels lie
+    std::vector<std::uint16_t> digital;   // D0-D15 per point, when recorded
+    std::int64_t first_point_ps = 0;      // record index 0 on the time line
+    std::int64_t end_ps = 0;              // where the board's time line stands afterwards
+};
+
+// The points of one capture's records, from its settings and from the signals and the front
+// end as they stood when it was armed: a record keeps its maker and is made where it is read.
+// Time is counted in ADC samples of the capture's rate from the board's origin, so noise draws
+// and lane errors fall on the same samples however the points are walked over.
+class SimPointMaker {
+public:
+    SimPointMaker(const SimCaptureSettings& s, const SimBoardSignals& signals, const SimAdcCodeModel& codes);
+
+    const SimCaptureSettings& settings() const { return s_; }
+    const SimBoardSignals& signals() const { return signals_; }
+    std::int64_t sample_ps() const { return sample_ps_; }
+    const SimAdcTransfer& transfer(int ch) const { return transfer_[static_cast<std::size_t>(ch)]; }
+    double mean_volts(int ch) const { return mean_v_[static_cast<std::size_t>(ch)]; }
+
+    // The code of one sample; its ADC lane counts from lane_origin, the first sample of the
+    // stored record (the engine stores whole words of eight lanes, lane 0 first).
+    int code(int ch, std::int64_t sample, std::int64_t lane_origin = 0) const;
+    // code(ch, sample0 + k * step, lane_origin) for k < n into out[k], a plain wave's samples
+    // worked out in runs; a cancelled capture stops early and leaves the rest as it was.
+    template <class T>
+    void sample_codes(int ch, std::int64_t sample0, std::int64_t step, std::int64_t lane_origin, std::size_t n,
+                      T* out) const;
+    // Points k0 .. k0 + n - 1 of channel ch's record of `span` points whose first point is point
+    // `first` relative to the record's start (the block's rounded mean, or the sample, or
+    // min/max), the trigger at trigger_sample; a cancelled capture stops early.
+    template <class T>
+    void points(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span, std::int64_t k0,
+                std::size_t n, T* out) const;
+    // Points k0 + k x stride (k < n) of the same record.
+    void points_strided(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t span, std::int64_t k0,
+                        std::int64_t stride, std::size_t n, std::uint16_t* out) const;
+    // The lowest and highest point of a .. b of that record from the wave's known shape: the
+    // samples where a plain wave turns or steps, and the ends; false when the record is not
+    // one sample a point of a plain wave, or the stretch holds too many turns to be worth it.
+    bool extremes(int ch, std::int64_t trigger_sample, std::int64_t first, std::int64_t a, std::int64_t b, int* lo,
+                  int* hi) const;
+
+    // Asked now and then while a capture's records are made: true abandons them.
+    void set_cancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    bool cancelled() const { return cancelled_ && cancelled_(); }
+
+private:
+    SimCaptureSettings s_;
+    SimBoardSignals signals_;
+    std::int64_t sample_ps_ = 800;
+    std::array<double, 4> mean_v_{};
+    std::array<SimAdcTransfer, 4> transfer_{};  // the front end as it stood when armed
+    std::function<bool()> cancelled_;
+};
+
+class SimCaptureRun {
+public:
+    SimCaptureRun(const SimCaptureSettings& s, const SimBoardSignals& signals, const SimAdcCodeModel& codes,
+                  SimAcquisitionTrigger& trigger, const std::vector<std::uint16_t>& taps);
+
+    // Configures the trigger for this capture (it keeps its previous trigger for the holdoff).
+    // Arms at start_ps and waits up to search_ps of signal for the trigger. Records are made
+    // for the sampled channels in `record_mask` only.
+    SimCaptureOutcome run(std::int64_t start_ps, std::int64_t search_ps, std::uint8_t record_mask = 0xF);
+    // Asked now and then while the capture runs: true abandons it (not completed), as a
+    // control write voids a capture in progress on the board.
+    void set_cancel(std::function<bool()> cancelled) { maker_->set_cancel(std::move(cancelled)); }
+
+    // The filter over codes already shifted left by 4, centred on each point; `in` holds
+    // half the taps' span of extra points on either side of the n points wanted.
+    static std::vector<std::uint16_t> fir(const std::vector<std::int64_t>& in, std::size_t n,
+                                          const std::vector<std::uint16_t>& taps);
+
+private:
+    struct Wait {
+        bool found = false;
+        std::int64_t sample = 0;  // trigger sample, or where the wait ended
+        std::uint16_t fine = 100; // hundredths of `spacing` from the event to the sample
+        std::int64_t spacing = 1; // samples between the two the event lay between
+    };
+
+    Wait wait_for_trigger(std::int64_t first, std::int64_t count);
+    bool cancelled() const { return maker_->cancelled(); }
+
+    const SimCaptureSettings& s_;
+    const SimBoardSignals& signals_;
+    const SimAdcCodeModel& codes_;
+    SimAcquisitionTrigger& trigger_;
+    const std::vector<std::uint16_t>& taps_;
+    // The capture's points; the records made as they are read keep it.
+    std::shared_ptr<SimPointMaker> maker_;
+    std::int64_t sample_ps_ = 800;
+    std::array<std::uint16_t, 4> ac_reference_{};
+};
+
+} // namespace osc::sim

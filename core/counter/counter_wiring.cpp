@@ -1,0 +1,32 @@
+#include "core/counter/counter_wiring.h"
+
+#include "core/trigger/TriggerControl.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YModel.h"
+#include "core/counter/counter_links.h"
+#include "core/counter/kel_counter_control.h"
+#include "core/measure/kel_meas_control.h"
+#include "core/measure/meas_engine.h"
+
+void connect_counter() {
+    CounterLinks& l = counter_links();
+    l.channel_on = [](int ch) {
+        YControl* y = get_y_controller();
+        YModel* m = y && ch >= 0 && ch <= 3 ? y->get_model(ch) : nullptr;
+        return m && m->get_active();
+    };
+    l.trigger_source = [] {
+        TriggerControl* t = get_trigger_controller();
+        return t ? static_cast<int>(t->get_trigger_src(0, 0)) : 0;
+    };
+    l.meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); };
+    l.switch_meas_on = [] { kel_meas_control::instance().set_meas_is_on(true, true); };
+    l.reserve_tiles = [](int n, bool) { return kel_meas_control::instance().has_free_tiles_for_counter(n); };
+
+    MeasEngineLinks& e = meas_engine_links();
+    e.counter_open_num = [] { return kel_counter_control::instance().get_counter_open_num(); };
+    e.counter_set_statistics_limit = [](int limit) { kel_counter_control::instance().set_statistics_limit(limit); };
+    e.counter_clear_statistics = [] { kel_counter_control::instance().clear_all_statistics(); };
+
+    kel_counter_control::instance().init();
+}

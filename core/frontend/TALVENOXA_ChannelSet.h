@@ -1,0 +1,78 @@
+#pragma once
+// This board's front end: four channels of attenuator relay, variable-gain amplifier and a
+// coarse/fine offset converter pair, all sampled by one interleaving ADC.
+#include "board/channel/ChannelSet.h"
+
+class AAD12Q0250_Ctrl;
+class VGA_Ctrl;
+class DAC;
+class MSO_IO_Ctrl;
+class PhyParamCal;
+
+// Per-channel state as last set.
+struct ChannelFrontState {
+    std::int32_t impedance = 0;
+    std::int32_t coupling = 0;
+    std::int32_t invert = 0;
+    std::int32_t pre_damping = 0;
+    float pre_offset = 0;
+    std::int32_t bandwidth = 0;
+};
+
+class TALVENOXA_ChannelSet : public ChannelSet {
+public:
+    static constexpr double kFineStep = 0.029182879377431907;  // 7.5 / 257
+    // Converter lines of each channel: fine X, coarse C.
+    static constexpr int kFineLine[4] = {0, 2, 10, 8};
+    static constexpr int kCoarseLine[4] = {4, 6, 12, 14};
+
+    // The process's drivers, fetched (and retried) until each exists; registers itself.
+    TALVENOXA_ChannelSet();
+    // Drivers of a test's own; registers nothing.
+    TALVENOXA_ChannelSet(PhyParamCal* cal, AAD12Q0250_Ctrl* adc, VGA_Ctrl* vga, DAC* dac, MSO_IO_Ctrl* io);
+
+    void init_reference_dacs() override;
+    int set_input_impedance(int ch, int value) override;
+    int set_invert(int ch, int value) override;
+    int set_coupling(int ch, int value) override;
+    int set_pre_damping(int ch, int value) override;
+    int set_pre_offset(int ch, float code) override;
+    float get_pre_offset_resolution(int ch) override { return 0.029182879f; }
+    int set_gain(int ch, const CHANNEL_HW_INFO* info) override;
+    int set_post_offset(int ch, float value) override;
+    void init_channels() override;
+    std::uint64_t get_sample_rate(ChannelStates list) override;
+    int get_adc_bits() override { return 12; }
+    int adc_gain_preset(int ch, const CHANNEL_HW_INFO* record) override;
+    unsigned adc_calibration_gain(int ch, const CHANNEL_HW_INFO* record, const float ratios[8]) override;
+    unsigned adc_calibration_offset(int ch, const CHANNEL_HW_INFO* record, const float levels[8]) override;
+    int adc_phase_adjust(int ch, const CHANNEL_HW_INFO* record, float* out) override;
+    int adc_clean_phase(int ch, const CHANNEL_HW_INFO* record) override;
+    int adc_step_fullscale(int ch, int unused, const float* value) override;
+    int adc_set_gain(int ch, int gain) override;
+    int adc_preset(int ch, int value) override;
+    int adc_set_phase(int ch, int phase) override;
+    int adc_get_gain(int ch) override;
+    int adc_reserved_a() override;
+    int adc_reserved_b() override;
+    int set_vertical_offset(int ch, const CHANNEL_HW_INFO* info, float bias, float probe_bias) override;
+    int update() override;
+    std::uint64_t get_sample_rate_by_mask(unsigned mask) override;
+    int ensure_adc() override;
+
+    const ChannelFrontState& state(int ch) const { return channel_state[ch & 3]; }
+
+    // The channel-model steps of the start-up set-up (input impedance 0, scale and position
+    // re-applied, probe ratio 1), which the vertical controller installs.
+    std::function<void(int ch, bool on)> model_init;
+
+private:
+    bool range_ok(int ch, const char* op) const;
+
+    PhyParamCal* param_cal;
+    AAD12Q0250_Ctrl* adc;
+    VGA_Ctrl* vga;
+    DAC* dac;
+    MSO_IO_Ctrl* io;
+    ChannelFrontState channel_state[4];
+};

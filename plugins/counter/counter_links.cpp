@@ -1,6 +1,0 @@
-#include "plugins/counter/counter_links.h"
-
-CounterLinks& counter_links() {
-    static CounterLinks l;
-    return l;
-}

@@ -1,0 +1,145 @@
+#include "plugins/web_ctrl_lib/web_connections.h"
+
+void WebConnections::prune() {
+    // Handles of connections gone without a close notice do not count.
+    for (auto it = table_.begin(); it != table_.end();)
+        it = it->second.conn.expired() ? table_.erase(it) : std::next(it);
+}
+
+bool WebConnections::accept(const std::shared_ptr<void>& conn, const std::string& peer, std::int64_t now_ms,
+                            std::shared_ptr<void>* evicted) {
+    if (evicted)
+        evicted->reset();
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (table_.count(conn.get()))
+        return true;
+    prune();
+    std::size_t all = 0, from_peer = 0, untrusted = 0, untrusted_from_peer = 0;
+    Entry *oldest = nullptr, *oldest_from_peer = nullptr;
+    for (auto& e : table_) {
+        Entry& x = e.second;
+        if (x.leaving)
+            continue;
+        ++all;
+        const bool same = x.peer == peer;
+        from_peer += same ? 1 : 0;
+        if (x.trusted)
+            continue;
+        ++untrusted;
+        untrusted_from_peer += same ? 1 : 0;
+        if (now_ms - x.accepted_ms < kLoginGraceMs)
+            continue;
+        if (!oldest || x.accepted_ms < oldest->accepted_ms)
+            oldest = &x;
+        if (same && (!oldest_from_peer || x.accepted_ms < oldest_from_peer->accepted_ms))
+            oldest_from_peer = &x;
+    }
+    if (from_peer >= kMaxPerAddress)
+        return false;
+    // Only an overstayer of the full share makes room, and only when the caller closes it.
+    Entry* victim = nullptr;
+    if (untrusted_from_peer >= kMaxUntrustedPerAddress) {
+        if (!(victim = oldest_from_peer))
+            return false;
+    } else if (untrusted >= kMaxUntrusted) {
+        if (!(victim = oldest))
+            return false;
+    }
+    if (all - (victim ? 1 : 0) >= kMaxConnections)
+        return false;
+    if (victim) {
+        std::shared_ptr<void> out = evicted ? victim->conn.lock() : nullptr;
+        if (!out)
+            return false;
+        victim->leaving = true;
+        *evicted = out;
+    }
+    Entry e;
+    e.conn = conn;
+    e.peer = peer;
+    e.accepted_ms = now_ms;
+    e.attempt_ms = now_ms;
+    e.last_ms = now_ms;
+    table_[conn.get()] = e;
+    return true;
+}
+
+bool WebConnections::admit(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
+    {
+        std::lock_guard<std::mutex> lock(mtx_);
+        auto it = table_.find(conn.get());
+        if (it != table_.end())
+            return !it->second.leaving;
+    }
+    return accept(conn, std::string(), now_ms);
+}
+
+void WebConnections::trust(const std::shared_ptr<void>& conn) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = table_.find(conn.get());
+    if (it != table_.end())
+        it->second.trusted = true;
+}
+
+bool WebConnections::trusted(const std::shared_ptr<void>& conn) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = table_.find(conn.get());
+    return it != table_.end() && it->second.trusted;
+}
+
+void WebConnections::attempt(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = table_.find(conn.get());
+    if (it != table_.end())
+        it->second.attempt_ms = now_ms;
+}
+
+void WebConnections::touch(const std::shared_ptr<void>& conn, std::int64_t now_ms) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = table_.find(conn.get());
+    if (it != table_.end())
+        it->second.last_ms = now_ms;
+}
+
+void WebConnections::remove(const std::shared_ptr<void>& conn) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    table_.erase(conn.get());
+}
+
+std::vector<std::shared_ptr<void>> WebConnections::idle(std::int64_t now_ms) {
+    std::vector<std::shared_ptr<void>> out;
+    std::lock_guard<std::mutex> lock(mtx_);
+    for (auto& e : table_) {
+        const bool silent = now_ms - e.second.last_ms > kIdleCloseMs;
+        const bool overdue = !e.second.trusted && now_ms - e.second.attempt_ms > kLoginDeadlineMs;
+        if (silent || overdue)
+            if (auto c = e.second.conn.lock()) {
+                e.second.leaving = true;
+                out.push_back(c);
+            }
+    }
+    return out;
+}
+
+std::size_t WebConnections::size() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    prune();
+    std::size_t n = 0;
+    for (const auto& e : table_)
+        n += e.second.leaving ? 0 : 1;
+    return n;
+}
+
+std::size_t WebConnections::untrusted() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    prune();
+    std::size_t n = 0;
+    for (const auto& e : table_)
+        n += !e.second.leaving && !e.second.trusted ? 1 : 0;
+    return n;
+}
+
+void WebConnections::clear() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    table_.clear();
+}

@@ -1,6 +1,0 @@
-#include "talvenoxa_bsp/channel/front_end_tuning.h"
-
-FrontEndTuning& front_end_tuning() {
-    static FrontEndTuning tuning{};
-    return tuning;
-}

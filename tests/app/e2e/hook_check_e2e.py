@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""Every hook between the subsystems is answered in the real program: started with
+"hook_report", the program lists each hook with the start-up step that filled it (or the reason
+it stays empty) and the hooks that are not as declared; there must be none, headless and with
+the panel window on a private X server. The headless start also answers FrameColor? over VXI-11
+with the colour table of the display settings (the same 1024 entries the display builds).
+
+usage: hook_check_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import os
+import re
+import shutil
+import struct
+import sys
+import tempfile
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from e2e_checks import check, failures  # noqa: E402
+from osc_program import open_vxi11, read, restart_instrument, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
+
+PROGRAM = os.path.join(BUILD, "bin", "oscillograph")
+SUMMARY = re.compile(rb"hook check: (\d+) hooks, (\d+) problems")
+# Hooks whose owner the report must name: every hook that once ran on a placeholder (the
+# timebase's questions to the acquisition, the vertical side's to the calibration, the power
+# tabs, LEDs, file explorer, colour window, FrameColor?, ...), and a sample across the kinds
+# of hook (a link layer, a slot of an ordered list, one owner of a hook two structs carry).
+OWNED = [
+    b"hook XLinks.get_delay_remainder: WithAcquireXLinks",
+    b"hook XLinks.get_point_sample_ratio: WithAcquireXLinks",
+    b"hook XLinks.get_draw_extract_ratio: WithAcquireXLinks",
+    b"hook XLinks.calculate_scan_ddr_data_info: WithAcquireXLinks",
+    b"hook XLinks.reset_scan: WithAcquireXLinks",
+    b"hook XLinks.get_record_offset: WithAcquireXLinks",
+    b"hook XLinks.get_record_count: WithAcquireXLinks",
+    b"hook YLinks.calibration_running: WithCoreYLinks",
+    b"hook YLinks.factory_phase_calibrating: WithCoreYLinks",
+    b"hook YLinks.update_acquire_status: WithCoreYLinks",
+    b"hook AcqCoreProvider.current_channel_sample_time: WithXScaleTable",
+    b"hook meas_app_links.power_analysis_on: power analysis windows",
+    b"hook meas_app_links.power_analysis_type: power analysis windows",
+    b"hook meas_app_links.bind_power_analysis: power analysis windows",
+    b"hook main_screen_parts.set_led: main screen watchers",
+    b"hook main_screen_parts.quick_mode: utility windows",
+    b"hook bott_bar_links.open_file_explorer: storage windows",
+    b"hook file_chooser_links.open: file chooser",
+    b"hook bode_panel_links.set_key_lock_state: Bode sweep",
+    b"hook web_keyboard_links.press: composition",
+    b"hook playback_links.bind_navigation: record, navigation and timing analysis",
+    b"hook bott_bar_links.device_type: utility windows",
+    b"hook channel_links.rerun_fft: FFT windows",
+    b"hook channel_links.open_color_set: math windows",
+    b"hook scpi_special_services.color_table: composition",
+    b"hook WaveDisplayHooks.current_scale_time_s: acquisition thread parts",
+    b"hook HwPassHooks.mso_io_send_cmd: channel set start",
+    b"hook scpi_factory_services.toggle_factory_window: factory calibration window",
+    b"hook UtilityLinks.toggle_factory_window: factory calibration window",
+    b"hook main_screen_parts.create_monitors_before_bar[0]: decode windows",
+    b"hook main_dock_links.create_overlays[0]: area histogram and zoom",
+    b"hook DecodeLinks.la_zoom_info: decoders",
+    b"hook LaLinks.calibrating: logic analyzer",
+    b"hook LaSystemLinks.calibrating: logic analyzer",
+    b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
+    # Structs the objects hold: the function that fills them whole and its file, the last of a
+    # chain of fills for a member an upper floor adds.
+    b"hook RecordLinks.hw: record_links() in plugins/record/record_wiring.cpp",
+    b"hook RecordLinks.now_us: empty: ",
+    b"hook SearchLinks.save_screen: search_links() in app/spi_report_setup.cpp",
+    b"hook SearchLinks.wait_irq: search_core_links() in plugins/search/SearchLinks.cpp",
+    b"hook TriggerLevelLinks.prompt: trigger_base_links() in core/trigger/TriggerBaseLinks.cpp",
+    b"hook TriggerLevelLinks.run: acquire_trigger_level_links() in core/acquire/AcqCoreWiring.cpp",
+    b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in app/core_init.cpp",
+    b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
+    b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in board/devices/utility_network_control.cpp",
+]
+# Structs with std::function members that are no links between subsystems: a widget's, a row's or
+# a task's own callbacks, or another program's.
+NOT_LINKS = {
+    "long_task_item": "a queued task's own body",
+    "SyscallOptions": "the boot updater's, another program",
+    "Page": "a page of the toolkit gallery, another program",
+    "TestWindow": "a row of the self-test command table",
+    "ParamFileRow": "a row of the analysis parameter files",
+    "event_table_view": "the view of one decode event table",
+    "link": "one search widget's handlers",
+    "width_cell": "one search widget's cell access",
+    "text": "one timing-analysis text cell's access",
+    "analyze_param_files": "the access of one analysis window's parameter files",
+}
+# Structs described under another name.
+GROUP_OF = {"scpi_awg_services": "scpi_services.awg"}
+SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench", "sim"}
+
+
+def link_structs():
+    """The structs of the program's sources with std::function members: {name: file}."""
+    found = {}
+    for d, dirs, files in os.walk(SRC):
+        rel = os.path.relpath(d, SRC)
+        if rel.split(os.sep)[0] in SCAN_SKIP:
+            dirs[:] = []
+            continue
+        for f in files:
+            if not f.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(d, f)
+            with open(path, errors="replace") as src:
+                text = src.read()
+            for m in re.finditer(r"^([ \t]*)struct\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{", text, re.M):
+                end = re.compile(r"^" + m.group(1) + r"\};", re.M).search(text, m.end())
+                if end and "std::function<" in text[m.end():end.start()]:
+                    found[m.group(2)] = os.path.relpath(path, SRC)
+    return found
+
+
+def check_registry_covers_the_sources(text):
+    """Every std::function link struct of the sources is in the report, and every member of a
+    struct filled whole names a file that fills it."""
+    groups = set(g.decode() for g in re.findall(rb"^hook ([\w.]+)\.\w+(?:\[\d+\])?: ", text, re.M))
+    structs = link_structs()
+    check(len(structs) > 50, "the scan finds the link structs (%d)" % len(structs))
+    missing = sorted("%s (%s)" % (s, f) for s, f in structs.items()
+                     if s not in NOT_LINKS and GROUP_OF.get(s, s) not in groups)
+    check(not missing, "every link struct of the sources is in the hook registry; missing:\n  " + "\n  ".join(missing))
+    stale = sorted(s for s in NOT_LINKS if s not in structs)
+    check(not stale, "the structs listed as no links still exist: %s" % stale)
+    wrong = []
+    for member, empty, owner, path in re.findall(
+            rb"^hook [\w.]+\.(\w+): (empty: .*\(left so by )?(\S+) in (\S+\.(?:cpp|h))\)?$", text, re.M):
+        full = os.path.join(SRC, path.decode())
+        if not os.path.exists(full):
+            wrong.append("%s: %s does not exist" % (member.decode(), path.decode()))
+            continue
+        with open(full, "rb") as src:
+            if not empty and not re.search(rb"\." + member + rb"\s*=", src.read()):
+                wrong.append("%s: %s in %s does not fill it" % (member.decode(), owner.decode(), path.decode()))
+    check(not wrong, "each filled member's report names the file that fills it:\n  " + "\n  ".join(wrong))
+
+
+def report(root, err):
+    """The hook report of one start: (summary match, whole error output)."""
+    text = read(os.path.join(root, err))
+    return SUMMARY.search(text), text
+
+
+def check_start(root, screen, label, first=False):
+    """One start with the hook report; the first lays the root out, the next starts again there."""
+    err = label + "-stderr.txt"
+    if first:
+        proc = start_instrument(SRC, BUILD, root, args=("uart", "hook_report"), screen=screen,
+                                out=label + "-stdout.txt", err=err)
+    else:
+        proc = restart_instrument(BUILD, root, args=("uart", "hook_report"), screen=screen,
+                                  out=label + "-stdout.txt", err=err)
+    try:
+        got = wait_for(lambda: report(root, err)[0] is not None, 120)
+        check(got, "%s: the hook report ends the start-up" % label)
+        summary, text = report(root, err)
+        if summary:
+            problems = [line for line in text.splitlines() if line.startswith(b"hook problem: ")]
+            check(int(summary.group(2)) == 0 and not problems,
+                  "%s: no hook unfilled or not as declared:\n  %s" %
+                  (label, "\n  ".join(p.decode("latin-1") for p in problems)))
+            check(int(summary.group(1)) > 500, "%s: the report covers the hooks (%s)" % (label, summary.group(1)))
+            for line in OWNED:
+                check(line + (b"" if b": empty: " in line else b"\n") in text, "%s: %s" % (label, line.decode()))
+            if first:
+                check_registry_covers_the_sources(text)
+        return proc
+    except BaseException:
+        stop(proc)
+        raise
+
+
+def frame_color(inst):
+    """The FrameColor? reply: (header bytes, table bytes) of the decompressed frame block."""
+    import lzo
+    inst.write("FrameColor?")
+    raw = inst.read_raw()
+    check(raw[:2] == b"#9", "FrameColor? answers a block (%r)" % raw[:12])
+    n = int(raw[2:11])
+    packed = raw[11:11 + n]
+    data = lzo.decompress(packed, False, 96 + 4096)
+    return data[:96], data[96:]
+
+
+def main():
+    if not os.path.exists(PROGRAM):
+        print("skip: %s not built" % PROGRAM)
+        return 77
+    if shutil.which("Xvfb") is None:
+        print("skip: Xvfb missing")
+        return 77
+    try:
+        import lzo  # noqa: F401
+        import pyvisa  # noqa: F401
+    except ImportError as e:
+        print("skip: python module missing: %s" % e)
+        return 77
+    turn = take_portmapper_turn(SRC)
+    if turn is None:
+        print("skip: no portmapper")
+        return 77
+    from osc_panel_screen import PanelScreen
+    root = tempfile.mkdtemp(prefix="osc-hook-check-")
+    screen = None
+    try:
+        proc = check_start(root, None, "headless", first=True)
+        try:
+            inst = open_vxi11()
+            check(inst is not None, "the instrument answers over VXI-11")
+            if inst is not None:
+                header, table = frame_color(inst)
+                check(header[2] == 5 and header[3] == 1 and header[4] == 1, "a colour-table frame header")
+                check(struct.unpack("<I", header[12:16])[0] == 4096 and len(table) == 4096,
+                      "1024 colour entries (%d bytes)" % len(table))
+                entries = struct.unpack("<1024I", table) if len(table) == 4096 else ()
+                check(len(set(entries)) > 16, "the table holds the channels' intensity ramps")
+                inst.close()
+        finally:
+            rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the headless program with status 0 (status %s)" % rc)
+
+        screen = PanelScreen()
+        proc = check_start(root, screen, "panel")
+        rc = stop(proc)
+        check(rc == 0, "SIGTERM ends the program with the panel window (status %s)" % rc)
+    finally:
+        if screen is not None:
+            screen.close()
+        shutil.rmtree(root, ignore_errors=True)
+        turn.close()
+    for f in failures:
+        print("failed: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,132 @@
+#include "board/input/KeyPanel.h"
+#include "base/global_mutexes.h"
+#include "board/input/input_queues.h"
+#include "board/input/ka_indev_devices.h"
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "toolkit/lvgl.h"
+#include "tests/support/temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class InputDevices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        key_queue().clear();
+        touch_queue().clear();
+        gesture_queue().clear();
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        lv_init();
+        lv_disp_drv_init(&disp_drv);
+        disp_drv.hor_res = 1024;
+        disp_drv.ver_res = 600;
+        disp_drv.flush_cb = [](lv_disp_drv_t* d, const lv_area_t*, lv_color_t*) { lv_disp_flush_ready(d); };
+        lv_disp_set_theme(lv_disp_drv_register(&disp_drv), nullptr);
+        register_custom_events();
+    }
+    void TearDown() override {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        tk_indev_set_pointer_read_hook(nullptr);
+        lv_deinit();
+    }
+    // One pass of a device thread, with the locks the thread holds.
+    static void pass(ka_indev& dev) {
+        mtxMainThread.lock();
+        mtx_lvgl.lock();
+        dev.process_once();
+        mtx_lvgl.unlock();
+        mtxMainThread.unlock();
+    }
+
+    osc::test::TempRoot root;
+    lv_disp_drv_t disp_drv;
+};
+
+std::vector<std::uint32_t> g_keys;
+
+TEST_F(InputDevices, KeyThreadWaitsWithoutLocksAndDeliversOneKeyPerEvent) {
+    create_key_panel();
+    ka_indev_keyUart& dev = ka_indev_keyUart::instance();
+    lv_obj_t* target;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_KEYPAD);
+        ASSERT_NE(dev.indev(), nullptr);
+        lv_group_t* g = lv_group_create();
+        lv_indev_set_group(dev.indev(), g);
+        target = lv_obj_create(lv_scr_act());
+        lv_group_add_obj(g, target);
+        lv_obj_add_event_cb(target, [](lv_event_t* e) { g_keys.push_back(lv_event_get_key(e)); },
+                            LV_EVENT_KEY, nullptr);
+    }
+    g_keys.clear();
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        pass(dev);
+        done = true;
+    });
+    // While the queue is empty the device thread holds neither lock.
+    while (!done && key_queue().empty()) {
+        if (mtxMainThread.try_lock()) {
+            EXPECT_TRUE(mtx_lvgl.try_lock());
+            mtx_lvgl.unlock();
+            mtxMainThread.unlock();
+            break;
+        }
+        std::this_thread::yield();
+    }
+    KeyPanel::push_key_event(130, 1, 7);
+    t.join();
+    ASSERT_EQ(g_keys.size(), 1u);
+    EXPECT_EQ(g_keys[0], 130u | (7u << 16));
+    // Code 0 stands for the last code.
+    KeyPanel::push_key_event(0, 0, 1);
+    pass(dev);
+    EXPECT_EQ(g_keys.size(), 1u);  // a release sends no key event
+    destroy_key_panel();
+}
+
+std::vector<int> g_gestures;
+std::vector<std::pair<int, int>> g_press_points;
+
+TEST_F(InputDevices, TouchDeliversPressHooksAndTheGestureEventToTheTouchedObject) {
+    ka_indev_touch dev;
+    lv_obj_t* target;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        dev.Install(ka_indev::indev_read_cb, LV_INDEV_TYPE_POINTER);
+        ASSERT_NE(dev.indev(), nullptr);
+        install_gesture_hook();
+        target = lv_obj_create(lv_scr_act());
+        lv_obj_set_pos(target, 0, 0);
+        lv_obj_set_size(target, 400, 400);
+        lv_obj_add_event_cb(
+            target,
+            [](lv_event_t* e) { g_gestures.push_back(static_cast<GestureEvent*>(lv_event_get_param(e))->type); },
+            static_cast<lv_event_code_t>(get_event_gesture()), nullptr);
+        ka_indev_touch::set_press_hooks([](int x, int y) { g_press_points.emplace_back(x, y); }, nullptr,
+                                        nullptr);
+    }
+    g_gestures.clear();
+    g_press_points.clear();
+    auto report = [](int state, int x, int y) {
+        TouchReport r{};
+        r.count = 1;
+        r.points[0] = TouchPoint{state, 0, 0, x, y};
+        push_touch_report(r);
+    };
+    report(TOUCH_PRESSED, 100, 100);
+    report(TOUCH_MOVED, 110, 101);
+    pass(dev);
+    pass(dev);
+    EXPECT_EQ(g_press_points, (std::vector<std::pair<int, int>>{{100, 100}}));
+    EXPECT_EQ(g_gestures, (std::vector<int>{6}));
+    ka_indev_touch::set_press_hooks(nullptr, nullptr, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// The simulated display engine: columns from the drawing window, rows from the vertical
+// mapping, the layer bits of several channels, the split view, persistence and the stream.
+#include "board/sim/fpga/SimDisplayEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using osc::sim::SimDisplayEngine;
+using osc::sim::SimFpga;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<std::uint16_t> sine(int n, double periods, double amplitude, double centre) {
+    std::vector<std::uint16_t> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(std::lround(centre + amplitude * std::sin(2 * kPi * periods * i / n)));
+    return v;
+}
+
+// One point per column over the whole screen, channels drawn at their codes.
+void plain_window(SimFpga& f, int open_bits) {
+    f.write(64, static_cast<std::uint16_t>(open_bits));
+    for (std::uint16_t r : {152, 154, 296})
+        f.write(r, 0);
+    f.write(162, 16);
+    f.write(230, 16);
+    f.write(110, 0);
+    f.write(112, 998);
+    f.write(106, 0);
+    for (std::uint16_t r : {218, 220, 1028, 1030})
+        f.write(r, 2048);
+}
+
+int row_of(double y) {
+    return 100 + static_cast<int>(std::floor((2048.0 - y) / 20.0));
+}
+
+TEST(SimDisplayEngine, OneChannelDrawsACleanTraceWithEightBitIntensity) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0001);
+    const auto rec = sine(1200, 1.2, 1500, 2048); // trigger at 100: columns see points 100..1099
+    e.set_record(0, rec, 100);
+    e.render();
+    EXPECT_EQ(e.layers(), 1);
+    const auto img = e.image();
+    for (int col = 0; col < 1000; ++col) {
+        const int want = row_of(rec[static_cast<std::size_t>(100 + col)]);
+        int hits = 0;
+        for (int row = 0; row < 200; ++row) {
+            const std::uint8_t b = img[static_cast<std::size_t>(row) * 1000 + col];
+            if (!b)
+                continue;
+            ++hits;
+            EXPECT_LE(std::abs(row - want), 1) << "column " << col;
+        }
+        EXPECT_GE(hits, 1) << "column " << col;
+    }
+}
+
+TEST(SimDisplayEngine, GainOffsetInvertAndTheSplitView) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    e.set_record(0, std::vector<std::uint16_t>(1000, 2448), 0); // 400 codes above the zero line
+    e.set_record(1, std::vector<std::uint16_t>(1000, 2448), 0);
+    f.write(216, 0b0011);
+    f.write(222, 128); // channel 1 at half gain: 2248, row 90
+    f.write(224, 256);
+    f.write(208, 0b0010);                                    // channel 2 inverted: 1648 ...
+    f.write(260, static_cast<std::uint16_t>(-200 & 0xFFFF)); // ... moved down 200: 1448, row 130
+    f.write(262, 0xFFFF);
+    e.render();
+    auto img = e.image();
+    EXPECT_EQ(e.layers(), 2);
+    EXPECT_NE(img[90 * 1000 + 500], 0);
+    EXPECT_EQ(img[90 * 1000 + 500] & 0x80, 0);     // lower channel: bit 7 clear
+    EXPECT_EQ(img[130 * 1000 + 500] & 0x80, 0x80); // higher channel: bit 7 set
+    EXPECT_EQ(img[100 * 1000 + 500], 0);
+
+    // Split view: the zoom window (its own gains) draws into rows 100..199 at half height.
+    f.write(272, 1);
+    for (std::uint16_t r : {156, 158, 298, 264})
+        f.write(r, 0);
+    f.write(236, 16);
+    f.write(268, 16);
+    f.write(266, 998);
+    f.write(1056, 256);
+    f.write(1058, 256);
+    f.write(208, 0);
+    e.render();
+    img = e.image();
+    const int main_row = 50 + static_cast<int>(std::floor((2048.0 - 2248) / 40));  // 45
+    const int zoom_row = 150 + static_cast<int>(std::floor((2048.0 - 2448) / 40)); // 140
+    EXPECT_NE(img[static_cast<std::size_t>(main_row) * 1000 + 3], 0);
+    EXPECT_NE(img[static_cast<std::size_t>(zoom_row) * 1000 + 3], 0);
+    // Channel 2 (offset -200 in the main window only) lands on the same two rows.
+    for (int row = 0; row < 200; ++row) {
+        if (row != main_row && row != zoom_row) {
+            EXPECT_EQ(img[static_cast<std::size_t>(row) * 1000 + 3], 0) << row;
+        }
+    }
+}
+
+TEST(SimDisplayEngine, FourChannelsCarryTheirNumberInTheTopBitsAndPersistenceAccumulates) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b1101);
+    for (int ch = 0; ch < 4; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    e.render();
+    const auto img = e.image();
+    EXPECT_EQ(e.layers(), 3);
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10], 0); // channel 2 is closed
+    EXPECT_EQ(img[60 * 1000 + 10] >> 6, 2);
+    EXPECT_EQ(img[40 * 1000 + 10] >> 6, 3);
+    const int first = img[40 * 1000 + 10] & 63;
+    f.write(118, 1);
+    e.render();
+    EXPECT_GT(e.image()[40 * 1000 + 10] & 63, first);
+    f.write(118, 0);
+    e.render();
+    EXPECT_EQ(e.image()[40 * 1000 + 10] & 63, first);
+}
+
+// Beside the digital channels the converter runs in quad mode (channel_mode 2): two analog
+// channels then carry their number in the top bits as four do, the form the program's colour
+// table takes then (a two-channel byte would paint CH1's bright hits in CH2's colour and CH2's
+// in CH3's or CH4's).
+TEST(SimDisplayEngine, QuadModeGivesTheFourChannelFormToTwoChannels) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    for (int ch = 0; ch < 2; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    f.write(50, 2);
+    e.render();
+    const auto img = e.image();
+    EXPECT_EQ(e.layers(), 4);
+    EXPECT_NE(img[100 * 1000 + 10], 0);
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10] >> 6, 1);
+    f.write(50, 1);
+    e.render();
+    EXPECT_EQ(e.layers(), 2);
+    EXPECT_EQ(e.image()[80 * 1000 + 10] & 0x80, 0x80) << "two channels in dual mode keep the two-channel form";
+}
+
+// What the program reads as the waveform image: one stream read of the whole image.
+std::vector<std::uint8_t> read_image(SimFpga& f) {
+    f.write(170, 0x1010);
+    std::vector<std::uint8_t> img(SimDisplayEngine::kImageBytes);
+    const auto n = static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes);
+    if (f.bulk_request(n, n) != 0 || f.bulk_fetch(img.data(), img.size()) != static_cast<int>(img.size()))
+        img.clear();
+    return img;
+}
+
+TEST(SimDisplayEngine, RedrawPulseDrawsTheStoredRecordWithTheNewWindowAndInterrupts) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0001);
+    // A step at point 600: at one point per column it shows at column 600.
+    std::vector<std::uint16_t> rec(2000, 1648);
+    std::fill(rec.begin() + 600, rec.end(), 2448);
+    e.set_record(0, rec, 0);
+    const auto before = read_image(f);
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before[row_of(2448) * 1000 + 700], 0);
+    EXPECT_EQ(before[row_of(2448) * 1000 + 400], 0);
+
+    // Stopped, the window changes to two points per column: nothing new is acquired, so the
+    // picture stays until the redraw pulse, which draws the same record at the new gap.
+    f.write(162, 32);
+    EXPECT_EQ(read_image(f), before);
+    const auto irqs = f.irqs_pending();
+    f.write(778, 1);
+    EXPECT_EQ(f.irqs_pending(), irqs);  // drawing until the enable falls
+    f.write(778, 0);
+    const auto after = read_image(f);
+    EXPECT_NE(after[row_of(2448) * 1000 + 400], 0);  // the step now lies at column 300
+    EXPECT_EQ(after[row_of(2448) * 1000 + 250], 0);
+    EXPECT_NE(after[row_of(1648) * 1000 + 250], 0);
+    EXPECT_EQ(f.irqs_pending(), irqs + 1);  // no interrupt line attached here: it stays queued
+}
+
+// Stopping writes the mode of the channels with data (dual for two) and redraws the stored
+// records: they keep the quad form they were taken in.
+TEST(SimDisplayEngine, ARedrawKeepsTheFormOfTheCapture) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    f.write(50, 2);
+    for (int ch = 0; ch < 2; ++ch)
+        e.set_record(ch, std::vector<std::uint16_t>(1000, static_cast<std::uint16_t>(2048 + 400 * ch)), 0);
+    f.write(50, 1);
+    f.write(778, 1);
+    f.write(778, 0);
+    const auto img = read_image(f);
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img[100 * 1000 + 10] >> 6, 0);
+    EXPECT_EQ(img[80 * 1000 + 10] >> 6, 1);
+}
+
+TEST(SimDisplayEngine, StreamDeliversTheImageThenTheXyPicture) {
+    SimFpga f;
+    SimDisplayEngine e(f);
+    plain_window(f, 0b0011);
+    f.write(274, 1);
+    f.write(276, 0b0011);
+    e.set_record(0, std::vector<std::uint16_t>(1000, 2048), 0); // X centre: column 100
+    e.set_record(1, std::vector<std::uint16_t>(1000, 3048), 0); // Y: row (3048 - 48) / 20 = 150
+    f.write(170, 0x1010);
+    std::vector<std::uint8_t> all(SimDisplayEngine::kImageBytes + SimDisplayEngine::kXyBytes);
+    ASSERT_EQ(f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes),
+                             static_cast<std::uint32_t>(SimDisplayEngine::kImageBytes)),
+              0);
+    ASSERT_EQ(f.bulk_fetch(all.data(), SimDisplayEngine::kImageBytes),
+              static_cast<int>(SimDisplayEngine::kImageBytes));
+    ASSERT_EQ(
+        f.bulk_request(static_cast<std::uint32_t>(SimDisplayEngine::kXyBytes), SimDisplayEngine::kXyBytes),
+        0);
+    ASSERT_EQ(f.bulk_fetch(all.data() + SimDisplayEngine::kImageBytes, SimDisplayEngine::kXyBytes),
+              static_cast<int>(SimDisplayEngine::kXyBytes));
+    EXPECT_EQ(std::vector<std::uint8_t>(all.begin(), all.begin() + SimDisplayEngine::kImageBytes), e.image());
+    const auto xy = e.xy_image();
+    EXPECT_NE(xy[150 * 200 + 100], 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(all.begin() + SimDisplayEngine::kImageBytes, all.end()), xy);
+}
+
+} // namespace

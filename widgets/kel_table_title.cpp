@@ -1,0 +1,135 @@
+#include "widgets/kel_table_title.h"
+
+#include "data/lvgl_interface/kel_custom_events.h"
+#include "data/lvgl_interface/kel_img.h"
+#include "data/lvgl_interface/kel_label.h"
+#include "data/lvgl_interface/kel_obj_sample.h"
+#include "widgets/kel_table.h"
+#include "toolkit/lvgl.h"
+
+namespace {
+constexpr int16_t kBodyY = 33;
+constexpr uint16_t kCaptionFont = 16;
+} // namespace
+
+kel_table_title::kel_table_title(kel_obj* parent, const char* const* titles, const uint16_t* widths, uint16_t cols,
+                                 uint16_t rows, uint16_t rh)
+    : kel_widget(parent), column_count(cols), row_count(rows), row_height(rh) {
+    header = new kel_table(this, widths, cols, 1, rh);
+    header->set_pos(0, 0);
+    set_titles(titles, cols);
+    body = new kel_table(this, widths, cols, rows, rh);
+    body->set_pos(0, kBodyY);
+    body->set_text_crop(true);
+    body->add_event(get_event_selected(), this, &kel_table_title::on_body_selected);
+    body->add_event(LV_EVENT_SCROLL, this, &kel_table_title::on_body_scroll);
+    add_event(LV_EVENT_FOCUSED, this, &kel_table_title::on_focused);
+    if (lv_group_t* g = kel_input_group()) {
+        lv_group_add_obj(g, obj);
+        lv_group_focus_obj(obj);
+    }
+}
+
+// Nothing here takes the panel's keys (the knob selection listens on the body), so the
+// focus goes back to the screen as a picture's does: kept, it swallowed every front-panel key
+// for as long as a result table stood docked.
+void kel_table_title::on_focused(kas_event_t*) {
+    kel_obj* s = gScreen();
+    if (s && s->obj && s->obj != obj)
+        lv_group_focus_obj(s->obj);
+}
+
+void kel_table_title::on_body_selected(kas_event_t*) { send_event(get_event_selected(), nullptr); }
+
+void kel_table_title::on_body_scroll(kas_event_t*) {
+    scroll_y = (uint16_t)lv_obj_get_scroll_y(body->obj);
+    send_event(LV_EVENT_SCROLL, nullptr);
+}
+
+void kel_table_title::set_titles(const char* const* titles, uint16_t n) {
+    for (kel_label* l : header_labels)
+        l->set_hidden(true);
+    for (uint16_t i = 0; i < n && titles; i++) {
+        auto* l = new kel_label(header, kCaptionFont, titles[i] ? titles[i] : "");
+        l->set_height((int16_t)row_height);
+        header_labels.push_back(l);
+    }
+    layout_header();
+}
+
+void kel_table_title::layout_header() {
+    int x = 0;
+    const size_t first = header_labels.size() >= column_count ? header_labels.size() - column_count : 0;
+    for (uint16_t i = 0; i < column_count && first + i < header_labels.size(); i++) {
+        kel_label* l = header_labels[first + i];
+        if (l->has_flag(LV_OBJ_FLAG_HIDDEN))
+            continue;
+        const int c = header->get_col_width(i);
+        const int t = l->get_text_width();
+        const int y = (row_height - kCaptionFont) / 2;
+        if (t >= c) {
+            l->set_width((int16_t)c);
+            lv_label_set_long_mode(l->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
+            l->set_pos((int16_t)x, (int16_t)y);
+        } else {
+            l->set_width((int16_t)t);
+            l->set_pos((int16_t)(x + (c - t) / 2), (int16_t)y);
+        }
+        x += c;
+    }
+}
+
+void kel_table_title::set_col_widths(const uint16_t* w, uint16_t n) {
+    column_count = n;
+    for (kel_table* t : {header, body}) {
+        t->set_col_count(n);
+        t->set_col_widths(w);
+    }
+    layout_header();
+}
+
+void kel_table_title::set_col_count(uint16_t n) {
+    column_count = n;
+    header->set_col_count(n);
+    body->set_col_count(n);
+    layout_header();
+}
+
+void kel_table_title::set_row_count(uint16_t n) {
+    row_count = n;
+    body->set_row_count(n);
+}
+
+void kel_table_title::set_cell_text(uint16_t r, uint16_t c, const char* t) { body->set_cell_text(r, c, t); }
+void kel_table_title::set_row_texts(uint16_t r, const char* const* t) { body->set_row_texts(r, t); }
+const char* kel_table_title::get_cell_text(uint16_t r, uint16_t c) { return body->get_cell_text(r, c); }
+void kel_table_title::get_selected_cell(uint16_t* r, uint16_t* c) { body->get_selected_cell(r, c); }
+uint16_t kel_table_title::get_row_count() const { return body->get_row_count(); }
+int kel_table_title::get_selected_row() const { return body->get_selected_row(); }
+void kel_table_title::set_selected_row(int r) { body->set_selected_row(r); }
+void kel_table_title::set_cell_text_color(int cell, uint32_t c) { body->set_cell_text_color(cell, c); }
+void kel_table_title::set_cell_text_rgb(int cell, uint32_t rgb) { body->set_cell_text_rgb(cell, rgb); }
+void kel_table_title::set_row_text_color(unsigned r, uint32_t c) { body->set_row_text_color(r, c); }
+void kel_table_title::set_cell_bg_color(int cell, uint32_t c) { body->set_cell_bg_color(cell, c); }
+void kel_table_title::set_row_bg_color(unsigned r, uint32_t c) { body->set_row_bg_color(r, c); }
+void kel_table_title::enable_selection() { body->enable_selection(); }
+void kel_table_title::set_size(int16_t w, int16_t h) { body->set_size(w, h); }
+
+void kel_table_title::set_visible_rows(uint16_t n) {
+    body->set_height((int16_t)(n * row_height));
+    body->set_visible_rows(n);
+}
+
+void kel_table_title::scroll_to(uint16_t y) {
+    scroll_y = y;
+    lv_obj_scroll_to_y(body->obj, y, LV_ANIM_OFF);
+}
+
+kel_event_list::kel_event_list(kel_obj* parent, const char* const* titles, const uint16_t* widths, uint16_t cols,
+                               uint16_t rows, uint16_t rh)
+    : kel_table_title(parent, titles, widths, cols, rows, rh) {
+    // The key binding of every UI object already reaches the on_key override.
+    enable_selection();
+}
+
+void kel_event_list::enable_keys() { enable_selection(); }
