@@ -86,10 +86,12 @@ NOT_LINKS = {
     "width_cell": "one search widget's cell access",
     "text": "one timing-analysis text cell's access",
     "analyze_param_files": "the access of one analysis window's parameter files",
+    "State": "one deferred widget step's own body",
 }
 # Structs described under another name.
 GROUP_OF = {"scpi_awg_services": "scpi_services.awg"}
-SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench", "sim"}
+# The simulated board stands in for the hardware: its structs are no links of the program.
+SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench", os.path.join("board", "sim")}
 
 
 def link_structs():
@@ -97,7 +99,7 @@ def link_structs():
     found = {}
     for d, dirs, files in os.walk(SRC):
         rel = os.path.relpath(d, SRC)
-        if rel.split(os.sep)[0] in SCAN_SKIP:
+        if rel.split(os.sep)[0] in SCAN_SKIP or os.sep.join(rel.split(os.sep)[:2]) in SCAN_SKIP:
             dirs[:] = []
             continue
         for f in files:
