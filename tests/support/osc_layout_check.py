@@ -1,8 +1,9 @@
 """The layout check of the running program, for the end-to-end scripts: the program's layout
 report (OSC_LAYOUT_REPORT, written by the UI thread on request: the shown windows in drawing
 order, the toolkit's layout faults, every shown label's box) and the checks made on its windows
-as a whole: a window over the top or the bottom bar that is not centred on the screen, and a
-window's close button under a window drawn after it."""
+as a whole: a window over the top or the bottom bar that is not centred on the screen, a window
+drawn before (under) a bar it reaches over, and a window's close button under a window drawn
+after it."""
 import os
 
 from osc_panel_screen import PanelScreen
@@ -80,6 +81,37 @@ def over_bars(windows, base):
         x1, y1, x2, y2 = box_of(box)
         if (y1 < TOP_BAR_END - 1 or y2 >= BOTTOM_BAR_TOP) and not centred((x1, y1, x2, y2)):
             out.append(box)
+    return out
+
+
+def is_bar(box):
+    """A box that is the top bar's (from the screen's top edge down to about TOP_BAR_END) or the
+    bottom bar's (from about BOTTOM_BAR_TOP to the screen's bottom edge), across the screen."""
+    x1, y1, x2, y2 = box_of(box)
+    across = x2 - x1 >= PanelScreen.W * 3 // 4
+    return across and ((y1 <= 0 and abs(y2 - TOP_BAR_END) <= 4) or
+                       (abs(y1 - BOTTOM_BAR_TOP) <= 4 and y2 >= PanelScreen.H - 8))
+
+
+def under_bars(windows, base):
+    """The names of the new windows (not in base) that reach over a bar drawn after them: the bar
+    then shows over the window. Windows are opened after the main screen is built and lie above
+    all of it."""
+    out = []
+    windows = windows or []
+    # The main screen's own parts (the waveform area grows and shrinks) keep their names.
+    screen_parts = {name for _, name in base or [] if name}
+    for i, (box, name) in enumerate(windows):
+        if (box, name) in (base or []) or name in screen_parts or is_bar(box):
+            continue
+        x1, y1, x2, y2 = box_of(box)
+        for later, later_name in windows[i + 1:]:
+            if not is_bar(later):
+                continue
+            bx1, by1, bx2, by2 = box_of(later)
+            if x1 <= bx2 and bx1 <= x2 and y1 <= by2 and by1 <= y2:
+                out.append("%s (under %s)" % (name, later_name or later))
+                break
     return out
 
 

@@ -7,6 +7,10 @@ wave, 1 kHz and 1 Vpp typed on the soft keyboards, the output switched off (the 
 on again (it comes back). With the window closed, CH1 switched on by its key (the timebase
 stored at 200 us/div) shows G1's sine, measured at about 1 kHz and 1 Vpp.
 
+The window lies above the main screen: with the window transparency stored at 0 (an opaque
+background), neither the waveform area's time labels (changed by a timebase step) nor the bottom
+bar's G1 tile (gone with the output) change a pixel of the open window.
+
 usage: awg_window_e2e.py <source dir> <build dir>
 OSC_SHOTS=<dir> keeps a screenshot of each step. Exit 0 when every check held, 77 when a tool it
 needs is missing, 1 otherwise."""
@@ -20,7 +24,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from e2e_checks import check, failures, read, wait_for  # noqa: E402
 from osc_program import ceiling  # noqa: E402  (the ceilings of the waits)
-from osc_settings import set_eeprom_cells  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import first_start, start_instrument, stop, take_portmapper_turn  # noqa: E402
 
@@ -34,6 +38,11 @@ BAR_TOP = 504  # the bottom bar's strip lies below the waveform area
 NEXT_BUTTON_X = 868  # the strip ends at its page button; the status bar with its clock lies beyond
 READY = b"Thread [ hotplug_check_thread ] initialized"
 XSCALE_200US = 25  # index of 200 us/div in the timebase table
+# The time labels under the waveform area, left of the window: they change with the timebase.
+TIME_LABELS = (10, 480, (1024 - WIN_W) // 2, 506)
+# A level line shows for two seconds after its level moved: a picture that held still longer has
+# none about to go.
+LEVEL_LINE_SECONDS = 2
 NO_VALUE = 1e30  # a measurement without a value reads far above any signal
 
 # Places in the window (centred on the 1024 x 600 screen) and on its soft keyboards.
@@ -132,6 +141,8 @@ def main():
             # as a user would have left it.
             check(first_start(BUILD, laid_out), "the first start laid out the settings")
             set_eeprom_cells(laid_out, {"[%d]M_xScale" % ch: bytes([XSCALE_200US]) for ch in range(4)})
+            # Opaque windows: whatever the window shows over the main screen is its own.
+            write_cell_files(laid_out, {"win_opa": "0"})
         proc = start_instrument(SRC, BUILD, root, (), prepare=prepare, screen=screen)
         rm = pyvisa.ResourceManager("@py")
         inst = None
@@ -164,7 +175,8 @@ def main():
         check(inst.query("*IDN?").count(",") == 3, "the instrument still answers after the remote switch")
         if not tile:
             return 1
-        screen.settle(60, quiet=0.5)  # the tile has drawn
+        # The tile has drawn, and no level line shown by an earlier change is about to go.
+        screen.settle(60, quiet=LEVEL_LINE_SECONDS + 0.5)
         before = image(screen, Image)
         tap_answered(screen, (tile[0] + 30, BAR_TOP + (tile[1] + tile[3]) // 2), WINDOW)
         box = None
@@ -178,11 +190,32 @@ def main():
             return 1
         shown = image(screen, Image)
         x0, y0, x1, y1 = changed_box(before, shown, ImageChops)
-        check(abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2,
-              "600 x 480 with nothing drawn outside its frame: %d x %d" % (x1 - x0, y1 - y0))
+        framed = abs((x1 - x0) - WIN_W) <= 2 and abs((y1 - y0) - WIN_H) <= 2
+        check(framed, "600 x 480 with nothing drawn outside its frame: %d x %d at %s"
+              % (x1 - x0, y1 - y0, (x0, y0, x1, y1)))
+        if not framed:
+            before.save(os.path.join(BUILD, "awg_window_e2e_before.png"))
+            shown.save(os.path.join(BUILD, "awg_window_e2e_shown.png"))
         check(abs(x0 - (screen.W - WIN_W) // 2) <= 2 and abs(y0 - (screen.H - WIN_H) // 2) <= 2,
               "centred on the screen: at (%d, %d)" % (x0, y0))
         shown.save(os.path.join(BUILD, "awg_window_e2e.png"))
+
+        # Nothing of the main screen is drawn over the window: a timebase step changes the time
+        # labels under the waveform area (the row runs on under the window) and leaves the window
+        # as it was.
+        labels = shown.crop(TIME_LABELS)
+        inst.write(":TIMebase:SCALe 5e-4")
+        check(wait_for(lambda: ImageChops.difference(labels, image(screen, Image).crop(TIME_LABELS)).getbbox()
+                       is not None, 45, 0.5), "a timebase step changes the time labels")
+        screen.settle(45, quiet=LEVEL_LINE_SECONDS + 0.5)
+        stepped = image(screen, Image)
+        over = ImageChops.difference(shown.crop(WINDOW), stepped.crop(WINDOW)).getbbox()
+        check(over is None, "the time labels stay under the open window (changed in it: %s)" % (over,))
+        if over:
+            stepped.save(os.path.join(BUILD, "awg_window_e2e_labels.png"))
+        inst.write(":TIMebase:SCALe 2e-4")
+        check(wait_for(lambda: ImageChops.difference(labels, image(screen, Image).crop(TIME_LABELS)).getbbox()
+                       is None, 45, 0.5), "the timebase is back at 200 us/div")
 
         # G1, sine, 1 kHz, 1 Vpp as a user sets them.
         # The window opens on G1: its tab changes nothing, and the picture holding still is all
@@ -216,8 +249,14 @@ def main():
 
         def tile_gone():
             return ImageChops.difference(idle.crop(place), image(screen, Image).crop(place)).getbbox() is None
+        # The window's rows over the tile: the tile going changes none of them.
+        over_tile = (max(tile[0], x0), BAR_TOP + tile[1], min(tile[2], x1), y1)
+        with_tile = image(screen, Image).crop(over_tile)
         tap_answered(screen, OUTPUT_SWITCH, SWITCH_BOX)
         check(wait_for(tile_gone, 45, 0.5), "the output switched off in the window hides the tile")
+        changed = ImageChops.difference(with_tile, image(screen, Image).crop(over_tile)).getbbox()
+        check(changed is None, "the bottom bar stays under the open window (changed in its rows over the tile "
+              "%s: %s)" % (over_tile, changed))
         if failures:
             image(screen, Image).save(os.path.join(BUILD, "awg_window_e2e_off.png"))
         tap_answered(screen, OUTPUT_SWITCH, SWITCH_BOX)

@@ -4,7 +4,8 @@ Xvfb: the main screen and each window a panel key or a top-bar tap opens is chec
 that are cut, shortened, clipped by their parent, covered or drawn over a neighbour label's, for
 objects past the 1024 x 600 screen (the program's layout report, OSC_LAYOUT_REPORT: computed
 from the object tree, not from pictures), for windows over the top or bottom bar where their own
-size does not make them so, and for close buttons under another window (osc_layout_check). The generator window opens from G1's tile, which shows once G1's output is switched on over
+size does not make them so, for windows drawn under a bar they reach over, and for close buttons
+under another window (osc_layout_check). The generator window opens from G1's tile, which shows once G1's output is switched on over
 the VXI-11 link (left out, with a note, where no portmapper runs).
 
 Faults still known are listed in layout_known_faults.txt beside this script (window, kind, text;
@@ -29,7 +30,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
 from osc_program import open_vxi11, read, restart_instrument, start_instrument, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
-from osc_layout_check import Report, close_point, covered_close_buttons, over_bars  # noqa: E402
+from osc_layout_check import Report, close_point, covered_close_buttons, over_bars, under_bars  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 KNOWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout_known_faults.txt")
@@ -198,6 +199,8 @@ def main():
             over = over_bars(windows, base)
             check(not over or name in OVER_BARS,
                   "%s stays between the top and the bottom bar or is centred on the screen (%s)" % (name, over))
+            under = under_bars(windows, base)
+            check(not under, "%s lies above the top and the bottom bar (%s)" % (name, under))
             covered = covered_close_buttons(windows, base)
             check(not covered, "%s: no close button lies under another window (%s)" % (name, covered))
             if close_windows(screen, report, base, closer, stays):
