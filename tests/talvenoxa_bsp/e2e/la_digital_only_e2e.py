@@ -195,19 +195,16 @@ def switch_digital_on(screen):
 
 
 def stopped_at(inst, scale):
-    """Runs at the timebase until the buses decode, then stops: the stored record's rows. The
-    decoder's read of a record has a deadline that a loaded machine can miss, which leaves that
-    record's lists empty: the run is then made once more."""
-    for _ in range(3):
-        inst.write(":WAVeform:MODe NORMal;:TIMebase:SCALe %g;:RUN" % scale)
-        seen = {}
-        check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1), "%g s/div, running: %s" % (scale, seen))
-        inst.write(":STOP")
-        check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
-        rows = {b: bus_values(inst, b) for b in BUS_SETUP}
-        if repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES):
-            break
-        print("  the stopped record's lists: %s; once more" % {b: len(v) for b, v in rows.items()})
+    """Runs at the timebase until the buses decode, then stops: the stored record's rows, which
+    decode its I2C and SPI frames."""
+    inst.write(":WAVeform:MODe NORMal;:TIMebase:SCALe %g;:RUN" % scale)
+    seen = {}
+    check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1), "%g s/div, running: %s" % (scale, seen))
+    inst.write(":STOP")
+    check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
+    rows = {b: bus_values(inst, b) for b in BUS_SETUP}
+    check(repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES),
+          "%g s/div, stopped: the record's lists hold its frames (%s rows)" % (scale, {b: len(v) for b, v in rows.items()}))
     return rows
 
 
