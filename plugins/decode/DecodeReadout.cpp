@@ -28,6 +28,8 @@ constexpr std::uint16_t FIFO_DONE = 0x8000;
 constexpr std::uint16_t FIFO_WORDS = 0x7FFF;
 constexpr std::int64_t SAMPLES_PER_MS = 156250;
 constexpr std::int64_t DEADLINE_SLACK_MS = 20;
+// The read-out of a pass that has finished, however late it answered.
+constexpr std::int64_t FINISHED_PASS_READ_MS = 1000;
 constexpr double ONE_WIRE_RATE = 5000000;
 constexpr int ROLL_MODE = 2;
 
@@ -149,7 +151,11 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
     h->set_data_float_sel(DECODER_STREAM, DECODER_STREAM);
 
     const int mode = l.acq_mode ? l.acq_mode() : 0;
-    const std::int64_t deadline = osc::mono_ms() + (info.Right - info.Left) / SAMPLES_PER_MS + DEADLINE_SLACK_MS;
+    // The decoder works through the window at SAMPLES_PER_MS: a pass that has not finished
+    // by then has stalled.
+    const std::int64_t span_ms = (info.Right - info.Left) / SAMPLES_PER_MS + DEADLINE_SLACK_MS;
+    std::int64_t deadline = osc::mono_ms() + span_ms;
+    bool late = false;
     const std::int64_t depth = l.read_depth ? l.read_depth() : 0;
     h->write_register(2590, 1);
     h->write_register(2586, 1);
@@ -180,8 +186,19 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
             break;
         }
         if (osc::mono_ms() > deadline) {
-            keep = false;
-            break;
+            // The deadline bounds the wait for the decoder's pass. A pass that reports done
+            // has written all its records: they belong to this record and are read out even
+            // when the answer came late (a busy machine can keep this thread from polling in
+            // time), within a bound of their own. A pass still running is dropped.
+            if (!done || late) {
+                log_warning("decode bus %d: the decoder's answer did not come within %lld ms, "
+                            "the %zu bytes read are dropped\n",
+                            bus, static_cast<long long>(late ? FINISHED_PASS_READ_MS : span_ms), buffer.size());
+                keep = false;
+                break;
+            }
+            late = true;
+            deadline = osc::mono_ms() + FINISHED_PASS_READ_MS;
         }
         const int units = std::min(remaining / UNIT_BYTES, MAX_UNITS);
         if (trace)

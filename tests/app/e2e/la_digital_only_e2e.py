@@ -150,6 +150,11 @@ def repeats(values, cycle):
         all(v == cycle[(k + i) % len(cycle)] for i, v in enumerate(values)) for k in range(len(cycle)))
 
 
+def off_cycle(values, cycle):
+    """Where the values leave the cycle, for each place in it they may start from."""
+    return [next((i for i, v in enumerate(values) if v != cycle[(k + i) % len(cycle)]), None) for k in range(len(cycle))]
+
+
 def uart_text_in(values):
     """Whether three characters in a row are the stream's (a record that starts within a
     character shows what its bits make before the decoder is in step)."""
@@ -195,19 +200,17 @@ def switch_digital_on(screen):
 
 
 def stopped_at(inst, scale):
-    """Runs at the timebase until the buses decode, then stops: the stored record's rows. The
-    decoder's read of a record has a deadline that a loaded machine can miss, which leaves that
-    record's lists empty: the run is then made once more."""
-    for _ in range(3):
-        inst.write(":WAVeform:MODe NORMal;:TIMebase:SCALe %g;:RUN" % scale)
-        seen = {}
-        check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1), "%g s/div, running: %s" % (scale, seen))
-        inst.write(":STOP")
-        check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
-        rows = {b: bus_values(inst, b) for b in BUS_SETUP}
-        if repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES):
-            break
-        print("  the stopped record's lists: %s; once more" % {b: len(v) for b, v in rows.items()})
+    """Runs at the timebase until the buses decode, then stops: the stored record's rows, which
+    decode its I2C and SPI frames."""
+    inst.write(":WAVeform:MODe NORMal;:TIMebase:SCALe %g;:RUN" % scale)
+    seen = {}
+    check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1), "%g s/div, running: %s" % (scale, seen))
+    inst.write(":STOP")
+    check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
+    rows = {b: bus_values(inst, b) for b in BUS_SETUP}
+    check(repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES),
+          "%g s/div, stopped: the record's lists hold its frames (%s rows; %s)" %
+          (scale, {b: len(v) for b, v in rows.items()}, {b: (v[:8], v[-8:], off_cycle(v, c)) for b, v, c in ((2, rows[2], I2C_VALUES), (3, rows[3], SPI_VALUES))}))
     return rows
 
 

@@ -9,6 +9,7 @@
 #include "data/language/PromptManager.h"
 #include "board/sim/fpga/SimBusSignals.h"
 #include "board/sim/fpga/SimDecoder.h"
+#include "platform/mono_clock.h"
 #include "data/sys_param/sys_param.h"
 
 #include <nlohmann/json.hpp>
@@ -245,5 +246,84 @@ TEST_F(DecodeReadout, DecodedCharactersLieOnTheirEdgesInTheRecord) {
             EXPECT_NEAR(static_cast<double>(r.start), static_cast<double>(edge + kBit), 2.0);
             EXPECT_NEAR(static_cast<double>(r.end) + 1, static_cast<double>(edge + 9 * kBit), 2.0);
         }
+    }
+}
+
+namespace {
+
+// A decoder pass started by the write of the read depth's high word that takes `pass_ms` of
+// the board's time, writes `bytes` and reports done or not. Claims on the shared FPGA outlive
+// a test, so the hook reads this state and does nothing while no pass is set.
+struct SlowPass {
+    osc::FakeClock* clock = nullptr;
+    std::int64_t pass_ms = 0;
+    std::vector<std::uint8_t> bytes;
+    bool done = false;
+};
+SlowPass* slow_pass = nullptr;
+
+void claim_slow_pass() {
+    static const bool claimed = [] {
+        hw_rig().fpga.claim(fpga_reg::dcd_read_length_h, fpga_reg::dcd_read_length_h, nullptr,
+                            [](std::uint16_t, std::uint16_t) {
+                                if (!slow_pass)
+                                    return;
+                                if (slow_pass->clock)
+                                    slow_pass->clock->advance_ms(slow_pass->pass_ms);
+                                std::vector<std::uint8_t> b = slow_pass->bytes;
+                                b.resize((b.size() + 15) / 16 * 16);
+                                hw_rig().reads.clear_decoder();
+                                hw_rig().reads.push_decoder_bytes(b.data(), b.size());
+                                hw_rig().reads.set_decoder_done(slow_pass->done);
+                            });
+        return true;
+    }();
+    (void)claimed;
+}
+
+} // namespace
+
+TEST_F(DecodeReadout, ADecoderPassThatFinishesAfterTheDeadlineKeepsItsRecords) {
+    // The window is 8000 points: the deadline is 20 ms after the pass is programmed. A pass
+    // that has finished counts whenever it is read; one still running at the deadline is
+    // dropped, and the read-out ends there.
+    claim_slow_pass();
+    std::vector<std::uint8_t> three;
+    for (int i = 0; i < 3; ++i) {
+        auto r = readout_record_bytes(2, 100 * i, 0x41 + i, 100 * i + 80);
+        three.insert(three.end(), r.begin(), r.end());
+    }
+    struct Row {
+        const char* name;
+        bool board_clock;  // the pass's time on the test clock (else the read-out waits for real)
+        std::int64_t pass_ms;
+        std::size_t bytes;
+        bool done;
+        int kept;
+    };
+    const Row rows[] = {
+        {"done 200 ms late", true, 200, three.size(), true, 3},
+        {"done 5 s late", true, 5000, three.size(), true, 3},
+        {"done late with nothing decoded", true, 200, 0, true, 0},
+        {"two records written, still running", false, 0, 40, false, 0},
+        {"nothing written, never done", false, 0, 0, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<osc::ScopedFakeClock> fake;
+        if (row.board_clock)
+            fake = std::make_unique<osc::ScopedFakeClock>();
+        SlowPass pass{fake ? &**fake : nullptr, row.pass_ms,
+                      std::vector<std::uint8_t>(three.begin(), three.begin() + static_cast<std::ptrdiff_t>(row.bytes)),
+                      row.done};
+        slow_pass = &pass;
+        store.publish(0, DecodeRecordList(5));
+        const int kept = sys->read_decode_data(&store, 0);
+        slow_pass = nullptr;
+        hw_rig().reads.clear_decoder();
+        EXPECT_EQ(kept, row.kept);
+        ASSERT_EQ(store.records(0)->size(), static_cast<std::size_t>(row.kept));
+        if (row.kept)
+            EXPECT_EQ((*store.records(0))[2].start, 1200u) << "in the record's coordinates";
     }
 }
