@@ -12,6 +12,7 @@
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeFieldValues.h"
 #include "plugins/decode/decode_enums.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
@@ -385,6 +386,20 @@ bool write_body(const DecodeRecordList& records, int type, int bus, char* out, s
     return !rows.full();
 }
 
+// A line fed by a digital channel while the digital channels are off gives the decoder
+// nothing (the autoset, for one, switches them off): the bus has no events to list.
+bool digital_line_off(const DecodeControl& dc, int bus) {
+    const Logic_Analyzer_Control* la = Logic_Analyzer_Control::instance();
+    if (la && la->get_la_active(0))
+        return false;
+    for (int line = 0; line < dc.get_line_count(bus); ++line) {
+        const int src = dc.get_decode_src(bus, line);
+        if (src > DECODE_SRC_LAST_ANALOG && src <= DECODE_SRC_LAST)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string decode_value_text(int code, unsigned value, int bus) {
@@ -434,12 +449,17 @@ int scpi_bus_data(scpi_context_t* ctx, int op, scpi_value_t*) {
     if (!body)
         return -1;
     const std::size_t room = scpi_reply_room(ctx) - scpi_block_header_len - 2;
+    // A bus that cannot see its source answers its titles alone and says why on the queue,
+    // rather than an empty list a client would take for a quiet bus.
+    const bool source_off = digital_line_off(*dc, bus);
     DecodeRecordStore* store = get_decode_bus();
-    const DecodeRecordSnapshot records = store ? get_bus_records(store, bus) : nullptr;
+    const DecodeRecordSnapshot records = store && !source_off ? get_bus_records(store, bus) : nullptr;
     std::size_t len = 0;
     if (!write_body(records ? *records : DecodeRecordList{}, dc->get_decode_type(bus), bus, body, room, &len)) {
         scpi_error_push_reply_full(ctx);
         return -1;
     }
+    if (source_off)
+        scpi_error_push(ctx, kErrSettingsConflict);
     return scpi_block_end(ctx, len, true);
 }

@@ -13,6 +13,10 @@ their faults; each must give the right answer or a clear error, never a silent w
 4. The first *RST after a start answers within a client's 10 s time-out.
 5. A :SYSTem:SETup block shorter than its header declares fails at the end of its message with an
    error queued, and the link answers the next query.
+6. Bus 1 decoding the UART stream on D0 (the digital channels on, as a user's earlier session
+   left them): after measurements, the FFT, a search and pass/fail, :BUS1:DATA? lists "Hello";
+   after the same flow begun with :AUTO (which switches the digital channels off) it lists
+   "Hello" or says why on the queue, never an empty table with no error.
 
 With --pause every command is followed by a pause of a second, as a user typing; without it the
 commands go back to back.
@@ -29,6 +33,7 @@ SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 PAUSE = "--pause" in sys.argv[3:]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
 # The longest a condition is waited for (a new record at a deep memory on a machine loaded three
@@ -246,6 +251,81 @@ def short_setup_block(inst):
             pass
 
 
+# ---------------------------------------------------------------- 6. the decode after a long flow
+
+TEXT = "Hello"
+
+
+def bus_on_d0(root):
+    """Bus 1 on UART at 9600 bit/s, 8 data bits, its line on D0; the digital channels on with
+    D0 among them, the trigger on D0 in NORMAL sweep (settings stored before the start)."""
+    write_cell_files(root, {"[0]bus_switch": "1", "[0]decode_type": "0", "[0]decode_uart_baudrate": "9600",
+                            "[0]decode_uart_data_bit": "3", "[0]decode_src": "04" + "00" * 399})
+    set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01", "[0]trigger_src": b"\x04",
+                            "[0]trigger_mode": b"\x01"})
+
+
+def bus_table(inst):
+    """(characters of the Data column, whether the table had its titles) of :BUS1:DATA?."""
+    _, body = block(inst, ":BUS1:DATA?")
+    lines = (body or b"").decode("latin-1").split("\n")
+    titled = len(lines) >= 2 and lines[0] == "RS232," and lines[1].startswith("Id,Time,Data,")
+    chars = [f[2] for f in (line.split(",") for line in lines[2:]) if len(f) > 2 and len(f[2]) == 1]
+    return "".join(chars), titled
+
+
+def decodes_or_says_why(inst, what, why_allowed):
+    """Waits for the stream's text in bus 1's table, or (where allowed) an error queued with a
+    titled table; an empty table with no error is the fault."""
+    seen = {}
+
+    def answered():
+        text, titled = bus_table(inst)
+        err = error(inst)
+        seen.update(text=text[-20:], titled=titled, error=err)
+        return titled and (TEXT in text or (why_allowed and not err.startswith("0,")))
+    check(wait_for(answered, CEILING, step=1), "%s: :BUS1:DATA? lists %r%s: %r"
+          % (what, TEXT, " or says why" if why_allowed else "", seen))
+    return seen
+
+
+def answer(ask):
+    """A flow's query whose answer is not judged here: its reply, or None when it gave none."""
+    try:
+        return ask()
+    except Exception:  # noqa: BLE001  (a query refused in this state answers nothing)
+        return None
+
+
+def long_flow(inst, autoset):
+    send(inst, "*CLS")
+    if autoset:
+        send(inst, ":AUTO")
+        answer(lambda: inst.query("*OPC?"))
+    answer(lambda: inst.query(":MEASure:ITEM? VPP,CHANnel1"))
+    send(inst, ":FFT1:SOURce CHANnel1", ":FFT1:DISPlay 1")
+    answer(lambda: marks(inst))
+    send(inst, ":FFT1:DISPlay 0")
+    send(inst, ":SEARch:MODe EDGe", ":SEARch:EDGE:SOURce CHANnel1", ":SEARch:ENABle ON")
+    answer(lambda: block(inst, ":SEARch:EVENt:DATA?"))
+    send(inst, ":SEARch:ENABle OFF")
+    send(inst, ":PF:ENABle ON", ":PF:SOURce CHANnel1", ":PF:OPERate RUN")
+    answer(lambda: inst.query(":PF:RESult?"))
+    send(inst, ":PF:OPERate STOP", ":PF:ENABle OFF")
+    send(inst, ":BUS1:DISPlay 1", ":TIMebase:SCALe 2e-3", ":RUN")
+    while not error(inst).startswith("0,"):
+        pass  # the flow's own errors are not what the table is judged by
+
+
+def decode_after_long_flow(inst):
+    send(inst, ":TIMebase:SCALe 2e-3", ":BUS1:FORMat ASCII")
+    decodes_or_says_why(inst, "at the start", False)
+    long_flow(inst, autoset=False)
+    decodes_or_says_why(inst, "after measurements, FFT, search and pass/fail", False)
+    long_flow(inst, autoset=True)
+    decodes_or_says_why(inst, "after the same flow begun with :AUTO", True)
+
+
 def main():
     turn, missing = vxi11_turn(SRC)
     if missing:
@@ -276,6 +356,13 @@ def main():
         right_after_start(inst)
         first_reset(inst)
         short_setup_block(inst)
+        inst.close()
+        stop(proc)
+
+        proc, inst = started(bus_on_d0)
+        if inst is None:
+            return 1
+        decode_after_long_flow(inst)
         inst.close()
     finally:
         if proc is not None:

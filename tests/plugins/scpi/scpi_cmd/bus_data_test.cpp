@@ -10,6 +10,8 @@
 #include "plugins/decode/DecodeLinks.h"
 #include "plugins/decode/DecodeRecordStore.h"
 #include "core/vertical/YControl.h"
+#include "plugins/logic_analyzer/LogicAnalyzerModel.h"
+#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_bus_data.h"
 #include "plugins/scpi/scpi_app/scpi_port.h"
 #include "tests/plugins/scpi/scpi_cmd/special_session.h"
@@ -210,6 +212,42 @@ TEST_F(BusData, ProtocolRows) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1][2], "Parity");
     EXPECT_EQ(r[1][4], "Par(1)");
+}
+
+TEST_F(BusData, ALineOnADigitalChannelThatIsOffListsNothingAndSaysWhy) {
+    // Records the decoder read while the digital channels were still on (before an autoset
+    // switched them off, say).
+    const DecodeRecordList uart = {rec(2, 1, 'H'), rec(2, 2, 'i')};
+    const DecodeRecordList i2c = {rec(0, 5, 0x50), rec(3, 9, 1)};
+    Logic_Analyzer_Control* la = get_logic_analyzer_control();
+    ASSERT_NE(la, nullptr);
+    struct Case {
+        const char* what;
+        int type;
+        std::uint8_t line0, line1;
+        bool digital_on;
+        std::size_t rows;
+        std::vector<int> errors;
+    };
+    const Case cases[] = {
+        {"UART on D0, digital channels off", DECODE_TYPE_UART, 4, 0, false, 0, {-221}},
+        {"UART on D0, digital channels on", DECODE_TYPE_UART, 4, 0, true, 2, {}},
+        {"UART on CH1, digital channels off", DECODE_TYPE_UART, 0, 4, false, 2, {}},
+        {"I2C with SDA on D15, digital channels off", DECODE_TYPE_I2C, 0, 19, false, 0, {-221}},
+        {"I2C on CH1 and CH2, digital channels off", DECODE_TYPE_I2C, 0, 1, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        la->model().cells().la_active->set(c.digital_on ? 1 : 0, false);
+        dc->set_decode_src(0, 0, c.line0, false);
+        dc->set_decode_src(0, 1, c.line1, false);
+        const std::string b = body(c.type, c.type == DECODE_TYPE_UART ? uart : i2c);
+        EXPECT_EQ(rows(b).size(), c.rows) << c.what;
+        EXPECT_EQ(b.rfind(c.type == DECODE_TYPE_UART ? "RS232,\nId," : "I2C,\nId,", 0), 0u) << c.what << ": the titles";
+        EXPECT_EQ(errors(), c.errors) << c.what;
+    }
+    la->model().cells().la_active->set(0, false);
+    dc->set_decode_src(0, 0, 0, false);
+    dc->set_decode_src(0, 1, 1, false);
 }
 
 TEST_F(BusData, ABlockTooBigForTheReplyIsRefusedWhole) {
