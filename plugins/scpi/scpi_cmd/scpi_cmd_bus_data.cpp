@@ -12,7 +12,7 @@
 #include "plugins/decode/DecodeControl.h"
 #include "plugins/decode/DecodeFieldValues.h"
 #include "plugins/decode/decode_enums.h"
-#include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "plugins/scpi/scpi_cmd/scpi_cmd_record_common.h"
 #include "plugins/scpi/parser/scpi_error.h"
 #include "plugins/scpi/scpi_app/scpi_main_lock.h"
