@@ -133,11 +133,25 @@ def main():
         written = []
         for i in range(2):
             before_export = shot(screen)
-            tap(screen, EXPORT)
+            # The export window is open (its title drawn) before its Save is pressed; a press
+            # the loaded machine lost, of either button, leaves the screen as it was and is made
+            # once more (Save only while no file came and the window still shows).
+            for _ in range(2):
+                tap(screen, EXPORT)
+                if wait_for(lambda: shot(screen).differs(before_export, EXPORT_TITLE) >= 20, 30, 0.5):
+                    break
             shot(screen, "3_export_%d" % i)
-            screen.tap(*EXPORT_SAVE)
-            check(wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 60, 0.5),
-                  "export %d writes a file" % (i + 1))
+            wrote = False
+            for _ in range(2):
+                screen.tap(*EXPORT_SAVE)
+                wrote = wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 30, 0.5)
+                if wrote or shot(screen).differs(before_export, EXPORT_TITLE) < 20:
+                    break
+            wrote = wrote or wait_for(lambda: len(set(os.listdir(wave_dir)) - before) >= i + 1, 30, 0.5)
+            check(wrote, "export %d writes a file" % (i + 1))
+            if not wrote:
+                shot(screen, "3_export_%d_failed" % i).save(os.path.join(BUILD, "ref_window_e2e_export_failed.png"))
+                return 1
             written += sorted(set(os.listdir(wave_dir)) - before - set(written))
             wait_for(lambda: shot(screen).differs(before_export, EXPORT_TITLE) < 20, 60)
             screen.settle()
