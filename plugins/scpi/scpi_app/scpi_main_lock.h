@@ -42,22 +42,25 @@ private:
         const scpi_lock_wait_fn serve = scpi_lock_wait();
         if (!serve)
             return SCPI_MAIN_LOCK_TIMEOUT_MS;
-        const std::int64_t deadline = osc::mono_ms() + SCPI_MAIN_LOCK_TIMEOUT_MS;
+        // Only the time spent waiting for the mutex counts against the timeout: the calls
+        // served between the tries (another client's autoset among them) are not this
+        // handler's wait.
+        long left = SCPI_MAIN_LOCK_TIMEOUT_MS;
         long slice = SCPI_MAIN_LOCK_SERVE_AFTER_MS;
-        for (;;) {
-            const std::int64_t left = deadline - osc::mono_ms();
-            if (left <= 0)
-                // Calls served meanwhile may have run past the deadline while the mutex came
-                // free: the guard tries once more.
-                return 0;
-            if (mtxMainThread.timed_lock(static_cast<long>(std::min<std::int64_t>(left, slice)))) {
+        while (left > 0) {
+            const long wait = std::min(left, slice);
+            const std::int64_t start = osc::mono_ms();
+            if (mtxMainThread.timed_lock(wait)) {
                 pre_held_ = true;
                 return 0;
             }
-            if (!serve())
-                return static_cast<long>(std::max<std::int64_t>(deadline - osc::mono_ms(), 0));
+            left -= static_cast<long>(std::max<std::int64_t>(osc::mono_ms() - start, wait));
+            if (left <= 0 || !serve())
+                break;
             slice = SCPI_MAIN_LOCK_TRY_MS;
         }
+        // Out of time (one last try), or no serving now: the rest waited for as usual.
+        return std::max(left, 0L);
     }
 
     // Set between wait_serving() and the end of the guard's constructor on the same thread.
