@@ -181,6 +181,75 @@ bool write_like_echo(const std::string& line, CommandResult& res) {
     return true;
 }
 
+// A line of plain words (letters, digits and _ . / : + , % @ = -, or single-quoted texts
+// without a quote inside), naming a program and not a builtin, keyword or assignment of the
+// shell: the words the shell would pass to the program, which is then started as the shell
+// would start it. False for any other line (redirection, pipe, list, expansion, globbing,
+// escape, a program not on PATH), which the shell runs. A start runs a few dozen such
+// commands; a shell in front of each costs as much again.
+bool plain_words(const std::string& line, std::vector<std::string>& words) {
+    static const char* const kShellWords[] = {
+        ".",        ":",        "alias",  "bg",    "break", "case",    "cd",     "command", "continue",
+        "do",       "done",     "echo",   "elif",  "else",  "esac",    "eval",   "exec",    "exit",
+        "export",   "false",    "fc",     "fg",    "fi",    "for",     "getopts", "hash",   "if",
+        "in",       "jobs",     "kill",   "local", "printf", "pwd",    "read",   "readonly", "return",
+        "set",      "shift",    "test",   "then",  "times", "trap",    "true",   "type",    "ulimit",
+        "umask",    "unalias",  "unset",  "until", "wait",  "while"};
+    auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::strchr("_./:+,%@=-", c) != nullptr;
+    };
+    words.clear();
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n) {
+        while (i < n && line[i] == ' ')
+            ++i;
+        if (i == n)
+            break;
+        std::string w;
+        bool quoted = false;
+        while (i < n && line[i] != ' ') {
+            if (line[i] == '\'') {
+                const std::size_t end = line.find('\'', i + 1);
+                if (end == std::string::npos)
+                    return false;
+                w.append(line, i + 1, end - i - 1);
+                quoted = true;
+                i = end + 1;
+            } else if (plain(line[i])) {
+                w += line[i++];
+            } else {
+                return false;
+            }
+        }
+        if (words.empty() && (quoted || w.find('=') != std::string::npos))
+            return false;
+        words.push_back(std::move(w));
+    }
+    if (words.empty())
+        return false;
+    for (const char* b : kShellWords)
+        if (words[0] == b)
+            return false;
+    return true;
+}
+
+// An executable file that the kernel starts itself (a program or a script with its
+// interpreter line); anything else the shell reports or runs in its own way.
+bool startable(const std::string& path) {
+    if (path.empty() || ::access(path.c_str(), X_OK) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[4] = {};
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return (got >= 2 && head[0] == '#' && head[1] == '!') ||
+           (got == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
+}
+
 CommandResult refuse(const std::string& why, const std::string& shown, std::string* output) {
     log_command_refusal(why, shown);
     if (output)
@@ -200,6 +269,12 @@ CommandResult run_shell(const std::string& line, std::string* output, const Comm
         CommandResult direct;
         if (write_like_echo(line, direct))
             return direct;
+        std::vector<std::string> words;
+        if (plain_words(line, words) && (words[0].front() == '/' || words[0].find('/') == std::string::npos)) {
+            const std::string program = find_program(words[0], ChildEnv().path);
+            if (startable(program))
+                return spawn_and_read(program, words, output, opt);
+        }
     }
     return spawn_and_read("/bin/sh", {"sh", "-c", line}, output, opt);
 }

@@ -85,9 +85,23 @@ void HookRegistry::add_struct(const std::string& group, std::size_t size, std::s
     structs_.push_back(StructSize{group, size, described});
 }
 
+void HookRegistry::add_filled(const std::string& group, const std::string& name, const std::string& filler,
+                              const std::type_info& given, const std::string& reason, Probe probe,
+                              const void* where) {
+    Hook& h = push(group, name);
+    h.where = where;
+    h.probe = std::move(probe);
+    h.seen = &h.probe();
+    h.filler = filler;
+    h.given = &given;
+    h.owner = filler;
+    h.declared_empty = !reason.empty();
+    h.reason = reason;
+}
+
 void HookRegistry::filled_by(const std::string& owner) {
     for (Hook& h : hooks_) {
-        if (!h.probe)
+        if (!h.probe || !h.filler.empty())
             continue;
         const std::type_info& now = h.probe();
         if (now == *h.seen)
@@ -144,6 +158,19 @@ std::vector<std::string> HookRegistry::problems() const {
         const bool filled = h.probe ? h.probe() != typeid(void) : !h.owner.empty();
         if (h.duplicate)
             out.push_back(id + ": described twice");
+        if (!h.filler.empty()) {
+            // Filled whole by one function: anything else in it came from somewhere else.
+            if (!filled && !h.declared_empty)
+                out.push_back(id + ": empty, with no owner and no reason");
+            else if (filled && h.declared_empty && h.owner == "test")
+                out.push_back(id + ": a test answers it, but the program leaves it empty (" + h.reason + ")");
+            else if (filled && h.declared_empty)
+                out.push_back(id + ": declared empty (" + h.reason + ") but filled" +
+                              (*h.given != typeid(void) ? " by " + h.filler : std::string()));
+            else if (filled && h.owner != "test" && h.probe() != *h.given)
+                out.push_back(id + ": holds an answer " + h.filler + " does not give");
+            continue;
+        }
         if (!filled && !h.declared_empty)
             out.push_back(id + ": empty, with no owner and no reason");
         if (filled && !h.declared_empty && h.owner.empty())
@@ -170,7 +197,10 @@ std::vector<std::string> HookRegistry::problems() const {
 
 void HookRegistry::print(std::FILE* out) const {
     for (const Hook& h : hooks_) {
-        if (h.declared_empty)
+        if (h.declared_empty && !h.filler.empty() && h.filler != kNoFill)
+            std::fprintf(out, "hook %s.%s: empty: %s (left so by %s)\n", h.group.c_str(), h.name.c_str(),
+                         h.reason.c_str(), h.filler.c_str());
+        else if (h.declared_empty)
             std::fprintf(out, "hook %s.%s: empty: %s\n", h.group.c_str(), h.name.c_str(), h.reason.c_str());
         else if (!h.replaced.empty() && !h.wrap_reason.empty())
             std::fprintf(out, "hook %s.%s: %s, wrapped by %s: %s\n", h.group.c_str(), h.name.c_str(),

@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace osc {
@@ -43,6 +45,14 @@ public:
     // A hook struct of `size` bytes of which the described members cover `described`: a
     // member left out of the description shows as a problem.
     void add_struct(const std::string& group, std::size_t size, std::size_t described);
+    // A hook of a struct that one function fills whole: `filler` names the function and its
+    // file ("record_links() in plugins/record/record_wiring.cpp") and is the hook's owner;
+    // `given` is what that function puts in the hook (typeid(void): nothing), so an answer put
+    // in from anywhere else shows. Empty `reason`: the filler must fill it.
+    void add_filled(const std::string& group, const std::string& name, const std::string& filler,
+                    const std::type_info& given, const std::string& reason, Probe probe, const void* where);
+    // Keeps `held` alive as long as the registry (a copy described in place of the program's).
+    void keep(std::shared_ptr<void> held) { kept_.push_back(std::move(held)); }
 
     // The hooks filled or replaced since the last call belong to `owner`.
     void filled_by(const std::string& owner);
@@ -73,6 +83,8 @@ private:
         std::vector<std::string> replaced;  // earlier owners whose answer another replaced
         bool duplicate = false;
         const void* where = nullptr;
+        std::string filler;                  // the one function that fills the hook's struct
+        const std::type_info* given = nullptr;  // what the filler puts in
     };
     struct Fake {
         const void* where;
@@ -88,6 +100,7 @@ private:
     std::vector<Hook> hooks_;
     std::vector<StructSize> structs_;
     std::vector<Fake> fakes_;
+    std::vector<std::shared_ptr<void>> kept_;
 };
 
 // The program's registry.
@@ -165,6 +178,63 @@ private:
     std::size_t described_ = 0;
 };
 
+// Describes the members of a link struct that one function fills whole, beside its owner
+// (the way an ops table is filled beside its driver). `held` is the struct the program holds;
+// `fills` are fresh fills by the functions that fill it, in order, each starting from the one
+// before (a lower floor's fill, then what an upper floor adds on top), each named with its
+// file: "record_links() in plugins/record/record_wiring.cpp". A member's owner is the last of
+// them that changed it. Each member is named with a pointer to it: hook() for one that is
+// filled, empty() for one left empty on purpose, data() for a member that is no hook. With
+// `emptied` set, that member of `held` is emptied first (a table test's way of showing that
+// the check catches it).
+// The owner of the members of a struct no function fills.
+inline constexpr const char* kNoFill = "-";
+
+template <class S>
+class FilledStruct {
+public:
+    using Fills = std::vector<std::pair<std::string, const S*>>;
+    FilledStruct(HookRegistry& r, std::string group, S& held, Fills fills, const char* emptied = nullptr)
+        : r_(r), group_(std::move(group)), held_(held), fills_(std::move(fills)), emptied_(emptied) {}
+    ~FilledStruct() { r_.add_struct(group_, sizeof(S), described_); }
+    FilledStruct(const FilledStruct&) = delete;
+    FilledStruct& operator=(const FilledStruct&) = delete;
+
+    template <class F>
+    void hook(const char* name, std::function<F> S::*m) { add(name, m, ""); }
+    template <class F>
+    void empty(const char* name, std::function<F> S::*m, const char* reason) { add(name, m, reason); }
+    template <class T>
+    void data(T S::*) { described_ += sizeof(T); }
+
+private:
+    template <class F>
+    void add(const char* name, std::function<F> S::*m, const char* reason) {
+        std::function<F>& f = held_.*m;
+        if (emptied_ && std::string(emptied_) == name)
+            f = nullptr;
+        const std::type_info* given = &typeid(void);
+        // Without a fill (a seam the program leaves empty) its holder answers every member.
+        std::string owner = fills_.empty() ? std::string(kNoFill) : fills_.back().first;
+        for (const auto& fill : fills_) {
+            const std::type_info& t = (fill.second->*m).target_type();
+            if (t != *given) {
+                given = &t;
+                owner = fill.first;
+            }
+        }
+        r_.add_filled(group_, name, owner, *given, reason,
+                      [&f]() -> const std::type_info& { return f.target_type(); }, &f);
+        described_ += sizeof f;
+    }
+    HookRegistry& r_;
+    std::string group_;
+    S& held_;
+    Fills fills_;
+    const char* emptied_;
+    std::size_t described_ = 0;
+};
+
 // Describes the placeholder answers of a link stack: link() for each, with the layer of
 // `Stack` that overrides it found from its type; empty() for one no layer answers on purpose.
 template <class Stack, class Base>
@@ -190,6 +260,10 @@ private:
 #define OSC_HOOK_WRAPPED(m, why) g.wrapped(#m, s.m, why)
 #define OSC_LINK(m) g.link(#m, osc::answering_class(&Stack::m))
 #define OSC_LINK_EMPTY(m, why) g.empty(#m, osc::answering_class(&Stack::m), why)
+// Rows of a filled struct's description: `S` is the struct, `g` its FilledStruct.
+#define OSC_FILLS(m) g.hook(#m, &S::m)
+#define OSC_FILLS_NOT(m, why) g.empty(#m, &S::m, why)
+#define OSC_FILLS_DATA(m) g.data(&S::m)
 
 namespace osc {
 // The hooks filled since the last step belong to owner (the program's registry).

@@ -173,20 +173,24 @@ void acquisition_update_status() {
         a->update_acquire_status();
 }
 
-void connect_probe_calibration() {
-    ProbeGainSource src;
-    src.probe_attached = [](int ch) { return probe_calibration_switched_on(ch); };
-    src.probe_serial = probe_serial_of;
-    src.find_gain = [](int ch, const std::string& serial, double* gain) {
-        kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
-        probe_calibration_entry e;
-        if (!info || !info->find_entry(serial, &e))
-            return false;
-        *gain = e.gain;
-        return true;
+ProbeGainSource probe_gain_source_links() {
+    return {
+        .probe_attached = [](int ch) { return probe_calibration_switched_on(ch); },
+        .probe_serial = probe_serial_of,
+        .find_gain = [](int ch, const std::string& serial, double* gain) {
+            kel_ch_probe_calibration_info* info = find_probe_calibration_info(ch);
+            probe_calibration_entry e;
+            if (!info || !info->find_entry(serial, &e))
+                return false;
+            *gain = e.gain;
+            return true;
+        },
+        .probe_calibration_running = [] { return kel_probe_calibration_gain_offset::instance().busy(); },
     };
-    src.probe_calibration_running = [] { return kel_probe_calibration_gain_offset::instance().busy(); };
-    set_probe_gain_source(std::move(src));
+}
+
+void connect_probe_calibration() {
+    set_probe_gain_source(probe_gain_source_links());
 }
 
 namespace {
@@ -230,60 +234,64 @@ bool probe_cal_acquire(int ch, ProbeCalRecord* out) {
 
 } // namespace
 
-void connect_probe_calibration_ops() {
-    ProbeCalibrationOps ops;
-    ops.set_square_sel = [](int sel) {
-        UtilityOutput::instance().set_square_sel(0, static_cast<std::uint8_t>(sel), false);
-        hw_push_command(kHwCmdAll);
-        hw_execute(true);
-    };
-    ops.acquire = probe_cal_acquire;
-    ops.after_round = [] {
-        if (hw_interface* hw = get_hw_interface())
-            hw->set_acq_en(1);
-        wave_window_disp(true, true);
-    };
-    ops.probe_serial = probe_serial_of;
-    ops.prepare_channel = [](int ch) {
-        YControl* y = get_y_controller();
-        if (!y)
-            return;
-        if (y->get_model(ch)->set_offset(0, true) && ch <= 3)
-            hw_push_command(kHwCmdChannel);
-        y->set_bias_voltage(ch, 0, true);
-        y->set_offset(ch, true, 0);
-        y->move_position_pixels(ch, 0);
-        if (XControl* x = get_x_controller()) {
-            const int cur = ChannelOrder::instance().get_current_channel();
-            x->set_scale_index(cur, kXScale200us, false, true);
-            x->set_depth(cur, kProbeCalDepth, false, true);
-        }
-    };
-    ops.set_measure_scale = [](int ch) {
-        YControl* y = get_y_controller();
-        if (!y)
-            return;
-        y->get_model(ch)->set_scale(kScaleProbeCal, true);
-        if (ch <= 3)
-            hw_push_command(kHwCmdChannel);
-        hw_push_command(kHwCmdIoAndLeds);
-    };
-    ops.probe_factor = [](int ch) {
-        YControl* y = get_y_controller();
-        return (y && ch <= 3) ? static_cast<double>(y->get_model(ch)->get_probe()) : 1.0;
-    };
-    ops.volts_per_div = [](int ch) {
-        YControl* y = get_y_controller();
-        return y ? y->get_scale_value(ch) : 0.0;
-    };
-    ops.set_offset = [](int ch, double volts) {
-        if (YControl* y = get_y_controller()) {
-            y->set_offset(ch, true, volts);
+ProbeCalibrationOps probe_calibration_ops() {
+    return {
+        .set_square_sel = [](int sel) {
+            UtilityOutput::instance().set_square_sel(0, static_cast<std::uint8_t>(sel), false);
+            hw_push_command(kHwCmdAll);
+            hw_execute(true);
+        },
+        .acquire = probe_cal_acquire,
+        .after_round = [] {
+            if (hw_interface* hw = get_hw_interface())
+                hw->set_acq_en(1);
+            wave_window_disp(true, true);
+        },
+        .probe_serial = probe_serial_of,
+        .prepare_channel = [](int ch) {
+            YControl* y = get_y_controller();
+            if (!y)
+                return;
+            if (y->get_model(ch)->set_offset(0, true) && ch <= 3)
+                hw_push_command(kHwCmdChannel);
+            y->set_bias_voltage(ch, 0, true);
+            y->set_offset(ch, true, 0);
             y->move_position_pixels(ch, 0);
-        }
+            if (XControl* x = get_x_controller()) {
+                const int cur = ChannelOrder::instance().get_current_channel();
+                x->set_scale_index(cur, kXScale200us, false, true);
+                x->set_depth(cur, kProbeCalDepth, false, true);
+            }
+        },
+        .set_measure_scale = [](int ch) {
+            YControl* y = get_y_controller();
+            if (!y)
+                return;
+            y->get_model(ch)->set_scale(kScaleProbeCal, true);
+            if (ch <= 3)
+                hw_push_command(kHwCmdChannel);
+            hw_push_command(kHwCmdIoAndLeds);
+        },
+        .probe_factor = [](int ch) {
+            YControl* y = get_y_controller();
+            return (y && ch <= 3) ? static_cast<double>(y->get_model(ch)->get_probe()) : 1.0;
+        },
+        .volts_per_div = [](int ch) {
+            YControl* y = get_y_controller();
+            return y ? y->get_scale_value(ch) : 0.0;
+        },
+        .set_offset = [](int ch, double volts) {
+            if (YControl* y = get_y_controller()) {
+                y->set_offset(ch, true, volts);
+                y->move_position_pixels(ch, 0);
+            }
+        },
+        .push_all = [] { hw_push_command(kHwCmdAll); },
     };
-    ops.push_all = [] { hw_push_command(kHwCmdAll); };
-    kel_probe_calibration_gain_offset::instance().set_ops(std::move(ops));
+}
+
+void connect_probe_calibration_ops() {
+    kel_probe_calibration_gain_offset::instance().set_ops(probe_calibration_ops());
 }
 
 // The utility options' partners: the two AUX output switches (each calls back after it
@@ -456,6 +464,47 @@ static void connect_playback_links() {
     };
 }
 
+// Autoset counts the signal's frequency with the same counter.
+AutoSetCounterLinks autoset_counter_links() {
+    return {
+        .set_gate_time = [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
+        .reset_counter = [](int mask) { kel_counter_system::instance().reset_counter(mask); },
+        .get_freq_value = [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
+    };
+}
+
+// What autoset switches off on its way, and the cursors it puts back in place for the
+// current channel's new timebase.
+AutoSetFeatureLinks autoset_feature_links() {
+    return {
+        .record_off = [] { RecordControl::instance().set_record_state(RECORD_IDLE, true); },
+        .la_switch = [](bool on) {
+            if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
+                c->set_active(0, on, true);
+        },
+        .area_histogram_off = [] {
+            kel_area_histo_control& h = kel_area_histo_control::instance();
+            h.clear_data();
+            h.set_is_on(0, true);
+        },
+        .pass_fail_off = [] {
+            if (PassFailControl* pf = PassFailControl::instance())
+                pf->set_operation(0, true);
+        },
+        .replace_cursors = [](int) { kel_cursor_control::instance().reset_cursor_pos(true); },
+    };
+}
+
+TriggerLevelLinks trigger_level_links() {
+    TriggerLevelLinks levels = acquire_trigger_level_links();
+    levels.digital_threshold = la_digital_threshold;
+    // A protocol trigger type takes the persistence back to automatic.
+    levels.set_afterglow = [](int v) {
+        kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
+    };
+    return levels;
+}
+
 void init_feature_controls() {
     FactoryTest::instance().load();
     // The display settings' cells exist before the settings load and their register writers are
@@ -505,29 +554,8 @@ void init_feature_controls() {
     connect_dvm();
     osc::hooks_filled_by("counter and voltmeter");
     // Autoset counts the signal's frequency with the same counter.
-    autoset.counter() = {
-        [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
-        [](int mask) { kel_counter_system::instance().reset_counter(mask); },
-        [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
-    };
-    // What autoset switches off on its way, and the cursors it puts back in place for the
-    // current channel's new timebase.
-    AutoSetFeatureLinks& off = autoset.features();
-    off.replace_cursors = [](int) { kel_cursor_control::instance().reset_cursor_pos(true); };
-    off.record_off = [] { RecordControl::instance().set_record_state(RECORD_IDLE, true); };
-    off.la_switch = [](bool on) {
-        if (Logic_Analyzer_Control* c = Logic_Analyzer_Control::instance())
-            c->set_active(0, on, true);
-    };
-    off.area_histogram_off = [] {
-        kel_area_histo_control& h = kel_area_histo_control::instance();
-        h.clear_data();
-        h.set_is_on(0, true);
-    };
-    off.pass_fail_off = [] {
-        if (PassFailControl* pf = PassFailControl::instance())
-            pf->set_operation(0, true);
-    };
+    autoset.counter() = autoset_counter_links();
+    autoset.features() = autoset_feature_links();
     // Its file cells (on/off, type, track, channel selection) come back with the settings load.
     osc::hooks_filled_by("autoset");
     kel_cursor_control::instance().init();
@@ -658,15 +686,8 @@ void core_init() {
     set_x_links(new InstalledXLinks());
     // The trigger asks the logic analyzer whether it is on and for the digital thresholds.
     set_trigger_system_links(new InstalledTriggerSystemLinks());  // lives for the process
-    if (TriggerControl* tc = get_trigger_controller()) {
-        TriggerLevelLinks levels = acquire_trigger_level_links();
-        levels.digital_threshold = la_digital_threshold;
-        // A protocol trigger type takes the persistence back to automatic.
-        levels.set_afterglow = [](int v) {
-            kel_display_control::instance().set_afterglow(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v), true);
-        };
-        tc->set_level_links(levels);
-    }
+    if (TriggerControl* tc = get_trigger_controller())
+        tc->set_level_links(trigger_level_links());
     // The decoder answers the register operations' bit-period questions from its bus cells,
     // the panel LED control (created further down) the LED slot.
     static auto* provider = new InstalledAcqCoreProvider();

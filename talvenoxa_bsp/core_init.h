@@ -4,6 +4,11 @@
 // before the persisted settings are loaded, the hardware command table exists before the
 // first full re-synchronisation, and the drift compensation runs last.
 class YControl;
+struct AutoSetCounterLinks;
+struct AutoSetFeatureLinks;
+struct ProbeCalibrationOps;
+struct ProbeGainSource;
+struct TriggerLevelLinks;
 
 void core_init();
 // The feature controllers, created and initialised in their fixed order.
@@ -15,3 +20,11 @@ void select_first_open_channel(YControl* y = nullptr);
 void connect_wave_views();
 // The calibration object, its handler in the dispatcher and what its procedures reach outside the core.
 void connect_calibration();
+// The links the composition fills whole: the trigger's levels (the acquisition's, with the
+// digital thresholds and the persistence), the probe gains' source, the probe calibration's
+// steps, autoset's frequency counter and the features autoset switches off.
+TriggerLevelLinks trigger_level_links();
+AutoSetCounterLinks autoset_counter_links();
+AutoSetFeatureLinks autoset_feature_links();
+ProbeGainSource probe_gain_source_links();
+ProbeCalibrationOps probe_calibration_ops();

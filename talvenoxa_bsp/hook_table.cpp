@@ -1,6 +1,8 @@
-// Every hook between the subsystems, described once: the hook structs member by member and the
-// placeholder answers of the link stacks. An owner is named by the start-up step that fills a
-// hook (HookRegistry::filled_by in the composition); a hook that stays empty says why here.
+// The process-wide hooks between the subsystems, described once: the hook structs member by
+// member and the placeholder answers of the link stacks. An owner is named by the start-up step
+// that fills a hook (HookRegistry::filled_by in the composition); a hook that stays empty says
+// why here. The link structs that objects hold are in held_links.cpp, each with the functions
+// that fill it whole and their files.
 #include "talvenoxa_bsp/hook_table.h"
 
 #include "runtime_utils/HookRegistry.h"

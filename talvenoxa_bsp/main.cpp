@@ -39,6 +39,7 @@
 #include "ui/10_3_inch/math/math_windows.h"
 #include "plugins/logic_analyzer/la_main_screen.h"
 #include "base/global_mutexes.h"
+#include "talvenoxa_bsp/held_links.h"
 #include "talvenoxa_bsp/hook_table.h"
 #include "core/hardware/hw_interface.h"
 #include "talvenoxa_bsp/input/ka_indev_devices.h"
@@ -428,6 +429,8 @@ int main(int argc, char** argv) {
     // A stick in at power-on is a save target from the first remote command and the first
     // window on, not only after the hot-plug monitor's first pass.
     HotplugCheck::instance().list_udisks_at_start();
+    // The link structs the objects hold, each filled whole by its owners' named functions.
+    describe_held_links(osc::hook_registry());
     check_hooks(argc, argv);
 
     pthread_t handles[kThreadCount] = {};

@@ -42,36 +42,10 @@ bool source_disp_info(int src, DATA_ZOOM_INFO* out, bool* record_based) {
     return true;
 }
 
+
 void connect_indicator(kel_meas_control& control) {
     MeasIndicator* ind = MeasIndicator::create();
-    MeasIndicatorLinks& l = ind->links();
-    l.meas_on = [&control] { return control.get_meas_is_on(); };
-    l.indicator_switch = [&control] { return control.get_indicator_switch(); };
-    l.gate_on = [&control] { return control.get_meas_area() == 1; };
-    l.zoom_on = [] {
-        XControl* x = get_x_controller();
-        return x && x->is_zoom_enabled();
-    };
-    l.disp_info = source_disp_info;
-    // The traces' own colours: the palette's for CH1..CH4, the model's for math and reference.
-    l.colour = [](int ch) -> std::uint32_t {
-        const auto& colour = wave_display_hooks().channel_colour;
-        if (colour)
-            return colour(ch);
-        YControl* y = get_y_controller();
-        YModel* m = y ? y->get_model(ch) : nullptr;
-        return m ? m->get_colour() : 0;
-    };
-    l.trend = [&control](MeasIndicatorItem* item, std::vector<meas_cycle_entry>* points) {
-        if (!control.get_trend_is_on(MEAS_TREND_SLOT))
-            return false;
-        MeasTrend t = control.get_trend(MEAS_TREND_SLOT);  // copied under the engine mutex
-        if (!t.valid)
-            return false;
-        *item = {t.item, t.src1, t.src2};
-        *points = std::move(t.points);
-        return true;
-    };
+    ind->links() = meas_indicator_links();
     // The settings load has already chosen the item; later changes come through the link.
     ind->set_item({control.get_indicator_param_index(), control.get_indicator_src1(), control.get_indicator_src2()});
     meas_engine_links().indicator_set_item = [ind](std::uint8_t item, std::uint8_t s1, std::uint8_t s2) {
@@ -107,6 +81,57 @@ void connect_indicator(kel_meas_control& control) {
 
 } // namespace
 
+// The indicator's questions: the measurement switches and trend of the process's measurement
+// control, the zoom, the sources' display mapping and the traces' colours.
+MeasIndicatorLinks meas_indicator_links() {
+    return {
+        .meas_on = [] { return kel_meas_control::instance().get_meas_is_on(); },
+        .indicator_switch = [] { return kel_meas_control::instance().get_indicator_switch(); },
+        .gate_on = [] { return kel_meas_control::instance().get_meas_area() == 1; },
+        .zoom_on = [] {
+            XControl* x = get_x_controller();
+            return x && x->is_zoom_enabled();
+        },
+        .disp_info = source_disp_info,
+        // The traces' own colours: the palette's for CH1..CH4, the model's for math and reference.
+        .colour = [](int ch) -> std::uint32_t {
+            const auto& colour = wave_display_hooks().channel_colour;
+            if (colour)
+                return colour(ch);
+            YControl* y = get_y_controller();
+            YModel* m = y ? y->get_model(ch) : nullptr;
+            return m ? m->get_colour() : 0;
+        },
+        .trend = [](MeasIndicatorItem* item, std::vector<meas_cycle_entry>* points) {
+            if (!kel_meas_control::instance().get_trend_is_on(MEAS_TREND_SLOT))
+                return false;
+            MeasTrend t = kel_meas_control::instance().get_trend(MEAS_TREND_SLOT);  // copied under the engine mutex
+            if (!t.valid)
+                return false;
+            *item = {t.item, t.src1, t.src2};
+            *points = std::move(t.points);
+            return true;
+        },
+        .positions = nullptr,  // the painter reads the measurement library itself
+    };
+}
+
+MeasDriverLinks meas_driver_links() {
+    MeasDriverLinks l = meas_driver_core_links();
+    // The cursor gate of a source: the X cursors of the window that shows it. Read on the
+    // acquisition thread outside the frame composition (no window lock held).
+    l.cursor_indexes = [](int src, int* xa, int* xb) {
+        const int ch = MeasIndicator::channel_of(static_cast<std::uint8_t>(src));
+        if (!find_window_by_source(ch))
+            return false;
+        kel_cursor_control& c = kel_cursor_control::instance();
+        *xa = c.get_xa_index(ch);
+        *xb = c.get_xb_index(ch);
+        return true;
+    };
+    return l;
+}
+
 bool meas_setup() {
     install_meas_statistics_rounding();
     kel_meas_control& control = kel_meas_control::instance();
@@ -116,16 +141,6 @@ bool meas_setup() {
     connect_indicator(control);
     if (!meas_calculate_init())
         return false;
-    // The cursor gate of a source: the X cursors of the window that shows it. Read on the
-    // acquisition thread outside the frame composition (no window lock held).
-    meas_driver()->links().cursor_indexes = [](int src, int* xa, int* xb) {
-        const int ch = MeasIndicator::channel_of(static_cast<std::uint8_t>(src));
-        if (!find_window_by_source(ch))
-            return false;
-        kel_cursor_control& c = kel_cursor_control::instance();
-        *xa = c.get_xa_index(ch);
-        *xb = c.get_xb_index(ch);
-        return true;
-    };
+    meas_driver()->links() = meas_driver_links();
     return true;
 }

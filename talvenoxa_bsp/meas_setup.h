@@ -5,3 +5,10 @@
 // screen is built and before the worker threads start; false when the measurement library
 // cannot be set up (no measurement then: the worker thread finds no driver and idles).
 bool meas_setup();
+
+struct MeasDriverLinks;
+struct MeasIndicatorLinks;
+// The driver's links: its own to the acquisition, with the cursor gate of the windows.
+MeasDriverLinks meas_driver_links();
+// The indicator painter's links, filled whole.
+MeasIndicatorLinks meas_indicator_links();

@@ -115,15 +115,17 @@ int save_report_screen(const std::string& path) {
     return r;
 }
 
-void connect_search_report_picture() {
-    kel_search_control* c = kel_search_control::instance();
-    if (!c)
-        return;
+SearchLinks search_links() {
+    SearchLinks l = search_core_links();
     // The export runs after its busy box has opened over the search window: neither belongs
     // in the report's picture of the waveform.
-    SearchLinks l = c->links();
     l.save_screen = [](const char* path) { return save_report_screen(path); };
-    c->set_links(l);
+    return l;
+}
+
+void connect_search_report_picture() {
+    if (kel_search_control* c = kel_search_control::instance())
+        c->set_links(search_links());
 }
 
 void connect_spi_report_links() {

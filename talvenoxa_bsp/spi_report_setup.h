@@ -2,10 +2,14 @@
 // Gives the SPI analyzer its report pictures (screen set-ups and screenshot) and the
 // instrument's identity texts; a start-up step after the cursor and timebase controllers exist.
 void connect_spi_report_links();
+#include "plugins/search/SearchLinks.h"
+
 #include <string>
 // A report's screen picture (PNG, colours as shown, no header strip) of the waveform area:
 // the floating windows and dialogs are hidden while it is taken. The result of
 // save_screen_image.
 int save_report_screen(const std::string& path);
-// The search export's screen picture likewise; after the search system is built.
+// The search's links: the search's own, with the export's screen picture likewise.
+SearchLinks search_links();
+// Installs them in the search control; after the search system is built.
 void connect_search_report_picture();

@@ -308,6 +308,8 @@ void AcquireSystem::update_phy_channel_exe_status(int ch) {
     r.exe_xscale_index = static_cast<std::uint8_t>(l.scale_index(ch, false));
     r.exe_scale_time = l.scale_time(ch, false);
     r.exe_time = osc::mono_ms();
+    // The hardware takes new settings: every screen made before is of the old ones.
+    settings_pass_.fetch_add(1);
 }
 
 void AcquireSystem::copy_exe_status_to_data(int ch) {

@@ -43,6 +43,16 @@ class AcquireSystem {
     // Counts the newly read acquisitions (the same reads that set the flag above), for readers
     // that must not take the measurement's flag: each keeps the count it saw last.
     std::uint64_t read_generation() const { return reads_.load(); }
+    // Whether analog channel ch's screen (its display traces) was made at the settings the
+    // hardware runs with: from an acquisition taken after the latest hardware pass, or from the
+    // stopped record mapped after it. A reader that must not hand out the screen of the settings
+    // before a change asks this (and whether a pass is still pending) first.
+    bool screen_current(int ch) const {
+        return ch >= 0 && ch < 4 && screen_pass_[ch].load() == settings_pass_.load();
+    }
+    // The open analog channels' screens are of the settings the hardware runs with: the read
+    // step says so of the screens it made (a test of a screen it writes itself, too).
+    void mark_screens_current();
     static int get_points_per_div() { return 125; }
     // ADC sample rate of the open channels (0 when unknown) and its interval in whole ps.
     double get_sample_rate() const;
@@ -167,6 +177,13 @@ class AcquireSystem {
     std::atomic<bool> display_ready_{false};
     std::atomic<bool> new_data_{false};
     std::atomic<std::uint64_t> reads_{0};
+    // Moves on with every hardware pass (update_phy_channel_exe_status); each analog screen
+    // keeps the value it was made at (mark_screens_current).
+    std::atomic<std::uint64_t> settings_pass_{0};
+    std::atomic<std::uint64_t> screen_pass_[4]{};
+    // Set by read_normal: its screens are of the current settings (a new acquisition read while
+    // running, or the stopped record).
+    bool read_made_current_ = false;
     float reference_temp_ = -1000.0f;
     std::int64_t first_temp_check_ms_ = -1;
     bool custom_fir_missing_logged_ = false;

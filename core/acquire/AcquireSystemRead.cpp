@@ -74,6 +74,8 @@ void AcquireSystem::read_normal(bool stopped) {
     if (hw)
         hw->set_acq_en(false);
     const bool running = ctl_->get_acq_status() != 0;
+    // Without a new acquisition a running read maps the record taken before the latest pass.
+    read_made_current_ = !running || new_acq;
     const int trig = l.trigger_src();
     const int first = trig >= 0 && trig <= 3 ? trig : 0;
     for (int k = 0; k < 4; ++k) {
@@ -163,10 +165,19 @@ void AcquireSystem::read_normal(bool stopped) {
     }
 }
 
+void AcquireSystem::mark_screens_current() {
+    const std::uint64_t pass = settings_pass_.load();
+    for (int ch = 0; ch < 4; ++ch)
+        if (acq_links().channel_open(ch))
+            screen_pass_[ch].store(pass);
+}
+
 void AcquireSystem::read(bool stopped) {
     if (!is_scan_running()) {
         read_normal(stopped);
         transform_wave();
+        if (read_made_current_)
+            mark_screens_current();
     } else if (!stopped) {
         read_scan();
     }

@@ -264,6 +264,7 @@ void AcquireSystem::scan_read_batch() {
 
     el.la_scan_read(e, end, cnt, g, !roll, complete);
     transform_wave();
+    mark_screens_current();
     if (!complete)
         return;
     post_process();
@@ -299,6 +300,7 @@ void AcquireSystem::read_scan() {
     } else {
         probe_check();
         transform_wave();
+        mark_screens_current();
     }
     data_ready_.store(true);
     display_ready_.store(true);

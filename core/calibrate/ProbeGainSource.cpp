@@ -12,6 +12,8 @@ void set_probe_gain_source(ProbeGainSource source) {
     g_source = std::move(source);
 }
 
+ProbeGainSource& probe_gain_source() { return g_source; }
+
 double probe_gain_of(int ch) {
     ProbeGainSource s;
     {

@@ -16,6 +16,8 @@ struct ProbeGainSource {
 };
 
 void set_probe_gain_source(ProbeGainSource source);
+// The source set last (the hook list describes it).
+ProbeGainSource& probe_gain_source();
 // 1.0 unless an attached probe's serial number is in the channel's list and no probe
 // calibration runs.
 double probe_gain_of(int ch);

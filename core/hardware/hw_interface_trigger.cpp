@@ -6,6 +6,7 @@
 #include "base/console_log.h"
 #include "core/hardware/hw_interface_regs.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,14 @@ bool bit_of(const std::uint8_t* bytes, int i) { return (bytes[i >> 3] >> (i & 7)
 void clear_bit(std::uint8_t* bytes, int b) { bytes[b >> 3] &= static_cast<std::uint8_t>(~(1u << (b & 7))); }
 std::uint16_t word_at(const std::uint8_t* bytes, int w) {
     return static_cast<std::uint16_t>(bytes[2 * w] | (bytes[2 * w + 1] << 8));
+}
+
+// The decoder's bit timing is written again before every read-out of a bus: its log line
+// comes only when the value written for the protocol changes.
+bool timing_changed(int type, std::uint32_t value) {
+    static std::atomic<std::uint64_t> last{~0ull};
+    const std::uint64_t now = static_cast<std::uint64_t>(static_cast<std::uint32_t>(type)) << 32 | value;
+    return last.exchange(now) != now;
 }
 
 void trace_write(const char* what, std::uint16_t reg, int value) {
@@ -408,7 +417,7 @@ void hw_interface::set_decode_config_after_sample(int ch, std::uint8_t use_curre
     switch (tm.type) {
     case 0: {
         const std::uint32_t v = sat_u32(d / tm.baud_rate);
-        if (OSC_LOG_ON())
+        if (OSC_LOG_ON() && timing_changed(tm.type, v))
             std::printf("KAE_DECODE_TYPE_UART freq = %.12lf baudrate = %d,rateValue==%d\r\n", freq,
                         static_cast<int>(tm.baud_rate), static_cast<int>(v));
         P(v);
@@ -420,7 +429,7 @@ void hw_interface::set_decode_config_after_sample(int ch, std::uint8_t use_curre
     case 6:
     case 11: {
         const std::uint32_t v = sat_u32(d / tm.bit_rate);
-        if (OSC_LOG_ON())
+        if (OSC_LOG_ON() && timing_changed(tm.type, v))
             std::printf("baudrate = %d,rateValue==%d\r\n", static_cast<int>(tm.bit_rate), static_cast<int>(v));
         P(v);
         break;
@@ -435,7 +444,7 @@ void hw_interface::set_decode_config_after_sample(int ch, std::uint8_t use_curre
         const float s = static_cast<float>(tm.sample_point_pct / 100.0);
         const std::uint32_t brs = sat_u32(freq * (s / tm.arb_rate + (1 - s) / tm.data_rate));
         const std::uint32_t del = sat_u32(freq * ((1 - s) / tm.arb_rate + s / tm.data_rate));
-        if (OSC_LOG_ON())
+        if (OSC_LOG_ON() && timing_changed(tm.type, brs ^ del << 1))
             std::printf("fd_brs_bit_rate = 0x%08X, fd_crcdel_bit_rate = 0x%08X\r\n", brs, del);
         w16(r::decode_brs, brs);
         w16(r::decode_del, del);

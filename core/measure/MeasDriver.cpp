@@ -251,7 +251,9 @@ bool MeasDriver::wait_snapshot(long ms) {
         const std::int64_t left = deadline - osc::mono_ms();
         if (left <= 0)
             return false;
-        sem_cv_.wait_for(g, std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
+        // A snapshot notifies; the deadline is on the program's clock, so it is looked at
+        // again after the span that was left.
+        sem_cv_.wait_for(g, std::chrono::milliseconds(left));
     }
 }
 
@@ -410,6 +412,25 @@ void MeasDriver::calculate_cycle() {
 
 MeasDriver* meas_driver() { return g_driver; }
 
+MeasDriverLinks meas_driver_core_links() {
+    return {
+        // The driver reads the channels, the digital lines and the rescale itself; the cursor
+        // gate is the windows'.
+        .channel = nullptr,
+        .digital = nullptr,
+        .rescale = nullptr,
+        .cursor_indexes = nullptr,
+        .acquiring = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a && a->get_acq_status() != 0;
+        },
+        .take_new_data_flag = [] {
+            AcquireSystem* s = get_acquire_system();
+            return s && s->take_new_data_flag();
+        },
+    };
+}
+
 bool meas_calculate_init() {
     if (g_driver)
         return true;
@@ -418,14 +439,7 @@ bool meas_calculate_init() {
         delete d;
         return false;
     }
-    d->links().acquiring = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a && a->get_acq_status() != 0;
-    };
-    d->links().take_new_data_flag = [] {
-        AcquireSystem* s = get_acquire_system();
-        return s && s->take_new_data_flag();
-    };
+    d->links() = meas_driver_core_links();
     g_driver = d;
     if (TaskRegistry* t = TaskRegistry::instance())
         t->task_register(d, &MeasDriver::take_snapshot, 100000, 1, -1, "mso_task_send_meas_signal");

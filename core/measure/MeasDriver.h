@@ -139,6 +139,9 @@ private:
 
 // The process's driver (null before meas_calculate_init).
 MeasDriver* meas_driver();
+// The driver's links to the acquisition: running, and the new-acquisition flag (the channel
+// data, the digital lines and the rescale stay empty: the driver reads the controllers).
+MeasDriverLinks meas_driver_core_links();
 // Creates and initialises the process's driver once, registers the snapshot task
 // "mso_task_send_meas_signal" (100 ms, phase 1); false when the library cannot be set up.
 bool meas_calculate_init();

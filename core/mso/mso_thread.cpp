@@ -35,8 +35,9 @@ MainIterationState g_state;
 named_lock<timed_recursive_mutex>* g_main_lock = nullptr;
 
 constexpr int kSweepAuto = 0;
-// Longest idle sleep between two looks at what nothing signals to the loop.
-constexpr std::int64_t kIdleLookMs = 10;
+// Longest idle sleep between two looks at what nothing signals to the loop: one refresh
+// period of the screen, so what it starts still shows with the next frame.
+constexpr std::int64_t kIdleLookMs = 30;
 // A holdoff above 200 ms: counts of 3.2 ns, compared as count x 32 > 2e9 (tenths of ns).
 constexpr std::uint64_t kLongHoldoffTenthsNs = 2'000'000'000ULL;
 
@@ -158,7 +159,7 @@ bool main_function() {
     if (!need && !deferred_actions().has_pending() && now - g_state.last_iteration_ms <= 499) {
         // Sleeps until the interrupt or a posted action wakes it, or the 500 ms mark; the
         // sources nothing signals (scan or recording starting) are looked at every
-        // kIdleLookMs, still well inside one frame.
+        // kIdleLookMs, within one frame.
         const auto to_mark = static_cast<std::int64_t>(500 - (now - g_state.last_iteration_ms));
         wait_acquisition_work(std::min<std::int64_t>(to_mark, kIdleLookMs));
         return false;

@@ -118,6 +118,8 @@ void set_drift_compensation_inputs(DriftCompensationInputs in) {
     g_inputs = std::move(in);
 }
 
+DriftCompensationInputs& drift_compensation_inputs() { return g_inputs; }
+
 double* get_temperature_drift_coefficients() { return g_coefficients.data(); }
 bool temperature_compensation_ready() { return g_ready.load(); }
 

@@ -23,6 +23,8 @@ struct DriftCompensationInputs {
     std::function<bool(int ch)> data_inverted;
 };
 void set_drift_compensation_inputs(DriftCompensationInputs in);
+// The inputs set last, in place (the hook list describes them).
+DriftCompensationInputs& drift_compensation_inputs();
 
 // Measures and stores the four coefficients; restores every channel's settings afterwards.
 // Runs on the main thread during start-up; y null means the process's vertical controller.

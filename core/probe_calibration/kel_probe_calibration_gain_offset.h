@@ -63,6 +63,7 @@ public:
     static constexpr float kCodeMax = 4095.0f;
 
     void set_ops(ProbeCalibrationOps ops) { ops_ = std::move(ops); }
+    ProbeCalibrationOps& ops() { return ops_; }
 
     // False (nothing stored, the old entry kept) when any average had no samples or the
     // entry could not be stored.

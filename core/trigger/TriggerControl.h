@@ -133,6 +133,7 @@ public:
     // Positions are 500 units per division from the source's zero line; voltages are at the
     // input before the probe factor. Prompt 49 reports a level clamped to its source's range.
     void set_level_links(const TriggerLevelLinks& links) { links_ = links; }
+    TriggerLevelLinks& level_links() { return links_; }
     // Volts per 500 position units; also as a value with unit V when out is given.
     double get_level_unit(int src, LogicValue* out = nullptr) const;
     int get_level_pos_max(int src) const;

@@ -137,21 +137,26 @@ std::once_flag g_once;
 YSystem* g_system = nullptr;
 } // namespace
 
+MsoIoSources vertical_mso_io_sources(YControl* c) {
+    return {
+        // The front end reads its per-channel records from the vertical controller.
+        .channel_hw_info = [c](int ch, CHANNEL_HW_INFO* info) {
+            if (!c || !c->get_model(ch) || ch > 15)
+                return false;
+            c->get_channel_hw_info(info, ch);
+            return true;
+        },
+        .trigger_path = nullptr,
+    };
+}
+
 int create_y_system() {
     std::call_once(g_once, [] {
         create_y_controller();
         YControl* c = get_y_controller();
         g_system = new YSystem(get_channel_set(), c);
         g_system->bind_callbacks();
-        // The front end reads its per-channel records from the vertical controller.
-        MsoIoSources src = mso_io_sources();
-        src.channel_hw_info = [c](int ch, CHANNEL_HW_INFO* info) {
-            if (!c->get_model(ch) || ch > 15)
-                return false;
-            c->get_channel_hw_info(info, ch);
-            return true;
-        };
-        set_mso_io_sources(src);
+        set_mso_io_sources(vertical_mso_io_sources(c));
         // The model steps of the front end's start-up set-up.
         if (auto* board = dynamic_cast<TALVENOXA_ChannelSet*>(get_channel_set()))
             board->model_init = [c](int ch, bool) {

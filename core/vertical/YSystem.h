@@ -34,5 +34,9 @@ private:
 };
 
 // Creates the process's vertical system and controller once (1); later calls keep the first.
+// The front end's sources the vertical side fills: each channel's record from its model
+// (the trigger path stays empty: this board has no trigger-path relay to set).
+struct MsoIoSources;
+MsoIoSources vertical_mso_io_sources(YControl* c);
 int create_y_system();
 YSystem* get_y_system();

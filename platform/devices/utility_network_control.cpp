@@ -75,25 +75,37 @@ utility_network_model& utility_network_control::model() {
     return *model_;
 }
 
-void utility_network_control::init() {
-    utility_network_model& m = model();
-    NetModelPort& p = kel_indev_net::port();
-    p.get_mode = [&m](bool w) { return static_cast<int>(m.of(w).mode->get()); };
-    p.set_mode_silent = [this](bool w, int mode) { set_mode(w, static_cast<std::uint8_t>(mode), false); };
-    p.wifi_connected = [this] { return get_wifi_status() == 1; };
-    p.get_text = [&m](bool w, NetField f) { return text_of(field(m, w, f)); };
-    p.set_text = [&m](bool w, NetField f, const std::string& t) { field(m, w, f)->set(str_to_ip_num(t.c_str()), true); };
-    p.set_mac = [this](bool w, const std::string& mac) {
-        set_mac(w, mac.c_str(), static_cast<int>(utility_network_model::kMacSize), true);
+NetModelPort utility_network_control::net_model_port() {
+    return {
+        .get_mode = [](bool w) { return static_cast<int>(instance().model().of(w).mode->get()); },
+        .set_mode_silent = [](bool w, int mode) { instance().set_mode(w, static_cast<std::uint8_t>(mode), false); },
+        .wifi_connected = [] { return instance().get_wifi_status() == 1; },
+        .get_text = [](bool w, NetField f) { return text_of(field(instance().model(), w, f)); },
+        .set_text = [](bool w, NetField f, const std::string& t) { field(instance().model(), w, f)->set(str_to_ip_num(t.c_str()), true); },
+        .set_mac = [](bool w, const std::string& mac) {
+            instance().set_mac(w, mac.c_str(), static_cast<int>(utility_network_model::kMacSize), true);
+        },
+        .cable_plugged = [] { return HotplugCheck::instance().get_network_status(); },
+        .loading_start = [] { LoadingBar::instance().start(0, 1); },
+        .loading_finish = [] { LoadingBar::instance().finish(); },
     };
-    p.cable_plugged = [] { return HotplugCheck::instance().get_network_status(); };
-    p.loading_start = [] { LoadingBar::instance().start(0, 1); };
-    p.loading_finish = [] { LoadingBar::instance().finish(); };
+}
 
-    HotplugPort& h = HotplugCheck::port();
-    h.wifi_connected = [this] { return get_wifi_status() == 1; };
-    h.set_net_state = [this](int state) { set_network_status(static_cast<std::uint8_t>(state), true); };
-    h.queue_eth0_dhcp = [this] { eth_dhcp_task_register(); };
+HotplugPort utility_network_control::hotplug_port() {
+    return {
+        .wifi_connected = [] { return instance().get_wifi_status() == 1; },
+        .set_net_state = [](int state) { instance().set_network_status(static_cast<std::uint8_t>(state), true); },
+        .clear_blocked_keys = nullptr,
+        .queue_eth0_dhcp = [] { instance().eth_dhcp_task_register(); },
+        .sleep_ms = nullptr,
+        .prompt = nullptr,
+    };
+}
+
+void utility_network_control::init() {
+    model();
+    kel_indev_net::port() = net_model_port();
+    HotplugCheck::port() = hotplug_port();
 }
 
 #define OSC_NET_PLAIN(name, type, cell)                                                                   \

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+struct HotplugPort;
+struct NetModelPort;
+
 class kel_obj;
 class long_task;
 class utility_network_model;
@@ -35,6 +38,9 @@ public:
     // monitor's ports with it. The core start-up calls it after UtilityOutput and before the
     // basic settings.
     void init();
+    // The network configuration's and the hot-plug monitor's ports, filled whole.
+    static NetModelPort net_model_port();
+    static HotplugPort hotplug_port();
 
     OSC_NET_CELL_OPS(network_status, std::uint8_t)
     OSC_NET_CELL_OPS(wlan_mode, std::uint8_t)

@@ -22,6 +22,8 @@ void set_upgrade_hooks(const UpgradeHooks& h) {
     hooks = h;
 }
 
+UpgradeHooks& installed_upgrade_hooks() { return hooks; }
+
 UpgradeHooks upgrade_hooks() {
     std::lock_guard<std::mutex> g(hooks_mtx);
     return hooks;

@@ -36,3 +36,5 @@ struct UpgradeHooks {
 // Copies the hooks; the atomics they point to must outlive their use.
 void set_upgrade_hooks(const UpgradeHooks& hooks);
 UpgradeHooks upgrade_hooks();
+// The hooks set last, in place (the hook list describes them).
+UpgradeHooks& installed_upgrade_hooks();

@@ -40,6 +40,9 @@ int sample_check_text_index() {
 
 bool debug_dump() { return OSC_LOG_ON(); }
 
+// How often a running decode's read-outs are traced in the log.
+constexpr unsigned READOUTS_PER_TRACE = 16;
+
 } // namespace
 
 std::uint8_t DecodeSystem::select_decode_source(int bus) const {
@@ -124,7 +127,12 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
         return -1;
     }
     h->set_decode_config_after_sample(source, 0, bus);
+    const unsigned changes = logged_changes_.load();
     hw_sync(bus);
+    // The settings are sent again before every read-out: the FIFO trace and the record dump
+    // come with the first read-out after a change and then with one read-out in
+    // READOUTS_PER_TRACE, not with every decoded frame.
+    const bool trace = logged_changes_.load() != changes || readouts_.fetch_add(1) % READOUTS_PER_TRACE == 0;
     if (source > DECODE_SRC_LAST_ANALOG && !(l.la_active && l.la_active()))
         return 0;
     if (l.acq_status && l.acq_status() == 0) {
@@ -160,7 +168,8 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
         // The register counts 16-bit words.
         const int remaining = (status & FIFO_WORDS) * 2;
         const bool done = (status & FIFO_DONE) != 0;
-        std::printf("====================> have = %d\n", remaining);
+        if (trace)
+            std::printf("====================> have = %d\n", remaining);
         if ((l.acq_mode ? l.acq_mode() : 0) != mode)
             break;
         if (done && remaining <= 15) {
@@ -175,7 +184,8 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
             break;
         }
         const int units = std::min(remaining / UNIT_BYTES, MAX_UNITS);
-        std::printf("have = %d, remain = %d\n", remaining, units);
+        if (trace)
+            std::printf("have = %d, remain = %d\n", remaining, units);
         if (units == 0)
             continue;
         const std::size_t at = buffer.size();
@@ -185,7 +195,7 @@ int DecodeSystem::read_decode_data(DecodeRecordStore* store, int bus) {
             buffer.resize(at);
             break;
         }
-        if (debug_dump())
+        if (trace && debug_dump())
             for (std::size_t i = at; i < buffer.size(); ++i)
                 std::printf((i - at) % 25 == 24 ? "%02x \n" : "%02x ", buffer[i]);
     }

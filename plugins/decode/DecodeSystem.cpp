@@ -49,8 +49,18 @@ std::uint16_t DecodeSystem::src(int bus, int line) const {
     return control_->get_decode_src(bus, line) & 0x1F;
 }
 
+bool DecodeSystem::log_changed(std::uint32_t key, std::uint32_t value) {
+    std::lock_guard<std::mutex> lk(logged_mtx_);
+    const auto it = logged_.find(key);
+    if (it != logged_.end() && it->second == value)
+        return false;
+    logged_[key] = value;
+    logged_changes_.fetch_add(1);
+    return true;
+}
+
 void DecodeSystem::write(const char* name, std::uint16_t reg, std::uint32_t value) {
-    if (OSC_LOG_ON())
+    if (log_changed(reg, value) && OSC_LOG_ON())
         std::printf("eFRA_%s = 0x%X, word.value=%d\r\n", name, reg, static_cast<int>(value));
     if (hw_interface* h = hw())
         h->write_register(reg, static_cast<std::uint16_t>(value));
@@ -76,7 +86,10 @@ int DecodeSystem::select_code(int bus) const {
 void DecodeSystem::decode_type_hw_sync(int bus) {
     if (!DecodeModel::bus_ok(bus))
         return;
-    std::printf("decode_type:bus_id = %d, type = %d\n", bus, control_->get_decode_type(bus));
+    const int type = control_->get_decode_type(bus);
+    // Register keys are 16 bits: a bus's type is logged under a key above them.
+    if (log_changed(0x10000u + static_cast<std::uint32_t>(bus), static_cast<std::uint32_t>(type)))
+        std::printf("decode_type:bus_id = %d, type = %d\n", bus, type);
     if (hw_interface* h = hw())
         h->set_decode_type(select_code(bus));
 }

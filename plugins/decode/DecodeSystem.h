@@ -27,7 +27,10 @@
 //   1-4 nibbles, 5 display, 6-10 sync tolerance in ticks of 56, 11-12 low tolerance.
 #include "core/hardware/DATA_ZOOM_INFO.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 class DecodeControl;
 class DecodeRecordStore;
@@ -130,9 +133,18 @@ private:
     std::uint16_t src(int bus, int line) const;
     void write(const char* name, std::uint16_t reg, std::uint32_t value);
     void notify_bus(int bus);
+    // Whether value differs from the one last logged under key (and keeps it): the settings
+    // are written again before every read-out, the log keeps only the writes that change one.
+    bool log_changed(std::uint32_t key, std::uint32_t value);
 
     DecodeControl* control_;
     hw_interface* hw_;
+    std::mutex logged_mtx_;
+    std::unordered_map<std::uint32_t, std::uint32_t> logged_;
+    // Counts the logged changes: a read-out after one prints its FIFO trace.
+    std::atomic<unsigned> logged_changes_{0};
+    // Counts the read-outs: a share of them is traced as well.
+    std::atomic<unsigned> readouts_{0};
 };
 
 // The process's instance (null before decode_system_init).

@@ -54,13 +54,19 @@ int FanControl::step() {
     return duty;
 }
 
+FanPort fan_port() {
+    return {
+        .read_temp = [](int ch, float* t) {
+            *t = 0.0f;
+            return get_tmp464()->get_temperature(ch, t) == 1;
+        },
+        .over_temp = [] { kel_temp_control::instance().set_over_temp(true, true); },
+    };
+}
+
 void* fan_control_thread(void*) {
     get_tmp464();
-    FanControl fc(FanPort{[](int ch, float* t) {
-                              *t = 0.0f;
-                              return get_tmp464()->get_temperature(ch, t) == 1;
-                          },
-                          [] { kel_temp_control::instance().set_over_temp(true, true); }});
+    FanControl fc(fan_port());
     for (;;) {
         fc.step();
         osc::sleep_ms(5000);

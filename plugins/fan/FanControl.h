@@ -49,4 +49,6 @@ private:
 // Writes the duty to the fan's PWM channel.
 void write_fan_duty(int duty);
 // The fan thread: one cycle every 5 s, for ever.
+// The fan loop's port: the board's temperature sensor and the over-temperature switch.
+FanPort fan_port();
 void* fan_control_thread(void*);

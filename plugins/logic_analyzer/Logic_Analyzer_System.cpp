@@ -560,40 +560,63 @@ void Logic_Analyzer_System::read_la_scan(int gap, int capacity, int total, int s
     }
 }
 
-int Logic_Analyzer_System::read_la_samples(std::uint32_t* dst, int count, int, int) {
-    return read_memory(0, dst, count, 0, 0);
-}
-
-int Logic_Analyzer_System::read_memory(int la, std::uint32_t* dst, int count, int, std::int64_t start) {
-    AcquireModel* m = la_model();
+int Logic_Analyzer_System::read_window(const DATA_ZOOM_INFO& m, std::uint32_t* dst, int count, std::int64_t skip) {
     hw_interface* h = get_hw_interface();
-    if (la != 0 || !dst || !m || !h || count <= 0 || start < 0)
+    if (!h || !dst || count <= 0 || skip < 0 || m.bValid == 0)
         return 0;
+    const bool l8 = control_->is_l8_on(0), h8 = control_->is_h8_on(0);
+    if (!l8 && !h8)
+        return 0;
+    // The window is read from its first point: a read that starts further in would have to
+    // place itself between the points of a decimated window.
+    const std::int64_t points = skip + count;
+    if (points > INT32_MAX / 2 - 8)
+        return 0;
+    // The read moves whole 4-point units.
+    const auto room = static_cast<std::size_t>((points + 3) / 4 * 4);
     if (links_->write_reg)
         links_->write_reg(REG_MOD_AFTER, 1);
-    DATA_ZOOM_INFO w = m->source_info;
-    w.End -= w.Start;
-    w.Start = 0;
-    // The read begins `start` samples into the window.
-    w.FromLeft += start;
-    DATA_ZOOM_INFO d;
-    d.calculate_sample_and_insert_ratio(m->source_info, LA_COLUMNS, false);
-    d.calculate_sample_and_insert_range(&w, true, 1, 20, false, false);
-    std::fill(dst, dst + count, LA_NO_DATA);
-    const bool l8 = control_->is_l8_on(0), h8 = control_->is_h8_on(0);
     std::vector<std::uint16_t> s[3];
     const int sel[3] = {SELECT_L8, SELECT_H8, SELECT_THIRD};
-    const bool need[3] = {l8, h8, l8 || h8};
+    const bool need[3] = {l8, h8, true};
     for (int k = 0; k < 3; ++k) {
-        s[k].assign(static_cast<std::size_t>(count), 0);
-        if (need[k])
-            h->read_data_from_ddr(sel[k], &w, s[k].data(), 2 * count, 1);
+        s[k].assign(room, 0);
+        if (need[k] && h->read_data_from_ddr(sel[k], &m, s[k].data(), static_cast<int>(2 * room), 1) < 2 * points)
+            return 0;
     }
     for (int i = 0; i < count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
+        const auto k = static_cast<std::size_t>(skip + i);
         dst[i] = sample_word(l8, h8, s[0][k], s[1][k], s[2][k]);
     }
     return 1;
+}
+
+int Logic_Analyzer_System::read_la_samples(std::uint32_t* dst, int count, int, int) {
+    AcquireModel* m = la_model();
+    if (!m || !dst || count <= 0)
+        return 0;
+    std::fill(dst, dst + count, LA_NO_DATA);
+    // The record as it lies, from its start: a working mapping of the stored record onto
+    // itself, one point per record point.
+    DATA_ZOOM_INFO w = m->source_info;
+    w.End -= w.Start;
+    w.Start = 0;
+    w.calculate_sample_and_insert_ratio(m->source_info, LA_COLUMNS, false);
+    if (!w.calculate_sample_and_insert_range(&m->source_info, true, 1, 20, false, false))
+        return 0;
+    return read_window(w, dst, static_cast<int>(std::min<std::int64_t>(count, w.Right - w.Left)), 0);
+}
+
+int Logic_Analyzer_System::read_memory(int la, std::uint32_t* dst, int count, int, std::int64_t start) {
+    if (la != 0 || !dst || count <= 0 || start < 0 || !data_valid())
+        return 0;
+    std::fill(dst, dst + count, LA_NO_DATA);
+    // The samples of the main timebase, as the bus decoders take them: the window the remote
+    // preamble describes (its points, step and origin).
+    const DATA_ZOOM_INFO& m = tb_[0].source;
+    if (start + count > m.Right - m.Left)
+        return 0;
+    return read_window(m, dst, count, start);
 }
 
 // ---------------------------------------------------------------- the process's system

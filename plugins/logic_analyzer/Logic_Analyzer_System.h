@@ -85,10 +85,12 @@ public:
     void build_la_display();
     // Scan and roll: T new points, S of them skipped, into a buffer of N words.
     void read_la_scan(int gap, int capacity, int total, int skip, bool append, bool* full);
-    // Export: count words of the current acquisition into dst.
+    // Export: count words of the current acquisition, from its first record point, into dst
+    // (words past the record stay no data); 1 when read, 0 otherwise.
     int read_la_samples(std::uint32_t* dst, int count, int opt_a, int opt_b);
-    // The remote raw read: count words from sample `start` of the acquired record (analyzer 0);
-    // 1 when read, 0 otherwise.
+    // The remote raw read: count sample words of the main timebase (the words the bus decoders
+    // take, see source_mapping) from word `start` on (analyzer 0); 1 when read, 0 when the
+    // record, the window or the read is not there.
     int read_memory(int la, std::uint32_t* dst, int count, int opt, std::int64_t start);
     void clear_data();
 
@@ -133,6 +135,8 @@ private:
 
     bool source_mapping(bool zoom, bool running);
     int read_timebase(bool zoom);
+    // count sample words from point `skip` of the record window m; 1 when every stream was read.
+    int read_window(const DATA_ZOOM_INFO& m, std::uint32_t* dst, int count, std::int64_t skip);
     void process_timebase(bool zoom);
     void decode_bus_for(int bus, bool zoom);
     LaBusDecodeSettings bus_settings(int bus, double sample_ps) const;

@@ -47,68 +47,74 @@ RecordPlayback record_playback_now() {
     return p;
 }
 
+RecordLinks record_links() {
+    return {
+        .hw = [] { return get_hw_interface(); },
+        .push_command = [](int id) { hw_push_command(id); },
+        .prompt = show_prompt_default,
+        .beep = [](std::uint32_t hz, std::int32_t ms) { BuzzerControl::beep(hz, ms); },
+        .scan_or_roll = [] { return is_scan_or_roll(); },
+        .scan_running = [] { return AcquireSystem::is_scan_running(); },
+        .channel_active = [](int ch) {
+            YControl* y = get_y_controller();
+            YModel* m = y ? y->get_model(ch) : nullptr;
+            return m && m->get_active();
+        },
+        .acq_mode = [] {
+            AcquireControl* c = get_acquire_controller();
+            return c ? static_cast<int>(c->get_acq_mode()) : 0;
+        },
+        .acq_status = [] {
+            AcquireControl* c = get_acquire_controller();
+            return c ? static_cast<int>(c->get_acq_status()) : 0;
+        },
+        .acq_stop = [] {
+            if (AcquireControl* c = get_acquire_controller())
+                c->stop();
+        },
+        .acq_run = [](int status) {
+            if (AcquireControl* c = get_acquire_controller())
+                c->run(status);
+        },
+        .sweep = [] {
+            TriggerControl* t = get_trigger_controller();
+            return t ? static_cast<int>(t->get_trigger_mode(0)) : 0;
+        },
+        .set_sweep = [](int sweep) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_trigger_mode(0, static_cast<std::uint8_t>(sweep), true);
+        },
+        .model_name = [] {
+            system_info_control* s = get_system_info_control();
+            const char* n = s ? s->get_model_name() : nullptr;
+            return std::string(n ? n : "");
+        },
+        .record_length = []() -> std::uint32_t {
+            AcquireSystem* a = get_acquire_system();
+            XControl* x = get_x_controller();
+            if (!a || !x)
+                return 0;
+            const std::int64_t d = a->get_acquire_depth(x->get_scale_index(0, false));
+            return d <= 0 ? 0 : d > 4294967295LL ? 4294967295u : static_cast<std::uint32_t>(d);
+        },
+        .memory_capacity = [] {
+            AcquireControl* c = get_acquire_controller();
+            return c ? c->get_max_memory_depth() : 0u;
+        },
+        .take_channel_data = [](int ch) {
+            if (AcquireSystem* a = get_acquire_system()) {
+                a->update_source_info(ch);
+                a->copy_exe_status_to_data(ch);
+            }
+        },
+        .now_us = nullptr,  // the playback pacing keeps the platform's monotonic clock
+    };
+}
+
 void record_system_init() {
     RecordControl& r = rc();
     r.init();
-    RecordLinks& l = r.links();
-    l.hw = [] { return get_hw_interface(); };
-    l.push_command = [](int id) { hw_push_command(id); };
-    l.prompt = show_prompt_default;
-    l.beep = [](std::uint32_t hz, std::int32_t ms) { BuzzerControl::beep(hz, ms); };
-    l.scan_or_roll = [] { return is_scan_or_roll(); };
-    l.scan_running = [] { return AcquireSystem::is_scan_running(); };
-    l.channel_active = [](int ch) {
-        YControl* y = get_y_controller();
-        YModel* m = y ? y->get_model(ch) : nullptr;
-        return m && m->get_active();
-    };
-    l.acq_mode = [] {
-        AcquireControl* c = get_acquire_controller();
-        return c ? static_cast<int>(c->get_acq_mode()) : 0;
-    };
-    l.acq_status = [] {
-        AcquireControl* c = get_acquire_controller();
-        return c ? static_cast<int>(c->get_acq_status()) : 0;
-    };
-    l.acq_stop = [] {
-        if (AcquireControl* c = get_acquire_controller())
-            c->stop();
-    };
-    l.acq_run = [](int status) {
-        if (AcquireControl* c = get_acquire_controller())
-            c->run(status);
-    };
-    l.sweep = [] {
-        TriggerControl* t = get_trigger_controller();
-        return t ? static_cast<int>(t->get_trigger_mode(0)) : 0;
-    };
-    l.set_sweep = [](int sweep) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_trigger_mode(0, static_cast<std::uint8_t>(sweep), true);
-    };
-    l.model_name = [] {
-        system_info_control* s = get_system_info_control();
-        const char* n = s ? s->get_model_name() : nullptr;
-        return std::string(n ? n : "");
-    };
-    l.record_length = []() -> std::uint32_t {
-        AcquireSystem* a = get_acquire_system();
-        XControl* x = get_x_controller();
-        if (!a || !x)
-            return 0;
-        const std::int64_t d = a->get_acquire_depth(x->get_scale_index(0, false));
-        return d <= 0 ? 0 : d > 4294967295LL ? 4294967295u : static_cast<std::uint32_t>(d);
-    };
-    l.memory_capacity = [] {
-        AcquireControl* c = get_acquire_controller();
-        return c ? c->get_max_memory_depth() : 0u;
-    };
-    l.take_channel_data = [](int ch) {
-        if (AcquireSystem* a = get_acquire_system()) {
-            a->update_source_info(ch);
-            a->copy_exe_status_to_data(ch);
-        }
-    };
+    r.links() = record_links();
     hw_callbacks().bind(kHwCbRecord, &r, &RecordControl::record_hw);
     // The pause between played frames ends at a deadline the acquisition thread looks at in
     // each iteration; the iteration's gate opens for it (AcquireControl::need_process).

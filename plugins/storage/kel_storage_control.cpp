@@ -2,13 +2,14 @@
 
 #include "plugins/storage/StorageModel.h"
 #include "plugins/storage/storage.h"
-#include "platform/shell_quote.h"
 #include "platform/sys_path.h"
-#include "platform/system_printf.h"
 #include "data/sys_param/text_cell.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -23,8 +24,8 @@ void kel_storage_control::init() {
     for (const char* dir : {STORAGE_LOCAL_ROOT, "/run/media/mmcblk0p8/storage/picture",
                             "/run/media/mmcblk0p8/storage/wave", "/run/media/mmcblk0p8/storage/setting"}) {
         const std::string host = osc::sys_path(dir);
-        if (::access(host.c_str(), F_OK) != 0)
-            system_printf("mkdir %s", osc::shell_quoted(host).c_str());
+        if (::access(host.c_str(), F_OK) != 0 && ::mkdir(host.c_str(), 0777) != 0)
+            std::fprintf(stderr, "mkdir: cannot create directory '%s': %s\n", host.c_str(), std::strerror(errno));
     }
 }
 

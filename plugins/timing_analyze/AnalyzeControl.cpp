@@ -112,47 +112,47 @@ AnalyzeEngine& builtin_engine(int type) {
 } // namespace
 
 AnalyzeEnv default_analyze_env() {
-    AnalyzeEnv e;
-    e.acq_running = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a && a->get_acq_status() != 0;
-    };
-    e.acq_run = [] {
-        if (AcquireControl* a = get_acquire_controller())
-            a->run(6);
-    };
-    e.acq_stop = [] {
-        if (AcquireControl* a = get_acquire_controller())
-            a->stop();
-    };
-    e.set_depth = [](std::uint32_t points) {
-        AcquireControl* a = get_acquire_controller();
-        if (!a)
-            return;
-        if (points == 0) {
-            a->set_acq_depth(0, true);
-            return;
-        }
-        a->set_acq_depth(1, true);
-        a->set_memory_depth(points, true);
-    };
-    e.fft_on = [] {
-        AcqLinks& l = acq_links();
-        if (!l.fft_present())
+    return {
+        .acq_running = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a && a->get_acq_status() != 0;
+        },
+        .acq_run = [] {
+            if (AcquireControl* a = get_acquire_controller())
+                a->run(6);
+        },
+        .acq_stop = [] {
+            if (AcquireControl* a = get_acquire_controller())
+                a->stop();
+        },
+        .set_depth = [](std::uint32_t points) {
+            AcquireControl* a = get_acquire_controller();
+            if (!a)
+                return;
+            if (points == 0) {
+                a->set_acq_depth(0, true);
+                return;
+            }
+            a->set_acq_depth(1, true);
+            a->set_memory_depth(points, true);
+        },
+        .fft_on = [] {
+            AcqLinks& l = acq_links();
+            if (!l.fft_present())
+                return false;
+            for (int ch = 12; ch < 16; ++ch)
+                if (l.channel_open(ch))
+                    return true;
             return false;
-        for (int ch = 12; ch < 16; ++ch)
-            if (l.channel_open(ch))
-                return true;
-        return false;
+        },
+        .prompt = show_prompt_default,
+        .prompt_text = show_prompt_default_with_text,
+        .decode_bus_off = [] {
+            if (DecodeControl* dc = DecodeControl::instance())
+                dc->set_decode_bus_switch(dc->get_decode_bus_id(), false, true);
+        },
+        .real_path = [](const std::string& p) { return display_path_to_real(p); },
     };
-    e.prompt = show_prompt_default;
-    e.prompt_text = show_prompt_default_with_text;
-    e.decode_bus_off = [] {
-        if (DecodeControl* dc = DecodeControl::instance())
-            dc->set_decode_bus_switch(dc->get_decode_bus_id(), false, true);
-    };
-    e.real_path = [](const std::string& p) { return display_path_to_real(p); };
-    return e;
 }
 
 AnalyzeModel::AnalyzeModel() {

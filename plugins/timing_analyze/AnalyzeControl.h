@@ -100,6 +100,7 @@ class AnalyzeControl {
 
     AnalyzeModel& model() { return model_; }
     void set_env(AnalyzeEnv env) { env_ = std::move(env); }
+    AnalyzeEnv& env() { return env_; }
     // The analyzer of one type (null: the type's built-in one).
     void set_engine(int type, AnalyzeEngine* engine);
 

@@ -1,11 +1,16 @@
 #include "sim/adc/SimAdcBridge.h"
 
+#include <cstddef>
+
 namespace osc::sim {
 namespace {
 
 constexpr std::uint16_t kTapFirst[2] = {0x428, 0x434};
 constexpr std::uint16_t kReadbackFirst[2] = {0x1080, 0x108C};
 constexpr std::uint16_t kShiftFirst[2] = {0x22C, 0x234};
+// The chip-write log of a running program: every pass that sets a channel's range writes the
+// chips again, so the log keeps the latest writes only (the older half goes at the limit).
+constexpr std::size_t kChipLogLimit = 1 << 16;
 
 int channel_of_code(int code) {
     switch (code) {
@@ -86,6 +91,8 @@ void SimAdcBridge::transaction() {
         return;
     }
     regs_[chip][reg & 0x7F] = data;
+    if (log_.size() >= kChipLogLimit)
+        log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(log_.size() - kChipLogLimit / 2));
     log_.push_back({chip, reg, data});
 }
 

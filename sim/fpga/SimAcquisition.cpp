@@ -143,8 +143,10 @@ SimBoardSignals SimAcquisition::signals_for_capture() const {
 
 void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
     // Runs under the FPGA's lock.
+    bool armed_now = false;
     {
         std::lock_guard<std::mutex> lk(mtx_);
+        const bool could = armed_ && !done_ && !held_ && !frozen_;
         switch (addr) {
         case kRegSysRst:
             if (value != 0) {
@@ -205,7 +207,11 @@ void SimAcquisition::on_write(std::uint16_t addr, std::uint16_t value) {
         default:
             break;
         }
+        armed_now = !could && armed_ && !done_ && !held_ && !frozen_;
     }
+    // A write that armed a capture wakes the pacing, which sleeps while none can run.
+    if (armed_now)
+        fpga_.wake();
 }
 
 std::uint16_t SimAcquisition::on_read(std::uint16_t addr) {
@@ -357,6 +363,7 @@ void SimAcquisition::request_replay(const CaptureStamp& stamp) {
     std::lock_guard<std::mutex> lk(mtx_);
     replay_ = stamp;
     ++generation_;  // a capture running now is no longer what the next read must deliver
+    fpga_.wake();
 }
 
 bool SimAcquisition::replay_pending() const {
@@ -452,24 +459,27 @@ void SimAcquisition::start_realtime() {
         rt_origin_ns_ = osc::mono_ns();
         rt_next_ns_ = rt_origin_ns_;
     }
-    fpga_.add_tick([this](SimFpga&) { realtime_tick(); });
+    fpga_.add_timed_tick([this](SimFpga&) { return realtime_tick(); });
 }
 
-void SimAcquisition::realtime_tick() {
+std::int64_t SimAcquisition::realtime_tick() {
     const std::int64_t now = osc::mono_ns();
     {
         std::lock_guard<std::mutex> lk(mtx_);
-        if (!realtime_ || now < rt_next_ns_)
-            return;
+        if (!realtime_)
+            return SimFpga::kNothingDue;
+        if (now < rt_next_ns_)
+            return rt_next_ns_ - now;
         // The signal keeps running while nothing is captured.
         now_ps_ = std::max(now_ps_, (now - rt_origin_ns_) * 1000);
     }
     if (replay_pending()) {
         attempt(kAutoTimeoutPs);
-        return;
+        return 0;
     }
+    // Until the program re-arms (a control write wakes the pacing), there is nothing to do.
     if (!can_capture())
-        return;
+        return SimFpga::kNothingDue;
     const SimCaptureSettings s = read_capture_settings(fpga_, adc_);
     // A capture that records nothing (no channel open on the screen) renews no trace: the
     // trigger status alone is shown, and a few captures a second keep it current.
@@ -487,6 +497,7 @@ void SimAcquisition::realtime_tick() {
     const std::int64_t period = done ? std::max<std::int64_t>(floor_ns, record_ns) : kAutoTimeoutPs / 1000;
     std::lock_guard<std::mutex> lk(mtx_);
     rt_next_ns_ = now + period;
+    return period;
 }
 
 SimAcquisition& sim_acquisition() {

@@ -40,7 +40,8 @@
 // Pacing: tests call complete_acquisition(); the program calls start_realtime(), after
 // which the FPGA's pacing ticks capture at most once per record time and never closer than
 // kMinPeriodMs (kIdlePeriodMs while they record nothing), on a signal time that follows the
-// real one, and only once the program has taken the last completion (restart_acquire).
+// real one, and only once the program has taken the last completion (restart_acquire). The
+// pacing sleeps until the next capture is due, or until a control write re-arms.
 #include "sim/fpga/SimAcquisitionTrigger.h"
 #include "sim/fpga/SimBoardSignals.h"
 #include "sim/fpga/SimRecordData.h"
@@ -225,7 +226,8 @@ private:
     // The signals with the generator as it stands after the drain hook.
     SimBoardSignals signals_for_capture() const;
     void codes_of(const SimBoardSignals& s, int c, double t0_s, double dt_s, std::uint16_t* out, std::size_t n) const;
-    void realtime_tick();
+    // One paced look: captures when due; returns how long (ns) until the next look is due.
+    std::int64_t realtime_tick();
 
     SimFpga& fpga_;
     SimReadPath& read_path_;

@@ -60,7 +60,12 @@ void attach_acquisition_board(SimFpga& fpga, SimAcquisition& engine, SimScanFifo
         engine.scan_samples(c, t0, dt, out, n);
     });
     fifo.set_adc_rate(scan_input_rate(fpga, engine));
-    fpga.add_tick([&engine, &fifo](SimFpga& f) { fifo.set_adc_rate(scan_input_rate(f, engine)); });
+    // The rate as it stands at every step; the FIFOs only use it while their sweep runs, when
+    // their own tick keeps the steps coming.
+    fpga.add_timed_tick([&engine, &fifo](SimFpga& f) {
+        fifo.set_adc_rate(scan_input_rate(f, engine));
+        return SimFpga::kNothingDue;
+    });
     fpga.claim(SimAcquisition::kRegSysRst, SimAcquisition::kRegSysRst, nullptr,
                [&fpga, &engine, &fifo](std::uint16_t, std::uint16_t value) {
                    engine.on_system_reset(value);

@@ -4,7 +4,12 @@ namespace osc::sim {
 
 SimCalibrationOutput::SimCalibrationOutput(SimFpga& fpga, SimAcquisition& acquisition)
     : fpga_(fpga), acq_(acquisition) {
-    fpga_.add_tick([this](SimFpga&) { apply(); });
+    // Only a new selection gives the output work.
+    fpga_.add_timed_tick([this](SimFpga&) {
+        apply();
+        return SimFpga::kNothingDue;
+    });
+    fpga_.wake_on_write(kRegSelect);
 }
 
 bool SimCalibrationOutput::level(int selection, double* volts) {

@@ -13,7 +13,7 @@
 
 namespace osc::sim {
 
-SimFpga::SimFpga(const SimFpgaConfig& cfg) : regs_(0x10000, 0), cfg_(cfg) {}
+SimFpga::SimFpga(const SimFpgaConfig& cfg) : regs_(0x10000, 0), wakes_on_write_(0x10000, false), cfg_(cfg) {}
 
 SimFpga::~SimFpga() {
     stop_pacing();
@@ -103,6 +103,8 @@ void SimFpga::write(std::uint16_t addr, std::uint16_t value) {
     writes_.push_back({addr, value});
     if (const Claim* c = find_claim(addr); c && c->wr)
         c->wr(addr, value);
+    if (wakes_on_write_[addr])
+        wake();
 }
 
 std::uint16_t SimFpga::peek(std::uint16_t addr) const {
@@ -139,8 +141,30 @@ void SimFpga::set_fifo_count(std::uint8_t key, FifoCount count) {
 }
 
 void SimFpga::add_tick(TickHook hook) {
+    add_timed_tick([hook = std::move(hook)](SimFpga& f) -> std::int64_t {
+        hook(f);
+        return 0;
+    });
+}
+
+void SimFpga::add_timed_tick(TimedTickHook hook) {
     std::lock_guard<std::recursive_mutex> lk(mtx_);
     ticks_.push_back(std::move(hook));
+}
+
+void SimFpga::wake_on_write(std::uint16_t addr) {
+    std::lock_guard<std::recursive_mutex> lk(mtx_);
+    wakes_on_write_[addr] = true;
+}
+
+void SimFpga::wake() {
+    {
+        std::lock_guard<std::mutex> lk(pace_mtx_);
+        if (!pacing_ || woken_)
+            return;
+        woken_ = true;
+    }
+    pace_cv_.notify_all();
 }
 
 void SimFpga::set_die_temp(double celsius) {
@@ -192,15 +216,20 @@ bool SimFpga::pump_irq() {
     return true;
 }
 
-void SimFpga::step() {
-    std::vector<TickHook> ticks;
+std::int64_t SimFpga::step() {
+    std::vector<TimedTickHook> ticks;
     {
         std::lock_guard<std::recursive_mutex> lk(mtx_);
         ticks = ticks_;
     }
+    std::int64_t next = kNothingDue;
     for (auto& t : ticks)
-        t(*this);
+        next = std::min(next, std::max<std::int64_t>(0, t(*this)));
     pump_irq();
+    // A status the reader has not taken yet is looked at again every period.
+    if (irq_queued_.load() != 0)
+        next = 0;
+    return next;
 }
 
 void SimFpga::start_pacing(int period_ms) {
@@ -208,17 +237,27 @@ void SimFpga::start_pacing(int period_ms) {
     if (pacing_)
         return;
     pacing_ = true;
-    int period = std::max(1, period_ms);
+    woken_ = false;
+    const auto period = std::chrono::milliseconds(std::max(1, period_ms));
     pacer_ = std::thread([this, period] {
+        using Clock = std::chrono::steady_clock;
         std::unique_lock<std::mutex> lk(pace_mtx_);
+        std::int64_t next = 0;
         while (pacing_) {
             // Real time on purpose: the simulated FPGA runs beside the program, not on its
-            // (possibly replaced) clock.
-            pace_cv_.wait_for(lk, std::chrono::milliseconds(period), [this] { return !pacing_; });
+            // (possibly replaced) clock; a hook's "due in" is a span on either.
+            const auto woke = [this] { return !pacing_ || woken_; };
+            if (next == kNothingDue)
+                pace_cv_.wait(lk, woke);
+            else if (next <= 0)
+                pace_cv_.wait_for(lk, period, woke);
+            else
+                pace_cv_.wait_until(lk, Clock::now() + std::chrono::nanoseconds(next), woke);
             if (!pacing_)
                 break;
+            woken_ = false;
             lk.unlock();
-            step();
+            next = step();
             lk.lock();
         }
     });

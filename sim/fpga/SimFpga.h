@@ -10,12 +10,18 @@
 // 4914 by its low byte.
 // Interrupts: a FIFO at "/dev/ioIrq" below the runtime root; an interrupt writes 3 status
 // bytes, and the next is written only once the reader has taken them.
+// Pacing: the running program's FPGA steps on a thread of its own, but only when a module
+// has something due: a plain tick hook every period, a timed hook when the time it gave
+// has come, a queued interrupt every period until the line takes it, and at once after a
+// write to a register a module named as one that gives it work (wake_on_write). With
+// nothing due, the thread sleeps.
 #include "platform/fpga_registers.h"
 #include "platform/fpga_transport.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <climits>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -57,6 +63,10 @@ public:
     using StreamSource = std::function<std::size_t(std::uint8_t* dst, std::size_t n)>;
     using FifoCount = std::function<std::uint16_t()>;
     using TickHook = std::function<void(SimFpga&)>;
+    // A tick hook that says when it next has work: nanoseconds from now (0: at the next
+    // period), or kNothingDue while only a register write or a wake() can give it any.
+    using TimedTickHook = std::function<std::int64_t(SimFpga&)>;
+    static constexpr std::int64_t kNothingDue = INT64_MAX;
 
     // Register numbers the core models.
     static constexpr std::uint16_t kRegEchoSource = fpga_reg::echo_source;
@@ -92,6 +102,11 @@ public:
     void set_stream(std::uint8_t key, StreamSource src);
     void set_fifo_count(std::uint8_t key, FifoCount count);
     void add_tick(TickHook hook);
+    void add_timed_tick(TimedTickHook hook);
+    // A write to addr makes the pacing step at once.
+    void wake_on_write(std::uint16_t addr);
+    // Makes the pacing step at once (a module's state changed outside the registers).
+    void wake();
 
     void set_die_temp(double celsius);
 
@@ -108,8 +123,10 @@ public:
     bool pump_irq();
     std::uint64_t irqs_pending() const { return irq_queued_.load(); }
 
-    // Stepping: runs every tick hook once, then pumps the interrupt line.
-    void step();
+    // Stepping: runs every tick hook once, then pumps the interrupt line. Returns how long
+    // (ns) until a hook next has work, 0 for a plain hook or a queued interrupt (the next
+    // period), kNothingDue when none has.
+    std::int64_t step();
     // Real-time pacing for the running program: a thread steps every period_ms.
     void start_pacing(int period_ms);
     void stop_pacing();
@@ -148,7 +165,8 @@ private:
     std::vector<Claim> claims_;
     std::vector<Stream> streams_;
     std::vector<Fifo> fifos_;
-    std::vector<TickHook> ticks_;
+    std::vector<TimedTickHook> ticks_;
+    std::vector<bool> wakes_on_write_;
     std::deque<RegWrite> writes_;
     std::deque<BulkRequestLog> bulks_;
     std::deque<SpiFrameLog> frames_;
@@ -163,6 +181,7 @@ private:
     std::mutex pace_mtx_;
     std::condition_variable pace_cv_;
     bool pacing_ = false;
+    bool woken_ = false;
 };
 
 // The simulated board's FPGA in the running program. The process entry attaches it and

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace osc::sim {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the streams carry little-endian words");
 
 namespace {
 constexpr std::uint16_t kAdDataEn = 776;
@@ -202,6 +205,19 @@ double SimReadPath::position(int ch, std::uint64_t k) const {
 void SimReadPath::window_words(int r, std::uint64_t k0, std::size_t n, std::uint16_t* out) {
     const SimRecordData* rec = records_[r].get();
     const std::int64_t size = rec ? rec->size() : 0;
+    if (!win_.interpolating && win_.step == 1.0 && thin_ == 1) {
+        // Every point from the window start: the record's own points in one run, filler
+        // words where the window lies off the record.
+        const std::int64_t start = origins_[r] + win_.offset + static_cast<std::int64_t>(k0);
+        const auto words = static_cast<std::int64_t>(n);
+        const std::int64_t a = std::clamp<std::int64_t>(-start, 0, words);
+        const std::int64_t b = std::clamp<std::int64_t>(size - start, a, words);
+        std::fill(out, out + a, kFiller);
+        if (b > a)
+            rec->read(start + a, static_cast<std::size_t>(b - a), out + a);
+        std::fill(out + b, out + words, kFiller);
+        return;
+    }
     // Where each word lies in the record: a point, or between two, or off the record (filler).
     index_.resize(n);
     frac_.resize(n);
@@ -277,6 +293,13 @@ std::size_t SimReadPath::fill_record(int ch, std::uint8_t* dst, std::size_t n) {
     const std::size_t count = static_cast<std::size_t>((cursor_bytes_ + n - 1) / 2 - first + 1);
     words_.resize(count);
     window_words(ch < 4 ? ch : 4, first, count, words_.data());
+    if (ch < 4) {
+        // An analog record's words go out as they are, low byte first: the window's bytes
+        // from the cursor on.
+        std::memcpy(dst, reinterpret_cast<const std::uint8_t*>(words_.data()) + (cursor_bytes_ & 1), n);
+        cursor_bytes_ += n;
+        return n;
+    }
     for (std::size_t b = 0; b < n; ++b, ++cursor_bytes_) {
         std::uint16_t w = words_[static_cast<std::size_t>(cursor_bytes_ / 2 - first)];
         // The digital streams carry one group's eight levels in the high byte.

@@ -14,6 +14,15 @@ const std::vector<std::uint16_t>* SimRecordData::whole() const {
     return whole_.load(std::memory_order_acquire) ? &points_ : nullptr;
 }
 
+const std::vector<std::uint16_t>* SimRecordData::whole_for(std::size_t n) const {
+    if (const auto* p = whole())
+        return p;
+    if (size_ > kKeepWholePoints)
+        return nullptr;
+    const std::int64_t before = made_.fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
+    return before + static_cast<std::int64_t>(n) > size_ ? &points() : nullptr;
+}
+
 std::uint16_t SimRecordData::at(std::int64_t i) const {
     if (const auto* p = whole())
         return (*p)[static_cast<std::size_t>(i)];
@@ -25,7 +34,7 @@ std::uint16_t SimRecordData::at(std::int64_t i) const {
 void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) const {
     if (n == 0)
         return;
-    if (const auto* p = whole()) {
+    if (const auto* p = whole_for(n)) {
         std::copy_n(p->begin() + first, n, out);
         return;
     }
@@ -35,7 +44,7 @@ void SimRecordData::read(std::int64_t first, std::size_t n, std::uint16_t* out) 
 void SimRecordData::read_strided(std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) const {
     if (n == 0)
         return;
-    if (const auto* p = whole()) {
+    if (const auto* p = whole_for(n)) {
         for (std::size_t k = 0; k < n; ++k)
             out[k] = (*p)[static_cast<std::size_t>(first + static_cast<std::int64_t>(k) * stride)];
         return;

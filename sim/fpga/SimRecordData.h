@@ -46,8 +46,16 @@ public:
     // Every point; a made record is made whole once and kept while the record lives.
     const std::vector<std::uint16_t>& points() const;
 
+    // A made record of at most this many points whose reads have made more points than it
+    // holds (a stopped record read again and again: by a remote client, by each screen) is
+    // made whole then and kept, so that later reads copy instead of making them anew.
+    static constexpr std::int64_t kKeepWholePoints = std::int64_t{1} << 22;
+
 private:
     const std::vector<std::uint16_t>* whole() const;
+    // The whole record when it is at hand, or when the n points about to be made would take
+    // the points made so far past the record's size (and it is small enough to keep).
+    const std::vector<std::uint16_t>* whole_for(std::size_t n) const;
 
     std::int64_t size_ = 0;
     Maker make_;
@@ -55,6 +63,7 @@ private:
     mutable std::mutex mtx_;
     mutable std::vector<std::uint16_t> points_;
     mutable std::atomic<bool> whole_{false};  // points_ holds every point (never reset once set)
+    mutable std::atomic<std::int64_t> made_{0};  // points made by the reads so far
 };
 
 using SimRecordPtr = std::shared_ptr<const SimRecordData>;

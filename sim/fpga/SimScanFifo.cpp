@@ -71,7 +71,14 @@ SimScanFifo::SimScanFifo(SimFpga& fpga, bool claim_reset) : fpga_(fpga) {
                                                                : kFirstDigitalStream + (c - kAnalog));
         fpga_.set_stream(key, [this, c](std::uint8_t* dst, std::size_t n) { return fill_stream(c, dst, n); });
     }
-    fpga_.add_tick([this](SimFpga&) { tick(); });
+    // While the sweep runs, every period adds its points; otherwise only a new scan flag (or a
+    // reset, whose write runs its own hook) gives the FIFOs work.
+    fpga_.add_timed_tick([this](SimFpga&) {
+        tick();
+        std::lock_guard<std::mutex> lk(mtx_);
+        return running_ ? std::int64_t{0} : SimFpga::kNothingDue;
+    });
+    fpga_.wake_on_write(kRegScanFlag);
 }
 
 void SimScanFifo::set_adc_rate(double samples_per_s) {

@@ -28,6 +28,8 @@ ProbeChannelSettings settings() {
 
 } // namespace
 
+ProbeChannelSettings& probe_channel_settings() { return g_settings; }
+
 void set_probe_channel_settings(ProbeChannelSettings s) {
     std::lock_guard<std::mutex> lk(g_mtx);
     g_settings = std::move(s);

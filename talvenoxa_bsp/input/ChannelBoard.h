@@ -40,6 +40,8 @@ struct ProbeChannelSettings {
     std::function<void(int ch)> reapply_scale_position;
 };
 void set_probe_channel_settings(ProbeChannelSettings s);
+// The settings set last, in place (the hook list describes them).
+ProbeChannelSettings& probe_channel_settings();
 
 // The probe factor an identification's ratio text asks for ("X<n>"); 0 when it names none.
 float probe_factor_from_ratio(const std::string& ratio);

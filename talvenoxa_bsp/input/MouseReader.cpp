@@ -56,6 +56,8 @@ TouchReport click_report(int state, std::int32_t time, int x, int y) {
 
 } // namespace
 
+MousePresence& mouse_presence() { return g_presence; }
+
 void set_mouse_presence(MousePresence p) {
     std::lock_guard<std::mutex> lk(g_mtx);
     g_presence = std::move(p);

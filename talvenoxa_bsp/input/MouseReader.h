@@ -19,6 +19,8 @@ struct MousePresence {
     std::function<void(bool)> set_attached_cell;  // the monitor's mouse cell, no notification
 };
 void set_mouse_presence(MousePresence presence);
+// The presence set last, in place (the hook list describes it).
+MousePresence& mouse_presence();
 // Shows or hides the cursor picture (the mouse input device installs it).
 void set_mouse_cursor_hook(std::function<void(bool hidden)> hook);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -199,6 +201,43 @@ TEST_F(CommandRunner, EchoIntoAFileEndsAsTheShellLeavesIt) {
         else
             EXPECT_FALSE(root.exists(c.file)) << c.line;
     }
+}
+
+// A line of plain words is started without a shell in front, and ends as the shell would
+// end it: the same words reach the program (quoted texts as one word), the same output and
+// exit status come back; whatever only the shell can do still goes through the shell.
+TEST_F(CommandRunner, PlainLinesEndAsTheShellEndsThem) {
+    root.write("/a file", "one two\n");
+    root.write("/stand-in.sh", "echo \"$#:$1|$2\"\nexit 5\n");  // no interpreter line: the shell's business
+    root.write("/args.sh", "#!/bin/sh\necho \"$0 $#:$1|$2|$3\"\nexit 4\n");
+    for (const char* script : {"/stand-in.sh", "/args.sh"})
+        ASSERT_EQ(::chmod(R(script).c_str(), 0755), 0);
+    struct Case {
+        std::string line;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"cat " + osc::shell_quoted(R("/a file")), 0, "one two\n"},
+        {"wc -w " + osc::shell_quoted(R("/a file")), 0, "2 " + R("/a file") + "\n"},
+        {"mkdir " + osc::shell_quoted(R("/new dir")), 0, ""},
+        {"mkdir " + osc::shell_quoted(R("/new dir")), 1, "mkdir: cannot create directory "},  // quotes follow the locale
+        {"cat " + osc::shell_quoted(R("/a file")) + " | wc -l", 0, "1\n"},
+        {R("/stand-in.sh") + " 'x y' z", 5, "2:x y|z\n"},
+        {R("/args.sh") + " 'x y'  z=1 ''", 4, R("/args.sh") + " 3:x y|z=1|\n"},
+        {"true", 0, ""},
+    };
+    osc::CommandOptions opt;
+    opt.merge_stderr = true;
+    for (const auto& c : cases) {
+        std::string out;
+        osc::CommandResult r = osc::run_shell(c.line, &out, opt);
+        EXPECT_EQ(r.rc, 0) << c.line;
+        EXPECT_EQ(r.exit_status, c.status) << c.line;
+        EXPECT_EQ(out.substr(0, c.out.size()), c.out) << c.line;
+        if (c.status == 0)
+            EXPECT_EQ(out, c.out) << c.line;
+    }
+    EXPECT_TRUE(root.exists("/new dir"));
 }
 
 TEST_F(CommandRunner, SystemPrintfResults) {

@@ -171,4 +171,70 @@ TEST(HookRegistry, LinkStacksNameTheLayerThatAnswers) {
     EXPECT_EQ(p[0], "Base.unanswered: empty, with no owner and no reason");
 }
 
+struct Filled {
+    std::function<int()> answer;
+    std::function<void(int)> notify;
+    std::function<void()> seam;
+};
+
+Filled lower_fill() { return {.answer = [] { return 1; }, .notify = [](int) {}, .seam = nullptr}; }
+Filled upper_fill() {
+    Filled f = lower_fill();
+    f.notify = [](int) {};
+    return f;
+}
+
+void describe_filled(osc::HookRegistry& r, Filled& held, const Filled& lower, const Filled& upper) {
+    osc::FilledStruct<Filled> g(r, "Filled", held, {{"lower() in a.cpp", &lower}, {"upper() in b.cpp", &upper}});
+    using S = Filled;
+    OSC_FILLS(answer);
+    OSC_FILLS(notify);
+    OSC_FILLS_NOT(seam, "tests only");
+}
+
+TEST(HookRegistry, AStructFilledWholeNamesTheFillThatSetEachMemberAndCatchesAnyOther) {
+    const Filled lower = lower_fill(), upper = upper_fill();
+    struct Case {
+        const char* what;
+        std::function<void(Filled&)> change;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"as filled", [](Filled&) {}, {}},
+        {"emptied", [](Filled& f) { f.answer = nullptr; }, {"Filled.answer: empty, with no owner and no reason"}},
+        {"replaced from elsewhere", [](Filled& f) { f.answer = [] { return 2; }; },
+         {"Filled.answer: holds an answer lower() in a.cpp does not give"}},
+        {"the lower fill only", [&](Filled& f) { f = lower; }, {"Filled.notify: holds an answer upper() in b.cpp does not give"}},
+        {"a seam filled", [](Filled& f) { f.seam = [] {}; }, {"Filled.seam: declared empty (tests only) but filled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        osc::HookRegistry r;
+        Filled held = upper;
+        c.change(held);
+        describe_filled(r, held, lower, upper);
+        EXPECT_EQ(r.problems(), c.problems);
+    }
+
+    osc::HookRegistry r;
+    Filled held = upper;
+    describe_filled(r, held, lower, upper);
+    std::FILE* f = std::tmpfile();
+    r.print(f);
+    std::rewind(f);
+    std::string text(4096, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_NE(text.find("hook Filled.answer: lower() in a.cpp\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Filled.notify: upper() in b.cpp\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook Filled.seam: empty: tests only (left so by upper() in b.cpp)\n"), std::string::npos) << text;
+    // A test's stand-in answers in place of the fill, and gives the hook back.
+    {
+        osc::test::TestHooks fakes(r);
+        fakes.install(held.answer, [] { return 7; });
+        EXPECT_TRUE(r.problems().empty());
+    }
+    EXPECT_TRUE(r.problems().empty());
+}
+
 } // namespace

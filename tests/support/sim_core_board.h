@@ -8,6 +8,7 @@
 #include "talvenoxa_bsp/channel/AAD12Q0250_Ctrl.h"
 #include "core/acquire/AcqCoreWiring.h"
 #include "core/acquire/AcquireControl.h"
+#include "core/acquire/AcquireSystem.h"
 #include "talvenoxa_bsp/channel/DAC_MS5268_DUAL_CHIP.h"
 #include "core/hardware/HW_TaskManager.h"
 #include "core/calibrate/PhyParamCal.h"
@@ -91,6 +92,16 @@ inline bool show_ch1_alone(int xscale) {
     tc->set_trigger_mode(0, 0, true);
     ctl->set_acq_mode(ACQ_MODE_NORMAL, true);
     return true;
+}
+
+// A screen a test writes into the acquisition record by hand stands for one the read step made
+// at the current settings: the settings still pending go to the board and the open channels'
+// screens are marked as made after them (a screen read waits for one that is not).
+inline void screens_made_now() {
+    if (HW_TaskManager* m = get_hw_manager())
+        m->execute(false);
+    if (AcquireSystem* s = get_acquire_system())
+        s->mark_screens_current();
 }
 
 inline osc::sim::SignalSpec sim_sine(double hz, double vpp) {

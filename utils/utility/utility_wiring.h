@@ -1,5 +1,7 @@
 #pragma once
 // Where the utility settings meet the board in the instrument program.
+#include "platform/devices/RearPanelClock.h"
+#include "plugins/app_upgrade/upgrade_build.h"
 
 // States which program the shared upgrade engine serves and lends it the key-panel and
 // channel-board links, their readers' run flags and the power board's restart notice. Before
@@ -10,3 +12,7 @@ void connect_upgrade_engine();
 // the utility settings, the clock-sync setting programs it, and the stored mode is applied.
 // After the persisted settings are loaded and the task list exists.
 void create_rear_panel();
+
+// The upgrade engine's hooks and the rear-panel clock's port, filled whole.
+UpgradeHooks upgrade_engine_hooks();
+RearPanelPort rear_panel_port();

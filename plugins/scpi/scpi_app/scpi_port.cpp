@@ -125,12 +125,6 @@ int SCPI_Port::set_handlers(scpi_write_handler_t write_handler, scpi_read_handle
 int scpi_port_input(scpi_context_t* ctx, unsigned offset, const char* data, int length) {
     if (!ctx)
         return -1;
-    if (ctx->send_buf && ctx->send_cap > kReplyKeep && offset < kReplyStart) {
-        if (char* p = resize_reply(ctx->send_buf, ctx->send_cap, offset, kReplyStart)) {
-            ctx->send_buf = p;
-            ctx->send_cap = kReplyStart;
-        }
-    }
     ctx->send_pos = ctx->send_buf && offset < ctx->send_cap ? ctx->send_buf + offset : nullptr;
     ctx->send_len_ptr = &ctx->send_len;
     ctx->send_len = 0;
@@ -143,6 +137,19 @@ int scpi_port_input(scpi_context_t* ctx, unsigned offset, const char* data, int 
         ctx->block_sized = 0;
     } else {
         ok = scpi_input(ctx, data, length > 0 && data ? static_cast<size_t>(length) : 0);
+    }
+    // A large buffer goes once a reply that a small one holds has replaced its reply: a client
+    // asking for large replies again and again (screen pictures) keeps one mapping instead of
+    // mapping, populating and unmapping it for each.
+    // The reply ends at send_pos, on its terminating zero.
+    const size_t used = ctx->send_pos ? static_cast<size_t>(ctx->send_pos - ctx->send_buf) + 1 : 0;
+    if (ctx->send_buf && ctx->send_pos && ctx->send_cap > kReplyKeep && used <= kReplyKeep) {
+        const size_t cap = used > kReplyStart ? used : kReplyStart;
+        if (char* p = resize_reply(ctx->send_buf, ctx->send_cap, used, cap)) {
+            ctx->send_buf = p;
+            ctx->send_pos = p + used - 1;
+            ctx->send_cap = static_cast<uint32_t>(cap);
+        }
     }
     return ok ? 0 : -1;
 }

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/acquire/AcquireControl.h"
@@ -420,15 +422,16 @@ bool write_raw(scpi_context_t* ctx, int src) {
     AcquireSystem* sys = get_acquire_system();
     if (n < 1 || !sys || g.format == kDword)
         return false;
-    std::vector<std::uint16_t> samples(static_cast<std::size_t>(n) + 64, 0);
-    if (sys->read_channel_ddr(src, n, g.start, samples.data()) < n)
+    // Filled whole by a read that succeeds: no clearing first.
+    std::unique_ptr<std::uint16_t[]> samples(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(n) + 64]);
+    if (!samples || sys->read_channel_ddr(src, n, g.start, samples.get()) < n)
         return false;
     g.start += n;
     if (g.format == kWord) {
         char* out = scpi_block_begin(ctx, 2u * static_cast<std::size_t>(n));
         if (!out)
             return false;
-        std::memcpy(out, samples.data(), 2u * static_cast<std::size_t>(n));
+        std::memcpy(out, samples.get(), 2u * static_cast<std::size_t>(n));
         scpi_block_end(ctx, 2u * static_cast<std::size_t>(n), true);
         return true;
     }
@@ -511,26 +514,55 @@ bool record_missing(int src, bool own_window_empty) {
     return !(src <= 3 && g.mode == kModeRaw && g.format == kDword);
 }
 
+// Whether analog channel src's screen is of the settings the client set last: none of them
+// still on its way to the hardware, and the screen made since the hardware took them. Reads
+// only atomics: callers ask it with no lock held while they wait.
+bool screen_of_current_settings(int src) {
+    HW_TaskManager* hw = get_hw_manager();
+    AcquireSystem* sys = get_acquire_system();
+    return (!hw || hw->is_idle()) && (!sys || sys->screen_current(src));
+}
+
+// A screen read (an analog source in NORMal mode) of a screen made before the latest settings
+// change: it would send the old time base's trace as if it were the new one.
+bool screen_stale(int src) {
+    return is_analog(src) && g.mode == kModeNormal && !screen_of_current_settings(src);
+}
+
+// Waits, with no lock held, until src's screen is of the current settings or the time is up.
+void wait_for_current_screen(int src, std::int64_t until) {
+    while (!screen_of_current_settings(src) && osc::mono_ms() < until)
+        osc::sleep_ms(kRecordPollMs);
+}
+
 // The data block of the current settings; a record that a running acquisition is still
 // making (the first trace after the start or a restart, a screen the sweep has not filled) is
 // waited for, up to kRecordWaitMs, with both locks given back meanwhile so that the
-// acquisition can make it. False when nothing was written.
+// acquisition can make it, as is the first screen made after a settings change (also of a
+// stopped record). False when nothing was written: a screen still of the settings before the
+// change when the time is up is not sent.
 bool write_data_waiting(scpi_context_t* ctx, scpi_main_lock& main, std::unique_lock<std::mutex>& settings,
                         bool own_window_empty) {
     const std::int64_t until = osc::mono_ms() + kRecordWaitMs;
     for (;;) {
-        if (write_data(ctx))
+        const int src = clamp_source();
+        const bool stale = source_on(src) && screen_stale(src);
+        if (!stale && write_data(ctx))
             return true;
         AcquireControl* ctl = get_acquire_controller();
         AcquireSystem* sys = get_acquire_system();
-        if (!record_missing(clamp_source(), own_window_empty) || !ctl || !sys || ctl->get_acq_status() == 0 ||
-            osc::mono_ms() >= until)
+        if (!ctl || !sys || osc::mono_ms() >= until)
+            return false;
+        if (!stale && (!record_missing(src, own_window_empty) || ctl->get_acq_status() == 0))
             return false;
         const std::uint64_t seen = sys->read_generation();
         settings.unlock();
         main.unlock();
-        while (sys->read_generation() == seen && osc::mono_ms() < until)
-            osc::sleep_ms(kRecordPollMs);
+        if (stale)
+            wait_for_current_screen(src, until);
+        else
+            while (sys->read_generation() == seen && osc::mono_ms() < until)
+                osc::sleep_ms(kRecordPollMs);
         main.lock();
         settings.lock();
     }
@@ -702,7 +734,15 @@ int scpi_waveform_preamble(scpi_context_t* ctx, int op, scpi_value_t*) {
     char line[256];
     int n;
     {
-        std::lock_guard<std::mutex> lk(g_mtx);
+        // Right after a settings change the preamble describes the screen a data query sends:
+        // the first one made at the new settings, waited for as that query waits for it.
+        std::unique_lock<std::mutex> lk(g_mtx);
+        const int src = clamp_source();
+        if (source_on(src) && screen_stale(src)) {
+            lk.unlock();
+            wait_for_current_screen(src, osc::mono_ms() + kRecordWaitMs);
+            lk.lock();
+        }
         update_window();
         n = std::snprintf(line, sizeof line, "%s,%s,%d,%d,%.6e,%.6e,%d,%.6e,%d,%d\r\n",
                           kFormatNames[std::clamp<int>(g.format, 0, 2)], acq_type_name(acq), g.read_points, count,

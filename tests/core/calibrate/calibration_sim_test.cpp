@@ -7,6 +7,8 @@
 #include "core/hardware/HW_TaskManager.h"
 #include "runtime_utils/LoadingBar.h"
 #include "plugins/logic_analyzer/Logic_Analyzer_Control.h"
+#include "plugins/logic_analyzer/LaLayers.h"
+#include "platform/devices/HotplugCheck.h"
 #include "sim/fpga/SimBusSignals.h"
 #include "core/mso/ModeDispatcher.h"
 #include "core/calibrate/PhyParamCal.h"
@@ -341,6 +343,44 @@ TEST_F(CalibrationSim, LogicAnalyzerThresholdsAreFoundAndStored) {
     ASSERT_TRUE(la->get_threshold_zero_codes(0, &l8b, &h8b));
     EXPECT_EQ(l8b, l8);
     EXPECT_EQ(h8b, h8);
+}
+
+// The probe's detect line (low: a probe is plugged), read as the hot-plug pass reads it.
+static void plug_logic_probe(CoreInitSimRig& rig, bool plugged) {
+    rig.root.write("/sys/class/gpio/gpio4/value", plugged ? "0\n" : "1\n");
+    HotplugCheck::instance().check_logic_port(false);
+}
+
+// Without a probe the digital channels stay off, except while a calibration runs: the
+// threshold calibration then switches them on and finds the thresholds as with a probe.
+TEST_F(CalibrationSim, LogicAnalyzerThresholdCalibrationRunsWithoutAProbe) {
+    Logic_Analyzer_Control* la = get_logic_analyzer_control();
+    struct Case {
+        bool plugged;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.plugged ? "probe plugged" : "no probe");
+        plug_logic_probe(*rig_, c.plugged);
+        ASSERT_EQ(la_probe_plugged(), c.plugged);
+        la->set_active(0, true, true);
+        EXPECT_EQ(la->get_la_active(0) != 0, c.plugged);
+        la->set_active(0, false, true);
+    }
+
+    osc::sim::SimBoardSignals s = rig_->acq.signals();
+    ASSERT_TRUE(s.parse(R"({"buses": [], "digital": {"threshold_codes":
+        [2250, 2251, 2250, 2251, 2250, 2251, 2250, 2251, 1790, 1789, 1790, 1789, 1790, 1789, 1790, 1789]}})"));
+    rig_->acq.set_signals(s);
+    ASSERT_EQ(cal_->request_la_cali(), 1);
+    run_dispatcher();
+    plug_logic_probe(*rig_, true);
+    EXPECT_EQ(prompts_, std::vector<int>{kPromptLaCalFinish});
+    EXPECT_EQ(cal_->la_binary_passes(), 11);
+    int l8 = 0, h8 = 0;
+    ASSERT_TRUE(la->get_threshold_zero_codes(0, &l8, &h8));
+    EXPECT_NEAR(l8 + 2, 2250, 2);
+    EXPECT_NEAR(h8 + 2, 1790, 2);
+    EXPECT_FALSE(la->get_la_active(0));
 }
 
 TEST_F(CalibrationSim, SignalCheckAcceptsAmplitudesWithin500Codes) {

@@ -196,7 +196,7 @@ TEST_F(MainIteration, IdleIterationsAreGatedTo500ms) {
     EXPECT_FALSE(main_function());  // the first call starts the 500 ms, then sleeps until woken
     const std::int64_t slept = osc::mono_ms() - t0;
     EXPECT_GT(slept, 0);
-    EXPECT_LE(slept, 10);  // what nothing signals is still looked at within 10 ms
+    EXPECT_LE(slept, 30);  // what nothing signals is still looked at within one refresh (30 ms)
     clock->advance_ms(499 - slept);
     EXPECT_FALSE(main_function());  // 499 ms: still gated (sleeps to the mark)
     EXPECT_EQ(osc::mono_ms() - t0, 500);

@@ -48,6 +48,21 @@ TEST(SimAdcBridge, ChipRegistersRoutingAndRate) {
     }
 }
 
+// A program that runs for days writes the chips at every range change: the log keeps the
+// latest writes, in order, and stays bounded.
+TEST(SimAdcBridge, ChipWriteLogKeepsTheLatestWritesBounded) {
+    BridgeRig r;
+    constexpr int kWrites = 200000;
+    for (int i = 0; i < kWrites; ++i)
+        r.write(i & 3, 0x26, static_cast<std::uint16_t>(i));
+    const std::vector<SimAdcChipWrite> log = r.adc.chip_writes();
+    ASSERT_FALSE(log.empty());
+    EXPECT_LT(log.size(), static_cast<std::size_t>(kWrites));
+    EXPECT_EQ(log.back().value, static_cast<std::uint16_t>(kWrites - 1));
+    for (std::size_t i = 1; i < log.size(); ++i)
+        ASSERT_EQ(static_cast<std::uint16_t>(log[i].value - log[i - 1].value), 1) << i;
+}
+
 TEST(SimAdcBridge, LaneReadBacksFollowTheWindow) {
     BridgeRig r;
     r.adc.set_lane_window(0, 0, {6, 11, 3});

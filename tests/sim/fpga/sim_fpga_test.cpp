@@ -1,4 +1,5 @@
 #include "sim/fpga/SimFpga.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,50 @@ TEST(SimFpgaPacing, StepsOnItsOwnUntilStopped) {
     EXPECT_GE(after, 3);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(ticks.load(), after);
+}
+
+// A step reports the soonest work of its hooks: a plain hook or a status the reader has not
+// taken wants the next period, a timed hook its own span, none at all nothing.
+TEST(SimFpgaPacing, StepTellsWhenWorkIsNextDue) {
+    osc::test::TempRoot root;
+    SimFpga f;
+    ASSERT_TRUE(f.attach());
+    EXPECT_EQ(f.step(), SimFpga::kNothingDue);
+    std::int64_t due = SimFpga::kNothingDue;
+    f.add_timed_tick([&due](SimFpga&) { return due; });
+    f.add_timed_tick([](SimFpga&) { return SimFpga::kNothingDue; });
+    EXPECT_EQ(f.step(), SimFpga::kNothingDue);
+    due = 7'000'000;
+    EXPECT_EQ(f.step(), 7'000'000);
+    due = -5;  // overdue counts as now
+    EXPECT_EQ(f.step(), 0);
+    due = SimFpga::kNothingDue;
+    f.raise_irq();
+    f.raise_irq();  // the line holds one status: the second waits
+    EXPECT_EQ(f.step(), 0);
+    SimFpga g;
+    g.add_tick([](SimFpga&) {});
+    EXPECT_EQ(g.step(), 0);
+}
+
+// With nothing due the pacing sleeps; a write to a register a module named wakes it at once,
+// other writes do not count.
+TEST(SimFpgaPacing, AWakingWriteStepsAHookWithNothingDue) {
+    SimFpga f;
+    std::atomic<int> steps{0};
+    f.add_timed_tick([&steps](SimFpga&) {
+        ++steps;
+        return SimFpga::kNothingDue;
+    });
+    f.wake_on_write(300);
+    f.start_pacing(1);
+    ASSERT_TRUE(osc::test::eventually([&] { return steps.load() >= 1; }));
+    const int first = steps.load();
+    f.write(300, 1);
+    EXPECT_TRUE(osc::test::eventually([&] { return steps.load() > first; }));
+    f.wake();
+    EXPECT_TRUE(osc::test::eventually([&] { return steps.load() > first + 1; }));
+    f.stop_pacing();
 }
 
 } // namespace

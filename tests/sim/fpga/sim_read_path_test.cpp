@@ -111,6 +111,7 @@ TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
         std::uint32_t bytes, chunk;
     } cases[] = {
         {"every point", -100, 16, false, 4000, 4000},
+        {"every point, odd chunks", -7, 16, false, 4002, 333},
         {"2.5 points a word, odd chunks", 1000, 0x25, false, 6002, 333},
         {"a word every 1000 points", 5, 1000 << 4, false, 1200, 1200},
         {"a word every 123.4 points", -20, 123 << 4 | 4, false, 3000, 700},
@@ -145,6 +146,41 @@ TEST(SimReadPath, AMadeRecordReadsAsItsStoredCopy) {
             points_read += word(got[0], k / 2) != SimReadPath::kFiller;
         EXPECT_GE(points_read, 40) << "the window lies on the record";
     }
+}
+
+// A stopped record read over and over (a remote client's repeated reads) is made whole once
+// its reads have made more points than it holds; every read still gives its points.
+TEST(SimReadPath, ARecordReadAgainAndAgainIsMadeOnceAndReadsTheSame) {
+    constexpr std::int64_t kSize = 5000;
+    auto point = [](std::int64_t k) { return static_cast<std::uint16_t>((k * 2654435761u >> 7) & 0xFFF); };
+    int made_points = 0;
+    auto made = std::make_shared<const osc::sim::SimRecordData>(
+        kSize, [&](std::int64_t first, std::int64_t stride, std::size_t n, std::uint16_t* out) {
+            made_points += static_cast<int>(n);
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = point(first + static_cast<std::int64_t>(i) * stride);
+        });
+    SimFpga f;
+    SimReadPath rp(f);
+    rp.set_record(0, made, 0);
+    f.write(170, 0x0505);
+    int made_before_whole = -1;
+    for (int pass = 0; pass < 6; ++pass) {
+        SCOPED_TRACE(pass);
+        if (made->is_whole() && made_before_whole < 0)
+            made_before_whole = made_points;
+        f.write(776, 0);
+        open_window(f, 1000, pass % 2 ? 16 : 0x15);  // every point, or 1.5 points a word
+        const auto got = pull(f, 4000);
+        for (std::size_t k = 0; k < 2000; ++k) {
+            const auto at = static_cast<std::int64_t>(1000 + (pass % 2 ? k : k * 3 / 2));
+            ASSERT_EQ(word(got, k), point(at)) << k;
+        }
+    }
+    ASSERT_TRUE(made->is_whole());
+    EXPECT_GT(made_before_whole, 0);
+    EXPECT_EQ(made_points, made_before_whole) << "a whole record is not made again";
+    EXPECT_LE(made_points, 3000 + 2000 + kSize);
 }
 
 TEST(SimReadPath, DecoderQueueServesStreamTwelve) {

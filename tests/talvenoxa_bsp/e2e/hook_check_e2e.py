@@ -61,7 +61,80 @@ OWNED = [
     b"hook LaLinks.calibrating: logic analyzer",
     b"hook LaSystemLinks.calibrating: logic analyzer",
     b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
+    # Structs the objects hold: the function that fills them whole and its file, the last of a
+    # chain of fills for a member an upper floor adds.
+    b"hook RecordLinks.hw: record_links() in plugins/record/record_wiring.cpp",
+    b"hook RecordLinks.now_us: empty: ",
+    b"hook SearchLinks.save_screen: search_links() in talvenoxa_bsp/spi_report_setup.cpp",
+    b"hook SearchLinks.wait_irq: search_core_links() in plugins/search/SearchLinks.cpp",
+    b"hook TriggerLevelLinks.prompt: trigger_base_links() in core/trigger/TriggerBaseLinks.cpp",
+    b"hook TriggerLevelLinks.run: acquire_trigger_level_links() in core/acquire/AcqCoreWiring.cpp",
+    b"hook TriggerLevelLinks.set_afterglow: trigger_level_links() in talvenoxa_bsp/core_init.cpp",
+    b"hook PowerAnalysisLinks.keep_user_setup: power_analysis_links() in ui/10_3_inch/power_analysis/power_analysis_wiring.cpp",
+    b"hook NetModelPort.cable_plugged: utility_network_control::net_model_port() in platform/devices/utility_network_control.cpp",
 ]
+# Structs with std::function members that are no links between subsystems: a widget's, a row's or
+# a task's own callbacks, or another program's.
+NOT_LINKS = {
+    "long_task_item": "a queued task's own body",
+    "SyscallOptions": "the boot updater's, another program",
+    "Page": "a page of the toolkit gallery, another program",
+    "TestWindow": "a row of the self-test command table",
+    "ParamFileRow": "a row of the analysis parameter files",
+    "event_table_view": "the view of one decode event table",
+    "link": "one search widget's handlers",
+    "width_cell": "one search widget's cell access",
+    "text": "one timing-analysis text cell's access",
+    "analyze_param_files": "the access of one analysis window's parameter files",
+}
+# Structs described under another name.
+GROUP_OF = {"scpi_awg_services": "scpi_services.awg"}
+SCAN_SKIP = {"build", "thirdpart", "run-root", ".git", "tests", "fuzz", "bench", "sim"}
+
+
+def link_structs():
+    """The structs of the program's sources with std::function members: {name: file}."""
+    found = {}
+    for d, dirs, files in os.walk(SRC):
+        rel = os.path.relpath(d, SRC)
+        if rel.split(os.sep)[0] in SCAN_SKIP:
+            dirs[:] = []
+            continue
+        for f in files:
+            if not f.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(d, f)
+            with open(path, errors="replace") as src:
+                text = src.read()
+            for m in re.finditer(r"^([ \t]*)struct\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{", text, re.M):
+                end = re.compile(r"^" + m.group(1) + r"\};", re.M).search(text, m.end())
+                if end and "std::function<" in text[m.end():end.start()]:
+                    found[m.group(2)] = os.path.relpath(path, SRC)
+    return found
+
+
+def check_registry_covers_the_sources(text):
+    """Every std::function link struct of the sources is in the report, and every member of a
+    struct filled whole names a file that fills it."""
+    groups = set(g.decode() for g in re.findall(rb"^hook ([\w.]+)\.\w+(?:\[\d+\])?: ", text, re.M))
+    structs = link_structs()
+    check(len(structs) > 50, "the scan finds the link structs (%d)" % len(structs))
+    missing = sorted("%s (%s)" % (s, f) for s, f in structs.items()
+                     if s not in NOT_LINKS and GROUP_OF.get(s, s) not in groups)
+    check(not missing, "every link struct of the sources is in the hook registry; missing:\n  " + "\n  ".join(missing))
+    stale = sorted(s for s in NOT_LINKS if s not in structs)
+    check(not stale, "the structs listed as no links still exist: %s" % stale)
+    wrong = []
+    for member, empty, owner, path in re.findall(
+            rb"^hook [\w.]+\.(\w+): (empty: .*\(left so by )?(\S+) in (\S+\.(?:cpp|h))\)?$", text, re.M):
+        full = os.path.join(SRC, path.decode())
+        if not os.path.exists(full):
+            wrong.append("%s: %s does not exist" % (member.decode(), path.decode()))
+            continue
+        with open(full, "rb") as src:
+            if not empty and not re.search(rb"\." + member + rb"\s*=", src.read()):
+                wrong.append("%s: %s in %s does not fill it" % (member.decode(), owner.decode(), path.decode()))
+    check(not wrong, "each filled member's report names the file that fills it:\n  " + "\n  ".join(wrong))
 
 
 def report(root, err):
@@ -91,6 +164,8 @@ def check_start(root, screen, label, first=False):
             check(int(summary.group(1)) > 500, "%s: the report covers the hooks (%s)" % (label, summary.group(1)))
             for line in OWNED:
                 check(line + (b"" if b": empty: " in line else b"\n") in text, "%s: %s" % (label, line.decode()))
+            if first:
+                check_registry_covers_the_sources(text)
         return proc
     except BaseException:
         stop(proc)

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 """The digital channels used on their own, as a logic-analyzer user does: the board drives a
-UART stream on D0, an I2C bus on D1/D2 and an SPI bus on D3..D5; the digital channels D0..D7
-are on (stored, as the bottom bar's Digital tile leaves them) and decode buses 1..3 read the
-three protocols from those lines over remote control.
+UART stream on D0, an I2C bus on D1/D2 and an SPI bus on D3..D5 (chip select active low); the
+digital channels are switched on in their window (the bottom bar's Digital tile, the window's
+switch, D0-D3 and D4-D7 on) and decode buses 1..3 read the three protocols from those lines over
+remote control.
 
-With CH1 on, a run gives decode rows on all three buses and toggling digital words. Then CH1,
-the last analog channel, goes off and the instrument runs again: the digital capture goes on
-(the three buses keep their rows, the digital words keep toggling).
+With CH1 on, a run gives the protocols' own values on all three buses and toggling lines in the
+digital screen block. Then CH1, the last analog channel, goes off and the instrument runs again,
+also at another timebase: the digital capture goes on (the same rows, the lines keep toggling,
+the words are not all 0).
 
-The digital screen block read over remote control (:WAVeform:SOURce DIG, NORMal) is checked with
-an independent decoder: decoded by sigrok-cli at the step its own preamble gives (XINCrement),
-its D0 holds the stream's characters. The SPI bus's decode rows are printed but not required
-yet: bus 3 reports none on this board with the analog channel on as well.
+The digital records read over remote control are checked with an independent decoder,
+sigrok-cli, at the step their own preamble gives (XINCrement):
+- the screen block (NORMal) at 5 ms/div: its D0 holds the stream's characters;
+- the raw block (RAW) of a stopped record: at 200 us/div, where the decoders' window is the
+  whole record, its I2C and SPI values are exactly the rows the instrument decoded; at 5 ms/div
+  its UART text and I2C values are a run of the instrument's rows.
 
 usage: la_digital_only_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
@@ -19,6 +23,7 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -27,27 +32,46 @@ import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_program import start_remote, stop, take_portmapper_turn, wait_for  # noqa: E402
-from osc_settings import laid_out, set_eeprom_cells  # noqa: E402
+from osc_panel_screen import PanelScreen  # noqa: E402
+from osc_program import REPLY, open_vxi11, read, start_instrument, stop, take_portmapper_turn, wait_for  # noqa: E402
 from e2e_checks import check, failures  # noqa: E402
 
+STARTED = b"Thread [ hotplug_check_thread ] initialized"
 TEXT = "Hello"
+I2C_VALUES = [0x50, 1, 2]
+SPI_VALUES = [1, 2, 3]
 BUSES = [
     {"protocol": "uart", "inputs": ["D0"], "rate": 9600, "text": TEXT, "gap": 1, "frame_gap": 20},
     {"protocol": "i2c", "inputs": ["D1", "D2"], "rate": 100000,
-     "frames": [{"address": 80, "read": False, "data": [1, 2]}]},
+     "frames": [{"address": I2C_VALUES[0], "read": False, "data": I2C_VALUES[1:]}]},
     {"protocol": "spi", "inputs": ["D3", "D4", "D5"], "rate": 1000000, "bits": 8, "msb_first": True,
-     "cs_active_low": True, "frames": [[1, 2, 3]]},
+     "cs_active_low": True, "frames": [SPI_VALUES]},
 ]
-# Decode bus n (1-based) and its set-up over remote control.
+# Decode bus n (1-based) over remote control, set as the board drives it: 8 data bits; the SPI
+# words framed by the active-low chip select (the default framing by a time-out of 96 ns would
+# end every word after its first bit at a 1 MHz clock), most significant bit first.
 BUS_SETUP = {
-    1: ":BUS1:TYPe RS232;:BUS1:FORMat ASCII;:BUS1:RS232:SOURce D0;:BUS1:RS232:BAUDrate 9600;:BUS1:DISPlay ON",
+    1: ":BUS1:TYPe RS232;:BUS1:FORMat ASCII;:BUS1:RS232:SOURce D0;:BUS1:RS232:BAUDrate 9600;"
+       ":BUS1:RS232:WIDTh 8;:BUS1:DISPlay ON",
     2: ":BUS2:TYPe I2C;:BUS2:I2C:SCL D1;:BUS2:I2C:SDAe D2;:BUS2:DISPlay ON",
-    3: ":BUS3:TYPe SPI;:BUS3:SPI:DWIDth 8;:BUS3:SPI:SCL D3;:BUS3:SPI:SMOSI D4;:BUS3:SPI:SCS D5;:BUS3:DISPlay ON",
+    3: ":BUS3:TYPe SPI;:BUS3:SPI:DWIDth 8;:BUS3:SPI:SCL D3;:BUS3:SPI:SMOSI D4;:BUS3:SPI:SCS D5;"
+       ":BUS3:SPI:MODe CS;:BUS3:SPI:CS:POLarity NEG;:BUS3:SPI:ORDer MSB;:BUS3:DISPlay ON",
 }
-# Ceiling of one wait for the running instrument (acquisitions on a machine loaded many times
-# over): the start-up's own ceiling of tests/support, which covers far more work than this.
-CEILING = start_remote.__defaults__[2]
+# The sigrok-cli decoder and annotation of each bus (lines as the words' bits).
+SIGROK = {
+    1: ("uart:rx=0:baudrate=9600", "uart=rx-data"),
+    2: ("i2c:scl=1:sda=2", "i2c=address-write:data-write"),
+    3: ("spi:clk=3:mosi=4:cs=5:cs_polarity=active-low:bitorder=msb-first:wordsize=8", "spi=mosi-data"),
+}
+LINES = range(6)  # D0..D5 carry the buses
+
+# The panel: the bottom bar's Digital tile, and in the window it opens the switch, the presets
+# D0-D3 on and D4-D7 on, and the close button.
+DIGITAL_TILE = (750, 550)
+WINDOW = (162, 80, 862, 520)
+SWITCH, SWITCH_BOX = (326, 175), (287, 160, 367, 190)
+PRESETS = [((593, 343), (290, 330, 536, 390)), ((593, 375), (290, 330, 536, 390))]
+CLOSE = (845, 98)
 
 
 def quietly(pred):
@@ -61,10 +85,21 @@ def quietly(pred):
     return run
 
 
-def bus_rows(inst, bus):
-    """The decoded rows of a bus (:BUS<n>:DATA? as CSV, after its two header lines)."""
+def row_value(text):
+    """A decoded row's data as a number: "0x50", a character, or "'\\x1B'" for one without a
+    picture."""
+    if text.startswith("0x"):
+        return int(text, 16)
+    if len(text) == 1:
+        return ord(text)
+    return ord(text.strip("'").encode("latin-1").decode("unicode_escape"))
+
+
+def bus_values(inst, bus):
+    """The data of each decoded row of a bus (:BUS<n>:DATA? as CSV, after its two header lines)."""
     block = inst.query_binary_values(":BUS%d:DATA?" % bus, datatype="B", container=bytes)
-    return [r for r in list(csv.reader(io.StringIO(block.decode("latin-1"))))[2:] if r and r[0]]
+    rows = [r for r in list(csv.reader(io.StringIO(block.decode("latin-1"))))[2:] if r and r[0]]
+    return [row_value(r[2]) for r in rows]
 
 
 def digital_words(inst):
@@ -84,30 +119,102 @@ def toggles(words, bit):
     return sum(1 for a, b in zip(vals, vals[1:]) if a != b)
 
 
-def uart_text(words, step_s, tmp):
-    """What sigrok-cli's UART decoder reads on D0 of words taken step_s apart."""
-    path = os.path.join(tmp, "d0.bin")
+def sigrok_values(words, step_s, bus, tmp):
+    """What sigrok-cli's decoder of a bus reads in words taken step_s apart."""
+    path = os.path.join(tmp, "lines.bin")
     with open(path, "wb") as f:
         f.write(bytes(w & 0xFF for w in words))
+    decoder, annotation = SIGROK[bus]
     out = subprocess.run(["sigrok-cli", "-i", path, "-I", "binary:numchannels=8:samplerate=%d" % round(1 / step_s),
-                          "-P", "uart:rx=0:baudrate=9600", "-A", "uart=rx-data"],
-                         capture_output=True, text=True, timeout=CEILING).stdout
-    return "".join(chr(int(line.split()[-1], 16)) for line in out.splitlines() if line.startswith("uart"))
+                          "-P", decoder, "-A", annotation], capture_output=True, text=True, timeout=REPLY).stdout
+    return [int(m.group(1), 16) for m in re.finditer(r": ([0-9A-Fa-f]{2})$", out, re.M)]
 
 
-def live(inst, seen):
-    """Rows on the three buses and toggling lines in the digital screen block."""
-    seen["rows"] = {b: len(bus_rows(inst, b)) for b in BUS_SETUP}
-    seen["rows"].pop(3)  # the SPI bus's rows are reported, not required (see the module note)
-    inst.write(":WAVeform:SOURce DIG")
+def is_run_of(part, whole):
+    """Whether part is a non-empty stretch of whole, in order and without gaps."""
+    n = len(part)
+    return n > 0 and any(whole[i:i + n] == part for i in range(len(whole) - n + 1))
+
+
+def repeats(values, cycle):
+    """Whether the values follow the cycle (from any place in it) and hold at least two rounds."""
+    return len(values) >= 2 * len(cycle) and any(
+        all(v == cycle[(k + i) % len(cycle)] for i, v in enumerate(values)) for k in range(len(cycle)))
+
+
+def uart_text_in(values):
+    """Whether three characters in a row are the stream's (a record that starts within a
+    character shows what its bits make before the decoder is in step)."""
+    text = "".join(chr(v) for v in values)
+    return any(text[i:i + 3] in TEXT * 2 for i in range(len(text) - 2))
+
+
+def live(inst, scale, seen):
+    """The screen shows the timebase of scale s/div (its 1000 columns span 8 divisions, the
+    screen block's words half a column), the buses decode their protocols' values (the UART
+    from 500 us/div up, where a record holds several of its characters), and D0..D5 toggle in
+    the screen block, whose words are not all 0."""
+    inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe NORMal")
+    seen["xinc"] = preamble(inst)["xinc"]
+    if abs(seen["xinc"] - scale * 8 / 2000) > scale * 1e-6:
+        return False
+    rows = {b: bus_values(inst, b) for b in BUS_SETUP}
+    seen["rows"] = {b: len(v) for b, v in rows.items()}
     words = digital_words(inst)
-    seen["edges"] = {bit: toggles(words, bit) for bit in range(6)}
-    return all(seen["rows"].values()) and all(seen["edges"].values())
+    seen["edges"] = {bit: toggles(words, bit) for bit in LINES}
+    seen["words"] = len(words)
+    return ((scale < 500e-6 or uart_text_in(rows[1])) and repeats(rows[2], I2C_VALUES) and
+            repeats(rows[3], SPI_VALUES) and all(seen["edges"].values()) and any(words))
+
+
+def tap_until(screen, xy, box, what):
+    """A tap that changed its box; a tap the loaded machine lost is made once more."""
+    for _ in range(3):
+        if screen.changes(lambda: screen.tap(*xy), box, 30):
+            screen.settle(60, quiet=0.5)
+            return True
+    check(False, what)
+    return False
+
+
+def switch_digital_on(screen):
+    """The digital channels switched on as a user does, from the bottom bar's Digital tile."""
+    tap_until(screen, DIGITAL_TILE, WINDOW, "the Digital tile opens the digital channels window")
+    tap_until(screen, SWITCH, SWITCH_BOX, "the window's switch turns the digital channels on")
+    for xy, box in PRESETS:
+        tap_until(screen, xy, box, "a preset switches four channels on")
+    tap_until(screen, CLOSE, WINDOW, "the window closes")
+
+
+def stopped_at(inst, scale):
+    """Runs at the timebase until the buses decode, then stops: the stored record's rows. The
+    decoder's read of a record has a deadline that a loaded machine can miss, which leaves that
+    record's lists empty: the run is then made once more."""
+    for _ in range(3):
+        inst.write(":WAVeform:MODe NORMal;:TIMebase:SCALe %g;:RUN" % scale)
+        seen = {}
+        check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1), "%g s/div, running: %s" % (scale, seen))
+        inst.write(":STOP")
+        check(wait_for(quietly(lambda: inst.query(":TRIGger:STATus?").strip() == "STOP"), 30, step=0.2), "stopped")
+        rows = {b: bus_values(inst, b) for b in BUS_SETUP}
+        if repeats(rows[2], I2C_VALUES) and repeats(rows[3], SPI_VALUES):
+            break
+        print("  the stopped record's lists: %s; once more" % {b: len(v) for b, v in rows.items()})
+    return rows
+
+
+def raw_block(inst):
+    """The whole raw digital record of the main timebase (from its start) and its preamble."""
+    inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe RAW;:WAVeform:STARt 0;:WAVeform:POINts 25000")
+    pre = preamble(inst)
+    words = digital_words(inst)
+    print("  RAW: preamble %s, %d words, error queue %s" % (pre, len(words), inst.query(":SYSTem:ERRor?").strip()))
+    return pre, words
 
 
 def main():
-    if shutil.which("sigrok-cli") is None:
-        print("sigrok-cli missing")
+    if shutil.which("sigrok-cli") is None or shutil.which("Xvfb") is None:
+        print("sigrok-cli or Xvfb missing")
         return 77
     try:
         import pyvisa  # noqa: F401
@@ -116,7 +223,7 @@ def main():
         return 77
     turn = take_portmapper_turn(SRC)  # noqa: F841  (kept while the program runs)
     root = tempfile.mkdtemp(prefix="osc-la-only-")
-    proc = inst = None
+    proc = inst = screen = None
     try:
         def prepare(root_):
             board = os.path.join(root_, "sim", "board.json")
@@ -125,43 +232,68 @@ def main():
             cfg["digital"] = {"probe": True}
             with open(board, "w") as f:
                 json.dump(cfg, f)
-            assert laid_out(root_)
-            cells = {"LA<0>_ACTIVE": b"\x01", "LA<0>_L8_CHANNEL_ACTIVE": b"\x01"}
-            cells.update({"LA<0>_CH<%d>_ACTIVE" % ch: b"\x01" for ch in range(8)})
-            set_eeprom_cells(root_, cells)
 
-        proc, inst = start_remote(SRC, BUILD, root, prepare=prepare, timeout_ms=60000)
+        screen = PanelScreen()
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare, screen=screen)
+        check(wait_for(lambda: STARTED in read(os.path.join(root, "stdout.txt")), 180), "the instrument starts")
+        check(screen.settle(), "the first pictures are drawn")
+        switch_digital_on(screen)
+        inst = open_vxi11(60, REPLY * 1000)
         check(inst is not None, "the instrument answers over VXI-11")
         if inst is None:
             return 1
         for cmd in BUS_SETUP.values():
             inst.write(cmd)
-        inst.write(":TIMebase:SCALe 2e-3;:CHANnel1:DISPlay ON;:RUN")
+        inst.write(":TIMebase:SCALe 1e-3;:CHANnel1:DISPlay ON;:RUN")
         seen = {}
-        check(wait_for(quietly(lambda: live(inst, seen)), CEILING, step=1),
-              "CH1 on: rows on the UART and I2C buses and toggling D0..D5: %s" % seen)
+        check(wait_for(quietly(lambda: live(inst, 1e-3, seen)), 60, step=1),
+              "CH1 on: the buses decode their values, D0..D5 toggle: %s" % seen)
 
-        # The last analog channel off: the digital channels go on capturing alone.
+        # The last analog channel off: the digital channels go on capturing alone, also at
+        # another timebase.
         inst.write(":CHANnel1:DISPlay OFF;:RUN")
         check(inst.query(":CHANnel1:DISPlay?").strip() in ("0", "OFF"), "CH1 is off")
-        seen = {}
-        check(wait_for(quietly(lambda: live(inst, seen)), CEILING, step=1),
-              "every analog channel off: the buses keep their rows and D0..D5 keep toggling: %s" % seen)
+        for scale in (1e-3, 500e-6):
+            inst.write(":TIMebase:SCALe %g" % scale)
+            seen = {}
+            check(wait_for(quietly(lambda: live(inst, scale, seen)), 60, step=1),
+                  "every analog channel off, %g s/div: the buses decode, D0..D5 toggle: %s" % (scale, seen))
 
+        # Raw blocks of stopped records, decoded at their preamble's step.
+        rows = stopped_at(inst, 200e-6)
+        pre, words = raw_block(inst)
+        for bus in (2, 3):
+            got = sigrok_values(words, pre["xinc"], bus, root)
+            check(len(words) == pre["points"] and got == rows[bus] and repeats(got, I2C_VALUES if bus == 2 else SPI_VALUES),
+                  "RAW at 200 us/div, bus %d: the block's values are the instrument's rows (%d and %d values)" %
+                  (bus, len(got), len(rows[bus])))
+        rows = stopped_at(inst, 5e-3)
         # The screen block decoded at the step its own preamble gives.
         inst.write(":WAVeform:SOURce DIG;:WAVeform:MODe NORMal")
         pre = preamble(inst)
         words = digital_words(inst)
-        text = uart_text(words, pre["xinc"], root)
+        text = "".join(chr(v) for v in sigrok_values(words, pre["xinc"], 1, root))
         check(len(words) == pre["points"] and TEXT in text,
               "NORMal: %d words, preamble %d points at %.3e s; decoded at that step: %r" %
               (len(words), pre["points"], pre["xinc"], text))
-
+        pre, words = raw_block(inst)
+        # The block ends within the record the instrument decoded: a character or byte cut at its
+        # ends is left out.
+        got = sigrok_values(words, pre["xinc"], 1, root)[1:-1]
+        text = "".join(chr(v) for v in got)
+        check(len(words) == pre["points"] and TEXT in text and is_run_of(got, rows[1]),
+              "RAW at 5 ms/div: the block's UART text %r is a run of the instrument's rows" % text)
+        got = sigrok_values(words, pre["xinc"], 2, root)[1:-1]
+        check(repeats(got, I2C_VALUES) and is_run_of(got, rows[2]),
+              "RAW at 5 ms/div: the block's %d I2C values are a run of the instrument's %d" % (len(got), len(rows[2])))
+        check(proc.poll() is None, "keeps running")
     finally:
         if inst is not None:
             inst.close()
         if proc:
             stop(proc)
+        if screen:
+            screen.close()
         if not os.environ.get("OSC_KEEP_ROOT"):
             shutil.rmtree(root, ignore_errors=True)
     print("%d failure(s)" % len(failures))

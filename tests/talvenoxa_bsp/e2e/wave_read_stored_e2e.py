@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Waveform reads over VXI-11 with stored settings: CH1 and CH2 on at 1 ms/div are stored, the
 program restarts with them, and every :WAVeform:DATA? then answers the current record or says
-why it cannot: at 200 us/div the screen read (WORD) holds CH1's 1 kHz sine, and raw reads
+why it cannot: the first preamble and screen read (WORD) right after a change to 200 us/div
+(running) or to 100 us/div (stopped) are of the new time base and hold CH1's 1 kHz sine, raw reads
 (RAW, WORD) in a tight loop each send their samples; right after a change to 10 ms/div a
 read either sends a block or answers the bare line end with -230 "Data corrupt or stale" queued
 (the restarted sweep has not drawn yet), and once drawn it sends the full screen.
@@ -44,6 +45,26 @@ def data(inst):
     return [], inst.query(":SYSTem:ERRor?").strip()
 
 
+def first_read_after(inst, scale, what):
+    """Sets the time base and asks once for the preamble and once for the data: the block is the
+    new time base's full screen (8 divisions over the 2000 points) holding CH1's sine, and the
+    preamble describes it."""
+    inst.write(":TIMebase:SCALe %g" % scale)
+    pre = inst.query(":WAVeform:PREamble?").strip().split(",")
+    codes, err = data(inst)
+    check(err is None and len(codes) == 2000 and 65535 not in codes,
+          "%s: the first read sends the full screen (%s)" % (what, err or "%d codes" % len(codes)))
+    if len(pre) != 10 or len(codes) != 2000:
+        check(False, "%s: a preamble of ten fields (%r)" % (what, pre))
+        return
+    xinc, yinc, yorg, yref = float(pre[4]), float(pre[7]), int(pre[8]), int(pre[9])
+    check(abs(xinc - scale * 8 / 2000) <= scale * 1e-6,
+          "%s: the preamble's x increment is the new time base's: %.4e s" % (what, xinc))
+    amp, _, resid = sine_fit([(c - yref - yorg) * yinc for c in codes], xinc, 1000.0)
+    check(abs(amp - 1.0) <= 0.02 and resid < 0.05,
+          "%s: the screen read is CH1's sine: amplitude %.4f V, residual %.4f V" % (what, amp, resid))
+
+
 def main():
     try:
         import numpy  # noqa: F401
@@ -72,37 +93,18 @@ def main():
         check(inst.query(":TIMebase:SCALe?").strip() == "1.000000e-03", "the restart keeps 1 ms/div")
         inst.write(":WAVeform:SOURce CHAN1;:WAVeform:FORMat WORD;:WAVeform:MODE NORMal")
 
-        # At 200 us/div (two periods on the screen): 2000 codes once the sweep has drawn.
-        inst.write(":TIMebase:SCALe 2e-4")
+        # Right after a change to 200 us/div (two periods on the screen): one preamble and one
+        # read, which must both be of the new time base's screen, CH1's sine.
+        first_read_after(inst, 2e-4, "200 us/div after the restart, running")
+
+        # Right after a change to 10 ms/div: a block, or the line end with -230 queued.
+        inst.write(":TIMebase:SCALe 1e-2")
         replies = []
 
         def screen():
             codes, err = data(inst)
             replies.append(len(codes) if err is None else err)
             return len(codes) == 2000 and 65535 not in codes
-        check(wait_for(screen, 120, step=0.5), "200 us/div after the restart: 2000 screen codes (%r)" % replies[-5:])
-        check(all(isinstance(r, int) or r.startswith("-230,") for r in replies),
-              "every read sent a block or queued -230: %r" % sorted(set(map(str, replies))))
-        # The first full screens after the change may still be the old time base's (a read does
-        # not yet wait for the new sweep's screen): the sine is asked for until it is drawn.
-        fits = []
-
-        def sine_on_screen():
-            pre = inst.query(":WAVeform:PREamble?").strip().split(",")
-            codes, _ = data(inst)
-            if len(pre) != 10 or len(codes) != 2000:
-                return False
-            xinc, yinc, yorg, yref = float(pre[4]), float(pre[7]), int(pre[8]), int(pre[9])
-            fits.append(sine_fit([(c - yref - yorg) * yinc for c in codes], xinc, 1000.0))
-            return abs(fits[-1][0] - 1.0) <= 0.02 and fits[-1][2] < 0.05
-        wait_for(sine_on_screen, 60, step=0.5)
-        amp, resid = (fits[-1][0], fits[-1][2]) if fits else (0.0, 1.0)
-        check(abs(amp - 1.0) <= 0.02 and resid < 0.05,
-              "the screen read is CH1's sine: amplitude %.4f V, residual %.4f V" % (amp, resid))
-
-        # Right after a change to 10 ms/div: a block, or the line end with -230 queued.
-        inst.write(":TIMebase:SCALe 1e-2")
-        replies = []
         check(wait_for(screen, 180, step=0.5), "10 ms/div: the full screen once drawn (%r)" % replies[-5:])
         check(all(isinstance(r, int) or r.startswith("-230,") for r in replies),
               "every read before it sent a block or queued -230: %r" % sorted(set(map(str, replies))))
@@ -118,7 +120,9 @@ def main():
             sizes.append(len(codes) if err is None else err)
         check(sizes == [2000] * 40 and inst.query(":SYSTem:ERRor?").startswith("0,"),
               "40 raw reads in a row each send 2000 samples: %r" % sorted(set(map(str, sizes))))
+        # The raw reads stopped the acquisition: the stopped record drawn at a finer time base.
         inst.write(":WAVeform:MODE NORMal")
+        first_read_after(inst, 1e-4, "100 us/div, stopped")
         inst.close()
     finally:
         if proc is not None:

@@ -11,6 +11,7 @@ namespace {
 lv_ft_cache_set_t painter_set;
 bool painter_open = false;
 
+constexpr uint16_t kOpenFaces = 32;
 lv_ft_info_t startup_info[kStartupFontCount];
 std::string startup_paths[kStartupFontCount];
 lv_style_t startup_styles[kStartupFontCount];
@@ -89,7 +90,10 @@ bool get_glyph_dsc_cb_cache_custom(const lv_font_t* font, painter_glyph* rec, ui
 }
 
 void font_style_init(lv_disp_t*) {
-    lv_freetype_init(0, 0, 0);
+    // Every font (file, size and style) is a face of its own to the cache: room for the fonts
+    // the screens use, so that drawing a text does not close one face and parse its file again
+    // to open another (the library's default keeps two).
+    lv_freetype_init(kOpenFaces, kOpenFaces, 0);
     for (int i = 0; i < kStartupFontCount; i++) {
         startup_paths[i] = osc::sys_path(kStartupFonts[i].file);
         lv_ft_info_t& info = startup_info[i];

@@ -36,211 +36,6 @@ YModel* channel_model(int ch) {
     return y ? y->get_model(ch) : nullptr;
 }
 
-void connect_measurements(PowerAnalysisLinks& l) {
-    auto m = [] { return &kel_meas_control::instance(); };
-    auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-    l.remove_items_of_kind = [m](int kind) { m()->remove_items_of_kind(kind); };
-    l.remove_item = [m, u8](int item, int s1, int s2) { m()->remove_item(u8(item), u8(s1), u8(s2)); };
-    l.add_item = [m, u8](int item, int s1, int s2) {
-        if (!m()->is_item_in_list(u8(item), u8(s1), u8(s2)))
-            m()->add_item(u8(item), u8(s1), u8(s2));
-    };
-    l.has_room = [m](int n) { return m()->has_free_tiles(n); };
-    l.set_meas_on = [m](bool on) { m()->set_meas_is_on(on, true); };
-    l.set_stati_on = [m](bool on) { m()->set_stati_is_on(on, true); };
-    l.set_snap_on = [m](bool on) { m()->set_snap_is_on(on, true); };
-    l.reset_item_statistics = [m](int item) {
-        for (const auto& p : m()->get_item_list())
-            if (p->item == item)
-                m()->clear_item_statistics(p->item, p->src1, p->src2);
-    };
-    l.set_trend_item = [m, u8](int item, int s1, int s2) {
-        m()->set_trend_item(MEAS_TREND_SLOT, u8(item), u8(s1), u8(s2));
-    };
-    l.trend_is_on = [m] { return m()->get_trend_is_on(MEAS_TREND_SLOT); };
-    l.set_trend_on = [m](bool on, bool notify) { m()->set_trend_is_on(MEAS_TREND_SLOT, on, notify); };
-    l.counter_frequency = [](int ch) { return kel_counter_system::instance().get_freq_value(ch); };
-}
-
-void connect_channels(PowerAnalysisLinks& l) {
-    l.channel_on = [](int ch) {
-        YModel* m = channel_model(ch);
-        return m && m->get_active();
-    };
-    l.set_channel_on = [](int ch, bool on) {
-        if (YControl* y = get_y_controller())
-            y->apply_channel_active(ch, on, true);
-    };
-    l.probe_ratio = [](int ch) {
-        YModel* m = channel_model(ch);
-        return m && m->is_physical() ? m->get_probe() : 1.0f;
-    };
-    l.set_unit = [](int ch, int unit) {
-        if (YModel* m = channel_model(ch))
-            m->set_unit(static_cast<std::uint8_t>(unit), true);
-    };
-    l.set_coupling = [](int ch, int coupling) {
-        YModel* m = channel_model(ch);
-        if (!m)
-            return false;
-        const std::uint8_t old = m->get_coupling();
-        m->set_coupling(static_cast<std::uint8_t>(coupling), true);
-        return m->get_coupling() != old;
-    };
-    l.set_bandwidth_limit = [](int ch, int limit) {
-        if (YControl* y = get_y_controller())
-            y->set_bandwidth_limit(ch, limit, true);
-    };
-    l.set_scale_value = [](int ch, double volts) {
-        if (YControl* y = get_y_controller())
-            y->set_scale_value(ch, true, volts);
-    };
-    l.move_vertical_zero = [](int ch) {
-        if (YControl* y = get_y_controller())
-            y->move_position(ch, 0);
-    };
-    l.set_position = [](int ch, int position, bool notify) {
-        YModel* m = channel_model(ch);
-        if (!m)
-            return false;
-        const std::int16_t old = m->get_position();
-        m->set_position(static_cast<std::int16_t>(std::clamp(position, -4000, 4000)), notify);
-        return m->get_position() != old;
-    };
-    l.clear_fft_hold = [](int ch) {
-        if (FFTControl* f = get_fft_controller())
-            f->clear_fft_hold(ch);
-    };
-    l.fine_on = [](int ch) {
-        YModel* m = channel_model(ch);
-        return m && m->get_coarse_en() != 0;
-    };
-    l.set_fine_on = [](int ch, bool on, bool notify) {
-        if (YModel* m = channel_model(ch))
-            m->set_coarse_en(on ? 1 : 0, notify);
-    };
-    l.clear_fine_value = [](int ch) {
-        YModel* m = channel_model(ch);
-        if (!m)
-            return false;
-        const std::int16_t old = m->get_fine();
-        m->set_fine(0, true);
-        return m->get_fine() != old;
-    };
-    l.readjust_scale = [](int ch) {
-        if (YControl* y = get_y_controller())
-            y->adjust_scale(ch, 0);
-    };
-    l.push_command = [](int id) { hw_push_command(id); };
-}
-
-void connect_timebase_and_acquisition(PowerAnalysisLinks& l) {
-    l.set_time_scale_index = [](int ch, int index) {
-        if (XControl* x = get_x_controller())
-            x->set_scale_index(ch, index, false, true);
-    };
-    l.refresh_time_scale = [](int ch) {
-        if (XControl* x = get_x_controller())
-            x->update_scale(ch, 0);
-    };
-    l.set_time_depth = [](int ch, std::int64_t depth) {
-        if (XControl* x = get_x_controller())
-            x->set_depth(ch, depth, false, true);
-    };
-    l.move_time_zero = [](int ch) {
-        if (XControl* x = get_x_controller())
-            x->move_position(ch, 0);
-    };
-    l.set_time_fine = [](int ch, bool on) {
-        if (XControl* x = get_x_controller())
-            x->set_fine_tuning(ch, on, false, true);
-    };
-    l.set_time_scale = [](int ch, double ps) {
-        if (XControl* x = get_x_controller())
-            x->set_scale_time(ch, false, true, ps);
-    };
-    l.scale_table_time = [](int index) { return get_scale_table_time(index); };
-    l.set_roll = [](bool on) {
-        if (XControl* x = get_x_controller())
-            x->set_roll_en(on ? 1 : 0, true);
-    };
-    l.acq_status = [] {
-        AcquireControl* a = get_acquire_controller();
-        return a ? static_cast<int>(a->get_acq_status()) : 0;
-    };
-    l.run = [](int status) {
-        if (AcquireControl* a = get_acquire_controller())
-            a->run(status);
-    };
-    l.stop = [] {
-        if (AcquireControl* a = get_acquire_controller())
-            a->stop();
-    };
-    l.set_acq_depth = [](int mode) {
-        if (AcquireControl* a = get_acquire_controller())
-            a->set_acq_depth(mode, true);
-    };
-    l.set_acq_mode = [](int mode) {
-        if (AcquireControl* a = get_acquire_controller())
-            a->set_acq_mode(mode, true);
-    };
-}
-
-void connect_trigger_math_autoset(PowerAnalysisLinks& l) {
-    auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-    l.sweep = [] {
-        TriggerControl* t = get_trigger_controller();
-        return t ? static_cast<int>(t->get_trigger_mode(0)) : 0;
-    };
-    l.set_sweep = [u8](int first, int sweep) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_trigger_mode(first, u8(sweep), true);
-    };
-    l.set_trigger_type = [u8](int first, int type) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_trigger_type(first, u8(type), true);
-    };
-    l.set_trigger_src = [u8](int first, int row, int src) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_trigger_src(first, row, u8(src), true);
-    };
-    l.set_trigger_coupling = [u8](int first, int coupling) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_trigger_coupling(first, u8(coupling), true);
-    };
-    l.set_polarity = [u8](int first, int row, int polarity) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_polarity(first, row, u8(polarity), true);
-    };
-    l.set_level_position = [](int src, int row, int position) {
-        if (TriggerControl* t = get_trigger_controller())
-            t->set_position0(src, row, position, true);
-    };
-    // MATH1 is recomputed with every acquisition, so no refresh mark is needed after it.
-    l.set_math1 = [](int op, int src1, int src2) {
-        MathControl* mc = get_math_controller();
-        if (!mc)
-            return;
-        constexpr int kMath1 = 4;
-        mc->set_math_type(kMath1, 0, true);
-        mc->set_base_opt(kMath1, op, true);
-        mc->set_src1(kMath1, src1, true);
-        mc->set_src2(kMath1, src2, true);
-        if (YControl* y = get_y_controller())
-            y->apply_channel_active(kMath1, true, true);
-    };
-    l.autoset_init = [] {
-        if (AutoSetControl* a = get_auto_set_controller())
-            a->auto_set_init();
-    };
-    l.autoset_power = [](int type, int v, int i, int periods, double duration) {
-        if (AutoSetControl* a = get_auto_set_controller())
-            a->auto_set_pwr_analy_operate(type, v, i, periods, duration);
-    };
-    l.prompt = show_prompt_default;
-    l.beep = [](int hz, int ms) { BuzzerControl::beep(static_cast<std::uint32_t>(hz), ms); };
-}
-
 // What the analysis's set-ups, its auto set and its guided procedures may change, as the user
 // had it when the analysis was switched on.
 struct UserSetup {
@@ -441,17 +236,215 @@ struct UserSetup {
     }
 };
 
-void connect_user_setup(PowerAnalysisLinks& l) {
-    l.keep_user_setup = [] {
-        auto kept = std::make_shared<UserSetup>();
-        if (!kept->take())
-            return std::function<void()>{};
-        return std::function<void()>([kept] { kept->put_back(); });
-    };
-    l.run_on_acquisition = [](std::function<void()> work) {
-        return post_deferred_action(std::move(work), "power_analysis_auto_setup");
+} // namespace
+
+PowerAnalysisLinks power_analysis_links() {
+    auto m = [] { return &kel_meas_control::instance(); };
+    auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+    return {
+        .remove_items_of_kind = [m](int kind) { m()->remove_items_of_kind(kind); },
+        .remove_item = [m, u8](int item, int s1, int s2) { m()->remove_item(u8(item), u8(s1), u8(s2)); },
+        .add_item = [m, u8](int item, int s1, int s2) {
+            if (!m()->is_item_in_list(u8(item), u8(s1), u8(s2)))
+                m()->add_item(u8(item), u8(s1), u8(s2));
+        },
+        .has_room = [m](int n) { return m()->has_free_tiles(n); },
+        .set_meas_on = [m](bool on) { m()->set_meas_is_on(on, true); },
+        .set_stati_on = [m](bool on) { m()->set_stati_is_on(on, true); },
+        .set_snap_on = [m](bool on) { m()->set_snap_is_on(on, true); },
+        .reset_item_statistics = [m](int item) {
+            for (const auto& p : m()->get_item_list())
+                if (p->item == item)
+                    m()->clear_item_statistics(p->item, p->src1, p->src2);
+        },
+        .set_trend_item = [m, u8](int item, int s1, int s2) {
+            m()->set_trend_item(MEAS_TREND_SLOT, u8(item), u8(s1), u8(s2));
+        },
+        .trend_is_on = [m] { return m()->get_trend_is_on(MEAS_TREND_SLOT); },
+        .set_trend_on = [m](bool on, bool notify) { m()->set_trend_is_on(MEAS_TREND_SLOT, on, notify); },
+        .counter_frequency = [](int ch) { return kel_counter_system::instance().get_freq_value(ch); },
+        .channel_on = [](int ch) {
+            YModel* m = channel_model(ch);
+            return m && m->get_active();
+        },
+        .set_channel_on = [](int ch, bool on) {
+            if (YControl* y = get_y_controller())
+                y->apply_channel_active(ch, on, true);
+        },
+        .probe_ratio = [](int ch) {
+            YModel* m = channel_model(ch);
+            return m && m->is_physical() ? m->get_probe() : 1.0f;
+        },
+        .set_unit = [](int ch, int unit) {
+            if (YModel* m = channel_model(ch))
+                m->set_unit(static_cast<std::uint8_t>(unit), true);
+        },
+        .set_coupling = [](int ch, int coupling) {
+            YModel* m = channel_model(ch);
+            if (!m)
+                return false;
+            const std::uint8_t old = m->get_coupling();
+            m->set_coupling(static_cast<std::uint8_t>(coupling), true);
+            return m->get_coupling() != old;
+        },
+        .set_bandwidth_limit = [](int ch, int limit) {
+            if (YControl* y = get_y_controller())
+                y->set_bandwidth_limit(ch, limit, true);
+        },
+        .set_scale_value = [](int ch, double volts) {
+            if (YControl* y = get_y_controller())
+                y->set_scale_value(ch, true, volts);
+        },
+        .move_vertical_zero = [](int ch) {
+            if (YControl* y = get_y_controller())
+                y->move_position(ch, 0);
+        },
+        .set_position = [](int ch, int position, bool notify) {
+            YModel* m = channel_model(ch);
+            if (!m)
+                return false;
+            const std::int16_t old = m->get_position();
+            m->set_position(static_cast<std::int16_t>(std::clamp(position, -4000, 4000)), notify);
+            return m->get_position() != old;
+        },
+        .clear_fft_hold = [](int ch) {
+            if (FFTControl* f = get_fft_controller())
+                f->clear_fft_hold(ch);
+        },
+        .fine_on = [](int ch) {
+            YModel* m = channel_model(ch);
+            return m && m->get_coarse_en() != 0;
+        },
+        .set_fine_on = [](int ch, bool on, bool notify) {
+            if (YModel* m = channel_model(ch))
+                m->set_coarse_en(on ? 1 : 0, notify);
+        },
+        .clear_fine_value = [](int ch) {
+            YModel* m = channel_model(ch);
+            if (!m)
+                return false;
+            const std::int16_t old = m->get_fine();
+            m->set_fine(0, true);
+            return m->get_fine() != old;
+        },
+        .readjust_scale = [](int ch) {
+            if (YControl* y = get_y_controller())
+                y->adjust_scale(ch, 0);
+        },
+        .push_command = [](int id) { hw_push_command(id); },
+        .set_time_scale_index = [](int ch, int index) {
+            if (XControl* x = get_x_controller())
+                x->set_scale_index(ch, index, false, true);
+        },
+        .refresh_time_scale = [](int ch) {
+            if (XControl* x = get_x_controller())
+                x->update_scale(ch, 0);
+        },
+        .set_time_depth = [](int ch, std::int64_t depth) {
+            if (XControl* x = get_x_controller())
+                x->set_depth(ch, depth, false, true);
+        },
+        .move_time_zero = [](int ch) {
+            if (XControl* x = get_x_controller())
+                x->move_position(ch, 0);
+        },
+        .set_time_fine = [](int ch, bool on) {
+            if (XControl* x = get_x_controller())
+                x->set_fine_tuning(ch, on, false, true);
+        },
+        .set_time_scale = [](int ch, double ps) {
+            if (XControl* x = get_x_controller())
+                x->set_scale_time(ch, false, true, ps);
+        },
+        .scale_table_time = [](int index) { return get_scale_table_time(index); },
+        .set_roll = [](bool on) {
+            if (XControl* x = get_x_controller())
+                x->set_roll_en(on ? 1 : 0, true);
+        },
+        .acq_status = [] {
+            AcquireControl* a = get_acquire_controller();
+            return a ? static_cast<int>(a->get_acq_status()) : 0;
+        },
+        .run = [](int status) {
+            if (AcquireControl* a = get_acquire_controller())
+                a->run(status);
+        },
+        .stop = [] {
+            if (AcquireControl* a = get_acquire_controller())
+                a->stop();
+        },
+        .set_acq_depth = [](int mode) {
+            if (AcquireControl* a = get_acquire_controller())
+                a->set_acq_depth(mode, true);
+        },
+        .set_acq_mode = [](int mode) {
+            if (AcquireControl* a = get_acquire_controller())
+                a->set_acq_mode(mode, true);
+        },
+        .sweep = [] {
+            TriggerControl* t = get_trigger_controller();
+            return t ? static_cast<int>(t->get_trigger_mode(0)) : 0;
+        },
+        .set_sweep = [u8](int first, int sweep) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_trigger_mode(first, u8(sweep), true);
+        },
+        .set_trigger_type = [u8](int first, int type) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_trigger_type(first, u8(type), true);
+        },
+        .set_trigger_src = [u8](int first, int row, int src) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_trigger_src(first, row, u8(src), true);
+        },
+        .set_trigger_coupling = [u8](int first, int coupling) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_trigger_coupling(first, u8(coupling), true);
+        },
+        .set_polarity = [u8](int first, int row, int polarity) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_polarity(first, row, u8(polarity), true);
+        },
+        .set_level_position = [](int src, int row, int position) {
+            if (TriggerControl* t = get_trigger_controller())
+                t->set_position0(src, row, position, true);
+        },
+        // MATH1 is recomputed with every acquisition, so no refresh mark is needed after it.
+        .set_math1 = [](int op, int src1, int src2) {
+            MathControl* mc = get_math_controller();
+            if (!mc)
+                return;
+            constexpr int kMath1 = 4;
+            mc->set_math_type(kMath1, 0, true);
+            mc->set_base_opt(kMath1, op, true);
+            mc->set_src1(kMath1, src1, true);
+            mc->set_src2(kMath1, src2, true);
+            if (YControl* y = get_y_controller())
+                y->apply_channel_active(kMath1, true, true);
+        },
+        .autoset_init = [] {
+            if (AutoSetControl* a = get_auto_set_controller())
+                a->auto_set_init();
+        },
+        .autoset_power = [](int type, int v, int i, int periods, double duration) {
+            if (AutoSetControl* a = get_auto_set_controller())
+                a->auto_set_pwr_analy_operate(type, v, i, periods, duration);
+        },
+        .prompt = show_prompt_default,
+        .beep = [](int hz, int ms) { BuzzerControl::beep(static_cast<std::uint32_t>(hz), ms); },
+        .keep_user_setup = [] {
+            auto kept = std::make_shared<UserSetup>();
+            if (!kept->take())
+                return std::function<void()>{};
+            return std::function<void()>([kept] { kept->put_back(); });
+        },
+        .run_on_acquisition = [](std::function<void()> work) {
+            return post_deferred_action(std::move(work), "power_analysis_auto_setup");
+        },
     };
 }
+
+namespace {
 
 void connect_engine_and_measurement_control() {
     MeasEngineLinks& e = meas_engine_links();
@@ -517,12 +510,7 @@ void connect_soa_view() {
 } // namespace
 
 void connect_power_analysis() {
-    PowerAnalysisLinks& l = pa().links();
-    connect_measurements(l);
-    connect_channels(l);
-    connect_timebase_and_acquisition(l);
-    connect_trigger_math_autoset(l);
-    connect_user_setup(l);
+    pa().links() = power_analysis_links();
     connect_engine_and_measurement_control();
     connect_soa_view();
     // The default setup makes the default mask current again (and stores it).

@@ -42,6 +42,7 @@ protected:
         r.disp_info.SampleTime = 1000;
         buf = r.disp_buffer.get();
         std::fill(buf, buf + m0->disp_buffer_points(), FLT_MAX);
+        osc::test::screens_made_now();
     }
     static void drain_prompts() {
         PromptItem drop;

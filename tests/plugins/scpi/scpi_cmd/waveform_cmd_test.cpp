@@ -62,6 +62,7 @@ protected:
             lows[i] = 1000.0f + static_cast<float>(i);
             highs[i] = 3000.0f - static_cast<float>(i);
         }
+        osc::test::screens_made_now();
     }
     static std::vector<std::uint16_t> words(const std::string& payload) {
         std::vector<std::uint16_t> w(payload.size() / 2);

@@ -1,0 +1,529 @@
+// The link structs that objects hold, each filled whole by named functions beside their owners
+// (a lower floor's fill first, then what an upper floor adds on top). A row names the functions
+// and their files; the hook report names, for each member, the last of them that set it.
+#include "talvenoxa_bsp/held_links.h"
+
+#include "runtime_utils/HookRegistry.h"
+
+#include "core/autoset/AutoSetControl.h"
+#include "core/calibrate/ProbeGainSource.h"
+#include "core/measure/MeasDriver.h"
+#include "core/mso/temperature_drift_compensation.h"
+#include "core/vertical/YControl.h"
+#include "core/vertical/YSystem.h"
+#include "core/wave_display/MeasIndicator.h"
+#include "platform/devices/DrmDisplays.h"
+#include "platform/devices/HotplugCheck.h"
+#include "platform/devices/RearPanelClock.h"
+#include "platform/devices/kel_indev_net.h"
+#include "platform/devices/utility_network_control.h"
+#include "plugins/app_upgrade/upgrade_build.h"
+#include "plugins/fan/FanControl.h"
+#include "plugins/fan/kel_temp_control.h"
+#include "plugins/timing_analyze/AnalyzeControl.h"
+#include "talvenoxa_bsp/channel/MSO_IO_Ctrl.h"
+#include "talvenoxa_bsp/input/ChannelBoard.h"
+#include "talvenoxa_bsp/input/MouseReader.h"
+#include "talvenoxa_bsp/meas_setup.h"
+#include "ui/10_3_inch/fan/kel_temper_fan_set.h"
+#include "ui/10_3_inch/fan/kel_temper_state.h"
+#include "ui/10_3_inch/power_analysis/kel_power_analysis_control.h"
+#include "ui/10_3_inch/power_analysis/power_analysis_wiring.h"
+#include "utils/kel_status_bar_control.h"
+#include "utils/utility/utility_wiring.h"
+#include "core/acquire/AcqCoreWiring.h"
+#include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
+#include "core/trigger/TriggerControl.h"
+#include "core/trigger/TriggerLevelLinks.h"
+#include "plugins/record/RecordControl.h"
+#include "plugins/search/SearchLinks.h"
+#include "plugins/search/kel_search_control.h"
+#include "talvenoxa_bsp/core_init.h"
+#include "talvenoxa_bsp/spi_report_setup.h"
+
+namespace {
+
+// A function that fills the struct whole, and its file.
+template <class S>
+struct Fill {
+    const char* function;
+    const char* file;
+    S (*fill)();
+};
+
+template <class S>
+class Row : public HeldLinks {
+public:
+    using Members = void (*)(osc::FilledStruct<S>& g);
+    Row(const char* group, S* (*held)(), std::vector<Fill<S>> fills, Members members)
+        : group_(group), held_(held), fills_(std::move(fills)), members_(members) {}
+
+    const std::string& group() const override { return group_; }
+    std::vector<std::string> fillers() const override {
+        std::vector<std::string> out;
+        for (const Fill<S>& f : fills_)
+            out.push_back(std::string(f.function) + " in " + f.file);
+        return out;
+    }
+    void describe(osc::HookRegistry& r, bool fresh, const char* emptied) const override {
+        std::vector<S> given;
+        given.reserve(fills_.size());
+        for (const Fill<S>& f : fills_)
+            given.push_back(f.fill());
+        typename osc::FilledStruct<S>::Fills named;
+        const std::vector<std::string> names = fillers();
+        for (std::size_t i = 0; i < given.size(); ++i)
+            named.emplace_back(names[i], &given[i]);
+        // Without a holder the struct lives where its fill is made (a thread's own).
+        S* held = nullptr;
+        if (fresh || !held_) {
+            auto copy = std::make_shared<S>(fills_.empty() ? S{} : fills_.back().fill());
+            r.keep(copy);
+            held = copy.get();
+        } else {
+            held = held_();
+        }
+        if (!held) {
+            // The object that holds the struct does not exist at the end of start-up.
+            r.add_link(group_, "(its holder)", "");
+            return;
+        }
+        osc::FilledStruct<S> g(r, group_, *held, std::move(named), emptied);
+        members_(g);
+    }
+
+private:
+    std::string group_;
+    S* (*held_)();
+    std::vector<Fill<S>> fills_;
+    Members members_;
+};
+
+template <class S>
+std::unique_ptr<HeldLinks> row(const char* group, S* (*held)(), std::vector<Fill<S>> fills,
+                               typename Row<S>::Members members) {
+    return std::make_unique<Row<S>>(group, held, std::move(fills), members);
+}
+
+void record_links_members(osc::FilledStruct<RecordLinks>& g) {
+    using S = RecordLinks;
+    OSC_FILLS(hw);
+    OSC_FILLS(push_command);
+    OSC_FILLS(prompt);
+    OSC_FILLS(beep);
+    OSC_FILLS(scan_or_roll);
+    OSC_FILLS(scan_running);
+    OSC_FILLS(channel_active);
+    OSC_FILLS(acq_mode);
+    OSC_FILLS(acq_status);
+    OSC_FILLS(acq_stop);
+    OSC_FILLS(acq_run);
+    OSC_FILLS(sweep);
+    OSC_FILLS(set_sweep);
+    OSC_FILLS(model_name);
+    OSC_FILLS(record_length);
+    OSC_FILLS(memory_capacity);
+    OSC_FILLS(take_channel_data);
+    OSC_FILLS_NOT(now_us, "a seam for tests: empty, the playback pacing reads the platform's monotonic clock");
+}
+
+void search_links_members(osc::FilledStruct<SearchLinks>& g) {
+    using S = SearchLinks;
+    OSC_FILLS(channel_on);
+    OSC_FILLS(la_active);
+    OSC_FILLS(la_channel_active);
+    OSC_FILLS(source_info);
+    OSC_FILLS(display_mapping);
+    OSC_FILLS(window_info);
+    OSC_FILLS(acq_status);
+    OSC_FILLS(acq_mode);
+    OSC_FILLS(scan_running);
+    OSC_FILLS(roll_data);
+    OSC_FILLS(read_depth);
+    OSC_FILLS(coarse_samples);
+    OSC_FILLS(front_end_rate);
+    OSC_FILLS(current_channel);
+    OSC_FILLS(wait_irq);
+    OSC_FILLS(write_thresholds);
+    OSC_FILLS(write_condition);
+    OSC_FILLS(scale_time_ps);
+    OSC_FILLS(trigger_time_ps);
+    OSC_FILLS(time_to_point);
+    OSC_FILLS(set_position);
+    OSC_FILLS(zoom_enabled);
+    OSC_FILLS(zoom_enable);
+    OSC_FILLS(set_zoom_window);
+    OSC_FILLS(zoom_left_s);
+    OSC_FILLS(zoom_right_s);
+    OSC_FILLS(add_long_task);
+    OSC_FILLS(save_screen);
+}
+
+void trigger_level_links_members(osc::FilledStruct<TriggerLevelLinks>& g) {
+    using S = TriggerLevelLinks;
+    OSC_FILLS(channel);
+    OSC_FILLS(prompt);
+    OSC_FILLS(tip);
+    OSC_FILLS(pass_fail_running);
+    OSC_FILLS(record_running);
+    OSC_FILLS(update_acquire_status);
+    OSC_FILLS(scan_running);
+    OSC_FILLS(roll_enabled);
+    OSC_FILLS(run);
+    OSC_FILLS(set_afterglow);
+    OSC_FILLS(counter_set_digital_source);
+    OSC_FILLS(counter_clear);
+    OSC_FILLS(digital_threshold);
+    OSC_FILLS(channel_levels);
+    OSC_FILLS(force_trigger);
+    OSC_FILLS(timebase);
+    OSC_FILLS(current_channel);
+}
+
+void probe_gain_source_members(osc::FilledStruct<ProbeGainSource>& g) {
+    using S = ProbeGainSource;
+    OSC_FILLS(probe_attached);
+    OSC_FILLS(probe_serial);
+    OSC_FILLS(find_gain);
+    OSC_FILLS(probe_calibration_running);
+}
+
+void probe_calibration_ops_members(osc::FilledStruct<ProbeCalibrationOps>& g) {
+    using S = ProbeCalibrationOps;
+    OSC_FILLS(set_square_sel);
+    OSC_FILLS(acquire);
+    OSC_FILLS(after_round);
+    OSC_FILLS(probe_serial);
+    OSC_FILLS(prepare_channel);
+    OSC_FILLS(set_measure_scale);
+    OSC_FILLS(probe_factor);
+    OSC_FILLS(volts_per_div);
+    OSC_FILLS(set_offset);
+    OSC_FILLS(push_all);
+}
+
+void meas_driver_links_members(osc::FilledStruct<MeasDriverLinks>& g) {
+    using S = MeasDriverLinks;
+    OSC_FILLS_NOT(channel, "a seam for tests: empty, the driver reads the acquisition and vertical controllers");
+    OSC_FILLS_NOT(digital, "a seam for tests: empty, the driver reads the logic analyzer");
+    OSC_FILLS_NOT(rescale, "a seam for tests: empty, the acquisition controller rescales the record copy");
+    OSC_FILLS(cursor_indexes);
+    OSC_FILLS(acquiring);
+    OSC_FILLS(take_new_data_flag);
+}
+
+void meas_indicator_links_members(osc::FilledStruct<MeasIndicatorLinks>& g) {
+    using S = MeasIndicatorLinks;
+    OSC_FILLS(meas_on);
+    OSC_FILLS(indicator_switch);
+    OSC_FILLS(gate_on);
+    OSC_FILLS(zoom_on);
+    OSC_FILLS(disp_info);
+    OSC_FILLS(colour);
+    OSC_FILLS(trend);
+    OSC_FILLS_NOT(positions, "a seam for tests: empty, the painter reads the measurement library under its mutex");
+}
+
+void analyze_env_members(osc::FilledStruct<AnalyzeEnv>& g) {
+    using S = AnalyzeEnv;
+    OSC_FILLS(acq_running);
+    OSC_FILLS(acq_run);
+    OSC_FILLS(acq_stop);
+    OSC_FILLS(set_depth);
+    OSC_FILLS(fft_on);
+    OSC_FILLS(prompt);
+    OSC_FILLS(prompt_text);
+    OSC_FILLS(decode_bus_off);
+    OSC_FILLS(real_path);
+}
+
+void autoset_counter_links_members(osc::FilledStruct<AutoSetCounterLinks>& g) {
+    using S = AutoSetCounterLinks;
+    OSC_FILLS(set_gate_time);
+    OSC_FILLS(reset_counter);
+    OSC_FILLS(get_freq_value);
+}
+
+void autoset_feature_links_members(osc::FilledStruct<AutoSetFeatureLinks>& g) {
+    using S = AutoSetFeatureLinks;
+    OSC_FILLS(record_off);
+    OSC_FILLS(la_switch);
+    OSC_FILLS(area_histogram_off);
+    OSC_FILLS(pass_fail_off);
+    OSC_FILLS(replace_cursors);
+}
+
+void net_model_port_members(osc::FilledStruct<NetModelPort>& g) {
+    using S = NetModelPort;
+    OSC_FILLS(get_mode);
+    OSC_FILLS(set_mode_silent);
+    OSC_FILLS(wifi_connected);
+    OSC_FILLS(get_text);
+    OSC_FILLS(set_text);
+    OSC_FILLS(set_mac);
+    OSC_FILLS(cable_plugged);
+    OSC_FILLS(loading_start);
+    OSC_FILLS(loading_finish);
+}
+
+void hotplug_port_members(osc::FilledStruct<HotplugPort>& g) {
+    using S = HotplugPort;
+    OSC_FILLS(wifi_connected);
+    OSC_FILLS(set_net_state);
+    OSC_FILLS_NOT(clear_blocked_keys, "a seam for tests: empty, the monitor clears the key panel's list itself");
+    OSC_FILLS(queue_eth0_dhcp);
+    OSC_FILLS_NOT(sleep_ms, "a seam for tests: empty, the disk retries sleep on the monotonic clock");
+    OSC_FILLS_NOT(prompt, "a seam for tests: empty, the monitor shows its prompts itself");
+}
+
+void upgrade_hooks_members(osc::FilledStruct<UpgradeHooks>& g) {
+    using S = UpgradeHooks;
+    OSC_FILLS(key_panel_get_fd);
+    OSC_FILLS(key_panel_get_device);
+    OSC_FILLS_DATA(key_panel_read_enable);
+    OSC_FILLS(key_panel_wait_reader);
+    OSC_FILLS(ch_board_get_fd);
+    OSC_FILLS(ch_board_get_device);
+    OSC_FILLS_DATA(ch_board_read_enable);
+    OSC_FILLS(send_restart);
+}
+
+void rear_panel_port_members(osc::FilledStruct<RearPanelPort>& g) {
+    using S = RearPanelPort;
+    OSC_FILLS(set_mode_setting);
+    OSC_FILLS(set_status_setting);
+    OSC_FILLS(stored_mode);
+    OSC_FILLS(add_task);
+    OSC_FILLS(prompt);
+}
+
+void power_analysis_links_members(osc::FilledStruct<PowerAnalysisLinks>& g) {
+    using S = PowerAnalysisLinks;
+    OSC_FILLS(remove_items_of_kind);
+    OSC_FILLS(remove_item);
+    OSC_FILLS(add_item);
+    OSC_FILLS(has_room);
+    OSC_FILLS(set_meas_on);
+    OSC_FILLS(set_stati_on);
+    OSC_FILLS(set_snap_on);
+    OSC_FILLS(reset_item_statistics);
+    OSC_FILLS(set_trend_item);
+    OSC_FILLS(trend_is_on);
+    OSC_FILLS(set_trend_on);
+    OSC_FILLS(counter_frequency);
+    OSC_FILLS(channel_on);
+    OSC_FILLS(set_channel_on);
+    OSC_FILLS(probe_ratio);
+    OSC_FILLS(set_unit);
+    OSC_FILLS(set_coupling);
+    OSC_FILLS(set_bandwidth_limit);
+    OSC_FILLS(set_scale_value);
+    OSC_FILLS(move_vertical_zero);
+    OSC_FILLS(set_position);
+    OSC_FILLS(clear_fft_hold);
+    OSC_FILLS(fine_on);
+    OSC_FILLS(set_fine_on);
+    OSC_FILLS(clear_fine_value);
+    OSC_FILLS(readjust_scale);
+    OSC_FILLS(push_command);
+    OSC_FILLS(set_time_scale_index);
+    OSC_FILLS(refresh_time_scale);
+    OSC_FILLS(set_time_depth);
+    OSC_FILLS(move_time_zero);
+    OSC_FILLS(set_time_fine);
+    OSC_FILLS(set_time_scale);
+    OSC_FILLS(scale_table_time);
+    OSC_FILLS(set_roll);
+    OSC_FILLS(acq_status);
+    OSC_FILLS(run);
+    OSC_FILLS(stop);
+    OSC_FILLS(set_acq_depth);
+    OSC_FILLS(set_acq_mode);
+    OSC_FILLS(sweep);
+    OSC_FILLS(set_sweep);
+    OSC_FILLS(set_trigger_type);
+    OSC_FILLS(set_trigger_src);
+    OSC_FILLS(set_trigger_coupling);
+    OSC_FILLS(set_polarity);
+    OSC_FILLS(set_level_position);
+    OSC_FILLS(set_math1);
+    OSC_FILLS(autoset_init);
+    OSC_FILLS(autoset_power);
+    OSC_FILLS(prompt);
+    OSC_FILLS(beep);
+    OSC_FILLS(keep_user_setup);
+    OSC_FILLS(run_on_acquisition);
+}
+
+void mso_io_sources_members(osc::FilledStruct<MsoIoSources>& g) {
+    using S = MsoIoSources;
+    OSC_FILLS(channel_hw_info);
+    OSC_FILLS_NOT(trigger_path, "this board has no trigger-path relay: empty, the front end keeps the path cleared");
+}
+
+void fan_port_members(osc::FilledStruct<FanPort>& g) {
+    using S = FanPort;
+    OSC_FILLS(read_temp);
+    OSC_FILLS(over_temp);
+}
+
+void over_temp_port_members(osc::FilledStruct<OverTempPort>& g) {
+    using S = OverTempPort;
+    OSC_FILLS_NOT(beep, "a seam for tests: empty, the countdown beeps through the buzzer");
+    OSC_FILLS_NOT(prompt_text, "a seam for tests: empty, the countdown shows its prompt itself");
+    OSC_FILLS_NOT(sleep_ms, "a seam for tests: empty, the countdown sleeps on the monotonic clock");
+    OSC_FILLS(open_notice);
+    OSC_FILLS_NOT(spawn, "a seam for tests: empty, the countdown runs on a thread of its own");
+}
+
+void fan_sample_port_members(osc::FilledStruct<FanSamplePort>& g) {
+    using S = FanSamplePort;
+    OSC_FILLS_NOT(read_temp, "a seam for tests: empty, the fan window reads the temperature sensor");
+    OSC_FILLS_NOT(spawn, "a seam for tests: empty, the sampling loop runs on a thread of its own");
+}
+
+void status_bar_port_members(osc::FilledStruct<status_bar_port>& g) {
+    using S = status_bar_port;
+    OSC_FILLS_NOT(spawn, "a seam for tests: empty, the network time sync runs on a detached thread");
+}
+
+void drm_displays_port_members(osc::FilledStruct<DrmDisplaysPort>& g) {
+    using S = DrmDisplaysPort;
+    OSC_FILLS_NOT(invalidate_screen, "nothing to redraw on the simulated board: its display is not re-created");
+    OSC_FILLS_NOT(sleep_ms, "a seam for tests: empty, the display set-up sleeps on the monotonic clock");
+}
+
+void drift_compensation_inputs_members(osc::FilledStruct<DriftCompensationInputs>& g) {
+    using S = DriftCompensationInputs;
+    OSC_FILLS_NOT(calibration_temperature, "a seam for tests: empty, the compensation reads the calibration data");
+    OSC_FILLS_NOT(board_temperature, "a seam for tests: empty, the compensation reads the board sensor");
+    OSC_FILLS_NOT(data_inverted, "a seam for tests: empty, the compensation reads the channel set");
+}
+
+void mouse_presence_members(osc::FilledStruct<MousePresence>& g) {
+    using S = MousePresence;
+    OSC_FILLS_NOT(attached, "not connected in this program: no mouse is seen");
+    OSC_FILLS_NOT(device_path, "not connected in this program: no mouse is seen");
+    OSC_FILLS_NOT(set_attached_cell, "not connected in this program: no mouse is seen");
+}
+
+void probe_channel_settings_members(osc::FilledStruct<ProbeChannelSettings>& g) {
+    using S = ProbeChannelSettings;
+    OSC_FILLS_NOT(impedance, "not connected in this program: a probe reads impedance 0");
+    OSC_FILLS_NOT(set_impedance, "not connected in this program: a probe's impedance change is refused");
+    OSC_FILLS_NOT(probe_factor, "not connected in this program: a probe reads factor 1");
+    OSC_FILLS_NOT(set_probe_factor, "not connected in this program: a probe's factor change is refused");
+    OSC_FILLS_NOT(channel_on, "not connected in this program: the channel reads off");
+    OSC_FILLS_NOT(reapply_scale_position, "not connected in this program: nothing is re-applied");
+}
+
+std::vector<std::unique_ptr<HeldLinks>> make_table() {
+    std::vector<std::unique_ptr<HeldLinks>> t;
+    t.push_back(row<RecordLinks>(
+        "RecordLinks", [] { return &RecordControl::instance().links(); },
+        {{"record_links()", "plugins/record/record_wiring.cpp", record_links}}, record_links_members));
+    t.push_back(row<SearchLinks>(
+        "SearchLinks",
+        []() -> SearchLinks* {
+            kel_search_control* c = kel_search_control::instance();
+            return c ? const_cast<SearchLinks*>(&c->links()) : nullptr;
+        },
+        {{"search_core_links()", "plugins/search/SearchLinks.cpp", search_core_links},
+         {"search_links()", "talvenoxa_bsp/spi_report_setup.cpp", search_links}},
+        search_links_members));
+    t.push_back(row<TriggerLevelLinks>(
+        "TriggerLevelLinks",
+        []() -> TriggerLevelLinks* {
+            TriggerControl* c = get_trigger_controller();
+            return c ? &c->level_links() : nullptr;
+        },
+        {{"trigger_base_links()", "core/trigger/TriggerBaseLinks.cpp", trigger_base_links},
+         {"trigger_core_links()", "core/trigger/TriggerCoreLinks.cpp", [] { return trigger_core_links(); }},
+         {"acquire_trigger_level_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_level_links},
+         {"trigger_level_links()", "talvenoxa_bsp/core_init.cpp", trigger_level_links}},
+        trigger_level_links_members));
+    t.push_back(row<ProbeGainSource>(
+        "ProbeGainSource", [] { return &probe_gain_source(); },
+        {{"probe_gain_source_links()", "talvenoxa_bsp/core_init.cpp", probe_gain_source_links}},
+        probe_gain_source_members));
+    t.push_back(row<ProbeCalibrationOps>(
+        "ProbeCalibrationOps", [] { return &kel_probe_calibration_gain_offset::instance().ops(); },
+        {{"probe_calibration_ops()", "talvenoxa_bsp/core_init.cpp", probe_calibration_ops}},
+        probe_calibration_ops_members));
+    t.push_back(row<MeasDriverLinks>(
+        "MeasDriverLinks", []() -> MeasDriverLinks* { return meas_driver() ? &meas_driver()->links() : nullptr; },
+        {{"meas_driver_core_links()", "core/measure/MeasDriver.cpp", meas_driver_core_links},
+         {"meas_driver_links()", "talvenoxa_bsp/meas_setup.cpp", meas_driver_links}},
+        meas_driver_links_members));
+    t.push_back(row<MeasIndicatorLinks>(
+        "MeasIndicatorLinks",
+        []() -> MeasIndicatorLinks* { return MeasIndicator::instance() ? &MeasIndicator::instance()->links() : nullptr; },
+        {{"meas_indicator_links()", "talvenoxa_bsp/meas_setup.cpp", meas_indicator_links}},
+        meas_indicator_links_members));
+    t.push_back(row<AnalyzeEnv>(
+        "AnalyzeEnv", []() -> AnalyzeEnv* { return AnalyzeControl::instance() ? &AnalyzeControl::instance()->env() : nullptr; },
+        {{"default_analyze_env()", "plugins/timing_analyze/AnalyzeControl.cpp", default_analyze_env}},
+        analyze_env_members));
+    t.push_back(row<AutoSetCounterLinks>(
+        "AutoSetCounterLinks", [] { return &AutoSetControl::create().counter(); },
+        {{"autoset_counter_links()", "talvenoxa_bsp/core_init.cpp", autoset_counter_links}},
+        autoset_counter_links_members));
+    t.push_back(row<AutoSetFeatureLinks>(
+        "AutoSetFeatureLinks", [] { return &AutoSetControl::create().features(); },
+        {{"autoset_feature_links()", "talvenoxa_bsp/core_init.cpp", autoset_feature_links}},
+        autoset_feature_links_members));
+    t.push_back(row<NetModelPort>(
+        "NetModelPort", [] { return &kel_indev_net::port(); },
+        {{"utility_network_control::net_model_port()", "platform/devices/utility_network_control.cpp",
+          utility_network_control::net_model_port}},
+        net_model_port_members));
+    t.push_back(row<HotplugPort>(
+        "HotplugPort", [] { return &HotplugCheck::port(); },
+        {{"utility_network_control::hotplug_port()", "platform/devices/utility_network_control.cpp",
+          utility_network_control::hotplug_port}},
+        hotplug_port_members));
+    t.push_back(row<UpgradeHooks>(
+        "UpgradeHooks", [] { return &installed_upgrade_hooks(); },
+        {{"upgrade_engine_hooks()", "utils/utility/utility_wiring.cpp", upgrade_engine_hooks}}, upgrade_hooks_members));
+    t.push_back(row<RearPanelPort>(
+        "RearPanelPort", [] { return &RearPanelClock::port(); },
+        {{"rear_panel_port()", "utils/utility/utility_wiring.cpp", rear_panel_port}}, rear_panel_port_members));
+    t.push_back(row<PowerAnalysisLinks>(
+        "PowerAnalysisLinks", [] { return &kel_power_analysis_control::instance().links(); },
+        {{"power_analysis_links()", "ui/10_3_inch/power_analysis/power_analysis_wiring.cpp", power_analysis_links}},
+        power_analysis_links_members));
+    t.push_back(row<MsoIoSources>(
+        "MsoIoSources", [] { return const_cast<MsoIoSources*>(&mso_io_sources()); },
+        {{"vertical_mso_io_sources()", "core/vertical/YSystem.cpp", [] { return vertical_mso_io_sources(get_y_controller()); }}},
+        mso_io_sources_members));
+    // Made by the fan thread from its fill when the thread starts.
+    t.push_back(row<FanPort>("FanPort", nullptr, {{"fan_port()", "plugins/fan/FanControl.cpp", fan_port}},
+                             fan_port_members));
+    t.push_back(row<OverTempPort>(
+        "OverTempPort", [] { return &kel_temp_control::port(); },
+        {{"over_temp_notice_port()", "ui/10_3_inch/fan/kel_temper_state.cpp", over_temp_notice_port}},
+        over_temp_port_members));
+    // Seams the program leaves empty: their owners answer themselves.
+    t.push_back(row<FanSamplePort>("FanSamplePort", [] { return &kel_temper_fan_set::port(); }, {}, fan_sample_port_members));
+    t.push_back(row<status_bar_port>("status_bar_port", [] { return &kel_status_bar_control::port(); }, {},
+                                     status_bar_port_members));
+    t.push_back(row<DrmDisplaysPort>("DrmDisplaysPort", [] { return &DrmDisplays::port(); }, {}, drm_displays_port_members));
+    t.push_back(row<DriftCompensationInputs>("DriftCompensationInputs", [] { return &drift_compensation_inputs(); }, {},
+                                             drift_compensation_inputs_members));
+    t.push_back(row<MousePresence>("MousePresence", [] { return &mouse_presence(); }, {}, mouse_presence_members));
+    t.push_back(row<ProbeChannelSettings>("ProbeChannelSettings", [] { return &probe_channel_settings(); }, {},
+                                          probe_channel_settings_members));
+    return t;
+}
+
+} // namespace
+
+const std::vector<std::unique_ptr<HeldLinks>>& held_links_table() {
+    static const std::vector<std::unique_ptr<HeldLinks>> table = make_table();
+    return table;
+}
+
+void describe_held_links(osc::HookRegistry& r) {
+    for (const auto& row : held_links_table())
+        row->describe(r, false);
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""The console log of a running decode, on the real program with the console switch on: bus 1
+decodes the simulated board's UART stream on D0 (the digital channels on). A clean start logs
+no error line; over a run of acquisitions with the decode on the log carries no error line
+(normal operation is logged at the debug or info level), and the decode adds no line per
+decoded frame: the lines per acquisition with the decode on exceed those of as many
+acquisitions with the bus switched off by at most two, where each decoded frame added some ten
+(each acquisition logs its interrupt line, which counts them).
+
+usage: decode_log_e2e.py <source dir> <build dir>
+Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
+import csv
+import io
+import os
+import re
+import shutil
+import sys
+import tempfile
+from collections import Counter
+
+SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from osc_program import open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn, wait_for  # noqa: E402
+from osc_settings import set_eeprom_cells, write_cell_files  # noqa: E402
+from e2e_checks import check, failures  # noqa: E402
+
+STARTED = b"Thread [ hotplug_check_thread ] initialized"
+TEXT = "Hello"
+# An acquisition's interrupt line: one a captured frame.
+IRQ = "enter io irq irq_cnt"
+# The acquisitions watched with the decode on and with it off.
+FRAMES = 60
+# What the decode may add per acquisition: a settings change logs its registers once and one
+# read-out in many its trace (some ten lines); logging each decoded frame added some ten lines
+# per acquisition.
+MOST_EXTRA_PER_FRAME = 2.0
+
+
+def error_lines(text):
+    plain = re.sub(r"\x1b\[[0-9;]*m", "", text)
+    return [ln for ln in re.split(r"[\r\n]+", plain) if re.search(r"\berror:", ln)]
+
+
+def main():
+    turn, missing = vxi11_turn(SRC)
+    if missing:
+        print(missing)
+        return 77
+    root = tempfile.mkdtemp(prefix="osc-decode-log-")
+    proc = inst = None
+    try:
+        def prepare(laid_out):
+            write_cell_files(laid_out, {"[0]bus_switch": "1", "[0]decode_type": "0",
+                                        "[0]decode_uart_baudrate": "9600", "[0]decode_uart_data_bit": "3",
+                                        "[0]decode_src": "04" + "00" * 399})
+        first = os.path.join(root, "stdout.txt")
+        proc = start_instrument(SRC, BUILD, root, ["uart"], prepare=prepare)
+        check(wait_for(lambda: STARTED in read(first), 180), "first start")
+        check(stop(proc) == 0, "first start ends in order")
+        set_eeprom_cells(root, {"LA<0>_ACTIVE": b"\x01", "LA<0>_CH<0>_ACTIVE": b"\x01",
+                                "[0]trigger_src": b"\x04", "[0]trigger_mode": b"\x01", "[1]Active": b"\x01"})
+        out = os.path.join(root, "second.txt")
+        proc = restart_instrument(BUILD, root, ["uart"], out=os.path.basename(out), err=None)
+        check(wait_for(lambda: STARTED in read(out), 180), "second start")
+        inst = open_vxi11(60, 20000)
+        check(inst is not None, "the program answers over VXI-11")
+        if inst is None:
+            return 1
+        inst.write(":TIMebase:SCALe 0.002")
+        inst.write(":BUS1:FORMat ASCII")
+
+        def decoded():
+            try:
+                block = inst.query_binary_values(":BUS1:DATA?", datatype="B", container=bytes)
+            except Exception:  # noqa: BLE001  (a reply still arriving)
+                return False
+            rows = list(csv.reader(io.StringIO(block.decode("latin-1"))))[2:]
+            return TEXT in "".join(r[2] for r in rows if len(r) > 2 and len(r[2]) == 1)
+        check(wait_for(decoded, 120, step=1), "bus 1 decodes the board's UART stream")
+
+        start_text = read(out).decode("latin-1")
+        errors = error_lines(start_text)
+        check(not errors, "a clean start with the decode on logs no error line (%d: %s)" % (len(errors), errors[:5]))
+
+        def run_of_frames(what):
+            """The log lines of FRAMES acquisitions from now (None when they did not come)."""
+            mark = len(read(out))
+
+            def lines():
+                text = re.sub(r"\x1b\[[0-9;]*m", "", read(out)[mark:].decode("latin-1"))
+                return [ln for ln in re.split(r"[\r\n]+", text) if ln.strip()]
+            came = wait_for(lambda: sum(IRQ in ln for ln in lines()) >= FRAMES, 300, step=0.5)
+            check(came, "%d acquisitions %s" % (FRAMES, what))
+            if not came:
+                return None
+            got = lines()
+            # Up to the FRAMES-th interrupt line: the same number of acquisitions in each run.
+            seen = 0
+            for i, ln in enumerate(got):
+                seen += IRQ in ln
+                if seen == FRAMES:
+                    return got[:i + 1]
+            return got
+
+        decoding = run_of_frames("with the decode on")
+        check(decoded(), "the decode still runs")
+        inst.write(":BUS1:DISPlay OFF")
+        check(wait_for(lambda: inst.query(":BUS1:DISPlay?").strip() == "0", 60, step=0.5), "bus 1 switched off")
+        # Switching the bus off sends the settings anew: the baseline is taken once that is over.
+        run_of_frames("after the bus went off")
+        quiet = run_of_frames("with the bus off")
+        if decoding is not None and quiet is not None:
+            errors = error_lines("\n".join(decoding))
+            check(not errors, "acquisitions with the decode on log no error line (%d: %s)" % (len(errors), errors[:5]))
+            extra = (len(decoding) - len(quiet)) / FRAMES
+            check(extra <= MOST_EXTRA_PER_FRAME, "the decode adds %.2f log lines per acquisition (%d lines, %d with "
+                  "the bus off, over %d acquisitions; at most %.1f)" % (extra, len(decoding), len(quiet), FRAMES,
+                                                                       MOST_EXTRA_PER_FRAME))
+            if extra > MOST_EXTRA_PER_FRAME:
+                # The lines that came most often, numbers masked: what floods the log.
+                kinds = Counter(re.sub(r"[0-9]+", "#", ln)[:120] for ln in decoding)
+                for kind, n in kinds.most_common(12):
+                    print("  %5d x %s" % (n, kind))
+        check(proc.poll() is None, "the program lives")
+    finally:
+        if inst is not None:
+            inst.close()
+        if proc is not None:
+            stop(proc)
+        turn.close()
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
