@@ -129,7 +129,6 @@
 #include "plugins/web/web_control.h"
 #include "usr_lib/widget/web_keyboard_list.h"
 
-#include <malloc.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -280,11 +279,6 @@ constexpr int kThreadCount = sizeof kThreads / sizeof kThreads[0];
 int main(int argc, char** argv) {
     if (!osc::runtime_root_ready("oscillograph"))
         return 2;
-    // Large buffers (screen pictures, waveform records, remote replies) come and go all the
-    // time: each gets pages of its own and gives them back when it is freed. Left to itself the
-    // allocator raises this bound after every such free and serves the next ones from the heap,
-    // whose freed middle it keeps: the resident size crept up for as long as clients asked.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::printf("this is from talvenoxa\n");
     take_pid_lock();
     install_shutdown_on_signals();
