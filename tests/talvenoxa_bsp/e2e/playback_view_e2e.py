@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Record playback as the panel window shows it: CH1 (the default board's sine) and CH2 (its
-square) on at 1 V/div and 200 us/div, after a visit to the XY display and back (as a user
-tries the modes), ten frames are recorded and played back. The replayed frame is drawn like the
-live one: each channel in its own colour (no other channel's colour shows), over the same
-extent of the screen and not with far fewer pixels. The Waveform Record window's last-frame and
+square) on at 1 V/div, after a visit to the XY display and back (as a user tries the modes), ten
+frames are recorded and played back, at 200 us/div and again at 1 ms/div. Each replayed frame is
+drawn like the live one: each channel in its own colour (no other channel's colour shows), over
+the same extent of the screen and not with far fewer pixels. The Waveform Record window's last-frame and
 first-frame buttons show the last and the first frame. Screenshots are kept in the build folder
 (playback_view_e2e_*.png).
 
@@ -23,6 +23,7 @@ from e2e_checks import check, failures  # noqa: E402
 
 READY = b"Thread [ hotplug_check_thread ] initialized"
 FRAMES = 10
+TIMEBASES = ("0.0002", "0.001")
 # The waveform area inside the main window, the level labels at its right left out.
 AREA = (12, 84, 940, 484)
 # The launcher, its Record entry, and the Waveform Record window's first- and last-frame buttons.
@@ -101,32 +102,42 @@ def main():
             except Exception:  # noqa: BLE001  (a busy program answers the next time)
                 return -1
         for cmd in (":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:SCALe 1", ":CHANnel2:SCALe 1",
-                    ":TIMebase:SCALe 0.0002", ":TIMebase:TYPe XY"):
+                    ":TIMebase:SCALe %s" % TIMEBASES[0], ":TIMebase:TYPe XY"):
             inst.write(cmd)
         wait_for(lambda: report.take() and report.label_box("XY(") is not None, 60, 0.5)
         inst.write(":TIMebase:TYPe YT")
         wait_for(lambda: report.take() and report.label_box("XY(") is None, 60, 0.5)
-        check(wait_for(lambda: all(picture(Shot(screen))[ch][1] for ch in ("CH1", "CH2")), 60, 0.5),
-              "the live frame is drawn")
-        screen.settle(seconds=20, quiet=0.5, box=(0, 0, 180, 44))
-        live = picture(shot(screen, "0_live"))
+        for tb in TIMEBASES:
+            if tb != TIMEBASES[0]:
+                # Back to the live picture: the recording switched off, the acquisition running.
+                inst.write(":REC:ENAB OFF")
+                inst.write(":RUN")
+            inst.write(":TIMebase:SCALe %s" % tb)
+            check(wait_for(lambda: float(inst.query(":TIMebase:SCALe?")) == float(tb), 30, 0.5),
+                  "the time base reads %s s/div" % tb)
+            check(wait_for(lambda: all(picture(Shot(screen))[ch][1] for ch in ("CH1", "CH2")), 60, 0.5),
+                  "the live frame is drawn at %s s/div" % tb)
+            screen.settle(seconds=20, quiet=0.5, box=(0, 0, 180, 44))
+            live = picture(shot(screen, "%s_0_live" % tb))
 
-        inst.write(":REC:ENAB ON")
-        inst.write(":REC:FRAM %d" % FRAMES)
-        inst.write(":REC:STAR ON")
-        check(wait_for(lambda: inst.query(":REC:STAR?").strip() == "0", 120, 0.5), "ten frames recorded")
-        inst.write(":REC:PLAY:MOD SING")
-        inst.write(":REC:PLAY ON")
-        check(wait_for(lambda: current() == FRAMES and inst.query(":REC:PLAY?").strip() == "0", 120, 0.5),
-              "the playback ends on the last frame")
-        why = []
+            inst.write(":REC:ENAB ON")
+            inst.write(":REC:FRAM %d" % FRAMES)
+            inst.write(":REC:STAR ON")
+            check(wait_for(lambda: inst.query(":REC:STAR?").strip() == "0", 120, 0.5),
+                  "ten frames recorded at %s s/div" % tb)
+            inst.write(":REC:PLAY:MOD SING")
+            inst.write(":REC:PLAY ON")
+            check(wait_for(lambda: current() == FRAMES and inst.query(":REC:PLAY?").strip() == "0", 120, 0.5),
+                  "the playback ends on the last frame at %s s/div" % tb)
+            why = []
 
-        def replayed_like_live():
-            why[:] = [like(live, picture(Shot(screen)))]
-            return not why[0]
-        same = wait_for(replayed_like_live, 30, 0.5)
-        shot(screen, "1_replayed")
-        check(same, "the replayed frame is drawn like the live one (%s)" % (why[0] if why else "?"))
+            def replayed_like_live():
+                why[:] = [like(live, picture(Shot(screen)))]
+                return not why[0]
+            same = wait_for(replayed_like_live, 30, 0.5)
+            shot(screen, "%s_1_replayed" % tb)
+            check(same, "the replayed frame at %s s/div is drawn like the live one (%s)" %
+                  (tb, why[0] if why else "?"))
 
         # The Waveform Record window's buttons: the last frame, then the first.
         screen.changes(lambda: screen.tap(*APPS), box=(414, 48, PanelScreen.W, 488))
