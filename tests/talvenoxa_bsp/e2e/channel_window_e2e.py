@@ -10,16 +10,14 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import os
 import shutil
 import sys
-import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
-from osc_layout_check import Report  # noqa: E402
-from e2e_checks import check, failures  # noqa: E402
+from osc_panel_screen import Shot  # noqa: E402
+from osc_program import wait_for  # noqa: E402
+from e2e_checks import check  # noqa: E402
+from e2e_panel import run_remote_panel  # noqa: E402
 
-READY = b"Thread [ hotplug_check_thread ] initialized"
 # The input path strip, from its Probe button: the strip's origin lies (10, 45) up-left of the
 # button's picture (80 x 40), the ground indicator at (121, 0) and the coupling indicator at
 # (217, -10) in it, each 60 x 40 (the coupling one's top 10 rows under the strip's edge).
@@ -60,76 +58,49 @@ def offset_text(report):
     return None
 
 
-def main():
-    if shutil.which("Xvfb") is None:
-        print("Xvfb missing")
-        return 77
-    turn, missing = vxi11_turn(SRC)
-    if missing:
-        print(missing)
-        return 77
-    root = tempfile.mkdtemp(prefix="osc-channel-window-")
-    screen = PanelScreen()
-    proc = inst = None
-    report = Report(root)
-    try:
-        proc, inst = start_remote(SRC, BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
-        check(inst is not None, "the program answers over VXI-11")
-        if inst is None:
-            return 1
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120), "the program started")
-        for cmd in (":CHANnel1:DISPlay ON", ":CHANnel1:COUPling DC", ":CHANnel1:SCALe 2", ":CHANnel1:OFFSet 0"):
-            inst.write(cmd)
-        check(wait_for(lambda: inst.query(":CHANnel1:SCALe?").strip().startswith("2"), 30, 0.5), "CH1 at 2 V/div")
+def body(panel):
+    screen, report, inst = panel.screen, panel.report, panel.inst
+    for cmd in (":CHANnel1:DISPlay ON", ":CHANnel1:COUPling DC", ":CHANnel1:SCALe 2", ":CHANnel1:OFFSet 0"):
+        inst.write(cmd)
+    check(wait_for(lambda: inst.query(":CHANnel1:SCALe?").strip().startswith("2"), 30, 0.5), "CH1 at 2 V/div")
 
-        # The tile of a channel that is on and selected opens its window.
-        def tile():
-            report.take()
-            return report.label_at("C1")
-        at = wait_for(tile, 30, 0.5) and tile()
-        check(bool(at), "CH1's tile shows")
-        if not at:
-            return 1
-        opened = False
-        for _ in range(2):  # the first tap may only select the channel
-            screen.tap(*at)
-            opened = wait_for(lambda: report.take()[0] and report.label_at("Probe") is not None, 20, 0.5)
-            if opened:
-                break
-        check(opened, "the CHANNEL window opens from CH1's tile")
-        if not opened:
-            return 1
-        screen.settle(seconds=20, quiet=0.5, box=(130, 80, 890, 520))
-        boxes = indicator_boxes(report)
-        shot = Shot(screen)
-        shot.save(os.path.join(BUILD, "channel_window_e2e_dc.png"))
-        shutil.copy(report.path, os.path.join(BUILD, "channel_window_e2e_report.txt"))
+    # The tile of a channel that is on and selected opens its window.
+    def tile():
+        report.take()
+        return report.label_at("C1")
+    at = wait_for(tile, 30, 0.5) and tile()
+    check(bool(at), "CH1's tile shows")
+    if not at:
+        return
+    opened = False
+    for _ in range(2):  # the first tap may only select the channel
+        screen.tap(*at)
+        opened = wait_for(lambda: report.take()[0] and report.label_at("Probe") is not None, 20, 0.5)
+        if opened:
+            break
+    check(opened, "the CHANNEL window opens from CH1's tile")
+    if not opened:
+        return
+    screen.settle(seconds=20, quiet=0.5, box=(130, 80, 890, 520))
+    boxes = indicator_boxes(report)
+    shot = Shot(screen)
+    shot.save(os.path.join(BUILD, "channel_window_e2e_dc.png"))
+    shutil.copy(report.path, os.path.join(BUILD, "channel_window_e2e_report.txt"))
 
-        text = offset_text(report)
-        check(text == "0 mV", "the offset box at rest reads 0 mV (%r)" % text)
-        for name, box in boxes.items():
-            n = sign_pixels(shot, box)
-            check(n >= 20, "the %s indicator carries a sign (%d sign pixels in %s)" % (name, n, box))
+    text = offset_text(report)
+    check(text == "0 mV", "the offset box at rest reads 0 mV (%r)" % text)
+    for name, box in boxes.items():
+        n = sign_pixels(shot, box)
+        check(n >= 20, "the %s indicator carries a sign (%d sign pixels in %s)" % (name, n, box))
 
-        inst.write(":CHANnel1:COUPling AC")
-        changed = wait_for(lambda: Shot(screen).differs(shot, boxes["coupling"]), 20, 0.5)
-        ac = Shot(screen)
-        ac.save(os.path.join(BUILD, "channel_window_e2e_ac.png"))
-        check(changed, "the coupling indicator follows AC coupling")
-        check(sign_pixels(ac, boxes["coupling"]) >= 20, "the AC indicator carries a sign")
-        check(not ac.differs(shot, boxes["ground"]), "the ground indicator stays at AC coupling")
-        check(proc.poll() is None, "the program lives")
-    finally:
-        if inst is not None:
-            inst.close()
-        if proc is not None:
-            stop(proc)
-        screen.close()
-        turn.close()
-        shutil.rmtree(root, ignore_errors=True)
-    print("%d failure(s)" % len(failures))
-    return 1 if failures else 0
+    inst.write(":CHANnel1:COUPling AC")
+    changed = wait_for(lambda: Shot(screen).differs(shot, boxes["coupling"]), 20, 0.5)
+    ac = Shot(screen)
+    ac.save(os.path.join(BUILD, "channel_window_e2e_ac.png"))
+    check(changed, "the coupling indicator follows AC coupling")
+    check(sign_pixels(ac, boxes["coupling"]) >= 20, "the AC indicator carries a sign")
+    check(not ac.differs(shot, boxes["ground"]), "the ground indicator stays at AC coupling")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_remote_panel(SRC, BUILD, "osc-channel-window-", body))
