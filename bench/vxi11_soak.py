@@ -510,7 +510,9 @@ def half_open_flood(ports, deadline, totals):
 
 
 async def crowd_member(ctrl, i, deadline, totals):
+    # The package loads its submodules lazily: the exceptions are named here, not on first use.
     import websockets
+    import websockets.exceptions
     addr = "127.0.1.%d" % (i + 1)
     while time.monotonic() < deadline:
         try:
@@ -538,6 +540,7 @@ def slot_crowd(ctrl, deadline, totals):
 
 async def web_session(ctrl, pic, deadline, seed, idn, totals):
     import websockets
+    import websockets.exceptions
     rnd = random.Random(seed)
     url, purl = "ws://127.0.0.1:%d" % ctrl, "ws://127.0.0.1:%d" % pic
     uuid = "soak-web"
@@ -627,6 +630,7 @@ async def web_session(ctrl, pic, deadline, seed, idn, totals):
 
 def web_client(ctrl, pic, deadline, seed, idn, totals):
     import websockets
+    import websockets.exceptions
     while time.monotonic() < deadline:
         try:
             asyncio.run(web_session(ctrl, pic, deadline, seed, idn, totals))

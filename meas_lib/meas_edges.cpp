@@ -3,10 +3,23 @@
 #include "meas_lib/MeasContext.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 bool set(float v) { return v != FLT_MAX; }
+
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+F4 splat(float v) { return F4{v, v, v, v}; }
+
+bool any(I4 m) {
+    uint64_t halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
 
 struct EdgeWriter {
     meas_work_area& w;
@@ -31,7 +44,7 @@ class EdgeScan {
 public:
     EdgeScan(const float* d, long start, long end, double w, double up, double down)
         : d_(d), start_(start), end_(end), w_(w), up_(up), down_(down), w_up_(float_at_or_above(w)),
-          w_down_(float_at_or_below(w)) {}
+          w_down_(float_at_or_below(w)), up_up_(float_at_or_above(up)), down_down_(float_at_or_below(down)) {}
 
     // The first usable sample at or after i that reaches the middle level from below
     // (x >= w), or end. Eight samples are tested at once while none does.
@@ -89,6 +102,25 @@ public:
         if (d_[q] > up_ && after < end_ && d_[after] < w_ && q > start_)
             --q; // a one-sample spike: its edge is where the data left the low level
         long s = q, p = q;
+        // Eight samples at a time while none reaches the upper level: only the last one at or
+        // below the middle level counts, looked for in the groups that hold one.
+        for (; end_ - p >= 8; p += 8) {
+            F4 a, b;
+            std::memcpy(&a, d_ + p, sizeof a);
+            std::memcpy(&b, d_ + p + 4, sizeof b);
+            const F4 up = splat(up_up_), mid = splat(w_down_), top = splat(FLT_MAX), bottom = splat(-FLT_MAX);
+            if (any(((a >= up) & (a < top)) | ((b >= up) & (b < top))))
+                break;
+            if (any(((a <= mid) & (a >= bottom) & (a < up)) | ((b <= mid) & (b >= bottom) & (b < up)))) {
+                for (long j = p + 7; j >= p; --j) {
+                    const float x = d_[j];
+                    if (x <= w_down_ && x >= -FLT_MAX && x < up_up_) {
+                        s = j;
+                        break;
+                    }
+                }
+            }
+        }
         for (; p < end_; ++p) {
             const float x = d_[p];
             if (x >= up_) {
@@ -110,6 +142,23 @@ public:
         if (d_[q] < down_ && after < end_ && d_[after] > w_ && d_[after] < FLT_MAX && q > start_)
             --q;
         long s = q, p = q;
+        for (; end_ - p >= 8; p += 8) {
+            F4 a, b;
+            std::memcpy(&a, d_ + p, sizeof a);
+            std::memcpy(&b, d_ + p + 4, sizeof b);
+            const F4 down = splat(down_down_), mid = splat(w_up_), top = splat(FLT_MAX), bottom = splat(-FLT_MAX);
+            if (any(((a <= down) & (a >= bottom) & (a < top)) | ((b <= down) & (b >= bottom) & (b < top))))
+                break;
+            if (any(((a >= mid) & (a < top) & (a > down)) | ((b >= mid) & (b < top) & (b > down)))) {
+                for (long j = p + 7; j >= p; --j) {
+                    const float x = d_[j];
+                    if (x >= w_up_ && x < FLT_MAX && x > down_down_) {
+                        s = j;
+                        break;
+                    }
+                }
+            }
+        }
         for (; p < end_; ++p) {
             const float x = d_[p];
             if (x <= down_) {
@@ -184,7 +233,7 @@ private:
     const float* d_;
     long start_, end_;
     double w_, up_, down_;
-    float w_up_, w_down_;
+    float w_up_, w_down_, up_up_, down_down_;
 };
 
 } // namespace

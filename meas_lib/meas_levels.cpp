@@ -293,9 +293,12 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
     int64_t* lf3 = lf + 3 * codes;
     bool refused = false;
     uint32_t i = first;
+    // A record of fractional samples rarely holds a group of whole codes: once a group took the
+    // fraction step, the next one tries it first.
+    bool fractional = false;
     for (; end - i >= 8; i += 8) {
         I4 ka, kb;
-        if (all_set(plain_codes(data + i, ka), plain_codes(data + i + 4, kb))) {
+        if (!fractional && all_set(plain_codes(data + i, ka), plain_codes(data + i + 4, kb))) {
             lc0[ka[0]] += 1;
             lc1[ka[1]] += 1;
             lc2[ka[2]] += 1;
@@ -324,8 +327,10 @@ int wave_statistics(uint8_t s, const float* data, uint32_t first, uint32_t end) 
             lf2[kb[2]] += fb[2];
             lc3[kb[3]] += 1;
             lf3[kb[3]] += fb[3];
+            fractional = true;
             continue;
         }
+        fractional = false;
         for (uint32_t j = 0; j < 8 && !refused; ++j)
             refused = !general(i + j);
         if (refused)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/lv_img.h"
 #include "toolkit/lv_label.h"
@@ -91,12 +92,28 @@ bool opaque_cover(const lv_obj_t* obj) {
     return lv_obj_check_type(obj, &lv_img_class) || lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) >= LV_OPA_90;
 }
 
-// A label as drawn: where its text shows, and the window (child of the root) it belongs to.
+// A label as drawn: where its text shows, the window (child of the root) it belongs to, and
+// whether it scrolls a text wider than itself (cut at its edges mid-letter).
 struct DrawnLabel {
     const lv_obj_t* obj;
     lv_area_t box;
     const lv_obj_t* window;
+    bool cut_scroll = false;
 };
+
+// A scrolling text cut mid-letter at its edge, with a neighbour's text this close beside it,
+// reads as one word with it ("FrequeC1").
+constexpr lv_coord_t kScrollGap = 5;
+
+bool scrolls_cut(const lv_obj_t* obj, const lv_area_t& content) {
+    const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
+    if (!font)
+        return false;
+    lv_point_t size;
+    lv_txt_get_size(&size, lv_label_get_text(obj), font, lv_obj_get_style_text_letter_space(obj, LV_PART_MAIN),
+                    lv_obj_get_style_text_line_space(obj, LV_PART_MAIN), LV_COORD_MAX, LV_TEXT_FLAG_EXPAND);
+    return size.x > lv_area_get_width(&content);
+}
 
 bool is_ancestor(const lv_obj_t* a, const lv_obj_t* of) {
     for (const lv_obj_t* p = of->parent; p; p = p->parent)
@@ -131,16 +148,23 @@ struct Checker {
         return w;
     }
 
-    // Labels of one window whose texts lie over each other: the earlier one is reported (a
-    // scrolling label caught part-way runs under its neighbour's text, or the neighbour under it).
+    // Labels of one window whose texts lie over each other, or run into each other where a
+    // scrolling text is cut: the earlier one is reported (a scrolling label caught part-way runs
+    // under its neighbour's text, or the neighbour under it).
     void overlaps() {
         for (std::size_t i = 0; i < drawn_labels.size(); ++i) {
             const DrawnLabel& a = drawn_labels[i];
             for (std::size_t j = i + 1; j < drawn_labels.size(); ++j) {
                 const DrawnLabel& b = drawn_labels[j];
-                lv_area_t common;
-                if (a.window != b.window || !_lv_area_intersect(&common, &a.box, &b.box) ||
-                    lv_area_get_width(&common) <= 2 || lv_area_get_height(&common) <= 2 ||
+                lv_area_t common, ea = a.box, eb = b.box;
+                const bool cut = a.cut_scroll || b.cut_scroll;
+                for (auto [area, widen] : {std::pair{&ea, a.cut_scroll}, std::pair{&eb, b.cut_scroll}})
+                    if (widen) {
+                        area->x1 = static_cast<lv_coord_t>(area->x1 - kScrollGap);
+                        area->x2 = static_cast<lv_coord_t>(area->x2 + kScrollGap);
+                    }
+                if (a.window != b.window || !_lv_area_intersect(&common, &ea, &eb) ||
+                    (!cut && lv_area_get_width(&common) <= 2) || lv_area_get_height(&common) <= 2 ||
                     is_ancestor(a.obj, b.obj) || is_ancestor(b.obj, a.obj) || on_panel_over(a.obj, b.obj))
                     continue;
                 const char* ta = lv_label_get_text(a.obj);
@@ -172,7 +196,7 @@ struct Checker {
             lv_area_t content, shows;
             lv_obj_get_content_coords(obj, &content);
             if (_lv_area_intersect(&shows, &content, &seen))
-                drawn_labels.push_back({obj, shows, window_of(obj)});
+                drawn_labels.push_back({obj, shows, window_of(obj), scrolls_cut(obj, content)});
             return;
         }
         const lv_font_t* font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);

@@ -183,6 +183,11 @@ spin_text spin_format(uint8_t kind, uint8_t digits, int8_t min_bit, bool edit, i
     std::string window;
     if (count > 0)
         window.assign(num + digit_at[first], digit_at[first + count - 1] - digit_at[first] + 1);
+    // Out of editing no digit needs a place to sit on: a zero rounded to a step above the row's
+    // unit ("00 mV" at 10 mV steps) reads as one zero.
+    if (!edit)
+        while (window.size() > 1 && window[0] == '0' && window[1] >= '0' && window[1] <= '9')
+            window.erase(0, 1);
 
     int cursor_at = -1;
     std::string number = group(window, sep, idx - first, &cursor_at);

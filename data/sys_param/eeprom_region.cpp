@@ -1,6 +1,7 @@
 #include "data/sys_param/eeprom_region.h"
 
 #include "data/sys_param/DataCellBase.h"
+#include "data/sys_param/cell_repair.h"
 #include "data/sys_param/dev_eeprom.h"
 #include "runtime_utils/md5.h"
 #include "base/console_log.h"
@@ -112,9 +113,17 @@ void eeprom_startup_load() {
     bool match = eeprom_data_check(&read_failed);
     const std::vector<DataCellBase*> all = DataCellBase::registered();
     if (match) {
-        for (DataCellBase* cell : all)
-            if (cell->storage() == CELL_STORE_EEPROM)
-                cell->load_eeprom();
+        // The layout record cannot tell a cell whose own bytes were damaged: a value that no
+        // setter of the cell leaves is taken for one, reported, and its default stored.
+        for (DataCellBase* cell : all) {
+            if (cell->storage() != CELL_STORE_EEPROM || cell->load_eeprom() != 1 || !restore_damaged_cell_value(cell))
+                continue;
+            const bool written = eeprom_cell_write(cell->eeprom_addr(), cell->data(), cell->size());
+            if (written)
+                cell->mark_stored_from_value();
+            ERROR_PRINT("EEPROM setting %s holds a value it cannot take (damaged): it starts from its default%s\r\n",
+                        cell->name(), written ? "" : " (the default could not be stored)");
+        }
         return;
     }
     if (read_failed) {

@@ -210,3 +210,48 @@ TEST_F(MeasEdges, DigitalLineEdgesSitBeforeTheFirstNewSample) {
     EXPECT_EQ(meas_param_get(8, 0), FLT_MAX) << "no levels for digital lines";
     EXPECT_EQ(meas_param_get(8, 54), -1.0f);
 }
+
+// A slow edge wanders about the middle level (2000) inside the hysteresis band (1700 .. 2300)
+// before it leaves: its position is midway between the first sample past the middle level and
+// the last one back on the near side of it. The returns sit at several places of the band, and
+// missing samples (which neither end the band nor count as a return) may follow them.
+TEST_F(MeasEdges, SlowEdgeSitsBetweenFirstCrossingAndLastReturn) {
+    constexpr size_t kRise = 3000, kFall = 6100, kBand = 20;
+    struct Case {
+        const char* name;
+        size_t back; // samples from the crossing to the last return (0: none)
+        bool missing;
+    };
+    const Case cases[] = {
+        {"no return", 0, false},     {"return in the first eight", 3, false},
+        {"return opens the next eight", 8, false}, {"return closes them", 15, false},
+        {"return beside the band's end", 19, false}, {"return, then missing samples", 5, true},
+        {"later return, then missing samples", 12, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> x = segments({{1000, kRise}, {2150, kBand}, {3000, kFall - kRise - kBand},
+                                         {1850, kBand}, {1000, 3000}});
+        x[kRise] = 2100.0f;
+        x[kFall] = 1900.0f;
+        if (c.back) {
+            x[kRise + c.back] = 1950.0f;
+            x[kFall + c.back] = 2050.0f;
+        }
+        if (c.missing) {
+            for (size_t at : {kRise, kFall}) {
+                x[at + c.back + 1] = FLT_MAX;
+                x[at + c.back + 2] = -INFINITY;
+                x[at + c.back + 3] = INFINITY;
+                x[at + c.back + 4] = NAN;
+            }
+        }
+        load(0, x);
+        ASSERT_EQ(meas_statistics(0), 1) << c.name;
+        const meas_work_area* w = meas_work_area_of(0);
+        ASSERT_EQ(w->edge_count, 2) << c.name;
+        EXPECT_EQ(w->edges[0].kind, MEAS_EDGE_RISING) << c.name;
+        EXPECT_EQ(w->edges[0].pos, uint32_t(kRise + c.back / 2)) << c.name;
+        EXPECT_EQ(w->edges[1].kind, MEAS_EDGE_FALLING) << c.name;
+        EXPECT_EQ(w->edges[1].pos, uint32_t(kFall + c.back / 2)) << c.name;
+    }
+}

@@ -165,6 +165,20 @@ TEST_F(LayoutCheckTest, EachKindOfFaultIsFoundOnce) {
              lv_obj_set_y(label(tile, "Power", LV_LABEL_LONG_CLIP, 60, line), 60);
              lv_obj_set_pos(label(tile, "Analysis", LV_LABEL_LONG_CLIP, 80, line), 60, 60);
          }, "overlap:Frequency Counter"},
+        {"a scrolling text cut right beside its neighbour's runs into it; one ending a gap away does not",
+         [](lv_obj_t* scr, lv_coord_t line) {
+             lv_obj_t* tile = lv_obj_create(scr);
+             lv_obj_remove_style_all(tile);
+             lv_obj_set_size(tile, 300, 100);
+             label(tile, "Frequency Counter", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line);
+             lv_obj_set_x(label(tile, "C1", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62);
+             lv_obj_t* padded = label(tile, "Power analysis", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line);
+             lv_obj_set_y(padded, 40);
+             lv_obj_set_style_pad_right(padded, 6, 0);
+             lv_obj_set_pos(label(tile, "C2", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62, 40);
+             lv_obj_set_y(label(tile, "Vpp", LV_LABEL_LONG_SCROLL_CIRCULAR, 60, line), 70);
+             lv_obj_set_pos(label(tile, "C3", LV_LABEL_LONG_CLIP, LV_SIZE_CONTENT, line), 62, 70);
+         }, "overlap:Frequency Counter"},
         {"text on an opaque panel laid over a label is not an overlap", [](lv_obj_t* scr, lv_coord_t line) {
              label(scr, "Holdoff", LV_LABEL_LONG_CLIP, 100, line);
              lv_obj_t* panel = lv_obj_create(scr);

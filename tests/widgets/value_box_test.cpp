@@ -185,7 +185,12 @@ TEST(SpinFormat, WorkedExamples) {
         // dB has one row: 20 dB stays 20 dB.
         {19, 5, 0, true, 3, 20, "002 0 dB", 0, 1},
         {19, 5, 0, false, 0, 20, "20 dB", 0, 0},
+        // Zero at 10 mV steps: the cursor's digit shows while editing, one zero otherwise.
         {4, 5, -3, true, -2, 0, "00 mV", 0, 1},
+        {4, 4, -2, false, 0, 0, "0 mV", 0, 0},
+        {4, 4, -2, false, 0, 0.004, "0 mV", 0, 0},
+        {4, 4, -2, false, 0, -0.05, "-50 mV", 0, 0},
+        {2, 5, 1, false, 0, 0, "0 s", 0, 0},
         {15, 5, 0, false, 0, 1, "", 0, 0},
     };
     for (const SpinCase& c : cases) {

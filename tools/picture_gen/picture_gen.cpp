@@ -32,9 +32,11 @@ enum class Shape {
 // A white sign drawn over the shape (keyboard keys).
 // stop and play: the outline of a square and of a right-pointing triangle (the run/stop state).
 // video: a screen with a sync pulse under it; window: two level lines with a trace crossing
-// them; pattern: a run of high and low bits.
+// them; pattern: a run of high and low bits. The input path's signs: dc a solid line over a
+// dashed one, ac one period of a sine, ground the earth sign, wire a plain line (the input is
+// not grounded).
 enum class Glyph { none, left, right, up, down, back, shaft_left, shaft_right, plus, minus, magnifier, stop, play,
-                   video, window, pattern };
+                   video, window, pattern, dc, ac, ground, wire };
 // A small scope-screen drawing over the shape (the pictures of the help pages).
 // wiring: a supply, the device under test and the probes between them (the power-analysis
 // wiring diagrams; the radius field picks the variant: 0 voltage and current, 1 current only,
@@ -558,18 +560,18 @@ constexpr Picture kPictures[] = {
     {"math/waterfall_line.png", 1000, 12, Shape::hline, 0xFFFFFFFF, 0, 0},
     {"channel/topo/topo_bg2_7inch.png", 728, 121, Shape::frame, 0xFF202328, 0xFF4A4F57, 8},
     {"channel/topo/topo_set.png", 80, 40, Shape::round_rect, 0xFF2C3038, 0xFF1E88E5, 6},
-    {"channel/topo/dc_7inch.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6},
-    {"channel/topo/dc_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6},
-    {"channel/topo/dc_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF9AA1AC, 6},
-    {"channel/topo/ac_7inch.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6},
-    {"channel/topo/ac_7inch_hold.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF90CAF9, 6},
-    {"channel/topo/ac_7inch_hov.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF9AA1AC, 6},
-    {"channel/topo/not_gnd_7inch.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6},
-    {"channel/topo/not_gnd_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFF90CAF9, 6},
-    {"channel/topo/not_gnd_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFF9AA1AC, 6},
-    {"channel/topo/gnd_7inch.png", 60, 40, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 6},
-    {"channel/topo/gnd_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF6B717B, 0xFF90CAF9, 6},
-    {"channel/topo/gnd_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF6B717B, 0xFF9AA1AC, 6},
+    {"channel/topo/dc_7inch.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFFFFFFFF, 6, Glyph::dc},
+    {"channel/topo/dc_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF90CAF9, 6, Glyph::dc},
+    {"channel/topo/dc_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF1E88E5, 0xFF9AA1AC, 6, Glyph::dc},
+    {"channel/topo/ac_7inch.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFFFFFFFF, 6, Glyph::ac},
+    {"channel/topo/ac_7inch_hold.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF90CAF9, 6, Glyph::ac},
+    {"channel/topo/ac_7inch_hov.png", 60, 40, Shape::round_rect, 0xFFF9A825, 0xFF9AA1AC, 6, Glyph::ac},
+    {"channel/topo/not_gnd_7inch.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFFFFFFFF, 6, Glyph::wire},
+    {"channel/topo/not_gnd_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFF90CAF9, 6, Glyph::wire},
+    {"channel/topo/not_gnd_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF43A047, 0xFF9AA1AC, 6, Glyph::wire},
+    {"channel/topo/gnd_7inch.png", 60, 40, Shape::round_rect, 0xFF6B717B, 0xFFFFFFFF, 6, Glyph::ground},
+    {"channel/topo/gnd_7inch_hold.png", 60, 40, Shape::round_rect, 0xFF6B717B, 0xFF90CAF9, 6, Glyph::ground},
+    {"channel/topo/gnd_7inch_hov.png", 60, 40, Shape::round_rect, 0xFF6B717B, 0xFF9AA1AC, 6, Glyph::ground},
     {"widget/add_sub_box/scale_sub_off.png", 32, 32, Shape::round_rect, 0xFF3A3F47, 0xFF5A606B, 4, Glyph::minus},
     {"widget/add_sub_box/scale_sub_off_hold.png", 32, 32, Shape::round_rect, 0xFF1565C0, 0xFF90CAF9, 4, Glyph::minus},
     {"widget/add_sub_box/scale_sub_off_hov.png", 32, 32, Shape::round_rect, 0xFF4A505A, 0xFF9AA1AC, 4, Glyph::minus},
@@ -904,6 +906,31 @@ void draw_glyph(const Picture& p, Canvas& c) {
         }
         break;
     }
+    case Glyph::dc:
+        draw_thick_line(c, cx - 12, cy - 4, cx + 12, cy - 4, lw, white);
+        for (int i = 0; i < 3; i++)
+            draw_thick_line(c, cx - 12 + 9 * i, cy + 4, cx - 6 + 9 * i, cy + 4, lw, white);
+        break;
+    case Glyph::ac: {
+        const int steps = 24;
+        for (int i = 0; i < steps; i++) {
+            const double t0 = 6.2831853 * i / steps, t1 = 6.2831853 * (i + 1) / steps;
+            draw_thick_line(c, cx - 12 + 24.0 * i / steps, cy - 6 * std::sin(t0), cx - 12 + 24.0 * (i + 1) / steps,
+                            cy - 6 * std::sin(t1), lw, white);
+        }
+        break;
+    }
+    case Glyph::ground:
+        draw_thick_line(c, cx, cy - 10, cx, cy - 2, lw, white);
+        draw_thick_line(c, cx - 10, cy - 2, cx + 10, cy - 2, lw, white);
+        draw_thick_line(c, cx - 6, cy + 3, cx + 6, cy + 3, lw, white);
+        draw_thick_line(c, cx - 2, cy + 8, cx + 2, cy + 8, lw, white);
+        break;
+    case Glyph::wire:
+        draw_thick_line(c, cx - 14, cy, cx + 14, cy, lw, white);
+        draw_disc(c, cx - 14, cy, 2.5, white);
+        draw_disc(c, cx + 14, cy, 2.5, white);
+        break;
     case Glyph::magnifier: {
         // A ring with its handle to the lower right.
         const int steps = 48;

@@ -26,3 +26,11 @@ bool scpi_debug_enabled();
 // the message that sent it waiting for the result as usual; elsewhere on the calling thread.
 // The work takes the locks it needs itself and does not touch the session.
 int scpi_run_long_unit(scpi_context_t* ctx, const std::function<int()>& work);
+
+// The wait of a thread that serves several remote clients while the lock a handler needs is
+// held elsewhere: called between short tries for the lock, it serves the other clients' calls
+// that are ready (without blocking) and returns true, or false when it cannot serve now (the
+// lock is then waited for as usual). Set per thread; nullptr (the default) for none.
+using scpi_lock_wait_fn = bool (*)();
+void scpi_set_lock_wait(scpi_lock_wait_fn fn);
+scpi_lock_wait_fn scpi_lock_wait();

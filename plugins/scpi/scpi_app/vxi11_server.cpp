@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
+#include "plugins/scpi/scpi_app/scpi_app.h"
 #include "base/ThreadNameRegistry.h"
 #include "base/ThreadStartBarrier.h"
 #include "platform/mono_clock.h"
@@ -74,6 +75,11 @@ bool polled_by_library(int fd) {
 void unit_done_hook(scpi_context_t*) {
     if (Vxi11Server* s = g_current.load())
         s->serve_between_units();
+}
+
+bool lock_wait_hook() {
+    Vxi11Server* s = g_current.load();
+    return s && s->serve_while_waiting();
 }
 
 int long_unit_hook(scpi_context_t* ctx, int (*work)(void*), void* arg) {
@@ -262,6 +268,7 @@ void Vxi11Server::shutdown_transports() {
 }
 
 bool Vxi11Server::run() {
+    scpi_set_lock_wait(lock_wait_hook);
     while (!stopping_.load()) {
         if (!serve_once(-1))
             return false;
@@ -271,6 +278,7 @@ bool Vxi11Server::run() {
 }
 
 bool Vxi11Server::serve_once(int timeout_ms) {
+    scpi_set_lock_wait(lock_wait_hook);
     if (!poll_and_serve(fds_, timeout_ms))
         return false;
     drop_stalled_output();
@@ -363,6 +371,21 @@ void Vxi11Server::serve_between_units() {
     poll_and_serve(fds, 0);
     --depth_;
     running_.back().last_yield_ms = osc::mono_ms();
+}
+
+bool Vxi11Server::serve_while_waiting() {
+    if (!may_serve_others())
+        return false;
+    std::vector<pollfd> fds;
+    ++depth_;
+    const bool polled = poll_and_serve(fds, 0);
+    --depth_;
+    if (!polled)
+        return false;
+    drop_stalled_output();
+    track_connections();
+    running_.back().last_yield_ms = osc::mono_ms();
+    return true;
 }
 
 int Vxi11Server::run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg) {

@@ -151,6 +151,10 @@ public:
     // Between two units of the running message: serves the other connections' calls when the
     // message has run long enough since it started or since the last such round.
     void serve_between_units();
+    // A handler of the running message waits for a lock held elsewhere: serves the calls of
+    // the other connections that are ready, without blocking. False when it may not (no
+    // message running, too many served inside one another, stopping, polling failed).
+    bool serve_while_waiting();
     // The long part of a unit of the running message, on a thread of its own while the other
     // connections are served; work's result. Anywhere else the work runs here.
     int run_long_unit(scpi_context_t* ctx, int (*work)(void*), void* arg);

@@ -5,6 +5,8 @@
   loads: its *IDN? queries are answered within seconds each, not after the whole load;
 - an autoset (:AUTO, seconds of searching in one command) leaves a second client served while
   it runs: its *IDN? queries are answered all along, none waiting for a good part of the run;
+- a setting sent by a second client while the autoset runs waits for the autoset (which holds
+  the acquisition lock), but a third client's *IDN? queries do not wait with it;
 - a waveform save followed at once by a picture save writes both files, or the client finds
   the failure in its error queue; never an acknowledged save that is silently dropped.
 
@@ -130,6 +132,64 @@ def check_long_autoset(inst):
     other.close()
 
 
+def check_setting_during_autoset(inst):
+    setter, probe = open_vxi11(60, 60000), open_vxi11(60, 60000)
+    check(setter is not None and probe is not None, "two more clients connect")
+    if setter is None or probe is None:
+        return
+    running = threading.Event()
+    result = {"settings": 0}
+
+    def autoset():
+        start = time.monotonic()
+        running.set()
+        try:
+            inst.write(":AUTO")
+            result["error"] = error(inst)
+        except Exception as e:  # noqa: BLE001
+            result["error"] = "exception %r" % e
+        result["took"] = time.monotonic() - start
+        running.clear()
+
+    def settings():
+        # Each waits for the lock the autoset holds; the next one follows at once.
+        while running.is_set():
+            try:
+                setter.write(":CHANnel1:SCALe 1")
+                result["settings"] += 1
+            except Exception as e:  # noqa: BLE001
+                result["setter"] = "exception %r" % e
+                return
+    t = threading.Thread(target=autoset)
+    t.start()
+    running.wait(10)
+    s = threading.Thread(target=settings)
+    s.start()
+    waits = []
+    while running.is_set():
+        start = time.monotonic()
+        answer = probe.query("*IDN?").strip()
+        waits.append((time.monotonic() - start, answer != ""))
+    t.join()
+    s.join()
+    took = result.get("took", 0)
+    worst = max([w for w, _ in waits] or [0])
+    print(":AUTO beside settings took %.2f s; %d settings, %d queries answered during it, longest %.3f s" %
+          (took, result["settings"], len(waits), worst))
+    check(result.get("error", "").startswith("0,"), "the autoset ends without an error: %r" % result.get("error"))
+    check("setter" not in result and result["settings"] >= 1,
+          "the settings sent during the autoset were taken: %r" % result.get("setter", result["settings"]))
+    check(all(ok for _, ok in waits), "every query of the third client was answered")
+    # A query held up behind a setting that waits for the autoset waits about as long as the
+    # autoset itself.
+    check(len(waits) >= 3 and worst < took / 3,
+          "the third client's queries did not wait for the setting behind the autoset: %d answered, longest "
+          "%.3f s of %.2f s" % (len(waits), worst, took))
+    check(setter.query("*IDN?").strip() != "", "the setting client is answered after the autoset")
+    setter.close()
+    probe.close()
+
+
 def check_back_to_back_saves(inst, root):
     for r in range(3):
         error(inst)
@@ -163,6 +223,7 @@ def main():
         error(inst)
         check_long_load(inst, root)
         check_long_autoset(inst)
+        check_setting_during_autoset(inst)
         inst.write(":CHANnel1:DISPlay ON")
         check_back_to_back_saves(inst, root)
         inst.close()

@@ -39,6 +39,7 @@ APPS = (996, 22)                    # the launcher's button at the top right
 OUTSIDE = (60, 120)                 # a press outside the launcher closes it
 CURSORS_SWITCH = (290, 212)         # the CURSOR window's Cursors switch
 CURSORS_CLOSE = (763, 146)          # the CURSOR window's close button
+COUNTER_DISPLAY = (320, 220)        # the COUNTER window's Display switch
 # A window reaches over a bar only where its own place says so: most windows are centred on the
 # screen (a tall one then lies over the bars by its size); any other window stays between them
 # unless it is named here with the place that puts it over a bar.
@@ -90,6 +91,9 @@ WINDOWS = [
     # G1's output on over the link: its tile shows in the bottom bar, and a tap on it opens the
     # generator window.
     ("GENERATOR", [("remote", ":WP1:ADDR50 1"), ("label", "G1")], None),
+    # The counter's result tile: its scrolling name stands beside the source label in the result
+    # strip, which stays shown after the window closes (last, as it takes room from the waveform).
+    ("COUNTER RESULT", [("tap", APPS), ("tap", app(3, 0)), ("tap", COUNTER_DISPLAY)], None, {"Item"}),
 ]
 
 

@@ -1,28 +1,25 @@
 #!/usr/bin/python3
 """Record playback as the panel window shows it: CH1 (the default board's sine) and CH2 (its
-square) on at 1 V/div and 200 us/div, after a visit to the XY display and back (as a user
-tries the modes), ten frames are recorded and played back. The replayed frame is drawn like the
-live one: each channel in its own colour (no other channel's colour shows), over the same
-extent of the screen and not with far fewer pixels. The Waveform Record window's last-frame and
+square) on at 1 V/div, after a visit to the XY display and back (as a user tries the modes), ten
+frames are recorded and played back, at 200 us/div and again at 1 ms/div. Each replayed frame is
+drawn like the live one: each channel in its own colour (no other channel's colour shows), over
+the same extent of the screen and not with far fewer pixels. The Waveform Record window's last-frame and
 first-frame buttons show the last and the first frame. Screenshots are kept in the build folder
 (playback_view_e2e_*.png).
 
 usage: playback_view_e2e.py <source dir> <build dir>
 Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise."""
 import os
-import shutil
 import sys
-import tempfile
 
 SRC, BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen, Shot  # noqa: E402
-from osc_program import read, start_remote, stop, vxi11_turn, wait_for  # noqa: E402
-from osc_layout_check import Report  # noqa: E402
-from e2e_checks import check, failures  # noqa: E402
-
-READY = b"Thread [ hotplug_check_thread ] initialized"
+from osc_program import wait_for  # noqa: E402
+from e2e_checks import check  # noqa: E402
+from e2e_panel import run_remote_panel  # noqa: E402
 FRAMES = 10
+TIMEBASES = ("0.0002", "0.001")
 # The waveform area inside the main window, the level labels at its right left out.
 AREA = (12, 84, 940, 484)
 # The launcher, its Record entry, and the Waveform Record window's first- and last-frame buttons.
@@ -76,80 +73,63 @@ def shot(screen, name):
     return s
 
 
-def main():
-    if shutil.which("Xvfb") is None:
-        print("Xvfb missing")
-        return 77
-    turn, missing = vxi11_turn(SRC)
-    if missing:
-        print(missing)
-        return 77
-    root = tempfile.mkdtemp(prefix="osc-playback-view-")
-    screen = PanelScreen()
-    proc = inst = None
-    report = Report(root)
-    try:
-        proc, inst = start_remote(SRC, BUILD, root, screen=screen, env={"OSC_LAYOUT_REPORT": report.path})
-        check(inst is not None, "the program answers over VXI-11")
-        if inst is None:
-            return 1
-        check(wait_for(lambda: READY in read(os.path.join(root, "stdout.txt")), 120), "the program started")
+def body(panel):
+    screen, report, inst = panel.screen, panel.report, panel.inst
 
-        def current():
-            try:
-                return int(inst.query(":REC:PLAY:CURR?").strip())
-            except Exception:  # noqa: BLE001  (a busy program answers the next time)
-                return -1
-        for cmd in (":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:SCALe 1", ":CHANnel2:SCALe 1",
-                    ":TIMebase:SCALe 0.0002", ":TIMebase:TYPe XY"):
-            inst.write(cmd)
-        wait_for(lambda: report.take() and report.label_box("XY(") is not None, 60, 0.5)
-        inst.write(":TIMebase:TYPe YT")
-        wait_for(lambda: report.take() and report.label_box("XY(") is None, 60, 0.5)
+    def current():
+        try:
+            return int(inst.query(":REC:PLAY:CURR?").strip())
+        except Exception:  # noqa: BLE001  (a busy program answers the next time)
+            return -1
+    for cmd in (":CHANnel1:DISPlay ON", ":CHANnel2:DISPlay ON", ":CHANnel1:SCALe 1", ":CHANnel2:SCALe 1",
+                ":TIMebase:SCALe %s" % TIMEBASES[0], ":TIMebase:TYPe XY"):
+        inst.write(cmd)
+    wait_for(lambda: report.take() and report.label_box("XY(") is not None, 60, 0.5)
+    inst.write(":TIMebase:TYPe YT")
+    wait_for(lambda: report.take() and report.label_box("XY(") is None, 60, 0.5)
+    for tb in TIMEBASES:
+        if tb != TIMEBASES[0]:
+            # Back to the live picture: the recording switched off, the acquisition running.
+            inst.write(":REC:ENAB OFF")
+            inst.write(":RUN")
+        inst.write(":TIMebase:SCALe %s" % tb)
+        check(wait_for(lambda: float(inst.query(":TIMebase:SCALe?")) == float(tb), 30, 0.5),
+              "the time base reads %s s/div" % tb)
         check(wait_for(lambda: all(picture(Shot(screen))[ch][1] for ch in ("CH1", "CH2")), 60, 0.5),
-              "the live frame is drawn")
+              "the live frame is drawn at %s s/div" % tb)
         screen.settle(seconds=20, quiet=0.5, box=(0, 0, 180, 44))
-        live = picture(shot(screen, "0_live"))
+        live = picture(shot(screen, "%s_0_live" % tb))
 
         inst.write(":REC:ENAB ON")
         inst.write(":REC:FRAM %d" % FRAMES)
         inst.write(":REC:STAR ON")
-        check(wait_for(lambda: inst.query(":REC:STAR?").strip() == "0", 120, 0.5), "ten frames recorded")
+        check(wait_for(lambda: inst.query(":REC:STAR?").strip() == "0", 120, 0.5),
+              "ten frames recorded at %s s/div" % tb)
         inst.write(":REC:PLAY:MOD SING")
         inst.write(":REC:PLAY ON")
         check(wait_for(lambda: current() == FRAMES and inst.query(":REC:PLAY?").strip() == "0", 120, 0.5),
-              "the playback ends on the last frame")
+              "the playback ends on the last frame at %s s/div" % tb)
         why = []
 
         def replayed_like_live():
             why[:] = [like(live, picture(Shot(screen)))]
             return not why[0]
         same = wait_for(replayed_like_live, 30, 0.5)
-        shot(screen, "1_replayed")
-        check(same, "the replayed frame is drawn like the live one (%s)" % (why[0] if why else "?"))
+        shot(screen, "%s_1_replayed" % tb)
+        check(same, "the replayed frame at %s s/div is drawn like the live one (%s)" %
+              (tb, why[0] if why else "?"))
 
-        # The Waveform Record window's buttons: the last frame, then the first.
-        screen.changes(lambda: screen.tap(*APPS), box=(414, 48, PanelScreen.W, 488))
-        screen.after(lambda: screen.tap(*APPS_RECORD), box=(180, 70, 840, 530))
-        shot(screen, "2_record_window")
-        for name, at, frame in (("first", FIRST, 1), ("last", LAST, FRAMES)):
-            # A press while the recording's state is not yet paused pauses it: a second press steps.
+    # The Waveform Record window's buttons: the last frame, then the first.
+    screen.changes(lambda: screen.tap(*APPS), box=(414, 48, PanelScreen.W, 488))
+    screen.after(lambda: screen.tap(*APPS_RECORD), box=(180, 70, 840, 530))
+    shot(screen, "2_record_window")
+    for name, at, frame in (("first", FIRST, 1), ("last", LAST, FRAMES)):
+        # A press while the recording's state is not yet paused pauses it: a second press steps.
+        screen.tap(*at)
+        if not wait_for(lambda: current() == frame, 20, 0.5):
             screen.tap(*at)
-            if not wait_for(lambda: current() == frame, 20, 0.5):
-                screen.tap(*at)
-            check(wait_for(lambda: current() == frame, 20, 0.5), "the %s-frame button shows frame %d" % (name, frame))
-        check(proc.poll() is None, "the program lives")
-    finally:
-        if inst is not None:
-            inst.close()
-        if proc is not None:
-            stop(proc)
-        screen.close()
-        turn.close()
-        shutil.rmtree(root, ignore_errors=True)
-    print("%d failure(s)" % len(failures))
-    return 1 if failures else 0
+        check(wait_for(lambda: current() == frame, 20, 0.5), "the %s-frame button shows frame %d" % (name, frame))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_remote_panel(SRC, BUILD, "osc-playback-view-", body))

@@ -3,6 +3,7 @@
 #include "runtime_utils/md5.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -178,6 +179,63 @@ TEST_F(EepromTest, DamagedImageStartsFromDefaultsWithALogLine) {
     EXPECT_EQ(m->count, 1) << "the damaged image's values are not taken";
     EXPECT_EQ(m->level, 0.5);
     EXPECT_NE(out.find("EEPROM settings do not match this program's layout"), std::string::npos) << out;
+}
+
+// Damaged bytes of single cells in an image whose layout record still matches: a value no
+// setter leaves is reported and replaced by the cell's default, in memory and in the EEPROM;
+// the other cells keep what they stored, and the next start has nothing to report.
+TEST_F(EepromTest, DamagedCellsStartFromTheirDefaultsWithALogLine) {
+    auto m = std::make_unique<EeModel>();
+    sys_param_init();
+    m->change();
+    const std::uint32_t count_at = m->count_cell->eeprom_addr(), level_at = m->level_cell->eeprom_addr(),
+                        label_at = m->label_cell->eeprom_addr();
+    struct Damage {
+        std::uint32_t addr;
+        std::vector<std::uint8_t> bytes;
+        const char* name;
+    };
+    const double nan = std::nan("");
+    std::vector<std::uint8_t> nan_bytes(sizeof nan);
+    std::memcpy(nan_bytes.data(), &nan, sizeof nan);
+    const Damage cases[] = {
+        {count_at, std::vector<std::uint8_t>(4, 0xFF), "count"},  // -1, below its limits
+        {level_at, nan_bytes, "level"},
+        {label_at, std::vector<std::uint8_t>(20, 'A'), "label"},  // a text without its end
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        power_cycle();
+        m.reset();
+        m = std::make_unique<EeModel>();
+        sys_param_init();
+        m->change();
+        power_cycle();
+        m.reset();
+        ASSERT_TRUE(eeprom_cell_write(d.addr, d.bytes.data(), static_cast<std::uint32_t>(d.bytes.size())));
+        m = std::make_unique<EeModel>();
+        testing::internal::CaptureStdout();
+        sys_param_init();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(std::string("EEPROM setting ") + d.name + " holds a value it cannot take"), std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("do not match"), std::string::npos) << "only the damaged cell: " << out;
+        const bool count_hit = d.addr == count_at, level_hit = d.addr == level_at, label_hit = d.addr == label_at;
+        EXPECT_EQ(m->count, count_hit ? 1 : 42);
+        EXPECT_EQ(m->level, level_hit ? 0.5 : -2.5);
+        EXPECT_STREQ(m->label, label_hit ? "" : "probe");
+
+        // The default went to the EEPROM: the next start loads it without a word.
+        power_cycle();
+        m.reset();
+        m = std::make_unique<EeModel>();
+        testing::internal::CaptureStdout();
+        sys_param_init();
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("cannot take"), std::string::npos) << out;
+        EXPECT_EQ(m->count, count_hit ? 1 : 42);
+        EXPECT_EQ(m->level, level_hit ? 0.5 : -2.5);
+    }
 }
 
 // An EEPROM that cannot be read starts on the defaults and the log says so.

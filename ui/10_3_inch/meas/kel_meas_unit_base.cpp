@@ -19,6 +19,7 @@ constexpr int16_t kLabelX = 4;
 constexpr int16_t kHeaderY = 6;
 constexpr int16_t kNameWidth = 68;
 constexpr int16_t kSrcX = 74;
+constexpr int16_t kNameGap = 6;
 constexpr int16_t kRowWidth = 110;
 constexpr int16_t kRowY[] = {30, 54, 78, 102, 126, 150};  // value, max, min, mean, sigma, count
 constexpr int16_t kMiniatureY = 174;
@@ -62,6 +63,10 @@ void kel_meas_unit_base::build() {
     fit_to_picture();
     lv_obj_set_style_pad_all(obj, 1, 0);
     name_label = scrolling_label(this, kLabelX, kHeaderY, kNameWidth, "");
+    // The name scrolls up to the source labels: its text stops a gap short of them, so a name
+    // cut mid-letter does not read as one word with the source ("FrequeC1").
+    if (name_label->obj)
+        lv_obj_set_style_pad_right(name_label->obj, kNameGap, 0);
     src1_label = new kel_label(this, kFont, "");
     src1_label->set_pos(kSrcX, kHeaderY);
     delete_btn = new kel_img(this, kMeasDeletePicture);

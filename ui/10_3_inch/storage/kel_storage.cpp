@@ -21,6 +21,7 @@ namespace {
 constexpr std::int16_t kWidth = 576, kHeight = 450;
 constexpr std::int16_t kModeButtonWidth = 288;
 constexpr std::int16_t kManagerWidth = 100;
+constexpr int kPageGap = 10;
 constexpr int kStorageApp = 15;
 constexpr const char* kPictures = "/run/media/mmcblk0p7/oscillograph/picture_suc/";
 
@@ -114,6 +115,14 @@ void kel_storage::show_page() {
     if (!page)
         return;
     page->set_pos(0, sto_page_y());
+    // A page scrolls in its own height; the room down to the manager button shows more of it
+    // (the save page's name field), so the page grows into it.
+    if (manager_btn) {
+        manager_btn->update_layout();
+        const int room = manager_btn->get_y() - kPageGap - page->get_y();
+        if (room > page->get_height())
+            page->set_height(static_cast<std::int16_t>(room));
+    }
     page->add_event(LV_EVENT_DELETE, this, &kel_storage::on_page_gone);
 }
 

@@ -27,6 +27,10 @@ bool area_draw_on() { return GestureAimModel::get_gesture_aim(GestureAimModel::i
 
 kel_app_btn::kel_app_btn(kel_obj* parent, int id, const kel_img_set& normal) : kel_btn(parent, normal), app_id(id) {}
 
+namespace {
+constexpr lv_coord_t kCaptionInset = 4;
+} // namespace
+
 void kel_app_btn::add_caption() {
     set_text(get_dialog_content(app_text_id(app_id)).c_str());
     set_label_font_size(12);
@@ -34,6 +38,9 @@ void kel_app_btn::add_caption() {
     if (label && get_text_width() > 59) {
         label->set_width(60);
         lv_label_set_long_mode(label->obj, LV_LABEL_LONG_SCROLL_CIRCULAR);
+        // The label is as wide as the button: its text scrolls inside the button's frame, not
+        // over it and into the gap beside it.
+        lv_obj_set_style_pad_hor(label->obj, kCaptionInset, 0);
         align_label(LV_ALIGN_CENTER, 0, 30);
     }
 }

@@ -17,7 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/global_mutexes.h"
+#include "plugins/scpi/parser/scpi_parser.h"
 #include "plugins/scpi/scpi_app/SCPI_LAN.h"
+#include "plugins/scpi/scpi_app/scpi_cmd_registry.h"
+#include "plugins/scpi/scpi_app/scpi_main_lock.h"
 #include "platform/mono_clock.h"
 #include "vxi11_gen.h"
 #include "tests/plugins/scpi/vxi11/vxi11_server_fixture.h"
@@ -36,6 +40,28 @@ bool eventually(const std::function<bool()>& cond) {
     }
     return cond();
 }
+
+// A setting that changes the instrument under "mtxMainThread", as every setting handler does.
+std::atomic<bool> g_setting_waits{false};
+long g_setting = 0;
+
+int lock_setting(scpi_context_t* ctx, const scpi_cmd_entry_t*) {
+    g_setting_waits = true;
+    scpi_main_lock lk(__func__);
+    g_setting_waits = false;
+    if (!lk.owns_lock())
+        return -1;
+    scpi_token_t t;
+    if (!scpi_next_param(ctx, &t, true))
+        return -1;
+    g_setting = strtol(std::string(t.text, t.len).c_str(), nullptr, 10);
+    return 1;
+}
+
+const scpi_cmd_entry_t kLockTable[] = {
+    {":LOCKtest:SET", lock_setting, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0},
+};
 
 } // namespace
 
@@ -786,6 +812,39 @@ TEST_F(Vxi11ServerTest, LongUnitLeavesOtherClientsServedWhileItRuns) {
         const std::string err = busy.query(busy_lid, ":SYSTem:ERRor?");
         EXPECT_EQ(err.rfind(fail ? "-200," : "0,", 0), 0u) << err;
     }
+}
+
+// A setting that waits for "mtxMainThread" (held elsewhere for seconds, as an autoset holds it)
+// leaves the other clients served while it waits, its own link answering error 11; once the
+// lock is free it runs, and the rest of its message after it.
+TEST_F(Vxi11ServerTest, SettingWaitingForTheMainLockLeavesOtherClientsServed) {
+    static scpi_cmd_group group(":LOCKtest", kLockTable);
+    Client busy(port()), other(port());
+    long busy_lid = 0, lid = 0;
+    ASSERT_EQ(busy.link("inst0", &busy_lid), 0);
+    ASSERT_EQ(other.link("inst0", &lid), 0);
+    busy.set_timeout(60);
+    g_setting = 0;
+    mtxMainThread.lock();
+    std::atomic<bool> written{false};
+    vxi11_test::WriteResult write;
+    std::thread writer([&] {
+        write = busy.write(busy_lid, ":LOCKtest:SET 7;:TEST:ECHO? after");
+        written = true;
+    });
+    ASSERT_TRUE(eventually([] { return g_setting_waits.load(); }));
+    EXPECT_EQ(other.query(lid, "*IDN?"), kIdn);
+    EXPECT_EQ(other.query(lid, ":TEST:ECHO? beside"), "beside\r\n");
+    EXPECT_EQ(other.write(busy_lid, "*IDN?").error, VXI11_DEVICE_LOCKED) << "the waiting message's link";
+    EXPECT_FALSE(written.load()) << "the other client was answered only after the setting gave up";
+    EXPECT_EQ(g_setting, 0);
+    mtxMainThread.unlock();
+    writer.join();
+    EXPECT_EQ(write.error, 0);
+    EXPECT_EQ(g_setting, 7);
+    EXPECT_EQ(busy.read(busy_lid).data, "after\r\n") << "the rest of the message ran";
+    const std::string err = busy.query(busy_lid, ":SYSTem:ERRor?");
+    EXPECT_EQ(err.rfind("0,", 0), 0u) << err;
 }
 
 // Two clients' long units at once: the second runs beside the first, a third client is

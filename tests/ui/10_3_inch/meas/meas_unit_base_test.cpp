@@ -121,6 +121,12 @@ TEST_F(MeasUiTest, SourceLabelsNeverStandLeftOfFortyAndTheNameScrolls) {
     EXPECT_EQ(tile->src2_label->get_x() + tile->src2_label->get_text_width(), tile->delete_btn->get_x() - 2)
         << "right up to the delete button";
     EXPECT_EQ(tile->src1_label->get_y(), 6);
+    // A long name scrolls cut mid-letter: its text stops a clear gap before the source's.
+    tile->name_label->set_text("Counter - Frequency");
+    lv_obj_update_layout(tile->obj);
+    lv_area_t name_text;
+    lv_obj_get_content_coords(tile->name_label->obj, &name_text);
+    EXPECT_GE(tile->src1_label->obj->coords.x1 - name_text.x2, 6) << "the name's text runs into the source";
 
     tile->src1_label->set_text("A very long source-");
     tile->src2_label->set_text("and another one");

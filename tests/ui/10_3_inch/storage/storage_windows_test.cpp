@@ -101,8 +101,22 @@ TEST_F(StorageWindows, ADragScrollsTheSavePageToItsEnd) {
             read(x, 390 - i * 8, true);
         }
         read(x, 150, false);
-        EXPECT_GT(lv_obj_get_scroll_y(save->obj), 100) << x;
+        EXPECT_GT(lv_obj_get_scroll_y(save->obj), 0) << x;
+        EXPECT_EQ(lv_obj_get_scroll_bottom(save->obj), 0) << x;
     }
+}
+
+// The save page reaches down to the manager button: the image page's name field shows without
+// scrolling, and the page stops short of the button.
+TEST_F(StorageWindows, TheSavePageShowsTheNameFieldAboveTheManagerButton) {
+    kel_storage* w = kel_storage::new_del_instance(gScreen());
+    kel_save* save = save_page();
+    ASSERT_NE(save, nullptr);
+    auto* img = dynamic_cast<kel_img_save*>(save->sub_page);
+    ASSERT_NE(img, nullptr);
+    lv_obj_update_layout(lv_scr_act());
+    EXPECT_LE(img->name->obj->coords.y2, save->obj->coords.y2) << "the name field lies below the fold";
+    EXPECT_LT(save->obj->coords.y2, w->manager_btn->obj->coords.y1);
 }
 
 TEST_F(StorageWindows, CsvOffersTheTimeColumnAndAllChannels) {

@@ -6,6 +6,7 @@
 #include "ui/10_3_inch/toolbar/app_table.h"
 #include "tests/ui/10_3_inch/channel/channel_ui_rig.h"
 #include "ui/10_3_inch/toolbar/kel_app_btn.h"
+#include "data/lvgl_interface/kel_label.h"
 #include "ui/10_3_inch/toolbar/kel_apps.h"
 #include "ui/10_3_inch/toolbar/kel_shortcut_tool.h"
 #include "ui/10_3_inch/toolbar/kel_toolbar_control.h"
@@ -129,6 +130,31 @@ TEST_F(Toolbar, AButtonRunsItsApplicationAndTheLauncherForwardsToIt) {
     std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
     EXPECT_EQ(kel_apps::new_del_instance(gScreen()), nullptr);
     EXPECT_TRUE(apps_windows().empty());
+}
+
+// A caption too long for its button scrolls in a label as wide as the button; its text stays
+// inside the button's frame.
+TEST_F(Toolbar, ALongCaptionScrollsInsideItsButtonsFrame) {
+    kel_apps* apps = nullptr;
+    {
+        std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+        apps = kel_apps::new_del_instance(gScreen());
+    }
+    ASSERT_NE(apps, nullptr);
+    std::lock_guard<timed_recursive_mutex> l(mtx_lvgl);
+    lv_obj_update_layout(lv_scr_act());
+    int scrolling = 0;
+    for (kel_app_btn* b : apps->app_btns) {
+        if (!b->label || lv_label_get_long_mode(b->label->obj) != LV_LABEL_LONG_SCROLL_CIRCULAR)
+            continue;
+        ++scrolling;
+        lv_area_t text;
+        lv_obj_get_content_coords(b->label->obj, &text);
+        EXPECT_GE(text.x1, b->obj->coords.x1 + 4) << lv_label_get_text(b->label->obj);
+        EXPECT_LE(text.x2, b->obj->coords.x2 - 4) << lv_label_get_text(b->label->obj);
+    }
+    EXPECT_GT(scrolling, 0) << "no caption long enough to scroll";
+    EXPECT_EQ(kel_apps::new_del_instance(gScreen()), nullptr);
 }
 
 TEST_F(Toolbar, AreaDrawingRefusedWhileAveragingStaysUncheckedEverywhere) {
