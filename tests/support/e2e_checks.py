@@ -24,6 +24,13 @@ def sine_fit(volts, dt, freq):
     return float(numpy.hypot(coef[0], coef[1])), float(coef[2]), float(numpy.sqrt(numpy.mean(resid ** 2)))
 
 
+def png_accepted(path):
+    """Whether pngcheck takes the file as one whole, valid PNG (False for one still being
+    written)."""
+    import subprocess
+    return subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0
+
+
 def saved_file(folder, pattern, seconds=60):
     """The file a save wrote into folder (a glob pattern), once it is there and its size holds
     still over half a second; None when none appears in the time."""

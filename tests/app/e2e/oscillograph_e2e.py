@@ -7,7 +7,6 @@ Exit 0 when every check held, 77 when a tool it needs is missing, 1 otherwise.""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -16,7 +15,7 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from osc_panel_screen import PanelScreen  # noqa: E402
 from osc_program import (lxi, open_vxi11, read, restart_instrument, start_instrument, stop, vxi11_turn,  # noqa: E402
                          wait_exit, wait_for, wait_started)
-from e2e_checks import check, failures  # noqa: E402
+from e2e_checks import check, failures, png_accepted  # noqa: E402
 
 
 
@@ -103,7 +102,7 @@ def check_save_key(screen, root):
             return None
         for name in sorted(set(os.listdir(folder)) - before):
             path = os.path.join(folder, name)
-            if name.endswith(".png") and subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0:
+            if name.endswith(".png") and png_accepted(path):
                 return path
         return None
 
