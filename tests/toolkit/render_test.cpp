@@ -294,20 +294,46 @@ TEST_F(RenderTest, SmallInvalidatedAreasFlushOnlyThemselves) {
     EXPECT_TRUE((same(got[0], ea) && same(got[1], eb)) || (same(got[0], eb) && same(got[1], ea)));
 }
 
-TEST_F(RenderTest, TwoBuffersAlternateAndFlushedBufferIsCleared) {
-    make_display(200, 100, true, 200 * 10);
-    rect(scr_, 0, 0, 200, 100, 0x123456);
-    mem_->refresh_all();
-    const auto& f = mem_->flushes();
-    ASSERT_GE(f.size(), 10u);
-    for (size_t i = 1; i < f.size(); i++)
-        EXPECT_NE(f[i].buf, f[i - 1].buf) << i;
-    for (const void* b : {mem_->draw_buf()->buf1, mem_->draw_buf()->buf2}) {
-        const auto* c = (const lv_color_t*)b;
-        bool zero = true;
-        for (uint32_t i = 0; i < mem_->draw_buf()->size; i++)
-            zero &= c[i].full == 0;
-        EXPECT_TRUE(zero);
+// The two draw buffers take turns, and a slice drawn again into a buffer shows nothing of the
+// picture the buffer held before: the screen alone looks the same as on a display that never
+// drew anything else, whether it is transparent, translucent or opaque, square or rounded.
+TEST_F(RenderTest, TwoBuffersAlternateAndNoEarlierPictureShowsThrough) {
+    struct Case {
+        const char* name;
+        lv_opa_t opa;
+        lv_coord_t radius;
+    };
+    const Case cases[] = {
+        {"transparent screen", LV_OPA_TRANSP, 0},
+        {"translucent screen", 128, 0},
+        {"opaque screen", LV_OPA_COVER, 0},
+        {"opaque rounded screen", LV_OPA_COVER, 20},
+    };
+    auto screen = [this](const Case& c) {
+        make_display(200, 100, true, 200 * 10);
+        lv_obj_set_style_bg_color(scr_, lv_color_hex(0x123456), 0);
+        lv_obj_set_style_bg_opa(scr_, c.opa, 0);
+        lv_obj_set_style_radius(scr_, c.radius, 0);
+    };
+    for (const Case& c : cases) {
+        screen(c);
+        mem_->refresh_all();
+        const std::vector<lv_color_t> alone = mem_->frame();
+
+        screen(c);
+        lv_obj_t* o = rect(scr_, 0, 0, 200, 100, 0xFF0000);
+        mem_->refresh_all();
+        const auto& f = mem_->flushes();
+        ASSERT_GE(f.size(), 10u) << c.name;
+        for (size_t i = 1; i < f.size(); i++)
+            EXPECT_NE(f[i].buf, f[i - 1].buf) << c.name << ", flush " << i;
+        EXPECT_EQ(rgb(px(100, 50)), 0xFF0000u) << c.name;
+        lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
+        mem_->refresh_all();
+        size_t differ = 0;
+        for (size_t i = 0; i < alone.size(); i++)
+            differ += mem_->frame()[i].full != alone[i].full;
+        EXPECT_EQ(differ, 0u) << c.name;
     }
     EXPECT_EQ(lv_disp_get_default(), mem_->disp());
 }
