@@ -1,9 +1,12 @@
 // The process-wide hooks between the subsystems, described once: the hook structs member by
-// member and the placeholder answers of the link stacks. An owner is named by the start-up step
-// that fills a hook (HookRegistry::filled_by in the composition); a hook that stays empty says
+// member and the placeholder answers of the link stacks. A hook's owner is the function that
+// filled it, with its file, named by the start-up step after it (OSC_FILL / OSC_FILLED_IN in the
+// composition), or the stack layer that answers it, with its file; a hook that stays empty says
 // why here. The link structs that objects hold are in held_links.cpp, each with the functions
 // that fill it whole and their files.
 #include "app/hook_table.h"
+
+#include <string>
 
 #include "runtime_utils/HookRegistry.h"
 #include "app/link_stacks.h"
@@ -278,7 +281,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
     }
     {
         scpi_special_services& s = scpi_services();
-        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s);
+        osc::HookStruct<scpi_special_services> g(r, "scpi_special_services", s, "scpi_default_services() in plugins/scpi/scpi_cmd/scpi_special_services.cpp");
         OSC_HOOK(identity);
         OSC_HOOK(run);
         OSC_HOOK(stop);
@@ -332,7 +335,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
     }
     {
         SpiAnalyzerLinks& s = spi_analyzer_links();
-        osc::HookStruct<SpiAnalyzerLinks> g(r, "SpiAnalyzerLinks", s);
+        osc::HookStruct<SpiAnalyzerLinks> g(r, "SpiAnalyzerLinks", s, "default_spi_analyzer_links() in plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp");
         OSC_HOOK(sample_time_ps);
         OSC_HOOK(depth);
         OSC_HOOK(vertical);
@@ -510,7 +513,7 @@ void describe_hook_structs(osc::HookRegistry& r) {
     }
     {
         search_ui_links& s = get_search_ui_links();
-        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s);
+        osc::HookStruct<search_ui_links> g(r, "search_ui_links", s, "default_search_ui_links() in ui/10_3_inch/search/search_ui_links.cpp");
         OSC_HOOK(scan_running);
         OSC_HOOK(acq_status);
         OSC_HOOK(la_active);
@@ -740,10 +743,72 @@ void declare_empty_slots(osc::HookRegistry& r) {
     r.declare_empty("main_dock_links", "layout_overlays[5]", "the channel marks follow the window themselves");
 }
 
+// The file that holds each layer of the link stacks.
+struct LayerFile {
+    const char* layer;
+    const char* file;
+};
+constexpr LayerFile kLayerFiles[] = {
+    {"AcqTriggerLinks", "core/acquire/AcqCoreWiring.h"},
+    {"FrontEndCoreProvider", "core/frontend/FrontEndCoreProvider.h"},
+    {"WithAcquireCore", "core/acquire/AcquireCoreProvider.h"},
+    {"WithAcquireXLinks", "core/acquire/AcquireCoreProvider.h"},
+    {"WithAnalyzeAcqLinks", "plugins/timing_analyze/analyze_links.h"},
+    {"WithAreaHistogramCore", "ui/10_3_inch/area_histogram/area_links.h"},
+    {"WithAreaZoomEngineLinks", "ui/10_3_inch/area_histogram/area_links.h"},
+    {"WithAreaZoomYLinks", "ui/10_3_inch/area_histogram/area_links.h"},
+    {"WithBodeAcqLinks", "plugins/bode/bode_links.h"},
+    {"WithCoreYLinks", "core/mso/CoreYLinks.h"},
+    {"WithCounterXLinks", "core/counter/CounterXLinks.h"},
+    {"WithDecodeAcqLinks", "plugins/decode/DecodeLayers.h"},
+    {"WithDecodeCore", "plugins/decode/DecodeLayers.h"},
+    {"WithDecodeYLinks", "plugins/decode/DecodeLayers.h"},
+    {"WithDisplayAcqLinks", "ui/10_3_inch/display/DisplayAcqLinks.h"},
+    {"WithDisplayTriggerLinks", "ui/10_3_inch/display/DisplayTriggerLinks.h"},
+    {"WithFftAcqLinks", "plugins/math/fft_links.h"},
+    {"WithFftXLinks", "plugins/math/fft_links.h"},
+    {"WithFftYLinks", "plugins/math/fft_views.h"},
+    {"WithLaAcqLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaEngineLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaTriggerLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaXLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithLaYLinks", "core/logic_analyzer/LaLayers.h"},
+    {"WithMarkListFftEngineLinks", "ui/10_3_inch/math/fft_windows.h"},
+    {"WithMathAcqLinks", "plugins/math/math_links.h"},
+    {"WithMathEngineLinks", "plugins/math/math_links.h"},
+    {"WithMathXLinks", "plugins/math/math_links.h"},
+    {"WithMathYLinks", "plugins/math/math_links.h"},
+    {"WithMeasureCore", "core/measure/MeasCoreProvider.h"},
+    {"WithNavigationAcqLinks", "plugins/navigation/NavigationLayers.h"},
+    {"WithPanelLedCore", "core/panel_leds/PanelLedCoreProvider.h"},
+    {"WithPassFailAcqLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailEngineLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailFftEngineLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailXLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithPassFailYLinks", "plugins/pass_fail/pass_fail_links.h"},
+    {"WithRecordAcqLinks", "plugins/record/RecordLayers.h"},
+    {"WithRecordEngineLinks", "plugins/record/RecordLayers.h"},
+    {"WithRecordGuardLinks", "plugins/record/RecordLayers.h"},
+    {"WithSearchAcqLinks", "plugins/search/SearchLayers.h"},
+    {"WithTriggerXLinks", "core/trigger/TriggerAxisLinks.h"},
+    {"WithTriggerYLinks", "core/trigger/TriggerAxisLinks.h"},
+    {"WithUtilityYLinks", "app/UtilityYLinks.h"},
+    {"WithVerticalCore", "core/vertical/YCoreProvider.h"},
+    {"WithVerticalXLinks", "core/vertical/YXLinks.h"},
+    {"WithXScaleTable", "core/horizontal/XScaleTableProvider.h"},
+};
+
+std::string layer_file(const std::string& layer) {
+    for (const LayerFile& l : kLayerFiles)
+        if (layer == l.layer)
+            return l.file;
+    return std::string();
+}
+
 void describe_link_stacks(osc::HookRegistry& r) {
     {
         using Stack = InstalledAcqLinks;
-        osc::LinkStack<Stack, AcqLinks> g(r, "AcqLinks");
+        osc::LinkStack<Stack, AcqLinks> g(r, "AcqLinks", layer_file);
         OSC_LINK(run_state_changed);
         OSC_LINK(record_state);
         OSC_LINK(reset_record_on_run);
@@ -786,7 +851,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledAcqEngineLinks;
-        osc::LinkStack<Stack, AcqEngineLinks> g(r, "AcqEngineLinks");
+        osc::LinkStack<Stack, AcqEngineLinks> g(r, "AcqEngineLinks", layer_file);
         OSC_LINK(design_fir);
         OSC_LINK(area_zoom);
         OSC_LINK(pass_fail_mask);
@@ -798,7 +863,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledXLinks;
-        osc::LinkStack<Stack, XLinks> g(r, "XLinks");
+        osc::LinkStack<Stack, XLinks> g(r, "XLinks", layer_file);
         OSC_LINK(get_points_per_div);
         OSC_LINK(get_delay_remainder);
         OSC_LINK(get_point_sample_ratio);
@@ -833,7 +898,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledYLinks;
-        osc::LinkStack<Stack, YLinks> g(r, "YLinks");
+        osc::LinkStack<Stack, YLinks> g(r, "YLinks", layer_file);
         OSC_LINK(check_record_running);
         OSC_LINK(pass_fail_running);
         OSC_LINK(la_active);
@@ -861,13 +926,13 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledFftEngineLinks;
-        osc::LinkStack<Stack, FftEngineLinks> g(r, "FftEngineLinks");
+        osc::LinkStack<Stack, FftEngineLinks> g(r, "FftEngineLinks", layer_file);
         OSC_LINK(stop_pass_fail);
         OSC_LINK(close_mark_list);
     }
     {
         using Stack = InstalledTriggerSystemLinks;
-        osc::LinkStack<Stack, TriggerSystemLinks> g(r, "TriggerSystemLinks");
+        osc::LinkStack<Stack, TriggerSystemLinks> g(r, "TriggerSystemLinks", layer_file);
         OSC_LINK(afterglow);
         OSC_LINK(la_active);
         OSC_LINK(set_external_trigger);
@@ -878,7 +943,7 @@ void describe_link_stacks(osc::HookRegistry& r) {
     }
     {
         using Stack = InstalledAcqCoreProvider;
-        osc::LinkStack<Stack, AcqCoreProvider> g(r, "AcqCoreProvider");
+        osc::LinkStack<Stack, AcqCoreProvider> g(r, "AcqCoreProvider", layer_file);
         OSC_LINK(acq_mode);
         OSC_LINK(acq_status);
         OSC_LINK(enhanced_res);
