@@ -660,7 +660,7 @@ void init_feature_controls() {
     OSC_FILL(record_system_init, "plugins/record/record_wiring.cpp");
     OSC_FILL(navigation_system_init, "plugins/navigation/navigation_wiring.cpp");
     OSC_FILL(connect_playback_links, "app/core_init.cpp");
-    OSC_FILL(connect_spi_report_links, "app/spi_report_setup.cpp");
+    connect_spi_report_links();
     // The main waveform window refreshes when an analysis starts or stops.
     get_main_dock_links().bind_analyze_state = [](kel_obj* window) {
         if (AnalyzeControl* c = AnalyzeControl::instance())

@@ -35,6 +35,7 @@
 #include "core/probe_calibration/kel_probe_calibration_gain_offset.h"
 #include "core/trigger/TriggerControl.h"
 #include "core/trigger/TriggerLevelLinks.h"
+#include "plugins/navigation/NavigationLayers.h"
 #include "plugins/record/RecordControl.h"
 #include "plugins/search/SearchLinks.h"
 #include "plugins/search/kel_search_control.h"
@@ -417,6 +418,55 @@ void probe_channel_settings_members(osc::FilledStruct<ProbeChannelSettings>& g) 
     OSC_FILLS_NOT(reapply_scale_position, "not connected in this program: nothing is re-applied");
 }
 
+void spi_analyzer_links_members(osc::FilledStruct<SpiAnalyzerLinks>& g) {
+    using S = SpiAnalyzerLinks;
+    OSC_FILLS(sample_time_ps);
+    OSC_FILLS(depth);
+    OSC_FILLS(vertical);
+    OSC_FILLS(probe);
+    OSC_FILLS(active);
+    OSC_FILLS(unit);
+    OSC_FILLS(read);
+    OSC_FILLS(with_meas_lock);
+    OSC_FILLS(meas_load);
+    OSC_FILLS(meas_item);
+    OSC_FILLS(analyze_running);
+    OSC_FILLS(decode_bus);
+    OSC_FILLS(clk_polarity);
+    OSC_FILLS(cs_polarity);
+    OSC_FILLS(mosi_polarity);
+    OSC_FILLS(decode_records);
+    OSC_FILLS(prompt);
+    OSC_FILLS(model_name);
+    OSC_FILLS(serial_number);
+    OSC_FILLS(chinese_texts);
+    OSC_FILLS(now);
+    OSC_FILLS(save_screen);
+    OSC_FILLS(show_level);
+    OSC_FILLS(show_time);
+    OSC_FILLS(settle);
+    OSC_FILLS(keep_view);
+}
+
+void navigation_links_members(osc::FilledStruct<NavigationLinks>& g) {
+    using S = NavigationLinks;
+    OSC_FILLS(current_channel);
+    OSC_FILLS(time_ps);
+    OSC_FILLS(depth);
+    OSC_FILLS(scale_ps);
+    OSC_FILLS(time_to_point);
+    OSC_FILLS(set_depth);
+    OSC_FILLS(move_position);
+    OSC_FILLS(record_edges);
+    OSC_FILLS(display_ready);
+    OSC_FILLS(zoom_left);
+    OSC_FILLS(zoom_right);
+    OSC_FILLS(hw_idle);
+    OSC_FILLS(load_events);
+    OSC_FILLS(set_mark_center);
+    OSC_FILLS(set_current_event);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -442,6 +492,15 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
          {"acquire_trigger_level_links()", "core/acquire/AcqCoreWiring.cpp", acquire_trigger_level_links},
          {"trigger_level_links()", "app/core_init.cpp", trigger_level_links}},
         trigger_level_links_members));
+    t.push_back(row<SpiAnalyzerLinks>(
+        "SpiAnalyzerLinks", [] { return &spi_analyzer_links(); },
+        {{"default_spi_analyzer_links()", "plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp", default_spi_analyzer_links},
+         {"spi_report_links()", "app/spi_report_setup.cpp", spi_report_links}},
+        spi_analyzer_links_members));
+    t.push_back(row<NavigationLinks>(
+        "NavigationLinks", [] { return &navigation_links(); },
+        {{"navigation_core_links()", "plugins/navigation/navigation_wiring.cpp", navigation_core_links}},
+        navigation_links_members));
     t.push_back(row<ProbeGainSource>(
         "ProbeGainSource", [] { return &probe_gain_source(); },
         {{"probe_gain_source_links()", "app/core_init.cpp", probe_gain_source_links}},

@@ -17,9 +17,7 @@
 #include "plugins/decode/DecodeLinks.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
-#include "plugins/navigation/NavigationLinks.h"
 #include "plugins/pass_fail/PassFailEnv.h"
-#include "plugins/timing_analyze/spi_analyzer/SPI_Analyzer.h"
 #include "core/wave_display/wave_window/WaveDisplayHooks.h"
 #include "widgets/area_zoom_links.h"
 #include "core/calibrate/board_helpers.h"
@@ -214,25 +212,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(pass_fail_aux_output);
     }
     {
-        NavigationLinks& s = navigation_links();
-        osc::HookStruct<NavigationLinks> g(r, "NavigationLinks", s);
-        OSC_HOOK(current_channel);
-        OSC_HOOK(time_ps);
-        OSC_HOOK(depth);
-        OSC_HOOK(scale_ps);
-        OSC_HOOK(time_to_point);
-        OSC_HOOK(set_depth);
-        OSC_HOOK(move_position);
-        OSC_HOOK(record_edges);
-        OSC_HOOK(display_ready);
-        OSC_HOOK(zoom_left);
-        OSC_HOOK(zoom_right);
-        OSC_HOOK(hw_idle);
-        OSC_HOOK(load_events);
-        OSC_HOOK(set_mark_center);
-        OSC_HOOK(set_current_event);
-    }
-    {
         PassFailEnv& s = pass_fail_env();
         osc::HookStruct<PassFailEnv> g(r, "PassFailEnv", s);
         OSC_HOOK(write_reg);
@@ -332,36 +311,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(cursor_range);
         OSC_HOOK_EMPTY(stop_acquisition, "a seam for tests: empty, the export stops the FPGA acquisition itself");
         OSC_HOOK_EMPTY(restart_acquisition, "a seam for tests: empty, the export restarts the FPGA acquisition itself");
-    }
-    {
-        SpiAnalyzerLinks& s = spi_analyzer_links();
-        osc::HookStruct<SpiAnalyzerLinks> g(r, "SpiAnalyzerLinks", s, "default_spi_analyzer_links() in plugins/timing_analyze/spi_analyzer/SPI_Capture.cpp");
-        OSC_HOOK(sample_time_ps);
-        OSC_HOOK(depth);
-        OSC_HOOK(vertical);
-        OSC_HOOK(probe);
-        OSC_HOOK(active);
-        OSC_HOOK(unit);
-        OSC_HOOK(read);
-        OSC_HOOK(with_meas_lock);
-        OSC_HOOK(meas_load);
-        OSC_HOOK(meas_item);
-        OSC_HOOK(analyze_running);
-        OSC_HOOK(decode_bus);
-        OSC_HOOK(clk_polarity);
-        OSC_HOOK(cs_polarity);
-        OSC_HOOK(mosi_polarity);
-        OSC_HOOK(decode_records);
-        OSC_HOOK(prompt);
-        OSC_HOOK(model_name);
-        OSC_HOOK(serial_number);
-        OSC_HOOK(chinese_texts);
-        OSC_HOOK(now);
-        OSC_HOOK(save_screen);
-        OSC_HOOK(show_level);
-        OSC_HOOK(show_time);
-        OSC_HOOK(settle);
-        OSC_HOOK(keep_view);
     }
     {
         TemperatureTestOps& s = temperature_test_ops();
