@@ -468,6 +468,24 @@ static void connect_playback_links() {
 }
 
 // Autoset counts the signal's frequency with the same counter.
+// While a calibration runs the threshold calibration switches the analyzer on with or without
+// a probe, and writes the comparator thresholds without the settling approach.
+LaLinks la_program_links() {
+    LaLinks l = la_core_links();
+    l.calibrating = calibration_in_progress;
+    return l;
+}
+
+LaSystemLinks la_system_program_links() {
+    LaSystemLinks l = la_system_core_links();
+    l.calibrating = calibration_in_progress;
+    l.decode_threshold = [](int ch, int level) {
+        if (DecodeSystem* d = get_decode_system())
+            d->sync_channel_threshold(ch, level);
+    };
+    return l;
+}
+
 AutoSetCounterLinks autoset_counter_links() {
     return {
         .set_gate_time = [](double ms) { kel_counter_system::instance().set_gate_time(static_cast<int>(ms)); },
@@ -712,8 +730,7 @@ void core_init() {
     // Before the hardware manager (callbacks are bound only before it is built) and before
     // the settings load (the cells must be registered by then).
     decode_system_init();
-    // The decoders' links are filled whole when their controller is made.
-    OSC_FILLED_IN("decode_core_links()", "plugins/decode/DecodeLinks.cpp");
+    OSC_FILLED_IN("decode_system_init()", "plugins/decode/DecodeSystem.cpp");
     // The search runs on decode bus 4: its cells, store and slot-35 callbacks likewise.
     OSC_FILL(search_system_init, "plugins/search/kel_search_system.cpp");
     OSC_FILL(connect_search_report_picture, "app/spi_report_setup.cpp");
@@ -754,8 +771,7 @@ void core_init() {
     // The digital channels' cells exist before the settings load; the digital key's LED
     // shows whether the analyzer is on.
     get_logic_analyzer_control();
-    // The analyzer's links are filled whole when its controller is made.
-    OSC_FILLED_IN("la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp");
+    OSC_FILLED_IN("get_logic_analyzer_control()", "core/logic_analyzer/Logic_Analyzer_Control.cpp");
     set_panel_led_state_source([] {
         PanelLedState s = default_panel_led_state();
         s.digital_active = la_is_active();
@@ -763,16 +779,9 @@ void core_init() {
     });
     // The digital channels' working side; slot 28 is bound by name before the manager is built.
     logic_analyzer_system_init();
-    OSC_FILLED_IN("la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp");
-    // While a calibration runs the threshold calibration switches the analyzer on with or
-    // without a probe, and writes the comparator thresholds without the settling approach.
-    la_links().calibrating = calibration_in_progress;
-    la_system_links().calibrating = calibration_in_progress;
-    la_system_links().decode_threshold = [](int ch, int level) {
-        if (DecodeSystem* d = get_decode_system())
-            d->sync_channel_threshold(ch, level);
-    };
-    OSC_FILLED_IN("core_init()", "app/core_init.cpp");
+    OSC_FILLED_IN("logic_analyzer_system_init()", "core/logic_analyzer/Logic_Analyzer_System.cpp");
+    la_links() = la_program_links();
+    la_system_links() = la_system_program_links();
     create_hw_manager();
     OSC_FILLED_IN("create_hw_manager()", "core/hardware/HW_TaskManager.cpp");
     hw_push_command(kHwCmdAll);

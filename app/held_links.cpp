@@ -8,6 +8,8 @@
 #include "core/autoset/AutoSetControl.h"
 #include "core/calibrate/ProbeGainSource.h"
 #include "core/measure/MeasDriver.h"
+#include "core/logic_analyzer/Logic_Analyzer_Control.h"
+#include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "core/mso/temperature_drift_compensation.h"
 #include "core/vertical/YControl.h"
 #include "core/vertical/YSystem.h"
@@ -39,6 +41,7 @@
 #include "plugins/record/RecordControl.h"
 #include "plugins/search/SearchLinks.h"
 #include "plugins/search/kel_search_control.h"
+#include "plugins/search/kel_search_system.h"
 #include "app/core_init.h"
 #include "app/spi_report_setup.h"
 
@@ -467,6 +470,53 @@ void navigation_links_members(osc::FilledStruct<NavigationLinks>& g) {
     OSC_FILLS(set_current_event);
 }
 
+void decode_links_members(osc::FilledStruct<DecodeLinks>& g) {
+    using S = DecodeLinks;
+    OSC_FILLS(channel);
+    OSC_FILLS(prompt);
+    OSC_FILLS(la_active);
+    OSC_FILLS(search_type);
+    OSC_FILLS(search_param_hw_sync);
+    OSC_FILLS(acq_status);
+    OSC_FILLS(data_settings);
+    OSC_FILLS(la_zoom_info);
+    OSC_FILLS(source_info);
+    OSC_FILLS(display_mapping);
+    OSC_FILLS(sample_time_ps);
+    OSC_FILLS(acq_mode);
+    OSC_FILLS(roll_data);
+    OSC_FILLS(scan_running);
+    OSC_FILLS(read_depth);
+    OSC_FILLS(coarse_samples);
+}
+
+void la_links_members(osc::FilledStruct<LaLinks>& g) {
+    using S = LaLinks;
+    OSC_FILLS(push);
+    OSC_FILLS(prompt);
+    OSC_FILLS(trigger_src);
+    OSC_FILLS(set_trigger_src);
+    OSC_FILLS(select_trigger_row);
+    OSC_FILLS(timebase_mode);
+    OSC_FILLS(xy_uses_ch3_or_ch4);
+    OSC_FILLS(channel_on);
+    OSC_FILLS(set_channel_on);
+    OSC_FILLS(probe_attached);
+    OSC_FILLS(calibrating);
+    OSC_FILLS(set_led);
+    OSC_FILLS(run_command);
+}
+
+void la_system_links_members(osc::FilledStruct<LaSystemLinks>& g) {
+    using S = LaSystemLinks;
+    OSC_FILLS(has_dac);
+    OSC_FILLS(dac);
+    OSC_FILLS(write_reg);
+    OSC_FILLS(calibrating);
+    OSC_FILLS(sleep_ms);
+    OSC_FILLS(decode_threshold);
+}
+
 std::vector<std::unique_ptr<HeldLinks>> make_table() {
     std::vector<std::unique_ptr<HeldLinks>> t;
     t.push_back(row<RecordLinks>(
@@ -501,6 +551,21 @@ std::vector<std::unique_ptr<HeldLinks>> make_table() {
         "NavigationLinks", [] { return &navigation_links(); },
         {{"navigation_core_links()", "plugins/navigation/navigation_wiring.cpp", navigation_core_links}},
         navigation_links_members));
+    t.push_back(row<DecodeLinks>(
+        "DecodeLinks", [] { return &decode_links(); },
+        {{"decode_core_links()", "plugins/decode/DecodeLinks.cpp", [] { return decode_core_links(); }},
+         {"search_decode_links()", "plugins/search/kel_search_system.cpp", search_decode_links}},
+        decode_links_members));
+    t.push_back(row<LaLinks>(
+        "LaLinks", [] { return &la_links(); },
+        {{"la_core_links()", "core/logic_analyzer/LaCoreLinks.cpp", la_core_links},
+         {"la_program_links()", "app/core_init.cpp", la_program_links}},
+        la_links_members));
+    t.push_back(row<LaSystemLinks>(
+        "LaSystemLinks", [] { return &la_system_links(); },
+        {{"la_system_core_links()", "core/logic_analyzer/Logic_Analyzer_System.cpp", la_system_core_links},
+         {"la_system_program_links()", "app/core_init.cpp", la_system_program_links}},
+        la_system_links_members));
     t.push_back(row<ProbeGainSource>(
         "ProbeGainSource", [] { return &probe_gain_source(); },
         {{"probe_gain_source_links()", "app/core_init.cpp", probe_gain_source_links}},

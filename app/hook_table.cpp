@@ -14,7 +14,6 @@
 #include "core/calibrate/Calibration.h"
 #include "core/hardware/HwPassHooks.h"
 #include "core/mso/MsoLoopHooks.h"
-#include "plugins/decode/DecodeLinks.h"
 #include "core/logic_analyzer/Logic_Analyzer_Control.h"
 #include "core/logic_analyzer/Logic_Analyzer_System.h"
 #include "plugins/pass_fail/PassFailEnv.h"
@@ -564,53 +563,6 @@ void describe_hook_structs(osc::HookRegistry& r) {
         OSC_HOOK(open_math_settings);
         OSC_HOOK(open_ref_settings);
         OSC_HOOK(open_fft_settings);
-    }
-    {
-        LaLinks& s = la_links();
-        osc::HookStruct<LaLinks> g(r, "LaLinks", s);
-        OSC_HOOK(push);
-        OSC_HOOK(prompt);
-        OSC_HOOK(trigger_src);
-        OSC_HOOK(set_trigger_src);
-        OSC_HOOK(select_trigger_row);
-        OSC_HOOK(timebase_mode);
-        OSC_HOOK(xy_uses_ch3_or_ch4);
-        OSC_HOOK(channel_on);
-        OSC_HOOK(set_channel_on);
-        OSC_HOOK(probe_attached);
-        OSC_HOOK(calibrating);
-        OSC_HOOK(set_led);
-        OSC_HOOK(run_command);
-    }
-    {
-        LaSystemLinks& s = la_system_links();
-        osc::HookStruct<LaSystemLinks> g(r, "LaSystemLinks", s);
-        OSC_HOOK(has_dac);
-        OSC_HOOK(dac);
-        OSC_HOOK(write_reg);
-        OSC_HOOK(calibrating);
-        OSC_HOOK(sleep_ms);
-        OSC_HOOK(decode_threshold);
-    }
-    {
-        DecodeLinks& s = decode_links();
-        osc::HookStruct<DecodeLinks> g(r, "DecodeLinks", s);
-        OSC_HOOK(channel);
-        OSC_HOOK(prompt);
-        OSC_HOOK(la_active);
-        OSC_HOOK(search_type);
-        OSC_HOOK(search_param_hw_sync);
-        OSC_HOOK(acq_status);
-        OSC_HOOK(data_settings);
-        OSC_HOOK(la_zoom_info);
-        OSC_HOOK(source_info);
-        OSC_HOOK(display_mapping);
-        OSC_HOOK(sample_time_ps);
-        OSC_HOOK(acq_mode);
-        OSC_HOOK(roll_data);
-        OSC_HOOK(scan_running);
-        OSC_HOOK(read_depth);
-        OSC_HOOK(coarse_samples);
     }
     {
         logic_analyzer_links& s = get_logic_analyzer_links();

@@ -59,8 +59,8 @@ OWNED = [
     b"hook main_screen_parts.create_monitors_before_bar[0]: connect_decode_windows() in ui/10_3_inch/decode/decode_windows.cpp",
     b"hook main_dock_links.create_overlays[0]: connect_area_links() in ui/10_3_inch/area_histogram/area_links.cpp",
     b"hook DecodeLinks.la_zoom_info: decode_core_links() in plugins/decode/DecodeLinks.cpp",
-    b"hook LaLinks.calibrating: core_init() in app/core_init.cpp",
-    b"hook LaSystemLinks.calibrating: core_init() in app/core_init.cpp",
+    b"hook LaLinks.calibrating: la_program_links() in app/core_init.cpp",
+    b"hook LaSystemLinks.calibrating: la_system_program_links() in app/core_init.cpp",
     b"hook FactoryCaliLinks.set_scan_test_stop: empty: no ADC data-window scan test runs on this model",
     # Structs the objects hold: the function that fills them whole and its file, the last of a
     # chain of fills for a member an upper floor adds.
